@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a Release build in build-release/ when it is out of date, and
+# starts Korvel DB on the given project folder (the last project when none is given).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$here/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF >/dev/null
+cmake --build "$here/build-release" -j "$(nproc)" --target korvel
+args=()
+if [ $# -gt 0 ]; then
+  args=("$(cd "$1" 2>/dev/null && pwd || echo "$1")" "${@:2}")
+fi
+exec "$here/build-release/korvel" "${args[@]}"

@@ -1,0 +1,63 @@
+#include "platform/interaction.h"
+
+#include <cstdio>
+
+namespace {
+
+class ConsoleInteraction final : public Interaction {
+public:
+    void Message(const std::string &text, const std::string &caption, MessageKind) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+    Answer Ask(const std::string &text, const std::string &caption, Buttons, Answer defaultAnswer) override
+    {
+        std::fprintf(stderr, "%s: %s (answered by default)\n", caption.c_str(), text.c_str());
+        return defaultAnswer;
+    }
+    void TimedNotice(const std::string &text, const std::string &caption, int) override
+    {
+        Message(text, caption, MessageKind::Information);
+    }
+    bool InputText(const std::string &, const std::string &, std::string &) override { return false; }
+    std::optional<std::string> OpenFile(const FileDialogOptions &) override { return std::nullopt; }
+    std::vector<std::string> OpenFiles(const FileDialogOptions &) override { return {}; }
+    std::optional<std::string> SaveFile(const FileDialogOptions &) override { return std::nullopt; }
+    std::optional<std::string> ChooseFolder(const std::string &, const std::string &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<uint32_t> ChooseColour(uint32_t) override { return std::nullopt; }
+    void Status(const std::string &) override {}
+};
+
+ConsoleInteraction consoleInteraction;
+Interaction *current = nullptr;
+
+} // namespace
+
+Interaction &UserInteraction()
+{
+    return current ? *current : consoleInteraction;
+}
+
+void SetUserInteraction(Interaction *interaction)
+{
+    current = interaction;
+}
+
+void ShowMessage(const std::string &text, const std::string &caption, MessageKind kind)
+{
+    UserInteraction().Message(text, caption, kind);
+}
+
+void ShowError(const std::string &text, const std::string &caption)
+{
+    UserInteraction().Message(text, caption, MessageKind::Error);
+}
+
+bool AskYesNo(const std::string &text, const std::string &caption, bool defaultYes)
+{
+    return UserInteraction().Ask(text, caption, Buttons::YesNo, defaultYes ? Answer::Yes : Answer::No) ==
+           Answer::Yes;
+}

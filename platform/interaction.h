@@ -1,0 +1,56 @@
+#pragma once
+// Every question, notice and dialog that the program puts to the user goes through Interaction,
+// so that all logic can run headless and tests can script the answers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class MessageKind { Information, Warning, Error };
+
+enum class Answer { Ok, Yes, No, Cancel };
+
+// Which buttons a question offers.
+enum class Buttons { OkCancel, YesNo, YesNoCancel };
+
+struct FileDialogOptions {
+    std::string caption;
+    std::string folder;           // start folder
+    std::string fileName;         // suggested file name
+    std::string filter;           // "CSV files (*.csv);;All files (*)"
+    std::string defaultExtension; // without the dot; added when the user types none
+    bool confirmOverwrite = true; // save dialogs only
+};
+
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    virtual void Message(const std::string &text, const std::string &caption, MessageKind kind) = 0;
+    virtual Answer Ask(const std::string &text, const std::string &caption, Buttons buttons,
+                       Answer defaultAnswer) = 0;
+    // A notice that closes itself after the given time.
+    virtual void TimedNotice(const std::string &text, const std::string &caption, int milliseconds) = 0;
+    // Returns false when the user cancels; value holds the start text and receives the answer.
+    virtual bool InputText(const std::string &caption, const std::string &prompt, std::string &value) = 0;
+    virtual std::optional<std::string> OpenFile(const FileDialogOptions &options) = 0;
+    virtual std::vector<std::string> OpenFiles(const FileDialogOptions &options) = 0;
+    virtual std::optional<std::string> SaveFile(const FileDialogOptions &options) = 0;
+    virtual std::optional<std::string> ChooseFolder(const std::string &caption, const std::string &start) = 0;
+    // Colours are 0x00BBGGRR.
+    virtual std::optional<uint32_t> ChooseColour(uint32_t initial) = 0;
+    virtual void Status(const std::string &text) = 0;
+};
+
+// The interaction in use. Until one is installed, a console fallback prints messages to
+// standard error and answers every question with its default.
+Interaction &UserInteraction();
+// Installs an interaction (not owned); nullptr restores the console fallback.
+void SetUserInteraction(Interaction *interaction);
+
+// Convenience forms of the common calls.
+void ShowMessage(const std::string &text, const std::string &caption = "Korvel DB",
+                 MessageKind kind = MessageKind::Information);
+void ShowError(const std::string &text, const std::string &caption = "Error");
+bool AskYesNo(const std::string &text, const std::string &caption, bool defaultYes);

@@ -1,0 +1,133 @@
+#include "platform/ui/qtinteraction.h"
+
+#include "platform/uitext.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+QMessageBox::StandardButton ToButton(Answer a)
+{
+    switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::NoButton;
+}
+
+Answer FromButton(int b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+QString StartPath(const FileDialogOptions &o)
+{
+    if (o.fileName.empty())
+        return ToUi(o.folder);
+    if (o.folder.empty())
+        return ToUi(o.fileName);
+    return ToUi(o.folder) + QLatin1Char('/') + ToUi(o.fileName);
+}
+
+} // namespace
+
+void QtInteraction::Message(const std::string &text, const std::string &caption, MessageKind kind)
+{
+    const QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
+                                   : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                                  : QMessageBox::Information;
+    QMessageBox box(icon, ToUi(caption), ToUi(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+Answer QtInteraction::Ask(const std::string &text, const std::string &caption, Buttons buttons,
+                          Answer defaultAnswer)
+{
+    QMessageBox::StandardButtons set = buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                       : buttons == Buttons::YesNo  ? QMessageBox::Yes | QMessageBox::No
+                                                                    : QMessageBox::Yes | QMessageBox::No |
+                                                                         QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, ToUi(caption), ToUi(text), set, parent_);
+    box.setDefaultButton(ToButton(defaultAnswer));
+    return FromButton(box.exec());
+}
+
+void QtInteraction::TimedNotice(const std::string &text, const std::string &caption, int milliseconds)
+{
+    QMessageBox box(QMessageBox::Information, ToUi(caption), ToUi(text), QMessageBox::Ok, parent_);
+    QTimer::singleShot(std::max(0, milliseconds), &box, &QMessageBox::accept);
+    box.exec();
+}
+
+bool QtInteraction::InputText(const std::string &caption, const std::string &prompt, std::string &value)
+{
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(parent_, ToUi(caption), ToUi(prompt), QLineEdit::Normal, ToUi(value), &ok);
+    if (ok)
+        value = FromUi(answer);
+    return ok;
+}
+
+std::optional<std::string> QtInteraction::OpenFile(const FileDialogOptions &o)
+{
+    const QString name = QFileDialog::getOpenFileName(parent_, ToUi(o.caption), StartPath(o), ToUi(o.filter));
+    if (name.isEmpty())
+        return std::nullopt;
+    return FromUi(name);
+}
+
+std::vector<std::string> QtInteraction::OpenFiles(const FileDialogOptions &o)
+{
+    std::vector<std::string> out;
+    for (const QString &name :
+         QFileDialog::getOpenFileNames(parent_, ToUi(o.caption), StartPath(o), ToUi(o.filter)))
+        out.push_back(FromUi(name));
+    return out;
+}
+
+std::optional<std::string> QtInteraction::SaveFile(const FileDialogOptions &o)
+{
+    QFileDialog dialog(parent_, ToUi(o.caption), StartPath(o), ToUi(o.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(ToUi(o.defaultExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !o.confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FromUi(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> QtInteraction::ChooseFolder(const std::string &caption, const std::string &start)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parent_, ToUi(caption), ToUi(start));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return FromUi(folder);
+}
+
+std::optional<uint32_t> QtInteraction::ChooseColour(uint32_t initial)
+{
+    const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, parent_);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return uint32_t(chosen.red()) | (uint32_t(chosen.green()) << 8) | (uint32_t(chosen.blue()) << 16);
+}
+
+void QtInteraction::Status(const std::string &text)
+{
+    if (statusSink_)
+        statusSink_(text);
+}

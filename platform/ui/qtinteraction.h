@@ -1,0 +1,32 @@
+#pragma once
+// Interaction shown with Qt's dialogs.
+
+#include "platform/interaction.h"
+
+#include <functional>
+
+class QWidget;
+
+class QtInteraction final : public Interaction {
+public:
+    // parent: the window dialogs are centred on (may be null).
+    explicit QtInteraction(QWidget *parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget *parent) { parent_ = parent; }
+    // Where status texts go; by default they are dropped.
+    void SetStatusSink(std::function<void(const std::string &)> sink) { statusSink_ = std::move(sink); }
+
+    void Message(const std::string &text, const std::string &caption, MessageKind kind) override;
+    Answer Ask(const std::string &text, const std::string &caption, Buttons buttons, Answer defaultAnswer) override;
+    void TimedNotice(const std::string &text, const std::string &caption, int milliseconds) override;
+    bool InputText(const std::string &caption, const std::string &prompt, std::string &value) override;
+    std::optional<std::string> OpenFile(const FileDialogOptions &options) override;
+    std::vector<std::string> OpenFiles(const FileDialogOptions &options) override;
+    std::optional<std::string> SaveFile(const FileDialogOptions &options) override;
+    std::optional<std::string> ChooseFolder(const std::string &caption, const std::string &start) override;
+    std::optional<uint32_t> ChooseColour(uint32_t initial) override;
+    void Status(const std::string &text) override;
+
+private:
+    QWidget *parent_;
+    std::function<void(const std::string &)> statusSink_;
+};

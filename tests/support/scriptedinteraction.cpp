@@ -1,0 +1,127 @@
+#include "tests/support/scriptedinteraction.h"
+
+#include <gtest/gtest.h>
+
+// The installed interaction is not exposed, so remember it through a small registry of our own.
+namespace {
+Interaction *installed = nullptr;
+}
+
+ScriptedInteraction::ScriptedInteraction() : previous_(installed)
+{
+    installed = this;
+    SetUserInteraction(this);
+}
+
+ScriptedInteraction::~ScriptedInteraction()
+{
+    installed = previous_;
+    SetUserInteraction(previous_);
+}
+
+void ScriptedInteraction::ExpectQuestion(const std::string &textPart, Answer answer)
+{
+    questions_.push_back({textPart, std::nullopt, answer});
+}
+
+void ScriptedInteraction::ExpectDialog(const std::string &kind, std::optional<std::string> result)
+{
+    dialogs_.push_back({kind, std::move(result), Answer::Ok});
+}
+
+std::vector<std::string> ScriptedInteraction::Texts(const std::string &kind) const
+{
+    std::vector<std::string> out;
+    for (const auto &s : log_)
+        if (s.kind == kind)
+            out.push_back(s.text);
+    return out;
+}
+
+bool ScriptedInteraction::Saw(const std::string &textPart) const
+{
+    for (const auto &s : log_)
+        if (s.text.find(textPart) != std::string::npos || s.caption.find(textPart) != std::string::npos)
+            return true;
+    return false;
+}
+
+void ScriptedInteraction::Message(const std::string &text, const std::string &caption, MessageKind kind)
+{
+    log_.push_back({kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "message",
+                    caption, text});
+}
+
+Answer ScriptedInteraction::Ask(const std::string &text, const std::string &caption, Buttons, Answer defaultAnswer)
+{
+    log_.push_back({"question", caption, text});
+    if (questions_.empty() || text.find(questions_.front().key) == std::string::npos) {
+        ADD_FAILURE() << "unexpected question: [" << caption << "] " << text;
+        return defaultAnswer;
+    }
+    const Answer a = questions_.front().answer;
+    questions_.pop_front();
+    return a;
+}
+
+void ScriptedInteraction::TimedNotice(const std::string &text, const std::string &caption, int)
+{
+    log_.push_back({"notice", caption, text});
+}
+
+std::optional<std::string> ScriptedInteraction::TakeDialog(const std::string &kind, const std::string &caption)
+{
+    log_.push_back({"dialog", caption, kind});
+    if (dialogs_.empty() || dialogs_.front().key != kind) {
+        ADD_FAILURE() << "unexpected " << kind << " dialog: " << caption;
+        return std::nullopt;
+    }
+    auto v = dialogs_.front().value;
+    dialogs_.pop_front();
+    return v;
+}
+
+bool ScriptedInteraction::InputText(const std::string &caption, const std::string &prompt, std::string &value)
+{
+    auto v = TakeDialog("input", caption + ": " + prompt);
+    if (!v)
+        return false;
+    value = *v;
+    return true;
+}
+
+std::optional<std::string> ScriptedInteraction::OpenFile(const FileDialogOptions &o)
+{
+    return TakeDialog("open", o.caption);
+}
+
+std::vector<std::string> ScriptedInteraction::OpenFiles(const FileDialogOptions &o)
+{
+    auto v = TakeDialog("open", o.caption);
+    if (!v)
+        return {};
+    return {*v};
+}
+
+std::optional<std::string> ScriptedInteraction::SaveFile(const FileDialogOptions &o)
+{
+    return TakeDialog("save", o.caption);
+}
+
+std::optional<std::string> ScriptedInteraction::ChooseFolder(const std::string &caption, const std::string &)
+{
+    return TakeDialog("folder", caption);
+}
+
+std::optional<uint32_t> ScriptedInteraction::ChooseColour(uint32_t)
+{
+    auto v = TakeDialog("colour", "colour");
+    if (!v)
+        return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(*v, nullptr, 0));
+}
+
+void ScriptedInteraction::Status(const std::string &text)
+{
+    log_.push_back({"status", "", text});
+}

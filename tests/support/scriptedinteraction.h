@@ -1,0 +1,60 @@
+#pragma once
+// Interaction for tests: questions are answered from a script, everything shown is recorded, and a
+// question the test did not expect fails the test.
+
+#include "platform/interaction.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class ScriptedInteraction final : public Interaction {
+public:
+    struct Shown {
+        std::string kind; // "message", "error", "warning", "question", "notice", "status", "dialog"
+        std::string caption;
+        std::string text;
+    };
+
+    // Installs itself as the program's interaction; the previous one comes back on destruction.
+    ScriptedInteraction();
+    ~ScriptedInteraction() override;
+
+    // The next question whose text contains textPart gets this answer.
+    void ExpectQuestion(const std::string &textPart, Answer answer);
+    // The next dialog (input box, file, folder or colour dialog) of that kind returns this value;
+    // an empty optional means the user cancels. kind: "input", "open", "save", "folder", "colour".
+    void ExpectDialog(const std::string &kind, std::optional<std::string> result);
+    // True when every scripted answer has been used.
+    bool AllUsed() const { return questions_.empty() && dialogs_.empty(); }
+
+    const std::vector<Shown> &Log() const { return log_; }
+    // Texts shown with the given kind, in order.
+    std::vector<std::string> Texts(const std::string &kind) const;
+    bool Saw(const std::string &textPart) const;
+    void Clear() { log_.clear(); }
+
+    void Message(const std::string &text, const std::string &caption, MessageKind kind) override;
+    Answer Ask(const std::string &text, const std::string &caption, Buttons buttons, Answer defaultAnswer) override;
+    void TimedNotice(const std::string &text, const std::string &caption, int milliseconds) override;
+    bool InputText(const std::string &caption, const std::string &prompt, std::string &value) override;
+    std::optional<std::string> OpenFile(const FileDialogOptions &options) override;
+    std::vector<std::string> OpenFiles(const FileDialogOptions &options) override;
+    std::optional<std::string> SaveFile(const FileDialogOptions &options) override;
+    std::optional<std::string> ChooseFolder(const std::string &caption, const std::string &start) override;
+    std::optional<uint32_t> ChooseColour(uint32_t initial) override;
+    void Status(const std::string &text) override;
+
+private:
+    struct Scripted {
+        std::string key;
+        std::optional<std::string> value;
+        Answer answer = Answer::Ok;
+    };
+    std::optional<std::string> TakeDialog(const std::string &kind, const std::string &caption);
+
+    std::deque<Scripted> questions_;
+    std::deque<Scripted> dialogs_;
+    std::vector<Shown> log_;
+    Interaction *previous_;
+};

@@ -1,0 +1,46 @@
+// Every test process starts here: offscreen, fixed DPI, C numbers, a temporary settings folder (never
+// the user's), and an interaction that fails any question a test did not script.
+
+#include "tests/support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each test gets a fresh strict interaction unless it installs its own.
+class StrictInteractionListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { strict_ = std::make_unique<ScriptedInteraction>(); }
+    void OnTestEnd(const ::testing::TestInfo &) override { strict_.reset(); }
+    std::unique_ptr<ScriptedInteraction> strict_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir settingsHome;
+    if (!settingsHome.isValid())
+        return 2;
+    const QByteArray home = settingsHome.path().toUtf8();
+    setenv("XDG_CONFIG_HOME", home.constData(), 1);
+    setenv("XDG_DATA_HOME", home.constData(), 1);
+    setenv("XDG_CACHE_HOME", home.constData(), 1);
+    setenv("KORVEL_SETTINGS_DIR", home.constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_FONT_DPI", "96", 1);
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
+
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StrictInteractionListener);
+    return RUN_ALL_TESTS();
+}
