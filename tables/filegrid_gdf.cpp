@@ -58,31 +58,38 @@ void FileGrid::ParseDefinitions()
     ColumnNames.clear();
     ColumnFormatTexts.clear();
     bool tooMany = false;
+    const auto define = [&](std::string_view field, bool emptyType) {
+        const size_t colon = field.find(':');
+        if (colon == std::string_view::npos)
+            return;
+        // Blanks around the name and format are layout ('RT=; Flight : I8 : ...').
+        const std::string name(commatext::TrimBlanks(field.substr(0, colon)));
+        if (name.find('=') != std::string::npos)
+            return; // an attribute, not a field
+        std::string format(
+            commatext::TrimBlanks(field.substr(colon + 1, field.find(':', colon + 1) - colon - 1)));
+        // The record-type field of records whose type is empty holds nothing, so it is no column.
+        if (emptyType && SameText(name, "RT"))
+            return;
+        const int count = RepeatCount(format);
+        for (int k = 1; k <= count && !tooMany; ++k) {
+            tooMany = ColumnNames.size() >= MaxDefinedColumns;
+            if (!tooMany) {
+                ColumnNames.push_back(ColumnName(name, k, count));
+                ColumnFormatTexts.push_back(format);
+            }
+        }
+    };
     for (size_t i = 0; i < Lines.Count() && !tooMany; ++i) {
         const std::string_view line = Lines.View(i);
         bool emptyType = false;
-        const size_t start = FieldStart(line, emptyType);
-        if (start == std::string_view::npos)
-            continue;
-        const size_t colon = line.find(':', start);
-        if (colon == std::string_view::npos)
-            continue;
-        // Blanks around the name and format are layout ('RT=; Flight : I8 : ...').
-        const std::string name(commatext::TrimBlanks(line.substr(start, colon - start)));
-        const size_t end = line.find_first_of(":;", colon + 1);
-        std::string format(commatext::TrimBlanks(
-            line.substr(colon + 1, end == std::string_view::npos ? end : end - colon - 1)));
-        // The record-type field of records whose type is empty holds nothing, so it is no column.
-        if (emptyType && SameText(name, "RT"))
-            continue;
-        const int count = RepeatCount(format);
-        for (int k = 1; k <= count; ++k) {
-            if (ColumnNames.size() >= MaxDefinedColumns) {
-                tooMany = true;
-                break;
-            }
-            ColumnNames.push_back(ColumnName(name, k, count));
-            ColumnFormatTexts.push_back(format);
+        size_t start = FieldStart(line, emptyType);
+        // Fields after the record type are separated by ';' ('RT=;RT:A4;FLTLINE:F10.1', '...;END DEFN').
+        while (start != std::string_view::npos && start <= line.size()) {
+            const size_t end = line.find(';', start);
+            define(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
+                   emptyType);
+            start = end == std::string_view::npos ? end : end + 1;
         }
     }
     if (tooMany)

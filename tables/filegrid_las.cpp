@@ -68,7 +68,8 @@ void FileGrid::ParseLas()
     size_t i = 0;
     bool wrapped = false;
     bool version3 = false;
-    for (; i < count && !BeginsUpper(Lines.View(i), "~CURVE"); ++i) {
+    // Sections are known by their first letter ("~C", "~Curve Information"), as the format defines.
+    for (; i < count && !BeginsUpper(Lines.View(i), "~C"); ++i) {
         const std::string_view line = Lines.View(i);
         ApplyNullLine(line, Null);
         const std::string_view key = commatext::TrimBlanks(line.substr(0, line.find('.')));
