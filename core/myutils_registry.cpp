@@ -65,12 +65,12 @@ RegistryValue Read(const std::string &name, const std::string &subKey)
 
 } // namespace
 
-void RegWriteString(const std::string &name, const std::string &value, const std::string &subKey)
+void RegWriteString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey)
 {
     Write(subKey, [&](RegistryKey &key) { return key.WriteString(name, value); });
 }
 
-std::string RegReadString(const std::string &name, const std::string &subKey)
+AnsiString RegReadString(const AnsiString &name, const AnsiString &subKey)
 {
     const RegistryValue v = Read(name, subKey);
     switch (v.type) {
@@ -83,14 +83,14 @@ std::string RegReadString(const std::string &name, const std::string &subKey)
     return {};
 }
 
-void RegWriteMultiString(const std::string &name, const std::string &value, const std::string &subKey)
+void RegWriteMultiString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey)
 {
     // The registry took the text up to its first NUL as the one string of the value.
     const std::vector<std::string> strings{value.substr(0, value.find('\0'))};
     Write(subKey, [&](RegistryKey &key) { return key.WriteMultiString(name, strings); });
 }
 
-std::string RegReadMultiString(const std::string &name, const std::string &subKey)
+AnsiString RegReadMultiString(const AnsiString &name, const AnsiString &subKey)
 {
     const RegistryValue v = Read(name, subKey);
     switch (v.type) {

@@ -3,11 +3,11 @@
 // ("Korvel", "Mosvane", "Tabrix", "TRVUtils", "ProjectionChooser"). A missing value reads as the
 // empty text, which callers take as "use the built-in default".
 
-#include <string>
+#include "core/constants.h"
 
-void RegWriteString(const std::string &name, const std::string &value, const std::string &subKey = "");
-std::string RegReadString(const std::string &name, const std::string &subKey = "");
+void RegWriteString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey = "");
+AnsiString RegReadString(const AnsiString &name, const AnsiString &subKey = "");
 // A multi-string value holding the text (up to its first NUL) as its one string.
-void RegWriteMultiString(const std::string &name, const std::string &value, const std::string &subKey);
+void RegWriteMultiString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey);
 // The first string of a multi-string value, or the text of a string value.
-std::string RegReadMultiString(const std::string &name, const std::string &subKey);
+AnsiString RegReadMultiString(const AnsiString &name, const AnsiString &subKey);

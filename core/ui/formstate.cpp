@@ -1,5 +1,6 @@
 #include "core/ui/formstate.h"
 
+#include "core/myutils_convert.h"
 #include "core/myutils_registry.h"
 #include "core/namevaluelist.h"
 #include "core/ui/labelededit.h"
@@ -19,7 +20,6 @@
 #include <QTabWidget>
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace {
@@ -28,19 +28,6 @@ const char *const settingsCaption = "Settings";
 
 // A damaged count in a settings file must not make a memo of millions of empty lines.
 constexpr int maxMemoLines = 10000;
-
-int IntOrDefault(const std::string &text, int fallback)
-{
-    size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return fallback;
-    if (text[start] == '+')
-        ++start;
-    int value = 0;
-    const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data() + start, end, value);
-    return ec == std::errc() && ptr == end ? value : fallback;
-}
 
 int TagOf(const QWidget *w)
 {
@@ -172,7 +159,7 @@ const char *const leftUnchanged = "The file was left unchanged.";
 
 } // namespace
 
-std::string HintOf(const QWidget *control)
+AnsiString HintOf(const QWidget *control)
 {
     return control ? FromUi(control->toolTip()) : std::string();
 }
@@ -211,10 +198,10 @@ void ValuesToControls(QWidget *container, const NameValueList *list)
         case TagEdit:
         case TagLabeledEdit: SetControlText(c.widget, list->Value(c.hint)); break;
         case TagRadioGroup:
-            static_cast<RadioGroup *>(c.widget)->setItemIndex(IntOrDefault(list->Value(c.hint), 0));
+            static_cast<RadioGroup *>(c.widget)->setItemIndex(StrToIntDefault(list->Value(c.hint), 0));
             break;
         case TagMemo: {
-            const int count = std::min(IntOrDefault(list->Value(c.hint + ".Lines"), 0), maxMemoLines);
+            const int count = std::min(StrToIntDefault(list->Value(c.hint + ".Lines"), 0), maxMemoLines);
             QStringList lines;
             for (int j = 1; j <= count; ++j)
                 lines << ToUi(list->Value(MemoLineKey(c.hint, j, count)));
@@ -225,7 +212,7 @@ void ValuesToControls(QWidget *container, const NameValueList *list)
     }
 }
 
-bool SaveFormControls(QWidget *sheet, const std::string &fileName, bool merge)
+bool SaveFormControls(QWidget *sheet, const AnsiString &fileName, bool merge)
 {
     if (!sheet || fileName.empty())
         return false;
@@ -237,7 +224,7 @@ bool SaveFormControls(QWidget *sheet, const std::string &fileName, bool merge)
     return SaveList(list, fileName);
 }
 
-void LoadFormControls(QWidget *sheet, const std::string &fileName)
+void LoadFormControls(QWidget *sheet, const AnsiString &fileName)
 {
     if (!sheet || fileName.empty() || !FileExists(fileName))
         return;
@@ -246,7 +233,7 @@ void LoadFormControls(QWidget *sheet, const std::string &fileName)
         ValuesToControls(sheet, &list);
 }
 
-void SaveControlsToRegistry(QWidget *container, const std::string &subKey)
+void SaveControlsToRegistry(QWidget *container, const AnsiString &subKey)
 {
     if (!container)
         return;
@@ -255,7 +242,7 @@ void SaveControlsToRegistry(QWidget *container, const std::string &subKey)
                        subKey);
 }
 
-void LoadControlsFromRegistry(const std::string &subKey, QWidget *container)
+void LoadControlsFromRegistry(const AnsiString &subKey, QWidget *container)
 {
     if (!container)
         return;
@@ -268,7 +255,7 @@ void LoadControlsFromRegistry(const std::string &subKey, QWidget *container)
     }
 }
 
-void SaveWindowPosition(QWidget *window, const std::string &subKey)
+void SaveWindowPosition(QWidget *window, const AnsiString &subKey)
 {
     if (!window)
         return;
@@ -279,15 +266,15 @@ void SaveWindowPosition(QWidget *window, const std::string &subKey)
     RegWriteString(hint + ".Left", std::to_string(window->x()), subKey);
 }
 
-void RestoreWindowPosition(const std::string &subKey, QWidget *window)
+void RestoreWindowPosition(const AnsiString &subKey, QWidget *window)
 {
     if (!window)
         return;
     const std::string hint = HintOf(window);
-    const int height = IntOrDefault(RegReadString(hint + ".Height", subKey), window->height());
-    const int width = IntOrDefault(RegReadString(hint + ".Width", subKey), window->width());
-    int left = IntOrDefault(RegReadString(hint + ".Left", subKey), window->x());
-    int top = IntOrDefault(RegReadString(hint + ".Top", subKey), window->y());
+    const int height = StrToIntDefault(RegReadString(hint + ".Height", subKey), window->height());
+    const int width = StrToIntDefault(RegReadString(hint + ".Width", subKey), window->width());
+    int left = StrToIntDefault(RegReadString(hint + ".Left", subKey), window->x());
+    int top = StrToIntDefault(RegReadString(hint + ".Top", subKey), window->y());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desk = screen->virtualGeometry();
         if (left > desk.x() + desk.width() - width)
@@ -304,7 +291,7 @@ void RestoreWindowPosition(const std::string &subKey, QWidget *window)
     window->resize(width, height);
 }
 
-bool SaveControlText(QWidget *control, const std::string &fileName, const std::string &key)
+bool SaveControlText(QWidget *control, const AnsiString &fileName, const AnsiString &key)
 {
     if (!HasText(control))
         return false;
@@ -318,7 +305,7 @@ bool SaveControlText(QWidget *control, const std::string &fileName, const std::s
     return SaveList(list, fileName);
 }
 
-void LoadControlText(QWidget *control, const std::string &fileName, const std::string &key)
+void LoadControlText(QWidget *control, const AnsiString &fileName, const AnsiString &key)
 {
     if (!control || !FileExists(fileName))
         return;
@@ -327,7 +314,7 @@ void LoadControlText(QWidget *control, const std::string &fileName, const std::s
         SetControlText(control, list.Value(key));
 }
 
-void ChooseFileForEdit(QWidget *control, const std::string &mask)
+void ChooseFileForEdit(QWidget *control, const AnsiString &mask)
 {
     if (!qobject_cast<QLineEdit *>(control) && !qobject_cast<LabeledEdit *>(control))
         return;
