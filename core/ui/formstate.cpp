@@ -271,8 +271,14 @@ void RestoreWindowPosition(const AnsiString &subKey, QWidget *window)
     if (!window)
         return;
     const std::string hint = HintOf(window);
-    const int height = StrToIntDefault(RegReadString(hint + ".Height", subKey), window->height());
-    const int width = StrToIntDefault(RegReadString(hint + ".Width", subKey), window->width());
+    // A size a window can take, else the current one; it also keeps the edge arithmetic below from
+    // overflowing.
+    const auto size = [&](const char *suffix, int current) {
+        const int v = StrToIntDefault(RegReadString(hint + suffix, subKey), current);
+        return v > 0 && v <= QWIDGETSIZE_MAX ? v : current;
+    };
+    const int height = size(".Height", window->height());
+    const int width = size(".Width", window->width());
     int left = StrToIntDefault(RegReadString(hint + ".Left", subKey), window->x());
     int top = StrToIntDefault(RegReadString(hint + ".Top", subKey), window->y());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

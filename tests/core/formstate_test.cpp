@@ -317,6 +317,18 @@ TEST_F(FormState, AWindowIsRestoredOntoTheDesktop)
     }
     EXPECT_EQ(RegReadString("MainForm.Width", "Korvel"), "300");
 
+    // Values edited by hand, out of every range.
+    RegWriteString("Odd.Width", "-2147483648", "Korvel");
+    RegWriteString("Odd.Height", "tall", "Korvel");
+    RegWriteString("Odd.Left", "2147483647", "Korvel");
+    RegWriteString("Odd.Top", "-2147483648", "Korvel");
+    QWidget odd;
+    odd.setToolTip(QStringLiteral("Odd"));
+    odd.resize(300, 200);
+    RestoreWindowPosition("Korvel", &odd);
+    EXPECT_TRUE(desk.contains(odd.pos())) << odd.x() << "," << odd.y();
+    EXPECT_EQ(odd.size(), QSize(300, 200));
+
     QWidget unsaved;
     unsaved.setToolTip(QStringLiteral("Never.Saved"));
     unsaved.setGeometry(20, 25, 320, 240);
