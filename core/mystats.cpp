@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -110,6 +110,18 @@ std::string FloatToStrWidth(float value, int width, int decimals)
                       : Format("%*.*f", width, decimals, static_cast<double>(value));
 }
 
+// A minus sign and nines, with a point before the last decimals when there are any.
+std::string Nines(int digits, int decimals = -1)
+{
+    std::string text = "-";
+    text.append(static_cast<size_t>(std::max(digits, 0)), '9');
+    if (decimals >= 0) {
+        text += '.';
+        text.append(static_cast<size_t>(decimals), '9');
+    }
+    return text;
+}
+
 long long TruncToInt64(double value)
 {
     constexpr double limit = 9.2e18;
@@ -144,41 +156,137 @@ struct FirstPass {
     Sums about;
 };
 
+// The loops below keep Lanes independent sums, so the compiler can run them side by side without
+// reordering any one sum.
+constexpr size_t Lanes = 4;
+
 FirstPass ScanAll(std::span<const float> v, double pivot)
 {
-    FirstPass r;
-    double sum = 0, sumSq = 0, sh = 0, shSq = 0;
-    float lo = r.min, hi = r.max;
-    for (float x : v) {
-        const double d = x;
-        const double s = d - pivot;
-        sum += d;
-        sumSq += d * d;
-        sh += s;
-        shSq += s * s;
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
+    double sum[Lanes] = {}, sumSq[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
+    float lo[Lanes], hi[Lanes];
+    std::fill(lo, lo + Lanes, 1e32f);
+    std::fill(hi, hi + Lanes, -1e32f);
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; i += Lanes) {
+        for (size_t j = 0; j < Lanes && i + j < n; ++j) {
+            const float x = v[i + j];
+            const double d = x;
+            const double s = d - pivot;
+            sum[j] += d;
+            sumSq[j] += d * d;
+            sh[j] += s;
+            shSq[j] += s * s;
+            lo[j] = std::min(lo[j], x);
+            hi[j] = std::max(hi[j], x);
+        }
     }
-    r.min = lo;
-    r.max = hi;
-    r.sum = sum;
-    r.sumSq = sumSq;
-    r.about = {static_cast<double>(v.size()), sh, shSq};
+    FirstPass r;
+    r.about.count = static_cast<double>(n);
+    for (size_t j = 0; j < Lanes; ++j) {
+        r.min = std::min(r.min, lo[j]);
+        r.max = std::max(r.max, hi[j]);
+        r.sum += sum[j];
+        r.sumSq += sumSq[j];
+        r.about.shifted += sh[j];
+        r.about.shiftedSq += shSq[j];
+    }
     return r;
 }
 
 // The values within [low, high], summed about the pivot; the rest are outliers.
 Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
 {
-    double kept = 0, sh = 0, shSq = 0;
-    for (float x : v) {
-        const bool in = x >= low && x <= high;
-        const double s = in ? static_cast<double>(x) - pivot : 0.0;
-        kept += in;
-        sh += s;
-        shSq += s * s;
+    double kept[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; i += Lanes) {
+        for (size_t j = 0; j < Lanes && i + j < n; ++j) {
+            const float x = v[i + j];
+            const bool in = x >= low && x <= high;
+            const double s = in ? static_cast<double>(x) - pivot : 0.0;
+            kept[j] += in;
+            sh[j] += s;
+            shSq[j] += s * s;
+        }
     }
-    return {kept, sh, shSq};
+    Sums r;
+    for (size_t j = 0; j < Lanes; ++j) {
+        r.count += kept[j];
+        r.shifted += sh[j];
+        r.shiftedSq += shSq[j];
+    }
+    return r;
+}
+
+// Floats as unsigned keys in the same order, for a radix selection.
+uint32_t OrderedKey(float x)
+{
+    const auto u = std::bit_cast<uint32_t>(x);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+float FromOrderedKey(uint32_t key)
+{
+    return std::bit_cast<float>((key & 0x80000000u) ? (key & 0x7fffffffu) : ~key);
+}
+
+// The bin that holds the value of the given rank, and how many values lie in the bins before it.
+std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<uint64_t> &counts, uint64_t rank)
+{
+    uint64_t before = 0;
+    for (uint32_t bin = 0; bin < counts.size(); ++bin) {
+        if (before + counts[bin] > rank)
+            return {bin, before};
+        before += counts[bin];
+    }
+    return {static_cast<uint32_t>(counts.size() - 1), before};
+}
+
+// The median of the values that are numbers, without copying or reordering them: the high 16 bits of
+// the middle values' keys come from one counting pass, the low 16 bits from a second over that bin.
+float SelectMedian(std::span<const float> v)
+{
+    constexpr uint32_t Bins = 1u << 16;
+    thread_local std::vector<uint64_t> counts(Bins);
+    std::fill(counts.begin(), counts.end(), 0);
+    uint64_t n = 0;
+    for (float x : v) {
+        if (!std::isnan(x)) {
+            ++counts[OrderedKey(x) >> 16];
+            ++n;
+        }
+    }
+    if (n == 0)
+        return 0;
+    const uint64_t upperRank = n / 2;
+    const uint64_t lowerRank = n % 2 == 1 ? upperRank : upperRank - 1;
+    const auto [lowerBin, beforeLower] = BinOfRank(counts, lowerRank);
+    const auto [upperBin, beforeUpper] = BinOfRank(counts, upperRank);
+    uint32_t lowerKey = 0, upperKey = 0;
+    if (lowerBin == upperBin) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (float x : v) {
+            const uint32_t key = OrderedKey(x);
+            if ((key >> 16) == lowerBin && !std::isnan(x))
+                ++counts[key & 0xffffu];
+        }
+        lowerKey = (lowerBin << 16) | BinOfRank(counts, lowerRank - beforeLower).first;
+        upperKey = (upperBin << 16) | BinOfRank(counts, upperRank - beforeLower).first;
+    } else {
+        // The middle ranks straddle two bins: the largest of the one and the smallest of the other.
+        lowerKey = lowerBin << 16;
+        upperKey = (upperBin << 16) | 0xffffu;
+        for (float x : v) {
+            const uint32_t key = OrderedKey(x);
+            if (std::isnan(x))
+                continue;
+            if ((key >> 16) == lowerBin)
+                lowerKey = std::max(lowerKey, key);
+            else if ((key >> 16) == upperBin)
+                upperKey = std::min(upperKey, key);
+        }
+    }
+    const float upper = FromOrderedKey(upperKey);
+    return n % 2 == 1 ? upper : (FromOrderedKey(lowerKey) + upper) * 0.5f;
 }
 
 } // namespace
@@ -426,22 +534,11 @@ int64_t StatsCalculator::GetMinMax(float &min, float &max)
 
 float StatsCalculator::GetMedian()
 {
-    if (medianValid_)
-        return median_;
-    // Select on a copy, so that the order of the values (moving windows, paired columns) survives.
-    std::vector<float> copy;
-    copy.reserve(static_cast<size_t>(Count()));
-    const auto v = Values();
-    std::copy_if(v.begin(), v.end(), std::back_inserter(copy), [](float x) { return !std::isnan(x); });
-    const size_t n = copy.size();
-    if (n == 0) {
-        median_ = 0;
-    } else {
-        const auto middle = copy.begin() + static_cast<std::ptrdiff_t>(n / 2);
-        std::nth_element(copy.begin(), middle, copy.end());
-        median_ = n % 2 == 1 ? *middle : (*std::max_element(copy.begin(), middle) + *middle) * 0.5f;
+    // Selected in place of sorting, so the order of the values (moving windows, paired columns) survives.
+    if (!medianValid_) {
+        median_ = SelectMedian(Values());
+        medianValid_ = true;
     }
-    medianValid_ = true;
     return median_;
 }
 
@@ -481,12 +578,11 @@ std::string StatsCalculator::NullPattern()
     }
     if (floats_ > 0) {
         type_ = FloatType;
-        return "-" + std::string(std::max(width_ - precision_ - 1, 0), '9') + "." +
-               std::string(std::max(precision_, 0), '9');
+        return Nines(width_ - precision_ - 1, std::max(precision_, 0));
     }
     if (ints_ > 0) {
         type_ = IntegerType;
-        return "-" + std::string(width_, '9');
+        return Nines(width_);
     }
     return {};
 }
