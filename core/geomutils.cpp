@@ -1,5 +1,8 @@
 #include "core/geomutils.h"
 
+#include "core/constants.h"
+#include "core/myutils_convert.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -7,31 +10,12 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 namespace {
-
-constexpr float NullValue = -99999.0f;
-constexpr double PI = 3.14159265358979;
 
 int TruncToInt(double v)
 {
     return std::isnan(v) ? 0 : v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int>(v);
-}
-
-// General number text: up to 15 significant digits, exponent as "1E20" or "1.5E-7".
-std::string FloatToStr(double value)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text = buffer;
-    const size_t e = text.find('e');
-    if (e == std::string::npos)
-        return text;
-    std::string exponent = text.substr(e + 1);
-    const bool negative = exponent[0] == '-';
-    exponent.erase(0, exponent.find_first_not_of("+-0"));
-    return text.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
 }
 
 // One label pair per 22.5 degree sector, starting with the sector around north.

@@ -1,10 +1,12 @@
 #include "core/mystats.h"
 
+#include "core/constants.h"
+#include "core/myutils_convert.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -12,13 +14,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr float NullValue = -99999.0f;
-constexpr int TextKeyLength = 5;
-constexpr std::array<std::string_view, 18> StatisticNames = {
-    "sum",   "sd",    "cv",    "mean",  "median",    "min",    "max",  "range",   "outliers",
-    "count", "nulls", "total", "width", "precision", "floats", "ints", "strings", "type"};
-constexpr std::array<std::string_view, 3> ValueTypeNames = {"Integer", "Float", "String"};
 
 constexpr double ValueLimit = 1e30;
 
@@ -47,67 +42,6 @@ std::string_view Trim(std::string_view text)
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// A decimal number with optional sign, point and exponent; blanks around it allowed.
-bool ParseFloat(std::string_view text, double &value)
-{
-    text = Trim(text);
-    if (!text.empty() && text[0] == '+')
-        text.remove_prefix(1);
-    size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
-    size_t digits = 0;
-    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i)
-        digits += text[i] != '.';
-    if (digits == 0)
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-float TextToFloatOrKey(std::string_view text, float fallback, bool key)
-{
-    double value = 0;
-    if (ParseFloat(text, value))
-        return static_cast<float>(value);
-    if (!key)
-        return fallback;
-    float sum = 0;
-    const size_t count = std::min(text.size(), static_cast<size_t>(TextKeyLength));
-    for (size_t i = text.size() - count; i < text.size(); ++i)
-        sum += static_cast<signed char>(text[i]);
-    return sum;
-}
-
-// Decimal digits with an optional sign, or '$' and hexadecimal digits, that fit 32 bits and are not -99999.
-bool IsIntegerText(std::string_view text)
-{
-    int value = 0;
-    std::from_chars_result result{};
-    if (!text.empty() && text[0] == '$') {
-        text.remove_prefix(1);
-        unsigned hex = 0;
-        result = std::from_chars(text.data(), text.data() + text.size(), hex, 16);
-        value = static_cast<int>(hex);
-    } else {
-        if (!text.empty() && text[0] == '+')
-            text.remove_prefix(1);
-        result = std::from_chars(text.data(), text.data() + text.size(), value);
-    }
-    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-           value != -99999;
-}
-
-bool IsFloatText(std::string_view text)
-{
-    double value = 0;
-    return ParseFloat(text, value) && static_cast<float>(value) != NullValue;
-}
-
-std::string FloatToStrWidth(float value, int width, int decimals)
-{
-    return width == 0 ? Format("%.*f", decimals, static_cast<double>(value))
-                      : Format("%*.*f", width, decimals, static_cast<double>(value));
 }
 
 // A minus sign and nines, with a point before the last decimals when there are any.
@@ -336,8 +270,8 @@ void StatsCalculator::AddText(const std::string &text)
 
     // A cell holding the null marker is a missing number, not a text: it must not turn a numeric
     // column into a string column.
-    double number = 0;
-    if (ParseFloat(t, number) && IsNullMarker(static_cast<float>(number))) {
+    float number = 0;
+    if (TryParseFloat(t, number) && IsNullMarker(number)) {
         ++nulls_;
         return;
     }
@@ -740,5 +674,5 @@ double StatsProcessor::Correlation() const
 
 std::string StatsProcessor::CorrelationText() const
 {
-    return FloatToStrWidth(static_cast<float>(Correlation()), 6, 4);
+    return FloatToStrWidth(Correlation(), 6, 4);
 }
