@@ -1,5 +1,7 @@
 #include "core/geomutils.h"
 
+#include "core/inlines.h"
+
 #include "core/constants.h"
 #include "core/myutils_convert.h"
 
@@ -12,11 +14,6 @@
 #include <cmath>
 
 namespace {
-
-int TruncToInt(double v)
-{
-    return std::isnan(v) ? 0 : v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int>(v);
-}
 
 // One label pair per 22.5 degree sector, starting with the sector around north.
 constexpr std::array<const char *, 16> CompassPoints = {" N ",  " NNE ", " NE ", " ENE ", " E ",  " ESE ",
@@ -77,13 +74,13 @@ bool MinMax::Contains(float v) const
 int MAPPLAN::XToPixel(float x)
 {
     MinMax &range = world[0];
-    return TruncToInt((x - range.min) / range.Extent() * xScale);
+    return TruncSaturated((x - range.min) / range.Extent() * xScale);
 }
 
 int MAPPLAN::YToPixel(float y)
 {
     MinMax &range = world[1];
-    return TruncToInt(yScale - (y - range.min) / range.Extent() * yScale);
+    return TruncSaturated(yScale - (y - range.min) / range.Extent() * yScale);
 }
 
 void MAPPLAN::FitScale()
@@ -227,9 +224,9 @@ void FitRectToAspect(const QRect &source, QRect &target)
     int width = target.width();
     int height = target.height();
     if (targetRatio > sourceRatio)
-        width = TruncToInt(static_cast<float>(height) * sourceRatio);
+        width = TruncSaturated(static_cast<float>(height) * sourceRatio);
     else
-        height = TruncToInt(static_cast<float>(width) / sourceRatio);
+        height = TruncSaturated(static_cast<float>(width) / sourceRatio);
     target.setWidth(width);
     target.setHeight(height);
 }

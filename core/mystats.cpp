@@ -1,5 +1,7 @@
 #include "core/mystats.h"
 
+#include "core/inlines.h"
+
 #include "core/constants.h"
 #include "core/myutils_convert.h"
 
@@ -56,11 +58,6 @@ std::string Nines(int digits, int decimals = -1)
     return text;
 }
 
-long long TruncToInt64(double value)
-{
-    constexpr double limit = 9.2e18;
-    return std::isnan(value) ? 0 : static_cast<long long>(std::clamp(value, -limit, limit));
-}
 
 bool WithinLimits(float x)
 {
@@ -551,7 +548,7 @@ std::string StatsCalculator::FormatByType(double value)
 {
     switch (type_) {
     case FloatType: return Format(CFormat().c_str(), value);
-    case IntegerType: return Format("%*lld", width_ + 1, TruncToInt64(value));
+    case IntegerType: return Format("%*lld", width_ + 1, TruncSaturated<long long>(value));
     default: return Format("%.3f", value);
     }
 }
