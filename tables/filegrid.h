@@ -8,6 +8,8 @@
 // fails. The file's text is held once: rows and lines are offsets into it, and only edited rows hold
 // cells of their own.
 
+#include "core/fieldtype.h"
+#include "core/mystats.h"
 #include "tables/linelist.h"
 #include "tables/rowstore.h"
 #include "tables/temheader.h"
@@ -34,6 +36,12 @@ struct mesh {
     std::vector<float> WidthsZ;
     int32_t ValueCount = 0;
     bool Loaded = false;
+};
+
+// An ASEG-GDF column format ('F12.4') with the field type it describes.
+struct ColumnFormat {
+    std::string Text;
+    FieldType Type;
 };
 
 // The node at (i, j) of the mesh: the origin plus the first i (j) cell widths.
@@ -99,6 +107,15 @@ public:
     // Writes the raw lines with CR LF line ends. False when the file could not be written.
     bool SaveLines(const std::string &fileName) const;
 
+    // ---- Statistics ----
+    // Statistics of one column, or of every column for an invalid index, from the first data row on;
+    // each column is computed once. Answers StatsReady.
+    bool ComputeColumnStats(int col);
+    // The column's statistics (owned by the table), computed first; nullptr for an invalid column.
+    StatsCalculator *GetColumnStats(int col);
+    bool HasColumnStats(int col) const;
+    FieldType ColumnFieldType(int col);
+
     // ---- Mesh ----
     void ReadMesh();
 
@@ -121,6 +138,9 @@ public:
     // ---- String grids ----
     void ToStringGrid(StringGrid &grid) const;
     void LoadFromStringGrid(const StringGrid &grid);
+    // The statistics of all columns, or of one (made ready by the caller), 19 rows of names and values.
+    void StatsToStringGrid(StringGrid &grid) const;
+    void ColumnStatsToStringGrid(StringGrid &grid, int col) const;
 
     // ---- Fields ----
     LineList Lines;
@@ -137,7 +157,8 @@ public:
     bool IsLas = false;
     bool IsTem = false;
     std::vector<std::string> ColumnNames;
-    std::vector<std::string> ColumnFormatTexts;
+    std::vector<ColumnFormat> ColumnFormats;
+    std::vector<std::unique_ptr<StatsCalculator>> Stats;
     bool FirstLinesOnly = false;
     int HeaderRow = 0;
     int FirstDataRow = 1;
@@ -161,6 +182,7 @@ private:
     void SetNamesLine(const std::vector<std::string> &names);
 
     RowStore rows_;
+    std::vector<bool> statsDone_;
 };
 
 // The text cut at every occurrence of the one-character delimiter; the rest after the last match is

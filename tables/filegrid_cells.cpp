@@ -1,8 +1,8 @@
 #include "tables/filegrid.h"
 
+#include "core/myutils_convert.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
-#include "tables/pendingcore.h"
 #include "tables/textcase.h"
 
 #include <QSaveFile>
@@ -130,23 +130,7 @@ bool FileGrid::ReplaceAllText(const std::string &find, const std::string &replac
 {
     std::string text = Lines.JoinedText();
     const bool found = !find.empty() && text.find(find) != std::string::npos;
-    if (!find.empty()) {
-        const std::string lowered = LowerCase(find);
-        std::string out;
-        out.reserve(text.size());
-        size_t i = 0;
-        while (i < text.size()) {
-            if (i + find.size() <= text.size() &&
-                SameText(std::string_view(text).substr(i, find.size()), lowered)) {
-                out += replace;
-                i += find.size();
-            } else {
-                out.push_back(text[i++]);
-            }
-        }
-        text = std::move(out);
-    }
-    Lines.AssignText(std::move(text));
+    Lines.AssignText(ReplaceAllIgnoreCase(text, find, replace));
     ParseTable();
     return found;
 }

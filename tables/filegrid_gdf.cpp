@@ -3,6 +3,7 @@
 
 #include "tables/filegrid.h"
 
+#include "core/myutils_convert.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
 #include "tables/pendingcore.h"
@@ -27,17 +28,16 @@ size_t FieldStart(std::string_view line, bool &emptyType)
     return at == std::string_view::npos ? std::string_view::npos : at + 8;
 }
 
-// A repeat count in front of a format: '20F12.4' is 20 columns of 'F12.4'.
+// A repeat count in front of a format: '20F12.4' is 20 columns of 'F12.4'. With every character but
+// digits, '.' and '-' blanked, the count is the number before the first blank.
 int RepeatCount(std::string &format)
 {
-    size_t k = 0;
-    while (k < format.size() &&
-           ((format[k] >= '0' && format[k] <= '9') || format[k] == '.' || format[k] == '-'))
-        ++k;
-    if (k == 0 || k == format.size())
+    const std::string numeric = NumericCharsOnly(format, false);
+    const size_t blank = numeric.find(' ');
+    if (numeric.size() != format.size() || blank == std::string::npos)
         return 1;
-    const int count = StrToIntDefault(std::string_view(format).substr(0, k), 1);
-    format.erase(0, k);
+    const int count = StrToIntDefault(std::string_view(numeric).substr(0, blank), 1);
+    format.erase(0, blank);
     return count;
 }
 
@@ -56,7 +56,7 @@ void FileGrid::ParseDefinitions()
 {
     // Names are gathered afresh at every parse, so that parsing again does not repeat them.
     ColumnNames.clear();
-    ColumnFormatTexts.clear();
+    ColumnFormats.clear();
     bool tooMany = false;
     const auto define = [&](std::string_view field, bool emptyType) {
         const size_t colon = field.find(':');
@@ -76,7 +76,10 @@ void FileGrid::ParseDefinitions()
             tooMany = ColumnNames.size() >= MaxDefinedColumns;
             if (!tooMany) {
                 ColumnNames.push_back(ColumnName(name, k, count));
-                ColumnFormatTexts.push_back(format);
+                ColumnFormat column{format, FieldType()};
+                column.Type.SetName(ColumnNames.back());
+                column.Type.SetFormat(format);
+                ColumnFormats.push_back(std::move(column));
             }
         }
     };
@@ -114,7 +117,7 @@ void FileGrid::ReadDatDefinitions()
         HasDefinitions = true;
         Lines.Insert(0, JoinCommaText(definitions.ColumnNames));
         ColumnNames = std::move(definitions.ColumnNames);
-        ColumnFormatTexts = std::move(definitions.ColumnFormatTexts);
+        ColumnFormats = std::move(definitions.ColumnFormats);
         return;
     }
 }

@@ -2,9 +2,9 @@
 
 #include "tables/filegrid.h"
 
+#include "core/myutils_convert.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
-#include "tables/pendingcore.h"
 #include "tables/textcase.h"
 
 #include <algorithm>
@@ -118,6 +118,7 @@ void FileGrid::ParseLas()
     RowCount = static_cast<int>(Lines.Count());
     HeaderRow = 0;
     FirstDataRow = 2;
+    ComputeColumnStats(-1);
 
     int bad = 0, firstBad = -1;
     for (int row = FirstDataRow; row < RowCount; ++row)

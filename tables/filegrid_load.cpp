@@ -1,5 +1,6 @@
 #include "tables/filegrid.h"
 
+#include "core/inlines.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
 #include "tables/pendingcore.h"
@@ -25,7 +26,7 @@ constexpr size_t BinaryProbeBytes = 65536;
 
 void ReportReadProblem(const std::string &message, const std::string &fileName)
 {
-    UserInteraction().TimedNotice("Exception: " + message + "\r\n" + fileName, "Problem Reading File", 5000);
+    ShowTimedMessage("Exception: " + message + "\r\n" + fileName, "Problem Reading File", 5000);
 }
 
 bool ReadWholeFile(const std::string &fileName, std::string &data, std::string &error)
@@ -98,7 +99,7 @@ void FileGrid::ClearLists()
 {
     Lines.Clear();
     ColumnNames.clear();
-    ColumnFormatTexts.clear();
+    ColumnFormats.clear();
 }
 
 void FileGrid::SplitFileName()
@@ -116,7 +117,7 @@ void FileGrid::LoadFile(const std::string &fileName)
     Lines.Clear();
     HeaderLines.Clear();
     ColumnNames.clear();
-    ColumnFormatTexts.clear();
+    ColumnFormats.clear();
     Tem = std::make_unique<TEMHeader>();
     IsLas = IsTem = IsDefinitionFile = HasDefinitions = false;
     TabDelimited = CommaDelimited = false;
@@ -207,6 +208,8 @@ void FileGrid::ParseTable()
     else if (CustomDelimited && !Delimiter.empty())
         rule = {Delimiter[0], true};
     ClearRows();
+    // Statistics describe the rows they were computed from.
+    StatsReady = false;
     if (IsLas) {
         ParseLas();
     } else {

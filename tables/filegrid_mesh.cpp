@@ -1,6 +1,6 @@
 #include "tables/filegrid.h"
 
-#include "tables/pendingcore.h"
+#include "core/myutils_convert.h"
 
 #include <algorithm>
 

@@ -4,6 +4,8 @@
 
 #include "tables/filegrid.h"
 
+#include "core/myutils_convert.h"
+#include "core/myutils_registry.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
 #include "tables/pendingcore.h"
@@ -106,6 +108,7 @@ bool FileGrid::ReadTEM(TEMHeader &header)
         }
         const std::string resolved = ResolveInFolder(Folder, name);
         channelFile = resolved.empty() ? Folder + name : resolved;
+        RegWriteString("ChannelFile", channelFile, "TRVUtils");
     } else if (const std::string first = FirstChannelFile(Folder); !first.empty()) {
         channelFile = first;
     }

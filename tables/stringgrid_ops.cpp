@@ -1,9 +1,9 @@
 #include "tables/stringgrid.h"
 
+#include "core/myutils_convert.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
-#include "tables/pendingcore.h"
 #include "tables/textcase.h"
 
 #include <QFontMetrics>

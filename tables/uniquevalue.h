@@ -2,7 +2,7 @@
 // One distinct text of a column or list with the range of rows (or items) where it occurs: the first,
 // the last and how many.
 
-#include "tables/pendingcore.h"
+#include "core/geomutils.h"
 
 #include <string>
 

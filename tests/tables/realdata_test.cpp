@@ -136,7 +136,7 @@ TEST(RealGdfFiles, NameRepeatedFieldsByTheirIndex)
     EXPECT_EQ(t.GetCell(16, 0), "LMZ_01");
     EXPECT_EQ(t.GetCell(33, 0), "LMZ_18");
     EXPECT_EQ(t.GetCell(142, 0), "Thickness_4");
-    EXPECT_EQ(t.ColumnFormatTexts[16], "E16.5");
+    EXPECT_EQ(t.ColumnFormats[16].Text, "E16.5");
     const FileGrid rad(RealFile("aseg_gdf/Example_Rad256_SeasameSt_2008.dat"));
     EXPECT_EQ(rad.GetCell(14, 0), "RAW_SPEC_001");
     EXPECT_EQ(rad.GetCell(269, 0), "RAW_SPEC_256");

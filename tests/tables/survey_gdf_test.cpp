@@ -30,11 +30,11 @@ TEST(GdfDefinitions, NameColumnsWithTheirRepeatCounts)
                               Numbered("Spaced Name", 1, 3, "_%d"), Numbered("LAST", 1, 2, "_%d")})
         expected.insert(expected.end(), part.begin(), part.end());
     EXPECT_EQ(t.ColumnNames, expected);
-    ASSERT_EQ(t.ColumnFormatTexts.size(), expected.size());
-    EXPECT_EQ(t.ColumnFormatTexts[0], "I8");
-    EXPECT_EQ(t.ColumnFormatTexts[1], "F12.4");
-    EXPECT_EQ(t.ColumnFormatTexts[130], "xF5.1");
-    EXPECT_EQ(t.ColumnFormatTexts.back(), "E16.5");
+    ASSERT_EQ(t.ColumnFormats.size(), expected.size());
+    EXPECT_EQ(t.ColumnFormats[0].Text, "I8");
+    EXPECT_EQ(t.ColumnFormats[1].Text, "F12.4");
+    EXPECT_EQ(t.ColumnFormats[130].Text, "xF5.1");
+    EXPECT_EQ(t.ColumnFormats.back().Text, "E16.5");
     EXPECT_TRUE(ui.Log().empty());
 }
 
@@ -59,7 +59,7 @@ TEST(GdfData, TakeTheirNamesFromTheDefinitionsBeforeANamFile)
     ASSERT_EQ(t.RowCount, 3);
     EXPECT_EQ(t.RowCells(0), (Cells{"LINE", "X", "EM_1", "EM_2", "EM_3"}));
     EXPECT_EQ(t.RowCells(2), (Cells{"100", "500010.0", "1.10", "2.10", "3.10"}));
-    EXPECT_EQ(t.ColumnFormatTexts[2], "F8.2");
+    EXPECT_EQ(t.ColumnFormats[2].Text, "F8.2");
     EXPECT_TRUE(ui.Log().empty());
 }
 
@@ -72,7 +72,7 @@ TEST(GdfData, UseANamFileWhenTheDefinitionsNameNothing)
     EXPECT_TRUE(t.HasDefinitions);
     EXPECT_EQ(t.GetLine(0), "Line,Fid,\"My Name\"");
     EXPECT_EQ(t.RowCells(0), (Cells{"Line", "Fid", "My Name"}));
-    EXPECT_EQ(t.ColumnFormatTexts.size(), 0u);
+    EXPECT_EQ(t.ColumnFormats.size(), 0u);
     const FileGrid plain(dir.Write("alone.dat", "1 2\n"));
     EXPECT_FALSE(plain.HasDefinitions);
     EXPECT_EQ(plain.RowCells(0), (Cells{"1", "2"}));

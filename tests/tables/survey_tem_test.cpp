@@ -1,3 +1,4 @@
+#include "core/myutils_registry.h"
 #include "tables/filegrid.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
@@ -47,6 +48,8 @@ TEST(TemTables, ReadTheHeaderAndTheChannelWindows)
     EXPECT_EQ(t.GetCell(0, 0), "Stn");
     EXPECT_EQ(t.GetCell(0, 2), "101");
     EXPECT_FLOAT_EQ(t.Null, -99999.0f);
+    // The channel file a table names is remembered (and never read back).
+    EXPECT_EQ(RegReadString("ChannelFile", "TRVUtils"), dir.Path() + "win20.chn");
     const TEMHeader &h = *t.Tem;
     EXPECT_EQ(h.StationColumn, 0);
     EXPECT_EQ(h.LineColumn, 1);
