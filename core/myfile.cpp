@@ -97,57 +97,63 @@ int CreateBeside(const std::string &target, std::string &temporary)
 
 } // namespace
 
-void SplitDelimitedText(std::string_view text, char delimiter, std::vector<std::string> &fields)
+void DelimitedFields::Split(std::string_view text, char delimiter)
 {
-    size_t count = 0;
-    const auto next = [&]() -> std::string & {
-        if (count == fields.size())
-            fields.emplace_back();
-        return fields[count++];
-    };
+    ends_.clear();
+    // No item is longer than the text, so the bytes are copied without further checks.
+    if (text_.size() < text.size())
+        text_.resize(std::max(text.size(), text_.size() * 2));
+    char *const base = text_.data();
+    char *out = base;
     const char *p = text.data();
     const char *const end = p + text.size();
     while (p < end && IsBlank(*p))
         ++p;
     while (p < end) {
         if (*p == '"') {
-            std::string &field = next();
-            field.clear();
             ++p;
-            for (;;) {
-                const auto *quote =
-                    static_cast<const char *>(std::memchr(p, '"', static_cast<size_t>(end - p)));
-                if (quote == nullptr) {
-                    field.append(p, end);
-                    p = end;
+            while (p < end) {
+                const char c = *p++;
+                if (c != '"') {
+                    *out++ = c;
+                } else if (p < end && *p == '"') {
+                    *out++ = '"';
+                    ++p;
+                } else {
                     break;
                 }
-                field.append(p, quote);
-                p = quote + 1;
-                if (p < end && *p == '"') {
-                    field += '"';
-                    ++p;
-                    continue;
-                }
-                break;
             }
         } else {
-            const char *start = p;
             while (p < end && !IsBlank(*p) && *p != delimiter)
-                ++p;
-            next().assign(start, p);
+                *out++ = *p++;
         }
+        ends_.push_back(static_cast<size_t>(out - base));
         while (p < end && IsBlank(*p))
             ++p;
         if (p < end && *p == delimiter) {
             if (p + 1 == end)
-                next().clear();
+                ends_.push_back(static_cast<size_t>(out - base));
             ++p;
             while (p < end && IsBlank(*p))
                 ++p;
         }
     }
-    fields.resize(count);
+}
+
+std::vector<std::string> DelimitedFields::Strings() const
+{
+    std::vector<std::string> strings;
+    strings.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        strings.emplace_back((*this)[i]);
+    return strings;
+}
+
+std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter)
+{
+    DelimitedFields fields;
+    fields.Split(text, delimiter);
+    return fields.Strings();
 }
 
 MyFile::MyFile(const std::string &name) : name_(name), file_(name, "") {}
@@ -171,7 +177,7 @@ void MyFile::Reset()
     atEnd_ = false;
     out_.clear();
     lastWritten_ = 0;
-    line_.clear();
+    line_ = {};
     fields_.clear();
     previousFields_.clear();
 }
@@ -312,6 +318,11 @@ bool MyFile::ReadLine(bool split)
         if (newline != nullptr)
             break;
         scanned = end_ - begin_;
+        // Refilling moves the buffer; the current line must outlive a read that finds nothing.
+        if (!line_.empty() && line_.data() != savedLine_.data()) {
+            savedLine_.assign(line_);
+            line_ = savedLine_;
+        }
         if (!Fill())
             break;
     }
@@ -322,10 +333,10 @@ bool MyFile::ReadLine(bool split)
     begin_ = static_cast<size_t>(stop - buffer_.get()) + (newline != nullptr ? 1 : 0);
     if (stop > start && stop[-1] == '\r')
         --stop;
-    line_.assign(start, stop);
+    line_ = std::string_view(start, static_cast<size_t>(stop - start));
     if (split) {
-        previousFields_.swap(fields_);
-        SplitDelimitedText(line_, ',', fields_);
+        std::swap(previousFields_, fields_);
+        fields_.Split(line_, ',');
     }
     ++linesRead_;
     return true;
@@ -333,12 +344,12 @@ bool MyFile::ReadLine(bool split)
 
 std::string MyFile::LineText() const
 {
-    return IsOpen() ? line_ : std::string();
+    return IsOpen() ? std::string(line_) : std::string();
 }
 
 std::string MyFile::LineWithNewline() const
 {
-    return IsOpen() ? line_ + '\n' : std::string();
+    return IsOpen() ? std::string(line_) + '\n' : std::string();
 }
 
 std::string MyFile::LineWithoutField(int index) const
@@ -346,7 +357,7 @@ std::string MyFile::LineWithoutField(int index) const
     if (!IsOpen())
         return {};
     if (index < 0 || static_cast<size_t>(index) >= fields_.size())
-        return line_;
+        return std::string(line_);
     std::string text;
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (i == static_cast<size_t>(index))
@@ -362,13 +373,15 @@ std::string MyFile::GetField(int index) const
 {
     if (index == -1) {
         std::string text;
-        for (const auto &field : fields_)
-            text += field + "\r\n";
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            text += fields_[i];
+            text += "\r\n";
+        }
         return text;
     }
     if (index < 0 || static_cast<size_t>(index) >= fields_.size())
         return {};
-    return fields_[static_cast<size_t>(index)];
+    return std::string(fields_[static_cast<size_t>(index)]);
 }
 
 float MyFile::GetFloat(int index, float defaultValue) const
@@ -443,7 +456,7 @@ void MyFile::LoadIntoGrid(std::vector<std::vector<std::string>> &grid)
         const auto row = static_cast<size_t>(lineNumber_ - 1);
         if (grid.size() < row + 1)
             grid.resize(row + 1);
-        grid[row] = fields_;
+        grid[row] = fields_.Strings();
     }
     for (auto &row : grid)
         row.resize(columns);

@@ -8,14 +8,34 @@
 #include "core/myutils_files.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Splits text as comma text: items may be quoted with '"' (a doubled quote inside stands for one),
-// and blanks and control characters outside quotes also end an item. Reuses the strings in fields.
-void SplitDelimitedText(std::string_view text, char delimiter, std::vector<std::string> &fields);
+// The items of a text split as comma text: items may be quoted with '"' (a doubled quote inside
+// stands for one), and blanks and control characters outside quotes also end an item. The items are
+// held in one buffer that is reused from line to line.
+class DelimitedFields {
+public:
+    void Split(std::string_view text, char delimiter);
+    size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](size_t i) const
+    {
+        const size_t start = i == 0 ? 0 : ends_[i - 1];
+        return {text_.data() + start, ends_[i] - start};
+    }
+    void clear() { ends_.clear(); }
+    std::vector<std::string> Strings() const;
+
+private:
+    std::string text_;
+    std::vector<size_t> ends_;
+};
+
+std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter);
 
 class MyFile {
 public:
@@ -58,8 +78,8 @@ public:
     int LineNumber() const { return lineNumber_; }
     // The byte offset at which the read of that line number began; -1 when not read.
     int64_t LineOffset(int lineNumber) const;
-    const std::vector<std::string> &Fields() const { return fields_; }
-    const std::vector<std::string> &PreviousFields() const { return previousFields_; }
+    const DelimitedFields &Fields() const { return fields_; }
+    const DelimitedFields &PreviousFields() const { return previousFields_; }
 
 private:
     bool Fill();
@@ -85,10 +105,13 @@ private:
     std::string out_;
     char lastWritten_ = 0;
 
-    std::string line_; // the current line without its line end
-    std::vector<std::string> fields_;
-    std::vector<std::string> previousFields_;
+    // The current line without its line end: in the read buffer, or in savedLine_ while the buffer
+    // is refilled.
+    std::string_view line_;
+    std::string savedLine_;
+    DelimitedFields fields_;
+    DelimitedFields previousFields_;
     int linesRead_ = 0;
     int lineNumber_ = 0;
-    std::vector<int64_t> lineOffsets_;
+    std::deque<int64_t> lineOffsets_; // grows without moving what it holds
 };

@@ -12,11 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Split after a longer line, so that nothing of an earlier split may show through.
 std::vector<std::string> FieldsOf(const std::string &text)
 {
-    std::vector<std::string> fields{"left", "over", "from", "before", "!"};
-    SplitDelimitedText(text, ',', fields);
-    return fields;
+    DelimitedFields fields;
+    fields.Split("left,over,from,\"a longer line\",before", ',');
+    fields.Split(text, ',');
+    return fields.Strings();
 }
 
 std::vector<std::string> ReadAllLines(const std::string &path)
@@ -70,7 +72,7 @@ TEST(MyFile, ReadsCrLfAndLfAlikeWithOffsets)
         while (file.ReadLine(true))
             lines.push_back(file.LineText());
         EXPECT_EQ(lines, (std::vector<std::string>{"x,y", "1,2", "", "last,\"a b\""})) << name;
-        EXPECT_EQ(file.Fields(), (std::vector<std::string>{"last", "a b"}));
+        EXPECT_EQ(file.Fields().Strings(), (std::vector<std::string>{"last", "a b"}));
         EXPECT_EQ(file.LineWithNewline(), "last,\"a b\"\n"); // the last line had no line end
         EXPECT_EQ(file.LineNumber(), 5);                     // the failed read counts
         EXPECT_EQ(file.LinesRead(), 4);
