@@ -1,14 +1,15 @@
 #include "core/myfile.h"
 
+#include "core/inlines.h"
+#include "core/myutils_convert.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,39 +22,6 @@ constexpr size_t writeChunk = 1 << 16;
 bool IsBlank(char c)
 {
     return static_cast<unsigned char>(c) <= ' ';
-}
-
-// The field as a number, rounded to float; the default when it is not one.
-float ParseFloat(std::string_view text, float defaultValue)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
-        return defaultValue;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return defaultValue;
-    const auto single = static_cast<float>(value);
-    return std::isfinite(single) ? single : defaultValue;
-}
-
-std::string TimeStamped(std::string_view text)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string line(stamp, n);
-    line += ",   ";
-    line += text;
-    line += '\n';
-    return line;
 }
 
 // Where a write to the path should go: an existing file of that name in any letter case, through a
@@ -147,13 +115,6 @@ std::vector<std::string> DelimitedFields::Strings() const
     for (size_t i = 0; i < size(); ++i)
         strings.emplace_back((*this)[i]);
     return strings;
-}
-
-std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter)
-{
-    DelimitedFields fields;
-    fields.Split(text, delimiter);
-    return fields.Strings();
 }
 
 MyFile::MyFile(const std::string &name) : name_(name), file_(name, "") {}
@@ -388,14 +349,14 @@ float MyFile::GetFloat(int index, float defaultValue) const
 {
     if (!IsOpen() || index < 0 || static_cast<size_t>(index) >= fields_.size())
         return defaultValue;
-    return ParseFloat(fields_[static_cast<size_t>(index)], defaultValue);
+    return StrToFloatDefault(fields_[static_cast<size_t>(index)], defaultValue);
 }
 
 float MyFile::GetPreviousFloat(int index, float defaultValue) const
 {
     if (!IsOpen() || index < 0 || static_cast<size_t>(index) >= previousFields_.size())
         return defaultValue;
-    return ParseFloat(previousFields_[static_cast<size_t>(index)], defaultValue);
+    return StrToFloatDefault(previousFields_[static_cast<size_t>(index)], defaultValue);
 }
 
 float MyFile::DistanceFromPrevious(int xIndex, int yIndex) const
@@ -442,7 +403,7 @@ bool MyFile::WriteLine(std::string_view text)
 
 bool MyFile::WriteTimeStamped(std::string_view text)
 {
-    return IsOpen() && Write(TimeStamped(text));
+    return IsOpen() && Write(TimeStampedLine(std::string(text)));
 }
 
 void MyFile::LoadIntoGrid(std::vector<std::vector<std::string>> &grid)

@@ -35,8 +35,6 @@ private:
     std::vector<size_t> ends_;
 };
 
-std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter);
-
 class MyFile {
 public:
     explicit MyFile(const std::string &name);

@@ -1,5 +1,6 @@
 #include "platform/shell.h"
 
+#include "platform/registry.h"
 #include "platform/uitext.h"
 
 #include <QClipboard>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QSettings>
 #include <QStringList>
 #include <QUrl>
 
@@ -158,16 +158,16 @@ std::string CommandText(const ProcessCall &call)
 ShellPrograms ReadShellPrograms()
 {
     ShellPrograms programs;
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TRV"),
-                       QStringLiteral("Korvel"));
-    const auto read = [&settings](const QString &key, std::string &value) {
-        const QString text = settings.value(key).toString().trimmed();
-        if (!text.isEmpty())
-            value = FromUi(text);
+    const RegistryKey key("Korvel");
+    const auto read = [&key](const std::string &name, std::string &program) {
+        const RegistryValue value = key.Read(name);
+        if (value.type == RegistryValueType::String &&
+            value.text.find_first_not_of(" \t") != std::string::npos)
+            program = value.text;
     };
-    read(QStringLiteral("Shell.Terminal"), programs.terminal);
-    read(QStringLiteral("Shell.FileManager"), programs.fileManager);
-    read(QStringLiteral("Shell.TextEditor"), programs.textEditor);
+    read("Shell.Terminal", programs.terminal);
+    read("Shell.FileManager", programs.fileManager);
+    read("Shell.TextEditor", programs.textEditor);
     return programs;
 }
 

@@ -1,10 +1,9 @@
 #include "core/myutils_files.h"
 #include "korvel_version.h"
+#include "platform/registry.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
-
-#include <QSettings>
 
 #include <algorithm>
 #include <ctime>
@@ -438,18 +437,12 @@ TEST_F(ShellFiles, TheProgramItselfIsStartedAgainOtherProgramsAreNot)
 
 TEST_F(ShellFiles, TheEditorIsASettingAndEveryArgumentStaysWhole)
 {
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TRV"),
-                           QStringLiteral("Korvel"));
-        settings.setValue(QStringLiteral("Shell.TextEditor"),
-                          QStringLiteral("/usr/bin/mousepad --disable-server"));
-    }
+    RegistryKey("Korvel").WriteString("Shell.TextEditor", "/usr/bin/mousepad --disable-server");
     EXPECT_TRUE(OpenInTextEditor(AFile(file, "")));
     ASSERT_EQ(shell.started.size(), 1u);
     EXPECT_EQ(shell.started[0].program, "/usr/bin/mousepad");
     EXPECT_EQ(shell.started[0].arguments, (std::vector<std::string>{"--disable-server", file}));
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TRV"), QStringLiteral("Korvel"))
-        .remove(QStringLiteral("Shell.TextEditor"));
+    RegistryKey("Korvel").WriteString("Shell.TextEditor", "");
 }
 
 TEST_F(ShellFiles, FailuresAreReportedWithTheCommand)

@@ -1,4 +1,5 @@
 #include "core/myfile.h"
+#include "core/myutils_convert.h"
 #include "tests/support/tempfolder.h"
 
 #include <csignal>
@@ -34,7 +35,7 @@ std::vector<std::string> ReadAllLines(const std::string &path)
 
 } // namespace
 
-TEST(SplitDelimitedText, CommaTextRules)
+TEST(DelimitedFields, CommaTextRules)
 {
     using V = std::vector<std::string>;
     const struct {
@@ -56,8 +57,10 @@ TEST(SplitDelimitedText, CommaTextRules)
         {"", V{}},
         {"   ", V{}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(FieldsOf(c.text), c.fields) << c.text;
+        EXPECT_EQ(DelimitedToList(c.text, ","), c.fields) << c.text; // the one-off splitter agrees
+    }
 }
 
 TEST(MyFile, ReadsCrLfAndLfAlikeWithOffsets)

@@ -1,23 +1,12 @@
+#include "platform/registry.h"
 #include "platform/shell.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/tempfolder.h"
-
-#include <QSettings>
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-QSettings KorvelSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TRV"),
-                     QStringLiteral("Korvel"));
-}
-
-} // namespace
 
 TEST(ShellPrograms, DebianDefaultsUnlessSetWithTheirOwnArguments)
 {
@@ -30,22 +19,18 @@ TEST(ShellPrograms, DebianDefaultsUnlessSetWithTheirOwnArguments)
     EXPECT_EQ(TextEditorCall("/d/x.csv", defaults).program, "xdg-open");
     EXPECT_EQ(FileManagerCall("/", defaults).arguments, std::vector<std::string>{"/"});
 
-    {
-        QSettings settings = KorvelSettings();
-        settings.setValue(QStringLiteral("Shell.Terminal"),
-                          QStringLiteral("\"/opt/my term/term\" --cwd-here"));
-        settings.setValue(QStringLiteral("Shell.FileManager"), QStringLiteral("thunar"));
-        settings.setValue(QStringLiteral("Shell.TextEditor"), QStringLiteral("  "));
-    }
+    RegistryKey key("Korvel");
+    key.WriteString("Shell.Terminal", "\"/opt/my term/term\" --cwd-here");
+    key.WriteString("shell.filemanager", "thunar"); // value names ignore case, as in the registry
+    key.WriteString("Shell.TextEditor", "  ");
     const ShellPrograms chosen = ReadShellPrograms();
     const ProcessCall custom = TerminalCall(folder, chosen);
     EXPECT_EQ(custom.program, "/opt/my term/term");
     EXPECT_EQ(custom.arguments, std::vector<std::string>{"--cwd-here"});
     EXPECT_EQ(FileManagerCall("/", chosen).program, "thunar");
     EXPECT_EQ(chosen.textEditor, "xdg-open"); // a blank setting keeps the default
-    QSettings settings = KorvelSettings();
-    for (const char *key : {"Shell.Terminal", "Shell.FileManager", "Shell.TextEditor"})
-        settings.remove(QString::fromLatin1(key));
+    for (const char *name : {"Shell.Terminal", "shell.filemanager"})
+        key.WriteString(name, "");
 }
 
 TEST(ShellPrograms, CommandTextQuotesArgumentsWithBlanks)
