@@ -182,6 +182,9 @@ TEST(MyFile, EmptyMissingAndFolderFiles)
         EXPECT_EQ(file.LineWithNewline(), "");
         EXPECT_TRUE(file.Close());
     }
+    MyFile nowhere(dir / "missing/out.csv");
+    EXPECT_FALSE(nowhere.OpenWrite(false));
+    EXPECT_FALSE(nowhere.WriteLine("x"));
 }
 
 TEST(MyFile, OpensCompanionsWrittenInAnotherLetterCase)
@@ -310,4 +313,38 @@ TEST(MyFile, LoadIntoGridMakesRowsAsWideAsTheWidestLine)
     using R = std::vector<std::string>;
     EXPECT_EQ(grid, (std::vector<R>{R{"a", "b", "", ""}, R{"c", "d", "e", "f"}, R{"", "", "", ""},
                                     R{"g", "", "", ""}}));
+}
+
+TEST(MyFile, ReadsSurveyFilesFromOtherPrograms)
+{
+    const std::string realdata = KORVEL_REALDATA;
+    if (!fs::is_directory(realdata))
+        GTEST_SKIP() << "no sample files in " << realdata;
+    const struct {
+        std::string path;
+        int lines;
+        size_t fields;
+    } cases[] = {
+        {"aseg_gdf/Tempest-AusAEM-2020.dat", 1277, 114},
+        {"aem/AusAEM_02_NT&WA_AEM_Tranche1_GA_vsum_inversion.dat", 100, 188},
+        {"aem/Mugrave_WB_MGA52.dat", 38, 132},
+    };
+    for (const auto &c : cases) {
+        const std::string path = realdata + "/" + c.path;
+        MyFile file(path);
+        ASSERT_TRUE(file.OpenRead()) << c.path;
+        EXPECT_TRUE(file.File().Sibling(".DFN").exists) << c.path; // its definition file, by any case
+        int wrongWidth = 0;
+        std::string last;
+        while (file.ReadLine(true)) {
+            wrongWidth += file.Fields().size() != c.fields ? 1 : 0;
+            last = file.LineText();
+        }
+        EXPECT_EQ(file.LinesRead(), c.lines) << c.path;
+        EXPECT_EQ(wrongWidth, 0) << c.path;
+        // The offsets lead to the end of the file: no byte was lost or counted twice.
+        const auto size = static_cast<int64_t>(fs::file_size(path));
+        const int64_t end = file.LineOffset(c.lines) + static_cast<int64_t>(last.size());
+        EXPECT_TRUE(end == size || end + 1 == size || end + 2 == size) << c.path;
+    }
 }
