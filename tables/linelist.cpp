@@ -1,0 +1,138 @@
+#include "tables/linelist.h"
+
+#include <algorithm>
+#include <cstring>
+
+const char *LineEnd(const char *p, const char *end)
+{
+    const auto *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char *stop = lf ? lf : end;
+    const auto *cr = static_cast<const char *>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+    return cr ? cr : stop;
+}
+
+std::string_view LineList::View(size_t i) const
+{
+    if (i >= refs_.size())
+        return {};
+    const uint64_t ref = refs_[i];
+    if (ref & OwnBit)
+        return own_[ref & ~OwnBit];
+    const char *begin = text_->data();
+    const char *p = begin + ref;
+    return std::string_view(p, static_cast<size_t>(LineEnd(p, begin + text_->size()) - p));
+}
+
+bool LineList::InText(size_t i, size_t &offset) const
+{
+    if (i >= refs_.size() || (refs_[i] & OwnBit))
+        return false;
+    offset = refs_[i];
+    return true;
+}
+
+uint64_t LineList::Own(std::string line)
+{
+    return own_.Put(std::move(line)) | OwnBit;
+}
+
+void LineList::Release(uint64_t ref)
+{
+    if (ref & OwnBit)
+        own_.Free(ref & ~OwnBit);
+}
+
+void LineList::Add(std::string line)
+{
+    refs_.push_back(Own(std::move(line)));
+}
+
+void LineList::Insert(size_t i, std::string line)
+{
+    i = std::min(i, refs_.size());
+    refs_.insert(refs_.begin() + static_cast<std::ptrdiff_t>(i), Own(std::move(line)));
+}
+
+void LineList::Set(size_t i, std::string line)
+{
+    if (i >= refs_.size())
+        return;
+    Release(refs_[i]);
+    refs_[i] = Own(std::move(line));
+}
+
+void LineList::Delete(size_t i)
+{
+    Delete(i, 1);
+}
+
+void LineList::Delete(size_t first, size_t count)
+{
+    if (first >= refs_.size())
+        return;
+    count = std::min(count, refs_.size() - first);
+    const auto from = refs_.begin() + static_cast<std::ptrdiff_t>(first);
+    std::for_each(from, from + static_cast<std::ptrdiff_t>(count), [this](uint64_t ref) { Release(ref); });
+    refs_.erase(from, from + static_cast<std::ptrdiff_t>(count));
+}
+
+void LineList::Clear()
+{
+    refs_.clear();
+    own_.Clear();
+    text_.reset();
+}
+
+void LineList::AssignText(std::string text)
+{
+    Clear();
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    const char *begin = shared->data();
+    const char *end = begin + shared->size();
+    size_t breaks = 0;
+    for (const char *p = begin;
+         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))); ++p)
+        ++breaks;
+    refs_.reserve(breaks + 1);
+    // The next LF is remembered, so that a file of CR-only line ends is not searched again for every line.
+    const auto *nextLf = static_cast<const char *>(std::memchr(begin, '\n', shared->size()));
+    for (const char *p = begin; p < end;) {
+        if (nextLf && nextLf < p)
+            nextLf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char *stop = nextLf ? nextLf : end;
+        const auto *cr = static_cast<const char *>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+        const char *lineEnd = cr ? cr : stop;
+        refs_.push_back(static_cast<uint64_t>(p - begin));
+        p = lineEnd;
+        if (p < end && *p == '\r')
+            ++p;
+        if (p < end && *p == '\n')
+            ++p;
+    }
+    text_ = std::move(shared);
+}
+
+std::string LineList::JoinedText() const
+{
+    std::string out;
+    for (size_t i = 0; i < refs_.size(); ++i) {
+        out += View(i);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void LineList::MoveFrontTo(size_t count, LineList &other)
+{
+    count = std::min(count, refs_.size());
+    if (!other.text_)
+        other.text_ = text_;
+    for (size_t i = 0; i < count; ++i) {
+        size_t offset = 0;
+        if (InText(i, offset) && other.text_ == text_)
+            other.refs_.push_back(offset);
+        else
+            other.Add(Get(i));
+    }
+    Delete(0, count);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The raw text lines of a table. A file's text is held once: its lines are offsets into it. Lines that
+// are set or added later hold their own text.
+
+#include "tables/slotpool.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LineList {
+public:
+    using Text = std::shared_ptr<const std::string>;
+
+    size_t Count() const { return refs_.size(); }
+    bool Empty() const { return refs_.empty(); }
+    // A view of line i, valid until the list changes; empty when i is out of range.
+    std::string_view View(size_t i) const;
+    std::string Get(size_t i) const { return std::string(View(i)); }
+
+    void Add(std::string line);
+    void Insert(size_t i, std::string line);
+    void Set(size_t i, std::string line);
+    void Delete(size_t i);
+    void Delete(size_t first, size_t count);
+    void Clear();
+
+    // Replaces the list by the lines of a text: lines end at CR, LF or CR LF, and a line break at the
+    // very end does not start another line.
+    void AssignText(std::string text);
+    // Every line followed by CR LF.
+    std::string JoinedText() const;
+    // Moves lines [0, count) to the end of other, which then shares this list's text.
+    void MoveFrontTo(size_t count, LineList &other);
+
+    // Where line i lies in the shared text, for readers that split it in place; false for a line that
+    // holds its own text.
+    bool InText(size_t i, size_t &offset) const;
+    const Text &SharedText() const { return text_; }
+
+private:
+    static constexpr uint64_t OwnBit = uint64_t(1) << 63;
+    uint64_t Own(std::string line);
+    void Release(uint64_t ref);
+
+    Text text_;
+    std::vector<uint64_t> refs_;
+    SlotPool<std::string> own_;
+};
+
+// The end of the line that starts at p: the first CR or LF, or end.
+const char *LineEnd(const char *p, const char *end);

@@ -1,0 +1,130 @@
+#include "tables/rowstore.h"
+
+#include <algorithm>
+
+void RowStore::Reset(LineList::Text text, SplitRule rule)
+{
+    text_ = std::move(text);
+    rule_ = rule;
+    refs_.clear();
+    own_.Clear();
+    cachedRow_ = SIZE_MAX;
+}
+
+uint64_t RowStore::Own(std::vector<std::string> cells)
+{
+    return own_.Put(std::move(cells)) | OwnBit;
+}
+
+std::string_view RowStore::TextLine(uint64_t offset) const
+{
+    const char *begin = text_->data();
+    const char *p = begin + offset;
+    return std::string_view(p, static_cast<size_t>(LineEnd(p, begin + text_->size()) - p));
+}
+
+void RowStore::Fill(size_t row) const
+{
+    if (cachedRow_ == row)
+        return;
+    cachedText_.clear();
+    cachedEnds_.clear();
+    ForEach(row, [this](size_t, std::string_view cell) {
+        cachedText_ += cell;
+        cachedEnds_.push_back(cachedText_.size());
+    });
+    cachedRow_ = row;
+}
+
+size_t RowStore::CellCount(size_t row) const
+{
+    if (row >= refs_.size())
+        return 0;
+    if (refs_[row] & OwnBit)
+        return own_[refs_[row] & ~OwnBit].size();
+    Fill(row);
+    return cachedEnds_.size();
+}
+
+std::string_view RowStore::CellView(size_t col, size_t row) const
+{
+    if (row >= refs_.size())
+        return {};
+    if (refs_[row] & OwnBit) {
+        const auto &cells = own_[refs_[row] & ~OwnBit];
+        return col < cells.size() ? std::string_view(cells[col]) : std::string_view();
+    }
+    Fill(row);
+    if (col >= cachedEnds_.size())
+        return {};
+    const size_t start = col ? cachedEnds_[col - 1] : 0;
+    return std::string_view(cachedText_).substr(start, cachedEnds_[col] - start);
+}
+
+std::string RowStore::Cell(size_t col, size_t row) const
+{
+    return std::string(CellView(col, row));
+}
+
+std::vector<std::string> RowStore::Cells(size_t row) const
+{
+    std::vector<std::string> cells;
+    ForEach(row, [&cells](size_t, std::string_view cell) { cells.emplace_back(cell); });
+    return cells;
+}
+
+std::vector<std::string> &RowStore::OwnCells(size_t row)
+{
+    if (!(refs_[row] & OwnBit)) {
+        refs_[row] = Own(Cells(row));
+        if (cachedRow_ == row)
+            cachedRow_ = SIZE_MAX;
+    }
+    return own_[refs_[row] & ~OwnBit];
+}
+
+bool RowStore::SetCell(size_t col, size_t row, std::string text)
+{
+    if (row >= refs_.size() || col >= CellCount(row))
+        return false;
+    OwnCells(row)[col] = std::move(text);
+    return true;
+}
+
+bool RowStore::AppendCell(size_t row, std::string text)
+{
+    if (row >= refs_.size())
+        return false;
+    OwnCells(row).push_back(std::move(text));
+    return true;
+}
+
+bool RowStore::SetCellPadded(size_t col, size_t row, std::string text)
+{
+    if (row >= refs_.size())
+        return false;
+    auto &cells = OwnCells(row);
+    if (cells.size() <= col)
+        cells.resize(col + 1);
+    cells[col] = std::move(text);
+    return true;
+}
+
+void RowStore::Delete(size_t row)
+{
+    Delete(row, 1);
+}
+
+void RowStore::Delete(size_t first, size_t count)
+{
+    if (first >= refs_.size())
+        return;
+    count = std::min(count, refs_.size() - first);
+    const auto from = refs_.begin() + static_cast<std::ptrdiff_t>(first);
+    for (auto it = from; it != from + static_cast<std::ptrdiff_t>(count); ++it) {
+        if (*it & OwnBit)
+            own_.Free(*it & ~OwnBit);
+    }
+    refs_.erase(from, from + static_cast<std::ptrdiff_t>(count));
+    cachedRow_ = SIZE_MAX;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The rows of a table. A row read from a file is a line of the file's text, split by the store's rule
+// whenever its cells are asked for, so that a large file costs one offset per row. A row that is edited,
+// or built from cells, holds cells of its own.
+
+#include "tables/commatext.h"
+#include "tables/linelist.h"
+#include "tables/slotpool.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class RowStore {
+public:
+    // Empties the store; rows added afterwards split the given text by the rule.
+    void Reset(LineList::Text text, SplitRule rule);
+    void Clear() { Reset(nullptr, SplitRule{}); }
+
+    void AddTextRow(size_t offset) { refs_.push_back(offset); }
+    // Returns the new row's index.
+    size_t AddRow(std::vector<std::string> cells)
+    {
+        refs_.push_back(Own(std::move(cells)));
+        return refs_.size() - 1;
+    }
+    void Reserve(size_t rows) { refs_.reserve(rows); }
+
+    size_t Count() const { return refs_.size(); }
+    size_t CellCount(size_t row) const;
+    // The cell's text; empty when the row or the cell does not exist.
+    std::string Cell(size_t col, size_t row) const;
+    std::string_view CellView(size_t col, size_t row) const; // valid until the next call
+    std::vector<std::string> Cells(size_t row) const;
+
+    // Calls fn(size_t col, std::string_view text) for every cell of the row, without touching the cache.
+    // The view is valid during the call only.
+    template <class Fn> void ForEach(size_t row, Fn &&fn) const
+    {
+        ForEachUntil(row, [&fn](size_t c, std::string_view t) {
+            fn(c, t);
+            return true;
+        });
+    }
+    // As ForEach, while fn returns true.
+    template <class Fn> void ForEachUntil(size_t row, Fn &&fn) const
+    {
+        if (row >= refs_.size())
+            return;
+        const uint64_t ref = refs_[row];
+        if (ref & OwnBit) {
+            const auto &cells = own_[ref & ~OwnBit];
+            for (size_t c = 0; c < cells.size() && fn(c, std::string_view(cells[c])); ++c) {
+            }
+            return;
+        }
+        size_t c = 0;
+        ForEachCell(TextLine(ref), rule_, [&](std::string_view cell) -> bool { return fn(c++, cell); });
+    }
+
+    // Edits give the row cells of its own first. SetCell replaces an existing cell only.
+    bool SetCell(size_t col, size_t row, std::string text);
+    bool AppendCell(size_t row, std::string text);
+    // Sets the cell, giving the row empty cells up to it when it is shorter.
+    bool SetCellPadded(size_t col, size_t row, std::string text);
+    void Delete(size_t row);
+    void Delete(size_t first, size_t count);
+
+    SplitRule Rule() const { return rule_; }
+
+private:
+    static constexpr uint64_t OwnBit = uint64_t(1) << 63;
+    uint64_t Own(std::vector<std::string> cells);
+    std::vector<std::string> &OwnCells(size_t row);
+    std::string_view TextLine(uint64_t offset) const;
+    void Fill(size_t row) const;
+
+    LineList::Text text_;
+    SplitRule rule_;
+    std::vector<uint64_t> refs_;
+    SlotPool<std::vector<std::string>> own_;
+
+    // The last row split, since callers usually read a row's cells one after another.
+    mutable size_t cachedRow_ = SIZE_MAX;
+    mutable std::string cachedText_;
+    mutable std::vector<size_t> cachedEnds_;
+};

@@ -1,0 +1,157 @@
+#include "tables/stringgrid.h"
+
+#include <algorithm>
+#include <numeric>
+
+StringGrid::StringGrid(QObject *parent) : QObject(parent)
+{
+    SetColCount(5);
+    SetRowCount(5);
+}
+
+void StringGrid::SetColCount(int count)
+{
+    count = std::max(count, 0);
+    if (count == ColCount())
+        return;
+    while (ColCount() > count)
+        cols_.pop_back();
+    while (ColCount() < count)
+        cols_.push_back(nextCol_++);
+    widths_.resize(cols_.size(), DefaultColWidth);
+    Q_EMIT Reset();
+}
+
+void StringGrid::SetRowCount(int count)
+{
+    count = std::max(count, 0);
+    if (count == RowCount())
+        return;
+    rows_.resize(static_cast<size_t>(count), NoRow);
+    Q_EMIT Reset();
+}
+
+std::string_view StringGrid::CellView(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
+        return {};
+    const size_t storeRow = rows_[static_cast<size_t>(row)];
+    return storeRow == NoRow ? std::string_view()
+                             : store_.CellView(cols_[static_cast<size_t>(col)], storeRow);
+}
+
+std::string StringGrid::Cell(int col, int row) const
+{
+    return std::string(CellView(col, row));
+}
+
+size_t StringGrid::StoreRow(int row)
+{
+    size_t &storeRow = rows_[static_cast<size_t>(row)];
+    if (storeRow == NoRow)
+        storeRow = store_.AddRow({});
+    return storeRow;
+}
+
+void StringGrid::SetCell(int col, int row, const std::string &text)
+{
+    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
+        return;
+    store_.SetCellPadded(cols_[static_cast<size_t>(col)], StoreRow(row), text);
+    Q_EMIT CellChanged(col, row);
+}
+
+std::vector<std::string> StringGrid::Row(int row) const
+{
+    std::vector<std::string> texts;
+    texts.reserve(cols_.size());
+    for (int col = 0; col < ColCount(); ++col)
+        texts.emplace_back(CellView(col, row));
+    return texts;
+}
+
+void StringGrid::SetRow(int row, const std::vector<std::string> &texts)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    const size_t storeRow = StoreRow(row);
+    for (int col = 0; col < ColCount(); ++col)
+        store_.SetCellPadded(cols_[static_cast<size_t>(col)], storeRow,
+                             static_cast<size_t>(col) < texts.size() ? texts[static_cast<size_t>(col)]
+                                                                     : std::string());
+    Q_EMIT Reset();
+}
+
+void StringGrid::DeleteColumn(int col)
+{
+    if (col < 0 || col >= ColCount())
+        return;
+    cols_.erase(cols_.begin() + col);
+    widths_.erase(widths_.begin() + col);
+    Q_EMIT Reset();
+}
+
+void StringGrid::DeleteRow(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    rows_.erase(rows_.begin() + row);
+    Q_EMIT Reset();
+}
+
+void StringGrid::ReorderRows(int first, const std::vector<int> &order)
+{
+    std::vector<size_t> reordered(rows_.begin(), rows_.begin() + std::clamp(first, 0, RowCount()));
+    for (int index : order)
+        reordered.push_back(rows_[static_cast<size_t>(index)]);
+    if (reordered.size() != rows_.size())
+        return;
+    rows_ = std::move(reordered);
+    Q_EMIT Reset();
+}
+
+void StringGrid::AssignRows(const RowStore &rows, int colCount, int rowCount)
+{
+    store_ = rows;
+    colCount = std::max(colCount, 0);
+    rowCount = std::max(rowCount, 0);
+    cols_.resize(static_cast<size_t>(colCount));
+    std::iota(cols_.begin(), cols_.end(), size_t(0));
+    nextCol_ = cols_.size();
+    widths_.resize(cols_.size(), DefaultColWidth);
+    rows_.resize(static_cast<size_t>(rowCount));
+    for (size_t r = 0; r < rows_.size(); ++r)
+        rows_[r] = r < store_.Count() ? r : NoRow;
+    Q_EMIT Reset();
+}
+
+void StringGrid::CopyCells(const StringGrid &source)
+{
+    if (&source == this)
+        return;
+    store_ = source.store_;
+    rows_ = source.rows_;
+    cols_ = source.cols_;
+    nextCol_ = source.nextCol_;
+    widths_.resize(cols_.size(), DefaultColWidth);
+    Q_EMIT Reset();
+}
+
+int StringGrid::ColWidth(int col) const
+{
+    return col >= 0 && col < ColCount() ? widths_[static_cast<size_t>(col)] : DefaultColWidth;
+}
+
+void StringGrid::SetColWidth(int col, int width)
+{
+    if (col < 0 || col >= ColCount())
+        return;
+    widths_[static_cast<size_t>(col)] = width;
+    Q_EMIT WidthsChanged();
+}
+
+void StringGrid::SetDefaultRowHeight(int height)
+{
+    defaultRowHeight_ = height;
+    Q_EMIT WidthsChanged();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The data behind every string grid of the program: text cells by column and row, fixed (heading) rows
+// and columns, column widths, the default row height and the font the widths are measured in. Row 0
+// usually holds the headings. Views (tables/ui/stringgridview.h) show it and follow its changes.
+//
+// A grid filled from a table shares the table's text: its cells are read on demand, so a grid of a
+// million rows is filled at once. Cells that are set hold their own text.
+
+#include "tables/rowstore.h"
+
+#include <QFont>
+#include <QObject>
+
+#include <string>
+#include <vector>
+
+class StringGrid : public QObject {
+    Q_OBJECT
+public:
+    explicit StringGrid(QObject *parent = nullptr);
+
+    int ColCount() const { return static_cast<int>(cols_.size()); }
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    void SetColCount(int count);
+    void SetRowCount(int count);
+
+    // Empty outside the grid.
+    std::string Cell(int col, int row) const;
+    void SetCell(int col, int row, const std::string &text);
+    // The row's texts, one per column.
+    std::vector<std::string> Row(int row) const;
+    // The row takes the texts in order; columns beyond them become empty.
+    void SetRow(int row, const std::vector<std::string> &texts);
+
+    void DeleteColumn(int col);
+    void DeleteRow(int row);
+    // Puts the rows from first on in the given order (indices of the current rows).
+    void ReorderRows(int first, const std::vector<int> &order);
+
+    // Shares the rows of a table: the grid gets colCount columns and rowCount rows.
+    void AssignRows(const RowStore &rows, int colCount, int rowCount);
+    // Takes counts and cells of another grid.
+    void CopyCells(const StringGrid &source);
+
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    void SetDefaultRowHeight(int height);
+
+    int FixedRows = 1;
+    int FixedCols = 0;
+    int DefaultColWidth = 64;
+    int GridLineWidth = 1;
+    QFont Font;
+
+Q_SIGNALS:
+    // Counts, order or many cells changed.
+    void Reset();
+    void CellChanged(int col, int row);
+    void WidthsChanged();
+
+private:
+    static constexpr size_t NoRow = SIZE_MAX;
+    size_t StoreRow(int row);
+    std::string_view CellView(int col, int row) const;
+
+    RowStore store_;
+    std::vector<size_t> rows_; // grid row -> store row, NoRow for a row that holds nothing yet
+    std::vector<size_t> cols_; // grid column -> cell index in the store's rows
+    size_t nextCol_ = 0;
+    std::vector<int> widths_;
+    int defaultRowHeight_ = 24;
+};
+
+// The free functions of the data viewer's grids. Each does nothing (or answers false) for a null grid.
+
+// Every row, headings included, as comma text with CR LF line ends. False when it cannot be written.
+bool StringGridToCSV(const StringGrid *grid, const std::string &fileName);
+bool CopyStringGrid(const StringGrid *source, StringGrid *target);
+bool LoadFileIntoStringGrid(StringGrid *grid, const std::string &fileName);
+// Orders rows 1 to the last by the column, as numbers or as texts with case ignored; row 0 stays.
+bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool numeric);
+void FitGridColumnWidth(StringGrid *grid, int column, int minimum, int maximum);
+void FitGridColumnWidths(StringGrid *grid, int minimum, int maximum);
+void FitGridRowHeight(StringGrid *grid);
+void DeleteGridColumn(StringGrid *grid, int column);
+void DeleteGridRow(StringGrid *grid, int row);

@@ -1,0 +1,172 @@
+#include "tables/filegrid.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/tables/tablefiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+Cells AllCells(const FileGrid &t, int row)
+{
+    return t.RowCells(row);
+}
+
+TEST(FileGridLoading, LinesEndAtCrLfOrCrLfAndATrailingEmptyLineGivesNoRow)
+{
+    TableFolder dir;
+    const FileGrid t(dir.Write("mixed.csv", "a,b\r\nc\rd,e,f\n\nlast\r\n\r\n"));
+    EXPECT_EQ(t.Lines.Count(), 6u);
+    ASSERT_EQ(t.RowCount, 5);
+    EXPECT_EQ(AllCells(t, 0), (Cells{"a", "b"}));
+    EXPECT_EQ(AllCells(t, 1), (Cells{"c"}));
+    EXPECT_EQ(AllCells(t, 2), (Cells{"d", "e", "f"}));
+    // An empty line in the middle is a row without cells.
+    EXPECT_EQ(t.CellCount(3), 0);
+    EXPECT_EQ(AllCells(t, 4), (Cells{"last"}));
+    EXPECT_EQ(t.ColCount, 3);
+    EXPECT_EQ(t.GetLine(2), "d,e,f");
+    EXPECT_EQ(t.HeaderRow, 0);
+    EXPECT_EQ(t.FirstDataRow, 1);
+    EXPECT_FLOAT_EQ(t.Null, -99999.99f);
+}
+
+TEST(FileGridLoading, ByteOrderMarksSelectTheEncoding)
+{
+    TableFolder dir;
+    // "é" is C3 A9 in UTF-8, 00E9 in UTF-16.
+    const struct {
+        const char *name;
+        std::string bytes;
+    } files[] = {
+        {"utf8.csv", std::string("\xEF\xBB\xBFx,\xC3\xA9\r\n")},
+        {"utf16le.csv", std::string("\xFF\xFEx\0,\0\xE9\0\r\0\n\0", 12)},
+        {"utf16be.csv", std::string("\xFE\xFF\0x\0,\0\xE9\0\r\0\n", 12)},
+    };
+    for (const auto &f : files) {
+        const FileGrid t(dir.Write(f.name, f.bytes));
+        EXPECT_EQ(AllCells(t, 0), (Cells{"x", "\xC3\xA9"})) << f.name;
+    }
+    // Without a mark the bytes stay as they are (a Windows-1252 "é").
+    const FileGrid plain(dir.Write("ansi.csv", "x,\xE9\r\n"));
+    EXPECT_EQ(plain.GetCell(1, 0), "\xE9");
+}
+
+TEST(FileGridLoading, DelimiterOptionsApplyWhenParsedAgain)
+{
+    TableFolder dir;
+    FileGrid t(dir.Write("opts.txt", "1, 2,,3\na;b c\nx\ty z\t\n"));
+    EXPECT_EQ(AllCells(t, 0), (Cells{"1", "2", "", "3"}));
+    t.CommaDelimited = true;
+    t.ParseTable();
+    EXPECT_EQ(AllCells(t, 0), (Cells{"1", " 2", "", "3"}));
+    t.CommaDelimited = false;
+    t.CustomDelimited = true;
+    t.Delimiter = ";";
+    t.ParseTable();
+    EXPECT_EQ(AllCells(t, 1), (Cells{"a", "b c"}));
+    t.TabDelimited = true;
+    t.ParseTable();
+    EXPECT_EQ(AllCells(t, 2), (Cells{"x", "y z", ""}));
+    // Loading again clears the tab and comma options but keeps the custom one.
+    t.LoadFile(t.FileName);
+    EXPECT_FALSE(t.TabDelimited);
+    EXPECT_TRUE(t.CustomDelimited);
+    EXPECT_EQ(AllCells(t, 1), (Cells{"a", "b c"}));
+}
+
+TEST(FileGridLoading, BadInputGivesAnEmptyTableOrAClearNotice)
+{
+    TableFolder dir;
+    {
+        ScriptedInteraction ui;
+        const FileGrid missing(dir.Path() + "nothing.csv");
+        const FileGrid folder(dir.Path());
+        const FileGrid empty(dir.Write("empty.csv", ""));
+        for (const FileGrid *t : {&missing, &folder, &empty}) {
+            EXPECT_EQ(t->RowCount, 0);
+            EXPECT_EQ(t->ColCount, 0);
+            EXPECT_EQ(t->GetCell(0, 0), "");
+        }
+        EXPECT_TRUE(ui.Log().empty());
+    }
+    {
+        ScriptedInteraction ui;
+        const FileGrid binary(dir.Write("image.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+        EXPECT_EQ(binary.RowCount, 0);
+        ASSERT_EQ(ui.Log().size(), 1u);
+        EXPECT_EQ(ui.Log()[0].kind, "notice");
+        EXPECT_EQ(ui.Log()[0].caption, "Problem Reading File");
+        EXPECT_EQ(ui.Log()[0].text, "Exception: not a text file\r\n" + binary.FileName);
+    }
+}
+
+TEST(FileGridLoading, AMillionCharacterLineIsOneRow)
+{
+    TableFolder dir;
+    std::string line;
+    for (int i = 0; i < 100000; ++i)
+        line += "123456789,";
+    line += "end";
+    const FileGrid t(dir.Write("wide.csv", "h\n" + line + "\nlast\n"));
+    ASSERT_EQ(t.RowCount, 3);
+    EXPECT_EQ(t.ColCount, 100001);
+    EXPECT_EQ(t.GetCell(100000, 1), "end");
+    EXPECT_EQ(t.GetCell(99999, 1), "123456789");
+    EXPECT_EQ(t.GetCell(0, 2), "last");
+}
+
+TEST(FileGridLoading, FirstLinesOnlyReadsTheHeadOfTheFile)
+{
+    TableFolder dir;
+    std::string text;
+    for (int i = 0; i < 25; ++i)
+        text += "r" + std::to_string(i) + ", \"a b\"\r\n";
+    FileGrid t;
+    t.FirstLinesOnly = true;
+    t.LoadFile(dir.Write("head.csv", text));
+    EXPECT_EQ(t.RowCount, 10);
+    EXPECT_EQ(t.GetLine(9), "r9\r\na b\r\n");
+    EXPECT_EQ(AllCells(t, 9), (Cells{"r9", "a", "b"}));
+}
+
+TEST(FileGridFileNames, AreTakenApart)
+{
+    TableFolder dir;
+    const FileGrid t(dir.Write("line 5.rev.csv", "a\n"));
+    EXPECT_EQ(t.Folder, dir.Path());
+    EXPECT_EQ(t.NameExt, "line 5.rev.csv");
+    EXPECT_EQ(t.Name, "line 5.rev");
+    EXPECT_EQ(t.Ext, ".csv");
+}
+
+TEST(FileSizes, AreFormattedInTheirUnit)
+{
+    TableFolder dir;
+    const struct {
+        size_t bytes;
+        const char *text;
+    } cases[] = {{0, "0.00 bytes"},
+                 {1023, "1023.00 bytes"},
+                 {1024, "1.00 KB"},
+                 {1536, "1.50 KB"},
+                 {1048576, "1.00 MB"}};
+    for (const auto &c : cases) {
+        const std::string path = dir.Write("size.bin", std::string(c.bytes, 'x'));
+        EXPECT_EQ(GetFileSizeBytes(path), static_cast<int64_t>(c.bytes));
+        EXPECT_EQ(FormatByteSize(path), c.text);
+    }
+    EXPECT_EQ(GetFileSizeBytes(dir.Path() + "missing"), 0);
+    EXPECT_EQ(FormatByteSize(dir.Path() + "missing"), "0.00 bytes");
+}
+
+TEST(SplitDelimited, KeepsEveryPieceAndTheRest)
+{
+    EXPECT_EQ(SplitDelimited("a,,b,", ","), (Cells{"a", "", "b", ""}));
+    EXPECT_EQ(SplitDelimited("a b", ","), (Cells{"a b"}));
+    EXPECT_EQ(SplitDelimited("", ","), (Cells{""}));
+    EXPECT_EQ(SplitDelimited("x|y", "|;"), (Cells{"x", "y"}));
+}
+
+} // namespace

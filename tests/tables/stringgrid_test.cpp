@@ -1,0 +1,188 @@
+#include "tables/filegrid.h"
+#include "tables/stringgrid.h"
+#include "tests/tables/tablefiles.h"
+
+#include <QFontMetrics>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+void Fill(StringGrid &grid, const std::vector<Cells> &rows)
+{
+    grid.SetRowCount(static_cast<int>(rows.size()));
+    grid.SetColCount(rows.empty() ? 0 : static_cast<int>(rows[0].size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        grid.SetRow(static_cast<int>(r), rows[r]);
+}
+
+Cells Column(const StringGrid &grid, int col)
+{
+    Cells texts;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        texts.push_back(grid.Cell(col, r));
+    return texts;
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(StringGridCsv, QuotesCellsSoThatTheyReadBackTheSame)
+{
+    TableFolder dir;
+    StringGrid grid;
+    Fill(grid, {{"City", "Value", "Note"},
+                {"New York", "3,5", "say\"hi\""},
+                {"", "", ""},
+                {"plain", "\"quoted\"", "tab\there"}});
+    const std::string path = dir.Path() + "grid.csv";
+    ASSERT_TRUE(StringGridToCSV(&grid, path));
+    EXPECT_EQ(ReadBytes(path), "City,Value,Note\r\n"
+                               "\"New York\",\"3,5\",\"say\"\"hi\"\"\"\r\n"
+                               ",,\r\n"
+                               "plain,\"\"\"quoted\"\"\",\"tab\there\"\r\n");
+    const FileGrid back(path);
+    for (int r : {0, 1, 3})
+        EXPECT_EQ(back.RowCells(r), grid.Row(r)) << r;
+    EXPECT_FALSE(StringGridToCSV(nullptr, path));
+    EXPECT_FALSE(StringGridToCSV(&grid, dir.Path() + "missing/folder/grid.csv"));
+}
+
+TEST(StringGridSort, OrdersNumbersByValueAndTextsIgnoringCase)
+{
+    struct Case {
+        Cells column; // row 0 is the heading
+        bool descending;
+        bool numeric;
+        Cells sorted;
+    };
+    const Case cases[] = {
+        {{"n", "10", "9", "100"}, false, true, {"n", "9", "10", "100"}},
+        {{"n", "10", "9", "100"}, false, false, {"n", "10", "100", "9"}},
+        {{"n", "-5", "-10", "3", "-0.5"}, false, true, {"n", "-10", "-5", "-0.5", "3"}},
+        {{"n", "4", "x", "-200000", "", "1"}, false, true, {"n", "x", "", "-200000", "1", "4"}},
+        {{"n", "4", "x", "-200000", "1"}, true, true, {"n", "4", "1", "-200000", "x"}},
+        {{"t", "b", "A", "c"}, false, false, {"t", "A", "b", "c"}},
+        {{"t", "b", "A", "c"}, true, false, {"t", "c", "b", "A"}},
+    };
+    for (const Case &c : cases) {
+        StringGrid grid;
+        std::vector<Cells> rows;
+        for (size_t i = 0; i < c.column.size(); ++i)
+            rows.push_back({c.column[i], "row" + std::to_string(i)});
+        Fill(grid, rows);
+        ASSERT_TRUE(SortStringGridByColumn(&grid, 0, c.descending, c.numeric));
+        EXPECT_EQ(Column(grid, 0), c.sorted) << c.column[1] << (c.descending ? " desc" : "");
+        // Whole rows move together.
+        for (int r = 0; r < grid.RowCount(); ++r) {
+            const std::string row = grid.Cell(1, r);
+            EXPECT_EQ(c.column[static_cast<size_t>(std::stoi(row.substr(3)))], grid.Cell(0, r));
+        }
+    }
+}
+
+TEST(StringGridSort, KeepsTheOrderOfEqualKeys)
+{
+    StringGrid grid;
+    Fill(grid, {{"k", "id"}, {"2", "a"}, {"1", "b"}, {"2", "c"}, {"1", "d"}, {"2", "e"}});
+    SortStringGridByColumn(&grid, 0, false, true);
+    EXPECT_EQ(Column(grid, 1), (Cells{"id", "b", "d", "a", "c", "e"}));
+    SortStringGridByColumn(&grid, 0, true, true);
+    EXPECT_EQ(Column(grid, 1), (Cells{"id", "a", "c", "e", "b", "d"}));
+    EXPECT_FALSE(SortStringGridByColumn(nullptr, 0, false, false));
+}
+
+TEST(StringGridColumns, FitTheirWidestTextAndDeleteWithoutGaps)
+{
+    StringGrid grid;
+    Fill(grid, {{"a", "Heading", "c"}, {"wide text here", "x", "y"}, {"mid", "1", "2"}});
+    const QFontMetrics metrics(grid.Font);
+    const int twoBlanks = metrics.horizontalAdvance(QStringLiteral("  "));
+    const int lastColumn = std::max({metrics.horizontalAdvance(QStringLiteral("c")),
+                                     metrics.horizontalAdvance(QStringLiteral("y")),
+                                     metrics.horizontalAdvance(QStringLiteral("2"))}) +
+                           1 + twoBlanks;
+    FitGridColumnWidth(&grid, 0, 0, 0);
+    EXPECT_EQ(grid.ColWidth(0), metrics.horizontalAdvance(QStringLiteral("wide text here")) + 1 + twoBlanks);
+    FitGridColumnWidth(&grid, 1, 500, 0);
+    EXPECT_EQ(grid.ColWidth(1), 500 + 1 + twoBlanks);
+    FitGridColumnWidth(&grid, 0, 0, 10);
+    EXPECT_EQ(grid.ColWidth(0), 10 + 1 + twoBlanks);
+    FitGridColumnWidth(&grid, 7, 0, 0);
+    FitGridColumnWidths(&grid, 0, 0);
+    EXPECT_EQ(grid.ColWidth(2), lastColumn);
+    FitGridRowHeight(&grid);
+    EXPECT_EQ(grid.DefaultRowHeight(), metrics.height() + 12);
+
+    DeleteGridColumn(&grid, 1);
+    EXPECT_EQ(grid.Row(0), (Cells{"a", "c"}));
+    EXPECT_EQ(grid.ColWidth(1), lastColumn);
+    DeleteGridColumn(&grid, 1);
+    EXPECT_EQ(grid.ColCount(), 1);
+    EXPECT_EQ(grid.Row(1), (Cells{"wide text here"}));
+    DeleteGridColumn(&grid, 3);
+    DeleteGridRow(&grid, 0);
+    EXPECT_EQ(Column(grid, 0), (Cells{"wide text here", "mid"}));
+    DeleteGridRow(&grid, 1);
+    DeleteGridRow(&grid, -1);
+    EXPECT_EQ(grid.RowCount(), 1);
+    DeleteGridRow(nullptr, 0);
+}
+
+TEST(StringGridCopies, TakeCountsAndTextsAndStandAlone)
+{
+    TableFolder dir;
+    StringGrid grid;
+    ASSERT_TRUE(LoadFileIntoStringGrid(&grid, dir.Write("t.csv", "a,b,c\n1,2\n")));
+    EXPECT_EQ(grid.ColCount(), 3);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Row(1), (Cells{"1", "2", ""}));
+    grid.SetCell(2, 1, "3");
+
+    StringGrid copy;
+    ASSERT_TRUE(CopyStringGrid(&grid, &copy));
+    EXPECT_EQ(copy.Row(1), (Cells{"1", "2", "3"}));
+    copy.SetCell(0, 0, "changed");
+    EXPECT_EQ(grid.Cell(0, 0), "a");
+    EXPECT_FALSE(CopyStringGrid(nullptr, &copy));
+    EXPECT_FALSE(LoadFileIntoStringGrid(nullptr, "x"));
+
+    FileGrid table;
+    table.LoadFromStringGrid(copy);
+    EXPECT_EQ(table.RowCount, 2);
+    EXPECT_EQ(table.ColCount, 3);
+    EXPECT_EQ(table.Lines.Count(), 2u);
+    EXPECT_EQ(table.GetLine(0), "changed\r\nb\r\nc\r\n");
+    EXPECT_EQ(table.RowCells(1), (Cells{"1", "2", "3"}));
+    // The grid keeps its own cells when the table changes.
+    table.SetCell(0, 1, "9");
+    EXPECT_EQ(copy.Cell(0, 1), "1");
+}
+
+TEST(StringGridCells, OutsideTheGridReadEmptyAndGrowingAddsEmptyCells)
+{
+    StringGrid grid;
+    Fill(grid, {{"a", "b"}, {"c", "d"}});
+    EXPECT_EQ(grid.Cell(5, 0), "");
+    EXPECT_EQ(grid.Cell(0, -1), "");
+    grid.SetCell(9, 9, "ignored");
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    EXPECT_EQ(grid.Row(2), (Cells{"", "", ""}));
+    grid.SetCell(2, 2, "z");
+    EXPECT_EQ(grid.Row(2), (Cells{"", "", "z"}));
+    EXPECT_EQ(grid.Row(0), (Cells{"a", "b", ""}));
+    grid.SetColCount(1);
+    EXPECT_EQ(grid.Row(0), (Cells{"a"}));
+}
+
+} // namespace

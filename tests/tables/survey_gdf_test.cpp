@@ -1,0 +1,92 @@
+#include "tables/filegrid.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/tables/tablefiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+Cells Numbered(const std::string &name, int from, int to, const char *format)
+{
+    Cells names;
+    for (int k = from; k <= to; ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, format, k);
+        names.push_back(name + text);
+    }
+    return names;
+}
+
+TEST(GdfDefinitions, NameColumnsWithTheirRepeatCounts)
+{
+    ScriptedInteraction ui;
+    const FileGrid t(Fixture("survey.dfn"));
+    EXPECT_TRUE(t.IsDefinitionFile);
+    Cells expected{"LINE"};
+    for (const Cells &part : {Numbered("EMZ", 1, 20, "_%02d"), Numbered("NINE", 1, 9, "_%d"),
+                              Numbered("HUNDRED", 1, 100, "_%03d"), Cells{"ODD"},
+                              Numbered("Spaced Name", 1, 3, "_%d"), Numbered("LAST", 1, 2, "_%d")})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(t.ColumnNames, expected);
+    ASSERT_EQ(t.ColumnFormats.size(), expected.size());
+    EXPECT_EQ(t.ColumnFormats[0].Text, "I8");
+    EXPECT_EQ(t.ColumnFormats[1].Text, "F12.4");
+    EXPECT_EQ(t.ColumnFormats[130].Text, "xF5.1");
+    EXPECT_EQ(t.ColumnFormats.back().Text, "E16.5");
+    EXPECT_TRUE(ui.Log().empty());
+}
+
+TEST(GdfDefinitions, ParsingAgainDoesNotRepeatTheNames)
+{
+    FileGrid t(Fixture("survey.dfn"));
+    const size_t count = t.ColumnNames.size();
+    t.ParseTable();
+    EXPECT_EQ(t.ColumnNames.size(), count);
+}
+
+TEST(GdfData, TakeTheirNamesFromTheDefinitionsBeforeANamFile)
+{
+    TableFolder dir;
+    dir.Write("line9.dfn", "DEFN 1 ST=RECD,RT=;LINE:I6:NAME=l\r\nDEFN 2 ST=RECD,RT=;X:F10.1\r\n"
+                           "DEFN 3 ST=RECD,RT=;EM:3F8.2:UNIT=pV\r\nDEFN 4 ST=RECD,RT=;END DEFN\r\n");
+    dir.Write("LINE9.NAM", "n1\r\nn2\r\n");
+    ScriptedInteraction ui;
+    const FileGrid t(dir.Write("line9.dat", "   100  500000.0    1.00    2.00    3.00\r\n"
+                                            "   100  500010.0    1.10    2.10    3.10\r\n"));
+    EXPECT_TRUE(t.HasDefinitions);
+    ASSERT_EQ(t.RowCount, 3);
+    EXPECT_EQ(t.RowCells(0), (Cells{"LINE", "X", "EM_1", "EM_2", "EM_3"}));
+    EXPECT_EQ(t.RowCells(2), (Cells{"100", "500010.0", "1.10", "2.10", "3.10"}));
+    EXPECT_EQ(t.ColumnFormats[2].Text, "F8.2");
+    EXPECT_TRUE(ui.Log().empty());
+}
+
+TEST(GdfData, UseANamFileWhenTheDefinitionsNameNothing)
+{
+    TableFolder dir;
+    dir.Write("line3.dfn", "");
+    dir.Write("line3.nam", "Line\r\nFid\r\nMy Name\r\n");
+    const FileGrid t(dir.Write("line3.dat", "1 2 3\n"));
+    EXPECT_TRUE(t.HasDefinitions);
+    EXPECT_EQ(t.GetLine(0), "Line,Fid,\"My Name\"");
+    EXPECT_EQ(t.RowCells(0), (Cells{"Line", "Fid", "My Name"}));
+    EXPECT_EQ(t.ColumnFormats.size(), 0u);
+    const FileGrid plain(dir.Write("alone.dat", "1 2\n"));
+    EXPECT_FALSE(plain.HasDefinitions);
+    EXPECT_EQ(plain.RowCells(0), (Cells{"1", "2"}));
+}
+
+TEST(GdfData, RowsThatDoNotFitTheDefinitionsAreReported)
+{
+    TableFolder dir;
+    dir.Write("short.dfn", "DEFN 1 ST=RECD,RT=;A:I4:\r\nDEFN 2 ST=RECD,RT=;B:2I4:\r\n");
+    ScriptedInteraction ui;
+    const FileGrid t(dir.Write("short.dat", "1 2 3\n4 5\n6 7 8\n"));
+    EXPECT_TRUE(ui.Saw("1 data rows of " + t.FileName +
+                       " do not hold one value per defined column (3 columns; "
+                       "first at row 2)"));
+}
+
+} // namespace

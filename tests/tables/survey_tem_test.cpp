@@ -1,0 +1,163 @@
+#include "core/myutils_registry.h"
+#include "tables/filegrid.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/tables/tablefiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string ChannelFile(int windows)
+{
+    std::string text = "Centre Width\r\n# gate times in ms\r\n";
+    for (int i = 1; i <= windows; ++i)
+        text += std::to_string(i * 0.1) + (i == 3 ? " x" : i == 4 ? " -1" : " 0.05") + "\r\n";
+    return text;
+}
+
+// A TEM table: '/' comments, five lines of survey notes, the header (the sixth line after the comments)
+// and two stations.
+std::string TemTable(int channels, const std::string &extraNote = "Survey: Demo",
+                     const char *format = "CH%02d", const std::string &extraColumns = "")
+{
+    std::string header = "Stn,Line,Easting,Northing,RL" + extraColumns;
+    std::string row1 = "100,1000,500000,7000000,250" + std::string(extraColumns.empty() ? "" : ",Z,2.5");
+    std::string row2 = "101,1000,500010,7000000,251" + std::string(extraColumns.empty() ? "" : ",X,2.5");
+    for (int i = 1; i <= channels; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, format, i);
+        header += std::string(",") + name;
+        row1 += "," + std::to_string(i);
+        row2 += "," + std::to_string(i * 2);
+    }
+    return "/ comment\r\n/ another\r\n" + extraNote + "\r\nOperator: someone\r\nDate: 2024-05-01\r\n" +
+           "Loop: 100x100\r\nSystem: ground\r\n" + header + "\r\n" + row1 + "\r\n" + row2 + "\r\n";
+}
+
+TEST(TemTables, ReadTheHeaderAndTheChannelWindows)
+{
+    TableFolder dir;
+    dir.Write("win20.chn", ChannelFile(20));
+    ScriptedInteraction ui;
+    const FileGrid t(dir.Write("L100.tem", TemTable(20, "ChannelFile:win20.chn")));
+    EXPECT_TRUE(ui.Log().empty());
+    ASSERT_TRUE(t.IsTem);
+    EXPECT_EQ(t.HeaderRow, 0);
+    EXPECT_EQ(t.FirstDataRow, 1);
+    EXPECT_EQ(t.RowCount, 3);
+    EXPECT_EQ(t.GetCell(0, 0), "Stn");
+    EXPECT_EQ(t.GetCell(0, 2), "101");
+    EXPECT_FLOAT_EQ(t.Null, -99999.0f);
+    // The channel file a table names is remembered (and never read back).
+    EXPECT_EQ(RegReadString("ChannelFile", "TRVUtils"), dir.Path() + "win20.chn");
+    const TEMHeader &h = *t.Tem;
+    EXPECT_EQ(h.StationColumn, 0);
+    EXPECT_EQ(h.LineColumn, 1);
+    EXPECT_EQ(h.EastColumn, 2);
+    EXPECT_EQ(h.NorthColumn, 3);
+    EXPECT_EQ(h.ElevationColumn, 4);
+    EXPECT_FALSE(h.HasComponent);
+    EXPECT_FALSE(h.HasCurrent);
+    EXPECT_EQ(h.Count(), 1);
+    ASSERT_EQ(h.ChannelCount, 20);
+    ASSERT_EQ(h.ChannelColumns.size(), 20u);
+    EXPECT_EQ(h.FirstChannelColumn, 5);
+    EXPECT_EQ(h.LastChannelColumn, 24);
+    EXPECT_FLOAT_EQ(h.WindowCentres[0], 0.1f);
+    EXPECT_FLOAT_EQ(h.WindowWidths[0], 0.05f);
+    // A width that is no number or negative reads as 0.1.
+    EXPECT_FLOAT_EQ(h.WindowWidths[2], 0.1f);
+    EXPECT_FLOAT_EQ(h.WindowWidths[3], 0.1f);
+}
+
+TEST(TemTables, ReadComponentsAndCurrent)
+{
+    TableFolder dir;
+    dir.Write("a.chn", ChannelFile(3));
+    ScriptedInteraction ui;
+    const FileGrid t(dir.Write("L2.TEM", TemTable(3, "Survey: Demo", "CH%d", ",C,Current")));
+    ASSERT_TRUE(t.IsTem) << (ui.Log().empty() ? "" : ui.Log()[0].text);
+    const TEMHeader &h = *t.Tem;
+    EXPECT_TRUE(h.HasComponent);
+    EXPECT_TRUE(h.HasCurrent);
+    EXPECT_EQ(h.ComponentColumn, 5);
+    EXPECT_EQ(h.CurrentColumn, 6);
+    ASSERT_EQ(h.Count(), 2);
+    EXPECT_EQ(h.Components[0].text, "X");
+    EXPECT_FLOAT_EQ(h.Components[0].rows.min, 2);
+    EXPECT_EQ(h.Components[1].text, "Z");
+    EXPECT_EQ(h.FirstChannelColumn, 7);
+}
+
+TEST(TemTables, FailuresAreNumberedMessagesAndTheRowsStay)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string table;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no channel file", {}, TemTable(20), "ERR# My Utils TC01 - No Channel file specified in TEM file!"},
+        {"named channel file missing",
+         {{"other.chn", ChannelFile(20)}},
+         TemTable(20, "ChannelFile:nothere.chn"),
+         "ERR# My Utils TC01 - No Channel file specified in TEM file!"},
+        {"a channel short",
+         {{"a.chn", ChannelFile(20)}},
+         TemTable(19, "Survey: Demo", "CH%d"),
+         "ERR# My Utils TC02 - Time count is different; times in .TEM dont match times in .chn"},
+        {"no header",
+         {{"a.chn", ChannelFile(2)}},
+         "Some,Thing,Else\r\n1,2,3\r\n",
+         "ERR# 0046 - column indexes cannot be determined!"},
+        {"columns missing",
+         {{"a.chn", ChannelFile(2)}},
+         "Stn,Line,Easting,CH1,CH2\r\n1,2,3,4,5\r\n",
+         "ERR# My Utils TF01 - Haven't found enough data columns - need Line, Station, East/x, North/y, "
+         "DEM[DTM/RL], "
+         "[Current], [C], Ch1 to Ch2"},
+        {"channel file outside the folder",
+         {{"a.chn", ChannelFile(20)}},
+         TemTable(20, "ChannelFile:../a.chn"),
+         "The channel file named in the TEM file must lie in its folder: ../a.chn"},
+        {"channel file by a Windows path",
+         {{"a.chn", ChannelFile(20)}},
+         TemTable(20, "ChannelFile:C:\\tem\\a.chn"),
+         "The channel file named in the TEM file must lie in its folder: C:\\tem\\a.chn"},
+    };
+    for (const Case &c : cases) {
+        TableFolder dir;
+        for (const auto &[name, text] : c.files)
+            dir.Write(name, text);
+        ScriptedInteraction ui;
+        const FileGrid t(dir.Write("line.tem", c.table));
+        EXPECT_FALSE(t.IsTem) << c.name;
+        EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_GT(t.RowCount, 1) << c.name;
+    }
+}
+
+TEST(TemTables, TheFirstChannelFileIsChosenByNameNotByListingOrder)
+{
+    TableFolder dir;
+    dir.Write("b.chn", ChannelFile(19));
+    dir.Write("zz.chn", ChannelFile(19));
+    dir.Write("A.chn", ChannelFile(20));
+    ScriptedInteraction ui;
+    const FileGrid t(dir.Write("line.tem", TemTable(20)));
+    EXPECT_TRUE(t.IsTem);
+    EXPECT_EQ(t.Tem->ChannelCount, 20);
+    EXPECT_TRUE(ui.Log().empty());
+}
+
+TEST(TemTables, AFileWithoutTheTemExtensionIsAPlainTable)
+{
+    TableFolder dir;
+    const FileGrid t(dir.Write("line.csv", TemTable(2)));
+    EXPECT_FALSE(t.IsTem);
+    EXPECT_EQ(t.GetCell(0, 0), "/");
+    EXPECT_EQ(t.Tem->ChannelCount, -1);
+}
+
+} // namespace
