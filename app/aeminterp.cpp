@@ -4,6 +4,7 @@
 
 #include "app/projectscan.h"
 #include "app/uicolours.h"
+#include "core/myutils_colour.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
@@ -163,8 +164,8 @@ void TMainForm::ConnectHandlers()
 void TMainForm::FormCreate()
 {
     DrawAfterStart = false;
-    BarColourGreen = ColourWithLuminanceUi(0x00FF00, 150);
-    BarColourRed = ColourWithLuminanceUi(0x0000FF, 150);
+    BarColourGreen = ColourWithLuminance(0x00FF00, 150);
+    BarColourRed = ColourWithLuminance(0x0000FF, 150);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);
     ScreenCursors[23] = QCursor(Qt::ArrowCursor);

@@ -8,6 +8,7 @@
 #include "app/projectscan.h"
 #include "app/recentprojects.h"
 #include "app/splash.h"
+#include "core/inlines.h"
 #include "platform/interaction.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ void TMainForm::NoValidFolderChosen()
     SplashRedEnd(false);
     if (FormSplash)
         FormSplash->hide();
-    UserInteraction().TimedNotice("Use the Project menu to choose a valid folder!", "Korvel", 2000);
+    ShowTimedMessage("Use the Project menu to choose a valid folder!", "Korvel", 2000);
 }
 
 bool TMainForm::RememberProjectFolder(const std::string &folder)

@@ -7,6 +7,7 @@
 #include "app/recentprojects.h"
 #include "app/splash.h"
 #include "app/uicolours.h"
+#include "core/myutils_convert.h"
 #include "korvel_version.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"

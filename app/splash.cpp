@@ -1,6 +1,8 @@
 #include "app/splash.h"
 
 #include "app/uicolours.h"
+#include "core/inlines.h"
+#include "core/myutils_colour.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "ui_splash.h"
@@ -25,7 +27,7 @@ TFormSplash::TFormSplash(QWidget *parent) : QWidget(parent), ui_(std::make_uniqu
     for (QWidget *w :
          {static_cast<QWidget *>(ImageIcon), static_cast<QWidget *>(LabelProduct), Memo1->viewport()})
         w->installEventFilter(this);
-    SetBarColour(ColourWithLuminanceUi(0x00FF00, 150));
+    SetBarColour(ColourWithLuminance(0x00FF00, 150));
 }
 
 TFormSplash::~TFormSplash() = default;
@@ -51,7 +53,7 @@ std::vector<std::string> TFormSplash::Lines() const
 void TFormSplash::LabelProductDblClick()
 {
     cancelled_ = true;
-    UserInteraction().TimedNotice("Canclled loading by user!", "Korvel", 1500);
+    ShowTimedMessage("Canclled loading by user!", "Korvel", 1500);
     // Ends the event loop without closing the windows, so no settings are saved.
     QCoreApplication::exit(0);
 }

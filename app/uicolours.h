@@ -1,5 +1,5 @@
 #pragma once
-// Colour numbers (0x00BBGGRR) to Qt colours, and a colour at another luminance.
+// Colour numbers (0x00BBGGRR) to Qt colours and back.
 
 #include <QColor>
 
@@ -15,11 +15,4 @@ inline uint32_t ToTColor(const QColor &c)
 {
     return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
            static_cast<uint32_t>(c.blue()) << 16;
-}
-
-// The colour with its luminance replaced (0 to 240 scale).
-inline uint32_t ColourWithLuminanceUi(uint32_t colour, int luminance)
-{
-    const QColor c = FromTColor(colour).toHsl();
-    return ToTColor(QColor::fromHsl(c.hslHue(), c.hslSaturation(), luminance * 255 / 240));
 }

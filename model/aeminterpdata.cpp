@@ -1,5 +1,6 @@
 #include "model/aeminterpdata.h"
 
+#include "core/myutils_convert.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"

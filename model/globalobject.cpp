@@ -1,5 +1,7 @@
 #include "model/globalobject.h"
 
+#include "core/myutils_convert.h"
+
 namespace {
 
 std::vector<std::string> SplitCommaText(std::string_view text)

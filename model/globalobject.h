@@ -2,7 +2,7 @@
 // The display settings shared by the data model, the main window and the all-lines tools: one
 // interpretation-layer record and one GlobalObject, both static for the whole run.
 
-#include "model/coreseam.h"
+#include "core/constants.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // One interpretation surface of a line: its nodes keyed by station.
 
-#include "model/coreseam.h"
+#include "core/constants.h"
 
 #include <cstdint>
 #include <map>
