@@ -129,9 +129,15 @@ TMainForm::~TMainForm()
 
 void TMainForm::BuildStatusBar()
 {
-    auto *panels = new QWidget(StatusBar1);
+    // The panels keep their widths; on a narrow window the last ones are cut off rather than the
+    // status bar making the window wider than the screen.
+    auto *clip = new QWidget(StatusBar1);
+    auto *panels = new QWidget(clip);
     statusBar_->setupUi(panels);
-    StatusBar1->addWidget(panels, 1);
+    panels->adjustSize();
+    clip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    clip->setMinimumHeight(panels->height());
+    StatusBar1->addWidget(clip, 1);
     StatusPanels = {statusBar_->Panel0,  statusBar_->Panel1,  statusBar_->Panel2,  statusBar_->Panel3,
                     statusBar_->Panel4,  statusBar_->Panel5,  statusBar_->Panel6,  statusBar_->Panel7,
                     statusBar_->Panel8,  statusBar_->Panel9,  statusBar_->Panel10, statusBar_->Panel11,
