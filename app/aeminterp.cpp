@@ -5,6 +5,7 @@
 #include "app/projectscan.h"
 #include "app/uicolours.h"
 #include "core/myutils_colour.h"
+#include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
@@ -13,18 +14,15 @@
 #include "ui_aeminterp_filesetup.h"
 #include "ui_aeminterp_statusbar.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -99,12 +97,6 @@ TMainForm::TMainForm(QWidget *parent)
     ListBoxLineNoList = fileSetup_->ListBoxLineNoList;
     AddCheckItems(CheckListBoxFileTypes, {"*.mdb", "*.tem", "*.cdi", "*.awb", "*.mtm", "*.ipm"});
     AddCheckItems(CheckListBoxIntDisplay, {"A", "B", "C", "D", "E"});
-
-    RadioGroup1Buttons = new QButtonGroup(this);
-    int id = 0;
-    for (QRadioButton *b :
-         {ui_->RadioSurfaceA, ui_->RadioSurfaceB, ui_->RadioSurfaceC, ui_->RadioSurfaceD, ui_->RadioSurfaceE})
-        RadioGroup1Buttons->addButton(b, id++);
 
     BuildStatusBar();
 
@@ -224,11 +216,6 @@ void TMainForm::StepProgress()
 
 // ---- Surfaces ----
 
-int TMainForm::RadioGroup1Index() const
-{
-    return RadioGroup1Buttons->checkedId();
-}
-
 void TMainForm::ReadInterpLayerControls(bool reloadOnChange)
 {
     auto countOn = [] {
@@ -240,7 +227,7 @@ void TMainForm::ReadInterpLayerControls(bool reloadOnChange)
     const int before = countOn();
     for (int s = 0; s < 5 && s < CheckListBoxIntDisplay->count(); ++s)
         InterpLayer.On[s] = CheckListBoxIntDisplay->item(s)->checkState() == Qt::Checked ? 1 : 0;
-    const int index = RadioGroup1Index();
+    const int index = RadioGroup1->itemIndex();
     if (index >= 0)
         InterpLayer.Current = static_cast<int16_t>(index);
     RadioGroup1->setProperty("Tag", 0);

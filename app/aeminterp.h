@@ -21,13 +21,12 @@ class TMainFormStatusBar;
 
 class AEMData;
 class AnnotMap;
+class RadioGroup;
 class QAction;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QCursor;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -110,10 +109,6 @@ public:
 
     // The project settings file of the current folder.
     std::string ProjectSettingsPath() const;
-    // One value of the main window's registry key.
-    std::string RegistryReadString(const std::string &key) const;
-    void RegistryWriteString(const std::string &key, const std::string &value);
-
     // Starts a new copy of the program without arguments; true when it started.
     static std::function<bool()> StartOwnProgram;
 
@@ -163,8 +158,7 @@ public:
     QWidget *PanelSectionsBG;
     QFrame *PanelIntSurfaceSelect;
     QListWidget *CheckListBoxIntDisplay;
-    QGroupBox *RadioGroup1;
-    QButtonGroup *RadioGroup1Buttons;
+    RadioGroup *RadioGroup1;
     QSpinBox *CSpinEditPenMode;
     QSpinBox *CSpinEditPenWidth;
     QFrame *ToolBar1;
@@ -222,7 +216,6 @@ private:
     // The folder dialog was cancelled or gave no project folder.
     void NoValidFolderChosen();
     void FillFilesComboBox();
-    int RadioGroup1Index() const;
 
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<Ui::TMainFormFileSetup> fileSetup_;

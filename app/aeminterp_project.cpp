@@ -9,6 +9,7 @@
 #include "app/recentprojects.h"
 #include "app/splash.h"
 #include "core/inlines.h"
+#include "core/myutils_registry.h"
 #include "platform/interaction.h"
 
 #include <QCoreApplication>
@@ -48,22 +49,22 @@ void TMainForm::NoValidFolderChosen()
 bool TMainForm::RememberProjectFolder(const std::string &folder)
 {
     const bool valid = IsProjectFolder(folder);
-    RegistryWriteString("Startup.Path", folder);
+    RegWriteString("Startup.Path", folder, "Korvel");
     auto exists = [](const std::string &f) {
         std::error_code ec;
         return !f.empty() && std::filesystem::is_directory(std::filesystem::path(f), ec);
     };
     auto isProject = [this](const std::string &f) { return IsProjectFolder(f); };
-    const std::vector<std::string> recent =
-        RememberRecentFolder(CommaTextSplit(RegistryReadString("Startup.Recent")), folder, exists, isProject);
-    RegistryWriteString("Startup.Recent", CommaTextJoin(recent));
+    const std::vector<std::string> recent = RememberRecentFolder(
+        CommaTextSplit(RegReadString("Startup.Recent", "Korvel")), folder, exists, isProject);
+    RegWriteString("Startup.Recent", CommaTextJoin(recent), "Korvel");
     return valid;
 }
 
 bool TMainForm::ChooseRecentProject()
 {
-    const std::vector<std::string> recent = CommaTextSplit(RegistryReadString("Startup.Recent"));
-    const std::string path = RegistryReadString("Startup.Path");
+    const std::vector<std::string> recent = CommaTextSplit(RegReadString("Startup.Recent", "Korvel"));
+    const std::string path = RegReadString("Startup.Path", "Korvel");
     if (recent.empty())
         return false;
     TSelecFromtListForm chooser(this);

@@ -3,34 +3,15 @@
 #include "app/aeminterp.h"
 
 #include "app/projectscan.h"
+#include "core/myutils_registry.h"
+#include "core/namevaluelist.h"
+#include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QListWidget>
-#include <QSettings>
 
-namespace {
-
-QSettings Registry()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TRV"),
-                     QStringLiteral("Korvel"));
-}
-
-} // namespace
-
-std::string TMainForm::RegistryReadString(const std::string &key) const
-{
-    return FromUi(Registry().value(ToUi(key)).toString());
-}
-
-void TMainForm::RegistryWriteString(const std::string &key, const std::string &value)
-{
-    QSettings registry = Registry();
-    registry.setValue(ToUi(key), ToUi(value));
-    registry.sync();
-}
+#include <filesystem>
 
 std::string TMainForm::ProjectSettingsPath() const
 {
@@ -39,24 +20,28 @@ std::string TMainForm::ProjectSettingsPath() const
 
 std::string TMainForm::ReadProjectSetting(const std::string &key) const
 {
-    QFile file(ToUi(ProjectSettingsPath()));
-    if (!file.open(QIODevice::ReadOnly))
+    NameValueList settings;
+    if (!settings.LoadFromFile(ProjectSettingsPath()))
         return {};
-    const QString wanted = ToUi(key);
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        const int eq = line.indexOf('=');
-        if (eq < 0)
-            continue;
-        if (ToUi(line.left(eq).toStdString()).compare(wanted, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed().toStdString();
-    }
-    return {};
+    return settings.Value(key);
 }
 
 void TMainForm::WriteSetting(const std::string &key, const std::string &value)
 {
-    RegistryWriteString(key, value);
+    RegWriteString(key, value, "Korvel");
+    const std::string path = ProjectSettingsPath();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec))
+        return;
+    NameValueList settings;
+    std::string error;
+    if (!settings.LoadFromFile(path, &error)) {
+        ShowError(error, "File Error");
+        return;
+    }
+    settings.SetValue(key, value);
+    if (!settings.SaveToFile(path, &error))
+        ShowError(error, "File Error");
 }
 
 void TMainForm::LoadStartupSettings() {}

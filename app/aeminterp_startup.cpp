@@ -8,13 +8,13 @@
 #include "app/splash.h"
 #include "app/uicolours.h"
 #include "core/myutils_convert.h"
+#include "core/myutils_registry.h"
+#include "core/ui/radiogroup.h"
 #include "korvel_version.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,8 +64,7 @@ void TMainForm::FormShow()
     PageControl2->setCurrentWidget(TabSheet4Colouring);
     PageControl3->setCurrentWidget(TabSheetPrintSetup1);
     SetRibbonWidth(1);
-    if (auto *first = RadioGroup1Buttons->button(0))
-        first->setChecked(true);
+    RadioGroup1->setItemIndex(0);
 
     const std::string arguments = JoinStartupArguments(CommandLineArguments);
     int n = 0;
@@ -73,7 +72,7 @@ void TMainForm::FormShow()
         SplashStep(FormSplash, "Opening session: " + arguments);
         n = ScanProjectFolder(arguments, true);
     } else {
-        const std::string path = RegistryReadString("Startup.Path");
+        const std::string path = RegReadString("Startup.Path", "Korvel");
         SplashStep(FormSplash, "Restoring session: " + path);
         n = ScanProjectFolder(path, true);
     }
@@ -99,7 +98,7 @@ void TMainForm::FormShow()
         CentralFileRestored = true;
         SplashStep(FormSplash, "Starup central section file: " + FromUi(FilesComboBox->currentText()));
     } else {
-        central = FilesComboBox->findText(ToUi(RegistryReadString("Startup.File")), Qt::MatchExactly);
+        central = FilesComboBox->findText(ToUi(RegReadString("Startup.File", "Korvel")), Qt::MatchExactly);
         if (central >= 0) {
             FilesComboBox->setCurrentIndex(central);
             CentralFileRestored = true;

@@ -1,6 +1,10 @@
 #include "model/globalobject.h"
 
 #include "core/myutils_convert.h"
+#include "core/namevaluelist.h"
+
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,34 @@ unsigned StopColour(const std::string &stop)
     if (eq == std::string::npos)
         return 0;
     return static_cast<unsigned>(StrToIntDefault(std::string_view(stop).substr(eq + 1), 0));
+}
+
+// The drill-hole floats as the settings always held them (two decimals), unless that would lose the
+// value: a log range of 0.001 to 0.005 must come back as it was set.
+std::string DHFloatText(float value)
+{
+    std::string text = FloatToStrWidth(value, 9, 2);
+    text.erase(0, text.find_first_not_of(' '));
+    if (StrToFloatDefault(text, std::nanf("")) == value)
+        return text;
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : text;
+}
+
+void ReadInt(const NameValueList &list, const char *key, int16_t &field)
+{
+    field = static_cast<int16_t>(StrToIntDefault(list.Value(key), field));
+}
+
+void ReadBool(const NameValueList &list, const char *key, bool &field)
+{
+    field = StrToIntDefault(list.Value(key), field ? 1 : 0) != 0;
+}
+
+void ReadFloat(const NameValueList &list, const char *key, float &field)
+{
+    field = StrToFloatDefault(list.Value(key), field);
 }
 
 } // namespace
@@ -69,6 +101,61 @@ unsigned Thematic::ColourOf(float value) const
             return StopColour(Stops[n - 1]);
     }
     return 0;
+}
+
+void DH::WriteSettings(NameValueList *list) const
+{
+    if (!list)
+        return;
+    auto number = [&](const char *key, int value) { list->SetValue(key, std::to_string(value)); };
+    auto flag = [&](const char *key, bool value) { list->SetValue(key, value ? "1" : "0"); };
+    auto real = [&](const char *key, float value) { list->SetValue(key, DHFloatText(value)); };
+    number("DH.SearchRadius", SearchRadius);
+    list->SetValue("DH.CollarFile", CollarFile);
+    list->SetValue("DH.LogsFolder", LogsFolder);
+    flag("DH.ShowHoleIDs", ShowHoleIDs);
+    real("DH.NULLValue", NullValue);
+    flag("DH.EWLineDirection", EWLineDirection);
+    number("DH.LogNoToPlot", LogNoToPlot);
+    flag("DH.IndivStats", IndivStats);
+    flag("DH.ShowHoles", ShowHoles);
+    flag("DH.ManualRange", ManualRange);
+    real("DH.MinVal", MinVal);
+    real("DH.MaxVal", MaxVal);
+    flag("DH.Invert", Invert);
+    flag("DH.ShowDistOffLine", ShowDistOffLine);
+    flag("DH.ShowLogs", ShowLogs);
+    number("DH.HoleIDAngle", HoleIDAngle);
+    flag("DH.Log10", Log10);
+    number("DH.DisplayOption", DisplayOption);
+    number("DH.GraphWidth", GraphWidth);
+    number("DH.GraphColour", GraphColour);
+}
+
+void DH::ReadSettings(const NameValueList *list)
+{
+    if (!list)
+        return;
+    ReadInt(*list, "DH.SearchRadius", SearchRadius);
+    CollarFile = list->Value("DH.CollarFile");
+    LogsFolder = list->Value("DH.LogsFolder");
+    ReadBool(*list, "DH.ShowHoleIDs", ShowHoleIDs);
+    ReadFloat(*list, "DH.NULLValue", NullValue);
+    ReadBool(*list, "DH.EWLineDirection", EWLineDirection);
+    ReadInt(*list, "DH.LogNoToPlot", LogNoToPlot);
+    ReadBool(*list, "DH.IndivStats", IndivStats);
+    ReadBool(*list, "DH.ShowHoles", ShowHoles);
+    ReadBool(*list, "DH.ManualRange", ManualRange);
+    ReadFloat(*list, "DH.MinVal", MinVal);
+    ReadFloat(*list, "DH.MaxVal", MaxVal);
+    ReadBool(*list, "DH.Invert", Invert);
+    ReadBool(*list, "DH.ShowDistOffLine", ShowDistOffLine);
+    ReadBool(*list, "DH.ShowLogs", ShowLogs);
+    ReadInt(*list, "DH.HoleIDAngle", HoleIDAngle);
+    ReadBool(*list, "DH.Log10", Log10);
+    ReadInt(*list, "DH.DisplayOption", DisplayOption);
+    ReadInt(*list, "DH.GraphWidth", GraphWidth);
+    ReadInt(*list, "DH.GraphColour", GraphColour);
 }
 
 bool ColourBarsEnabled(const std::array<ColourBarRange, 3> &ranges)

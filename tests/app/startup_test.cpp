@@ -6,6 +6,7 @@
 #include "app/appforms.h"
 #include "app/modal.h"
 #include "app/splash.h"
+#include "core/myutils_registry.h"
 #include "korvel_version.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,21 +34,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QSettings Registry()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TRV"),
-                     QStringLiteral("Korvel"));
-}
-
 std::string Reg(const char *key)
 {
-    return FromUi(Registry().value(QString::fromLatin1(key)).toString());
+    return RegReadString(key, "Korvel");
 }
 
 void SetReg(const char *key, const std::string &value)
 {
-    QSettings r = Registry();
-    r.setValue(QString::fromLatin1(key), ToUi(value));
+    RegWriteString(key, value, "Korvel");
 }
 
 std::vector<std::string> ComboItems(QComboBox *box)
@@ -65,7 +58,9 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         root = dir.path().toStdString();
-        Registry().clear();
+        // A settings store of its own for each test.
+        previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
+        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
         ResetDisplaySettings();
         savedStarter = TMainForm::StartOwnProgram;
         TMainForm::StartOwnProgram = [this] {
@@ -79,7 +74,7 @@ protected:
     {
         DestroyApplicationForms();
         TMainForm::StartOwnProgram = savedStarter;
-        Registry().clear();
+        qputenv("KORVEL_SETTINGS_DIR", previousSettings);
         ResetDisplaySettings();
     }
     // A copy of the fixture project, so that nothing the program writes lands in the source tree.
@@ -107,6 +102,7 @@ protected:
     std::string root, project, second;
     int restarts = 0;
     std::function<bool()> savedStarter;
+    QByteArray previousSettings;
 };
 
 } // namespace

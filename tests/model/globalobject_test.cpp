@@ -2,6 +2,8 @@
 
 #include "model/globalobject.h"
 
+#include "core/namevaluelist.h"
+
 #include <gtest/gtest.h>
 
 TEST(Thematic, DefaultStopsGiveTheColourOfTheRangeHoldingTheValue)
@@ -78,4 +80,54 @@ TEST(DisplaySettings, ASurfaceIsOnOnlyWhenItsFlagIsExactlyOne)
     EXPECT_FALSE(layers.IsOn(0));
     EXPECT_TRUE(layers.IsOn(1));
     EXPECT_FALSE(layers.IsOn(5)); // the sixth flag belongs to no surface
+}
+
+TEST(DrillHoleSettings, AreWrittenAndReadAsNameValuePairs)
+{
+    DH written;
+    written.CollarFile = "collars.csv";
+    written.SearchRadius = 350;
+    written.ShowHoles = false;
+    written.MinVal = 0.001f;
+    written.MaxVal = 0.005f;
+    written.GraphColour = -1;
+    NameValueList list;
+    written.WriteSettings(&list);
+    EXPECT_EQ(list.Value("DH.NULLValue"), "-999.25"); // two decimals, the width's blanks trimmed
+    EXPECT_EQ(list.Value("DH.SearchRadius"), "350");
+    EXPECT_EQ(list.Value("DH.ShowHoles"), "0");
+    EXPECT_EQ(list.Value("DH.Log10"), "1");
+    EXPECT_EQ(list.Value("DH.MaxVal"), "0.005"); // two decimals would have lost it
+    EXPECT_EQ(list.Value("DH.GraphColour"), "-1");
+    EXPECT_EQ(list.IndexOfName("DH.LogsFolder"), -1); // an empty text is no pair
+    EXPECT_EQ(list.Count(), 19u);
+
+    DH read;
+    read.ReadSettings(&list);
+    EXPECT_EQ(read.SearchRadius, 350);
+    EXPECT_EQ(read.CollarFile, "collars.csv");
+    EXPECT_FALSE(read.ShowHoles);
+    EXPECT_FLOAT_EQ(read.MinVal, 0.001f);
+    EXPECT_FLOAT_EQ(read.MaxVal, 0.005f);
+    EXPECT_FLOAT_EQ(read.NullValue, -999.25f);
+    EXPECT_EQ(read.HoleIDAngle, 90);
+}
+
+TEST(DrillHoleSettings, MissingOrBadValuesKeepNumbersButEmptyTexts)
+{
+    NameValueList list;
+    list.SetText("DH.SearchRadius=abc\r\nDH.ShowHoles=5\r\nDH.ShowLogs=0\r\nDH.MaxVal=x\r\n");
+    DH dh;
+    dh.CollarFile = "old.csv";
+    dh.LogsFolder = "logs";
+    dh.ReadSettings(&list);
+    EXPECT_EQ(dh.SearchRadius, 200);
+    EXPECT_TRUE(dh.ShowHoles); // any non-zero number is on
+    EXPECT_FALSE(dh.ShowLogs);
+    EXPECT_FLOAT_EQ(dh.MaxVal, 1.0f);
+    EXPECT_EQ(dh.CollarFile, "");
+    EXPECT_EQ(dh.LogsFolder, "");
+    dh.ReadSettings(nullptr);
+    dh.WriteSettings(nullptr);
+    EXPECT_EQ(dh.SearchRadius, 200);
 }
