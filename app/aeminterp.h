@@ -7,7 +7,6 @@
 #include <QMainWindow>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,9 +108,6 @@ public:
 
     // The project settings file of the current folder.
     std::string ProjectSettingsPath() const;
-    // Starts a new copy of the program without arguments; true when it started.
-    static std::function<bool()> StartOwnProgram;
-
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
     bool DataLoaded = false;

@@ -11,16 +11,11 @@
 #include "core/inlines.h"
 #include "core/myutils_registry.h"
 #include "platform/interaction.h"
+#include "platform/shell.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QProgressBar>
 
 #include <filesystem>
-
-std::function<bool()> TMainForm::StartOwnProgram = [] {
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
-};
 
 void TMainForm::MenuOpenDirectoryClick()
 {
@@ -100,7 +95,7 @@ void TMainForm::Restart1Click()
 void TMainForm::RestartProgram()
 {
     RestartRequested = true;
-    StartOwnProgram();
+    ProgramShell().RestartProgram();
     close();
 }
 

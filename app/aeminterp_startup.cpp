@@ -8,9 +8,9 @@
 #include "app/splash.h"
 #include "app/uicolours.h"
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "core/myutils_registry.h"
 #include "core/ui/radiogroup.h"
-#include "korvel_version.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"
@@ -29,12 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The program's version as four parts after a "v".
-std::string VersionText()
-{
-    return std::string("v") + KORVEL_VERSION + ".0";
-}
 
 std::string AbsolutePath(const std::string &path)
 {
@@ -56,7 +50,7 @@ void TMainForm::FormShow()
 {
     if (FormSplash)
         FormSplash->show();
-    SplashStep(FormSplash, "Starting Korvel " + VersionText());
+    SplashStep(FormSplash, "Starting Korvel " + GetFileVersionString("v", 4));
 
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2Debug), false);
     Globals.PenMode = CSpinEditPenMode->value();
@@ -107,7 +101,7 @@ void TMainForm::FormShow()
 
     FilesComboBoxChange();
     LoadSectionRanges();
-    setWindowTitle(ToUi("Korvel DB: " + VersionText() + ": " + current));
+    setWindowTitle(ToUi("Korvel DB: " + GetFileVersionString("v", 4) + ": " + current));
     RememberProjectFolder(current);
     SetDialogFolders(current);
     StartingUp = false;

@@ -29,8 +29,6 @@ struct ScanResult {
     bool ShowFileNames = false;
 };
 
-// True when name matches the wildcard mask (* and ?), ignoring letter case.
-bool MatchesMask(std::string_view name, std::string_view mask);
 // The masks of a ";"-separated list; masks that name a path ('/', '\' or "..") are dropped, so a
 // project's settings file can only select names inside the project folder.
 std::vector<std::string> SplitMasks(std::string_view masks);
@@ -39,7 +37,5 @@ std::vector<std::string> SplitMasks(std::string_view masks);
 std::vector<std::string> ListMatchingFiles(const std::string &folder, std::string_view masks);
 // Runs the seven attempts over one listing of the folder.
 ScanResult ScanFolder(const std::string &folder, std::string_view firstMask);
-// An existing folder holding at least one file that matches a project mask.
+// An existing folder holding at least one entry that matches a project mask.
 bool IsProjectFolderPath(const std::string &folder);
-// Case-insensitive name order, bytes as tie-break.
-bool NameLess(const std::string &a, const std::string &b);

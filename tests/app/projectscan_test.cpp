@@ -22,29 +22,6 @@ std::string MakeFolder(const QTemporaryDir &dir, const std::string &name,
 
 } // namespace
 
-TEST(ProjectScan, MasksMatchIgnoringCase)
-{
-    const struct {
-        const char *name;
-        const char *mask;
-        bool match;
-    } cases[] = {
-        {"LINE1.MDB", "*.mdb", true},
-        {"line1.mdb", "*.MDB", true},
-        {"line1.mdb.bak", "*.mdb", false},
-        {"L100.cdi", "L1??.cdi", true},
-        {"L10.cdi", "L1??.cdi", false},
-        {"a.b.cdi", "*.cdi", true},
-        {"x", "*", true},
-        {"", "*", true},
-        {"abc", "a*c*", true},
-        {"abcd", "a*c", false},
-        {"mdb", "*.mdb", false},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
-}
-
 TEST(ProjectScan, MasksFromASettingsFileCannotReachOutsideTheFolder)
 {
     EXPECT_EQ(SplitMasks("*.tem;*.cdi"), (std::vector<std::string>{"*.tem", "*.cdi"}));

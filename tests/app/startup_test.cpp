@@ -11,6 +11,7 @@
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"
+#include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QAction>
@@ -62,18 +63,12 @@ protected:
         previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
         qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
         ResetDisplaySettings();
-        savedStarter = TMainForm::StartOwnProgram;
-        TMainForm::StartOwnProgram = [this] {
-            ++restarts;
-            return true;
-        };
         project = CopyFixture("project");
         second = CopyFixture("second");
     }
     void TearDown() override
     {
         DestroyApplicationForms();
-        TMainForm::StartOwnProgram = savedStarter;
         qputenv("KORVEL_SETTINGS_DIR", previousSettings);
         ResetDisplaySettings();
     }
@@ -97,11 +92,17 @@ protected:
         MainForm->FormShow();
     }
     std::vector<std::string> Splash() const { return FormSplash->Lines(); }
+    // The program itself started again, without arguments.
+    void ExpectOneRestart() const
+    {
+        ASSERT_EQ(shell.started.size(), 1u);
+        EXPECT_EQ(shell.started[0].program, shell.programFile);
+        EXPECT_TRUE(shell.started[0].arguments.empty());
+    }
 
     QTemporaryDir dir;
     std::string root, project, second;
-    int restarts = 0;
-    std::function<bool()> savedStarter;
+    RecordingShell shell;
     QByteArray previousSettings;
 };
 
@@ -145,7 +146,7 @@ TEST_F(StartupTest, AFolderOnTheCommandLineListsTheFirstMaskThatYieldsFilesSorte
     EXPECT_TRUE(MainForm->DrawAfterStart);
     EXPECT_FALSE(MainForm->StartingUp);
     EXPECT_FALSE(MainForm->Closing);
-    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(shell.started.empty());
 }
 
 TEST_F(StartupTest, TheSplashLogsEachStepInOrder)
@@ -227,7 +228,7 @@ TEST_F(StartupTest, AFolderWithNoProjectFileSaysHowToChooseOne)
     EXPECT_EQ(Reg("Startup.Path"), empty);
     EXPECT_EQ(Reg("Startup.Recent"), ""); // no project, so not recent
     EXPECT_TRUE(MainForm->Ready);
-    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(shell.started.empty());
 }
 
 TEST_F(StartupTest, ChoosingAnotherFolderRemembersItCleansTheRecentListAndRestarts)
@@ -240,7 +241,7 @@ TEST_F(StartupTest, ChoosingAnotherFolderRemembersItCleansTheRecentListAndRestar
     EXPECT_TRUE(ui.AllUsed());
     EXPECT_EQ(Reg("Startup.Path"), second);
     EXPECT_EQ(Reg("Startup.Recent"), second + "," + project);
-    EXPECT_EQ(restarts, 1);
+    ExpectOneRestart();
     EXPECT_TRUE(MainForm->RestartRequested);
     EXPECT_TRUE(MainForm->Closing);
     EXPECT_TRUE(ui.Texts("notice").empty());
@@ -256,7 +257,7 @@ TEST_F(StartupTest, ChoosingTheCurrentFolderAgainDoesNothing)
     MainForm->MenuOpenDirectoryClick();
     MainForm->MenuOpenDirectoryClick();
     EXPECT_TRUE(ui.AllUsed());
-    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(shell.started.empty());
     EXPECT_FALSE(MainForm->Closing);
     EXPECT_EQ(Reg("Startup.Path"), project);
     EXPECT_EQ(Reg("Startup.Recent"), "");
@@ -270,7 +271,7 @@ TEST_F(StartupTest, ChoosingAFolderWithoutLinesKeepsThisCopyRunning)
     ScriptedInteraction ui;
     ui.ExpectDialog("folder", empty);
     MainForm->MenuOpenDirectoryClick();
-    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(shell.started.empty());
     EXPECT_FALSE(MainForm->Closing);
     EXPECT_EQ(Reg("Startup.Path"), empty);
     EXPECT_EQ(Reg("Startup.Recent"), project);
@@ -286,7 +287,7 @@ TEST_F(StartupTest, ARestartChosenDuringStartUpIsNotUndoneByTheClosingCopy)
     ui.ExpectDialog("folder", second);
     Start({});
     EXPECT_TRUE(ui.AllUsed());
-    EXPECT_EQ(restarts, 1);
+    ExpectOneRestart();
     EXPECT_EQ(Reg("Startup.Path"), second);
     EXPECT_EQ(Reg("Startup.Recent"), second);
     EXPECT_FALSE(MainForm->Ready);
@@ -312,7 +313,7 @@ TEST_F(StartupTest, ARecentProjectPickedAtStartUpRestartsWithoutTheFolderDialog)
     Start({}); // the strict interaction fails the test if the folder dialog comes up
     EXPECT_EQ(prompt, "Select previous project folder");
     EXPECT_EQ(offered, (std::vector<std::string>{second, project}));
-    EXPECT_EQ(restarts, 1);
+    ExpectOneRestart();
     EXPECT_EQ(Reg("Startup.Path"), project);
     EXPECT_EQ(Reg("Startup.Recent"), project + "," + second);
 }
