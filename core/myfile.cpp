@@ -19,11 +19,6 @@ namespace {
 constexpr size_t readChunk = 1 << 20;
 constexpr size_t writeChunk = 1 << 16;
 
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
 // Where a write to the path should go: an existing file of that name in any letter case, through a
 // symbolic link to what it names, else the name in its folder as found on disk.
 std::string WriteTarget(const std::string &path)
@@ -64,58 +59,6 @@ int CreateBeside(const std::string &target, std::string &temporary)
 }
 
 } // namespace
-
-void DelimitedFields::Split(std::string_view text, char delimiter)
-{
-    ends_.clear();
-    // No item is longer than the text, so the bytes are copied without further checks.
-    if (text_.size() < text.size())
-        text_.resize(std::max(text.size(), text_.size() * 2));
-    char *const base = text_.data();
-    char *out = base;
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    while (p < end && IsBlank(*p))
-        ++p;
-    while (p < end) {
-        if (*p == '"') {
-            ++p;
-            while (p < end) {
-                const char c = *p++;
-                if (c != '"') {
-                    *out++ = c;
-                } else if (p < end && *p == '"') {
-                    *out++ = '"';
-                    ++p;
-                } else {
-                    break;
-                }
-            }
-        } else {
-            while (p < end && !IsBlank(*p) && *p != delimiter)
-                *out++ = *p++;
-        }
-        ends_.push_back(static_cast<size_t>(out - base));
-        while (p < end && IsBlank(*p))
-            ++p;
-        if (p < end && *p == delimiter) {
-            if (p + 1 == end)
-                ends_.push_back(static_cast<size_t>(out - base));
-            ++p;
-            while (p < end && IsBlank(*p))
-                ++p;
-        }
-    }
-}
-
-std::vector<std::string> DelimitedFields::Strings() const
-{
-    std::vector<std::string> strings;
-    strings.reserve(size());
-    for (size_t i = 0; i < size(); ++i)
-        strings.emplace_back((*this)[i]);
-    return strings;
-}
 
 MyFile::MyFile(const std::string &name) : name_(name), file_(name, "") {}
 

@@ -5,6 +5,7 @@
 // for writing is written beside its target and renamed over it on Close, so an interrupted write
 // leaves the old file as it was.
 
+#include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 
 #include <cstdint>
@@ -13,27 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The items of a text split as comma text: items may be quoted with '"' (a doubled quote inside
-// stands for one), and blanks and control characters outside quotes also end an item. The items are
-// held in one buffer that is reused from line to line.
-class DelimitedFields {
-public:
-    void Split(std::string_view text, char delimiter);
-    size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
-    std::string_view operator[](size_t i) const
-    {
-        const size_t start = i == 0 ? 0 : ends_[i - 1];
-        return {text_.data() + start, ends_[i] - start};
-    }
-    void clear() { ends_.clear(); }
-    std::vector<std::string> Strings() const;
-
-private:
-    std::string text_;
-    std::vector<size_t> ends_;
-};
 
 class MyFile {
 public:
