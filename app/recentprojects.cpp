@@ -1,5 +1,7 @@
 #include "app/recentprojects.h"
 
+#include "core/myutils_convert.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -15,11 +17,6 @@ bool NeedsQuotes(const std::string &item)
                        [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"'; });
 }
 
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ' && c != '\0';
-}
-
 std::string CleanPath(const std::string &path)
 {
     std::string p = fs::path(path).lexically_normal().generic_string();
@@ -32,45 +29,7 @@ std::string CleanPath(const std::string &path)
 
 std::vector<std::string> CommaTextSplit(std::string_view text)
 {
-    std::vector<std::string> out;
-    size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() && IsBlank(text[i]))
-            ++i;
-    };
-    skipBlanks();
-    while (i < text.size()) {
-        std::string item;
-        if (text[i] == '"') {
-            ++i;
-            while (i < text.size()) {
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        item += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += text[i++];
-            }
-            while (i < text.size() && text[i] != ',' && !IsBlank(text[i]))
-                item += text[i++];
-        } else {
-            while (i < text.size() && text[i] != ',' && !IsBlank(text[i]))
-                item += text[i++];
-        }
-        out.push_back(std::move(item));
-        skipBlanks();
-        if (i < text.size() && text[i] == ',') {
-            ++i;
-            skipBlanks();
-            if (i == text.size())
-                out.emplace_back(); // a trailing comma ends with an empty item
-        }
-    }
-    return out;
+    return DelimitedToList(text, ",");
 }
 
 std::string CommaTextJoin(const std::vector<std::string> &items)
