@@ -231,6 +231,21 @@ TEST_F(StartupTest, AFolderWithNoProjectFileSaysHowToChooseOne)
     EXPECT_TRUE(shell.started.empty());
 }
 
+TEST_F(StartupTest, AFirstStartWithNoLastProjectAsksForAFolder)
+{
+    ScriptedInteraction ui;
+    ui.ExpectDialog("folder", std::nullopt);
+    Start({});
+    EXPECT_TRUE(ui.AllUsed()); // no recent list to offer, straight to the folder dialog
+    const std::vector<std::string> lines = Splash();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "Restoring session: ");
+    EXPECT_EQ(lines[2], "Files in folder: 0");
+    EXPECT_EQ(lines[3], "Open new session: ");
+    EXPECT_EQ(MainForm->Data->LineCount(), 0);
+    EXPECT_TRUE(shell.started.empty());
+}
+
 TEST_F(StartupTest, ChoosingAnotherFolderRemembersItCleansTheRecentListAndRestarts)
 {
     Start({project});
