@@ -1,41 +1,17 @@
 #include "core/templothelper.h"
 
-#include <charconv>
+#include "core/myutils_convert.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-constexpr float kNull = -99999.0f;
 constexpr float kSmallest = 0.0001f;
 // Decades beyond this many units from zero lie outside any double; an axis wider than that is bogus.
 constexpr int kFurthestDecade = 400;
 constexpr double kMinorSteps[] = {0.301, 0.477, 0.602, 0.699, 0.778, 0.845, 0.903, 0.954};
-
-float ParseOrNull(const std::string &text)
-{
-    const char *first = text.data();
-    const char *last = first + text.size();
-    while (first < last && *first == ' ')
-        ++first;
-    while (last > first && last[-1] == ' ')
-        --last;
-    if (first < last && *first == '+')
-        ++first;
-    double v = 0;
-    const auto [end, error] = std::from_chars(first, last, v);
-    if (error != std::errc() || end != last || first == last)
-        return kNull;
-    return static_cast<float>(v);
-}
-
-// A power of ten as the general float format writes it: digits up to 10^14, then "1E15" and on.
-std::string PowerOfTenText(int exponent)
-{
-    if (exponent < 15)
-        return "1" + std::string(static_cast<size_t>(exponent), '0');
-    return "1E" + std::to_string(exponent);
-}
 
 } // namespace
 
@@ -52,8 +28,8 @@ TEM_PlotHelper::TEM_PlotHelper(bool linear, const std::string &thresholdText)
 void TEM_PlotHelper::SetScale(bool linear, const std::string &thresholdText)
 {
     this->linear = linear;
-    const float t = ParseOrNull(thresholdText);
-    if (t == kNull || t == 0 || !std::isfinite(t)) {
+    const float t = StrToFloatDefault(thresholdText, NullValue);
+    if (t == NullValue || t == 0) {
         this->linear = true;
         return;
     }
@@ -115,7 +91,10 @@ std::vector<AxisTick> TEM_PlotHelper::LogAxisTicks(double lo, double hi) const
             ticks.push_back({0.0, "0"});
             continue;
         }
-        const std::string value = PowerOfTenText(std::abs(k) + e - 1);
+        const double power = std::pow(10.0, std::abs(k) + e - 1);
+        if (!std::isfinite(power))
+            continue;
+        const std::string value = FloatToStr(power);
         ticks.push_back({kd, k < 0 ? "-" + value : value});
         for (double step : kMinorSteps)
             ticks.push_back({k > 0 ? kd + step : kd - step, " "});

@@ -2,12 +2,12 @@
 // What the colour-bar and histogram charts show, without any widget: the bars with their colours, the
 // axis ranges and the title. The painters in grids/ui draw it; the colour and histogram classes fill it.
 
+#include "core/constants.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-using TColor = uint32_t; // 0x00BBGGRR
 
 struct ChartAxisRange {
     double min = 0;

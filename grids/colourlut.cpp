@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float kNoMarker = -99999.0f;
 constexpr int kBarCount = 4095;
 
 // The table lookup and the index arithmetic give 0 where the arithmetic fails (not a number, or beyond
@@ -196,6 +195,6 @@ void COLOURS::DrawColourBar(BarChart &chart, float marker) const
 {
     FillColourBar(chart, *this);
     chart.title = Name;
-    if (marker != kNoMarker)
+    if (marker != NullValue)
         chart.marker = ChartBar{100.0f, marker, 0};
 }
