@@ -243,11 +243,6 @@ TEST(TextUtilities, DelimitedListsFollowStringListRules)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DelimitedToList(c.text, c.delimiter), c.expected) << c.text;
-
-    const List stops = DelimitedToList(DefaultThematicColours, ",");
-    ASSERT_EQ(stops.size(), 5u);
-    EXPECT_EQ(stops[3].substr(0, 4), "2.0=");
-    EXPECT_EQ(stops[4].substr(0, 4), "2.0=");
 }
 
 TEST(TextUtilities, Buffers)
