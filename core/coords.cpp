@@ -1,19 +1,8 @@
 #include "core/coords.h"
 
+#include "core/constants.h"
+
 #include <cmath>
-
-namespace {
-
-constexpr double PI = 3.14159265358979;
-constexpr double SemiMajorAxis = 6378137.0;
-constexpr double InverseFlattening = 298.257222101;
-constexpr double FalseEasting = 500000.0;
-constexpr double FalseNorthing = 10000000.0;
-constexpr double CentralScaleFactor = 0.9996;
-constexpr double ZoneWidth = 6.0;
-constexpr double FirstZoneMeridian = -177.0;
-
-} // namespace
 
 Grs80Constants &InitGrs80Constants(Grs80Constants &r)
 {

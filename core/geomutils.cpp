@@ -1,5 +1,10 @@
 #include "core/geomutils.h"
 
+#include "core/inlines.h"
+
+#include "core/constants.h"
+#include "core/myutils_convert.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -7,32 +12,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 namespace {
-
-constexpr float NullValue = -99999.0f;
-constexpr double PI = 3.14159265358979;
-
-int TruncToInt(double v)
-{
-    return std::isnan(v) ? 0 : v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int>(v);
-}
-
-// General number text: up to 15 significant digits, exponent as "1E20" or "1.5E-7".
-std::string FloatToStr(double value)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text = buffer;
-    const size_t e = text.find('e');
-    if (e == std::string::npos)
-        return text;
-    std::string exponent = text.substr(e + 1);
-    const bool negative = exponent[0] == '-';
-    exponent.erase(0, exponent.find_first_not_of("+-0"));
-    return text.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
-}
 
 // One label pair per 22.5 degree sector, starting with the sector around north.
 constexpr std::array<const char *, 16> CompassPoints = {" N ",  " NNE ", " NE ", " ENE ", " E ",  " ESE ",
@@ -93,13 +74,13 @@ bool MinMax::Contains(float v) const
 int MAPPLAN::XToPixel(float x)
 {
     MinMax &range = world[0];
-    return TruncToInt((x - range.min) / range.Extent() * xScale);
+    return TruncSaturated((x - range.min) / range.Extent() * xScale);
 }
 
 int MAPPLAN::YToPixel(float y)
 {
     MinMax &range = world[1];
-    return TruncToInt(yScale - (y - range.min) / range.Extent() * yScale);
+    return TruncSaturated(yScale - (y - range.min) / range.Extent() * yScale);
 }
 
 void MAPPLAN::FitScale()
@@ -243,9 +224,9 @@ void FitRectToAspect(const QRect &source, QRect &target)
     int width = target.width();
     int height = target.height();
     if (targetRatio > sourceRatio)
-        width = TruncToInt(static_cast<float>(height) * sourceRatio);
+        width = TruncSaturated(static_cast<float>(height) * sourceRatio);
     else
-        height = TruncToInt(static_cast<float>(width) / sourceRatio);
+        height = TruncSaturated(static_cast<float>(width) / sourceRatio);
     target.setWidth(width);
     target.setHeight(height);
 }

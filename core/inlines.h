@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 class QPainter;
 
@@ -63,6 +64,21 @@ inline TColor SwapRedBlue(TColor colour)
 // A notice on top of the windows that closes itself after the given time. The type and the result
 // remain from the system box it stands for: every type shows an information notice with OK, and the
 // result is 1 (OK). Null texts count as empty.
+// Float to integer, truncating toward zero, that never overflows: NaN gives 0 and values past the
+// integer's range (infinities, -1e32 markers) give its nearest end.
+template <typename Int = int> constexpr Int TruncSaturated(double value)
+{
+    constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
+    if (value != value)
+        return 0;
+    if (value <= lo)
+        return std::numeric_limits<Int>::min();
+    if (value >= hi)
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(value);
+}
+
 int TimedMessageBox(const char *text, const char *caption, unsigned type, unsigned milliseconds);
 int ShowTimedMessage(const AnsiString &text, const AnsiString &caption, unsigned milliseconds);
 

@@ -1,24 +1,21 @@
 #include "core/mystats.h"
 
+#include "core/inlines.h"
+
+#include "core/constants.h"
+#include "core/myutils_convert.h"
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <iterator>
 #include <limits>
 #include <string_view>
 
 namespace {
-
-constexpr float NullValue = -99999.0f;
-constexpr int TextKeyLength = 5;
-constexpr std::array<std::string_view, 18> StatisticNames = {
-    "sum",   "sd",    "cv",    "mean",  "median",    "min",    "max",  "range",   "outliers",
-    "count", "nulls", "total", "width", "precision", "floats", "ints", "strings", "type"};
-constexpr std::array<std::string_view, 3> ValueTypeNames = {"Integer", "Float", "String"};
 
 constexpr double ValueLimit = 1e30;
 
@@ -49,72 +46,18 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A decimal number with optional sign, point and exponent; blanks around it allowed.
-bool ParseFloat(std::string_view text, double &value)
+// A minus sign and nines, with a point before the last decimals when there are any.
+std::string Nines(int digits, int decimals = -1)
 {
-    text = Trim(text);
-    if (!text.empty() && text[0] == '+')
-        text.remove_prefix(1);
-    size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
-    size_t digits = 0;
-    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i)
-        digits += text[i] != '.';
-    if (digits == 0)
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-float TextToFloatOrKey(std::string_view text, float fallback, bool key)
-{
-    double value = 0;
-    if (ParseFloat(text, value))
-        return static_cast<float>(value);
-    if (!key)
-        return fallback;
-    float sum = 0;
-    const size_t count = std::min(text.size(), static_cast<size_t>(TextKeyLength));
-    for (size_t i = text.size() - count; i < text.size(); ++i)
-        sum += static_cast<signed char>(text[i]);
-    return sum;
-}
-
-// Decimal digits with an optional sign, or '$' and hexadecimal digits, that fit 32 bits and are not -99999.
-bool IsIntegerText(std::string_view text)
-{
-    int value = 0;
-    std::from_chars_result result{};
-    if (!text.empty() && text[0] == '$') {
-        text.remove_prefix(1);
-        unsigned hex = 0;
-        result = std::from_chars(text.data(), text.data() + text.size(), hex, 16);
-        value = static_cast<int>(hex);
-    } else {
-        if (!text.empty() && text[0] == '+')
-            text.remove_prefix(1);
-        result = std::from_chars(text.data(), text.data() + text.size(), value);
+    std::string text = "-";
+    text.append(static_cast<size_t>(std::max(digits, 0)), '9');
+    if (decimals >= 0) {
+        text += '.';
+        text.append(static_cast<size_t>(decimals), '9');
     }
-    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-           value != -99999;
+    return text;
 }
 
-bool IsFloatText(std::string_view text)
-{
-    double value = 0;
-    return ParseFloat(text, value) && static_cast<float>(value) != NullValue;
-}
-
-std::string FloatToStrWidth(float value, int width, int decimals)
-{
-    return width == 0 ? Format("%.*f", decimals, static_cast<double>(value))
-                      : Format("%*.*f", width, decimals, static_cast<double>(value));
-}
-
-long long TruncToInt64(double value)
-{
-    constexpr double limit = 9.2e18;
-    return std::isnan(value) ? 0 : static_cast<long long>(std::clamp(value, -limit, limit));
-}
 
 bool WithinLimits(float x)
 {
@@ -144,41 +87,137 @@ struct FirstPass {
     Sums about;
 };
 
+// The loops below keep Lanes independent sums, so the compiler can run them side by side without
+// reordering any one sum.
+constexpr size_t Lanes = 4;
+
 FirstPass ScanAll(std::span<const float> v, double pivot)
 {
-    FirstPass r;
-    double sum = 0, sumSq = 0, sh = 0, shSq = 0;
-    float lo = r.min, hi = r.max;
-    for (float x : v) {
-        const double d = x;
-        const double s = d - pivot;
-        sum += d;
-        sumSq += d * d;
-        sh += s;
-        shSq += s * s;
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
+    double sum[Lanes] = {}, sumSq[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
+    float lo[Lanes], hi[Lanes];
+    std::fill(lo, lo + Lanes, 1e32f);
+    std::fill(hi, hi + Lanes, -1e32f);
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; i += Lanes) {
+        for (size_t j = 0; j < Lanes && i + j < n; ++j) {
+            const float x = v[i + j];
+            const double d = x;
+            const double s = d - pivot;
+            sum[j] += d;
+            sumSq[j] += d * d;
+            sh[j] += s;
+            shSq[j] += s * s;
+            lo[j] = std::min(lo[j], x);
+            hi[j] = std::max(hi[j], x);
+        }
     }
-    r.min = lo;
-    r.max = hi;
-    r.sum = sum;
-    r.sumSq = sumSq;
-    r.about = {static_cast<double>(v.size()), sh, shSq};
+    FirstPass r;
+    r.about.count = static_cast<double>(n);
+    for (size_t j = 0; j < Lanes; ++j) {
+        r.min = std::min(r.min, lo[j]);
+        r.max = std::max(r.max, hi[j]);
+        r.sum += sum[j];
+        r.sumSq += sumSq[j];
+        r.about.shifted += sh[j];
+        r.about.shiftedSq += shSq[j];
+    }
     return r;
 }
 
 // The values within [low, high], summed about the pivot; the rest are outliers.
 Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
 {
-    double kept = 0, sh = 0, shSq = 0;
-    for (float x : v) {
-        const bool in = x >= low && x <= high;
-        const double s = in ? static_cast<double>(x) - pivot : 0.0;
-        kept += in;
-        sh += s;
-        shSq += s * s;
+    double kept[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; i += Lanes) {
+        for (size_t j = 0; j < Lanes && i + j < n; ++j) {
+            const float x = v[i + j];
+            const bool in = x >= low && x <= high;
+            const double s = in ? static_cast<double>(x) - pivot : 0.0;
+            kept[j] += in;
+            sh[j] += s;
+            shSq[j] += s * s;
+        }
     }
-    return {kept, sh, shSq};
+    Sums r;
+    for (size_t j = 0; j < Lanes; ++j) {
+        r.count += kept[j];
+        r.shifted += sh[j];
+        r.shiftedSq += shSq[j];
+    }
+    return r;
+}
+
+// Floats as unsigned keys in the same order, for a radix selection.
+uint32_t OrderedKey(float x)
+{
+    const auto u = std::bit_cast<uint32_t>(x);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+float FromOrderedKey(uint32_t key)
+{
+    return std::bit_cast<float>((key & 0x80000000u) ? (key & 0x7fffffffu) : ~key);
+}
+
+// The bin that holds the value of the given rank, and how many values lie in the bins before it.
+std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<uint64_t> &counts, uint64_t rank)
+{
+    uint64_t before = 0;
+    for (uint32_t bin = 0; bin < counts.size(); ++bin) {
+        if (before + counts[bin] > rank)
+            return {bin, before};
+        before += counts[bin];
+    }
+    return {static_cast<uint32_t>(counts.size() - 1), before};
+}
+
+// The median of the values that are numbers, without copying or reordering them: the high 16 bits of
+// the middle values' keys come from one counting pass, the low 16 bits from a second over that bin.
+float SelectMedian(std::span<const float> v)
+{
+    constexpr uint32_t Bins = 1u << 16;
+    thread_local std::vector<uint64_t> counts(Bins);
+    std::fill(counts.begin(), counts.end(), 0);
+    uint64_t n = 0;
+    for (float x : v) {
+        if (!std::isnan(x)) {
+            ++counts[OrderedKey(x) >> 16];
+            ++n;
+        }
+    }
+    if (n == 0)
+        return 0;
+    const uint64_t upperRank = n / 2;
+    const uint64_t lowerRank = n % 2 == 1 ? upperRank : upperRank - 1;
+    const auto [lowerBin, beforeLower] = BinOfRank(counts, lowerRank);
+    const auto [upperBin, beforeUpper] = BinOfRank(counts, upperRank);
+    uint32_t lowerKey = 0, upperKey = 0;
+    if (lowerBin == upperBin) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (float x : v) {
+            const uint32_t key = OrderedKey(x);
+            if ((key >> 16) == lowerBin && !std::isnan(x))
+                ++counts[key & 0xffffu];
+        }
+        lowerKey = (lowerBin << 16) | BinOfRank(counts, lowerRank - beforeLower).first;
+        upperKey = (upperBin << 16) | BinOfRank(counts, upperRank - beforeLower).first;
+    } else {
+        // The middle ranks straddle two bins: the largest of the one and the smallest of the other.
+        lowerKey = lowerBin << 16;
+        upperKey = (upperBin << 16) | 0xffffu;
+        for (float x : v) {
+            const uint32_t key = OrderedKey(x);
+            if (std::isnan(x))
+                continue;
+            if ((key >> 16) == lowerBin)
+                lowerKey = std::max(lowerKey, key);
+            else if ((key >> 16) == upperBin)
+                upperKey = std::min(upperKey, key);
+        }
+    }
+    const float upper = FromOrderedKey(upperKey);
+    return n % 2 == 1 ? upper : (FromOrderedKey(lowerKey) + upper) * 0.5f;
 }
 
 } // namespace
@@ -228,8 +267,8 @@ void StatsCalculator::AddText(const std::string &text)
 
     // A cell holding the null marker is a missing number, not a text: it must not turn a numeric
     // column into a string column.
-    double number = 0;
-    if (ParseFloat(t, number) && IsNullMarker(static_cast<float>(number))) {
+    float number = 0;
+    if (TryParseFloat(t, number) && IsNullMarker(number)) {
         ++nulls_;
         return;
     }
@@ -426,22 +465,11 @@ int64_t StatsCalculator::GetMinMax(float &min, float &max)
 
 float StatsCalculator::GetMedian()
 {
-    if (medianValid_)
-        return median_;
-    // Select on a copy, so that the order of the values (moving windows, paired columns) survives.
-    std::vector<float> copy;
-    copy.reserve(static_cast<size_t>(Count()));
-    const auto v = Values();
-    std::copy_if(v.begin(), v.end(), std::back_inserter(copy), [](float x) { return !std::isnan(x); });
-    const size_t n = copy.size();
-    if (n == 0) {
-        median_ = 0;
-    } else {
-        const auto middle = copy.begin() + static_cast<std::ptrdiff_t>(n / 2);
-        std::nth_element(copy.begin(), middle, copy.end());
-        median_ = n % 2 == 1 ? *middle : (*std::max_element(copy.begin(), middle) + *middle) * 0.5f;
+    // Selected in place of sorting, so the order of the values (moving windows, paired columns) survives.
+    if (!medianValid_) {
+        median_ = SelectMedian(Values());
+        medianValid_ = true;
     }
-    medianValid_ = true;
     return median_;
 }
 
@@ -481,12 +509,11 @@ std::string StatsCalculator::NullPattern()
     }
     if (floats_ > 0) {
         type_ = FloatType;
-        return "-" + std::string(std::max(width_ - precision_ - 1, 0), '9') + "." +
-               std::string(std::max(precision_, 0), '9');
+        return Nines(width_ - precision_ - 1, std::max(precision_, 0));
     }
     if (ints_ > 0) {
         type_ = IntegerType;
-        return "-" + std::string(width_, '9');
+        return Nines(width_);
     }
     return {};
 }
@@ -521,7 +548,7 @@ std::string StatsCalculator::FormatByType(double value)
 {
     switch (type_) {
     case FloatType: return Format(CFormat().c_str(), value);
-    case IntegerType: return Format("%*lld", width_ + 1, TruncToInt64(value));
+    case IntegerType: return Format("%*lld", width_ + 1, TruncSaturated<long long>(value));
     default: return Format("%.3f", value);
     }
 }
@@ -644,5 +671,5 @@ double StatsProcessor::Correlation() const
 
 std::string StatsProcessor::CorrelationText() const
 {
-    return FloatToStrWidth(static_cast<float>(Correlation()), 6, 4);
+    return FloatToStrWidth(Correlation(), 6, 4);
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -165,4 +166,19 @@ TEST(TahomaText, DrawsRotatedLabels)
     EXPECT_GT(inkAbove, 20);
     EXPECT_EQ(inkElsewhere, 0);
     DrawTahomaText(nullptr, "x", 0, 0, 0);
+}
+
+TEST(TruncSaturated, NeverOverflows)
+{
+    struct Case {
+        double value;
+        long long asInt;
+    } cases[] = {
+        {2.9, 2}, {-2.9, -2}, {0.0, 0}, {std::nan(""), 0}, {-1e32, INT_MIN}, {1e32, INT_MAX},
+        {std::numeric_limits<double>::infinity(), INT_MAX}, {-std::numeric_limits<double>::infinity(), INT_MIN},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TruncSaturated(c.value), c.asInt) << c.value;
+    EXPECT_EQ(TruncSaturated<long long>(-1e32), std::numeric_limits<long long>::min());
+    EXPECT_EQ(TruncSaturated<long long>(5e12), 5000000000000LL);
 }

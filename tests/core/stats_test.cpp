@@ -1,8 +1,10 @@
 #include "core/mystats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,53 @@ TEST(StatsCalculator, MedianLeavesTheOrderOfValues)
     EXPECT_EQ(ValuesOf(window), (std::vector<float>{1, 3, 10}));
     EXPECT_FLOAT_EQ(window.GetMedian(), 3);
     EXPECT_FLOAT_EQ(window.GetMean(), 14.0f / 3);
+}
+
+// The median selects without sorting: it must agree with the middle of a sorted copy.
+TEST(StatsCalculator, MedianAgreesWithSorting)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<float> normal(0, 1000);
+    std::uniform_int_distribution<int> small(-3, 3);
+    struct Case {
+        const char *what;
+        std::vector<float> values;
+    } cases[] = {
+        {"normal, odd", {}},
+        {"normal, even", {}},
+        {"few distinct", {}},
+        {"one bin", {}},
+        {"two bins apart", {1, 1000}},
+        {"straddling bins", {-1, 1, -2, 2, 1e-30f, -1e-30f}},
+        {"signed zeros", {-0.0f, 0.0f, 0.0f, -0.0f, 1}},
+        {"all equal", std::vector<float>(1001, 3.25f)},
+        {"far ends", {-9.9e29f, 9.9e29f, 0, 1e-38f}},
+    };
+    for (int i = 0; i < 10001; ++i)
+        cases[0].values.push_back(normal(random));
+    cases[1].values = cases[0].values;
+    cases[1].values.pop_back();
+    for (int i = 0; i < 5000; ++i)
+        cases[2].values.push_back(static_cast<float>(small(random)));
+    for (int i = 0; i < 5000; ++i)
+        cases[3].values.push_back(1.0f + static_cast<float>(i % 97) * 1e-7f);
+    for (const Case &c : cases) {
+        StatsCalculator stats(3);
+        for (float v : c.values)
+            stats.AddValue(v, false);
+        std::vector<float> sorted = c.values;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        const float expected = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) * 0.5f;
+        EXPECT_EQ(stats.GetMedian(), expected) << c.what;
+    }
+
+    // A NaN that came in through a moving window is passed over.
+    StatsCalculator window(3);
+    for (float v : {1.0f, 2.0f, 3.0f, 4.0f})
+        window.AddValue(v, false);
+    window.ShiftValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(window.GetMedian(), 3);
 }
 
 TEST(StatsCalculator, LongMovingWindow)
