@@ -1,5 +1,7 @@
 #include "grids/colourlut.h"
 
+#include "core/inlines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,15 +9,6 @@
 namespace {
 
 constexpr int kBarCount = 4095;
-
-// The table lookup and the index arithmetic give 0 where the arithmetic fails (not a number, or beyond
-// the integer range), as the colour rules ask.
-int32_t TruncOrZero(double v)
-{
-    if (!(v > -2147483648.0 && v < 2147483648.0))
-        return 0;
-    return static_cast<int32_t>(v);
-}
 
 } // namespace
 
@@ -142,7 +135,7 @@ TColor COLOURS::ColourForValue(float value, bool reversed) const
         t = 0;
     if (t > 255)
         t = 255;
-    int32_t i = TruncOrZero(t);
+    int32_t i = TruncSaturated(t);
     if (reversed)
         i = 255 - i;
     return GetColour(i);
@@ -153,7 +146,7 @@ int32_t COLOURS::IndexForValue(float value) const
     if (Valid != 1)
         return 0;
     const float d = value - Min;
-    return TruncOrZero(d / Range * 255.0);
+    return TruncSaturated(d / Range * 255.0);
 }
 
 TColor COLOURS::EndColour(bool high, bool reversed) const

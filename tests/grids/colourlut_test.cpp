@@ -139,8 +139,9 @@ TEST(ColourForValue, NotANumberAndInfinities)
     EXPECT_EQ(t.ColourForValue(inf, false), t.Entries[255]);
     EXPECT_EQ(t.ColourForValue(-inf, false), t.Entries[0]);
     EXPECT_EQ(t.IndexForValue(nan), 0);
-    EXPECT_EQ(t.IndexForValue(inf), 0);
-    EXPECT_EQ(t.IndexForValue(-1e32f), 0);
+    // Beyond the integer range the index saturates: the low end for null marks.
+    EXPECT_EQ(t.IndexForValue(inf), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(t.IndexForValue(-1e32f), std::numeric_limits<int32_t>::min());
 }
 
 TEST(SetRange, UnusableAndBackwardRanges)
