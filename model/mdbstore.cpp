@@ -62,8 +62,9 @@ ColumnInfo DescribeColumn(const MdbColumn *column)
     case MDB_MEMO: info = {info.Name, ColumnType::Text, "Memo"}; break;
     case MDB_REPID: info = {info.Name, ColumnType::Text, "Replication ID"}; break;
     case MDB_NUMERIC:
+        // libmdb 1.0 keeps a NUMERIC column's precision in col_scale and its scale in col_prec.
         info = {info.Name,
-                column->col_scale == 0 && column->col_prec <= 18 ? ColumnType::Integer : ColumnType::Real,
+                column->col_prec == 0 && column->col_scale <= 18 ? ColumnType::Integer : ColumnType::Real,
                 "Numeric"};
         break;
     default: info = {info.Name, ColumnType::Blob, "Unknown"}; break;
@@ -139,8 +140,12 @@ std::unique_ptr<MdbStore> MdbStore::Open(const std::string &path, std::string &e
     // Access files are whole pages; a file cut short (an interrupted copy) is caught here rather
     // than read as a database with rows silently missing.
     const auto pageSize = std::uint64_t(mdb->fmt->pg_size);
-    if (pageSize == 0 || size % pageSize != 0 || !mdb_read_catalog(mdb, MDB_ANY)) {
-        error = "The Access database \"" + path + "\" is damaged: the file is incomplete (truncated?).";
+    if (pageSize == 0 || size % pageSize != 0) {
+        error = "The Access database \"" + path + "\" is damaged: the file is incomplete (cut short?).";
+        return nullptr;
+    }
+    if (!mdb_read_catalog(mdb, MDB_ANY)) {
+        error = "The Access database \"" + path + "\" is damaged: its list of tables cannot be read.";
         return nullptr;
     }
     mdb_set_bind_size(mdb, BindSize);
@@ -293,7 +298,7 @@ private:
             TakeGString(mdb_numeric_to_string(mdb_, start, column->col_scale, column->col_prec));
         std::int64_t whole = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
-        if (column->col_scale == 0 && ec == std::errc() && end == text.data() + text.size()) {
+        if (column->col_prec == 0 && ec == std::errc() && end == text.data() + text.size()) { // no decimals
             out = whole;
             return true;
         }
@@ -384,8 +389,10 @@ bool MdbStore::Select(const StoreQuery &query, const RowHandler &onRow)
         return false;
     };
 
+    std::size_t fetched = 0;
     mdb_rewind_table(table);
     while (mdb_fetch_row(table)) {
+        ++fetched;
         // Crack the row again to tell NULL from an empty text, which the bound values do not.
         int start = 0;
         std::size_t size = 0;
@@ -421,6 +428,13 @@ bool MdbStore::Select(const StoreQuery &query, const RowHandler &onRow)
         } else if (!onRow(row)) {
             return true;
         }
+    }
+    // Pages missing from a damaged or cut file make libmdb end the scan early without an error;
+    // the table's own row count shows it.
+    if (fetched < table->num_rows) {
+        error_ = "Cannot read [" + query.Table + "] from \"" + path_ + "\": the file is damaged (" +
+                 std::to_string(fetched) + " of " + std::to_string(table->num_rows) + " rows could be read).";
+        return false;
     }
     if (order >= 0) {
         std::stable_sort(kept.begin(), kept.end(),

@@ -225,7 +225,7 @@ TEST(InversionDatabaseWrite, AFailedCommandLeavesNothingBehindAndSaysSo)
         EXPECT_EQ(aem.SetAllHeliZ(2).Status, WriteStatus::Failed); // the command is lost already
         EXPECT_FALSE(command.Commit());
     }
-    EXPECT_EQ(DumpFile(db.Path()), before);
+    EXPECT_TRUE(SameTables(DumpFile(db.Path()), before));
     ASSERT_EQ(ui.Texts("error").size(), 1u); // said once for the whole command
     EXPECT_NE(ui.Texts("error")[0].find("Nothing was written"), std::string::npos);
 
@@ -241,7 +241,7 @@ TEST(InversionDatabaseWrite, AFailedCommandLeavesNothingBehindAndSaysSo)
         EXPECT_EQ(count.Status, WriteStatus::Failed);
         EXPECT_FALSE(count.Ran());
     }
-    EXPECT_EQ(DumpFile(bare.Path()), bareBefore);
+    EXPECT_TRUE(SameTables(DumpFile(bare.Path()), bareBefore));
     ASSERT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_NE(ui.Texts("error")[0].find("Readings Data Table"), std::string::npos);
 }

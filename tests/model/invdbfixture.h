@@ -172,6 +172,30 @@ inline TableDump DumpAll(InversionStore &store)
     return dump;
 }
 
+// Compares two dumps and names the first cell that differs, without printing whole tables.
+inline ::testing::AssertionResult SameTables(const TableDump &a, const TableDump &b)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << a.size() << " tables against " << b.size();
+    for (const auto &[table, rows] : a) {
+        const auto other = b.find(table);
+        if (other == b.end())
+            return ::testing::AssertionFailure() << "no table " << table;
+        if (rows.size() != other->second.size())
+            return ::testing::AssertionFailure()
+                   << table << ": " << rows.size() << " rows against " << other->second.size();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                if (c >= other->second[r].size() || rows[r][c] != other->second[r][c])
+                    return ::testing::AssertionFailure()
+                           << table << " row " << r << " column " << c << ": \"" << AsText(rows[r][c])
+                           << "\" (type " << rows[r][c].index() << ") against \""
+                           << (c < other->second[r].size() ? AsText(other->second[r][c]) : std::string("?"))
+                           << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 inline TableDump DumpFile(const std::string &path)
 {
     std::string error;
