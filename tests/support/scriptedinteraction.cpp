@@ -92,11 +92,13 @@ bool ScriptedInteraction::InputText(const std::string &caption, const std::strin
 
 std::optional<std::string> ScriptedInteraction::OpenFile(const FileDialogOptions &o)
 {
+    lastFileDialog_ = o;
     return TakeDialog("open", o.caption);
 }
 
 std::vector<std::string> ScriptedInteraction::OpenFiles(const FileDialogOptions &o)
 {
+    lastFileDialog_ = o;
     auto v = TakeDialog("open", o.caption);
     if (!v)
         return {};
@@ -105,6 +107,7 @@ std::vector<std::string> ScriptedInteraction::OpenFiles(const FileDialogOptions 
 
 std::optional<std::string> ScriptedInteraction::SaveFile(const FileDialogOptions &o)
 {
+    lastFileDialog_ = o;
     return TakeDialog("save", o.caption);
 }
 

@@ -33,6 +33,8 @@ public:
     std::vector<std::string> Texts(const std::string &kind) const;
     bool Saw(const std::string &textPart) const;
     void Clear() { log_.clear(); }
+    // What the last open or save dialog was asked to show.
+    const FileDialogOptions &LastFileDialog() const { return lastFileDialog_; }
 
     void Message(const std::string &text, const std::string &caption, MessageKind kind) override;
     Answer Ask(const std::string &text, const std::string &caption, Buttons buttons, Answer defaultAnswer) override;
@@ -56,5 +58,6 @@ private:
     std::deque<Scripted> questions_;
     std::deque<Scripted> dialogs_;
     std::vector<Shown> log_;
+    FileDialogOptions lastFileDialog_;
     Interaction *previous_;
 };

@@ -1,0 +1,428 @@
+#include "core/myutils_convert.h"
+
+#include "platform/uitext.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool IsBlankOrTab(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view StripBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlankOrTab(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrTab(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Blanks and control characters at both ends go, as the classic Trim did.
+std::string_view TrimControl(std::string_view text)
+{
+    auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The number part of a text without its blanks and '+', or false when it cannot be a number:
+// from_chars alone would accept "inf" and "nan" and would refuse the '+'.
+bool NumberBody(std::string_view text, std::string_view &body)
+{
+    text = StripBlanks(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-')
+            return false;
+    }
+    const size_t first = (!text.empty() && text.front() == '-') ? 1 : 0;
+    if (first >= text.size())
+        return false;
+    const char c = text[first];
+    if (!(c >= '0' && c <= '9') && c != '.')
+        return false;
+    body = text;
+    return true;
+}
+
+// Whether a number that does not fit its type is too small rather than too large.
+bool IsTooSmall(std::string_view body)
+{
+    long double wide = 0;
+    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), wide);
+    if (error == std::errc())
+        return std::fabs(wide) < 1.0L;
+    const auto exponent = body.find_first_of("eE");
+    return exponent != std::string_view::npos && body.find('-', exponent) != std::string_view::npos;
+}
+
+template <typename T> bool ParseNumber(std::string_view text, T &value)
+{
+    std::string_view body;
+    if (!NumberBody(text, body))
+        return false;
+    T parsed = 0;
+    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), parsed);
+    if (end != body.data() + body.size())
+        return false;
+    if (error == std::errc::result_out_of_range) {
+        // Too large is no usable number; too small is as good as zero.
+        if (!IsTooSmall(body))
+            return false;
+        value = body.front() == '-' ? -T(0) : T(0);
+        return true;
+    }
+    if (error != std::errc())
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool TryParseDouble(std::string_view text, double &value)
+{
+    return ParseNumber(text, value);
+}
+
+bool TryParseFloat(std::string_view text, float &value)
+{
+    return ParseNumber(text, value);
+}
+
+float StrToFloatDefault(std::string_view text, float defaultValue)
+{
+    float value = 0;
+    return TryParseFloat(text, value) ? value : defaultValue;
+}
+
+double StrToDoubleDefault(std::string_view text, double defaultValue)
+{
+    double value = 0;
+    return TryParseDouble(text, value) ? value : defaultValue;
+}
+
+float TextToFloatOrZero(std::string_view text)
+{
+    return StrToFloatDefault(text, 0.0f);
+}
+
+float TextToFloatOrKey(std::string_view text, float defaultValue, bool useKey)
+{
+    float value = 0;
+    if (TryParseFloat(text, value))
+        return value;
+    if (!useKey)
+        return defaultValue;
+    // Codes count as signed bytes, so texts with accents give the same keys as they always did.
+    int sum = 0;
+    const size_t count = std::min<size_t>(text.size(), static_cast<size_t>(std::max(TextKeyLength, 0)));
+    for (size_t i = text.size() - count; i < text.size(); ++i)
+        sum += static_cast<signed char>(text[i]);
+    return static_cast<float>(sum);
+}
+
+bool TryParseInt(std::string_view text, int &value)
+{
+    text = StripBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const bool hex = !text.empty() && text.front() == '$';
+    if (hex)
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '-' || text.front() == '+')
+        return false;
+    uint64_t magnitude = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), magnitude, hex ? 16 : 10);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    if (hex) {
+        if (magnitude > 0xFFFFFFFFu)
+            return false;
+        // Eight hex digits fill the 32 bits, so "$FFFFFFFF" is -1.
+        const auto bits = static_cast<int32_t>(static_cast<uint32_t>(magnitude));
+        value = negative ? static_cast<int>(0u - static_cast<uint32_t>(bits)) : bits;
+        return true;
+    }
+    const uint64_t limit = negative ? 2147483648u : 2147483647u;
+    if (magnitude > limit)
+        return false;
+    value = negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+    return true;
+}
+
+int StrToIntDefault(std::string_view text, int defaultValue)
+{
+    int value = 0;
+    return TryParseInt(text, value) ? value : defaultValue;
+}
+
+bool IsIntegerText(std::string_view text)
+{
+    return StrToIntDefault(text, -99999) != -99999;
+}
+
+bool IsFloatText(std::string_view text)
+{
+    return StrToFloatDefault(text, NullValue) != NullValue;
+}
+
+AnsiString FloatToStrWidth(double value, int width, int decimals)
+{
+    char buffer[512];
+    const int precision = std::clamp(decimals, 0, 100);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    AnsiString text = error == std::errc() ? AnsiString(buffer, end) : AnsiString();
+    const int64_t wide = width;
+    const auto pad = static_cast<size_t>(std::llabs(wide));
+    if (text.size() < pad) {
+        if (wide > 0)
+            text.insert(0, pad - text.size(), ' ');
+        else
+            text.append(pad - text.size(), ' ');
+    }
+    return text;
+}
+
+AnsiString FloatToStr(double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    if (value == 0)
+        return "0";
+    // 15 significant digits as d.dddddddddddddde±x, then laid out by hand.
+    char buffer[64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    if (error != std::errc())
+        return "0";
+    const std::string_view text(buffer, end - buffer);
+    const bool negative = text.front() == '-';
+    const size_t e = text.find('e');
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (text[i] != '.')
+            digits += text[i];
+    int exponent = 0;
+    std::string_view exponentText = text.substr(e + 1);
+    if (!exponentText.empty() && exponentText.front() == '+')
+        exponentText.remove_prefix(1);
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    AnsiString result = negative ? "-" : "";
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent >= 0) {
+            const auto integerDigits = static_cast<size_t>(exponent) + 1;
+            if (digits.size() <= integerDigits) {
+                result += digits;
+                result.append(integerDigits - digits.size(), '0');
+            } else {
+                result += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+            }
+        } else {
+            result += "0.";
+            result.append(static_cast<size_t>(-exponent - 1), '0');
+            result += digits;
+        }
+        return result;
+    }
+    result += digits.substr(0, 1);
+    if (digits.size() > 1)
+        result += "." + digits.substr(1);
+    return result + "E" + std::to_string(exponent);
+}
+
+AnsiString NumericCharsOnly(std::string_view text, bool trim)
+{
+    const std::string_view candidate = trim ? TrimControl(text) : text;
+    AnsiString result;
+    float value = 0;
+    if (TryParseFloat(candidate, value) && value != NullValue) {
+        result = AnsiString(candidate);
+    } else if (!IsIntegerText(text)) {
+        for (const char c : text) {
+            if ((c >= '0' && c <= '9') || c == '.' || c == '-')
+                result += c;
+            else if (!trim)
+                result += ' ';
+        }
+        if (trim)
+            result = AnsiString(TrimControl(result));
+    }
+    if (!result.empty() && result.back() == '.') {
+        result.pop_back();
+        if (trim)
+            result = AnsiString(TrimControl(result));
+    }
+    return result;
+}
+
+void ParseWidthDecimals(std::string_view text, int &width, int &decimals)
+{
+    const AnsiString s = NumericCharsOnly(text, true);
+    const int whole = StrToIntDefault(s, -1);
+    if (whole != -1) {
+        width = whole;
+        decimals = 0;
+        return;
+    }
+    const std::string_view view(s);
+    const size_t point = view.find('.');
+    // Without a point everything counts as the decimals part, as it always did.
+    const std::string_view before =
+        point == std::string_view::npos ? std::string_view() : view.substr(0, point);
+    const std::string_view after = point == std::string_view::npos ? view : view.substr(point + 1);
+    width = StrToIntDefault(before, -1);
+    decimals = StrToIntDefault(after, 0);
+}
+
+AnsiString ReplaceAllIgnoreCase(std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return AnsiString(text);
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    AnsiString result;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= from.size() &&
+            std::equal(from.begin(), from.end(), text.begin() + static_cast<std::ptrdiff_t>(i),
+                       [&](char a, char b) { return lower(a) == lower(b); })) {
+            result += to;
+            i += from.size();
+        } else {
+            result += text[i++];
+        }
+    }
+    return result;
+}
+
+AnsiString ApplyReplacements(std::string_view text, const std::vector<ReplacementPair> &pairs)
+{
+    AnsiString result(text);
+    for (const auto &[from, to] : pairs)
+        result = ReplaceAllIgnoreCase(result, from, to);
+    return result;
+}
+
+std::vector<AnsiString> DelimitedToList(std::string_view text, std::string_view delimiter)
+{
+    const char delim = delimiter.empty() ? ',' : delimiter.front();
+    const char quote = '"';
+    // Blanks and control characters; a NUL byte counts as one rather than ending the text.
+    auto isSeparatorSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    std::vector<AnsiString> items;
+    size_t p = 0;
+    const size_t n = text.size();
+    auto skipSpaces = [&] {
+        while (p < n && isSeparatorSpace(text[p]))
+            ++p;
+    };
+    skipSpaces();
+    while (p < n) {
+        AnsiString item;
+        if (text[p] == quote) {
+            ++p;
+            while (p < n) {
+                if (text[p] == quote) {
+                    if (p + 1 < n && text[p + 1] == quote) {
+                        item += quote;
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                item += text[p++];
+            }
+        } else {
+            const size_t start = p;
+            while (p < n && !isSeparatorSpace(text[p]) && text[p] != delim)
+                ++p;
+            item.assign(text.substr(start, p - start));
+        }
+        items.push_back(std::move(item));
+        skipSpaces();
+        if (p < n && text[p] == delim) {
+            if (p + 1 == n)
+                items.emplace_back();
+            ++p;
+            skipSpaces();
+        }
+    }
+    return items;
+}
+
+std::wstring ToWideBuffer(const AnsiString &text)
+{
+    return ToUi(text).toStdWString();
+}
+
+AnsiString FormatMemoryK(int64_t bytes)
+{
+    // The factor is not exactly 1/1024; it is what the counters have always been shown with.
+    const long long kilobytes = std::llround(static_cast<double>(bytes) * 0.000976562);
+    const std::string digits = std::to_string(kilobytes < 0 ? -kilobytes : kilobytes);
+    AnsiString result = kilobytes < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += ',';
+        result += digits[i];
+    }
+    return result + " K";
+}
+
+int DateToJulianDay(const std::chrono::year_month_day &date)
+{
+    const int64_t year = static_cast<int>(date.year());
+    const int64_t month = static_cast<unsigned>(date.month());
+    const int64_t day = static_cast<unsigned>(date.day());
+    const int64_t a = (14 - month) / 12;
+    const int64_t y = year + 4800 - a;
+    const int64_t m = month + 12 * a - 3;
+    const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
+    if (gregorian)
+        return static_cast<int>(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
+    return static_cast<int>(day + (153 * m + 2) / 5 + 365 * y + y / 4 - 32083);
+}
+
+int DayOfYearNumber(const std::chrono::year_month_day &date)
+{
+    const std::chrono::year_month_day first{date.year(), std::chrono::January, std::chrono::day{1}};
+    return DateToJulianDay(date) + 1 - DateToJulianDay(first);
+}
+
+std::chrono::year_month_day JulianDayToDate(int julianDay)
+{
+    int64_t l = static_cast<int64_t>(julianDay) + 68569;
+    const int64_t n = 4 * l / 146097;
+    l = l - (146097 * n + 3) / 4;
+    const int64_t i = 4000 * (l + 1) / 1461001;
+    l = l - 1461 * i / 4 + 31;
+    const int64_t k = 80 * l / 2447;
+    const int64_t day = l - 2447 * k / 80;
+    l = k / 11;
+    const int64_t month = k + 2 - 12 * l;
+    const int64_t year = 100 * (n - 49) + i + l;
+    return std::chrono::year_month_day{std::chrono::year{static_cast<int>(year)},
+                                       std::chrono::month{static_cast<unsigned>(month)},
+                                       std::chrono::day{static_cast<unsigned>(day)}};
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Settings kept one string value at a time under the program's key "TRV" and an optional sub key
+// ("Korvel", "Mosvane", "Tabrix", "TRVUtils", "ProjectionChooser"). A missing value reads as the
+// empty text, which callers take as "use the built-in default".
+
+#include "core/constants.h"
+
+void RegWriteString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey = "");
+AnsiString RegReadString(const AnsiString &name, const AnsiString &subKey = "");
+// A multi-string value holding the text (up to its first NUL) as its one string.
+void RegWriteMultiString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey);
+// The first string of a multi-string value, or the text of a string value.
+AnsiString RegReadMultiString(const AnsiString &name, const AnsiString &subKey);

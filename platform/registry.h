@@ -1,0 +1,57 @@
+#pragma once
+// The per-user settings store. It keeps the registry's model (a root key "TRV" with one sub key per
+// window or tool, string and multi-string values, value names compared ignoring case) in INI files:
+// the root in "<settings folder>/TRV.ini", each sub key in "<settings folder>/TRV/<sub key>.ini".
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSettings;
+class QString;
+class QVariant;
+
+// KORVEL_SETTINGS_DIR when set (tests point it at a temporary folder), else the user's configuration
+// folder.
+std::string SettingsFolder();
+
+// The INI file that holds a sub key; the empty text for a sub key that would leave the settings
+// folder ("..", "." or an absolute path).
+std::string RegistryFilePath(const std::string &subKey);
+
+enum class RegistryValueType { Missing, String, MultiString, Other };
+
+struct RegistryValue {
+    RegistryValueType type = RegistryValueType::Missing;
+    std::string text;                 // String
+    std::vector<std::string> strings; // MultiString
+};
+
+enum class RegistryStatus { Ok, Damaged, Unreadable, WriteFailed, BadKey };
+
+// One open sub key. Open one per call, as the registry key was: no value is kept between calls.
+class RegistryKey {
+public:
+    explicit RegistryKey(const std::string &subKey);
+    ~RegistryKey();
+    RegistryKey(const RegistryKey &) = delete;
+    RegistryKey &operator=(const RegistryKey &) = delete;
+
+    // Ok, Damaged (not text, or only partly readable), Unreadable or BadKey.
+    RegistryStatus OpenStatus() const { return openStatus_; }
+    const std::string &FilePath() const { return path_; }
+
+    RegistryValue Read(const std::string &name) const;
+    // Both return Ok, WriteFailed or BadKey. A file that could not be read is never overwritten.
+    RegistryStatus WriteString(const std::string &name, const std::string &value);
+    RegistryStatus WriteMultiString(const std::string &name, const std::vector<std::string> &strings);
+
+private:
+    RegistryStatus Write(const std::string &name, const QVariant &value);
+    // The stored spelling of a value name, or its escaped form when it is not stored yet.
+    QString StoredName(const std::string &name) const;
+
+    std::string path_;
+    std::unique_ptr<QSettings> settings_;
+    RegistryStatus openStatus_ = RegistryStatus::Ok;
+};

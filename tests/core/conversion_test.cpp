@@ -1,0 +1,349 @@
+#include "core/myutils_convert.h"
+
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace std::chrono;
+
+namespace {
+
+// Restores TextKeyLength when a test that changes it ends, also on failure.
+struct KeyLengthGuard {
+    int saved = TextKeyLength;
+    ~KeyLengthGuard() { TextKeyLength = saved; }
+};
+
+} // namespace
+
+TEST(NumberParsing, FloatTextsAndDefaults)
+{
+    const float def = 7.0f;
+    struct Case {
+        const char *text;
+        float expected;
+    } cases[] = {
+        {"", def},    {"1e3", 1000.0f}, {"+2", 2.0f},    {"-2.5", -2.5f},       {".5", 0.5f},
+        {"5.", 5.0f}, {" 12 ", 12.0f},  {"\t3\t", 3.0f}, {"1E-2", 0.01f},       {"1,5", def},
+        {"inf", def}, {"nan", def},     {"-inf", def},   {"0x10", def},         {"1e", def},
+        {"+-1", def}, {"--1", def},     {"1 2", def},    {"12m", def},          {"-", def},
+        {".", def},   {"1e39", def},    {"1e-50", 0.0f}, {"-99999", -99999.0f},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StrToFloatDefault(c.text, def), c.expected) << '"' << c.text << '"';
+
+    // Rounded once to the nearest float, not through a double first.
+    EXPECT_EQ(StrToFloatDefault("0.1", 0), 0.1f);
+    EXPECT_EQ(StrToDoubleDefault("0.1", 0), 0.1);
+    EXPECT_EQ(StrToDoubleDefault("6543210.123", 0), 6543210.123);
+    EXPECT_EQ(StrToDoubleDefault("1e308", 0), 1e308);
+    EXPECT_EQ(StrToDoubleDefault("1e309", -1), -1);
+    EXPECT_EQ(StrToDoubleDefault("abc", -1), -1);
+    EXPECT_EQ(TextToFloatOrZero("abc"), 0.0f);
+    EXPECT_EQ(TextToFloatOrZero("4.25"), 4.25f);
+}
+
+TEST(NumberParsing, WholeNumbers)
+{
+    struct Case {
+        const char *text;
+        int expected;
+    } cases[] = {
+        {"12", 12},
+        {"-7", -7},
+        {"+7", 7},
+        {" 42 ", 42},
+        {"$1F", 31},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"2147483648", -5},
+        {"$100000000", -5},
+        {"12.0", -5},
+        {"", -5},
+        {"$", -5},
+        {"0x10", -5},
+        {"1e3", -5},
+        {"--1", -5},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StrToIntDefault(c.text, -5), c.expected) << '"' << c.text << '"';
+}
+
+TEST(NumberParsing, IntegerAndFloatTextTests)
+{
+    struct Case {
+        const char *text;
+        bool isInteger;
+        bool isFloat;
+    } cases[] = {
+        {"-99999", false, false}, // the null mark is neither
+        {"12.0", false, true},    {"12", true, true}, {"$1F", true, false},
+        {"abc", false, false},    {"", false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsIntegerText(c.text), c.isInteger) << c.text;
+        EXPECT_EQ(IsFloatText(c.text), c.isFloat) << c.text;
+    }
+}
+
+TEST(NumberParsing, KeyValuesOfTexts)
+{
+    EXPECT_EQ(TextToFloatOrKey("abc", 0, true), 294.0f);
+    EXPECT_EQ(TextToFloatOrKey("abc", 0, false), 0.0f);
+    EXPECT_EQ(TextToFloatOrKey("abc", 3.5f, false), 3.5f);
+    EXPECT_EQ(TextToFloatOrKey("", 3.5f, true), 0.0f); // the key of nothing, not the default
+    EXPECT_EQ(TextToFloatOrKey("12.5", 0, true), 12.5f);
+    // Only the last five characters count: "station" sums "ation".
+    EXPECT_EQ(TextToFloatOrKey("station", 0, true), TextToFloatOrKey("ation", 0, true));
+    EXPECT_EQ(TextToFloatOrKey("station", 0, true), float('a' + 't' + 'i' + 'o' + 'n'));
+    // Bytes above 127 count negative.
+    EXPECT_EQ(TextToFloatOrKey("\xE9", 0, true), -23.0f);
+}
+
+TEST(NumberParsing, KeyLengthIsOneValueForTheProgram)
+{
+    KeyLengthGuard guard;
+    TextKeyLength = 8;
+    EXPECT_EQ(TextToFloatOrKey("xstation", 0, true), TextToFloatOrKey("ation", 0, true) + 's' + 't' + 'x');
+    TextKeyLength = 0;
+    EXPECT_EQ(TextToFloatOrKey("abc", 1, true), 0.0f);
+}
+
+TEST(NumberWriting, FixedWidth)
+{
+    struct Case {
+        double value;
+        int width;
+        int decimals;
+        const char *expected;
+    } cases[] = {
+        {3.14159, 0, 2, "3.14"},
+        {3.14159, 8, 3, "   3.142"},
+        {-3.14159, 8, 3, "  -3.142"},
+        {3.14159, 2, 3, "3.142"}, // never cut to the width
+        {3.14159, -8, 1, "3.1     "},
+        {2.5, 0, 0, "2"}, // the nearest even, as printf does
+        {-99999.0, 9, 2, "-99999.00"},
+        {6543210.123, 0, 3, "6543210.123"}, // a coordinate keeps its digits
+        {double(0.1f), 0, 10, "0.1000000015"},
+        {1.0, 0, -2, "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FloatToStrWidth(c.value, c.width, c.decimals), c.expected) << c.value;
+}
+
+TEST(NumberWriting, GeneralForm)
+{
+    struct Case {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {1.5, "1.5"},
+        {2000, "2000"},
+        {double(0.1f), "0.100000001490116"},
+        {double(0.3f), "0.300000011920929"},
+        {-0.25, "-0.25"},
+        {0, "0"},
+        {1e20, "1E20"},
+        {1.5e-7, "1.5E-7"},
+        {0.00001, "0.00001"},
+        {0.0000099, "9.9E-6"},
+        {123456789012345.0, "123456789012345"},
+        {1234567890123456.0, "1.23456789012346E15"},
+        {-99999, "-99999"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
+}
+
+TEST(NumberCleaning, NumericCharsOnly)
+{
+    struct Case {
+        const char *text;
+        bool trim;
+        const char *expected;
+    } cases[] = {
+        {"F10.3", true, "10.3"},
+        {"12 m.", true, "12"},
+        {"I5", true, "5"},
+        {"x", true, ""},
+        {"A8", false, " 8"},
+        {"ab.", false, "  "},
+        {"7.", true, "7"},
+        {"-", true, "-"},
+        {"$10", true, ""}, // a hexadecimal whole number is no decimal number
+        // A text that is a number stays as it is: reprinting it through a float would change it.
+        {"0.1", true, "0.1"},
+        {"10.3", true, "10.3"},
+        {"1.50", true, "1.50"},
+        {"2e3", true, "2e3"},
+        {"123456789", true, "123456789"},
+        {"  0.1 ", true, "0.1"},
+        {" 0.1 ", false, " 0.1 "},
+        {"-99999", true, "-99999"},
+        {"20F12.4", false, "20 12.4"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NumericCharsOnly(c.text, c.trim), c.expected) << '"' << c.text << "\" trim " << c.trim;
+}
+
+TEST(NumberCleaning, WidthAndDecimalsOfFieldFormats)
+{
+    struct Case {
+        const char *text;
+        int width;
+        int decimals;
+    } cases[] = {
+        {"F10.3", 10, 3}, {"I5", 5, 0},     {"A8", 8, 0},    {"", -1, 0},  {"10.3", 10, 3},
+        {"8.2", 8, 2},    {"E12.4", 12, 4}, {"f 6.1", 6, 1}, {"x", -1, 0},
+    };
+    for (const auto &c : cases) {
+        int width = 99;
+        int decimals = 99;
+        ParseWidthDecimals(c.text, width, decimals);
+        EXPECT_EQ(width, c.width) << c.text;
+        EXPECT_EQ(decimals, c.decimals) << c.text;
+    }
+}
+
+TEST(TextUtilities, ReplacementsApplyInOrderIgnoringCase)
+{
+    const std::vector<ReplacementPair> pairs = {{"\\DATA\\", "\\d\\"}, {"\\d\\old", "\\new"}, {"", "never"}};
+    EXPECT_EQ(ApplyReplacements("C:\\data\\Old\\x.csv", pairs), "C:\\new\\x.csv");
+    EXPECT_EQ(ApplyReplacements("aAa", {{"a", "bb"}}), "bbbbbb");
+    EXPECT_EQ(ApplyReplacements("keep", {}), "keep");
+    EXPECT_EQ(ReplaceAllIgnoreCase("abcABC", "BC", ""), "aA");
+}
+
+TEST(TextUtilities, DelimitedListsFollowStringListRules)
+{
+    using List = std::vector<AnsiString>;
+    struct Case {
+        const char *text;
+        const char *delimiter;
+        List expected;
+    } cases[] = {
+        {"a,\"b c\",d", ",", {"a", "b c", "d"}},
+        {"a b,c", ",", {"a", "b", "c"}}, // blanks separate too
+        {"a,,b", ",", {"a", "", "b"}},
+        {"a,", ",", {"a", ""}},
+        {"", ",", {}},
+        {"  ", ",", {}},
+        {"*.mdb;*.cdi", ";,", {"*.mdb", "*.cdi"}},
+        {"\"say \"\"hi\"\"\",x", ",", {"say \"hi\"", "x"}},
+        {"\"open", ",", {"open"}},
+        {"a\tb", "", {"a", "b"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DelimitedToList(c.text, c.delimiter), c.expected) << c.text;
+}
+
+TEST(TextUtilities, Buffers)
+{
+    EXPECT_EQ(ToWideBuffer("Z\xFC"), L"Z\u00FC");
+    EXPECT_EQ(ToWideBuffer("Z\xC3\xBC"), L"Z\u00FC");
+    const AnsiString text = "abc";
+    EXPECT_EQ(ToCharBuffer(text), text.c_str());
+}
+
+TEST(TextUtilities, MemoryInKilobytes)
+{
+    struct Case {
+        int64_t bytes;
+        const char *expected;
+    } cases[] = {
+        {0, "0 K"},
+        {1048576, "1,024 K"},
+        {12641280, "12,345 K"},
+        {1023, "1 K"},
+        {511, "0 K"},
+        {5LL * 1024 * 1024 * 1024, "5,242,877 K"}, // beyond 2 GiB, no wrap to negative
+        {-2048, "-2 K"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatMemoryK(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(Calendar, JulianDayNumbers)
+{
+    struct Case {
+        year_month_day date;
+        int julianDay;
+    } cases[] = {
+        {2000y / January / 1, 2451545},
+        {1582y / October / 4, 2299160},  // the last day of the Julian calendar
+        {1582y / October / 15, 2299161}, // the first Gregorian day follows it
+        {1858y / November / 17, 2400001},
+        {1900y / March / 1, 2415080},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DateToJulianDay(c.date), c.julianDay) << int(c.date.year());
+
+    EXPECT_EQ(JulianDayToDate(2451545), 2000y / January / 1);
+    EXPECT_EQ(JulianDayToDate(2299161), 1582y / October / 15);
+    EXPECT_EQ(DayOfYearNumber(2000y / December / 31), 366);
+    EXPECT_EQ(DayOfYearNumber(2001y / December / 31), 365);
+    EXPECT_EQ(DayOfYearNumber(2013y / January / 1), 1);
+    EXPECT_EQ(DayOfYearNumber(2013y / May / 7), 127);
+}
+
+TEST(Calendar, DaysRoundTripFromTheGregorianReform)
+{
+    // Every day from the reform to 2100: the day number steps by one and converts back.
+    int previous = DateToJulianDay(1582y / October / 15) - 1;
+    for (sys_days d = sys_days{1582y / October / 15}; d <= sys_days{2100y / December / 31}; d += days{1}) {
+        const year_month_day date{d};
+        const int j = DateToJulianDay(date);
+        ASSERT_EQ(j, previous + 1) << int(date.year()) << '-' << unsigned(date.month()) << '-'
+                                   << unsigned(date.day());
+        ASSERT_EQ(JulianDayToDate(j), date) << j;
+        previous = j;
+    }
+}
+
+TEST(NumberLocale, FilesKeepThePointUnderACommaLocale)
+{
+    // Sets a locale whose decimal separator is ',' for this test only.
+    struct NumericLocale {
+        std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+        bool active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        ~NumericLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+    } locale;
+    if (!locale.active)
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/install-deps.sh generates it)";
+    char check[16];
+    std::snprintf(check, sizeof check, "%.1f", 1.5);
+    ASSERT_STREQ(check, "1,5") << "the locale does not use a decimal comma";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("numbers.csv")).toStdString();
+    const double values[] = {1.5, -0.25, 6543210.125, 1e-7, 1e20, double(0.1f)};
+    {
+        std::ofstream out(path);
+        for (const double v : values)
+            out << FloatToStrWidth(v, 0, 3) << ',' << FloatToStr(v) << '\n';
+    }
+    std::ifstream in(path);
+    std::string line;
+    for (const double v : values) {
+        ASSERT_TRUE(std::getline(in, line));
+        const auto comma = line.find(',');
+        ASSERT_NE(comma, std::string::npos) << line;
+        const std::string fixed = line.substr(0, comma);
+        const std::string general = line.substr(comma + 1);
+        EXPECT_NE(fixed.find('.'), std::string::npos) << fixed;
+        EXPECT_EQ(general.find(','), std::string::npos) << general;
+        EXPECT_NEAR(StrToDoubleDefault(general, NAN), v, std::fabs(v) * 1e-14) << general; // 15 digits
+        EXPECT_NEAR(StrToDoubleDefault(fixed, NAN), v, 0.0005) << fixed;
+        EXPECT_EQ(StrToFloatDefault(general, NullValue), float(v)) << general;
+    }
+    EXPECT_EQ(StrToFloatDefault("1,5", NullValue), NullValue);
+}

@@ -1,0 +1,471 @@
+#include "core/mystats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<float> ValuesOf(const StatsCalculator &stats)
+{
+    const auto v = stats.Values();
+    return {v.begin(), v.end()};
+}
+
+std::vector<float> Repeat(float value, int count)
+{
+    return std::vector<float>(static_cast<size_t>(count), value);
+}
+
+std::vector<float> Join(std::vector<float> a, const std::vector<float> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST(StatsCalculator, MeanDeviationAndClipping)
+{
+    struct Case {
+        const char *what;
+        std::vector<float> values;
+        float factor;
+        float mean, sd, cv, median;
+        int outliers;
+    } cases[] = {
+        {"one value", {5}, 3, 5, 0, 0, 5, 0},
+        {"1 to 4", {1, 2, 3, 4}, 3, 2.5f, 1.29099f, 51.64f, 2.5f, 0},
+        {"a far value, factor 3", Join(Repeat(10, 10), {1000}), 3, 10, 0, 0, 10, 1},
+        {"a far value, factor 12", Join(Repeat(10, 10), {1000}), 12, 100, 298.496f, 298.496f, 10, 0},
+        {"a far value, no clipping", Join(Repeat(10, 10), {1000}), -1, 100, 298.496f, 298.496f, 10, 0},
+        {"two passes", {1, 2, 3, 4, 5, 6, 7, 8, 9, 100}, 2, 5, 2.7386f, 54.772f, 5.5f, 1},
+        {"mean 0, nothing far", {-1, 1, -1, 1}, 3, 0, 1.1547f, 0, 0, 0},
+        // Data centred on 0 are clipped like any other.
+        {"mean 0 with far values", Join(Join(Repeat(1, 10), Repeat(-1, 10)), {100, -100}), 3, 0, 1.02598f, 0,
+         0, 2},
+        {"no values", {}, 3, 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        StatsCalculator stats(c.factor);
+        for (float v : c.values)
+            stats.AddValue(v, true);
+        EXPECT_NEAR(stats.GetMean(), c.mean, 1e-4) << c.what;
+        EXPECT_NEAR(stats.GetStdDev(), c.sd, 1e-3) << c.what;
+        EXPECT_NEAR(stats.GetCV(), c.cv, 1e-2) << c.what;
+        EXPECT_EQ(stats.GetOutliers(), c.outliers) << c.what;
+        EXPECT_FLOAT_EQ(stats.GetMedian(), c.median) << c.what;
+        EXPECT_EQ(stats.Count(), static_cast<int64_t>(c.values.size())) << c.what;
+    }
+}
+
+TEST(StatsCalculator, SumsDescribeAllValuesEvenWhenClipped)
+{
+    StatsCalculator stats(3);
+    for (float v : Join(Repeat(10, 10), {1000}))
+        stats.AddValue(v, false);
+    EXPECT_DOUBLE_EQ(stats.GetSum(), 1100);
+    EXPECT_DOUBLE_EQ(stats.GetSumOfSquares(), 1001000);
+    EXPECT_FLOAT_EQ(stats.GetMin(), 10);
+    EXPECT_FLOAT_EQ(stats.GetMax(), 1000);
+    EXPECT_FLOAT_EQ(stats.GetRange(), 990);
+}
+
+// Northings: large values with a small spread, where the textbook formula loses every digit.
+TEST(StatsCalculator, DeviationOfLargeValuesStaysExact)
+{
+    StatsCalculator stats(3);
+    const int n = 1000000;
+    for (int i = 0; i < n; ++i)
+        stats.AddValue(7000000.0f + static_cast<float>(i % 3), true);
+    const double expected = std::sqrt(2.0 / 3.0 * n / (n - 1));
+    EXPECT_FALSE(std::isnan(stats.GetStdDev()));
+    EXPECT_NEAR(stats.GetStdDev(), expected, 1e-4);
+    EXPECT_NEAR(stats.GetMean(), 7000001.0f, 0.5f);
+    EXPECT_EQ(stats.GetOutliers(), 0);
+}
+
+TEST(StatsCalculator, AcceptsValuesWithinLimitsAndWithoutNullMarks)
+{
+    struct Case {
+        float value;
+        bool nullTest;
+        bool added;
+    } cases[] = {
+        {1.5f, true, true},
+        {-99999.0f, true, false},
+        {-99999.0f, false, true},
+        {-9999.0f, true, false}, // the holder's own null marker
+        {-9999.0f, false, true},
+        {1e30f, false, false},
+        {-1e30f, false, false},
+        {9.9e29f, false, true},
+        {std::numeric_limits<float>::quiet_NaN(), false, false},
+        {std::numeric_limits<float>::infinity(), false, false},
+    };
+    for (const Case &c : cases) {
+        StatsCalculator stats(3);
+        stats.SetNullValue(-9999.0f);
+        EXPECT_EQ(stats.AddValue(c.value, c.nullTest), c.added) << c.value;
+        EXPECT_EQ(stats.Count(), c.added ? 1 : 0) << c.value;
+        EXPECT_EQ(stats.GetNulls(), c.added ? 0 : 1) << c.value;
+    }
+}
+
+TEST(StatsCalculator, ClassifiesTexts)
+{
+    struct Case {
+        std::vector<std::string> texts;
+        int ints, floats, strings, nulls, width, precision;
+        const char *type, *fortran, *cFormat, *nullPattern;
+        std::vector<float> values;
+    } cases[] = {
+        {{"12", "7", "-3"}, 3, 0, 0, 0, 2, 1, "INTEGER", "I3", "%3d", "-99", {12, 7, -3}},
+        {{"1.25", "10.5"}, 0, 2, 0, 0, 4, 2, "FLOAT", "F5.2", "%5.2f", "-9.99", {1.25f, 10.5f}},
+        {{"abc", "", "2"}, 1, 0, 2, 2, 3, 1, "STRING", "A5", " %-4s", "", {294, 2}},
+        {{"1.5E3"}, 0, 1, 0, 0, 5, 1, "FLOAT", "F6.1", "%6.1f", "-999.9", {1500}},
+        {{" 42 "}, 1, 0, 0, 0, 2, 1, "INTEGER", "I3", "%3d", "-99", {42}},
+        // A cell holding the null marker is a missing number: the column stays numeric.
+        {{"3", "-99999", "4"}, 2, 0, 0, 1, 6, 1, "INTEGER", "I7", "%7d", "-999999", {3, 4}},
+        {{"2.5", "-99999.000", "1.25"},
+         0,
+         2,
+         0,
+         1,
+         10,
+         2,
+         "FLOAT",
+         "F11.2",
+         "%11.2f",
+         "-9999999.99",
+         {2.5f, 1.25f}},
+        {{"5", "-9999"}, 1, 0, 0, 1, 5, 1, "INTEGER", "I6", "%6d", "-99999", {5}},
+    };
+    for (const Case &c : cases) {
+        StatsCalculator stats(3);
+        stats.SetNullValue(-9999.0f);
+        for (const std::string &t : c.texts)
+            stats.AddText(t);
+        const std::string what = c.texts.front();
+        EXPECT_EQ(stats.Ints(), c.ints) << what;
+        EXPECT_EQ(stats.Floats(), c.floats) << what;
+        EXPECT_EQ(stats.Strings(), c.strings) << what;
+        EXPECT_EQ(stats.GetNulls(), c.nulls) << what;
+        EXPECT_EQ(stats.Width(), c.width) << what;
+        EXPECT_EQ(stats.Precision(), c.precision) << what;
+        EXPECT_EQ(stats.FortranFormat(), c.fortran) << what;
+        EXPECT_EQ(stats.CFormat(), c.cFormat) << what;
+        EXPECT_EQ(stats.NullPattern(), c.nullPattern) << what;
+        EXPECT_EQ(stats.GetStatText(17), c.type) << what;
+        EXPECT_EQ(ValuesOf(stats), c.values) << what;
+    }
+}
+
+TEST(StatsCalculator, AddStringsReplacesValuesButKeepsCounting)
+{
+    StatsCalculator stats(3);
+    const std::vector<std::string> column = {"Easting", "10", "20", "30", "40"};
+    stats.AddStrings(column, 1, 3);
+    EXPECT_EQ(ValuesOf(stats), (std::vector<float>{10, 20}));
+    EXPECT_FLOAT_EQ(stats.GetMean(), 15);
+    stats.AddStrings(column, 3);
+    EXPECT_EQ(ValuesOf(stats), (std::vector<float>{30, 40}));
+    EXPECT_FLOAT_EQ(stats.GetMean(), 35);
+    EXPECT_EQ(stats.Ints(), 4);
+    stats.AddStrings(column, -5, 99); // out of range ends are taken as the list's ends
+    EXPECT_EQ(stats.Count(), 5);
+    EXPECT_EQ(stats.Strings(), 1);
+}
+
+TEST(StatsCalculator, ResultsFollowLaterChanges)
+{
+    StatsCalculator stats(3);
+    stats.AddValue(1, true);
+    stats.AddValue(3, true);
+    EXPECT_FLOAT_EQ(stats.GetMin(), 1);
+    EXPECT_FLOAT_EQ(stats.GetMean(), 2);
+    stats.AddValue(-4, true);
+    EXPECT_FLOAT_EQ(stats.GetMin(), -4);
+    EXPECT_FLOAT_EQ(stats.GetMean(), 0);
+    stats.Clear();
+    EXPECT_EQ(stats.Count(), 0);
+    EXPECT_FLOAT_EQ(stats.GetMean(), 0);
+    EXPECT_EQ(stats.GetNulls(), 0);
+}
+
+TEST(StatsCalculator, MedianLeavesTheOrderOfValues)
+{
+    StatsCalculator stats(3);
+    for (float v : {4.0f, 1.0f, 3.0f, 2.0f})
+        stats.AddValue(v, true);
+    EXPECT_FLOAT_EQ(stats.GetMedian(), 2.5f);
+    EXPECT_EQ(ValuesOf(stats), (std::vector<float>{4, 1, 3, 2}));
+
+    // A moving window after a median still drops its oldest value.
+    StatsCalculator window(3);
+    for (float v : {5.0f, 1.0f, 3.0f})
+        window.AddValue(v, true);
+    EXPECT_FLOAT_EQ(window.GetMedian(), 3);
+    window.ShiftValue(10);
+    EXPECT_EQ(ValuesOf(window), (std::vector<float>{1, 3, 10}));
+    EXPECT_FLOAT_EQ(window.GetMedian(), 3);
+    EXPECT_FLOAT_EQ(window.GetMean(), 14.0f / 3);
+}
+
+// The median selects without sorting: it must agree with the middle of a sorted copy.
+TEST(StatsCalculator, MedianAgreesWithSorting)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<float> normal(0, 1000);
+    std::uniform_int_distribution<int> small(-3, 3);
+    struct Case {
+        const char *what;
+        std::vector<float> values;
+    } cases[] = {
+        {"normal, odd", {}},
+        {"normal, even", {}},
+        {"few distinct", {}},
+        {"one bin", {}},
+        {"two bins apart", {1, 1000}},
+        {"straddling bins", {-1, 1, -2, 2, 1e-30f, -1e-30f}},
+        {"signed zeros", {-0.0f, 0.0f, 0.0f, -0.0f, 1}},
+        {"all equal", std::vector<float>(1001, 3.25f)},
+        {"far ends", {-9.9e29f, 9.9e29f, 0, 1e-38f}},
+    };
+    for (int i = 0; i < 10001; ++i)
+        cases[0].values.push_back(normal(random));
+    cases[1].values = cases[0].values;
+    cases[1].values.pop_back();
+    for (int i = 0; i < 5000; ++i)
+        cases[2].values.push_back(static_cast<float>(small(random)));
+    for (int i = 0; i < 5000; ++i)
+        cases[3].values.push_back(1.0f + static_cast<float>(i % 97) * 1e-7f);
+    for (const Case &c : cases) {
+        StatsCalculator stats(3);
+        for (float v : c.values)
+            stats.AddValue(v, false);
+        std::vector<float> sorted = c.values;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        const float expected = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) * 0.5f;
+        EXPECT_EQ(stats.GetMedian(), expected) << c.what;
+    }
+
+    // A NaN that came in through a moving window is passed over.
+    StatsCalculator window(3);
+    for (float v : {1.0f, 2.0f, 3.0f, 4.0f})
+        window.AddValue(v, false);
+    window.ShiftValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(window.GetMedian(), 3);
+}
+
+TEST(StatsCalculator, LongMovingWindow)
+{
+    StatsCalculator window(-1);
+    for (int i = 0; i < 100; ++i)
+        window.AddValue(static_cast<float>(i), false);
+    for (int i = 100; i < 10000; ++i)
+        window.ShiftValue(static_cast<float>(i));
+    EXPECT_EQ(window.Count(), 100);
+    EXPECT_FLOAT_EQ(window.GetMin(), 9900);
+    EXPECT_FLOAT_EQ(window.GetMax(), 9999);
+    EXPECT_FLOAT_EQ(window.GetMedian(), 9949.5f);
+}
+
+TEST(Median, SortsElementsOneToNInPlace)
+{
+    const float sentinel = -123;
+    struct Case {
+        std::vector<float> a; // a[0] is the untouched sentinel
+        float median;
+        std::vector<float> after;
+    } cases[] = {
+        {{sentinel, 4, 1, 3, 2}, 2.5f, {sentinel, 1, 2, 3, 4}},
+        {{sentinel, 9, -1, 5}, 5, {sentinel, -1, 5, 9}},
+        {{sentinel, 7}, 7, {sentinel, 7}},
+        {{sentinel}, 0, {sentinel}},
+    };
+    for (Case &c : cases) {
+        EXPECT_FLOAT_EQ(Median(c.a.data(), static_cast<int>(c.a.size()) - 1), c.median);
+        EXPECT_EQ(c.a, c.after);
+    }
+    std::vector<float> withNan = {sentinel, 2, std::numeric_limits<float>::quiet_NaN(), 1, 3};
+    EXPECT_FLOAT_EQ(Median(withNan.data(), 4), 2.5f); // NaN sorts last
+    EXPECT_TRUE(std::isnan(withNan[4]));
+    EXPECT_EQ(Median(nullptr, 3), 0);
+}
+
+TEST(StatsCalculator, StatisticTexts)
+{
+    StatsCalculator ints(3);
+    for (const char *t : {"12", "7", "-3"})
+        ints.AddText(t);
+    StatsCalculator floats(3);
+    for (const char *t : {"1.25", "10.5"})
+        floats.AddText(t);
+    StatsCalculator empty(3);
+    struct Case {
+        StatsCalculator &stats;
+        uint8_t k;
+        const char *text;
+    } cases[] = {
+        {ints, 0, " 16"},     {ints, 1, "7.638"},      {ints, 3, "5.333"},       {ints, 4, "  7"},
+        {ints, 5, " -3"},     {ints, 6, " 12"},        {ints, 7, " 15"},         {ints, 9, "3"},
+        {ints, 11, "3"},      {ints, 17, "INTEGER"},   {floats, 0, "11.75"},     {floats, 1, " 6.54"},
+        {floats, 3, " 5.88"}, {floats, 4, " 5.88"},    {floats, 12, "4"},        {floats, 13, "2"},
+        {floats, 14, "2"},    {empty, 5, ""},          {empty, 6, ""},           {empty, 7, ""},
+        {empty, 4, "0"},      {empty, 18, "unknown!"}, {empty, 255, "unknown!"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.stats.GetStatText(c.k), c.text) << int(c.k);
+}
+
+TEST(StatsCalculator, ReportLines)
+{
+    StatsCalculator stats(3);
+    for (const char *t : {"12", "7", "-3"})
+        stats.AddText(t);
+    const std::vector<std::string> some = stats.ReportLines(false);
+    ASSERT_EQ(some.size(), 11u);
+    EXPECT_EQ(some.front(), "sum      :           16");
+    EXPECT_EQ(some.back(), "nulls    :            0");
+    const std::vector<std::string> all = stats.ReportLines(true);
+    ASSERT_EQ(all.size(), 18u);
+    EXPECT_EQ(all.back(), "type     :      INTEGER");
+}
+
+TEST(StatsCalculator, DefinitionLines)
+{
+    StatsCalculator easting(3);
+    easting.AddText("1234567.89");
+    EXPECT_EQ(easting.DefnLine(3, "Easting", ""),
+              "DEFN 3 ST=RECD,RT=;Easting:F11.2:-9999999.99,NAME=Easting");
+    StatsCalculator name(3);
+    name.AddText("abc");
+    EXPECT_EQ(name.DefnLine(1, "Hole-ID (2)", "UNITS=none"),
+              "DEFN 1 ST=RECD,RT=;Hole_ID _2_:A5,UNITS=none,NAME=Hole_ID _2_");
+}
+
+TEST(StatsCalculator, FieldTypes)
+{
+    struct Case {
+        std::vector<std::string> texts;
+        int code, width, precision;
+    } cases[] = {
+        {{"abc", "1"}, 1, 3, 1},
+        {{"1.25", "3"}, 4, 4, 2},
+        {{"12", "-3"}, 2, 2, 1},
+        {{}, 1, 1, 0}, // nothing counted: a text field
+    };
+    for (const Case &c : cases) {
+        StatsCalculator stats(-1);
+        stats.SetName("Depth (m)");
+        for (const std::string &t : c.texts)
+            stats.AddText(t);
+        const FieldType field = stats.GetFieldType();
+        EXPECT_EQ(field.TypeCode, c.code);
+        EXPECT_EQ(field.Width, c.width);
+        EXPECT_EQ(field.Precision, c.precision);
+        EXPECT_EQ(field.Name, "Depth__m_");
+    }
+}
+
+TEST(StatsProcessor, Correlation)
+{
+    struct Case {
+        const char *what;
+        std::vector<float> x, y;
+        const char *text;
+    } cases[] = {
+        {"proportional", {1, 2, 3, 4}, {2, 4, 6, 8}, "1.0000"},
+        {"opposed", {1, 2, 3, 4}, {8, 6, 4, 2}, "-1.0000"},
+        {"constant column", {1, 2, 3, 4}, {5, 5, 5, 5}, "1.0000"},
+        {"no pairs", {}, {}, "1.0000"},
+        {"partial", {1, 2, 3, 4, 5}, {2, 1, 4, 3, 5}, "0.8000"},
+    };
+    for (const Case &c : cases) {
+        StatsProcessor p;
+        for (size_t i = 0; i < c.x.size(); ++i)
+            p.AddPair(c.x[i], c.y[i]);
+        EXPECT_EQ(p.CorrelationText(), c.text) << c.what;
+    }
+    StatsProcessor p;
+    for (float x : {1.0f, 2.0f, 3.0f, 4.0f})
+        p.AddPair(x, 2 * x);
+    EXPECT_NEAR(p.Covariance(), 10.0 / 3.0, 1e-9);
+}
+
+TEST(StatsProcessor, SkipsPairsWithNulls)
+{
+    StatsProcessor p;
+    p.SetNullValue(-1);
+    p.AddTextPair("1", "2");
+    p.AddTextPair("2", "4");
+    p.AddTextPair("-99999", "6"); // null marker
+    p.AddTextPair("3", "abc");    // no number
+    p.AddTextPair("-1", "8");     // the holder's null
+    p.AddTextPair("4", "1e31");   // out of range
+    p.AddTextPair("3", "6");
+    EXPECT_EQ(p.X.Count(), 3);
+    EXPECT_EQ(p.Y.Count(), 3);
+    EXPECT_EQ(p.CorrelationText(), "1.0000");
+}
+
+// A far pair is part of the correlation like any other; the result never leaves [-1, 1].
+TEST(StatsProcessor, FarPairsKeepCorrelationInRange)
+{
+    StatsProcessor p;
+    for (int i = 1; i <= 200; ++i)
+        p.AddPair(static_cast<float>(i), static_cast<float>(i + (i % 7)));
+    p.AddPair(1e6f, -1e6f);
+    const double r = p.Correlation();
+    EXPECT_GE(r, -1.0);
+    EXPECT_LE(r, 1.0);
+    EXPECT_LT(r, -0.99);
+}
+
+TEST(FieldType, NamesAreSafeForMapInfo)
+{
+    struct Case {
+        std::string name, stored;
+    } cases[] = {
+        {"Depth (m)", "Depth__m_"},
+        {"Depth (m).1", "Depth__m__1"},
+        {"a/b:c", "a_b_c"},
+        {std::string(40, 'x'), std::string(31, 'x')},
+        {"Station (m) and more text beyond the limit", "Station__m__and_more_text_beyon"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        FieldType field;
+        field.SetName(c.name);
+        EXPECT_EQ(field.Name, c.stored) << c.name;
+        EXPECT_EQ(field.GetName(), c.stored) << c.name;
+    }
+    FieldType raw;
+    raw.Name = "E (m)";
+    EXPECT_EQ(raw.GetName(), "E__m_");
+}
+
+TEST(FieldType, FormatsGiveWidthAndDecimals)
+{
+    struct Case {
+        const char *format;
+        int width, precision;
+    } cases[] = {
+        {"F10.3", 10, 3}, {"I10", 10, 0}, {"A4", 4, 0}, {"E12.4", 12, 4}, {"", -1, 0},
+    };
+    for (const Case &c : cases) {
+        FieldType field;
+        field.TypeCode = 5;
+        field.SetFormat(c.format);
+        EXPECT_EQ(field.Text, c.format);
+        EXPECT_EQ(field.Width, c.width) << c.format;
+        EXPECT_EQ(field.Precision, c.precision) << c.format;
+        EXPECT_EQ(field.TypeCode, 5) << c.format; // the type code is left alone
+    }
+}
