@@ -1,5 +1,6 @@
 #include "model/aeminterpdb.h"
 
+#include "core/inlines.h"
 #include "model/sqlitestore.h"
 #include "model/writablecopy.h"
 #include "platform/interaction.h"
@@ -25,18 +26,6 @@ const char *const LineTable = "Location Lookup Table";
 // No model or decay has anywhere near this many layers or channels; a larger count in a damaged
 // row would only exhaust memory.
 constexpr std::int64_t MaxRecordsPerRow = 4096;
-
-// Float to integer, truncating toward zero; NaN gives 0 and out-of-range values saturate.
-std::int32_t TruncToInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (value <= double(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(value);
-}
 
 std::int32_t ClampToInt32(std::int64_t value)
 {
@@ -230,7 +219,7 @@ namespace {
 StationRow StationFromRow(std::span<const StoreValue> row, LineRows &line, bool &timesTaken)
 {
     StationRow station;
-    station.Station = TruncToInt32(AsDouble(row[0]).value_or(0.0));
+    station.Station = TruncSaturated<std::int32_t>(AsDouble(row[0]).value_or(0.0));
     station.East = FloatOf(row[1]);
     station.North = FloatOf(row[2]);
     station.HeliZ = FloatOf(row[3]);
@@ -272,15 +261,15 @@ StationRow StationFromRow(std::span<const StoreValue> row, LineRows &line, bool 
             // Channels past three whole parts (a count not divisible by 3) belong to no part.
             if (part > 0 && c / part < 3) {
                 counts[c / part] += 1;
-                sums[c / part] += TruncToInt32(std::fabs(channel.PercentDiff));
+                sums[c / part] += TruncSaturated<std::int32_t>(std::fabs(channel.PercentDiff));
             }
             total += channel.PercentDiff;
             used += 1;
         }
     }
     for (int p = 0; p < 3; ++p)
-        station.DecayValues.push_back(counts[p] > 0 ? float(sums[p] / counts[p]) : BlobNullValue);
-    station.DecayValues.push_back(used > 0 ? float(std::fabs(total / used)) : BlobNullValue);
+        station.DecayValues.push_back(counts[p] > 0 ? float(sums[p] / counts[p]) : NullValue);
+    station.DecayValues.push_back(used > 0 ? float(std::fabs(total / used)) : NullValue);
 
     if (maxChannels > 0) {
         if (!timesTaken) {

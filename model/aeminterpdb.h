@@ -5,6 +5,7 @@
 // (LineRows, ModelControl); every writer is a typed command with bound values that runs in one
 // transaction and says whether it ran.
 
+#include "core/constants.h"
 #include "model/inversionrecords.h"
 #include "model/inversionstore.h"
 #include "model/linerows.h"
@@ -13,8 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-using AnsiString = std::string;
 
 enum class WriteStatus {
     Done,     // the command ran; Rows says how many rows it changed

@@ -23,7 +23,7 @@ void WriteFloatLE(float value, std::uint8_t *bytes)
 FloatRecord NullRecord()
 {
     FloatRecord record;
-    record.fill(BlobNullValue);
+    record.fill(NullValue);
     return record;
 }
 

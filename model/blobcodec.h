@@ -3,6 +3,8 @@
 // (32 bytes) back to back, without a header. The codec reads and writes them byte by byte, so the
 // result does not depend on the machine's byte order or on the BLOB's alignment.
 
+#include "core/constants.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,6 @@ using Blob = std::vector<std::uint8_t>;
 using FloatRecord = std::array<float, 8>;
 
 constexpr std::size_t BlobRecordBytes = 32;
-constexpr float BlobNullValue = -99999.0f;
 
 float ReadFloatLE(const std::uint8_t *bytes);
 void WriteFloatLE(float value, std::uint8_t *bytes);

@@ -1,5 +1,6 @@
 #include "model/inversionrecords.h"
 
+#include "core/myutils_convert.h"
 #include "model/inversionstore.h"
 #include "model/linerows.h"
 
@@ -7,7 +8,7 @@ LayDef::LayDef(const std::vector<std::string> &row)
 {
     if (row.size() != 8)
         return;
-    auto number = [&](int i) { return float(ParseNumberText(row[i]).value_or(BlobNullValue)); };
+    auto number = [&](int i) { return StrToFloatDefault(row[i], NullValue); };
     auto vary = [&](int i) { return EqualIgnoringCase(row[i], "yes") ? 1.0f : 0.0f; };
     Depth_to_top = number(7);
     Thickness = number(5);

@@ -14,14 +14,14 @@ struct StationRow;
 // One layer of a model, kept as the 32-byte database record: eight float32 values in the stored
 // order, written back byte for byte.
 struct LayDef {
-    float Depth_to_top = BlobNullValue;
-    float Thickness = BlobNullValue;
-    float Resistivity = BlobNullValue;
-    float FourthValue = BlobNullValue; // 1.0 from the layer grid; carried unchanged otherwise
-    float Res_Min = BlobNullValue;
-    float Res_Max = BlobNullValue;
-    float ResistivityVary = BlobNullValue; // 1.0: the inversion may change it; 0.0: fixed
-    float ThicknessVary = BlobNullValue;
+    float Depth_to_top = NullValue;
+    float Thickness = NullValue;
+    float Resistivity = NullValue;
+    float FourthValue = NullValue; // 1.0 from the layer grid; carried unchanged otherwise
+    float Res_Min = NullValue;
+    float Res_Max = NullValue;
+    float ResistivityVary = NullValue; // 1.0: the inversion may change it; 0.0: fixed
+    float ThicknessVary = NullValue;
 
     LayDef() = default;
     // From one row of the layer grid: layer number, Resistivity, Vary, Res_Min, Res_Max, Thickness,

@@ -1,12 +1,11 @@
 #include "model/inversionstore.h"
 
+#include "core/myutils_convert.h"
 #include "model/mdbstore.h"
 #include "model/sqlitestore.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 
 bool InversionStore::HasTable(const std::string &table)
 {
@@ -14,35 +13,6 @@ bool InversionStore::HasTable(const std::string &table)
         if (EqualIgnoringCase(name, table))
             return true;
     return false;
-}
-
-StoreKind DetectStoreKind(std::span<const std::uint8_t> header)
-{
-    static constexpr char sqlite[] = "SQLite format 3"; // followed by a zero byte
-    if (header.size() >= 16 && std::memcmp(header.data(), sqlite, 15) == 0 && header[15] == 0)
-        return StoreKind::Sqlite;
-    if (header.size() >= 19) {
-        const auto *text = reinterpret_cast<const char *>(header.data() + 4);
-        if (std::memcmp(text, "Standard Jet DB", 15) == 0 || std::memcmp(text, "Standard ACE DB", 15) == 0)
-            return StoreKind::Access;
-    }
-    return StoreKind::Unknown;
-}
-
-StoreKind DetectFileStoreKind(const std::string &path, std::string *error)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error)
-            *error = "The file \"" + path + "\" cannot be opened.";
-        return StoreKind::Unknown;
-    }
-    std::uint8_t header[20] = {};
-    file.read(reinterpret_cast<char *>(header), sizeof header);
-    const auto kind = DetectStoreKind(std::span(header, std::size_t(file.gcount())));
-    if (kind == StoreKind::Unknown && error)
-        *error = "The file \"" + path + "\" is neither an Access nor an SQLite database.";
-    return kind;
 }
 
 std::unique_ptr<InversionStore> OpenInversionStore(const std::string &path, std::string &error)
@@ -60,29 +30,16 @@ bool IsNull(const StoreValue &value)
     return std::holds_alternative<std::monostate>(value);
 }
 
-std::optional<double> ParseNumberText(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double number = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return number;
-}
-
 std::optional<double> AsDouble(const StoreValue &value)
 {
     if (const auto *i = std::get_if<std::int64_t>(&value))
         return double(*i);
     if (const auto *d = std::get_if<double>(&value))
         return *d;
-    if (const auto *s = std::get_if<std::string>(&value))
-        return ParseNumberText(*s);
+    if (const auto *s = std::get_if<std::string>(&value)) {
+        double number = 0;
+        return TryParseDouble(*s, number) ? std::optional<double>(number) : std::nullopt;
+    }
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 // transaction per command.
 
 #include "model/blobcodec.h"
+#include "model/storekind.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,13 +93,6 @@ public:
     virtual bool Insert(const std::string &table, const std::vector<StoreAssignment> &values) = 0;
 };
 
-// Which backend a file needs, told by its first bytes: "SQLite format 3\0" at offset 0, or
-// "Standard Jet DB" / "Standard ACE DB" at offset 4 for an Access file.
-enum class StoreKind { Unknown, Sqlite, Access };
-StoreKind DetectStoreKind(std::span<const std::uint8_t> header);
-// Reads the header of a file; Unknown also when the file cannot be read (error says why).
-StoreKind DetectFileStoreKind(const std::string &path, std::string *error = nullptr);
-
 // Opens the file with the backend its header asks for; nullptr with error set when it cannot.
 std::unique_ptr<InversionStore> OpenInversionStore(const std::string &path, std::string &error);
 
@@ -112,5 +106,3 @@ std::span<const std::uint8_t> AsBytes(const StoreValue &value); // BLOB bytes; e
 // case; NULL equals nothing.
 bool ValuesEqual(const StoreValue &a, const StoreValue &b);
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
-// A decimal number written with '.', blanks around it allowed; nothing when the text is no number.
-std::optional<double> ParseNumberText(std::string_view text);

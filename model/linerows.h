@@ -12,14 +12,14 @@
 
 // One channel of a station's decay: the 32-byte Channels record of the database.
 struct ChannelRow {
-    float Time = BlobNullValue;
-    float Width = BlobNullValue;
-    float Use = BlobNullValue; // non-zero: the inversion used the channel
-    float Weight = BlobNullValue;
-    float Observed = BlobNullValue;
-    float Model = BlobNullValue;
-    float PercentDiff = BlobNullValue;
-    float WeightedPercentDiff = BlobNullValue;
+    float Time = NullValue;
+    float Width = NullValue;
+    float Use = NullValue; // non-zero: the inversion used the channel
+    float Weight = NullValue;
+    float Observed = NullValue;
+    float Model = NullValue;
+    float PercentDiff = NullValue;
+    float WeightedPercentDiff = NullValue;
 };
 
 struct LayerRow {

@@ -1,28 +1,25 @@
 #include "model/temlinerows.h"
 
-#include "model/inversionstore.h"
+#include "core/inlines.h"
+#include "core/myutils_convert.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
 
 constexpr float BandThickness = 20.0f;
 
-double NumberAt(const TemTable &table, std::size_t row, int column)
+float NumberAt(const TemTable &table, std::size_t row, int column)
 {
     if (column < 0 || !table.Cell)
-        return BlobNullValue;
-    return ParseNumberText(table.Cell(row, column)).value_or(BlobNullValue);
+        return NullValue;
+    return StrToFloatDefault(table.Cell(row, column), NullValue);
 }
 
-std::int32_t Truncated(double value)
+std::int32_t Truncated(float value)
 {
-    if (std::isnan(value))
-        return 0;
-    return std::int32_t(std::clamp(value, double(std::numeric_limits<std::int32_t>::min()),
-                                   double(std::numeric_limits<std::int32_t>::max())));
+    return TruncSaturated<std::int32_t>(value);
 }
 
 } // namespace
@@ -62,7 +59,7 @@ bool ReadTemLineRows(const TemTable &table, LineRows &line)
         station.DTM = float(NumberAt(table, row, table.ElevationColumn));
         station.RowID = std::int32_t(std::min<std::size_t>(row, std::numeric_limits<std::int32_t>::max()));
         const double current =
-            table.CurrentColumn >= 0 ? NumberAt(table, row, table.CurrentColumn) : BlobNullValue;
+            table.CurrentColumn >= 0 ? NumberAt(table, row, table.CurrentColumn) : NullValue;
         for (std::size_t c = 0; c < channelCount; ++c) {
             double value = NumberAt(table, row, table.ChannelColumns[c]);
             if (table.CurrentColumn >= 0 && current > 0)
@@ -87,7 +84,7 @@ bool ReadTemLineRows(const TemTable &table, LineRows &line)
             band.Resistivity = float(value);
             station.Layers.push_back(band);
         }
-        station.DecayValues.assign(3, BlobNullValue);
+        station.DecayValues.assign(3, NullValue);
         line.ComponentCounts[station.Component] += 1;
         line.Stations.push_back(std::move(station));
     }
