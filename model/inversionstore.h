@@ -34,6 +34,7 @@ struct IndexInfo {
     std::string Name;
     std::vector<std::string> Columns;
     bool Unique = false;
+    bool IgnoreCase = false; // text keys compared without regard to case, as the Access engine does
 };
 
 struct StoreCondition {

@@ -196,6 +196,7 @@ std::vector<IndexInfo> MdbStore::Indexes(const std::string &table)
         IndexInfo info;
         info.Name = index->name;
         info.Unique = index->index_type == 1 || (index->flags & MDB_IDX_UNIQUE);
+        info.IgnoreCase = true;
         for (unsigned k = 0; k < index->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
             const int column = index->key_col_num[k] - 1;
             if (column >= 0 && guint(column) < def.table->columns->len)

@@ -54,6 +54,8 @@ SqliteStore::SqliteStore(sqlite3 *db, std::string path, bool readOnly)
     : db_(db), path_(std::move(path)), readOnly_(readOnly)
 {
     sqlite3_busy_timeout(db_, 5000);
+    // Read pages through a mapping rather than copying each one: a line's BLOBs are most of it.
+    Execute("PRAGMA mmap_size = 268435456");
 }
 
 SqliteStore::~SqliteStore()
@@ -470,10 +472,20 @@ bool SqliteStore::CreateTable(const std::string &table, const std::vector<Column
 
 bool SqliteStore::CreateIndex(const std::string &table, const IndexInfo &index)
 {
+    std::vector<ColumnInfo> columns;
+    if (index.IgnoreCase)
+        columns = Columns(table);
+    auto isText = [&](const std::string &name) {
+        for (const ColumnInfo &column : columns)
+            if (EqualIgnoringCase(column.Name, name))
+                return column.Type == ColumnType::Text;
+        return false;
+    };
     std::string sql = std::string(index.Unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
                       QuoteIdentifier(index.Name) + " ON " + QuoteIdentifier(table) + " (";
     for (std::size_t i = 0; i < index.Columns.size(); ++i)
-        sql += (i ? ", " : "") + QuoteIdentifier(index.Columns[i]);
+        sql += (i ? ", " : "") + QuoteIdentifier(index.Columns[i]) +
+               (isText(index.Columns[i]) ? " COLLATE NOCASE" : "");
     sql += ")";
     return !index.Columns.empty() && Execute(sql.c_str());
 }

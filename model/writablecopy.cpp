@@ -3,6 +3,7 @@
 #include "model/sqlitestore.h"
 #include "platform/interaction.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -72,6 +73,18 @@ static bool CopyTable(InversionStore &source, SqliteStore &target, const std::st
     return true;
 }
 
+bool IndexStationQuery(SqliteStore &store)
+{
+    const char *table = "Station Inversions";
+    const std::vector<std::string> keys = {"Line", "InitialModelID", "ControlID", "Station"};
+    const std::vector<ColumnInfo> columns = store.Columns(table);
+    for (const std::string &key : keys)
+        if (std::none_of(columns.begin(), columns.end(),
+                         [&](const ColumnInfo &column) { return EqualIgnoringCase(column.Name, key); }))
+            return false;
+    return store.CreateIndex(table, {std::string(table) + ".LineRunStation", keys, false, true});
+}
+
 static bool WriteCopySource(SqliteStore &target, const std::string &sourcePath, const FileStamp &stamp)
 {
     const std::vector<ColumnInfo> columns = {{"SourceName", ColumnType::Text, {}},
@@ -107,6 +120,8 @@ bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, con
                                      std::to_string(tables.size()) + ")");
             ok = CopyTable(source, *target, tables[i], error);
         }
+        if (ok)
+            IndexStationQuery(*target);
         if (ok && !WriteCopySource(*target, sourcePath, *stamp)) {
             error = target->LastError();
             ok = false;

@@ -5,6 +5,7 @@
 // itself is never modified.
 
 #include "model/inversionstore.h"
+#include "model/sqlitestore.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,10 @@ std::string FindWritableCopy(const std::string &dataFile);
 // the status text.
 bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, const std::string &copyPath,
                       std::string &error);
+
+// The index that serves the reading of one line's stations (by line, run and station), so that the
+// stations come in order without sorting their BLOBs. Nothing happens when the table lacks it.
+bool IndexStationQuery(SqliteStore &store);
 
 // What the copy recorded of its source; nothing when it is not a copy made here.
 std::optional<FileStamp> ReadCopySource(InversionStore &copy);

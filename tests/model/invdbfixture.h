@@ -5,6 +5,7 @@
 #include "model/blobcodec.h"
 #include "model/inversionstore.h"
 #include "model/sqlitestore.h"
+#include "tests/model/invdbschema.h"
 
 #include <QTemporaryDir>
 
@@ -39,56 +40,11 @@ public:
         std::string error;
         store_ = SqliteStore::Create(path_, error);
         ASSERT_TRUE(store_) << error;
-        using T = ColumnType;
-        auto table = [&](const char *name, std::vector<ColumnInfo> columns, const char *key = "") {
-            if (std::find(without.begin(), without.end(), name) != without.end())
-                return;
-            ASSERT_TRUE(store_->CreateTable(name, columns, key)) << store_->LastError();
-        };
-        table("Location Lookup Table", {{"SurveyLine", T::Text, {}}});
-        table("Station Inversions",
-              {{"ID", T::Integer, {}},
-               {"Line", T::Text, {}},
-               {"InitialModelID", T::Integer, {}},
-               {"ControlID", T::Integer, {}},
-               {"Station", T::Real, {}},
-               {"East", T::Real, {}},
-               {"North", T::Real, {}},
-               {"HeliZ", T::Real, {}},
-               {"DTM", T::Real, {}},
-               {"TotalTime", T::Real, {}},
-               {"NumLayers", T::Integer, {}},
-               {"LayerDefs", T::Blob, {}},
-               {"MaxChannels", T::Integer, {}},
-               {"NumChannels", T::Integer, {}},
-               {"Channels", T::Blob, {}},
-               {"TxStationConfig", T::Blob, {}},
-               {"NumIterations", T::Integer, {}}},
-              "ID");
-        table("Inversion Control",
-              {{"ID", T::Integer, {}},
-               {"Name", T::Text, {}},
-               {"ModelID", T::Integer, {}},
-               {"Iterations", T::Integer, {}},
-               {"Smoothness", T::Real, {}},
-               {"NumberTx", T::Integer, {}},
-               {"NumberRx", T::Integer, {}},
-               {"NumberTxRxPairs", T::Integer, {}},
-               {"TxRxPairs", T::Text, {}}},
-              "ID");
-        table("Initial Inversion Models",
-              {{"ID", T::Integer, {}},
-               {"Name", T::Text, {}},
-               {"NumLayers", T::Integer, {}},
-               {"LayerDefs", T::Blob, {}}},
-              "ID");
-        table("Process Control Table", {{"Line", T::Text, {}},
-                                        {"Station", T::Real, {}},
-                                        {"ControlID", T::Integer, {}},
-                                        {"InitialModelID", T::Integer, {}}});
-        table("Readings Data Table",
-              {{"ReadingID", T::Integer, {}}, {"TxLine", T::Text, {}}, {"PlotPoint", T::Real, {}}},
-              "ReadingID");
+        for (const SchemaTable &table : InversionSchema()) {
+            if (std::find(without.begin(), without.end(), table.Name) == without.end()) {
+                ASSERT_TRUE(store_->CreateTable(table.Name, table.Columns, table.Key)) << store_->LastError();
+            }
+        }
         if (!lineName.empty() &&
             std::find(without.begin(), without.end(), "Location Lookup Table") == without.end())
             Insert("Location Lookup Table", {{"SurveyLine", lineName}});

@@ -283,4 +283,10 @@ TEST(MdbStore, ACopyOfAnInversionDatabaseReadsTheSameLine)
     ScriptedInteraction ui;
     ASSERT_TRUE(MakeWritableCopy(*source, db.Path(), copyPath, error)) << error;
     EXPECT_TRUE(SameTables(DumpFile(copyPath), DumpAll(*source)));
+    // The copy carries the index that reads a line's stations in order.
+    auto copy = SqliteStore::Open(copyPath, error);
+    ASSERT_TRUE(copy) << error;
+    const auto indexes = copy->Indexes("Station Inversions");
+    ASSERT_EQ(indexes.size(), 1u);
+    EXPECT_EQ(indexes[0].Columns, (std::vector<std::string>{"Line", "InitialModelID", "ControlID", "Station"}));
 }
