@@ -288,5 +288,6 @@ TEST(MdbStore, ACopyOfAnInversionDatabaseReadsTheSameLine)
     ASSERT_TRUE(copy) << error;
     const auto indexes = copy->Indexes("Station Inversions");
     ASSERT_EQ(indexes.size(), 1u);
-    EXPECT_EQ(indexes[0].Columns, (std::vector<std::string>{"Line", "InitialModelID", "ControlID", "Station"}));
+    EXPECT_EQ(indexes[0].Columns,
+              (std::vector<std::string>{"Line", "InitialModelID", "ControlID", "Station"}));
 }
