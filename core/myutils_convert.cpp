@@ -323,52 +323,73 @@ AnsiString ApplyReplacements(std::string_view text, const std::vector<Replacemen
     return result;
 }
 
-std::vector<AnsiString> DelimitedToList(std::string_view text, std::string_view delimiter)
+namespace {
+
+// Blanks and control characters end an unquoted item; a NUL byte counts as one rather than ending the text.
+bool IsCommaTextBlank(char c)
 {
-    const char delim = delimiter.empty() ? ',' : delimiter.front();
-    const char quote = '"';
-    // Blanks and control characters; a NUL byte counts as one rather than ending the text.
-    auto isSeparatorSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    std::vector<AnsiString> items;
-    size_t p = 0;
-    const size_t n = text.size();
-    auto skipSpaces = [&] {
-        while (p < n && isSeparatorSpace(text[p]))
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+} // namespace
+
+void DelimitedFields::Split(std::string_view text, char delimiter)
+{
+    ends_.clear();
+    // No item is longer than the text, so the bytes are copied without further checks.
+    if (text_.size() < text.size())
+        text_.resize(std::max(text.size(), text_.size() * 2));
+    char *const base = text_.data();
+    char *out = base;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end && IsCommaTextBlank(*p))
+        ++p;
+    while (p < end) {
+        if (*p == '"') {
             ++p;
-    };
-    skipSpaces();
-    while (p < n) {
-        AnsiString item;
-        if (text[p] == quote) {
-            ++p;
-            while (p < n) {
-                if (text[p] == quote) {
-                    if (p + 1 < n && text[p + 1] == quote) {
-                        item += quote;
-                        p += 2;
-                        continue;
-                    }
+            while (p < end) {
+                const char c = *p++;
+                if (c != '"') {
+                    *out++ = c;
+                } else if (p < end && *p == '"') {
+                    *out++ = '"';
                     ++p;
+                } else {
                     break;
                 }
-                item += text[p++];
             }
         } else {
-            const size_t start = p;
-            while (p < n && !isSeparatorSpace(text[p]) && text[p] != delim)
-                ++p;
-            item.assign(text.substr(start, p - start));
+            while (p < end && !IsCommaTextBlank(*p) && *p != delimiter)
+                *out++ = *p++;
         }
-        items.push_back(std::move(item));
-        skipSpaces();
-        if (p < n && text[p] == delim) {
-            if (p + 1 == n)
-                items.emplace_back();
+        ends_.push_back(static_cast<size_t>(out - base));
+        while (p < end && IsCommaTextBlank(*p))
             ++p;
-            skipSpaces();
+        if (p < end && *p == delimiter) {
+            if (p + 1 == end)
+                ends_.push_back(static_cast<size_t>(out - base));
+            ++p;
+            while (p < end && IsCommaTextBlank(*p))
+                ++p;
         }
     }
-    return items;
+}
+
+std::vector<std::string> DelimitedFields::Strings() const
+{
+    std::vector<std::string> strings;
+    strings.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        strings.emplace_back((*this)[i]);
+    return strings;
+}
+
+std::vector<AnsiString> DelimitedToList(std::string_view text, std::string_view delimiter)
+{
+    DelimitedFields fields;
+    fields.Split(text, delimiter.empty() ? ',' : delimiter.front());
+    return fields.Strings();
 }
 
 std::wstring ToWideBuffer(const AnsiString &text)

@@ -75,6 +75,28 @@ AnsiString ReplaceAllIgnoreCase(std::string_view text, std::string_view from, st
 // between two delimiters is kept, and a trailing delimiter adds one empty item.
 std::vector<AnsiString> DelimitedToList(std::string_view text, std::string_view delimiter);
 
+// The items of a text split as comma text: items may be quoted with '"' (a doubled quote inside
+// stands for one), and blanks and control characters outside quotes also end an item. The items are
+// held in one buffer that is reused from line to line.
+class DelimitedFields {
+public:
+    void Split(std::string_view text, char delimiter);
+    size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](size_t i) const
+    {
+        const size_t start = i == 0 ? 0 : ends_[i - 1];
+        return {text_.data() + start, ends_[i] - start};
+    }
+    void clear() { ends_.clear(); }
+    std::vector<std::string> Strings() const;
+
+private:
+    std::string text_;
+    std::vector<size_t> ends_;
+};
+
+
 // Wide copy of the 8-bit text for wide-character interfaces (UTF-8 when valid, else Windows-1252).
 std::wstring ToWideBuffer(const AnsiString &text);
 // The text's own terminated characters; valid while the text lives.

@@ -1,4 +1,8 @@
+#include "app/aeminterp.h"
+#include "app/appforms.h"
 #include "korvel_version.h"
+#include "platform/ui/qtinteraction.h"
+#include "platform/uitext.h"
 
 #include <QApplication>
 
@@ -14,11 +18,32 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvel DB"));
-    QApplication::setOrganizationName(QStringLiteral("TRV"));
-    // Numbers in files always use '.', whatever the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
-    std::printf("Korvel DB %s: the main window is not built yet.\n", KORVEL_VERSION);
-    return 0;
+    int result = 0;
+    try {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Korvel DB"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Korvel DB"));
+        QApplication::setOrganizationName(QStringLiteral("TRV"));
+        // Numbers in files always use '.', whatever the user's locale.
+        std::setlocale(LC_NUMERIC, "C");
+
+        std::vector<std::string> arguments;
+        const QStringList args = QCoreApplication::arguments();
+        for (int i = 1; i < args.size(); ++i)
+            arguments.push_back(FromUi(args[i]));
+
+        QtInteraction interaction;
+        SetUserInteraction(&interaction);
+        CreateApplicationForms(arguments);
+        interaction.SetParent(MainForm);
+        MainForm->show(); // runs the start-up
+        // A restart chosen during start-up has already closed the window.
+        if (!MainForm->Closing)
+            result = QApplication::exec();
+        SetUserInteraction(nullptr);
+        DestroyApplicationForms();
+    } catch (...) {
+        // Nothing escapes the program; it ends quietly.
+    }
+    return result;
 }

@@ -174,8 +174,14 @@ TEST(TruncSaturated, NeverOverflows)
         double value;
         long long asInt;
     } cases[] = {
-        {2.9, 2}, {-2.9, -2}, {0.0, 0}, {std::nan(""), 0}, {-1e32, INT_MIN}, {1e32, INT_MAX},
-        {std::numeric_limits<double>::infinity(), INT_MAX}, {-std::numeric_limits<double>::infinity(), INT_MIN},
+        {2.9, 2},
+        {-2.9, -2},
+        {0.0, 0},
+        {std::nan(""), 0},
+        {-1e32, INT_MIN},
+        {1e32, INT_MAX},
+        {std::numeric_limits<double>::infinity(), INT_MAX},
+        {-std::numeric_limits<double>::infinity(), INT_MIN},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TruncSaturated(c.value), c.asInt) << c.value;

@@ -1,0 +1,222 @@
+#pragma once
+// The main window: the project folder and its flight lines, the start-up sequence with the splash
+// log, the sections, and every command around them. One class; its implementation is split by
+// concern into aeminterp_*.cpp files, and its logic without widgets lives in plain classes.
+
+#include <QCursor>
+#include <QMainWindow>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class TMainForm;
+class TMainFormFileSetup;
+class TMainFormStatusBar;
+} // namespace Ui
+
+class AEMData;
+class AnnotMap;
+class RadioGroup;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QCursor;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- Life cycle ----
+    void FormCreate();
+    // The whole start-up: splash log, project folder, settings, the displayed lines. Nothing is drawn.
+    void FormShow();
+    // Saves all settings and stops every further drawing.
+    void FormClose();
+
+    // ---- Project folder and lines ----
+    // Fills the line list from a folder or a single data file; returns the number of lines.
+    int ScanProjectFolder(const std::string &path, bool clearFirst);
+    void SetDialogFolders(const std::string &folder);
+    void MenuOpenDirectoryClick();
+    void SelectProject1Click();
+    void ButtonsaveAndRestartClick();
+    void Restart1Click();
+    // Records a folder as the project folder and at the head of the recent list; true for a project folder.
+    bool RememberProjectFolder(const std::string &folder);
+    bool ChooseRecentProject();
+    bool IsProjectFolder(const std::string &folder) const;
+
+    // ---- Progress ----
+    void StartProgress(int maximum, bool green);
+    void StepProgress();
+
+    // ---- Surfaces ----
+    void ReadInterpLayerControls(bool reloadOnChange);
+
+    // ---- Smaller commands ----
+    void Timer3Timer();
+    void Button3Click();
+    void CheckBoxFileNameForLineNoClick();
+    void LoadAllFilesIntomemory1Click();
+    void Releasememoryofloadeddata1Click();
+
+    // ---- Display (the section pipeline builds on these) ----
+    void FilesComboBoxChange();
+    void BuildDisplayedList();
+    void LoadDisplayedSections();
+    bool LoadSectionFile(int position);
+    void LoadSectionByIndex(int line);
+    int DisplayedPositionCount() const { return static_cast<int>(DisplayedLines.size()); }
+    void LayoutSectionImages();
+    void RedrawSections(bool noSave);
+    void RedrawSection(int index, bool isLineIndex, bool noSave);
+    void RefreshView(bool draw);
+    void MarkAllSectionsForRedraw();
+    void SetRibbonWidth(int width);
+    void Reload1Click();
+
+    // ---- Settings ----
+    // A value of the project settings file only; empty when the file or the key is missing.
+    std::string ReadProjectSetting(const std::string &key) const;
+    // A value to the registry and, when the project settings file exists, into it.
+    void WriteSetting(const std::string &key, const std::string &value);
+    void LoadStartupSettings();
+    void SaveSettings();
+    void LoadSectionRanges();
+    void RestoreWindowPositions();
+    void CheckBoxOverrideFileTypesClick();
+    // Ticks each ";"-separated pattern that is an item of CheckListBoxFileTypes; returns how many.
+    int CheckFileTypes(const std::string &masks);
+    void ShowVersionNotice();
+
+    // The project settings file of the current folder.
+    std::string ProjectSettingsPath() const;
+    // ---- Members (not controls) ----
+    std::unique_ptr<AEMData> Data;
+    bool DataLoaded = false;
+    std::string CurrentLineName;
+    std::string ProjectPath;
+    bool Closing = false;
+    bool Ready = false;
+    int DisplayedCount = 1;
+    int16_t CentralIndex = 0;
+    std::vector<int> DisplayedLines;
+    bool CentralFileRestored = false;
+    std::unique_ptr<AnnotMap> Annotations;
+    bool StartingUp = false;
+    bool DrawAfterStart = false;
+    uint32_t BarColourGreen = 0;
+    uint32_t BarColourRed = 0;
+    std::string CentralFileName;
+    int16_t RibbonWidth = 1;
+
+    // The program never changes its working folder: this is the project folder every project file
+    // is opened from.
+    std::string CurrentFolder;
+    // The command line's arguments, without the program name.
+    std::vector<std::string> CommandLineArguments;
+    // A restart to another project was asked for: start-up stops and writes nothing more.
+    bool RestartRequested = false;
+    // Cursor numbers of the section modes (5 move, 22 cross, 23 arrow).
+    std::map<int, QCursor> ScreenCursors;
+
+    // ---- Controls ----
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1Line;
+    QWidget *TabSheetTools;
+    QWidget *TabSheetPrint;
+    QWidget *TabSheetHelp;
+    QWidget *TabSheet2Debug;
+    QTabWidget *PageControl2;
+    QWidget *TabSheet4Colouring;
+    QWidget *TabSheetCDIOptions;
+    QWidget *TabSheetFileSetup;
+    QWidget *TabSheetDrilling;
+    QTabWidget *PageControl3;
+    QWidget *TabSheetPrintSetup1;
+    QWidget *PanelSectionsBG;
+    QFrame *PanelIntSurfaceSelect;
+    QListWidget *CheckListBoxIntDisplay;
+    RadioGroup *RadioGroup1;
+    QSpinBox *CSpinEditPenMode;
+    QSpinBox *CSpinEditPenWidth;
+    QFrame *ToolBar1;
+    QComboBox *FilesComboBox;
+    QSpinBox *SpinEdit1;
+    QSpinBox *SpinEdit2;
+
+    // File Setup page
+    QLineEdit *EditFilenameMask;
+    QCheckBox *CheckBoxOverrideFileTypes;
+    QListWidget *CheckListBoxFileTypes;
+    QListWidget *FileListBox;
+    QPushButton *Button3;
+    QPushButton *ButtonsaveAndRestart;
+    QPushButton *ButtonPreviewCDI;
+    QCheckBox *CheckBoxFileNameForLineNo;
+    QSpinBox *CSpinEditLineFilterCharLength;
+    QListWidget *ListBoxLineNoList;
+
+    // Status bar
+    QStatusBar *StatusBar1;
+    std::vector<QLabel *> StatusPanels; // the panel texts, 0 to 14
+    QProgressBar *ProgressBar;
+    QLabel *LabelSBAuto;
+    QLabel *LabelRMSErrorThreshold;
+    QSlider *TrackBarRMSThreshold;
+    QLineEdit *EditRMSThresholdValue;
+    QLabel *LabelSBCT;
+    QLabel *LabelRMSSB;
+
+    // Menus
+    QAction *MenuOpenDirectory;
+    QAction *SelectProject1;
+    QAction *Restart1;
+    QAction *LoadAllFilesIntomemory1;
+    QAction *Releasememoryofloadeddata1;
+    QAction *ShowFilename1;
+
+    QTimer *Timer3;
+
+    // The folder the file list boxes show, and the one the file dialogs start in.
+    std::string FileListFolder;
+    std::string DialogFolder;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void ConnectHandlers();
+    void BuildStatusBar();
+    // The restart itself: a new copy of the program without arguments, then this window closes.
+    void RestartProgram();
+    void SplashRedEnd(bool withNoFilesLine);
+    // The folder dialog was cancelled or gave no project folder.
+    void NoValidFolderChosen();
+    void FillFilesComboBox();
+
+    std::unique_ptr<Ui::TMainForm> ui_;
+    std::unique_ptr<Ui::TMainFormFileSetup> fileSetup_;
+    std::unique_ptr<Ui::TMainFormStatusBar> statusBar_;
+    bool shownOnce_ = false;
+};
+
+extern TMainForm *MainForm;

@@ -1,0 +1,374 @@
+#include "core/myfile.h"
+
+#include "core/inlines.h"
+#include "core/myutils_convert.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t readChunk = 1 << 20;
+constexpr size_t writeChunk = 1 << 16;
+
+// Where a write to the path should go: an existing file of that name in any letter case, through a
+// symbolic link to what it names, else the name in its folder as found on disk.
+std::string WriteTarget(const std::string &path)
+{
+    std::string target;
+    if (auto existing = ResolvePathCase(path)) {
+        target = *existing;
+    } else {
+        std::string folder, fileName, baseName, extension;
+        SplitPath(path, folder, fileName, baseName, extension);
+        target = (folder.empty() ? std::string() : ResolvePathCase(folder).value_or(folder)) + fileName;
+    }
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    return target;
+}
+
+// A new file beside the target that nobody else uses; its name never matches the target's masks.
+int CreateBeside(const std::string &target, std::string &temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + '.' + name + ".tmp-" + std::to_string(::getpid()) + '-' +
+                    std::to_string(counter.fetch_add(1));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+MyFile::MyFile(const std::string &name) : name_(name), file_(name, "") {}
+
+MyFile::MyFile(const AFile &file) : name_(file.fullPath), file_(file) {}
+
+MyFile::~MyFile()
+{
+    Close();
+}
+
+void MyFile::Reset()
+{
+    fd_ = -1;
+    writing_ = false;
+    failed_ = false;
+    target_.clear();
+    temporary_.clear();
+    begin_ = end_ = 0;
+    bufferOffset_ = 0;
+    atEnd_ = false;
+    out_.clear();
+    lastWritten_ = 0;
+    line_ = {};
+    fields_.clear();
+    previousFields_.clear();
+}
+
+bool MyFile::OpenRead()
+{
+    Close();
+    lineNumber_ = 0;
+    lineOffsets_.assign(1, 0);
+    const std::string path = ResolvePathCase(file_.fullPath).value_or(file_.fullPath);
+    // Non-blocking so that a pipe named by data cannot hang us; only plain files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        std::printf("Error 2 opening input file: %s\n", name_.c_str());
+        return false;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    fd_ = fd;
+    if (!buffer_) {
+        capacity_ = readChunk;
+        buffer_ = std::make_unique<char[]>(capacity_);
+    }
+    return true;
+}
+
+bool MyFile::OpenWrite(bool append)
+{
+    Close();
+    lineNumber_ = 0;
+    lineOffsets_.assign(1, 0);
+    target_ = WriteTarget(file_.fullPath);
+    int fd = -1;
+    if (append) {
+        fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    } else {
+        fd = CreateBeside(target_, temporary_);
+        struct stat st {};
+        if (fd >= 0 && ::stat(target_.c_str(), &st) == 0)
+            ::fchmod(fd, st.st_mode & 07777);
+    }
+    if (fd < 0) {
+        std::printf("Error 2 opening input file: %s\n", name_.c_str());
+        target_.clear();
+        temporary_.clear();
+        return false;
+    }
+    fd_ = fd;
+    writing_ = true;
+    return true;
+}
+
+bool MyFile::Flush()
+{
+    size_t done = 0;
+    while (!failed_ && done < out_.size()) {
+        const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            failed_ = true;
+    }
+    out_.clear();
+    return !failed_;
+}
+
+bool MyFile::Close()
+{
+    if (fd_ < 0)
+        return true;
+    bool ok = true;
+    if (writing_) {
+        ok = Flush();
+        if (!temporary_.empty()) {
+            ok = ok && ::fdatasync(fd_) == 0;
+            ok = ::close(fd_) == 0 && ok;
+            ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+            if (!ok)
+                ::unlink(temporary_.c_str());
+        } else {
+            ok = ::close(fd_) == 0 && ok;
+        }
+    } else {
+        ::close(fd_);
+    }
+    Reset();
+    return ok;
+}
+
+// Reads more of the file behind the unconsumed bytes; false at the end of the file.
+bool MyFile::Fill()
+{
+    if (atEnd_)
+        return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        bufferOffset_ += static_cast<int64_t>(begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == capacity_) {
+        auto larger = std::make_unique<char[]>(capacity_ * 2);
+        std::memcpy(larger.get(), buffer_.get(), end_);
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
+        if (n > 0) {
+            end_ += static_cast<size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // End of file, or a read error that ends the file for us.
+        atEnd_ = true;
+        return false;
+    }
+}
+
+bool MyFile::ReadLine(bool split)
+{
+    if (fd_ < 0 || writing_)
+        return false;
+    ++lineNumber_;
+    lineOffsets_.push_back(bufferOffset_ + static_cast<int64_t>(begin_));
+    size_t scanned = 0; // bytes after begin_ known to hold no line feed
+    const char *newline = nullptr;
+    for (;;) {
+        const char *from = buffer_.get() + begin_ + scanned;
+        newline = static_cast<const char *>(std::memchr(from, '\n', end_ - begin_ - scanned));
+        if (newline != nullptr)
+            break;
+        scanned = end_ - begin_;
+        // Refilling moves the buffer; the current line must outlive a read that finds nothing.
+        if (!line_.empty() && line_.data() != savedLine_.data()) {
+            savedLine_.assign(line_);
+            line_ = savedLine_;
+        }
+        if (!Fill())
+            break;
+    }
+    if (newline == nullptr && begin_ == end_)
+        return false;
+    const char *start = buffer_.get() + begin_;
+    const char *stop = newline != nullptr ? newline : buffer_.get() + end_;
+    begin_ = static_cast<size_t>(stop - buffer_.get()) + (newline != nullptr ? 1 : 0);
+    if (stop > start && stop[-1] == '\r')
+        --stop;
+    line_ = std::string_view(start, static_cast<size_t>(stop - start));
+    if (split) {
+        std::swap(previousFields_, fields_);
+        fields_.Split(line_, ',');
+    }
+    ++linesRead_;
+    return true;
+}
+
+std::string MyFile::LineText() const
+{
+    return IsOpen() ? std::string(line_) : std::string();
+}
+
+std::string MyFile::LineWithNewline() const
+{
+    return IsOpen() ? std::string(line_) + '\n' : std::string();
+}
+
+std::string MyFile::LineWithoutField(int index) const
+{
+    if (!IsOpen())
+        return {};
+    if (index < 0 || static_cast<size_t>(index) >= fields_.size())
+        return std::string(line_);
+    std::string text;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (i == static_cast<size_t>(index))
+            continue;
+        if (!text.empty())
+            text += ',';
+        text += fields_[i];
+    }
+    return text;
+}
+
+std::string MyFile::GetField(int index) const
+{
+    if (index == -1) {
+        std::string text;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            text += fields_[i];
+            text += "\r\n";
+        }
+        return text;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= fields_.size())
+        return {};
+    return std::string(fields_[static_cast<size_t>(index)]);
+}
+
+float MyFile::GetFloat(int index, float defaultValue) const
+{
+    if (!IsOpen() || index < 0 || static_cast<size_t>(index) >= fields_.size())
+        return defaultValue;
+    return StrToFloatDefault(fields_[static_cast<size_t>(index)], defaultValue);
+}
+
+float MyFile::GetPreviousFloat(int index, float defaultValue) const
+{
+    if (!IsOpen() || index < 0 || static_cast<size_t>(index) >= previousFields_.size())
+        return defaultValue;
+    return StrToFloatDefault(previousFields_[static_cast<size_t>(index)], defaultValue);
+}
+
+float MyFile::DistanceFromPrevious(int xIndex, int yIndex) const
+{
+    if (lineNumber_ < 2)
+        return 0;
+    const float x0 = GetPreviousFloat(xIndex, 0);
+    const float y0 = GetPreviousFloat(yIndex, 0);
+    const float x1 = GetFloat(xIndex, 0);
+    const float y1 = GetFloat(yIndex, 0);
+    // 0 marks a missing coordinate.
+    if (x0 == 0 || y0 == 0 || x1 == 0 || y1 == 0)
+        return 0;
+    const float dx = x1 - x0;
+    const float dy = y1 - y0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool MyFile::Write(std::string_view text)
+{
+    if (fd_ < 0 || !writing_ || failed_ || text.empty())
+        return false;
+    // Text files are written with CR LF, as Windows tools expect; a CR LF given stays as it is.
+    size_t from = 0;
+    for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+        out_.append(text.data() + from, lf - from);
+        const char before = lf > 0 ? text[lf - 1] : lastWritten_;
+        if (before != '\r')
+            out_ += '\r';
+        out_ += '\n';
+        from = lf + 1;
+    }
+    out_.append(text.data() + from, text.size() - from);
+    lastWritten_ = text.back();
+    return out_.size() < writeChunk || Flush();
+}
+
+bool MyFile::WriteLine(std::string_view text)
+{
+    const bool wroteText = Write(text);
+    const bool wroteEnd = Write("\n");
+    return wroteText || wroteEnd;
+}
+
+bool MyFile::WriteTimeStamped(std::string_view text)
+{
+    return IsOpen() && Write(TimeStampedLine(std::string(text)));
+}
+
+void MyFile::LoadIntoGrid(std::vector<std::vector<std::string>> &grid)
+{
+    if (!IsOpen())
+        return;
+    grid.assign(1, std::vector<std::string>(1));
+    size_t columns = 1;
+    while (ReadLine(true)) {
+        columns = std::max(columns, fields_.size());
+        const auto row = static_cast<size_t>(lineNumber_ - 1);
+        if (grid.size() < row + 1)
+            grid.resize(row + 1);
+        grid[row] = fields_.Strings();
+    }
+    for (auto &row : grid)
+        row.resize(columns);
+}
+
+int64_t MyFile::LineOffset(int lineNumber) const
+{
+    if (lineNumber < 0 || static_cast<size_t>(lineNumber) >= lineOffsets_.size())
+        return -1;
+    return lineOffsets_[static_cast<size_t>(lineNumber)];
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Files, paths and the hand-over of files and folders to other programs.
+//
+// Paths from files and settings may use '\' or '/'; paths we build use '/'. Files written on Windows
+// name their companions without regard to letter case, so every existence test here resolves a path
+// ignoring case when the exact name is not on disk.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// True when a file (not a folder) exists at the path; false for an empty, missing or invalid path.
+bool AnsiFileExists(const std::string &path);
+// True when a folder exists at the path.
+bool FolderExists(const std::string &path);
+// The path with every '\' turned into '/'.
+std::string LocalPath(std::string_view path);
+// The path as it stands on disk: the exact name when it exists, else the entry whose name differs only
+// in letter case, component by component. Nothing when no such entry exists.
+std::optional<std::string> ResolvePathCase(const std::string &path);
+// Windows-style wildcard match ('*', '?', "*.*" for everything), letter case ignored.
+bool MaskMatches(std::string_view mask, std::string_view name);
+
+// A file path taken apart, with what was on disk at the last Set or Analyse.
+class AFile {
+public:
+    AFile() = default;
+    AFile(const std::string &path, const std::string &alternativeFolder);
+
+    void Set(const std::string &path, const std::string &alternativeFolder);
+    void Analyse();
+    bool IsExtension(std::string_view ext) const;
+    // Measured on the first call (0 when the file cannot be examined) and kept.
+    uint64_t GetSize() const;
+    AFile Sibling(const std::string &suffix) const;
+    std::string SiblingPath(const std::string &suffix) const;
+    std::string CsvLine(bool lineEnd) const;
+
+    std::string fullPath;           // the path given, with '/' separators
+    std::string drive;              // always empty: Linux paths have no drive
+    std::string folder;             // with its trailing '/'; see Analyse for replacements
+    std::string folderWithoutDrive; // the folder (there is no drive to take off)
+    std::string fileName;
+    std::string baseName;
+    std::string extension; // with its point, ".tab"
+    std::string alternativeFolder;
+    std::string resolvedPath; // where something was found, as named on disk; empty when nothing was
+    bool isFolder = false;
+    bool exists = false;
+    bool folderExists = false;
+    bool tableExists = false;
+    bool inAlternativeFolder = false;
+    bool tableInAlternativeFolder = false;
+    bool found = false;
+    std::string dateStamp;
+
+private:
+    mutable uint64_t size_ = 0;
+    mutable bool sizeKnown_ = false;
+};
+
+void SplitPath(const std::string &path, std::string &folder, std::string &fileName, std::string &baseName,
+               std::string &extension);
+
+// Names (or full paths) of the folder's entries, subfolders included, that match the mask, sorted
+// ignoring case; at most maxCount of them unless it is -1. Nothing at all for an empty folder text.
+std::optional<std::vector<std::string>> ListFiles(const std::string &folder, const std::string &mask,
+                                                  bool fullPaths, int maxCount);
+bool FolderHasMatch(const std::string &folder, const std::string &mask);
+
+// Empty when no file exists at the path; otherwise its name with every occurrence of its extension
+// removed, case ignored ("a.csv.csv" gives "a").
+std::string ExistingFileBaseName(const std::string &path);
+// Empty when no file exists at the path; otherwise its folder with the trailing '/'.
+std::string ExistingFileFolder(const std::string &path);
+
+// The current folder without a trailing '/' (empty when it cannot be read).
+std::string CurrentDirectoryText();
+// The current folder followed by one '/'.
+std::string CurrentDirectoryChars();
+std::string CurrentFolderName();
+bool ChangeDirectory(const std::string &folder);
+
+// The file's modification time, local, "yyyymmdd_hhnnss" (or without seconds); empty when there is no
+// such file.
+std::string FileDateStamp(const std::string &path, bool withSeconds);
+// The prefix and 1 to 4 numbers of the program's version; any other count gives all four.
+std::string GetFileVersionString(const std::string &prefix, int parts);
+
+// Starts a program with its arguments, each passed as it is (no shell), without waiting.
+// "Unable to run '...'" is shown when it cannot start.
+bool RunProgram(const std::string &program, const std::vector<std::string> &arguments);
+bool RunProgramDetached(const std::string &program, const std::vector<std::string> &arguments);
+
+// The desktop's "open" on a web address or a file; programs and scripts are refused. Nothing reported.
+void ShellOpen(const std::string &pathOrAddress);
+// When a file exists at the path: the program itself is started again (extra, when given, as its one
+// argument); any other file is opened by the desktop. Nothing reported.
+void ShellOpenExisting(const AFile &file, const std::string &extra);
+// When a file exists at the path: the desktop opens it; "Unable to open file: " on failure.
+bool ShellOpenFile(const AFile &file);
+// When a file exists at the path: the text editor (a setting) opens it.
+bool OpenInTextEditor(const AFile &file);
+// When a file exists at the path: a terminal (a setting) opens in its folder; does not wait for it.
+bool OpenCommandPrompt(const AFile &file);
+// Puts the file name on the clipboard and shows its folder (or the nearest existing one) in the file
+// manager.
+void ShowInExplorer(const AFile &file);

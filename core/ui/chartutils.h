@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the x-y charts: equal-scale axes, a least-squares trend line with its equation in
+// the chart's title, and clearing a chart's series.
+
+class QCustomPlot;
+class QCPGraph;
+class QCPTextElement;
+
+// The trend line is the graph whose "Tag" property holds this mark (the null value as an integer).
+constexpr int TrendLineTag = -99999;
+
+// Sets the bottom and left axes so that one unit takes the same length on both and every series fits,
+// widened by margin times the data extents. A chart without points is left alone.
+void FitChartAxes(QCustomPlot *chart, float margin);
+// Fits a straight line by least squares through the series from the first up to (not including) the
+// first trend line or series not drawn against the left axis; draws it over series 0's x range as a
+// graph titled "Trend Line" and writes its equation and R² into the title. Calling again replaces both.
+void AddTrendLine(QCustomPlot *chart);
+// Removes the trend line (never series 0). The title keeps its equation.
+void RemoveTrendLine(QCustomPlot *chart);
+void ClearChartSeries(QCustomPlot *chart);
+
+// The chart's title: the first text element of its layout, made at the top when asked and missing.
+QCPTextElement *ChartTitle(QCustomPlot *chart, bool create);
+// The trend line among series 1 to the last, or null.
+QCPGraph *FindTrendLine(QCustomPlot *chart);

@@ -1,0 +1,193 @@
+#include "grids/colourlut.h"
+
+#include "core/inlines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kBarCount = 4095;
+
+} // namespace
+
+TColor MakeRGB(int red, int green, int blue)
+{
+    return static_cast<TColor>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+}
+
+COLOURS::COLOURS(int8_t type, bool inverted)
+{
+    SelectTable(type, inverted);
+}
+
+COLOURS &COLOURS::operator=(const COLOURS &other)
+{
+    if (this == &other)
+        return *this;
+    Min = other.Min;
+    Max = other.Max;
+    Valid = other.Valid;
+    Step = other.Step;
+    Range = other.Range;
+    SelectedIndex = other.SelectedIndex;
+    Name = other.Name;
+    Entries = other.Entries;
+    return *this;
+}
+
+void COLOURS::SelectTable(int8_t type, bool inverted)
+{
+    switch (type) {
+    case 1: LoadPseudoInverted(); break;
+    case 2: inverted ? LoadRainbowInverted() : LoadRainbow(); break;
+    case 3: LoadRainbowInverted(); break;
+    case 4: inverted ? LoadGreyInverted() : LoadGrey(); break;
+    default: inverted ? LoadPseudoInverted() : LoadPseudo(); break;
+    }
+    Min = 1e32f;
+    Max = -1e32f;
+    Valid = 0;
+    SelectedIndex = -1;
+}
+
+void COLOURS::LoadPseudo()
+{
+    Entries.clear();
+    Entries.reserve(256);
+    for (int i = 0; i <= 85; ++i)
+        Entries.push_back(MakeRGB(0, 3 * i, 255));
+    for (int i = 86; i <= 169; ++i)
+        Entries.push_back(MakeRGB(3 * (i - 85), 255, 256 - 3 * (i - 85)));
+    Entries.push_back(MakeRGB(255, 255, 0));
+    for (int i = 171; i <= 255; ++i)
+        Entries.push_back(MakeRGB(255, 256 - 3 * (i - 170), 0));
+}
+
+void COLOURS::LoadPseudoInverted()
+{
+    LoadPseudo();
+    std::reverse(Entries.begin(), Entries.end());
+}
+
+void COLOURS::LoadRainbow()
+{
+    Entries.clear();
+    Entries.reserve(256);
+    for (int i = 0; i <= 63; ++i)
+        Entries.push_back(MakeRGB(0, i == 0 ? 0 : 4 * i - 1, 255));
+    for (int i = 64; i <= 127; ++i)
+        Entries.push_back(MakeRGB(0, 255, i == 127 ? 0 : 4 * (127 - i) - 1));
+    // The red and green ramps of the two upper runs do not step evenly; these are their exact steps.
+    int r = 3;
+    for (int i = 128; i <= 191; ++i) {
+        if (i > 128)
+            r += (i == 134 || i == 147 || i == 160 || i == 173 || i == 186) ? 3 : (i == 159 ? 5 : 4);
+        Entries.push_back(MakeRGB(r, 255, 0));
+    }
+    int g = 255;
+    for (int i = 192; i <= 255; ++i) {
+        if (i > 192)
+            g -= (i == 203 || i == 245) ? 5 : (i == 224 ? 6 : (i == 255 ? 3 : 4));
+        Entries.push_back(MakeRGB(255, g, 0));
+    }
+}
+
+void COLOURS::LoadRainbowInverted()
+{
+    LoadRainbow();
+    std::reverse(Entries.begin(), Entries.end());
+}
+
+void COLOURS::LoadGrey()
+{
+    Entries.clear();
+    Entries.reserve(256);
+    for (int i = 0; i <= 254; ++i)
+        Entries.push_back(MakeRGB(i, i, i));
+    Entries.push_back(MakeRGB(255, 255, 254));
+}
+
+void COLOURS::LoadGreyInverted()
+{
+    LoadGrey();
+    std::reverse(Entries.begin(), Entries.end());
+}
+
+bool COLOURS::SetRange(float min, float max)
+{
+    Min = min;
+    Max = max;
+    Range = static_cast<double>(max) - static_cast<double>(min);
+    Step = Range * 0.00390625;
+    Valid = (Step != 0 && Range != 0) ? 1 : 0;
+    return Valid == 1;
+}
+
+TColor COLOURS::ColourForValue(float value, bool reversed) const
+{
+    if (Valid != 1)
+        return 0;
+    const float d = value - Min;
+    float t = static_cast<float>(d / Range * 255.0);
+    if (t < 0)
+        t = 0;
+    if (t > 255)
+        t = 255;
+    int32_t i = TruncSaturated(t);
+    if (reversed)
+        i = 255 - i;
+    return GetColour(i);
+}
+
+int32_t COLOURS::IndexForValue(float value) const
+{
+    if (Valid != 1)
+        return 0;
+    const float d = value - Min;
+    return TruncSaturated(d / Range * 255.0);
+}
+
+TColor COLOURS::EndColour(bool high, bool reversed) const
+{
+    if (Valid != 1)
+        return 0;
+    if (reversed)
+        return GetColour(high ? 0 : 255);
+    return GetColour(high ? 255 : 0);
+}
+
+TColor COLOURS::GetColour(int32_t index) const
+{
+    if (Entries.empty() || index < 0)
+        return 0;
+    if (static_cast<size_t>(index) >= Entries.size())
+        return Entries.back();
+    return Entries[static_cast<size_t>(index)];
+}
+
+void FillColourBar(BarChart &chart, const COLOURS &colours)
+{
+    const float lo = colours.GetMin();
+    const float hi = colours.GetMax();
+    chart.horizontal = true;
+    chart.seriesColour = false;
+    chart.bars.clear();
+    chart.bars.reserve(kBarCount);
+    const float width = (hi - lo) * (1.0f / 4096.0f);
+    for (int k = 0; k < kBarCount; ++k) {
+        const float v = static_cast<float>(k) * width + lo;
+        chart.bars.push_back({100.0f, v, colours.ColourForValue(v, false)});
+    }
+    chart.right = {lo, hi, false};
+    chart.bottom = {0, 100, false};
+}
+
+void COLOURS::DrawColourBar(BarChart &chart, float marker) const
+{
+    FillColourBar(chart, *this);
+    chart.title = Name;
+    if (marker != NullValue)
+        chart.marker = ChartBar{100.0f, marker, 0};
+}

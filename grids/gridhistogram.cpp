@@ -1,0 +1,165 @@
+#include "grids/gridhistogram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/uitext.h"
+
+namespace {
+
+constexpr int kPlottedBins = GridHistogram::Bins - 1;
+
+// The name of an existing file, found ignoring letter case in its folder; empty when there is none.
+std::string ExistingFile(const std::string &name)
+{
+    if (name.empty())
+        return {};
+    const QFileInfo info(ToUi(name));
+    if (info.isFile())
+        return name;
+    const QDir dir = info.dir();
+    const QStringList matches = dir.entryList({info.fileName()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString &m : matches)
+        if (m.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return FromUi(dir.filePath(m));
+    return {};
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+std::string HistogramNameForGrid(const std::string &gridFileName)
+{
+    const std::string lower = Lower(gridFileName);
+    size_t p = lower.find(".grd");
+    if (p == std::string::npos)
+        p = lower.find(".ers");
+    if (p == std::string::npos)
+        return {};
+    return gridFileName.substr(0, p) + ".hst";
+}
+
+GridHistogram::GridHistogram()
+{
+    Clear();
+}
+
+GridHistogram::GridHistogram(const GridHistogram &other)
+{
+    *this = other;
+}
+
+GridHistogram &GridHistogram::operator=(const GridHistogram &other)
+{
+    if (this == &other)
+        return *this;
+    FileName = other.FileName;
+    Loaded = other.Loaded;
+    UseOwnRange = other.UseOwnRange;
+    Min = other.Min;
+    Max = other.Max;
+    Values = other.Values;
+    Counts = other.Counts;
+    Cumulative = other.Cumulative;
+    return *this;
+}
+
+void GridHistogram::Clear()
+{
+    Values.fill(0);
+    Counts.fill(0);
+    Cumulative.fill(0);
+    FromFile = 0;
+}
+
+void GridHistogram::ClearCounts()
+{
+    Counts.fill(0);
+}
+
+bool GridHistogram::LoadFile(const std::string &hstName, const std::string &gridFileName)
+{
+    if (Loaded)
+        return true;
+    std::string name = ExistingFile(hstName);
+    if (name.empty() && !ExistingFile(gridFileName).empty())
+        name = ExistingFile(HistogramNameForGrid(gridFileName));
+    if (name.empty()) {
+        Loaded = 0;
+        return false;
+    }
+    FileName = name;
+    QFile file(ToUi(name));
+    // The first two bytes are not part of the histogram. A file too short for the whole histogram is a
+    // read error: what was read stays, but the histogram does not count as loaded.
+    Loaded = 0;
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(2))
+        return false;
+    char range[8];
+    const qint64 got = file.read(range, sizeof range);
+    if (got >= 4)
+        std::memcpy(&Min, range, 4);
+    if (got >= 8)
+        std::memcpy(&Max, range + 4, 4);
+    if (got != 8)
+        return false;
+    const QByteArray values = file.read(Bins * 4);
+    std::memcpy(Values.data(), values.constData(), static_cast<size_t>(values.size() / 4 * 4));
+    if (values.size() != Bins * 4)
+        return false;
+    FromFile = 1;
+    Loaded = 1;
+    return true;
+}
+
+void GridHistogram::PlotArray(BarChart &chart, const Array &heights, COLOURS *colours) const
+{
+    float lo = Min;
+    float hi = Max;
+    chart.horizontal = false;
+    chart.seriesColour = colours == nullptr;
+    chart.bars.clear();
+    chart.bars.reserve(kPlottedBins);
+    if (chart.keepBottomAxis) {
+        lo = static_cast<float>(chart.bottom.min);
+        hi = static_cast<float>(chart.bottom.max);
+    }
+    if (colours)
+        colours->SetRange(lo, hi);
+    const float width = (hi - lo) * (1.0f / 4096.0f);
+    int32_t largest = 0;
+    for (int i = 0; i < kPlottedBins; ++i) {
+        const float x = static_cast<float>(i) * width + lo;
+        const int32_t h = heights[static_cast<size_t>(i)];
+        chart.bars.push_back({x, static_cast<float>(h), colours ? colours->ColourForValue(x, false) : 0});
+        largest = std::max(largest, h);
+    }
+    chart.left = {0, static_cast<double>(largest), false};
+    if (!chart.keepBottomAxis)
+        chart.bottom = {lo, hi, false};
+}
+
+void GridHistogram::Plot(BarChart &chart) const
+{
+    PlotArray(chart, Values, nullptr);
+}
+
+void GridHistogram::PlotColoured(BarChart &chart, COLOURS colours) const
+{
+    PlotArray(chart, Counts, &colours);
+}
+
+void GridHistogram::PlotInColourRange(BarChart &chart, const COLOURS &colours) const
+{
+    FillColourBar(chart, colours);
+}

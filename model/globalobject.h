@@ -1,0 +1,203 @@
+#pragma once
+// The display settings shared by the data model, the main window and the all-lines tools: one
+// interpretation-layer record and one GlobalObject, both static for the whole run.
+
+#include "core/constants.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NameValueList;
+class GridDataDB;
+
+// On/off flags of the five surfaces, the current surface and the surface colours.
+class InterpLayers {
+public:
+    InterpLayers();
+    // Puts the six default surface colours back.
+    void ResetColours();
+    // Surface s (0 to 4) is drawn beside the current one when its flag is exactly 1.
+    bool IsOn(int surface) const { return surface >= 0 && surface < 5 && On[surface] == 1; }
+
+    std::array<uint8_t, 6> On{};     // the sixth byte belongs to no surface
+    int16_t Current = 0;             // 0 to 4
+    std::array<TColor, 6> Colours{}; // the sixth is the colour of surfaces that are not current
+};
+
+// Value=colour stops of the thematic colouring.
+class Thematic {
+public:
+    Thematic();
+    // The colour of a value: the stop whose range holds it; 0 when no stop applies.
+    unsigned ColourOf(float value) const;
+
+    std::vector<std::string> Stops; // "value=colour", colour a decimal 0x00BBGGRR number
+};
+
+// Reading options of conductivity-depth-image and layered CSV section files.
+class CDI {
+public:
+    int Style = 1;
+    int MaxDepth = 0;
+    int StnSkip = 1;
+    int LayerIncrement = 1;
+    std::string NullCond = "0.0001";
+    int16_t LineIDX = 0;
+    int16_t StnIDX = 6;
+    int16_t EastIDX = 6;
+    int16_t NorthIDX = 7;
+    int16_t DtmIDX = 10;
+    int16_t FirstIDX = 20;
+    int16_t LastIDX = 40;
+    int16_t CondThickness = 5;
+    float ThicknessMultiplier = 1.1f;
+    int16_t ThicknessStyle = 0;
+    int16_t ThicknessColOffset = -1;
+    int16_t SensorHeightIDX = 9;
+    int16_t ErrorIDX = 0;
+    bool LogCond = false;
+    bool RLBottomOfLayer = false;
+    int16_t DataLabelIDX = -1;
+    int16_t DataType = 2;
+    bool IncludeDuplicates = false;
+};
+
+// Drill-hole display options, with their own name=value reader and writer.
+class DH {
+public:
+    // Both do nothing without a list.
+    void WriteSettings(NameValueList *list) const;
+    void ReadSettings(const NameValueList *list);
+
+    int16_t SearchRadius = 200;
+    std::string CollarFile;
+    std::string LogsFolder;
+    bool ShowHoleIDs = true;
+    float NullValue = -999.25f;
+    bool EWLineDirection = true;
+    int16_t LogNoToPlot = 1;
+    bool IndivStats = false;
+    bool ShowHoles = true;
+    bool ManualRange = false;
+    float MinVal = 0.0f;
+    float MaxVal = 1.0f;
+    bool Invert = true;
+    bool ShowDistOffLine = false;
+    bool ShowLogs = true;
+    int16_t HoleIDAngle = 90;
+    bool Log10 = true;
+    // The drawn log's name, its detail, minimum and maximum, shown in the drilling label.
+    std::array<std::string, 4> LogLabels;
+    int16_t DisplayOption = 2;
+    int16_t GraphWidth = 100;
+    int16_t GraphColour = -1;
+};
+
+// One panel of the multi-profile review window.
+class Profile {
+public:
+    std::string Components = " ";
+    bool Visible = true;
+    bool LinkStationRange = true;
+    int16_t FirstChannel = 1;
+    int16_t LastChannel = 50;
+    int16_t ProfileStyle = 0;
+    bool AutoScale = true;
+    std::string LinearLimit = "1";
+    std::string MinY = "0.001";
+    std::string MaxY = "10000";
+    bool Colour = true;
+    bool Titles = true;
+    bool Legend = true;
+    bool Thick = false;
+    bool ShowModel = false;
+    int16_t MultiStationWidth = 0;
+    int16_t HighlightInterval = 0;
+    bool Tau = false;
+};
+
+// One grid of a grid-sample panel.
+class GridDisplay {
+public:
+    int32_t axis = 0; // 0 not drawn, 1 left axis, 2 right axis
+    std::string title;
+    std::string text2;
+    std::string file;
+    std::shared_ptr<GridDataDB> grid; // the grid read for the panel
+};
+
+// One panel of the grid-sample window.
+class GridProfile {
+public:
+    std::array<GridDisplay, 3> Grids;
+    bool LinkStationRange = false;
+    bool AutoScale = true;
+    std::string MinY = "0.001";
+    std::string MaxY = "10000";
+    bool Colour = true;
+    bool Titles = true;
+    bool Legend = false;
+    bool Thick = false;
+    bool Visible = false;
+};
+
+// One of the value bars drawn above a section (conductance, RMS error, time constant).
+struct ColourBarRange {
+    bool On = false;
+    float Min = 1e32f;
+    float Max = -1e32f;
+};
+
+class GlobalObject {
+public:
+    bool ShowFileName = false;
+    bool ShowLineDir = true;
+    bool ShowCoords = true;
+    bool ShowSystemHeight = false;
+    Thematic ThematicColours;
+    CDI CDISettings;
+    DH DHSettings;
+    int PenMode = 4;
+    int PenWidth = 1;
+    bool ShowLayers = false;
+    bool GridSurfaceOn = false;
+    std::string GridSurfaceFile;
+    TColor GridSurfaceColour = 0;
+    float GridSurfaceFactor = 1.0f;
+    float GridSurfaceOffset = 0.0f;
+    int16_t GridDisplayOrder = 0; // 0: the current surface is drawn before the grid surface
+    float ResBaseThreshold = 0.0f;
+    float DecayFraction = 0.63f;
+    int TauChannelChoice = 0;
+    bool RMSThresholdOn = false;
+    float RMSThreshold = 0.0f;
+    float RMSThresholdMax = 0.0f;
+    uint8_t RMSColour = 0;
+    bool RMSAutoInterpSkip = false;
+    bool RMSColourFade = false;
+    int16_t RMSFadeLuminance = 190;
+    std::string Component;
+    bool SectionBGTwoColours = true;
+    TColor SectionBG1 = 0xC0F8C0;
+    TColor SectionBG2 = 0xC0DCC0;
+    int16_t CurrentSlot = 0; // the section slot every operation on a line uses
+    std::array<Profile, 4> Profiles;
+    std::array<GridProfile, 4> GridProfiles;
+    int16_t DBSampleInterval = 1;
+    std::array<ColourBarRange, 3> ColourBars; // conductance, RMS error, time constant
+    bool FadeLast = false;
+    int16_t FadeLastLum = 190;
+};
+
+// True when any of the three value bars is switched on.
+bool ColourBarsEnabled(const std::array<ColourBarRange, 3> &ranges);
+
+// The one interpretation-layer record and the one set of display settings (built in this order).
+extern InterpLayers InterpLayer;
+extern GlobalObject Globals;
+
+// Puts both records back to their defaults (a new project, or a test).
+void ResetDisplaySettings();

@@ -1,0 +1,491 @@
+#include "model/sqlitestore.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string QuoteIdentifier(const std::string &name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + '"';
+}
+
+static std::uint32_t BigEndian(const unsigned char *p, int bytes)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+// A file cut short keeps its header, which still records the page size and page count: compare
+// them with the file's size, so that a truncated copy is reported at once rather than on some
+// later read.
+static bool LooksTruncated(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[100] = {};
+    if (!file.read(reinterpret_cast<char *>(header), sizeof header))
+        return true;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec)
+        return false;
+    std::uint64_t pageSize = BigEndian(header + 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
+        return true;
+    const std::uint32_t pages = BigEndian(header + 28, 4);
+    const bool countValid = BigEndian(header + 92, 4) == BigEndian(header + 24, 4);
+    return countValid && size < pages * pageSize;
+}
+
+SqliteStore::SqliteStore(sqlite3 *db, std::string path, bool readOnly)
+    : db_(db), path_(std::move(path)), readOnly_(readOnly)
+{
+    sqlite3_busy_timeout(db_, 5000);
+    // Read pages through a mapping rather than copying each one: a line's BLOBs are most of it.
+    Execute("PRAGMA mmap_size = 268435456");
+}
+
+SqliteStore::~SqliteStore()
+{
+    if (writeDepth_ > 0)
+        Execute("ROLLBACK");
+    for (auto &[sql, statement] : statements_)
+        sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string &path, std::string &error, bool readOnly)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "The database \"" + path + "\" does not exist.";
+        return nullptr;
+    }
+    if (LooksTruncated(path)) {
+        error = "The SQLite database \"" + path + "\" is damaged: the file is shorter than its header says.";
+        return nullptr;
+    }
+    // SQLite writes its journal beside the file, so writing needs the folder too.
+    const auto folder = fs::absolute(path, ec).parent_path();
+    const bool writable = !readOnly && access(path.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0;
+    sqlite3 *db = nullptr;
+    const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = "The SQLite database \"" + path + "\" cannot be opened: " + sqlite3_errmsg(db) + ".";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, path, !writable));
+    // Reading the schema makes SQLite check the header; a file that is not a database fails here.
+    if (!store->Execute("SELECT count(*) FROM sqlite_schema")) {
+        error = "The SQLite database \"" + path + "\" cannot be read: " + store->error_;
+        return nullptr;
+    }
+    return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::Create(const std::string &path, std::string &error)
+{
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        error = "The file \"" + path + "\" already exists.";
+        return nullptr;
+    }
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        error = "The SQLite database \"" + path + "\" cannot be created: " + sqlite3_errmsg(db) + ".";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return std::unique_ptr<SqliteStore>(new SqliteStore(db, path, false));
+}
+
+bool SqliteStore::Fail(const std::string &what)
+{
+    error_ = what + ": " + sqlite3_errmsg(db_) + ".";
+    if (writeDepth_ > 0)
+        writeFailed_ = true;
+    return false;
+}
+
+bool SqliteStore::Execute(const char *sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    error_ = message ? message : sqlite3_errmsg(db_);
+    error_ += ".";
+    sqlite3_free(message);
+    return false;
+}
+
+sqlite3_stmt *SqliteStore::Prepare(const std::string &sql)
+{
+    if (auto found = statements_.find(sql); found != statements_.end()) {
+        sqlite3_reset(found->second);
+        sqlite3_clear_bindings(found->second);
+        return found->second;
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    statements_.emplace(sql, statement);
+    return statement;
+}
+
+bool SqliteStore::BindAll(sqlite3_stmt *statement, const std::vector<const StoreValue *> &values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int index = int(i) + 1;
+        const StoreValue &value = *values[i];
+        int rc = SQLITE_OK;
+        if (const auto *n = std::get_if<std::int64_t>(&value))
+            rc = sqlite3_bind_int64(statement, index, *n);
+        else if (const auto *d = std::get_if<double>(&value))
+            rc = sqlite3_bind_double(statement, index, *d);
+        else if (const auto *s = std::get_if<std::string>(&value))
+            rc = sqlite3_bind_text64(statement, index, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+        else if (const auto *b = std::get_if<Blob>(&value))
+            // An empty BLOB stays an empty BLOB (a null data pointer would bind NULL).
+            rc = b->empty() ? sqlite3_bind_zeroblob(statement, index, 0)
+                            : sqlite3_bind_blob64(statement, index, b->data(), b->size(), SQLITE_STATIC);
+        else
+            rc = sqlite3_bind_null(statement, index);
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+std::string SqliteStore::WhereClause(const std::vector<StoreCondition> &where,
+                                     std::vector<const StoreValue *> &values)
+{
+    std::string sql;
+    for (const StoreCondition &condition : where) {
+        sql += sql.empty() ? " WHERE " : " AND ";
+        values.push_back(&condition.Value);
+        const std::string parameter = "?" + std::to_string(values.size());
+        if (condition.What == StoreCondition::Kind::MultipleOf)
+            sql += "(" + QuoteIdentifier(condition.Column) + " % " + parameter + ") = 0";
+        else if (std::holds_alternative<std::string>(condition.Value))
+            sql += QuoteIdentifier(condition.Column) + " = " + parameter + " COLLATE NOCASE";
+        else
+            sql += QuoteIdentifier(condition.Column) + " = " + parameter;
+    }
+    return sql;
+}
+
+static StoreValue ColumnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return std::int64_t(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return std::string(text, std::size_t(sqlite3_column_bytes(statement, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const std::uint8_t *>(sqlite3_column_blob(statement, column));
+        return Blob(bytes, bytes + sqlite3_column_bytes(statement, column));
+    }
+    default: return std::monostate();
+    }
+}
+
+bool SqliteStore::Select(const StoreQuery &query, const RowHandler &onRow)
+{
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < query.Columns.size(); ++i)
+        sql += (i ? ", " : "") + QuoteIdentifier(query.Columns[i]);
+    sql += " FROM " + QuoteIdentifier(query.Table);
+    std::vector<const StoreValue *> values;
+    sql += WhereClause(query.Where, values);
+    if (!query.OrderBy.empty())
+        sql += " ORDER BY " + QuoteIdentifier(query.OrderBy);
+    const std::string what = "Cannot read [" + query.Table + "] from \"" + path_ + "\"";
+    sqlite3_stmt *statement = Prepare(sql);
+    if (!statement || !BindAll(statement, values))
+        return Fail(what);
+    std::vector<StoreValue> row(query.Columns.size());
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = ColumnValue(statement, int(i));
+        if (!onRow(row)) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        Fail(what);
+    sqlite3_reset(statement);
+    return ok;
+}
+
+std::vector<std::string> SqliteStore::Tables()
+{
+    std::vector<std::string> tables;
+    sqlite3_stmt *statement = Prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
+                                      "'sqlite\\_%' ESCAPE '\\' AND name <> ?1 ORDER BY rowid");
+    if (!statement) {
+        Fail("Cannot list the tables of \"" + path_ + "\"");
+        return tables;
+    }
+    sqlite3_bind_text(statement, 1, CopySourceTable, -1, SQLITE_STATIC);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_reset(statement);
+    return tables;
+}
+
+// SQLite's rules for a column's type affinity from its declared type.
+static ColumnType TypeFromDeclaration(std::string declared)
+{
+    for (char &c : declared)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    auto has = [&](const char *part) { return declared.find(part) != std::string::npos; };
+    if (has("INT"))
+        return ColumnType::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT"))
+        return ColumnType::Text;
+    if (has("BLOB") || declared.empty())
+        return ColumnType::Blob;
+    return ColumnType::Real;
+}
+
+std::vector<ColumnInfo> SqliteStore::Columns(const std::string &table)
+{
+    std::vector<ColumnInfo> columns;
+    sqlite3_stmt *statement = Prepare("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    if (!statement) {
+        Fail("Cannot read the columns of [" + table + "]");
+        return columns;
+    }
+    sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ColumnInfo column;
+        column.Name = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+        const auto *type = sqlite3_column_text(statement, 1);
+        column.SourceType = type ? reinterpret_cast<const char *>(type) : "";
+        column.Type = TypeFromDeclaration(column.SourceType);
+        columns.push_back(std::move(column));
+    }
+    sqlite3_reset(statement);
+    if (columns.empty())
+        error_ = "The table [" + table + "] does not exist in \"" + path_ + "\".";
+    return columns;
+}
+
+std::vector<IndexInfo> SqliteStore::Indexes(const std::string &table)
+{
+    std::vector<IndexInfo> indexes;
+    sqlite3_stmt *list = Prepare("SELECT name, \"unique\" FROM pragma_index_list(?1) ORDER BY seq DESC");
+    if (!list)
+        return indexes;
+    sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        IndexInfo index;
+        index.Name = reinterpret_cast<const char *>(sqlite3_column_text(list, 0));
+        index.Unique = sqlite3_column_int(list, 1) != 0;
+        indexes.push_back(std::move(index));
+    }
+    sqlite3_reset(list);
+    for (IndexInfo &index : indexes) {
+        sqlite3_stmt *info = Prepare("SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+        if (!info)
+            break;
+        sqlite3_bind_text(info, 1, index.Name.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(info) == SQLITE_ROW)
+            if (const auto *name = sqlite3_column_text(info, 0))
+                index.Columns.emplace_back(reinterpret_cast<const char *>(name));
+        sqlite3_reset(info);
+    }
+    return indexes;
+}
+
+std::int64_t SqliteStore::RowCount(const std::string &table)
+{
+    sqlite3_stmt *statement = Prepare("SELECT count(*) FROM " + QuoteIdentifier(table));
+    if (!statement) {
+        Fail("Cannot count the rows of [" + table + "]");
+        return -1;
+    }
+    std::int64_t count = -1;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int64(statement, 0);
+    else
+        Fail("Cannot count the rows of [" + table + "]");
+    sqlite3_reset(statement);
+    return count;
+}
+
+bool SqliteStore::BeginWrite()
+{
+    if (readOnly_) {
+        error_ = "The database \"" + path_ + "\" is read-only.";
+        return false;
+    }
+    if (writeDepth_ == 0) {
+        // IMMEDIATE takes the write lock now, so a program working on the same file waits for the
+        // whole command or sees none of it.
+        if (!Execute("BEGIN IMMEDIATE"))
+            return false;
+        writeFailed_ = false;
+    }
+    ++writeDepth_;
+    return true;
+}
+
+bool SqliteStore::CommitWrite()
+{
+    if (writeDepth_ == 0)
+        return false;
+    if (--writeDepth_ > 0)
+        return !writeFailed_;
+    if (writeFailed_) {
+        const std::string reason = error_;
+        Execute("ROLLBACK");
+        error_ = reason;
+        return false;
+    }
+    if (!Execute("COMMIT")) {
+        const std::string reason = error_;
+        Execute("ROLLBACK");
+        error_ = reason;
+        return false;
+    }
+    return true;
+}
+
+void SqliteStore::RollbackWrite()
+{
+    if (writeDepth_ == 0)
+        return;
+    writeFailed_ = true;
+    if (--writeDepth_ == 0) {
+        const std::string reason = error_;
+        Execute("ROLLBACK");
+        error_ = reason;
+    }
+}
+
+std::int64_t SqliteStore::Update(const std::string &table, const std::vector<StoreAssignment> &set,
+                                 const std::vector<StoreCondition> &where)
+{
+    const std::string what = "Cannot update [" + table + "] in \"" + path_ + "\"";
+    if (readOnly_ || set.empty()) {
+        error_ = readOnly_ ? "The database \"" + path_ + "\" is read-only." : what + ": nothing to set.";
+        return -1;
+    }
+    std::string sql = "UPDATE " + QuoteIdentifier(table) + " SET ";
+    std::vector<const StoreValue *> values;
+    for (const StoreAssignment &assignment : set) {
+        values.push_back(&assignment.Value);
+        sql += (values.size() > 1 ? ", " : "") + QuoteIdentifier(assignment.Column) + " = ?" +
+               std::to_string(values.size());
+    }
+    sql += WhereClause(where, values);
+    sqlite3_stmt *statement = Prepare(sql);
+    if (!statement || !BindAll(statement, values) || sqlite3_step(statement) != SQLITE_DONE) {
+        Fail(what);
+        if (statement)
+            sqlite3_reset(statement);
+        return -1;
+    }
+    sqlite3_reset(statement);
+    return sqlite3_changes64(db_);
+}
+
+bool SqliteStore::Insert(const std::string &table, const std::vector<StoreAssignment> &values)
+{
+    const std::string what = "Cannot add a row to [" + table + "] in \"" + path_ + "\"";
+    if (readOnly_ || values.empty()) {
+        error_ = readOnly_ ? "The database \"" + path_ + "\" is read-only." : what + ": no values.";
+        return false;
+    }
+    std::string sql = "INSERT INTO " + QuoteIdentifier(table) + " (", parameters;
+    std::vector<const StoreValue *> bound;
+    for (const StoreAssignment &assignment : values) {
+        bound.push_back(&assignment.Value);
+        const char *separator = bound.size() > 1 ? ", " : "";
+        sql += separator + QuoteIdentifier(assignment.Column);
+        parameters += separator + ("?" + std::to_string(bound.size()));
+    }
+    sql += ") VALUES (" + parameters + ")";
+    sqlite3_stmt *statement = Prepare(sql);
+    if (!statement || !BindAll(statement, bound) || sqlite3_step(statement) != SQLITE_DONE) {
+        Fail(what);
+        if (statement)
+            sqlite3_reset(statement);
+        return false;
+    }
+    sqlite3_reset(statement);
+    return true;
+}
+
+static const char *DeclaredType(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Integer: return "INTEGER";
+    case ColumnType::Real: return "REAL";
+    case ColumnType::Text: return "TEXT";
+    case ColumnType::Blob: return "BLOB";
+    }
+    return "BLOB";
+}
+
+bool SqliteStore::CreateTable(const std::string &table, const std::vector<ColumnInfo> &columns,
+                              const std::string &primaryKey)
+{
+    std::string sql = "CREATE TABLE " + QuoteIdentifier(table) + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += (i ? ", " : "") + QuoteIdentifier(columns[i].Name) + " " + DeclaredType(columns[i].Type);
+        if (!primaryKey.empty() && EqualIgnoringCase(columns[i].Name, primaryKey))
+            sql += " PRIMARY KEY";
+    }
+    sql += ")";
+    if (columns.empty() || !Execute(sql.c_str())) {
+        error_ = "Cannot create the table [" + table + "] in \"" + path_ + "\": " + error_;
+        if (writeDepth_ > 0)
+            writeFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::CreateIndex(const std::string &table, const IndexInfo &index)
+{
+    std::vector<ColumnInfo> columns;
+    if (index.IgnoreCase)
+        columns = Columns(table);
+    auto isText = [&](const std::string &name) {
+        for (const ColumnInfo &column : columns)
+            if (EqualIgnoringCase(column.Name, name))
+                return column.Type == ColumnType::Text;
+        return false;
+    };
+    std::string sql = std::string(index.Unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                      QuoteIdentifier(index.Name) + " ON " + QuoteIdentifier(table) + " (";
+    for (std::size_t i = 0; i < index.Columns.size(); ++i)
+        sql += (i ? ", " : "") + QuoteIdentifier(index.Columns[i]) +
+               (isText(index.Columns[i]) ? " COLLATE NOCASE" : "");
+    sql += ")";
+    return !index.Columns.empty() && Execute(sql.c_str());
+}

@@ -1,0 +1,168 @@
+#include "model/writablecopy.h"
+
+#include "model/sqlitestore.h"
+#include "platform/interaction.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+std::optional<FileStamp> StampOfFile(const std::string &path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{std::int64_t(info.st_size), std::int64_t(info.st_mtim.tv_sec)};
+}
+
+std::string WritableCopyPath(const std::string &dataFile)
+{
+    return dataFile + ".sqlite";
+}
+
+std::string FindWritableCopy(const std::string &dataFile)
+{
+    const std::string wanted = WritableCopyPath(dataFile);
+    std::error_code ec;
+    if (fs::is_regular_file(wanted, ec))
+        return wanted;
+    const fs::path path(wanted);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string name = path.filename().string();
+    for (const auto &entry : fs::directory_iterator(folder, ec))
+        if (EqualIgnoringCase(entry.path().filename().string(), name) && entry.is_regular_file(ec))
+            return entry.path().string();
+    return {};
+}
+
+static bool CopyTable(InversionStore &source, SqliteStore &target, const std::string &table,
+                      std::string &error)
+{
+    const std::vector<ColumnInfo> columns = source.Columns(table);
+    if (columns.empty() || !target.CreateTable(table, columns)) {
+        error = columns.empty() ? source.LastError() : target.LastError();
+        return false;
+    }
+    StoreQuery query{table, {}, {}, {}};
+    std::vector<StoreAssignment> values;
+    for (const ColumnInfo &column : columns) {
+        query.Columns.push_back(column.Name);
+        values.push_back({column.Name, {}});
+    }
+    bool inserted = true;
+    const bool read = source.Select(query, [&](std::span<const StoreValue> row) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            values[i].Value = row[i];
+        inserted = target.Insert(table, values);
+        return inserted;
+    });
+    if (!read || !inserted) {
+        error = !read ? source.LastError() : target.LastError();
+        return false;
+    }
+    // Access names its indexes per table ("PrimaryKey" in many); SQLite's share one name space.
+    for (IndexInfo index : source.Indexes(table)) {
+        index.Name = table + "." + index.Name;
+        if (!target.CreateIndex(table, index) && index.Unique) {
+            index.Unique = false;
+            target.CreateIndex(table, index);
+        }
+    }
+    return true;
+}
+
+bool IndexStationQuery(SqliteStore &store)
+{
+    const char *table = "Station Inversions";
+    const std::vector<std::string> keys = {"Line", "InitialModelID", "ControlID", "Station"};
+    const std::vector<ColumnInfo> columns = store.Columns(table);
+    for (const std::string &key : keys)
+        if (std::none_of(columns.begin(), columns.end(),
+                         [&](const ColumnInfo &column) { return EqualIgnoringCase(column.Name, key); }))
+            return false;
+    return store.CreateIndex(table, {std::string(table) + ".LineRunStation", keys, false, true});
+}
+
+static bool WriteCopySource(SqliteStore &target, const std::string &sourcePath, const FileStamp &stamp)
+{
+    const std::vector<ColumnInfo> columns = {{"SourceName", ColumnType::Text, {}},
+                                             {"SourceSize", ColumnType::Integer, {}},
+                                             {"SourceModified", ColumnType::Integer, {}}};
+    return target.CreateTable(SqliteStore::CopySourceTable, columns) &&
+           target.Insert(SqliteStore::CopySourceTable,
+                         {{"SourceName", fs::path(sourcePath).filename().string()},
+                          {"SourceSize", stamp.Size},
+                          {"SourceModified", stamp.Modified}});
+}
+
+bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, const std::string &copyPath,
+                      std::string &error)
+{
+    const auto stamp = StampOfFile(sourcePath);
+    if (!stamp) {
+        error = "The database \"" + sourcePath + "\" cannot be read.";
+        return false;
+    }
+    const std::string partial = copyPath + ".partial";
+    std::error_code ec;
+    fs::remove(partial, ec); // left by an earlier copy that did not finish
+    bool ok = false;
+    {
+        auto target = SqliteStore::Create(partial, error);
+        if (!target)
+            return false;
+        ok = target->BeginWrite();
+        const std::vector<std::string> tables = source.Tables();
+        for (std::size_t i = 0; ok && i < tables.size(); ++i) {
+            UserInteraction().Status("Copying table " + tables[i] + " (" + std::to_string(i + 1) + " of " +
+                                     std::to_string(tables.size()) + ")");
+            ok = CopyTable(source, *target, tables[i], error);
+        }
+        if (ok)
+            IndexStationQuery(*target);
+        if (ok && !WriteCopySource(*target, sourcePath, *stamp)) {
+            error = target->LastError();
+            ok = false;
+        }
+        if (ok && !target->CommitWrite()) {
+            error = target->LastError();
+            ok = false;
+        }
+        if (!ok)
+            target->RollbackWrite();
+        UserInteraction().Status({});
+    }
+    if (ok) {
+        fs::rename(partial, copyPath, ec);
+        if (ec) {
+            error = "The copy cannot be renamed to \"" + copyPath + "\": " + ec.message() + ".";
+            ok = false;
+        }
+    }
+    if (!ok) {
+        fs::remove(partial, ec);
+        error = "The writable copy of \"" + sourcePath + "\" could not be made: " + error;
+    }
+    return ok;
+}
+
+std::optional<FileStamp> ReadCopySource(InversionStore &copy)
+{
+    std::optional<FileStamp> stamp;
+    StoreQuery query{SqliteStore::CopySourceTable, {"SourceSize", "SourceModified"}, {}, {}};
+    copy.Select(query, [&](std::span<const StoreValue> row) {
+        const auto size = AsInteger(row[0]), modified = AsInteger(row[1]);
+        if (size && modified)
+            stamp = FileStamp{*size, *modified};
+        return false;
+    });
+    return stamp;
+}
+
+bool SourceChangedSince(const std::string &sourcePath, const FileStamp &recorded)
+{
+    const auto now = StampOfFile(sourcePath);
+    return now && (now->Modified > recorded.Modified || now->Size != recorded.Size);
+}

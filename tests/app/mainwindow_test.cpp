@@ -1,0 +1,83 @@
+// The whole main window built headless: every menu command is wired to a handler, no two objects
+// share a name and no shortcut is taken twice.
+
+#include "app/aeminterp.h"
+#include "platform/uitext.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// Whether the window handles the action. Menus listen to their actions too, so only connections to
+// the window count; disconnecting is the only public way to ask.
+bool HasHandler(QAction *action, const QObject *window)
+{
+    return QObject::disconnect(action, &QAction::triggered, window, nullptr);
+}
+
+bool IsQtInternal(const QObject *o)
+{
+    if (o->objectName().startsWith(QStringLiteral("qt_")))
+        return true;
+    for (const QObject *p = o->parent(); p; p = p->parent())
+        if (qobject_cast<const QTabBar *>(p))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(MainWindow, EveryMenuCommandHasAHandlerAndNamesAndShortcutsAreUnique)
+{
+    TMainForm form;
+
+    std::map<QString, int> names;
+    for (const QObject *o : form.findChildren<QObject *>())
+        if (!o->objectName().isEmpty() && !IsQtInternal(o))
+            ++names[o->objectName()];
+    for (const auto &[name, count] : names)
+        EXPECT_EQ(count, 1) << FromUi(name);
+    EXPECT_GT(names.size(), 50u);
+
+    std::map<QString, QString> shortcuts;
+    const QList<QAction *> actions = form.findChildren<QAction *>();
+    int commands = 0;
+    for (QAction *action : actions) {
+        if (action->isSeparator() || action->menu() || action->objectName().isEmpty())
+            continue;
+        ++commands;
+        for (const QKeySequence &key : action->shortcuts()) {
+            const QString text = key.toString();
+            EXPECT_FALSE(shortcuts.count(text)) << FromUi(text) << " on " << FromUi(action->objectName())
+                                                << " and " << FromUi(shortcuts[text]);
+            shortcuts[text] = action->objectName();
+        }
+    }
+    EXPECT_EQ(FromUi(shortcuts[QStringLiteral("Ctrl+O")]), "MenuOpenDirectory");
+    EXPECT_GE(commands, 6);
+
+    // Commands whose work is not built yet stay disabled; every other one must do something.
+    for (QAction *action : actions) {
+        if (action->isSeparator() || action->menu() || action->objectName().isEmpty())
+            continue;
+        if (action->isEnabled()) {
+            EXPECT_TRUE(HasHandler(action, &form)) << FromUi(action->objectName());
+        }
+    }
+}
+
+TEST(MainWindow, TheHandlerCheckSeesAnActionWithoutOne)
+{
+    QObject window;
+    QMenu menu;
+    QAction *bare = menu.addAction(QStringLiteral("Nothing"));
+    EXPECT_FALSE(HasHandler(bare, &window));
+    QObject::connect(bare, &QAction::triggered, &window, [] {});
+    EXPECT_TRUE(HasHandler(bare, &window));
+}

@@ -1,0 +1,415 @@
+// The program's start on a project folder, its splash log, and choosing another project folder,
+// driven headless through the main window with scripted answers.
+
+#include "app/aeminterp.h"
+#include "app/aemselectlist.h"
+#include "app/appforms.h"
+#include "app/modal.h"
+#include "app/splash.h"
+#include "core/myutils_registry.h"
+#include "korvel_version.h"
+#include "model/aeminterpdata.h"
+#include "model/globalobject.h"
+#include "platform/uitext.h"
+#include "tests/support/recordingshell.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Reg(const char *key)
+{
+    return RegReadString(key, "Korvel");
+}
+
+void SetReg(const char *key, const std::string &value)
+{
+    RegWriteString(key, value, "Korvel");
+}
+
+std::vector<std::string> ComboItems(QComboBox *box)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < box->count(); ++i)
+        out.push_back(FromUi(box->itemText(i)));
+    return out;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        // A settings store of its own for each test.
+        previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
+        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
+        ResetDisplaySettings();
+        project = CopyFixture("project");
+        second = CopyFixture("second");
+    }
+    void TearDown() override
+    {
+        DestroyApplicationForms();
+        qputenv("KORVEL_SETTINGS_DIR", previousSettings);
+        ResetDisplaySettings();
+    }
+    // A copy of the fixture project, so that nothing the program writes lands in the source tree.
+    std::string CopyFixture(const std::string &name)
+    {
+        const std::string target = root + "/" + name;
+        fs::copy(fs::path(KORVEL_FIXTURES) / "startup" / "project", target, fs::copy_options::recursive);
+        return target;
+    }
+    std::string EmptyFolder(const std::string &name)
+    {
+        const std::string folder = root + "/" + name;
+        fs::create_directories(folder);
+        std::ofstream(folder + "/readme.txt") << "no lines here\n";
+        return folder;
+    }
+    void Start(const std::vector<std::string> &arguments)
+    {
+        CreateApplicationForms(arguments);
+        MainForm->FormShow();
+    }
+    std::vector<std::string> Splash() const { return FormSplash->Lines(); }
+    // The program itself started again, without arguments.
+    void ExpectOneRestart() const
+    {
+        ASSERT_EQ(shell.started.size(), 1u);
+        EXPECT_EQ(shell.started[0].program, shell.programFile);
+        EXPECT_TRUE(shell.started[0].arguments.empty());
+    }
+
+    QTemporaryDir dir;
+    std::string root, project, second;
+    RecordingShell shell;
+    QByteArray previousSettings;
+};
+
+} // namespace
+
+TEST_F(StartupTest, TheElevenWindowsAreCreatedInTheirOrder)
+{
+    CreateApplicationForms({});
+    const std::vector<std::string> expected = {
+        "TMainForm",         "TAEMAnnotForm",   "TAEMHistogramForm",    "TAEMDecayForm",
+        "TAEMPlanMapForm",   "TFormNavigation", "TAEMMultiProfileForm", "TAEMGridSampleForm",
+        "TMultiProfileForm", "TFormSplash",     "TSelecFromtListForm"};
+    EXPECT_EQ(ApplicationFormOrder(), expected);
+    ASSERT_NE(MainForm, nullptr);
+    EXPECT_TRUE(MainForm->StartingUp);
+    EXPECT_FALSE(MainForm->Ready);
+    EXPECT_TRUE(MainForm->Timer3->isActive());
+    EXPECT_EQ(MainForm->Timer3->interval(), 1000);
+    EXPECT_TRUE(MainForm->Timer3->isSingleShot());
+    EXPECT_EQ(MainForm->ScreenCursors.count(22), 1u);
+}
+
+TEST_F(StartupTest, AFolderOnTheCommandLineListsTheFirstMaskThatYieldsFilesSorted)
+{
+    Start({project});
+    const std::vector<std::string> lines = {"l1000.CDI", "L1010.cdi", "L1020.cdi"};
+    EXPECT_EQ(ComboItems(MainForm->FilesComboBox), lines);
+    EXPECT_EQ(MainForm->Data->ItemTexts(), lines);
+    EXPECT_EQ(MainForm->FilesComboBox->currentIndex(), 0);
+    EXPECT_EQ(FromUi(MainForm->EditFilenameMask->text()), "*.cdi");
+    EXPECT_EQ(MainForm->FileListBox->count(), 3);
+    EXPECT_FALSE(MainForm->Data->LineDirectionsFromTable);
+    EXPECT_FALSE(MainForm->ShowFilename1->isChecked());
+    EXPECT_TRUE(MainForm->ToolBar1->isEnabled());
+    EXPECT_EQ(MainForm->CurrentFolder, project);
+    EXPECT_EQ(FromUi(MainForm->windowTitle()), "Korvel DB: v" KORVEL_VERSION ".0: " + project);
+    EXPECT_EQ(Reg("Startup.Path"), project);
+    EXPECT_EQ(Reg("Startup.Recent"), project);
+    EXPECT_EQ(Reg("Startup.File"), "l1000.CDI");
+    EXPECT_TRUE(MainForm->Ready);
+    EXPECT_TRUE(MainForm->DrawAfterStart);
+    EXPECT_FALSE(MainForm->StartingUp);
+    EXPECT_FALSE(MainForm->Closing);
+    EXPECT_TRUE(shell.started.empty());
+}
+
+TEST_F(StartupTest, TheSplashLogsEachStepInOrder)
+{
+    Start({project});
+    const std::vector<std::string> expected = {
+        "Starting Korvel v" KORVEL_VERSION ".0",
+        "Opening session: " + project,
+        "Loading CDI files",
+        "Files in folder: 3",
+        "Section count: 1",
+        "Sections to display: 1",
+        "Loading file for display: l1000.CDI (1 of 1)",
+    };
+    const std::vector<std::string> lines = Splash();
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+    EXPECT_TRUE(FormSplash->isVisible()); // until the first drawing
+}
+
+TEST_F(StartupTest, WithoutArgumentsTheLastProjectAndItsCentralLineComeBack)
+{
+    SetReg("Startup.Path", project);
+    SetReg("Startup.File", "L1020.cdi");
+    Start({});
+    EXPECT_EQ(Splash().at(1), "Restoring session: " + project);
+    EXPECT_EQ(MainForm->FilesComboBox->currentIndex(), 2);
+    EXPECT_TRUE(MainForm->CentralFileRestored);
+    for (const auto &line : Splash())
+        EXPECT_EQ(line.find("Starup central section file"),
+                  std::string::npos); // only a settings file logs it
+}
+
+TEST_F(StartupTest, TheProjectSettingsFileNamesTheCentralLineAndCanOverrideTheMask)
+{
+    std::ofstream(project + "/Korvel.ini") << "filetypes.override=1\r\nFileTypes=*.grd;*.cdi\r\n"
+                                              "Startup.File=L1020.cdi\r\n";
+    Start({project});
+    EXPECT_EQ(ComboItems(MainForm->FilesComboBox),
+              (std::vector<std::string>{"l1000.CDI", "L1010.cdi", "L1020.cdi", "regional.grd"}));
+    EXPECT_TRUE(MainForm->CheckBoxOverrideFileTypes->isChecked());
+    EXPECT_TRUE(MainForm->CheckListBoxFileTypes->isEnabled());
+    EXPECT_EQ(MainForm->CheckListBoxFileTypes->item(2)->checkState(), Qt::Checked); // "*.cdi"
+    EXPECT_EQ(MainForm->CheckListBoxFileTypes->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(FromUi(MainForm->EditFilenameMask->text()), "*.grd;*.cdi");
+    EXPECT_EQ(MainForm->FilesComboBox->currentIndex(), 2);
+    EXPECT_TRUE(MainForm->CentralFileRestored);
+    const std::vector<std::string> lines = Splash();
+    EXPECT_EQ(lines.at(2), "Loading MDB files"); // the first attempt, whatever its mask
+    EXPECT_EQ(lines.at(4), "Starup central section file: L1020.cdi");
+}
+
+TEST_F(StartupTest, AFolderWithNoProjectFileSaysHowToChooseOne)
+{
+    const std::string empty = EmptyFolder("empty");
+    ScriptedInteraction ui;
+    ui.ExpectDialog("folder", std::nullopt); // the user cancels the folder dialog
+    Start({empty});
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(MainForm->Data->LineCount(), 0);
+    const std::vector<std::string> expected = {
+        "Starting Korvel v" KORVEL_VERSION ".0",
+        "Opening session: " + empty,
+        "Files in folder: 0",
+        "Open new session: ",
+        "-----",
+        "Use the Project menu to choose a valid folder!",
+        "-----",
+        "No valid Korvel files in folder!",
+        "-----",
+        "Use the Project menu to choose a valid folder!",
+        "-----",
+    };
+    EXPECT_EQ(Splash(), expected);
+    EXPECT_EQ(ui.Texts("notice"), std::vector<std::string>{"Use the Project menu to choose a valid folder!"});
+    EXPECT_TRUE(MainForm->ShowFilename1->isChecked()); // the grid attempt was reached
+    EXPECT_TRUE(Globals.ShowFileName);
+    EXPECT_FALSE(MainForm->ToolBar1->isEnabled());
+    EXPECT_EQ(Reg("Startup.Path"), empty);
+    EXPECT_EQ(Reg("Startup.Recent"), ""); // no project, so not recent
+    EXPECT_TRUE(MainForm->Ready);
+    EXPECT_TRUE(shell.started.empty());
+}
+
+TEST_F(StartupTest, AFirstStartWithNoLastProjectAsksForAFolder)
+{
+    ScriptedInteraction ui;
+    ui.ExpectDialog("folder", std::nullopt);
+    Start({});
+    EXPECT_TRUE(ui.AllUsed()); // no recent list to offer, straight to the folder dialog
+    const std::vector<std::string> lines = Splash();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "Restoring session: ");
+    EXPECT_EQ(lines[2], "Files in folder: 0");
+    EXPECT_EQ(lines[3], "Open new session: ");
+    EXPECT_EQ(MainForm->Data->LineCount(), 0);
+    EXPECT_TRUE(shell.started.empty());
+}
+
+TEST_F(StartupTest, ChoosingAnotherFolderRemembersItCleansTheRecentListAndRestarts)
+{
+    Start({project});
+    SetReg("Startup.Recent", "\"" + root + "/gone away\"," + EmptyFolder("emptied") + "," + project);
+    ScriptedInteraction ui;
+    ui.ExpectDialog("folder", second);
+    MainForm->MenuOpenDirectoryClick();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(Reg("Startup.Path"), second);
+    EXPECT_EQ(Reg("Startup.Recent"), second + "," + project);
+    ExpectOneRestart();
+    EXPECT_TRUE(MainForm->RestartRequested);
+    EXPECT_TRUE(MainForm->Closing);
+    EXPECT_TRUE(ui.Texts("notice").empty());
+}
+
+TEST_F(StartupTest, ChoosingTheCurrentFolderAgainDoesNothing)
+{
+    Start({project});
+    SetReg("Startup.Recent", "");
+    ScriptedInteraction ui;
+    ui.ExpectDialog("folder", project + "/");
+    ui.ExpectDialog("folder", project + "/./");
+    MainForm->MenuOpenDirectoryClick();
+    MainForm->MenuOpenDirectoryClick();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_TRUE(shell.started.empty());
+    EXPECT_FALSE(MainForm->Closing);
+    EXPECT_EQ(Reg("Startup.Path"), project);
+    EXPECT_EQ(Reg("Startup.Recent"), "");
+    EXPECT_TRUE(ui.Texts("notice").empty());
+}
+
+TEST_F(StartupTest, ChoosingAFolderWithoutLinesKeepsThisCopyRunning)
+{
+    Start({project});
+    const std::string empty = EmptyFolder("empty");
+    ScriptedInteraction ui;
+    ui.ExpectDialog("folder", empty);
+    MainForm->MenuOpenDirectoryClick();
+    EXPECT_TRUE(shell.started.empty());
+    EXPECT_FALSE(MainForm->Closing);
+    EXPECT_EQ(Reg("Startup.Path"), empty);
+    EXPECT_EQ(Reg("Startup.Recent"), project);
+    EXPECT_EQ(ui.Texts("notice"), std::vector<std::string>{"Use the Project menu to choose a valid folder!"});
+    EXPECT_FALSE(FormSplash->isVisible());
+}
+
+TEST_F(StartupTest, ARestartChosenDuringStartUpIsNotUndoneByTheClosingCopy)
+{
+    // The stored project is gone; the user picks another folder in the dialog.
+    SetReg("Startup.Path", root + "/gone");
+    ScriptedInteraction ui;
+    ui.ExpectDialog("folder", second);
+    Start({});
+    EXPECT_TRUE(ui.AllUsed());
+    ExpectOneRestart();
+    EXPECT_EQ(Reg("Startup.Path"), second);
+    EXPECT_EQ(Reg("Startup.Recent"), second);
+    EXPECT_FALSE(MainForm->Ready);
+    EXPECT_TRUE(MainForm->Closing);
+    EXPECT_EQ(Splash().back(), "Open new session: ");
+}
+
+TEST_F(StartupTest, ARecentProjectPickedAtStartUpRestartsWithoutTheFolderDialog)
+{
+    SetReg("Startup.Path", root + "/gone");
+    SetReg("Startup.Recent", second + "," + project);
+    std::string prompt;
+    std::vector<std::string> offered;
+    ScopedModalRunner runner([&](QDialog &dialog) {
+        auto &chooser = dynamic_cast<TSelecFromtListForm &>(dialog);
+        prompt = FromUi(chooser.LabelPrompt->text());
+        for (int i = 0; i < chooser.ListBox1->count(); ++i)
+            offered.push_back(FromUi(chooser.ListBox1->item(i)->text()));
+        chooser.ListBox1->setCurrentRow(1);
+        chooser.ListBox1Click();
+        return static_cast<int>(QDialog::Accepted);
+    });
+    Start({}); // the strict interaction fails the test if the folder dialog comes up
+    EXPECT_EQ(prompt, "Select previous project folder");
+    EXPECT_EQ(offered, (std::vector<std::string>{second, project}));
+    ExpectOneRestart();
+    EXPECT_EQ(Reg("Startup.Path"), project);
+    EXPECT_EQ(Reg("Startup.Recent"), project + "," + second);
+}
+
+TEST_F(StartupTest, OneDataFileIsTheOnlyLineAndTheFolderStaysWhereItWas)
+{
+    const std::string before = FromUi(QDir::currentPath());
+    Start({project + "/L1010.cdi"});
+    EXPECT_EQ(MainForm->Data->ItemTexts(), std::vector<std::string>{project + "/L1010.cdi"});
+    EXPECT_EQ(MainForm->CurrentFolder, before);
+    EXPECT_EQ(FromUi(QDir::currentPath()), before);
+    EXPECT_EQ(MainForm->FileListFolder, project);
+}
+
+TEST_F(StartupTest, AFolderWithABlankGivenAsTwoArgumentsOpensWhole)
+{
+    const std::string spaced = root + "/My Project";
+    fs::copy(fs::path(project), spaced, fs::copy_options::recursive);
+    Start({root + "/My", "Project"});
+    EXPECT_EQ(MainForm->Data->LineCount(), 3);
+    EXPECT_EQ(MainForm->CurrentFolder, spaced);
+    EXPECT_EQ(Reg("Startup.Path"), spaced);
+}
+
+TEST_F(StartupTest, TheProgressBarHidesOnItsLastStep)
+{
+    CreateApplicationForms({});
+    QProgressBar *bar = MainForm->ProgressBar;
+    MainForm->StartProgress(3, true);
+    EXPECT_FALSE(bar->isHidden());
+    MainForm->StepProgress();
+    MainForm->StepProgress();
+    EXPECT_FALSE(bar->isHidden());
+    MainForm->StepProgress();
+    EXPECT_TRUE(bar->isHidden());
+    MainForm->StartProgress(2, false);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->value(), 0);
+    MainForm->StartProgress(-1, true);
+    EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(StartupTest, TheFirstDrawingWaitsForTheEndOfStartUpAndHidesTheSplash)
+{
+    CreateApplicationForms({project});
+    MainForm->Timer3Timer(); // before start-up: nothing
+    EXPECT_FALSE(MainForm->Timer3->isActive());
+    MainForm->FormShow();
+    // As when a line was read (a line that fails brings the reading options forward instead).
+    MainForm->DataLoaded = true;
+    MainForm->PageControl1->setCurrentWidget(MainForm->TabSheet1Line);
+    const size_t logged = Splash().size();
+    MainForm->Timer3Timer();
+    const std::vector<std::string> lines = Splash();
+    ASSERT_EQ(lines.size(), logged + 2);
+    EXPECT_EQ(lines[logged], "Drawing sections");
+    EXPECT_EQ(lines[logged + 1], "Loaded successfully");
+    EXPECT_FALSE(FormSplash->isVisible());
+    EXPECT_EQ(FormSplash->ProgressBar1->value(), FormSplash->ProgressBar1->maximum());
+}
+
+TEST_F(StartupTest, ClosingStopsAllDrawing)
+{
+    Start({project});
+    MainForm->DataLoaded = true;
+    MainForm->close();
+    EXPECT_TRUE(MainForm->Closing);
+    const size_t logged = Splash().size();
+    MainForm->RedrawSections(false);
+    MainForm->Timer3Timer();
+    EXPECT_EQ(Splash().size(), logged);
+}
+
+TEST_F(StartupTest, DoubleClickingTheSplashCancelsTheStart)
+{
+    CreateApplicationForms({});
+    ScriptedInteraction ui;
+    FormSplash->LabelProductDblClick();
+    EXPECT_TRUE(FormSplash->Cancelled());
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].kind, "notice");
+    EXPECT_EQ(ui.Log()[0].caption, "Korvel");
+    EXPECT_EQ(ui.Log()[0].text, "Canclled loading by user!");
+}

@@ -1,0 +1,186 @@
+// The project and its flight lines: the line list, loading once, and the shared view window.
+
+#include "model/aeminterpdata.h"
+
+#include "model/annotline.h"
+#include "model/globalobject.h"
+#include "model/interpline.h"
+#include "model/modelsection.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDisplaySettings();
+        ASSERT_TRUE(dir.isValid());
+        data.ProjectFolder = dir.path().toStdString();
+    }
+    void TearDown() override { ResetDisplaySettings(); }
+    std::string Touch(const std::string &name)
+    {
+        const std::string path = data.ProjectFolder + "/" + name;
+        std::ofstream(path) << "x\n";
+        return path;
+    }
+    QTemporaryDir dir;
+    AEMData data;
+};
+
+} // namespace
+
+TEST_F(ProjectTest, ListedLinesHaveDataSetsButNoDataUntilLoaded)
+{
+    for (const char *name : {"L1.cdi", "L2.cdi", "L3.cdi"})
+        data.AddDataSet(name);
+    ASSERT_EQ(data.LineCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(data.GetDataSet(i), nullptr);
+        EXPECT_EQ(data.GetDataSet(i)->LineName, "NOLINE");
+        EXPECT_FALSE(data.GetDataSet(i)->Loaded);
+        EXPECT_TRUE(data.GetDataSet(i)->Active);
+    }
+    EXPECT_EQ(data.ItemText(1), "L2.cdi");
+    EXPECT_EQ(data.IndexOf("L3.cdi"), 2);
+    for (int bad : {-1, 3, 100})
+        EXPECT_FALSE(data.IsValid(bad)) << bad;
+    EXPECT_EQ(data.GetDataSet(3), nullptr);
+    EXPECT_EQ(data.ItemText(7), "");
+
+    data.Clear(false); // the names stay, without data sets
+    EXPECT_EQ(data.LineCount(), 3);
+    EXPECT_EQ(data.ItemText(0), "L1.cdi");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(data.IsValid(i));
+    EXPECT_FALSE(data.LoadDataSet(0, "L1.cdi"));
+    data.Clear(true);
+    EXPECT_EQ(data.LineCount(), 0);
+}
+
+TEST_F(ProjectTest, AFileThatCannotBeReadLeavesTheLineListedAndNotLoaded)
+{
+    data.AddDataSet("gone.cdi");
+    data.AddDataSet("L1.xyz");
+    Touch("L1.xyz");
+    EXPECT_FALSE(data.LoadDataSet(0, "gone.cdi"));
+    EXPECT_FALSE(data.LoadDataSet(1, "L1.xyz"));
+    ASSERT_EQ(data.LineCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        AEMDataSet &line = *data.GetDataSet(i);
+        EXPECT_FALSE(line.Loaded);
+        EXPECT_FALSE(line.Section()->Loaded);
+        EXPECT_EQ(line.LineName, "NOLINE");
+        EXPECT_TRUE(line.Active);
+    }
+    // Relative names are opened from the project folder.
+    EXPECT_EQ(data.GetDataSet(1)->FilePath, data.ProjectFolder + "/L1.xyz");
+    EXPECT_EQ(data.GetDataSet(1)->Section()->FilePath, data.ProjectFolder + "/L1.xyz");
+}
+
+TEST_F(ProjectTest, TheCurrentSurfaceAndAnnotationFilesAreNamedAfterTheDataFile)
+{
+    data.AddDataSet("L1.cdi");
+    AEMDataSet &line = *data.GetDataSet(0);
+    line.Section()->FilePath = data.ProjectFolder + "/L1.cdi";
+    line.Section()->LineName = "1010";
+    InterpLayer.Current = 1;
+    InterpLayer.Colours[1] = 0x0000FF;
+    EXPECT_FALSE(data.LoadInterpretation(0, false));
+    EXPECT_EQ(line.Interp->FileName, data.ProjectFolder + "/L1.cdi-interp2.csv");
+    EXPECT_EQ(line.Interp->LineName, "1010");
+    EXPECT_EQ(line.Interp->Colour, 0x0000FFu);
+    EXPECT_FALSE(data.LoadAnnotations(0));
+    EXPECT_EQ(line.Annotations->FileName, data.ProjectFolder + "/L1.cdi-annotation.csv");
+    EXPECT_EQ(line.Annotations->LineName, "1010");
+    EXPECT_FALSE(data.LoadInterpretation(5, false));
+    EXPECT_FALSE(data.LoadAnnotations(-1));
+}
+
+TEST_F(ProjectTest, TheFirstLineDrawnSetsTheViewWindowThatLaterLinesTake)
+{
+    data.AddDataSet("L1.cdi");
+    data.AddDataSet("L2.cdi");
+    ModelSection &first = *data.GetDataSet(0)->Section();
+    first.ViewMinRL = -300;
+    first.ViewMaxRL = 120;
+    first.ViewMinStation = 1000;
+    first.ViewMaxStation = 9000;
+    EXPECT_FALSE(data.ViewWindowSet);
+    data.SelectLine(0);
+    EXPECT_TRUE(data.ViewWindowSet);
+    EXPECT_FLOAT_EQ(data.ViewMinRL, -300);
+    EXPECT_FLOAT_EQ(data.ViewMaxStation, 9000);
+    EXPECT_TRUE(first.StationViewSet);
+
+    ModelSection &second = *data.GetDataSet(1)->Section();
+    second.ViewMinRL = 0;
+    second.ViewMaxRL = 50;
+    second.ViewMinStation = 1;
+    second.ViewMaxStation = 2;
+    data.SelectLine(1);
+    EXPECT_FLOAT_EQ(second.ViewMinRL, -300);
+    EXPECT_FLOAT_EQ(second.ViewMaxRL, 120);
+    EXPECT_EQ(second.ViewMinStation, 1000);
+    EXPECT_EQ(second.ViewMaxStation, 9000);
+    // A line listed after the window was set starts with its station view set.
+    data.AddDataSet("L3.cdi");
+    EXPECT_TRUE(data.GetDataSet(2)->Section()->StationViewSet);
+}
+
+TEST_F(ProjectTest, AComponentSlotThatWasNeverMadeFallsBackToTheFirstSlot)
+{
+    data.AddDataSet("L1.cdi");
+    AEMDataSet &line = *data.GetDataSet(0);
+    for (int slot : {0, 1, 2, 7, -1}) {
+        Globals.CurrentSlot = static_cast<int16_t>(slot);
+        EXPECT_EQ(line.Section(), line.Sections[0].get()) << slot;
+    }
+    line.Sections[0]->HistogramValid = true;
+    data.InvalidateHistograms(); // walks every line's current section
+    EXPECT_FALSE(line.Sections[0]->HistogramValid);
+}
+
+TEST_F(ProjectTest, ClipRangesComeFromTextsOrTheDataExtents)
+{
+    data.AddDataSet("L1.cdi");
+    ModelSection &s = *data.GetDataSet(0)->Section();
+    s.MinRes = 1;
+    s.MaxRes = 1000;
+    s.MinLogRes = 0;
+    s.MaxLogRes = 3;
+    data.SetClipRanges(0, "5", "500", "0.5", "2.5");
+    EXPECT_FLOAT_EQ(s.ClipMinRes, 1e9f); // a section that is not loaded keeps its ranges
+    s.Loaded = true;
+    data.SetClipRanges(0, "5", "abc", "", "2.5");
+    EXPECT_FLOAT_EQ(s.ClipMinRes, 5);
+    EXPECT_FLOAT_EQ(s.ClipMaxRes, 1000);
+    EXPECT_FLOAT_EQ(s.ClipMinLogRes, 0);
+    EXPECT_FLOAT_EQ(s.ClipMaxLogRes, 2.5f);
+}
+
+TEST_F(ProjectTest, OnlyTheLineUnderTheCursorIsMarkedAndInactiveLinesDrawBlack)
+{
+    for (const char *name : {"L1.cdi", "L2.cdi", "L3.cdi"})
+        data.AddDataSet(name);
+    data.SetCurrentSection(1);
+    EXPECT_FALSE(data.GetDataSet(0)->UnderCursor);
+    EXPECT_TRUE(data.GetDataSet(1)->UnderCursor);
+    EXPECT_FALSE(data.GetDataSet(2)->UnderCursor);
+
+    AEMDataSet &line = *data.GetDataSet(2);
+    line.SectionImage = QImage(20, 10, QImage::Format_RGB32);
+    line.SectionImage.fill(Qt::white);
+    line.Active = false;
+    data.DrawSection(2, false);
+    EXPECT_EQ(line.SectionImage.pixel(5, 5), qRgb(0, 0, 0));
+    line.SectionImage.fill(Qt::white);
+    data.DrawCursorLine(10, 2);
+    EXPECT_EQ(line.SectionImage.pixel(10, 5), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(line.SectionImage.pixel(3, 5), qRgb(0xFF, 0xFF, 0xFF));
+}

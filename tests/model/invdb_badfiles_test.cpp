@@ -1,0 +1,159 @@
+// Files that are not what a line's data file should be: each gives a clear message and no crash,
+// and nothing is loaded or written.
+
+#include "model/aeminterpdb.h"
+#include "tests/model/invdbfixture.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Sample(const char *name)
+{
+    return std::string(KORVEL_REALDATA) + "/mdb/" + name;
+}
+
+void WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Head(const std::string &path, std::size_t bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string head(bytes, '\0');
+    file.read(head.data(), std::streamsize(bytes));
+    head.resize(std::size_t(file.gcount()));
+    return head;
+}
+
+// Opens an AEMDB on path and checks that it refuses everything, with the message expected.
+void ExpectRefused(const std::string &path, const std::string &message)
+{
+    SCOPED_TRACE(path);
+    ScriptedInteraction ui;
+    AEMDB aem(path);
+    EXPECT_FALSE(aem.IsConnected());
+    LineRows line;
+    EXPECT_FALSE(aem.LoadLineRows(line));
+    EXPECT_TRUE(line.Stations.empty());
+    ModelControl control;
+    control.Controls.emplace_back(1, "kept", 1, 1, 1.0f);
+    EXPECT_FALSE(aem.LoadRuns(&control));
+    EXPECT_EQ(control.Controls.size(), 1u);
+    EXPECT_EQ(aem.SetAllDTM(1).Status, WriteStatus::Refused);
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_NE(ui.Log()[0].text.find(message), std::string::npos) << ui.Log()[0].text;
+}
+
+} // namespace
+
+TEST(InversionDatabaseBadFiles, FilesThatAreNoInversionDatabaseAreRefusedClearly)
+{
+    QTemporaryDir folder;
+    auto at = [&](const char *name) { return folder.filePath(QString::fromUtf8(name)).toStdString(); };
+
+    InversionFixture db;
+    db.Create();
+    db.Close();
+    const std::string sqlite = Head(db.Path(), 1 << 20);
+    WriteFile(at("half.mdb"), sqlite.substr(0, sqlite.size() / 2 + 100));
+    WriteFile(at("header.mdb"), sqlite.substr(0, 100));
+    WriteFile(at("text.mdb"), "Line,Station,East,North\n1010,100,500000,7000000\n");
+    WriteFile(at("empty.mdb"), "");
+    std::string jet(4096, '\0');
+    std::copy_n("\x00\x01\x00\x00Standard Jet DB", 19, jet.begin());
+    WriteFile(at("jetheader.mdb"), jet);
+
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {at("half.mdb"), "is damaged"},
+        {at("header.mdb"), "is damaged"},
+        {at("text.mdb"), "is neither an Access nor an SQLite database"},
+        {at("empty.mdb"), "is neither an Access nor an SQLite database"},
+        {at("missing.MDB"), "cannot be opened"}, // an upper-case extension is a database too
+        {at("jetheader.mdb"), "is damaged: its list of tables cannot be read"},
+    };
+    if (std::filesystem::exists(Sample("null_memo.mdb"))) {
+        const std::string access = Head(Sample("overflowTestV2000.mdb"), 1 << 20);
+        WriteFile(at("cut.mdb"), access.substr(0, 10000));
+        WriteFile(at("cutmiddle.mdb"), access.substr(0, access.size() / 2 + 1000));
+        cases.push_back({at("cut.mdb"), "is damaged"});
+        cases.push_back({at("cutmiddle.mdb"), "is damaged: the file is incomplete"});
+        // A real Access file, but not of an inversion.
+        cases.push_back({Sample("null_memo.mdb"),
+                         "is not an inversion database: it has no table [Location Lookup Table]"});
+    }
+    for (const Case &c : cases)
+        ExpectRefused(c.path, c.message);
+}
+
+TEST(InversionDatabaseBadFiles, AnAccessFileCutAtAPageBoundaryDoesNotPassAsComplete)
+{
+    const std::string source = Sample("overflowTestV2000.mdb");
+    if (!std::filesystem::exists(source))
+        GTEST_SKIP() << "no real Access samples in " KORVEL_REALDATA "/mdb";
+    QTemporaryDir folder;
+    const std::string bytes = Head(source, 1 << 20);
+    // Cut page by page from the end: each cut either fails to open or fails to read the table;
+    // none reads fewer rows as if that were the table.
+    for (std::size_t pages = bytes.size() / 4096 - 1; pages > 0; --pages) {
+        const std::string path = folder.filePath(QStringLiteral("cut.mdb")).toStdString();
+        WriteFile(path, bytes.substr(0, pages * 4096));
+        std::string error;
+        auto store = OpenInversionStore(path, error);
+        if (!store)
+            continue;
+        std::int64_t rows = store->HasTable("Table1") ? store->RowCount("Table1") : -1;
+        EXPECT_TRUE(rows == -1 || rows == 7) << pages << " pages: " << rows << " rows";
+    }
+}
+
+TEST(InversionDatabaseBadFiles, MissingTablesAndColumnsAreNamed)
+{
+    struct Case {
+        std::vector<std::string> without;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"Station Inversions"}, "Station Inversions"},
+        {{"Inversion Control"}, "Inversion Control"},
+    };
+    for (const Case &c : cases) {
+        InversionFixture db;
+        db.Create("L1010", c.without);
+        db.Close();
+        ScriptedInteraction ui;
+        AEMDB aem(db.Path());
+        ASSERT_TRUE(aem.IsConnected());
+        LineRows line;
+        ModelControl control;
+        const bool loaded = aem.LoadLineRows(line);
+        aem.LoadRuns(&control);
+        if (c.without[0] == "Station Inversions") {
+            EXPECT_FALSE(loaded); // a failed read is never reported as a loaded line
+        }
+        ASSERT_FALSE(ui.Texts("error").empty());
+        EXPECT_NE(ui.Texts("error")[0].find(c.message), std::string::npos) << ui.Texts("error")[0];
+    }
+}
+
+TEST(InversionDatabaseBadFiles, AMissingSectionFileIsReportedByItsOwnWords)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("L100.cdi")).toStdString();
+    ScriptedInteraction ui;
+    AEMDB aem(path);
+    EXPECT_FALSE(aem.IsDatabase);
+    EXPECT_FALSE(aem.IsConnected());
+    EXPECT_EQ(ui.Texts("error"),
+              std::vector<std::string>{"ERR # 666 - Oh no!!! - TEM File does not exist" + path});
+}
