@@ -16,9 +16,12 @@
 
 namespace {
 
-std::string CsvPath()
+// The CSV named by KORVEL_FILEGRID_CSV, or the empty text (and the benchmark skipped) without one.
+std::string CsvPath(benchmark::State &state)
 {
     const char *path = std::getenv("KORVEL_FILEGRID_CSV");
+    if (!path || !*path)
+        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
     return path ? path : "";
 }
 
@@ -41,11 +44,9 @@ void Describe(FileGrid &table, benchmark::State &state)
 
 void BM_LoadTable(benchmark::State &state)
 {
-    const std::string path = CsvPath();
-    if (path.empty()) {
-        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
+    const std::string path = CsvPath(state);
+    if (path.empty())
         return;
-    }
     for (auto _ : state) {
         FileGrid table(path);
         benchmark::DoNotOptimize(table.RowCount);
@@ -56,11 +57,9 @@ BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadTableWithStatistics(benchmark::State &state)
 {
-    const std::string path = CsvPath();
-    if (path.empty()) {
-        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
+    const std::string path = CsvPath(state);
+    if (path.empty())
         return;
-    }
     for (auto _ : state) {
         FileGrid table(path);
         Describe(table, state);
@@ -72,11 +71,9 @@ BENCHMARK(BM_LoadTableWithStatistics)->Unit(benchmark::kMillisecond)->Iterations
 // The statistics alone, of a table loaded once.
 void BM_Statistics(benchmark::State &state)
 {
-    const std::string path = CsvPath();
-    if (path.empty()) {
-        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
+    const std::string path = CsvPath(state);
+    if (path.empty())
         return;
-    }
     FileGrid table(path);
     for (auto _ : state) {
         table.StatsReady = false;
@@ -88,11 +85,9 @@ BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond)->Iterations(3);
 // From the loaded table to the first paint of its view.
 void BM_ShowTable(benchmark::State &state)
 {
-    const std::string path = CsvPath();
-    if (path.empty()) {
-        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
+    const std::string path = CsvPath(state);
+    if (path.empty())
         return;
-    }
     const FileGrid table(path);
     for (auto _ : state) {
         StringGrid grid;

@@ -10,6 +10,7 @@
 
 #include "core/fieldtype.h"
 #include "core/mystats.h"
+#include "core/myutils_files.h"
 #include "tables/linelist.h"
 #include "tables/rowstore.h"
 #include "tables/temheader.h"
@@ -150,6 +151,7 @@ public:
     std::string Name;
     std::string Ext;
     std::string Folder;
+    AFile File;
     int ColCount = 0;
     int RowCount = 0;
     bool IsDefinitionFile = false;
@@ -173,6 +175,8 @@ public:
 
 private:
     bool ReadText();
+    // The file of that name beside the table, its letter case ignored; empty when there is none.
+    std::string Companion(const std::string &name) const;
     void SplitLinesIntoRows(size_t first, SplitRule rule);
     void ParseLas();
     void UnwrapLasData(int curveCount);

@@ -6,7 +6,6 @@
 #include "core/myutils_convert.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
-#include "tables/pendingcore.h"
 #include "tables/textcase.h"
 
 #include <cstdio>
@@ -108,7 +107,7 @@ void FileGrid::ReadDatDefinitions()
     if (!SameText(Ext, ".dat") || IsDefinitionFile)
         return;
     for (const char *ext : {".dfn", ".nam"}) {
-        const std::string companion = ResolveInFolder(Folder, Name + ext);
+        const std::string companion = Companion(Name + ext);
         if (companion.empty())
             continue;
         FileGrid definitions(companion);

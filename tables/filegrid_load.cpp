@@ -3,7 +3,6 @@
 #include "core/inlines.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
-#include "tables/pendingcore.h"
 #include "tables/textcase.h"
 
 #include <QByteArrayView>
@@ -145,6 +144,7 @@ void FileGrid::LoadFile(const std::string &fileName)
         ParseTable();
         return;
     }
+    File.Set(fileName, "");
     IsDefinitionFile = SameText(Ext, ".dfn") || SameText(Ext, ".nam");
     if (FirstLinesOnly) {
         std::ifstream in(fileName, std::ios::binary);
@@ -187,6 +187,12 @@ bool FileGrid::ReadText()
         return false;
     }
     return true;
+}
+
+std::string FileGrid::Companion(const std::string &name) const
+{
+    const auto path = ResolvePathCase(Folder + name);
+    return path && AnsiFileExists(*path) ? *path : std::string();
 }
 
 void FileGrid::SplitLinesIntoRows(size_t first, SplitRule rule)

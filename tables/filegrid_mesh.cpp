@@ -7,7 +7,7 @@
 namespace {
 
 // Widths kept per axis at the most, so that a corrupt count or repeat cannot exhaust memory.
-constexpr size_t MaxMeshWidths = size_t(1) << 24;
+constexpr size_t MaxMeshWidths = size_t(1) << 20;
 
 class WidthSink {
 public:

@@ -45,13 +45,17 @@ bool FileGrid::ComputeColumnStats(int col)
     // one run: its values are written one after the other rather than all columns' in turn. Cells missing
     // from a short row count as empty texts.
     const int first = std::max(FirstDataRow, 0);
+    // A dense table fills every column on every row, so each list is sized for all rows at once. A
+    // sparse one (many columns, few of them filled) is not: its rows could not hold those values.
     const size_t expected = static_cast<size_t>(std::max(RowCount - first, 0));
-    for (StatsCalculator *stats : targets)
-        if (stats) {
-            stats->Reserve(expected);
-            PreferLargePages(stats->Values().data() + stats->Values().size(), expected * sizeof(float));
-        }
-    const int block = std::max(1, 65536 / std::max(columns, 1));
+    const size_t textBytes = Lines.SharedText() ? Lines.SharedText()->size() : 0;
+    if (expected * static_cast<size_t>(columns) <= textBytes / 4)
+        for (StatsCalculator *stats : targets)
+            if (stats) {
+                stats->Reserve(expected);
+                PreferLargePages(stats->Values().data() + stats->Values().size(), expected * sizeof(float));
+            }
+    const int block = std::clamp(65536 / std::max(columns, 1), 1, std::max(RowCount - first, 1));
     std::vector<std::string_view> cells(static_cast<size_t>(block) * static_cast<size_t>(columns));
     std::deque<std::string> decoded;
     for (int start = first; start < RowCount; start += block) {

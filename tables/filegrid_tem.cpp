@@ -8,12 +8,10 @@
 #include "core/myutils_registry.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
-#include "tables/pendingcore.h"
 #include "tables/textcase.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <unordered_map>
 
 namespace {
@@ -27,23 +25,12 @@ constexpr std::string_view DefaultChannelFile = "SmartTEM_0p5Hz.chn";
 // the order the file system lists them in.
 std::string FirstChannelFile(const std::string &folder)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() > 4 && SameText(std::string_view(name).substr(name.size() - 4), ".chn") &&
-            it->is_regular_file(ec))
-            names.push_back(std::move(name));
-    }
-    if (names.empty())
-        return std::string();
-    return folder +
-           *std::min_element(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
-               const std::string la = LowerCase(a), lb = LowerCase(b);
-               return la != lb ? la < lb : a < b;
-           });
+    const auto names = ListFiles(folder.empty() ? "." : folder, "*.chn", true, -1);
+    if (names)
+        for (const std::string &name : *names)
+            if (AnsiFileExists(name))
+                return name;
+    return std::string();
 }
 
 // A channel file named in the table must lie in the table's own folder.
@@ -94,7 +81,7 @@ bool FileGrid::ReadTEM(TEMHeader &header)
         return false;
 
     // The channel file: named in a cell, else the first ".chn" beside the table, else the default name.
-    std::string channelFile = ResolveInFolder(Folder, std::string(DefaultChannelFile));
+    std::string channelFile = Companion(std::string(DefaultChannelFile));
     if (channelFile.empty())
         channelFile = Folder + std::string(DefaultChannelFile);
     std::string cell;
@@ -106,15 +93,14 @@ bool FileGrid::ReadTEM(TEMHeader &header)
             ShowMessage("The channel file named in the TEM file must lie in its folder: " + name);
             return false;
         }
-        const std::string resolved = ResolveInFolder(Folder, name);
+        const std::string resolved = Companion(name);
         channelFile = resolved.empty() ? Folder + name : resolved;
         RegWriteString("ChannelFile", channelFile, "TRVUtils");
     } else if (const std::string first = FirstChannelFile(Folder); !first.empty()) {
         channelFile = first;
     }
 
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(channelFile, ec)) {
+    if (!AnsiFileExists(channelFile)) {
         ShowMessage("ERR# My Utils TC01 - No Channel file specified in TEM file!");
         return false;
     }

@@ -2,6 +2,8 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
+#include <clocale>
+
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -29,6 +31,19 @@ TEST(FileGridCells, OutOfRangeReadsEmptyAndNumbersFallBackToTheNullMark)
     EXPECT_TRUE(t.IsValidCell(1, 4));
     EXPECT_FALSE(t.IsValidCell(2, 0));
     EXPECT_FALSE(t.IsValidRow(5));
+}
+
+TEST(FileGridCells, NumbersReadTheSameUnderACommaLocale)
+{
+    TableFolder dir;
+    const FileGrid t(dir.Write("n.csv", "12.5,-3.25e2\n"));
+    const char *old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE locale";
+    EXPECT_FLOAT_EQ(t.GetCellFloat(0, 0), 12.5f);
+    EXPECT_DOUBLE_EQ(t.GetCellDouble(1, 0), -325.0);
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(FileGridCells, EditsChangeCellsAndOnlyAppendsReachTheRawLine)
@@ -127,7 +142,7 @@ TEST(FileGridMesh, ACorruptRepeatCannotExhaustMemory)
     TableFolder dir;
     FileGrid t(dir.Write("bad.msh", "2000000000 1 1\n0 0 0\n2000000000*1 x*2 0*5 3*y\n"));
     t.ReadMesh();
-    EXPECT_LE(t.Mesh.WidthsX.size(), size_t(1) << 24);
+    EXPECT_LE(t.Mesh.WidthsX.size(), size_t(1) << 20);
     EXPECT_TRUE(t.Mesh.WidthsY.empty());
     EXPECT_TRUE(t.Mesh.Loaded);
 }

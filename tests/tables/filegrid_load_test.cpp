@@ -139,6 +139,8 @@ TEST(FileGridFileNames, AreTakenApart)
     EXPECT_EQ(t.NameExt, "line 5.rev.csv");
     EXPECT_EQ(t.Name, "line 5.rev");
     EXPECT_EQ(t.Ext, ".csv");
+    EXPECT_EQ(t.File.fileName, "line 5.rev.csv");
+    EXPECT_TRUE(t.File.exists);
 }
 
 TEST(FileSizes, AreFormattedInTheirUnit)

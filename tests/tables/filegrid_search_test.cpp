@@ -12,7 +12,8 @@ protected:
         table_.LoadFile(dir_.Write("h.csv", "\"Survey easting\",Stn,Value\n"
                                             "Easting,EAST,42\n"
                                             "x,\"Survey east\"\n"
-                                            "ChannelFile:a.chn\n"));
+                                            "ChannelFile:a.chn,\xC3\x89"
+                                            "dition\n"));
     }
     TableFolder dir_;
     FileGrid table_;
@@ -44,6 +45,15 @@ TEST_F(FileGridSearch, FindsTheFirstMatchRowByRow)
         {"", false, false, -1, -1, false, -1, -1, ""},
         {"", false, true, -1, -1, false, -1, -1, ""},
         {"nowhere", false, false, -1, -1, false, -1, -1, ""},
+        // Letters outside ASCII keep their case.
+        {"\xC3\xA9"
+         "dition",
+         true, false, -1, -1, false, -1, -1, ""},
+        {"\xC3\x89"
+         "DITION",
+         true, false, -1, -1, true, 1, 3,
+         "\xC3\x89"
+         "dition"},
     };
     for (const SearchCase &c : cases) {
         std::string result = "stale";
@@ -110,7 +120,8 @@ TEST_F(FileGridSearch, LinesAreFoundWholeOrInPartWithOrWithoutCase)
     int index = -1;
     std::string line;
     EXPECT_TRUE(table_.FindLineOffset("Easting,", index, line, 2, false, true));
-    EXPECT_EQ(line, "ChannelFile:a.chn");
+    EXPECT_EQ(line, "ChannelFile:a.chn,\xC3\x89"
+                    "dition");
     EXPECT_TRUE(table_.FindLineOffset("Easting,", index, line, 5, false, true));
     EXPECT_EQ(line, "");
     EXPECT_FALSE(table_.FindLineOffset("absent", index, line, 0, false, true));

@@ -35,6 +35,12 @@ TEST(GdfDefinitions, NameColumnsWithTheirRepeatCounts)
     EXPECT_EQ(t.ColumnFormats[1].Text, "F12.4");
     EXPECT_EQ(t.ColumnFormats[130].Text, "xF5.1");
     EXPECT_EQ(t.ColumnFormats.back().Text, "E16.5");
+    // Each format carries the field it describes.
+    EXPECT_EQ(t.ColumnFormats[1].Type.Name, "EMZ_01");
+    EXPECT_EQ(t.ColumnFormats[1].Type.Width, 12);
+    EXPECT_EQ(t.ColumnFormats[1].Type.Precision, 4);
+    EXPECT_EQ(t.ColumnFormats[1].Type.Text, "F12.4");
+    EXPECT_EQ(t.ColumnFormats[1].Type.TypeCode, 0);
     EXPECT_TRUE(ui.Log().empty());
 }
 
@@ -67,7 +73,8 @@ TEST(GdfData, UseANamFileWhenTheDefinitionsNameNothing)
 {
     TableFolder dir;
     dir.Write("line3.dfn", "");
-    dir.Write("line3.nam", "Line\r\nFid\r\nMy Name\r\n");
+    // Companions are found whatever their letter case.
+    dir.Write("LINE3.NAM", "Line\r\nFid\r\nMy Name\r\n");
     const FileGrid t(dir.Write("line3.dat", "1 2 3\n"));
     EXPECT_TRUE(t.HasDefinitions);
     EXPECT_EQ(t.GetLine(0), "Line,Fid,\"My Name\"");

@@ -1,0 +1,88 @@
+#pragma once
+// What the file-reader fuzz targets share: a quiet interaction (readers report bad files, which is
+// what they are fed), a folder of their own, and a workout of the table that a reader built.
+
+#include "platform/interaction.h"
+#include "tables/filegrid.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace fuzz {
+
+class QuietInteraction final : public Interaction {
+public:
+    void Message(const std::string &, const std::string &, MessageKind) override {}
+    Answer Ask(const std::string &, const std::string &, Buttons, Answer answer) override { return answer; }
+    void TimedNotice(const std::string &, const std::string &, int) override {}
+    bool InputText(const std::string &, const std::string &, std::string &) override { return false; }
+    std::optional<std::string> OpenFile(const FileDialogOptions &) override { return std::nullopt; }
+    std::vector<std::string> OpenFiles(const FileDialogOptions &) override { return {}; }
+    std::optional<std::string> SaveFile(const FileDialogOptions &) override { return std::nullopt; }
+    std::optional<std::string> ChooseFolder(const std::string &, const std::string &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<uint32_t> ChooseColour(uint32_t) override { return std::nullopt; }
+    void Status(const std::string &) override {}
+};
+
+// A folder of this process's own, made once, with the quiet interaction installed.
+inline const std::string &Folder()
+{
+    static const std::string folder = [] {
+        static QuietInteraction quiet;
+        SetUserInteraction(&quiet);
+        // Settings the TEM reader writes stay in the folder as well.
+        char pattern[] = "/tmp/korvel-fuzz-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        const std::string path = made ? std::string(made) + "/" : "/tmp/";
+        setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+        setenv("KORVEL_SETTINGS_DIR", path.c_str(), 1);
+        return path;
+    }();
+    return folder;
+}
+
+inline std::string Write(const std::string &name, std::string_view bytes)
+{
+    const std::string path = Folder() + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// The input cut in two at the first "@@@@" line: a table and its companion file.
+inline std::pair<std::string_view, std::string_view> Halves(const uint8_t *data, size_t size)
+{
+    const std::string_view all(reinterpret_cast<const char *>(data), size);
+    const size_t cut = all.find("@@@@\n");
+    if (cut == std::string_view::npos)
+        return {all, std::string_view()};
+    return {all.substr(0, cut), all.substr(cut + 5)};
+}
+
+// Everything a caller may ask of a table, so that each read path meets the reader's output.
+inline void Workout(FileGrid &table)
+{
+    for (int row = -1; row <= table.RowCount && row < 200; ++row)
+        for (int col = -1; col <= table.ColCount && col < 50; ++col) {
+            (void)table.GetCell(col, row);
+            (void)table.GetCellFloat(col, row);
+            (void)table.IsNullCell(col, row);
+        }
+    std::string result;
+    int column = -1, row = -1;
+    table.SearchCells("e", result, column, row, false, -1, -1, 0, 0, 0, false);
+    table.SearchCells("", result, column, row, true, -1, -1, -1, -1, -1, false);
+    (void)table.UniqueValues(0, table.FirstDataRow);
+    table.ComputeColumnStats(-1);
+    table.ReadMesh();
+    table.RemoveSequentialDuplicates(0, 1);
+}
+
+} // namespace fuzz
