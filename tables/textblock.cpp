@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +20,12 @@ void PreferLargePages(const void *data, size_t bytes)
     const uintptr_t last = (begin + bytes) / LargePage * LargePage;
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    // The pages are made in one call rather than one fault at a time as they are first written.
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (begin + page - 1) / page * page;
+    const uintptr_t to = (begin + bytes) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
 }
 
 TextBlock::TextBlock(size_t capacity)
