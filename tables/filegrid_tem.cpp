@@ -113,6 +113,7 @@ bool FileGrid::ReadTEM(TEMHeader &header)
         channelFile = first;
     }
 
+    header.ChannelFileName = channelFile;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(channelFile, ec)) {
         ShowMessage("ERR# My Utils TC01 - No Channel file specified in TEM file!");
