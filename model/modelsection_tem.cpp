@@ -17,6 +17,8 @@ namespace {
 // "<folder>/<base name>.tem" beside the section file, as it is named on disk.
 std::string CompanionTem(const std::string &sectionFile)
 {
+    if (sectionFile.empty())
+        return std::string();
     std::filesystem::path path(LocalPath(sectionFile));
     path.replace_extension(".tem");
     const std::string resolved = ResolvePathCase(path.string()).value_or(std::string());
