@@ -1,12 +1,10 @@
 #include "grids/colourlut.h"
 
 #include "core/inlines.h"
+#include "core/myutils_files.h"
 #include "platform/interaction.h"
-#include "platform/uitext.h"
 #include "tables/filegrid.h"
 #include "tables/textcase.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +121,8 @@ void COLOURS::LoadGreyInverted()
 
 bool COLOURS::LoadTable(const std::string &name, bool inverted)
 {
-    if (name.empty() || !QFileInfo(ToUi(name)).isFile()) {
+    const std::optional<std::string> file = name.empty() ? std::nullopt : ResolvePathCase(LocalPath(name));
+    if (!file || !AnsiFileExists(*file)) {
         for (size_t type = 0; type < ColourTableNames.size(); ++type)
             if (SameText(name, ColourTableNames[type])) {
                 SelectTable(static_cast<int8_t>(type), inverted);
@@ -131,17 +130,17 @@ bool COLOURS::LoadTable(const std::string &name, bool inverted)
             }
         return false;
     }
-    const FileGrid file(name);
+    const FileGrid table(*file);
     std::vector<TColor> entries;
     int largest = 0;
-    for (int i = 0; i < file.RowCount; ++i) {
-        const int row = inverted ? file.RowCount - 1 - i : i;
+    for (int i = 0; i < table.RowCount; ++i) {
+        const int row = inverted ? table.RowCount - 1 - i : i;
         // The first cell only marks a colour row; rows are taken in file order, not by that number.
         constexpr int none = -99999;
-        if (file.GetCellInt(0, row, none) == none)
+        if (table.GetCellInt(0, row, none) == none)
             continue;
-        const int red = file.GetCellInt(1, row, none), green = file.GetCellInt(2, row, none),
-                  blue = file.GetCellInt(3, row, none);
+        const int red = table.GetCellInt(1, row, none), green = table.GetCellInt(2, row, none),
+                  blue = table.GetCellInt(3, row, none);
         if (red == none || green == none || blue == none)
             continue; // a row without three colour numbers is no colour row
         largest = std::max({largest, red, green, blue});

@@ -3,11 +3,9 @@
 #include "core/constants.h"
 #include "core/coords.h"
 #include "core/myutils_convert.h"
-#include "platform/uitext.h"
+#include "core/myutils_files.h"
 #include "tables/filegrid.h"
 #include "tables/textcase.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-bool FileExists(const std::string &name)
-{
-    return !name.empty() && QFileInfo(ToUi(name)).isFile();
-}
 
 bool Usable(const FileGrid &grid, int col)
 {
@@ -98,7 +91,7 @@ void PointTowards(double x0, double y0, double x1, double y1, double d, double &
 
 void MergeStationCoords(FileGrid &grid, int stationColumn, const std::string &lookupFileName)
 {
-    if (!Usable(grid, stationColumn) || !FileExists(lookupFileName))
+    if (!Usable(grid, stationColumn) || !AnsiFileExists(lookupFileName))
         return;
     const int first = grid.ColCount;
     grid.SetCellOrAppend(first, grid.HeaderRow, "East");
@@ -142,7 +135,7 @@ void MergeStationCoords(FileGrid &grid, int stationColumn, const std::string &lo
 
 void MergeSampleTable(FileGrid &grid, int keyColumn, const std::string &sampleFileName)
 {
-    if (!Usable(grid, keyColumn) || !FileExists(sampleFileName))
+    if (!Usable(grid, keyColumn) || !AnsiFileExists(sampleFileName))
         return;
     const std::string keyName = grid.GetCell(keyColumn, grid.HeaderRow);
     const FileGrid sample(sampleFileName);
