@@ -259,25 +259,28 @@ bool StatsCalculator::AddValue(float x, bool nullTest)
     return true;
 }
 
-void StatsCalculator::AddText(const std::string &text)
+void StatsCalculator::AddText(std::string_view text)
 {
     Invalidate();
     const std::string_view t = Trim(text);
     width_ = std::max(width_, static_cast<int>(t.size()));
 
+    // The text is read as a number once: tables feed millions of cells through here.
+    float number = 0;
+    const bool isNumber = TryParseFloat(t, number);
     // A cell holding the null marker is a missing number, not a text: it must not turn a numeric
     // column into a string column.
-    float number = 0;
-    if (TryParseFloat(t, number) && IsNullMarker(number)) {
+    if (isNumber && IsNullMarker(number)) {
         ++nulls_;
         return;
     }
 
-    const float x = TextToFloatOrKey(text, NullValue, true);
-    if (t.find('.') != std::string_view::npos && IsFloatText(t)) {
+    const float x = isNumber ? number : TextToFloatOrKey(text, NullValue, true);
+    const size_t point = t.find('.');
+    if (isNumber && point != std::string_view::npos) {
         ++floats_;
-        if (t.find_first_of("eE") == std::string_view::npos)
-            precision_ = std::max(precision_, static_cast<int>(t.size() - t.find('.') - 1));
+        if (std::none_of(t.begin(), t.end(), [](char c) { return c == 'e' || c == 'E'; }))
+            precision_ = std::max(precision_, static_cast<int>(t.size() - point - 1));
     } else if (IsIntegerText(t)) {
         ++ints_;
     } else {
