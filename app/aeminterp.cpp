@@ -3,8 +3,9 @@
 #include "app/aeminterp.h"
 
 #include "app/projectscan.h"
-#include "app/uicolours.h"
+#include "app/splash.h"
 #include "core/myutils_colour.h"
+#include "core/ui/objectmover.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
@@ -164,6 +165,11 @@ void TMainForm::FormCreate()
     DrawAfterStart = false;
     BarColourGreen = ColourWithLuminance(0x00FF00, 150);
     BarColourRed = ColourWithLuminance(0x0000FF, 150);
+    // The floating panels move with the mouse, no key needed; the panels other pages bring get
+    // their movers attached with them.
+    for (auto &mover : PanelMovers)
+        mover = std::make_unique<ObjectMover>();
+    PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);
     ScreenCursors[23] = QCursor(Qt::ArrowCursor);
@@ -199,9 +205,7 @@ void TMainForm::StartProgress(int maximum, bool green)
         ProgressBar->hide();
         return;
     }
-    QPalette palette = ProgressBar->palette();
-    palette.setColor(QPalette::Highlight, FromTColor(green ? BarColourGreen : BarColourRed));
-    ProgressBar->setPalette(palette);
+    ColourProgressBar(ProgressBar, green ? BarColourGreen : BarColourRed);
     ProgressBar->setMaximum(maximum);
     ProgressBar->setValue(0);
     ProgressBar->show();

@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QMainWindow>
 
+#include <array>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@ class TMainFormStatusBar;
 
 class AEMData;
 class AnnotMap;
+class ObjectMover;
 class RadioGroup;
 class QAction;
 class QCheckBox;
@@ -122,6 +125,8 @@ public:
     std::unique_ptr<AnnotMap> Annotations;
     bool StartingUp = false;
     bool DrawAfterStart = false;
+    // Drag state of PanelIntSurfaceSelect, PanelResRange, PanelDHControl, PanelInterpolationControl.
+    std::array<std::unique_ptr<ObjectMover>, 4> PanelMovers;
     uint32_t BarColourGreen = 0;
     uint32_t BarColourRed = 0;
     std::string CentralFileName;

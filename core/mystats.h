@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The median of a[1] to a[n]; a[0] is not touched. Sorts a[1..n] ascending in place, as callers of
@@ -28,9 +29,11 @@ public:
     // Returns false (and counts a null) when refused.
     bool AddValue(float x, bool nullTest);
     // Classifies the text (integer, decimal or other), updates width and precision, adds its value.
-    void AddText(const std::string &text);
+    void AddText(std::string_view text);
     // Replaces the values by those of items [first, end) of the list (end -1: to the list's end).
     void AddStrings(const std::vector<std::string> &list, int first, int end = -1);
+    // Room for n more values, so that a holder that knows how many are coming avoids regrowing the list.
+    void Reserve(size_t n) { values_.reserve(values_.size() + n); }
     // Moving window: drops the oldest value and appends x, without tests or counting.
     void ShiftValue(float x);
     void Clear();

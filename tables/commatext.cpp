@@ -1,44 +1,5 @@
 #include "tables/commatext.h"
 
-namespace commatext {
-
-const char *ReadQuoted(const char *p, const char *end, std::string_view &text, std::string &scratch)
-{
-    ++p; // the opening quote
-    const char *start = p;
-    bool decoded = false;
-    while (p != end) {
-        if (*p == '"') {
-            if (p + 1 != end && p[1] == '"') {
-                if (!decoded) {
-                    scratch.assign(start, p);
-                    decoded = true;
-                }
-                scratch.push_back('"');
-                p += 2;
-                continue;
-            }
-            text =
-                decoded ? std::string_view(scratch) : std::string_view(start, static_cast<size_t>(p - start));
-            return p + 1;
-        }
-        if (decoded)
-            scratch.push_back(*p);
-        ++p;
-    }
-    text = decoded ? std::string_view(scratch) : std::string_view(start, static_cast<size_t>(p - start));
-    return p;
-}
-
-} // namespace commatext
-
-size_t CountCells(std::string_view line, SplitRule rule)
-{
-    size_t count = 0;
-    ForEachCell(line, rule, [&count](std::string_view) { ++count; });
-    return count;
-}
-
 std::vector<std::string> SplitCells(std::string_view line, SplitRule rule)
 {
     std::vector<std::string> cells;

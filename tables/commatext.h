@@ -4,7 +4,6 @@
 // rule is strict, blanks (codes 1 to 32) separating cells as well.
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,10 +35,39 @@ inline std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
+// Where a line ends: at a NUL character, as the class library's rules end a text there, and, for a line
+// still inside its file's text, at CR or LF.
+template <bool AtLineEnd> inline bool Ends(const char *p, const char *end)
+{
+    return p == end || *p == '\0' || (AtLineEnd && (*p == '\r' || *p == '\n'));
+}
+
 // The text of a quoted cell starting at p (on the opening quote). Doubled quotes stand for one; without
 // a closing quote the cell runs to the end. Returns the position after the cell; the text is a view of
 // the input unless it held doubled quotes, then it is decoded into scratch.
-const char *ReadQuoted(const char *p, const char *end, std::string_view &text, std::string &scratch);
+template <bool AtLineEnd>
+const char *ReadQuoted(const char *p, const char *end, std::string_view &text, std::string &scratch)
+{
+    ++p; // the opening quote
+    const char *start = p;
+    bool decoded = false;
+    for (; !Ends<AtLineEnd>(p, end); ++p) {
+        if (*p == '"') {
+            if (Ends<AtLineEnd>(p + 1, end) || p[1] != '"')
+                break;
+            if (!decoded) {
+                scratch.assign(start, p);
+                decoded = true;
+            }
+            scratch.push_back('"');
+            ++p;
+        } else if (decoded) {
+            scratch.push_back(*p);
+        }
+    }
+    text = decoded ? std::string_view(scratch) : std::string_view(start, static_cast<size_t>(p - start));
+    return Ends<AtLineEnd>(p, end) ? p : p + 1;
+}
 
 // Passes a cell on; a callback that answers bool stops the split with false.
 template <class CellFn> bool Emit(CellFn &cell, std::string_view text)
@@ -55,25 +83,26 @@ template <class CellFn> bool Emit(CellFn &cell, std::string_view text)
 } // namespace commatext
 
 // Calls cell(std::string_view) for every cell of the line in order (until it answers false, when it
-// answers bool). The line ends at its first NUL character, as the class library's rules end a text
-// there.
-template <class CellFn> void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
+// answers bool). With AtLineEnd the line is the rest of a file's text and ends at its first CR or LF.
+template <bool AtLineEnd = false, class CellFn>
+void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
 {
-    using commatext::IsBlank;
+    using commatext::Ends;
+    const auto blank = [](char c) {
+        return commatext::IsBlank(c) && !(AtLineEnd && (c == '\r' || c == '\n'));
+    };
     const char *p = line.data();
     const char *end = p + line.size();
-    if (const void *nul = std::memchr(p, 0, line.size()))
-        end = static_cast<const char *>(nul);
     const char sep = rule.separator;
     const bool loose = !rule.strict;
     std::string scratch;
     if (loose)
-        while (p != end && IsBlank(*p))
+        while (p != end && blank(*p))
             ++p;
-    while (p != end) {
+    while (!Ends<AtLineEnd>(p, end)) {
         if (*p == '"') {
             std::string_view text;
-            p = commatext::ReadQuoted(p, end, text, scratch);
+            p = commatext::ReadQuoted<AtLineEnd>(p, end, text, scratch);
             if (!commatext::Emit(cell, text))
                 return;
         } else {
@@ -82,26 +111,31 @@ template <class CellFn> void ForEachCell(std::string_view line, SplitRule rule, 
                 while (p != end && static_cast<unsigned char>(*p) > 32 && *p != sep)
                     ++p;
             else
-                while (p != end && *p != sep)
+                while (!Ends<AtLineEnd>(p, end) && *p != sep)
                     ++p;
             if (!commatext::Emit(cell, std::string_view(start, static_cast<size_t>(p - start))))
                 return;
         }
         if (loose)
-            while (p != end && IsBlank(*p))
+            while (p != end && blank(*p))
                 ++p;
-        if (p != end && *p == sep) {
-            if (p + 1 == end && !commatext::Emit(cell, std::string_view()))
+        if (!Ends<AtLineEnd>(p, end) && *p == sep) {
+            if (Ends<AtLineEnd>(p + 1, end) && !commatext::Emit(cell, std::string_view()))
                 return;
             ++p;
             if (loose)
-                while (p != end && IsBlank(*p))
+                while (p != end && blank(*p))
                     ++p;
         }
     }
 }
 
-size_t CountCells(std::string_view line, SplitRule rule);
+template <bool AtLineEnd = false> size_t CountCells(std::string_view line, SplitRule rule)
+{
+    size_t count = 0;
+    ForEachCell<AtLineEnd>(line, rule, [&count](std::string_view) { ++count; });
+    return count;
+}
 std::vector<std::string> SplitCells(std::string_view line, SplitRule rule);
 
 // One cell as comma text: enclosed in double quotes, with its own quotes doubled, when it holds a blank,

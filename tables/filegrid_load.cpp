@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -29,50 +31,64 @@ void ReportReadProblem(const std::string &message, const std::string &fileName)
     ShowTimedMessage("Exception: " + message + "\r\n" + fileName, "Problem Reading File", 5000);
 }
 
-bool ReadWholeFile(const std::string &fileName, std::string &data, std::string &error)
+// The whole file in one block; a file that grows while it is read is read to its end.
+std::shared_ptr<TextBlock> ReadWholeFile(const std::string &fileName, std::string &error)
 {
-    std::FILE *f = std::fopen(fileName.c_str(), "rb");
-    if (!f) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
-        return false;
+        return nullptr;
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fileName, ec);
-    if (!ec)
-        data.resize(static_cast<size_t>(size));
-    size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
-    data.resize(got);
-    // A file that grows while it is read, or whose size is unknown, is read to its end.
-    char chunk[65536];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.append(chunk, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        error = "read error";
-    return !failed;
+    struct stat info {};
+    const size_t expected =
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    auto block = std::make_shared<TextBlock>(expected + 1);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == block->capacity()) {
+            auto bigger = std::make_shared<TextBlock>(block->capacity() * 2);
+            std::memcpy(bigger->data(), block->data(), filled);
+            block = std::move(bigger);
+        }
+        const ssize_t got = ::read(fd, block->data() + filled, block->capacity() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    block->SetSize(filled);
+    return block;
 }
 
-// The text of the file: a byte-order mark selects UTF-8 or UTF-16 (both held as UTF-8); without one the
-// bytes are kept as they are.
-std::string DecodeText(std::string data)
+// A byte-order mark selects UTF-8 or UTF-16 (both held as UTF-8); without one the bytes are kept as
+// they are.
+std::shared_ptr<const TextBlock> DecodeText(std::shared_ptr<TextBlock> block)
 {
-    const auto starts = [&data](std::string_view mark) { return data.compare(0, mark.size(), mark) == 0; };
-    if (starts("\xEF\xBB\xBF"))
-        return data.substr(3);
-    const bool le = starts("\xFF\xFE");
-    if (le || starts("\xFE\xFF")) {
-        QStringDecoder decoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        const QString text =
-            decoder(QByteArrayView(data.data() + 2, static_cast<qsizetype>(data.size() - 2)));
-        const QByteArray utf8 = text.toUtf8();
-        return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+    const std::string_view text = block->View();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        block->DropFront(3);
+        return block;
     }
-    return data;
+    const bool le = text.substr(0, 2) == "\xFF\xFE";
+    if (le || text.substr(0, 2) == "\xFE\xFF") {
+        QStringDecoder decoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString decoded =
+            decoder(QByteArrayView(text.data() + 2, static_cast<qsizetype>(text.size() - 2)));
+        const QByteArray utf8 = decoded.toUtf8();
+        return std::make_shared<const TextBlock>(
+            std::string(utf8.constData(), static_cast<size_t>(utf8.size())));
+    }
+    return block;
 }
 
-bool LooksBinary(const std::string &text)
+bool LooksBinary(const TextBlock &text)
 {
     return std::memchr(text.data(), 0, std::min(text.size(), BinaryProbeBytes)) != nullptr;
 }
@@ -152,18 +168,19 @@ void FileGrid::LoadFile(const std::string &fileName)
 
 bool FileGrid::ReadText()
 {
-    std::string data, error;
+    std::string error;
     try {
-        if (!ReadWholeFile(FileName, data, error)) {
+        std::shared_ptr<TextBlock> block = ReadWholeFile(FileName, error);
+        if (!block) {
             ReportReadProblem(error, FileName);
             return false;
         }
-        data = DecodeText(std::move(data));
-        if (LooksBinary(data)) {
+        std::shared_ptr<const TextBlock> text = DecodeText(std::move(block));
+        if (LooksBinary(*text)) {
             ReportReadProblem("not a text file", FileName);
             return false;
         }
-        Lines.AssignText(std::move(data));
+        Lines.AssignText(std::move(text));
     } catch (const std::bad_alloc &) {
         Lines.Clear();
         ReportReadProblem("not enough memory to read the file", FileName);
@@ -174,19 +191,36 @@ bool FileGrid::ReadText()
 
 void FileGrid::SplitLinesIntoRows(size_t first, SplitRule rule)
 {
-    const size_t count = Lines.Count();
-    rows_.Reserve(rows_.Count() + (count > first ? count - first : 0));
+    size_t count = Lines.Count();
     size_t widest = static_cast<size_t>(std::max(ColCount, 0));
+    if (first == 0 && rows_.Count() == 0 && Lines.AllInText() && Lines.SharedText()) {
+        // Every row is a line of the file: the rows take the lines' references as they are.
+        if (count > 0 && !IsLas && Lines.View(count - 1).empty())
+            --count;
+        rows_.ShareLines(Lines, count);
+        const auto &text = *Lines.SharedText();
+        for (size_t i = 0; i < count; ++i) {
+            size_t offset = 0;
+            Lines.InText(i, offset);
+            widest = std::max(
+                widest, CountCells<true>(std::string_view(text.data() + offset, text.size() - offset), rule));
+        }
+        ColCount = static_cast<int>(widest);
+        RowCount = static_cast<int>(rows_.Count());
+        return;
+    }
+    rows_.Reserve(rows_.Count() + (count > first ? count - first : 0));
     for (size_t i = first; i < count; ++i) {
-        const std::string_view line = Lines.View(i);
-        if (i + 1 == count && line.empty() && !IsLas)
+        if (i + 1 == count && !IsLas && Lines.View(i).empty())
             break;
         size_t offset = 0;
         if (Lines.InText(i, offset)) {
             rows_.AddTextRow(offset);
-            widest = std::max(widest, CountCells(line, rule));
+            const auto &text = *Lines.SharedText();
+            widest = std::max(
+                widest, CountCells<true>(std::string_view(text.data() + offset, text.size() - offset), rule));
         } else {
-            std::vector<std::string> cells = SplitCells(line, rule);
+            std::vector<std::string> cells = SplitCells(Lines.View(i), rule);
             widest = std::max(widest, cells.size());
             rows_.AddRow(std::move(cells));
         }

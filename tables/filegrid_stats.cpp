@@ -5,6 +5,10 @@
 #include "core/constants.h"
 #include "tables/commatext.h"
 #include "tables/stringgrid.h"
+#include "tables/textblock.h"
+
+#include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -27,33 +31,50 @@ bool FileGrid::ComputeColumnStats(int col)
     }
     const int columns = static_cast<int>(Stats.size());
     const bool one = col >= 0 && col < columns;
-    const auto wanted = [&](int c) {
-        return c < columns && !statsDone_[static_cast<size_t>(c)] && (!one || c == col);
-    };
+    // The calculator of each column still to be computed (and asked for), else none.
+    std::vector<StatsCalculator *> targets(static_cast<size_t>(columns), nullptr);
     bool any = false;
     for (int c = 0; c < columns; ++c)
-        any = any || wanted(c);
+        if (!statsDone_[static_cast<size_t>(c)] && (!one || c == col)) {
+            targets[static_cast<size_t>(c)] = Stats[static_cast<size_t>(c)].get();
+            any = true;
+        }
     if (!any)
         return StatsReady;
-    // One pass over the rows feeds every column asked for; cells missing from a short row count as
-    // empty texts.
-    std::string text;
-    for (int row = std::max(FirstDataRow, 0); row < RowCount; ++row) {
-        int seen = 0;
-        ForEachCellOfRow(row, [&](int c, std::string_view cell) {
-            seen = c + 1;
-            if (wanted(c)) {
-                text.assign(cell);
-                Stats[static_cast<size_t>(c)]->AddText(text);
-            }
-        });
-        for (int c = seen; c < columns; ++c)
-            if (wanted(c))
-                Stats[static_cast<size_t>(c)]->AddText(std::string());
+    // The rows are split once, a block at a time, and each column then takes its cells of the block in
+    // one run: its values are written one after the other rather than all columns' in turn. Cells missing
+    // from a short row count as empty texts.
+    const int first = std::max(FirstDataRow, 0);
+    const size_t expected = static_cast<size_t>(std::max(RowCount - first, 0));
+    for (StatsCalculator *stats : targets)
+        if (stats) {
+            stats->Reserve(expected);
+            PreferLargePages(stats->Values().data() + stats->Values().size(), expected * sizeof(float));
+        }
+    const int block = std::max(1, 65536 / std::max(columns, 1));
+    std::vector<std::string_view> cells(static_cast<size_t>(block) * static_cast<size_t>(columns));
+    std::deque<std::string> decoded;
+    for (int start = first; start < RowCount; start += block) {
+        const int rows = std::min(block, RowCount - start);
+        std::fill(cells.begin(), cells.end(), std::string_view());
+        decoded.clear();
+        for (int r = 0; r < rows; ++r) {
+            std::string_view *row = cells.data() + static_cast<size_t>(r) * static_cast<size_t>(columns);
+            rows_.ForEachLasting(static_cast<size_t>(start + r), decoded,
+                                 [&](size_t c, std::string_view cell) {
+                                     if (c < static_cast<size_t>(columns))
+                                         row[c] = cell;
+                                 });
+        }
+        for (int c = 0; c < columns; ++c)
+            if (StatsCalculator *stats = targets[static_cast<size_t>(c)])
+                for (int r = 0; r < rows; ++r)
+                    stats->AddText(cells[static_cast<size_t>(r) * static_cast<size_t>(columns) +
+                                         static_cast<size_t>(c)]);
     }
     for (int c = 0; c < columns; ++c)
-        if (wanted(c)) {
-            Stats[static_cast<size_t>(c)]->GetMean();
+        if (StatsCalculator *stats = targets[static_cast<size_t>(c)]) {
+            stats->GetMean();
             statsDone_[static_cast<size_t>(c)] = true;
         }
     return StatsReady;

@@ -50,7 +50,7 @@ void LineList::Add(std::string line)
 void LineList::Insert(size_t i, std::string line)
 {
     i = std::min(i, refs_.size());
-    refs_.insert(refs_.begin() + static_cast<std::ptrdiff_t>(i), Own(std::move(line)));
+    refs_.insert(i, Own(std::move(line)));
 }
 
 void LineList::Set(size_t i, std::string line)
@@ -58,7 +58,7 @@ void LineList::Set(size_t i, std::string line)
     if (i >= refs_.size())
         return;
     Release(refs_[i]);
-    refs_[i] = Own(std::move(line));
+    refs_.set(i, Own(std::move(line)));
 }
 
 void LineList::Delete(size_t i)
@@ -71,9 +71,8 @@ void LineList::Delete(size_t first, size_t count)
     if (first >= refs_.size())
         return;
     count = std::min(count, refs_.size() - first);
-    const auto from = refs_.begin() + static_cast<std::ptrdiff_t>(first);
-    std::for_each(from, from + static_cast<std::ptrdiff_t>(count), [this](uint64_t ref) { Release(ref); });
-    refs_.erase(from, from + static_cast<std::ptrdiff_t>(count));
+    refs_.for_range(first, count, [this](uint64_t ref) { Release(ref); });
+    refs_.erase(first, count);
 }
 
 void LineList::Clear()
@@ -85,8 +84,12 @@ void LineList::Clear()
 
 void LineList::AssignText(std::string text)
 {
+    AssignText(std::make_shared<const TextBlock>(std::move(text)));
+}
+
+void LineList::AssignText(Text shared)
+{
     Clear();
-    auto shared = std::make_shared<const std::string>(std::move(text));
     const char *begin = shared->data();
     const char *end = begin + shared->size();
     size_t breaks = 0;

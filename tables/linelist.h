@@ -2,7 +2,9 @@
 // The raw text lines of a table. A file's text is held once: its lines are offsets into it. Lines that
 // are set or added later hold their own text.
 
+#include "tables/sharedrefs.h"
 #include "tables/slotpool.h"
+#include "tables/textblock.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +14,7 @@
 
 class LineList {
 public:
-    using Text = std::shared_ptr<const std::string>;
+    using Text = std::shared_ptr<const TextBlock>;
 
     size_t Count() const { return refs_.size(); }
     bool Empty() const { return refs_.empty(); }
@@ -30,6 +32,7 @@ public:
     // Replaces the list by the lines of a text: lines end at CR, LF or CR LF, and a line break at the
     // very end does not start another line.
     void AssignText(std::string text);
+    void AssignText(Text text);
     // Every line followed by CR LF.
     std::string JoinedText() const;
     // Moves lines [0, count) to the end of other, which then shares this list's text.
@@ -39,6 +42,9 @@ public:
     // holds its own text.
     bool InText(size_t i, size_t &offset) const;
     const Text &SharedText() const { return text_; }
+    // Whether every line lies in the shared text (none holds its own).
+    bool AllInText() const { return own_.Count() == 0; }
+    const SharedRefs &Refs() const { return refs_; }
 
 private:
     static constexpr uint64_t OwnBit = uint64_t(1) << 63;
@@ -46,7 +52,7 @@ private:
     void Release(uint64_t ref);
 
     Text text_;
-    std::vector<uint64_t> refs_;
+    SharedRefs refs_;
     SlotPool<std::string> own_;
 };
 

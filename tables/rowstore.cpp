@@ -16,13 +16,6 @@ uint64_t RowStore::Own(std::vector<std::string> cells)
     return own_.Put(std::move(cells)) | OwnBit;
 }
 
-std::string_view RowStore::TextLine(uint64_t offset) const
-{
-    const char *begin = text_->data();
-    const char *p = begin + offset;
-    return std::string_view(p, static_cast<size_t>(LineEnd(p, begin + text_->size()) - p));
-}
-
 void RowStore::Fill(size_t row) const
 {
     if (cachedRow_ == row)
@@ -76,7 +69,7 @@ std::vector<std::string> RowStore::Cells(size_t row) const
 std::vector<std::string> &RowStore::OwnCells(size_t row)
 {
     if (!(refs_[row] & OwnBit)) {
-        refs_[row] = Own(Cells(row));
+        refs_.set(row, Own(Cells(row)));
         if (cachedRow_ == row)
             cachedRow_ = SIZE_MAX;
     }
@@ -120,11 +113,10 @@ void RowStore::Delete(size_t first, size_t count)
     if (first >= refs_.size())
         return;
     count = std::min(count, refs_.size() - first);
-    const auto from = refs_.begin() + static_cast<std::ptrdiff_t>(first);
-    for (auto it = from; it != from + static_cast<std::ptrdiff_t>(count); ++it) {
-        if (*it & OwnBit)
-            own_.Free(*it & ~OwnBit);
-    }
-    refs_.erase(from, from + static_cast<std::ptrdiff_t>(count));
+    refs_.for_range(first, count, [this](uint64_t ref) {
+        if (ref & OwnBit)
+            own_.Free(ref & ~OwnBit);
+    });
+    refs_.erase(first, count);
     cachedRow_ = SIZE_MAX;
 }

@@ -5,6 +5,7 @@
 
 #include "tables/commatext.h"
 #include "tables/linelist.h"
+#include "tables/sharedrefs.h"
 #include "tables/slotpool.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
         return refs_.size() - 1;
     }
     void Reserve(size_t rows) { refs_.reserve(rows); }
+    // The rows are the first count lines, every one of them in the shared text: they share the
+    // lines' references until either changes.
+    void ShareLines(const LineList &lines, size_t count) { refs_.ShareFrom(lines.Refs(), count); }
 
     size_t Count() const { return refs_.size(); }
     size_t CellCount(size_t row) const;
@@ -43,6 +47,19 @@ public:
             return true;
         });
     }
+    // As ForEach, with views that stay valid until the store changes: a cell that had to be decoded from
+    // quotes is kept in keep.
+    template <class Keep, class Fn> void ForEachLasting(size_t row, Keep &keep, Fn &&fn) const
+    {
+        const char *begin = text_ ? text_->data() : nullptr;
+        const char *end = text_ ? begin + text_->size() : nullptr;
+        const bool owned = row < refs_.size() && (refs_[row] & OwnBit);
+        ForEach(row, [&](size_t c, std::string_view t) {
+            if (!owned && !t.empty() && !(t.data() >= begin && t.data() + t.size() <= end))
+                t = keep.emplace_back(t);
+            fn(c, t);
+        });
+    }
     // As ForEach, while fn returns true.
     template <class Fn> void ForEachUntil(size_t row, Fn &&fn) const
     {
@@ -56,7 +73,7 @@ public:
             return;
         }
         size_t c = 0;
-        ForEachCell(TextLine(ref), rule_, [&](std::string_view cell) -> bool { return fn(c++, cell); });
+        ForEachCell<true>(TextFrom(ref), rule_, [&](std::string_view cell) -> bool { return fn(c++, cell); });
     }
 
     // Edits give the row cells of its own first. SetCell replaces an existing cell only.
@@ -73,12 +90,16 @@ private:
     static constexpr uint64_t OwnBit = uint64_t(1) << 63;
     uint64_t Own(std::vector<std::string> cells);
     std::vector<std::string> &OwnCells(size_t row);
-    std::string_view TextLine(uint64_t offset) const;
+    // The file's text from the row's line on; the row ends at the line's end.
+    std::string_view TextFrom(uint64_t offset) const
+    {
+        return std::string_view(text_->data() + offset, text_->size() - offset);
+    }
     void Fill(size_t row) const;
 
     LineList::Text text_;
     SplitRule rule_;
-    std::vector<uint64_t> refs_;
+    SharedRefs refs_;
     SlotPool<std::vector<std::string>> own_;
 
     // The last row split, since callers usually read a row's cells one after another.

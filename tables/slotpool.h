@@ -25,6 +25,8 @@ public:
         free_.push_back(slot);
     }
     T &operator[](uint64_t slot) { return values_[slot]; }
+    // Slots in use.
+    size_t Count() const { return values_.size() - free_.size(); }
     const T &operator[](uint64_t slot) const { return values_[slot]; }
     void Clear()
     {

@@ -4,19 +4,10 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
 using Cells = std::vector<std::string>;
-
-std::string ReadBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(FileGridCells, OutOfRangeReadsEmptyAndNumbersFallBackToTheNullMark)
 {

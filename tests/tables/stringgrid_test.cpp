@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -26,14 +25,6 @@ Cells Column(const StringGrid &grid, int col)
     for (int r = 0; r < grid.RowCount(); ++r)
         texts.push_back(grid.Cell(col, r));
     return texts;
-}
-
-std::string ReadBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(StringGridCsv, QuotesCellsSoThatTheyReadBackTheSame)

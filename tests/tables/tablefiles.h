@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 class TableFolder {
@@ -24,4 +25,12 @@ private:
 inline std::string Fixture(const std::string &name)
 {
     return std::string(KORVEL_FIXTURES) + "/tables/" + name;
+}
+
+inline std::string ReadBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }

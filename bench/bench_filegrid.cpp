@@ -1,0 +1,121 @@
+// A large CSV (filegrid_vs_pandas.sh makes the 1,000,000 x 20 one, KORVEL_FILEGRID_CSV names it) loaded
+// into a FileGrid with the statistics of every column, medians included; and the same table shown in
+// the string-grid view up to its first paint.
+
+#include "tables/filegrid.h"
+#include "tables/stringgrid.h"
+#include "tables/ui/stringgridview.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string CsvPath()
+{
+    const char *path = std::getenv("KORVEL_FILEGRID_CSV");
+    return path ? path : "";
+}
+
+void Describe(FileGrid &table, benchmark::State &state)
+{
+    table.ComputeColumnStats(-1);
+    double values = 0;
+    for (const auto &stats : table.Stats) {
+        benchmark::DoNotOptimize(stats->GetMean());
+        benchmark::DoNotOptimize(stats->GetStdDev());
+        benchmark::DoNotOptimize(stats->GetMin());
+        benchmark::DoNotOptimize(stats->GetMax());
+        benchmark::DoNotOptimize(stats->GetMedian());
+        values += static_cast<double>(stats->Count());
+    }
+    state.counters["rows"] = table.RowCount;
+    state.counters["columns"] = table.ColCount;
+    state.counters["values"] = values;
+}
+
+void BM_LoadTable(benchmark::State &state)
+{
+    const std::string path = CsvPath();
+    if (path.empty()) {
+        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
+        return;
+    }
+    for (auto _ : state) {
+        FileGrid table(path);
+        benchmark::DoNotOptimize(table.RowCount);
+    }
+    state.SetBytesProcessed(state.iterations() * GetFileSizeBytes(path));
+}
+BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadTableWithStatistics(benchmark::State &state)
+{
+    const std::string path = CsvPath();
+    if (path.empty()) {
+        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
+        return;
+    }
+    for (auto _ : state) {
+        FileGrid table(path);
+        Describe(table, state);
+    }
+    state.SetBytesProcessed(state.iterations() * GetFileSizeBytes(path));
+}
+BENCHMARK(BM_LoadTableWithStatistics)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The statistics alone, of a table loaded once.
+void BM_Statistics(benchmark::State &state)
+{
+    const std::string path = CsvPath();
+    if (path.empty()) {
+        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
+        return;
+    }
+    FileGrid table(path);
+    for (auto _ : state) {
+        table.StatsReady = false;
+        Describe(table, state);
+    }
+}
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// From the loaded table to the first paint of its view.
+void BM_ShowTable(benchmark::State &state)
+{
+    const std::string path = CsvPath();
+    if (path.empty()) {
+        state.SkipWithError("KORVEL_FILEGRID_CSV names no file");
+        return;
+    }
+    const FileGrid table(path);
+    for (auto _ : state) {
+        StringGrid grid;
+        table.ToStringGrid(grid);
+        StringGridView view(&grid);
+        view.resize(1200, 800);
+        view.show();
+        benchmark::DoNotOptimize(view.grab());
+    }
+    state.counters["rows"] = table.RowCount;
+}
+BENCHMARK(BM_ShowTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
