@@ -295,8 +295,14 @@ bool WriteLine(const Options &o, int lineIndex, Geology &geology, Random &random
             cdi.Line("%s", row.c_str());
         } else {
             double top = dtm;
+            char value[32] = "", previous[32] = "";
             for (size_t k = 0; k < thick.size(); ++k) {
-                cdi.Line("%d,%d,%.1f,%.1f,%.2f,%.3f", lineNumber, station, east, stationNorth, top, res[k]);
+                // A row repeating the one above it would be read as a duplicate and dropped.
+                std::snprintf(value, sizeof value, "%.3f", res[k]);
+                if (std::strcmp(value, previous) == 0)
+                    std::snprintf(value, sizeof value, "%.3f", res[k] += 0.001);
+                cdi.Line("%d,%d,%.1f,%.1f,%.2f,%s", lineNumber, station, east, stationNorth, top, value);
+                std::memcpy(previous, value, sizeof value);
                 top -= thick[k];
             }
         }
