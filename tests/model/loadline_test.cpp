@@ -242,3 +242,27 @@ TEST_F(LoadLine, ProjectLineWithAMissingColumnStaysUnloaded)
     EXPECT_EQ(ui.Texts("error")[0],
               Path("bad.cdi") + ":\n\tNorth Field NOT found! - must have field titled \"North\"");
 }
+
+TEST(LoadLineDatabase, ProjectLineLoadsFromItsDatabase)
+{
+    ResetDisplaySettings();
+    InversionFixture db;
+    db.Create();
+    for (int i = 1; i <= 3; ++i) {
+        StationSpec s;
+        s.ID = i;
+        s.Station = 100 * i;
+        s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, 20, float(i))};
+        db.AddStation(s);
+    }
+    db.Close();
+    AEMData data;
+    data.ProjectFolder = db.Folder();
+    data.AddDataSet("L1010.mdb");
+    ASSERT_TRUE(data.LoadDataSet(0, "L1010.mdb"));
+    const AEMDataSet &line = *data.GetDataSet(0);
+    EXPECT_EQ(line.LineName, "L1010");
+    EXPECT_EQ(StationNumbers(*line.Section()), (std::vector<int32_t>{100, 200, 300}));
+    EXPECT_EQ(line.Section()->MaxStation, 300);
+    EXPECT_EQ(line.Section()->FlightHeightLine->Nodes.size(), 3u);
+}
