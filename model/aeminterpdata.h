@@ -51,7 +51,7 @@ public:
     std::string FilePath;
     std::unique_ptr<AEMDB> Reader; // kept after a load only when the caller asks (database edits)
     std::unique_ptr<ModelControl> Control;
-    bool Active = true;            // a load was asked for; a line that is not active draws black
+    bool Active = true; // a load was asked for; a line that is not active draws black
     std::array<std::unique_ptr<InterpLine>, 5> Surfaces; // surfaces A to E, read when switched on
 };
 
