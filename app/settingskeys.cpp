@@ -376,14 +376,16 @@ bool MainSettings::Save(const std::string &iniPath, const std::function<void(Nam
     const SettingsFileState state = LoadSettingsFile(iniPath, list);
     if (addOthers)
         addOthers(list);
+    std::vector<std::pair<std::string, std::string>> toRegistry;
     for (const auto &key : MainSettingKeys()) {
         if (key.Store == SettingStore::StartupDefault || key.Group == SettingGroup::SectionRanges)
             continue;
         const std::string &text = values_[key.Key];
         if (key.Store != SettingStore::File)
-            RegWriteString(key.Key, text, registryKey);
+            toRegistry.emplace_back(key.Key, text);
         list.SetValue(key.Key, text);
     }
+    RegWriteStrings(toRegistry, registryKey);
     // Rewriting a file that could not be read would throw away every key in it.
     if (state == SettingsFileState::Unreadable)
         return false;
@@ -393,9 +395,11 @@ bool MainSettings::Save(const std::string &iniPath, const std::function<void(Nam
 
 void MainSettings::SaveStartupDefaults() const
 {
+    std::vector<std::pair<std::string, std::string>> toRegistry;
     for (const auto &key : MainSettingKeys())
         if (key.Store == SettingStore::StartupDefault)
-            RegWriteString(key.Key, Text(key.Key), registryKey);
+            toRegistry.emplace_back(key.Key, Text(key.Key));
+    RegWriteStrings(toRegistry, registryKey);
 }
 
 bool MainSettings::SaveSectionRanges(const std::string &iniPath)
@@ -408,12 +412,14 @@ bool MainSettings::SaveSectionRanges(const std::string &iniPath)
         return false;
     NameValueList list;
     const SettingsFileState state = LoadSettingsFile(iniPath, list);
+    std::vector<std::pair<std::string, std::string>> toRegistry;
     for (const auto &[key, text] : ranges) {
         const auto before = rangesWritten_.find(key);
         if (before == rangesWritten_.end() || before->second != text)
-            RegWriteString(key, text, registryKey);
+            toRegistry.emplace_back(key, text);
         list.SetValue(key, text);
     }
+    RegWriteStrings(toRegistry, registryKey);
     if (state == SettingsFileState::Unreadable)
         return false;
     list.Sort();
