@@ -8,6 +8,7 @@
 #include "core/ui/labelededit.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "model/modelsection.h"
 #include "platform/uitext.h"
 
 #include <QCheckBox>
@@ -346,4 +347,35 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     EXPECT_EQ(form.ReadProjectSetting("GridSample.Factor"), "0.25");
     EXPECT_EQ(form.ReadProjectSetting("Plan.FileName"), "plan=v2.csv");
     EXPECT_EQ(form.ReadProjectSetting("DH.SearchRadius"), "350");
+}
+
+TEST_F(SettingsTest, SectionRangesFollowTheCentralLineAndTheViewComesBackOnlyWithItsLine)
+{
+    TMainForm form;
+    form.FormCreate();
+    form.CurrentFolder = folder;
+    form.SaveSectionRanges(); // no lines: nothing written
+    EXPECT_FALSE(std::filesystem::exists(ini));
+
+    form.Data->AddDataSet("L1010.cdi");
+    form.DisplayedLines = {0};
+    form.CentralIndex = 0;
+    form.Data->GetDataSet(0)->Section()->ClipMaxRes = 750;
+    form.Data->ViewWindowSet = true;
+    form.Data->ViewMinStation = 1200;
+    form.SaveSectionRanges(); // creates the file
+    EXPECT_EQ(form.ReadProjectSetting("Res.Max"), "750");
+    EXPECT_EQ(RegReadString("Res.Max", "Korvel"), "750");
+    EXPECT_EQ(form.ReadProjectSetting("Clip.Stn.Min"), "1200");
+
+    for (bool restored : {false, true}) {
+        SCOPED_TRACE(restored);
+        TMainForm next;
+        next.FormCreate();
+        next.CurrentFolder = folder;
+        next.CentralFileRestored = restored;
+        next.LoadSectionRanges();
+        EXPECT_EQ(next.Data->ViewWindowSet, restored);
+        EXPECT_EQ(next.Data->ViewMinStation == 1200.0f, restored);
+    }
 }
