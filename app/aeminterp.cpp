@@ -1,6 +1,7 @@
 // The main window's construction, its controls and handlers, the progress bar and the first drawing.
 
 #include "app/aeminterp.h"
+#include "app/settingskeys.h"
 
 #include "app/projectscan.h"
 #include "app/splash.h"
@@ -51,6 +52,7 @@ TMainForm::TMainForm(QWidget *parent)
       statusBar_(std::make_unique<Ui::TMainFormStatusBar>())
 {
     ui_->setupUi(this);
+    Settings = std::make_unique<MainSettings>();
     PageControl1 = ui_->PageControl1;
     TabSheet1Line = ui_->TabSheet1Line;
     TabSheetTools = ui_->TabSheetTools;
@@ -64,6 +66,11 @@ TMainForm::TMainForm(QWidget *parent)
     TabSheetDrilling = ui_->TabSheetDrilling;
     PageControl3 = ui_->PageControl3;
     TabSheetPrintSetup1 = ui_->TabSheetPrintSetup1;
+    TabSheetOptions = ui_->TabSheetOptions;
+    LabeledEditLineDirectionFile = ui_->LabeledEditLineDirectionFile;
+    TabSheetPrintSetup3 = ui_->TabSheetPrintSetup3;
+    EditPlanMapFile = ui_->EditPlanMapFile;
+    SaveRegistryDefaults1 = ui_->SaveRegistryDefaults1;
     PanelSectionsBG = ui_->PanelSectionsBG;
     PanelIntSurfaceSelect = ui_->PanelIntSurfaceSelect;
     CheckListBoxIntDisplay = ui_->CheckListBoxIntDisplay;
@@ -91,6 +98,7 @@ TMainForm::TMainForm(QWidget *parent)
     CheckListBoxFileTypes = fileSetup_->CheckListBoxFileTypes;
     FileListBox = fileSetup_->FileListBox;
     Button3 = fileSetup_->Button3;
+    ButtonSaveFileTypes_ToINI = fileSetup_->ButtonSaveFileTypes_ToINI;
     ButtonsaveAndRestart = fileSetup_->ButtonsaveAndRestart;
     ButtonPreviewCDI = fileSetup_->ButtonPreviewCDI;
     CheckBoxFileNameForLineNo = fileSetup_->CheckBoxFileNameForLineNo;
@@ -154,6 +162,9 @@ void TMainForm::ConnectHandlers()
             &TMainForm::Releasememoryofloadeddata1Click);
     connect(ButtonsaveAndRestart, &QPushButton::clicked, this, &TMainForm::ButtonsaveAndRestartClick);
     connect(Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+    connect(ButtonSaveFileTypes_ToINI, &QPushButton::clicked, this,
+            &TMainForm::ButtonSaveFileTypes_ToINIClick);
+    connect(SaveRegistryDefaults1, &QAction::triggered, this, &TMainForm::SaveRegistryDefaults1Click);
     connect(CheckBoxFileNameForLineNo, &QCheckBox::clicked, this, &TMainForm::CheckBoxFileNameForLineNoClick);
     connect(CheckBoxOverrideFileTypes, &QCheckBox::clicked, this, &TMainForm::CheckBoxOverrideFileTypesClick);
     connect(FilesComboBox, &QComboBox::activated, this, &TMainForm::FilesComboBoxChange);

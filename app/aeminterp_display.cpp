@@ -171,6 +171,7 @@ void TMainForm::RedrawSections(bool noSave)
         RedrawSection(k, false, noSave);
         StepProgress();
     }
+    SaveSectionRanges();
     if (SplashShown()) {
         SplashStep(FormSplash, "Loaded successfully");
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
