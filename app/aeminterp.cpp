@@ -1,10 +1,12 @@
 // The main window's construction, its controls and handlers, the progress bar and the first drawing.
 
 #include "app/aeminterp.h"
+#include "app/settingskeys.h"
 
 #include "app/projectscan.h"
-#include "app/uicolours.h"
+#include "app/splash.h"
 #include "core/myutils_colour.h"
+#include "core/ui/objectmover.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
@@ -50,6 +52,7 @@ TMainForm::TMainForm(QWidget *parent)
       statusBar_(std::make_unique<Ui::TMainFormStatusBar>())
 {
     ui_->setupUi(this);
+    Settings = std::make_unique<MainSettings>();
     PageControl1 = ui_->PageControl1;
     TabSheet1Line = ui_->TabSheet1Line;
     TabSheetTools = ui_->TabSheetTools;
@@ -63,6 +66,11 @@ TMainForm::TMainForm(QWidget *parent)
     TabSheetDrilling = ui_->TabSheetDrilling;
     PageControl3 = ui_->PageControl3;
     TabSheetPrintSetup1 = ui_->TabSheetPrintSetup1;
+    TabSheetOptions = ui_->TabSheetOptions;
+    LabeledEditLineDirectionFile = ui_->LabeledEditLineDirectionFile;
+    TabSheetPrintSetup3 = ui_->TabSheetPrintSetup3;
+    EditPlanMapFile = ui_->EditPlanMapFile;
+    SaveRegistryDefaults1 = ui_->SaveRegistryDefaults1;
     PanelSectionsBG = ui_->PanelSectionsBG;
     PanelIntSurfaceSelect = ui_->PanelIntSurfaceSelect;
     CheckListBoxIntDisplay = ui_->CheckListBoxIntDisplay;
@@ -90,6 +98,7 @@ TMainForm::TMainForm(QWidget *parent)
     CheckListBoxFileTypes = fileSetup_->CheckListBoxFileTypes;
     FileListBox = fileSetup_->FileListBox;
     Button3 = fileSetup_->Button3;
+    ButtonSaveFileTypes_ToINI = fileSetup_->ButtonSaveFileTypes_ToINI;
     ButtonsaveAndRestart = fileSetup_->ButtonsaveAndRestart;
     ButtonPreviewCDI = fileSetup_->ButtonPreviewCDI;
     CheckBoxFileNameForLineNo = fileSetup_->CheckBoxFileNameForLineNo;
@@ -153,6 +162,9 @@ void TMainForm::ConnectHandlers()
             &TMainForm::Releasememoryofloadeddata1Click);
     connect(ButtonsaveAndRestart, &QPushButton::clicked, this, &TMainForm::ButtonsaveAndRestartClick);
     connect(Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+    connect(ButtonSaveFileTypes_ToINI, &QPushButton::clicked, this,
+            &TMainForm::ButtonSaveFileTypes_ToINIClick);
+    connect(SaveRegistryDefaults1, &QAction::triggered, this, &TMainForm::SaveRegistryDefaults1Click);
     connect(CheckBoxFileNameForLineNo, &QCheckBox::clicked, this, &TMainForm::CheckBoxFileNameForLineNoClick);
     connect(CheckBoxOverrideFileTypes, &QCheckBox::clicked, this, &TMainForm::CheckBoxOverrideFileTypesClick);
     connect(FilesComboBox, &QComboBox::activated, this, &TMainForm::FilesComboBoxChange);
@@ -164,6 +176,11 @@ void TMainForm::FormCreate()
     DrawAfterStart = false;
     BarColourGreen = ColourWithLuminance(0x00FF00, 150);
     BarColourRed = ColourWithLuminance(0x0000FF, 150);
+    // The floating panels move with the mouse, no key needed; the panels other pages bring get
+    // their movers attached with them.
+    for (auto &mover : PanelMovers)
+        mover = std::make_unique<ObjectMover>();
+    PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);
     ScreenCursors[23] = QCursor(Qt::ArrowCursor);
@@ -199,9 +216,7 @@ void TMainForm::StartProgress(int maximum, bool green)
         ProgressBar->hide();
         return;
     }
-    QPalette palette = ProgressBar->palette();
-    palette.setColor(QPalette::Highlight, FromTColor(green ? BarColourGreen : BarColourRed));
-    ProgressBar->setPalette(palette);
+    ColourProgressBar(ProgressBar, green ? BarColourGreen : BarColourRed);
     ProgressBar->setMaximum(maximum);
     ProgressBar->setValue(0);
     ProgressBar->show();

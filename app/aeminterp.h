@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QMainWindow>
 
+#include <array>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,7 +21,11 @@ class TMainFormStatusBar;
 } // namespace Ui
 
 class AEMData;
+class LabeledEdit;
+class MainSettings;
+class NameValueList;
 class AnnotMap;
+class ObjectMover;
 class RadioGroup;
 class QAction;
 class QCheckBox;
@@ -97,10 +103,25 @@ public:
     std::string ReadProjectSetting(const std::string &key) const;
     // A value to the registry and, when the project settings file exists, into it.
     void WriteSetting(const std::string &key, const std::string &value);
+    // A value to the registry and into the list.
+    void WriteSetting(const std::string &key, const std::string &value, NameValueList *list);
+    // A value into the project settings file when it exists; never the registry.
+    void WriteProjectSetting(const std::string &key, const std::string &value);
     void LoadStartupSettings();
     void SaveSettings();
     void LoadSectionRanges();
+    // The section ranges into both stores (after every redraw; skipped while nothing changed).
+    void SaveSectionRanges();
     void RestoreWindowPositions();
+    void RestoreWindowPosition(QWidget *window, const std::string &hint);
+    void SaveWindowPosition(QWidget *window, const std::string &hint);
+    void SaveRegistryDefaults1Click();
+    void ButtonSaveFileTypes_ToINIClick();
+    // The ticked patterns of CheckListBoxFileTypes joined with ";".
+    std::string CheckedFileTypes() const;
+    // The main window's options between the settings values and the window, records and controls.
+    void CollectSettings();
+    void ApplySettings();
     void CheckBoxOverrideFileTypesClick();
     // Ticks each ";"-separated pattern that is an item of CheckListBoxFileTypes; returns how many.
     int CheckFileTypes(const std::string &masks);
@@ -110,6 +131,11 @@ public:
     std::string ProjectSettingsPath() const;
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
+    // The options of the main window as settings texts; those without a control yet live only here.
+    std::unique_ptr<MainSettings> Settings;
+    // Vertical exaggeration of the sections and the interpolation factor (stations).
+    float VerticalExaggeration = 1.0f;
+    int16_t InterpolationFactor = 1;
     bool DataLoaded = false;
     std::string CurrentLineName;
     std::string ProjectPath;
@@ -122,6 +148,8 @@ public:
     std::unique_ptr<AnnotMap> Annotations;
     bool StartingUp = false;
     bool DrawAfterStart = false;
+    // Drag state of PanelIntSurfaceSelect, PanelResRange, PanelDHControl, PanelInterpolationControl.
+    std::array<std::unique_ptr<ObjectMover>, 4> PanelMovers;
     uint32_t BarColourGreen = 0;
     uint32_t BarColourRed = 0;
     std::string CentralFileName;
@@ -151,6 +179,12 @@ public:
     QWidget *TabSheetDrilling;
     QTabWidget *PageControl3;
     QWidget *TabSheetPrintSetup1;
+    QWidget *TabSheetOptions;
+    LabeledEdit *LabeledEditLineDirectionFile;
+    QWidget *TabSheetPrintSetup3;
+    QLineEdit *EditPlanMapFile;
+    QPushButton *ButtonSaveFileTypes_ToINI;
+    QAction *SaveRegistryDefaults1;
     QWidget *PanelSectionsBG;
     QFrame *PanelIntSurfaceSelect;
     QListWidget *CheckListBoxIntDisplay;

@@ -5,6 +5,7 @@
 
 #include "app/splash.h"
 #include "model/aeminterpdata.h"
+#include "model/aeminterpdb.h"
 #include "model/annotline.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
@@ -170,6 +171,7 @@ void TMainForm::RedrawSections(bool noSave)
         RedrawSection(k, false, noSave);
         StepProgress();
     }
+    SaveSectionRanges();
     if (SplashShown()) {
         SplashStep(FormSplash, "Loaded successfully");
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
@@ -220,7 +222,7 @@ void TMainForm::Reload1Click()
     const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
     if (AEMDataSet *ds = Data->GetDataSet(central)) {
         ds->Section()->Loaded = false;
-        ds->Unload();
+        ds->Reader.reset();
         ds->Load(ds->Section(), Data->LineDirectionsFromTable, false);
     }
     MarkAllSectionsForRedraw();

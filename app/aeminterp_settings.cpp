@@ -2,14 +2,36 @@
 
 #include "app/aeminterp.h"
 
+#include "app/aemannotation.h"
+#include "app/aemgridsample.h"
+#include "app/aemhistograms.h"
+#include "app/aemmultireviewprofile.h"
+#include "app/aemplanmap.h"
+#include "app/aemreviewdecay.h"
 #include "app/projectscan.h"
+#include "app/settingskeys.h"
+#include "app/toolnavigation.h"
+#include "core/myutils_convert.h"
 #include "core/myutils_registry.h"
 #include "core/namevaluelist.h"
+#include "core/ui/formstate.h"
+#include "core/ui/labelededit.h"
+#include "core/ui/radiogroup.h"
+#include "model/aeminterpdata.h"
+#include "model/globalobject.h"
+#include "model/modelsection.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -20,39 +42,347 @@ std::string TMainForm::ProjectSettingsPath() const
 
 std::string TMainForm::ReadProjectSetting(const std::string &key) const
 {
-    NameValueList settings;
-    if (!settings.LoadFromFile(ProjectSettingsPath()))
-        return {};
-    return settings.Value(key);
+    return ReadProjectSettingFrom(ProjectSettingsPath(), key);
 }
 
 void TMainForm::WriteSetting(const std::string &key, const std::string &value)
 {
     RegWriteString(key, value, "Korvel");
-    const std::string path = ProjectSettingsPath();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec))
-        return;
-    NameValueList settings;
-    std::string error;
-    if (!settings.LoadFromFile(path, &error)) {
-        ShowError(error, "File Error");
-        return;
-    }
-    settings.SetValue(key, value);
-    if (!settings.SaveToFile(path, &error))
-        ShowError(error, "File Error");
+    WriteProjectSettingTo(ProjectSettingsPath(), key, value);
 }
 
-void TMainForm::LoadStartupSettings() {}
+void TMainForm::WriteSetting(const std::string &key, const std::string &value, NameValueList *list)
+{
+    RegWriteString(key, value, "Korvel");
+    if (list)
+        list->SetValue(key, value);
+}
+
+void TMainForm::WriteProjectSetting(const std::string &key, const std::string &value)
+{
+    WriteProjectSettingTo(ProjectSettingsPath(), key, value);
+}
+
+namespace {
+
+const char *const layerOnKeys[] = {"Interp.Layer.A.On", "Interp.Layer.B.On", "Interp.Layer.C.On",
+                                   "Interp.Layer.D.On", "Interp.Layer.E.On"};
+
+bool ValidSectionCount(int count)
+{
+    for (int allowed : {1, 2, 3, 4, 5, 7, 9, 11})
+        if (count == allowed)
+            return true;
+    return false;
+}
+
+// The value is put into the control with its Tag set, so its change handler does nothing.
+template <class Set> void Guarded(QWidget *control, int tag, Set set)
+{
+    control->setProperty("Tag", tag);
+    set();
+    control->setProperty("Tag", 0);
+}
+
+QWidget *WindowOfHint(TMainForm *main, const std::string &hint)
+{
+    if (hint == "Application")
+        return main;
+    if (hint == "Annotation")
+        return AEMAnnotForm;
+    if (hint == "DecayFrom")
+        return AEMDecayForm;
+    if (hint == "Histogram")
+        return AEMHistogramForm;
+    if (hint == "MultiProfilePlot")
+        return AEMMultiProfileForm;
+    if (hint == "GridSampleForm")
+        return AEMGridSampleForm;
+    if (hint == "PlanMap")
+        return AEMPlanMapForm;
+    if (hint == "ToolNavigation")
+        return FormNavigation;
+    return nullptr;
+}
+
+} // namespace
+
+void TMainForm::CollectSettings()
+{
+    MainSettings &s = *Settings;
+    s.SetInt("_StartUp.PenWidth", CSpinEditPenWidth->value());
+    s.SetInt("_StartUp.SectionBG1", static_cast<int>(Globals.SectionBG1));
+    s.SetInt("_StartUp.SectionBG2", static_cast<int>(Globals.SectionBG2));
+    s.SetFlag("_StartUp.SectionBG_TwoColours", Globals.SectionBGTwoColours);
+
+    s.SetInt("Section.DBSampleInterval", Globals.DBSampleInterval);
+    s.SetFlag("Res.Log", Data->LogResistivity);
+    s.SetInt("Interpolate.Factor", InterpolationFactor);
+    s.SetInt("SectionCount", DisplayedCount);
+    s.SetFlag("SystemHeight.View", Globals.ShowSystemHeight);
+    s.SetText("ThematicColours", JoinedStops(Globals.ThematicColours.Stops));
+    for (int i = 0; i < 6; ++i)
+        s.SetInt("InterpLayer.Colour." + std::to_string(i), static_cast<int>(InterpLayer.Colours[i]));
+    s.SetInt("Interp.Layer.Index", InterpLayer.Current);
+    for (int i = 0; i < 5; ++i)
+        s.SetFlag(layerOnKeys[i], InterpLayer.On[i] != 0);
+    s.SetFlag("Section.ShowCoords.On", Globals.ShowCoords);
+    s.SetFlag("Section.ShowFileName.On", Globals.ShowFileName);
+    s.SetFlag("Section.ShowLineDir.On", Globals.ShowLineDir);
+    s.SetFlag("GridSample.On", Globals.GridSurfaceOn);
+    s.SetText("GridSample.Name", Globals.GridSurfaceFile);
+    s.SetInt("GridSample.Colour", static_cast<int>(Globals.GridSurfaceColour));
+    s.SetFloat("GridSample.Factor", Globals.GridSurfaceFactor);
+    s.SetFloat("GridSample.Offset", Globals.GridSurfaceOffset);
+    s.SetInt("GridSample.DisplayOrder", Globals.GridDisplayOrder);
+    s.SetFloat("ResBase.Threshold", Globals.ResBaseThreshold);
+    s.SetFlag("Section.FadeLast", Globals.FadeLast);
+    s.SetInt("Section.FadeLastColorLum", Globals.FadeLastLum);
+    s.SetFlag("RMSErrorThreshold.On", Globals.RMSThresholdOn);
+    s.SetFlag("RMSErrorThreshold.ColourFade", Globals.RMSColourFade);
+    s.SetInt("RMSErrorThreshold.ColourLum", Globals.RMSFadeLuminance);
+    s.SetFloat("RMSErrorThreshold.Value", Globals.RMSThreshold);
+    s.SetFloat("RMSErrorThreshold.Max", Globals.RMSThresholdMax);
+    s.SetFlag("RMSErrorThreshold.AutoInterpSkip", Globals.RMSAutoInterpSkip);
+    s.SetInt("RMSErrorThreshold.Colour", Globals.RMSColour);
+    s.SetFloat("VerticalExaggeration", VerticalExaggeration);
+
+    const CDI &c = Globals.CDISettings;
+    s.SetInt("CDI.Style", c.Style);
+    s.SetInt("CDI.MaxDepth", c.MaxDepth);
+    s.SetInt("CDI.StnSkip", c.StnSkip);
+    s.SetInt("CDI.LineIDX", c.LineIDX);
+    s.SetText("CDI.CDINULLCond", c.NullCond);
+    s.SetInt("CDI.StnIDX", c.StnIDX);
+    s.SetInt("CDI.EastIDX", c.EastIDX);
+    s.SetInt("CDI.NorthIDX", c.NorthIDX);
+    s.SetInt("CDI.DtmIDX", c.DtmIDX);
+    s.SetInt("CDI.FirstIDX", c.FirstIDX);
+    s.SetInt("CDI.LastIDX", c.LastIDX);
+    s.SetInt("CDI.CondThickness", c.CondThickness);
+    s.SetInt("CDI.ThicknessColOffset", c.ThicknessColOffset);
+    s.SetInt("CDI.ThicknessStyle", c.ThicknessStyle);
+    s.SetFlag("CDI.LogCond", c.LogCond);
+    s.SetInt("CDI.SensorHeightIDX", c.SensorHeightIDX);
+    s.SetInt("CDI.ErrorIDX", c.ErrorIDX);
+    s.SetInt("CDI.DataLabelIDX", c.DataLabelIDX);
+    s.SetInt("CDI.DataType", c.DataType);
+    s.SetFlag("CDI.RLBottomOfLayer", c.RLBottomOfLayer);
+    s.SetFlag("CDI.CDIIncludeDuplicates", c.IncludeDuplicates);
+}
+
+void TMainForm::ApplySettings()
+{
+    const MainSettings &s = *Settings;
+    auto i16 = [&s](const char *key) { return static_cast<int16_t>(s.Int(key)); };
+    Guarded(CSpinEditPenWidth, 1, [&] { CSpinEditPenWidth->setValue(s.Int("_StartUp.PenWidth")); });
+    Globals.SectionBG1 = static_cast<TColor>(s.Int("_StartUp.SectionBG1"));
+    Globals.SectionBG2 = static_cast<TColor>(s.Int("_StartUp.SectionBG2"));
+    Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
+    const int cursorMode = s.Int("_StartUp.SaveCursor");
+    if (cursorMode < 0 || cursorMode > 2)
+        Settings->SetInt("_StartUp.SaveCursor", 0);
+
+    Data->LogResistivity = s.Flag("Res.Log");
+    Settings->SetFlag("Res.HistEq", false);
+    InterpolationFactor = std::max<int16_t>(1, i16("Interpolate.Factor"));
+    Settings->SetInt("Interpolate.Factor", InterpolationFactor);
+    DisplayedCount = ValidSectionCount(s.Int("SectionCount")) ? s.Int("SectionCount") : 1;
+    Settings->SetInt("SectionCount", DisplayedCount);
+    Globals.ShowSystemHeight = s.Flag("SystemHeight.View");
+    if (!s.Text("ThematicColours").empty())
+        Globals.ThematicColours.Stops = DelimitedToList(s.Text("ThematicColours"), ",");
+    for (int i = 0; i < 6; ++i)
+        InterpLayer.Colours[i] = static_cast<TColor>(s.Int("InterpLayer.Colour." + std::to_string(i)));
+    const int current = std::clamp(s.Int("Interp.Layer.Index"), 0, 4);
+    Guarded(RadioGroup1, 2, [&] { RadioGroup1->setItemIndex(current); });
+    Guarded(CheckListBoxIntDisplay, 1, [&] {
+        for (int i = 0; i < 5 && i < CheckListBoxIntDisplay->count(); ++i)
+            CheckListBoxIntDisplay->item(i)->setCheckState(s.Flag(layerOnKeys[i]) ? Qt::Checked
+                                                                                  : Qt::Unchecked);
+    });
+    Globals.ShowCoords = s.Flag("Section.ShowCoords.On");
+    // A folder scanned for grids has already asked for the file names; the stored flag can add it only.
+    Globals.ShowFileName = s.Flag("Section.ShowFileName.On") || ShowFilename1->isChecked();
+    Globals.ShowLineDir = s.Flag("Section.ShowLineDir.On");
+    Globals.GridSurfaceOn = s.Flag("GridSample.On");
+    if (!s.Text("GridSample.Name").empty())
+        Globals.GridSurfaceFile = s.Text("GridSample.Name");
+    Globals.GridSurfaceColour = static_cast<TColor>(s.Int("GridSample.Colour"));
+    Globals.GridSurfaceFactor = s.Float("GridSample.Factor");
+    Globals.GridSurfaceOffset = s.Float("GridSample.Offset");
+    Globals.GridDisplayOrder = i16("GridSample.DisplayOrder");
+    Globals.ResBaseThreshold = s.Float("ResBase.Threshold");
+    Globals.FadeLast = s.Flag("Section.FadeLast");
+    Globals.FadeLastLum = i16("Section.FadeLastColorLum");
+    Globals.RMSThresholdOn = s.Flag("RMSErrorThreshold.On");
+    Globals.RMSColourFade = s.Flag("RMSErrorThreshold.ColourFade");
+    Globals.RMSFadeLuminance = i16("RMSErrorThreshold.ColourLum");
+    Globals.RMSThreshold = s.Float("RMSErrorThreshold.Value");
+    Globals.RMSThresholdMax = s.Float("RMSErrorThreshold.Max");
+    Globals.RMSAutoInterpSkip = s.Flag("RMSErrorThreshold.AutoInterpSkip");
+    Globals.RMSColour = static_cast<uint8_t>(s.Int("RMSErrorThreshold.Colour"));
+    Guarded(EditRMSThresholdValue, 1,
+            [&] { EditRMSThresholdValue->setText(ToUi(s.Text("RMSErrorThreshold.Value"))); });
+    Guarded(TrackBarRMSThreshold, 1, [&] {
+        TrackBarRMSThreshold->setMaximum(static_cast<int>(Globals.RMSThresholdMax * 100));
+        TrackBarRMSThreshold->setValue(static_cast<int>(Globals.RMSThreshold * 100));
+    });
+    VerticalExaggeration = s.Float("VerticalExaggeration");
+
+    CDI &c = Globals.CDISettings;
+    c.Style = s.Int("CDI.Style");
+    c.MaxDepth = s.Int("CDI.MaxDepth");
+    c.StnSkip = s.Int("CDI.StnSkip");
+    c.LineIDX = i16("CDI.LineIDX");
+    c.NullCond = s.Text("CDI.CDINULLCond");
+    c.StnIDX = i16("CDI.StnIDX");
+    c.EastIDX = i16("CDI.EastIDX");
+    c.NorthIDX = i16("CDI.NorthIDX");
+    c.DtmIDX = i16("CDI.DtmIDX");
+    c.FirstIDX = i16("CDI.FirstIDX");
+    c.LastIDX = i16("CDI.LastIDX");
+    c.CondThickness = i16("CDI.CondThickness");
+    c.ThicknessColOffset = i16("CDI.ThicknessColOffset");
+    c.ThicknessStyle = i16("CDI.ThicknessStyle");
+    c.LogCond = s.Flag("CDI.LogCond");
+    c.SensorHeightIDX = i16("CDI.SensorHeightIDX");
+    c.ErrorIDX = i16("CDI.ErrorIDX");
+    c.DataLabelIDX = i16("CDI.DataLabelIDX");
+    c.DataType = i16("CDI.DataType");
+    c.RLBottomOfLayer = s.Flag("CDI.RLBottomOfLayer");
+    c.IncludeDuplicates = s.Flag("CDI.CDIIncludeDuplicates");
+    Globals.DBSampleInterval = i16("Section.DBSampleInterval");
+}
+
+void TMainForm::LoadStartupSettings()
+{
+    // Keys read from one store only keep the current value when that store has none.
+    CollectSettings();
+    NameValueList list = Settings->Load(
+        ProjectSettingsPath(), {SettingGroup::StartupDefaults, SettingGroup::Options, SettingGroup::CDIPage});
+    Globals.DHSettings.ReadSettings(&list);
+    ApplySettings();
+    ReadInterpLayerControls(false);
+    ValuesToControls(TabSheetOptions, &list);
+    ValuesToControls(TabSheetPrintSetup3, &list);
+}
 
 // Never writes "Startup.Path": only the choice of a project folder does, so a copy that closes for a
 // restart cannot undo the folder chosen for the new copy.
-void TMainForm::SaveSettings() {}
+void TMainForm::SaveSettings()
+{
+    CollectSettings();
+    for (const auto &hint : WindowPositionHints())
+        if (QWidget *window = WindowOfHint(this, hint))
+            SaveWindowPosition(window, hint);
+    const bool saved = Settings->Save(ProjectSettingsPath(), [this](NameValueList &list) {
+        Globals.DHSettings.WriteSettings(&list);
+        ControlsToValues(TabSheetOptions, &list);
+        ControlsToValues(TabSheetPrintSetup3, &list);
+    });
+    if (!saved)
+        ShowError("The project settings could not be saved to \"" + ProjectSettingsPath() + "\".",
+                  "Settings");
+    SaveSectionRanges();
+}
 
-void TMainForm::LoadSectionRanges() {}
+void TMainForm::SaveSectionRanges()
+{
+    if (Data->LineCount() == 0 || CentralIndex < 0 || CentralIndex >= DisplayedPositionCount())
+        return;
+    AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
+    if (!central)
+        return;
+    const ModelSection *section = central->Section();
+    MainSettings &s = *Settings;
+    s.SetFloat("Res.Min", section->ClipMinRes);
+    s.SetFloat("Res.Max", section->ClipMaxRes);
+    s.SetFloat("Res.MinLog", section->ClipMinLogRes);
+    s.SetFloat("Res.MaxLog", section->ClipMaxLogRes);
+    s.SetFlag("Clip.RL", Data->RLWindowSet);
+    s.SetFloat("Clip.RL.Min", Data->ViewMinRL);
+    s.SetFloat("Clip.RL.Max", Data->ViewMaxRL);
+    s.SetFlag("Clip.Stn", Data->ViewWindowSet);
+    s.SetFloat("Clip.Stn.Min", Data->ViewMinStation);
+    s.SetFloat("Clip.Stn.Max", Data->ViewMaxStation);
+    s.SaveSectionRanges(ProjectSettingsPath());
+}
 
-void TMainForm::RestoreWindowPositions() {}
+void TMainForm::LoadSectionRanges()
+{
+    const MainSettings &s = *Settings;
+    Settings->Load(ProjectSettingsPath(), {SettingGroup::SectionRanges});
+    if (CentralFileRestored) {
+        Data->RLWindowSet = s.Flag("Clip.RL");
+        Data->ViewMinRL = s.Float("Clip.RL.Min");
+        Data->ViewMaxRL = s.Float("Clip.RL.Max");
+        Data->ViewWindowSet = s.Flag("Clip.Stn");
+        Data->ViewMinStation = s.Float("Clip.Stn.Min");
+        Data->ViewMaxStation = s.Float("Clip.Stn.Max");
+    }
+    for (int line : DisplayedLines)
+        if (Data->IsValid(line))
+            Data->SetClipRanges(line, s.Text("Res.Min"), s.Text("Res.Max"), s.Text("Res.MinLog"),
+                                s.Text("Res.MaxLog"));
+}
+
+void TMainForm::SaveWindowPosition(QWidget *window, const std::string &hint)
+{
+    Settings->SetInt(hint + ".Width", window->width());
+    Settings->SetInt(hint + ".Height", window->height());
+    Settings->SetInt(hint + ".Top", window->y());
+    Settings->SetInt(hint + ".Left", window->x());
+}
+
+void TMainForm::RestoreWindowPosition(QWidget *window, const std::string &hint)
+{
+    const MainSettings &s = *Settings;
+    const WindowPlace saved{s.Int(hint + ".Left"), s.Int(hint + ".Top"), s.Int(hint + ".Width"),
+                            s.Int(hint + ".Height")};
+    const auto *key = FindSettingKey(hint + ".Width");
+    const WindowPlace defaults{30, 30, key ? StrToIntDefault(key->Default, 0) : 0,
+                               StrToIntDefault(FindSettingKey(hint + ".Height")->Default, 0)};
+    const QRect desk = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualGeometry()
+                                                        : QRect(0, 0, 1920, 1080);
+    const WindowPlace p = PlaceOnDesktop(saved, defaults, {desk.left(), desk.width(), desk.height()});
+    window->move(p.Left, p.Top);
+    window->resize(std::max(p.Width, 1), std::max(p.Height, 1));
+}
+
+void TMainForm::RestoreWindowPositions()
+{
+    if (FormNavigation) {
+        Settings->SetDefault("ToolNavigation.Width", std::to_string(FormNavigation->width() - 30));
+        Settings->SetDefault("ToolNavigation.Height", std::to_string(FormNavigation->height() - 30));
+    }
+    Settings->Load(ProjectSettingsPath(), {SettingGroup::WindowPositions});
+    for (const char *hint : {"Annotation", "DecayFrom", "Application", "Histogram", "MultiProfilePlot",
+                             "GridSampleForm", "PlanMap", "ToolNavigation"})
+        if (QWidget *window = WindowOfHint(this, hint))
+            RestoreWindowPosition(window, hint);
+}
+
+void TMainForm::SaveRegistryDefaults1Click()
+{
+    CollectSettings();
+    Settings->SaveStartupDefaults();
+}
+
+std::string TMainForm::CheckedFileTypes() const
+{
+    std::string out;
+    for (int i = 0; i < CheckListBoxFileTypes->count(); ++i)
+        if (CheckListBoxFileTypes->item(i)->checkState() == Qt::Checked)
+            out += (out.empty() ? "" : ";") + FromUi(CheckListBoxFileTypes->item(i)->text());
+    return out;
+}
+
+void TMainForm::ButtonSaveFileTypes_ToINIClick()
+{
+    WriteProjectSetting("FileTypes", CheckedFileTypes());
+    WriteProjectSetting("FileTypes.Override", CheckBoxOverrideFileTypes->isChecked() ? "1" : "0");
+}
 
 void TMainForm::ShowVersionNotice() {}
 

@@ -6,7 +6,6 @@
 #include "app/projectscan.h"
 #include "app/recentprojects.h"
 #include "app/splash.h"
-#include "app/uicolours.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"

@@ -1,8 +1,8 @@
 #include "app/splash.h"
 
-#include "app/uicolours.h"
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
+#include "grids/ui/barchartview.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "ui_splash.h"
@@ -34,9 +34,14 @@ TFormSplash::~TFormSplash() = default;
 
 void TFormSplash::SetBarColour(uint32_t colour)
 {
-    QPalette palette = ProgressBar1->palette();
-    palette.setColor(QPalette::Highlight, FromTColor(colour));
-    ProgressBar1->setPalette(palette);
+    ColourProgressBar(ProgressBar1, colour);
+}
+
+void ColourProgressBar(QProgressBar *bar, uint32_t colour)
+{
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Highlight, ToQColor(colour));
+    bar->setPalette(palette);
 }
 
 std::vector<std::string> TFormSplash::Lines() const

@@ -46,5 +46,8 @@ private:
 
 extern TFormSplash *FormSplash;
 
+// Colours a progress bar (0x00BBGGRR).
+void ColourProgressBar(QProgressBar *bar, uint32_t colour);
+
 // Adds a line to the splash log, steps its bar once and repaints it. Nothing without a splash.
 void SplashStep(TFormSplash *splash, const std::string &message);

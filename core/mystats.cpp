@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -277,10 +278,24 @@ void StatsCalculator::AddText(std::string_view text)
 
     const float x = isNumber ? number : TextToFloatOrKey(text, NullValue, true);
     const size_t point = t.find('.');
-    if (isNumber && point != std::string_view::npos) {
+    const size_t exponent = t.find_first_of("eE");
+    if (isNumber && exponent != std::string_view::npos) {
+        // '1.25E-03' needs 5 decimals and '1.5E+20' 21 digits when written in fixed form, so the
+        // width and precision of an exported column come from the value, not from the text.
         ++floats_;
-        if (std::none_of(t.begin(), t.end(), [](char c) { return c == 'e' || c == 'E'; }))
-            precision_ = std::max(precision_, static_cast<int>(t.size() - point - 1));
+        int power = 0;
+        const std::string_view digits = t.substr(exponent + 1);
+        std::from_chars(digits.data() + (digits.starts_with('+') ? 1 : 0), digits.data() + digits.size(), power);
+        const int mantissaDecimals =
+            point != std::string_view::npos && point < exponent ? static_cast<int>(exponent - point - 1) : 0;
+        const int decimals = std::clamp(mantissaDecimals - power, 0, 15);
+        precision_ = std::max(precision_, decimals);
+        const double magnitude = std::fabs(static_cast<double>(number));
+        const int wholeDigits = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+        width_ = std::max(width_, (number < 0 ? 1 : 0) + wholeDigits + (decimals > 0 ? decimals + 1 : 0));
+    } else if (isNumber && point != std::string_view::npos) {
+        ++floats_;
+        precision_ = std::max(precision_, static_cast<int>(t.size() - point - 1));
     } else if (IsIntegerText(t)) {
         ++ints_;
     } else {

@@ -70,6 +70,11 @@ void RegWriteString(const AnsiString &name, const AnsiString &value, const AnsiS
     Write(subKey, [&](RegistryKey &key) { return key.WriteString(name, value); });
 }
 
+void RegWriteStrings(const std::vector<std::pair<AnsiString, AnsiString>> &values, const AnsiString &subKey)
+{
+    Write(subKey, [&](RegistryKey &key) { return key.WriteStrings(values); });
+}
+
 AnsiString RegReadString(const AnsiString &name, const AnsiString &subKey)
 {
     const RegistryValue v = Read(name, subKey);

@@ -5,7 +5,12 @@
 
 #include "core/constants.h"
 
+#include <utility>
+#include <vector>
+
 void RegWriteString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey = "");
+// Many values of one sub key written at once (a save of a whole window's options).
+void RegWriteStrings(const std::vector<std::pair<AnsiString, AnsiString>> &values, const AnsiString &subKey);
 AnsiString RegReadString(const AnsiString &name, const AnsiString &subKey = "");
 // A multi-string value holding the text (up to its first NUL) as its one string.
 void RegWriteMultiString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey);

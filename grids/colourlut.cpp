@@ -1,6 +1,10 @@
 #include "grids/colourlut.h"
 
 #include "core/inlines.h"
+#include "core/myutils_files.h"
+#include "platform/interaction.h"
+#include "tables/filegrid.h"
+#include "tables/textcase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +117,47 @@ void COLOURS::LoadGreyInverted()
 {
     LoadGrey();
     std::reverse(Entries.begin(), Entries.end());
+}
+
+bool COLOURS::LoadTable(const std::string &name, bool inverted)
+{
+    const std::optional<std::string> file = name.empty() ? std::nullopt : ResolvePathCase(LocalPath(name));
+    if (!file || !AnsiFileExists(*file)) {
+        for (size_t type = 0; type < ColourTableNames.size(); ++type)
+            if (SameText(name, ColourTableNames[type])) {
+                SelectTable(static_cast<int8_t>(type), inverted);
+                return true;
+            }
+        return false;
+    }
+    const FileGrid table(*file);
+    std::vector<TColor> entries;
+    int largest = 0;
+    for (int i = 0; i < table.RowCount; ++i) {
+        const int row = inverted ? table.RowCount - 1 - i : i;
+        // The first cell only marks a colour row; rows are taken in file order, not by that number.
+        constexpr int none = -99999;
+        if (table.GetCellInt(0, row, none) == none)
+            continue;
+        const int red = table.GetCellInt(1, row, none), green = table.GetCellInt(2, row, none),
+                  blue = table.GetCellInt(3, row, none);
+        if (red == none || green == none || blue == none)
+            continue; // a row without three colour numbers is no colour row
+        largest = std::max({largest, red, green, blue});
+        entries.push_back(MakeRGB(red / 256, green / 256, blue / 256));
+    }
+    // Colour-table files hold 16-bit colours; a file of 8-bit colours (0-255) would come out black.
+    if (entries.empty() || largest <= 255) {
+        ShowError("The colour table \"" + name + "\" cannot be used: " +
+                      (entries.empty()
+                           ? std::string("it holds no rows of index, red, green and blue numbers.")
+                           : std::string("its colours are 8-bit (0 to 255), and colour-table files "
+                                         "hold 16-bit colours (0 to 65535).")),
+                  "Colour Table");
+        return false;
+    }
+    Entries = std::move(entries);
+    return true;
 }
 
 bool COLOURS::SetRange(float min, float max)

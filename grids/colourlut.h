@@ -19,6 +19,11 @@ public:
 
     // Fills the table with a built-in table (type 0-4, anything else gives type 0) and resets the range.
     void SelectTable(int8_t type, bool inverted);
+    // Reads the colour-table file of that name ("index red green blue" rows of 16-bit colours, the last
+    // row first when inverted), or, when no such file exists, selects the built-in table of that name
+    // (case ignored). A file leaves the range as it was. Returns false and keeps the table when the name
+    // is neither, or when the file holds no 16-bit colour rows (the reason is shown).
+    bool LoadTable(const std::string &name, bool inverted);
     // Returns the new Valid: false when min equals max.
     bool SetRange(float min, float max);
     TColor ColourForValue(float value, bool reversed) const;

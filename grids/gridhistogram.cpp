@@ -1,32 +1,22 @@
 #include "grids/gridhistogram.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
 
+#include "core/myutils_files.h"
 #include "platform/uitext.h"
 
 namespace {
 
 constexpr int kPlottedBins = GridHistogram::Bins - 1;
 
-// The name of an existing file, found ignoring letter case in its folder; empty when there is none.
+// The name of an existing file, its letter case resolved as it stands on disk; empty when there is none.
 std::string ExistingFile(const std::string &name)
 {
-    if (name.empty())
-        return {};
-    const QFileInfo info(ToUi(name));
-    if (info.isFile())
-        return name;
-    const QDir dir = info.dir();
-    const QStringList matches = dir.entryList({info.fileName()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString &m : matches)
-        if (m.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return FromUi(dir.filePath(m));
-    return {};
+    const std::optional<std::string> found = name.empty() ? std::nullopt : ResolvePathCase(LocalPath(name));
+    return found && AnsiFileExists(*found) ? *found : std::string();
 }
 
 std::string Lower(std::string s)

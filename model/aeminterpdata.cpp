@@ -1,10 +1,12 @@
 #include "model/aeminterpdata.h"
 
 #include "core/myutils_convert.h"
+#include "model/aeminterpdb.h"
 #include "model/annotline.h"
+#include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
-#include "model/modelcontrol.h"
+#include "model/inversionrecords.h"
 #include "model/modelsection.h"
 
 #include <QPainter>
@@ -18,12 +20,6 @@ bool FileExists(const std::string &path)
 {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
-
-// Fills the section from the data file; false when no reader takes the file.
-bool ReadLineFile(ModelSection &, const std::string &, const ModelControl &)
-{
-    return false;
 }
 
 const std::string EmptyText;
@@ -54,26 +50,37 @@ ModelSection *AEMDataSet::Section() const
 
 bool AEMDataSet::Load(ModelSection *section, bool useLineDirections, bool keepReader)
 {
-    (void)keepReader;
     if (!section || section->Loaded)
         return Loaded;
-    if (!FileExists(FilePath))
+    if (!FileExists(FilePath) || Reader)
         return Loaded;
     section->Clear();
+    section->ComponentCounts.clear();
+    section->EMProfile = std::make_unique<eMProfile>();
     section->FlightHeightLine = std::make_unique<InterpLine>();
     section->GridSurfaceLine = std::make_unique<InterpLine>();
     section->UseLineDirections = useLineDirections;
-    const bool ok = ReadLineFile(*section, FilePath, *Control);
+    auto reader = std::make_unique<AEMDB>(FilePath);
+    reader->SetControlID(Control->ControlID);
+    reader->SetModelID(Control->ModelID);
+    reader->SetSampleInterval(Globals.DBSampleInterval);
+    const bool ok = reader->LoadLine(section);
     section->Loaded = ok;
     Loaded = ok;
     section->ComputeExtents();
+    section->LineName = reader->GetLineName();
+    reader->LoadRuns(Control.get());
+    if (keepReader)
+        Reader = std::move(reader);
     return Loaded;
 }
 
 bool AEMDataSet::Unload()
 {
-    if (Loaded)
+    if (Loaded) {
         Loaded = false;
+        Reader.reset();
+    }
     return Loaded;
 }
 

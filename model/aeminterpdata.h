@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+class AEMDB;
 class AnnotLine;
 class InterpLine;
-class ModelControl;
 class ModelSection;
+struct ModelControl;
 
 // One flight line.
 class AEMDataSet {
@@ -23,9 +24,11 @@ public:
     AEMDataSet(const AEMDataSet &) = delete;
     AEMDataSet &operator=(const AEMDataSet &) = delete;
 
-    // Loads the line's data file into the section once; returns the loaded flag.
+    // Loads the line's data file into the section once; returns the loaded flag. keepReader keeps
+    // the file's reader open afterwards (for the inversion set-up's writers).
     bool Load(ModelSection *section, bool useLineDirections, bool keepReader);
-    // Back to not loaded; the section's data stay until the next load replaces them.
+    // Back to not loaded, closing a kept reader; the section's data stay until the next load
+    // replaces them.
     bool Unload();
     // Fills the whole section image with black.
     void ClearImage();
@@ -46,6 +49,7 @@ public:
     int DrawResult2 = 0;
     bool UnderCursor = false;
     std::string FilePath;
+    std::unique_ptr<AEMDB> Reader; // kept after a load only when the caller asks (database edits)
     std::unique_ptr<ModelControl> Control;
     bool Active = true; // a load was asked for; a line that is not active draws black
     std::array<std::unique_ptr<InterpLine>, 5> Surfaces; // surfaces A to E, read when switched on

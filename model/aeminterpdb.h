@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class ModelSection;
+
 enum class WriteStatus {
     Done,     // the command ran; Rows says how many rows it changed
     Refused,  // nothing to do by the command's own rules (no database, an ID below 0, ...)
@@ -52,6 +54,10 @@ public:
     // layers, channels and decay values. False when nothing could be read or the read failed part
     // way (the message says why; the rows read before the failure stay in line).
     bool LoadLineRows(LineRows &line);
+    // Fills the section from the line's file: an inversion database (with the decays of a ".tem" file
+    // beside it), or a section file by its extension. Returns the load result; the line name is
+    // taken from what was read.
+    bool LoadLine(ModelSection *section);
     // Refills the controls, initial models and runs. False when the database is not connected.
     bool LoadRuns(ModelControl *control);
 

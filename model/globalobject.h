@@ -3,6 +3,7 @@
 // interpretation-layer record and one GlobalObject, both static for the whole run.
 
 #include "core/constants.h"
+#include "model/linedirections.h"
 
 #include <array>
 #include <cstdint>
@@ -186,6 +187,7 @@ public:
     int16_t CurrentSlot = 0; // the section slot every operation on a line uses
     std::array<Profile, 4> Profiles;
     std::array<GridProfile, 4> GridProfiles;
+    LineDirections Directions; // the line-direction table, none loaded at start
     int16_t DBSampleInterval = 1;
     std::array<ColourBarRange, 3> ColourBars; // conductance, RMS error, time constant
     bool FadeLast = false;

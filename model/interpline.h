@@ -38,6 +38,11 @@ public:
     // Marks every node deleted and the surface not loaded; the entries stay.
     void Clear();
     int CountNodes() const;
+    // Stores a node under its station, replacing any node there (live or deleted); the node's line is
+    // the surface's LineName. Returns a copy of the stored node.
+    dot AddNode(const std::string &line, int32_t station, float rl, float east, float north, uint8_t endPoint,
+                uint8_t selected, uint8_t original, int16_t endPointMode, float resistivity, float depth,
+                int16_t layer, float conductance);
     // Replaces the surface by the file's nodes; false when the file cannot be read.
     bool LoadCSV(const std::string &fileName, ModelSection *section, bool recompute);
     // Writes the surface to its own file.

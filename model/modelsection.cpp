@@ -1,27 +1,108 @@
 #include "model/modelsection.h"
 
+#include "core/inlines.h"
+#include "model/emprofile.h"
+#include "model/globalobject.h"
 #include "model/interpline.h"
+#include "model/linedirections.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---- layerDef, modelStation ----
+
+layerDef::layerDef(float topRL, float thickness, float resistivity, uint16_t layerNumber)
+    : TopRL(topRL), Thickness(thickness), Resistivity(resistivity),
+      LogResistivity(resistivity > 0 ? static_cast<float>(std::log10(resistivity)) : 0.0f),
+      LayerNumber(layerNumber)
+{
+}
+
+modelStation::modelStation(int32_t station, float east, float north, float surfaceRL, int32_t identifier,
+                           std::string component)
+    : Station(station), East(east), North(north), SurfaceRL(surfaceRL), Identifier(identifier),
+      Component(std::move(component))
+{
+}
+
+namespace {
+
+bool IsConductive(const layerDef &layer, float threshold)
+{
+    return layer.Resistivity > 0 && layer.LogResistivity < threshold;
+}
+
+// A zero span would divide by zero.
+double NonZero(double span, double replacement)
+{
+    return span == 0 ? replacement : span;
+}
+
+} // namespace
+
+const layerDef *modelStation::FindFirstConductiveLayer(float threshold) const
+{
+    if (Layers.empty())
+        return nullptr;
+    for (const layerDef &layer : Layers)
+        if (IsConductive(layer, threshold))
+            return &layer;
+    return &Layers.back();
+}
+
+const layerDef *modelStation::FindLayerBelowConductor(float threshold) const
+{
+    if (Layers.empty())
+        return nullptr;
+    for (size_t i = Layers.size(); i-- > 0;)
+        if (IsConductive(Layers[i], threshold))
+            return i + 1 < Layers.size() ? &Layers[i + 1] : &Layers[i];
+    return &Layers.front();
+}
+
+// ---- ModelSection: life cycle ----
 
 ModelSection::ModelSection()
-    : FlightHeightLine(std::make_unique<InterpLine>()), GridSurfaceLine(std::make_unique<InterpLine>())
+    : Colours(0, false), EMProfile(std::make_unique<eMProfile>()),
+      FlightHeightLine(std::make_unique<InterpLine>()), GridSurfaceLine(std::make_unique<InterpLine>())
 {
+    ResetFlags();
     ResetExtents();
 }
 
 ModelSection::~ModelSection() = default;
 
+void ModelSection::ClearStations()
+{
+    Stations.clear();
+    Stations.shrink_to_fit();
+}
+
 void ModelSection::Clear()
 {
+    ClearStations();
     Loaded = false;
     ExtentsComputed = false;
 }
+
+void ModelSection::ResetFlags()
+{
+    HistogramValid = false;
+    Equalise = false;
+    LogColouring = false;
+    Thematic = false;
+    ColourByLayer = false;
+}
+
+// ---- Extents ----
 
 void ModelSection::ResetExtents()
 {
     MinStation = 999999999;
     MaxStation = -999999999;
-    MinRL = MinRes = MinLogRes = 1e9f;
-    MaxRL = MaxRes = MaxLogRes = -1e9f;
+    MinEast = MinNorth = MinRL = MinRes = MinLogRes = 1e9f;
+    MaxEast = MaxNorth = MaxRL = MaxRes = MaxLogRes = -1e9f;
+    FirstEast = LastEast = FirstNorth = LastNorth = -1e9f;
     if (!ClipLocked) {
         ClipMinRes = ClipMinLogRes = 1e9f;
         ClipMaxRes = ClipMaxLogRes = -1e9f;
@@ -33,6 +114,11 @@ void ModelSection::ResetExtents()
         ViewMaxRL = MaxRL;
     }
     ExtentsComputed = false;
+    ImageWidth = ImageHeight = 10;
+    DrawParameter1 = 0;
+    Bearing = 0;
+    LeftDirectionLabel.clear();
+    RightDirectionLabel.clear();
     NeedsRedraw = true;
 }
 
@@ -41,6 +127,37 @@ void ModelSection::ComputeExtents()
     if (ExtentsComputed)
         return;
     ResetExtents();
+    LayerResRanges.clear();
+    LayerLogResRanges.clear();
+    for (size_t i = 0; i < Stations.size(); ++i) {
+        const modelStation &s = Stations[i];
+        MinStation = std::min(MinStation, s.Station);
+        MaxStation = std::max(MaxStation, s.Station);
+        MinEast = std::min(MinEast, s.East);
+        MaxEast = std::max(MaxEast, s.East);
+        MinNorth = std::min(MinNorth, s.North);
+        MaxNorth = std::max(MaxNorth, s.North);
+        if (i == 0) {
+            FirstEast = s.East;
+            FirstNorth = s.North;
+        }
+        if (i + 1 == Stations.size()) {
+            LastEast = s.East;
+            LastNorth = s.North;
+        }
+        for (size_t k = 0; k < s.Layers.size(); ++k) {
+            const layerDef &layer = s.Layers[k];
+            if (layer.Thickness > 0)
+                MinRL = std::min(MinRL, layer.TopRL - layer.Thickness);
+            MaxRL = std::max(MaxRL, layer.TopRL);
+            MinRes = std::min(MinRes, layer.Resistivity);
+            MaxRes = std::max(MaxRes, layer.Resistivity);
+            MinLogRes = std::min(MinLogRes, layer.LogResistivity);
+            MaxLogRes = std::max(MaxLogRes, layer.LogResistivity);
+            LayerResRanges[static_cast<int32_t>(k)].Add(layer.Resistivity);
+            LayerLogResRanges[static_cast<int32_t>(k)].Add(layer.LogResistivity);
+        }
+    }
     if (!ClipLocked)
         ResetClipRanges();
     MinRL -= BottomLayerThickness; // so that the bottom half-space shows
@@ -52,6 +169,36 @@ void ModelSection::ComputeExtents()
         ViewMaxRL = MaxRL;
     }
     StationViewSet = RLViewSet = true;
+    ComputeBearing();
+}
+
+void ModelSection::ComputeBearing()
+{
+    const LineDirections &table = Globals.Directions;
+    if (UseLineDirections || table.IsLoaded()) {
+        float direction = 0;
+        if (table.GetDirection(LineName, direction)) {
+            Bearing = direction;
+            VEC unit;
+            unit.length = 1;
+            unit.bearing = direction;
+            unit.SetDirectionLabels();
+            const bool startLeft = Bearing < 0 || Bearing > 180;
+            LeftDirectionLabel = startLeft ? unit.startLabel : unit.endLabel;
+            RightDirectionLabel = startLeft ? unit.endLabel : unit.startLabel;
+        }
+    } else {
+        VEC v;
+        if (Reversed)
+            v.Set(LastEast, LastNorth, FirstEast, FirstNorth);
+        else
+            v.Set(FirstEast, FirstNorth, LastEast, LastNorth);
+        Bearing = static_cast<float>(v.bearing);
+        LeftDirectionLabel = Reversed ? v.startLabel : v.endLabel;
+        RightDirectionLabel = Reversed ? v.endLabel : v.startLabel;
+    }
+    if (UseLineDirections && !table.IsLoaded())
+        Globals.ShowLineDir = false;
 }
 
 void ModelSection::ResetClipRanges()
@@ -61,6 +208,294 @@ void ModelSection::ResetClipRanges()
     ClipMinLogRes = MinLogRes;
     ClipMaxLogRes = MaxLogRes;
 }
+
+// ---- Coordinates ----
+
+ModelSection::Span ModelSection::StationSpan() const
+{
+    if (StationViewSet)
+        return {static_cast<double>(ViewMinStation), static_cast<double>(ViewMaxStation)};
+    return {static_cast<double>(MinStation), static_cast<double>(MaxStation)};
+}
+
+ModelSection::Span ModelSection::RLSpan() const
+{
+    if (RLViewSet)
+        return {ViewMinRL, ViewMaxRL};
+    return {MinRL, MaxRL};
+}
+
+int32_t ModelSection::StationToX(int32_t station) const
+{
+    const Span s = StationSpan();
+    return TruncSaturated<int32_t>((station - s.lo) / NonZero(s.hi - s.lo, 0.001) * ImageWidth);
+}
+
+int32_t ModelSection::XToStation(int32_t x) const
+{
+    const Span s = StationSpan();
+    return TruncSaturated<int32_t>(s.lo +
+                                   static_cast<double>(x) / NonZero(ImageWidth, 0.001) * (s.hi - s.lo));
+}
+
+float ModelSection::YToRL(int32_t y) const
+{
+    const Span s = RLSpan();
+    return static_cast<float>(s.hi - static_cast<double>(y) / NonZero(ImageHeight, 0.001) * (s.hi - s.lo));
+}
+
+float ModelSection::RLToY(float rl) const
+{
+    const Span s = RLSpan();
+    return static_cast<float>(ImageHeight - (rl - s.lo) / NonZero(s.hi - s.lo, 0.001) * ImageHeight);
+}
+
+float ModelSection::StationPosition(int32_t station, float &east, float &north) const
+{
+    east = north = NullValue;
+    if (station < MinStation || station > MaxStation)
+        return 0;
+    for (size_t i = 0; i + 1 < Stations.size(); ++i) {
+        const modelStation &a = Stations[i], &b = Stations[i + 1];
+        for (const modelStation *s : {&a, &b})
+            if (s->Station == station) {
+                east = s->East;
+                north = s->North;
+                return s->Conductance;
+            }
+        const bool between =
+            (a.Station < station && station < b.Station) || (b.Station < station && station < a.Station);
+        if (!between)
+            continue;
+        const modelStation &base = a.Station < b.Station ? a : b;
+        const modelStation &other = a.Station < b.Station ? b : a;
+        const double d = station - base.Station;
+        const double dx = other.East - base.East, dy = other.North - base.North;
+        const double len = NonZero(std::sqrt(dx * dx + dy * dy), 0.0001);
+        east = static_cast<float>(base.East + dx / len * d);
+        north = static_cast<float>(base.North + dy / len * d);
+        return a.Conductance;
+    }
+    if (Stations.size() == 1 && Stations[0].Station == station) {
+        east = Stations[0].East;
+        north = Stations[0].North;
+        return Stations[0].Conductance;
+    }
+    return 0;
+}
+
+// ---- Station look-ups ----
+
+size_t ModelSection::LowerBound(int32_t station) const
+{
+    return static_cast<size_t>(
+        std::lower_bound(Stations.begin(), Stations.end(), station,
+                         [](const modelStation &s, int32_t n) { return s.Station < n; }) -
+        Stations.begin());
+}
+
+const modelStation *ModelSection::FindStation(int32_t station) const
+{
+    const size_t i = LowerBound(station);
+    return i < Stations.size() && Stations[i].Station == station ? &Stations[i] : nullptr;
+}
+
+modelStation *ModelSection::FindStation(int32_t station)
+{
+    return const_cast<modelStation *>(std::as_const(*this).FindStation(station));
+}
+
+int32_t ModelSection::StationIndex(int32_t station) const
+{
+    const size_t i = LowerBound(station);
+    return i < Stations.size() && Stations[i].Station == station ? static_cast<int32_t>(i) : -1;
+}
+
+int32_t ModelSection::NearestStation(int32_t station, bool downwards) const
+{
+    if (FindStation(station))
+        return station;
+    if (station <= MinStation)
+        return MinStation;
+    if (station >= MaxStation)
+        return MaxStation;
+    // Inside the line and not a station: the neighbour below or above in the ascending list.
+    const size_t i = LowerBound(station);
+    if (downwards)
+        return i > 0 ? Stations[i - 1].Station : MinStation;
+    return i < Stations.size() ? Stations[i].Station : MaxStation;
+}
+
+const modelStation *ModelSection::StationAtOrAfter(int32_t station) const
+{
+    return FindStation(NearestStation(station, false));
+}
+
+const modelStation *ModelSection::NearerInPair(size_t i, int32_t station) const
+{
+    const modelStation &a = Stations[i], &b = Stations[i + 1];
+    if (!((a.Station <= station && station <= b.Station) || (b.Station <= station && station <= a.Station)))
+        return nullptr;
+    const int64_t da = std::llabs(static_cast<int64_t>(station) - a.Station);
+    const int64_t db = std::llabs(static_cast<int64_t>(station) - b.Station);
+    return db < da ? &b : &a;
+}
+
+float ModelSection::SurfaceRLAtStation(int32_t station) const
+{
+    if (station < MinStation || station > MaxStation)
+        return NullValue;
+    float rl = NullValue;
+    // The last bracketing pair wins: with duplicate station numbers the later pair decides.
+    for (size_t i = 0; i + 1 < Stations.size(); ++i)
+        if (const modelStation *s = NearerInPair(i, station))
+            rl = s->SurfaceRL;
+    if (Stations.size() == 1 && Stations[0].Station == station)
+        rl = Stations[0].SurfaceRL;
+    return rl;
+}
+
+namespace {
+
+// Where a coordinate lies along one segment: 0 at a, 1 at b; nothing when it lies outside it.
+bool Fraction(float value, float a, float b, double &t)
+{
+    const bool inside = (a < value && value < b) || (b < value && value < a);
+    if (!inside)
+        return false;
+    t = (static_cast<double>(value) - a) / (static_cast<double>(b) - a);
+    return true;
+}
+
+int32_t StationAt(const modelStation &a, const modelStation &b, double t)
+{
+    return TruncSaturated<int32_t>(a.Station + t * (static_cast<double>(b.Station) - a.Station));
+}
+
+} // namespace
+
+namespace {
+
+// The station where the line passes a coordinate (one of East or North), and the other coordinate
+// there: a station at exactly that coordinate, else the first pair of stations it lies between.
+void StationAtCoordinate(const ModelStations &stations, float value, float modelStation::*given,
+                         float modelStation::*other, int32_t &station, float &otherValue)
+{
+    for (size_t i = 0; i < stations.size(); ++i) {
+        const modelStation &a = stations[i];
+        if (a.*given == value) {
+            station = a.Station;
+            otherValue = a.*other;
+            return;
+        }
+        if (i + 1 == stations.size())
+            break;
+        const modelStation &b = stations[i + 1];
+        double t = 0;
+        if (b.*given != value && Fraction(value, a.*given, b.*given, t)) {
+            station = StationAt(a, b, t);
+            otherValue = static_cast<float>(a.*other + t * (static_cast<double>(b.*other) - a.*other));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void ModelSection::StationAtEast(float east, int32_t &station, float &north) const
+{
+    station = static_cast<int32_t>(NullValue);
+    north = NullValue;
+    if (!Stations.empty() && east >= MinEast && east <= MaxEast)
+        StationAtCoordinate(Stations, east, &modelStation::East, &modelStation::North, station, north);
+}
+
+void ModelSection::StationAtNorth(float north, int32_t &station, float &east) const
+{
+    station = static_cast<int32_t>(NullValue);
+    east = NullValue;
+    if (!Stations.empty() && north >= MinNorth && north <= MaxNorth)
+        StationAtCoordinate(Stations, north, &modelStation::North, &modelStation::East, station, east);
+}
+
+void ModelSection::StationAtEastNorth(float east, float north, int32_t &station) const
+{
+    station = static_cast<int32_t>(NullValue);
+    if (Stations.empty() || east < MinEast || east > MaxEast || north < MinNorth || north > MaxNorth)
+        return;
+    // The nearest place on the line: each segment's nearest point to the position.
+    double best = -1;
+    for (size_t i = 0; i < Stations.size(); ++i) {
+        const modelStation &a = Stations[i];
+        if (a.East == east && a.North == north) {
+            station = a.Station;
+            return;
+        }
+        if (i + 1 == Stations.size())
+            break;
+        const modelStation &b = Stations[i + 1];
+        const double dx = static_cast<double>(b.East) - a.East, dy = static_cast<double>(b.North) - a.North;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((east - a.East) * dx + (north - a.North) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double px = a.East + t * dx - east, py = a.North + t * dy - north;
+        const double dist = px * px + py * py;
+        if (best < 0 || dist < best) {
+            best = dist;
+            station = StationAt(a, b, t);
+        }
+    }
+}
+
+// ---- Layer look-ups ----
+
+float ModelSection::ResistivityAtDepth(int32_t station, float rl, float &depth, int32_t &layer) const
+{
+    depth = NullValue;
+    layer = static_cast<int32_t>(NullValue);
+    if (station < MinStation || station > MaxStation)
+        return NullValue;
+    // True with the result when the RL lies at or below the station's surface.
+    const auto below = [&](const modelStation &s, float &result) {
+        depth = s.SurfaceRL - rl;
+        if (depth < 0 || s.Layers.empty())
+            return false;
+        for (size_t k = 0; k + 1 < s.Layers.size(); ++k)
+            if (s.Layers[k].TopRL >= rl && rl > s.Layers[k + 1].TopRL) {
+                layer = s.Layers[k].LayerNumber;
+                result = s.Layers[k].Resistivity;
+                return true;
+            }
+        layer = s.Layers.back().LayerNumber; // in the half-space
+        result = s.Layers.back().Resistivity;
+        return true;
+    };
+    float result = NullValue;
+    if (Stations.size() == 1 && Stations[0].Station == station)
+        return below(Stations[0], result) ? result : NullValue;
+    // Above the surface at one pair's station: a later pair may still hold the station.
+    for (size_t i = 0; i + 1 < Stations.size(); ++i)
+        if (const modelStation *s = NearerInPair(i, station); s && below(*s, result))
+            return result;
+    return NullValue;
+}
+
+bool ModelSection::StationAboveRMSThreshold(int32_t station) const
+{
+    if (!Globals.RMSThresholdOn || !Globals.RMSAutoInterpSkip || !EMProfile)
+        return false;
+    return EMProfile->GetStationRMSError(station) > Globals.RMSThreshold;
+}
+
+std::vector<std::string> ModelSection::GetFieldNames() const
+{
+    std::vector<std::string> names{"Default"};
+    for (const auto &[name, count] : ComponentCounts)
+        names.push_back(name);
+    return names;
+}
+
+// ---- Drawing (the layout comes with the section drawing) ----
 
 int ModelSection::Draw(QImage &, QImage &, bool)
 {

@@ -1,12 +1,80 @@
 #pragma once
-// A line's model section: its extents, clip and view ranges, and its two reference lines.
+// A line's model section: its stations in ascending station order, each with its layers from the top
+// down, the section's extents, clip and view ranges, per-layer value ranges, colour table and
+// histograms, its EM decays and its two reference lines, and the conversions between station, RL and
+// image pixel. Stations and layers are held by value: a line of thousands of stations with tens of
+// layers each is one allocation per station, not one per layer.
+
+#include "core/constants.h"
+#include "core/geomutils.h"
+#include "grids/colourlut.h"
+#include "grids/gridhistogram.h"
+#include "model/inversionrecords.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class InterpLine;
 class QImage;
+class eMProfile;
+
+// One layer of a station.
+class layerDef {
+public:
+    // Thickness below 0 marks the open bottom half-space.
+    layerDef(float topRL, float thickness, float resistivity, uint16_t layerNumber);
+
+    float TopRL = 0;
+    float Thickness = 0;
+    float Resistivity = 0;    // ohm-metres; 0 or below: no value
+    float LogResistivity = 0; // log10 of the resistivity when it is above 0, else 0
+    // Filled by the section layout.
+    int16_t PixelTop = 0;
+    int16_t PixelMargin = 0;
+    int16_t PixelHeight = 0;
+    uint16_t LayerNumber = 0;
+    TColor LinearColour = 0;
+    TColor LogColour = 0;
+    TColor FinalColour = 0;
+    bool Visible = true;
+};
+using layerDefVector = std::vector<layerDef>;
+
+// One station of a section.
+class modelStation {
+public:
+    modelStation(int32_t station, float east, float north, float surfaceRL, int32_t identifier,
+                 std::string component);
+
+    size_t LayerCount() const { return Layers.size(); }
+    // A layer is conductive when its resistivity is above 0 and its log resistivity below the
+    // threshold. The first walks down from the top and gives the first conductive layer (the bottom
+    // layer when there is none); the second walks up from the bottom to the first conductive layer and
+    // gives the layer just below it (the top layer when there is none). None without layers.
+    const layerDef *FindFirstConductiveLayer(float threshold) const;
+    const layerDef *FindLayerBelowConductor(float threshold) const;
+
+    int32_t PixelX = 1;
+    int32_t PixelWidth = 1;
+    int32_t Station = 0;
+    float East = 0;
+    float North = 0;
+    float SurfaceRL = 0;
+    layerDefVector Layers; // top layer first
+    // The database record of each layer, for stations read from an inversion database (empty
+    // otherwise); kept beside the layers so that other lines pay nothing for it.
+    std::vector<LayDef> LayerRecords;
+    // The station's ordinal in its section file, or the row ID of its inversion database record
+    // (which the station-model update needs back whole, so it is not cut to 16 bits).
+    int32_t Identifier = 0;
+    std::string Component = "Default";
+    float Conductance = 0;
+};
+using ModelStations = std::vector<modelStation>;
+using ComponentStationCounts = std::map<std::string, int>;
 
 class ModelSection {
 public:
@@ -15,26 +83,99 @@ public:
     ModelSection(const ModelSection &) = delete;
     ModelSection &operator=(const ModelSection &) = delete;
 
+    // ---- Life cycle ----
+    // Deletes every station with its layers.
+    void ClearStations();
     // Empties the stations before a new load: not loaded, extents not computed.
     void Clear();
+    // Clears the histogram-valid flag and the four colouring switches after it.
+    void ResetFlags();
+
+    // ---- Extents and ranges ----
     void ResetExtents();
     // Does nothing while the extents are computed.
     void ComputeExtents();
     // Clip ranges = data ranges.
     void ResetClipRanges();
+    void SetDrawParameters(uint16_t a, uint16_t b)
+    {
+        DrawParameter1 = a;
+        DrawParameter2 = b;
+    }
+    void SetInvertColour(bool invert) { InvertColour = invert; }
+    void SetBottomLayerThickness(int16_t metres) { BottomLayerThickness = metres; }
+    void SetMaxSectionDepth(int16_t metres) { MaxSectionDepth = metres; }
+
+    // ---- Coordinates (integer results truncate toward zero) ----
+    int32_t StationToX(int32_t station) const;
+    int32_t XToStation(int32_t x) const;
+    float YToRL(int32_t y) const;
+    float RLToY(float rl) const;
+    // The position of a station on the line, between stations by metres along the segment; returns
+    // the conductance of the station found (0 when none). East and North are -99999 outside the line.
+    float StationPosition(int32_t station, float &east, float &north) const;
+
+    // ---- Station look-ups (the list ascends by station number) ----
+    const modelStation *FindStation(int32_t station) const;
+    modelStation *FindStation(int32_t station);
+    // -1 when absent.
+    int32_t StationIndex(int32_t station) const;
+    // The station itself when it exists; the first (last) station at or beyond the ends; otherwise the
+    // nearest existing station below (downwards) or above it.
+    int32_t NearestStation(int32_t station, bool downwards) const;
+    const modelStation *StationAtOrAfter(int32_t station) const;
+    // -99999 outside the line; otherwise the surface RL of the nearer station of the bracketing pair.
+    float SurfaceRLAtStation(int32_t station) const;
+    // Inverse look-ups from a coordinate: the station of the place on the line at that coordinate and
+    // the other coordinate there; -99999 when the coordinate is outside the section's extents.
+    void StationAtEast(float east, int32_t &station, float &north) const;
+    void StationAtNorth(float north, int32_t &station, float &east) const;
+    void StationAtEastNorth(float east, float north, int32_t &station) const;
+
+    // ---- Layer look-ups ----
+    // The resistivity at an RL below a station; depth and layer receive the depth below the surface
+    // and the layer number. -99999 outside the line or above the surface.
+    float ResistivityAtDepth(int32_t station, float rl, float &depth, int32_t &layer) const;
+    // True when the RMS-threshold switch and its automatic-surface skip are on and the station's RMS
+    // error is above the threshold.
+    bool StationAboveRMSThreshold(int32_t station) const;
+    // "Default" and then the component names, in name order.
+    std::vector<std::string> GetFieldNames() const;
+
+    // ---- Readers of section files (the file path set first); each returns the loaded flag ----
+    // One row per station and layer, the RL at each layer's top; columns found by their titles.
+    bool LoadCDI();
+    // One row per station and layer, RL and Depth at each layer's bottom.
+    bool LoadCDIDepth();
+    // One row per station, the conductivities of all layers in a run of columns given by index.
+    bool LoadCDIFlat();
+    // The measured decays of the ".tem" file beside the section file, when there is one.
+    void LoadTEMDecays();
+
+    // ---- Drawing ----
     // Draws the section into its image and the second image; returns what the layout reports.
     int Draw(QImage &image, QImage &second, bool logResistivity);
     // Draws the value bars (conductance, RMS error, time constant) above the section.
     void DrawValueBars(QImage &image);
 
+    // ---- Fields ----
+    ModelStations Stations; // ascending station number
     int32_t MinStation = 999999999;
-    int32_t MaxStation = -999999999;
+    float MinEast = 1e9f;
+    float MinNorth = 1e9f;
     float MinRL = 1e9f;
-    float MaxRL = -1e9f;
+    int32_t MaxStation = -999999999;
     float MinRes = 1e9f;
-    float MaxRes = -1e9f;
     float MinLogRes = 1e9f;
+    float MaxEast = -1e9f;
+    float MaxNorth = -1e9f;
+    float MaxRL = -1e9f;
+    float MaxRes = -1e9f;
     float MaxLogRes = -1e9f;
+    float FirstEast = -1e9f;
+    float LastEast = -1e9f;
+    float FirstNorth = -1e9f;
+    float LastNorth = -1e9f;
     float ClipMinRes = 1e9f;
     float ClipMinLogRes = 1e9f;
     float ClipMaxRes = -1e9f;
@@ -43,17 +184,57 @@ public:
     float ViewMaxRL = -1e9f;
     int32_t ViewMinStation = 999999999;
     int32_t ViewMaxStation = -999999999;
+    uint16_t DrawParameter1 = 0;
+    uint16_t DrawParameter2 = 0;
     int16_t BottomLayerThickness = 200;
+    int16_t MaxSectionDepth = 0; // 0: no limit
+    // The file listed its stations in descending order; the list itself always ascends.
+    bool Reversed = false;
+    MinMaxMap LayerResRanges; // by layer index, 0 the top layer
+    MinMaxMap LayerLogResRanges;
     std::string LineName;
     bool NeedsRedraw = true;
+    COLOURS Colours;
     std::string FilePath;
     bool Loaded = false;
+    bool FileNameColumn = false;
     bool ExtentsComputed = false;
+    int32_t ImageWidth = 10;
+    int32_t ImageHeight = 10;
+    GridHistogram LinearHistogram;
+    GridHistogram LogHistogram;
     bool HistogramValid = false;
+    bool Equalise = false;
+    bool LogColouring = false;
+    bool Thematic = false;
+    bool ColourByLayer = false;
     bool RLViewSet = false;
     bool StationViewSet = false;
     bool ClipLocked = false;
+    bool InvertColour = false;
+    int16_t LayerCount = -99;
+    std::unique_ptr<eMProfile> EMProfile;
+    float Bearing = 0;
+    std::string LeftDirectionLabel;
+    std::string RightDirectionLabel;
     std::unique_ptr<InterpLine> FlightHeightLine; // RL of the EM system per station
     std::unique_ptr<InterpLine> GridSurfaceLine;  // surface sampled from a grid
     bool UseLineDirections = false;
+    bool ConductivityData = false; // the values read were conductivities
+    std::string FileExtension;
+    ComponentStationCounts ComponentCounts;
+    bool HasComponents = false;
+
+private:
+    struct Span {
+        double lo, hi;
+    };
+    Span StationSpan() const;
+    Span RLSpan() const;
+    // Index of the first station whose number is not below the given one.
+    size_t LowerBound(int32_t station) const;
+    // Of the consecutive pair (i, i + 1), when their numbers bracket the station (either order), the
+    // one nearer to it (the first on a tie); none otherwise.
+    const modelStation *NearerInPair(size_t i, int32_t station) const;
+    void ComputeBearing();
 };

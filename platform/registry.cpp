@@ -151,6 +151,18 @@ RegistryStatus RegistryKey::Write(const std::string &name, const QVariant &value
     return settings_->status() == QSettings::AccessError ? RegistryStatus::WriteFailed : RegistryStatus::Ok;
 }
 
+RegistryStatus RegistryKey::WriteStrings(const std::vector<std::pair<std::string, std::string>> &values)
+{
+    if (!settings_)
+        return RegistryStatus::BadKey;
+    if (openStatus_ == RegistryStatus::Unreadable)
+        return RegistryStatus::WriteFailed;
+    for (const auto &[name, value] : values)
+        settings_->setValue(StoredName(name), ToUi(value));
+    settings_->sync();
+    return settings_->status() == QSettings::AccessError ? RegistryStatus::WriteFailed : RegistryStatus::Ok;
+}
+
 RegistryStatus RegistryKey::WriteString(const std::string &name, const std::string &value)
 {
     return Write(name, ToUi(value));

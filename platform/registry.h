@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QSettings;
@@ -45,6 +46,8 @@ public:
     // Both return Ok, WriteFailed or BadKey. A file that could not be read is never overwritten.
     RegistryStatus WriteString(const std::string &name, const std::string &value);
     RegistryStatus WriteMultiString(const std::string &name, const std::vector<std::string> &strings);
+    // Many string values with one write of the file.
+    RegistryStatus WriteStrings(const std::vector<std::pair<std::string, std::string>> &values);
 
 private:
     RegistryStatus Write(const std::string &name, const QVariant &value);

@@ -100,6 +100,8 @@ bool FileGrid::ReadTEM(TEMHeader &header)
         channelFile = first;
     }
 
+    // The data model's TEM reader names the channel file in its messages.
+    header.ChannelFileName = channelFile;
     if (!AnsiFileExists(channelFile)) {
         ShowMessage("ERR# My Utils TC01 - No Channel file specified in TEM file!");
         return false;

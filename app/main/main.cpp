@@ -1,6 +1,7 @@
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "korvel_version.h"
+#include "platform/fonts.h"
 #include "platform/ui/qtinteraction.h"
 #include "platform/uitext.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
         QApplication::setOrganizationName(QStringLiteral("TRV"));
         // Numbers in files always use '.', whatever the user's locale.
         std::setlocale(LC_NUMERIC, "C");
+        RegisterProgramFonts();
 
         std::vector<std::string> arguments;
         const QStringList args = QCoreApplication::arguments();

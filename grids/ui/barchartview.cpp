@@ -31,8 +31,14 @@ std::vector<double> NiceTicks(double lo, double hi, int count)
         if (step >= raw)
             break;
     }
-    for (double t = std::ceil(lo / step) * step; t <= hi + step * 1e-9; t += step)
+    // Counted from the first multiple, so that values far from zero cannot stall the steps.
+    const double first = std::ceil(lo / step);
+    for (int i = 0; i <= 2 * count + 1; ++i) {
+        const double t = (first + i) * step;
+        if (t > hi + step * 1e-9)
+            break;
         ticks.push_back(std::abs(t) < step * 1e-9 ? 0.0 : t);
+    }
     return ticks;
 }
 
@@ -57,13 +63,20 @@ double ToPixel(double v, double lo, double hi, double a, double b)
     return a + (v - lo) / (hi - lo) * (b - a);
 }
 
-// The bar whose span holds the value, for evenly spaced bars starting at first with the given step.
+// The bar whose span holds the value, for evenly spaced bars starting at first with the given step;
+// -1 outside the bars.
 long BarAt(double v, double first, double step, long count)
 {
     const double k = std::floor((v - first) / step);
-    if (!(k >= 0))
+    if (!(k >= 0 && k < static_cast<double>(count)))
         return -1;
-    return k < static_cast<double>(count) ? static_cast<long>(k) : -1;
+    return static_cast<long>(k);
+}
+
+// Bar spacing and ranges that can be drawn: finite, and not empty.
+bool Drawable(double step, double lo, double hi)
+{
+    return std::isfinite(step) && step != 0 && std::isfinite(lo) && std::isfinite(hi) && hi != lo;
 }
 
 void PaintColourBar(QPainter &painter, const QRect &plot, const BarChart &chart)
@@ -72,7 +85,7 @@ void PaintColourBar(QPainter &painter, const QRect &plot, const BarChart &chart)
     const double lo = chart.right.min, hi = chart.right.max;
     const long n = static_cast<long>(bars.size());
     const double step = n > 1 ? (bars[1].y - bars[0].y) : 0;
-    if (step != 0 && hi != lo) {
+    if (Drawable(step, lo, hi)) {
         for (int row = plot.top(); row <= plot.bottom(); ++row) {
             // Rows count down from the top; the axis runs up from lo at the bottom.
             const double v = lo + (plot.bottom() + 1 - (row + 0.5)) / plot.height() * (hi - lo);
@@ -83,9 +96,11 @@ void PaintColourBar(QPainter &painter, const QRect &plot, const BarChart &chart)
                              ToQColor(bars[static_cast<size_t>(k)].colour));
         }
     }
-    if (chart.marker && hi != lo) {
+    if (chart.marker && Drawable(1, lo, hi) && chart.marker->y >= std::min(lo, hi) &&
+        chart.marker->y <= std::max(lo, hi)) {
         const double y = ToPixel(chart.marker->y, lo, hi, plot.bottom() + 1, plot.top());
-        const double thick = std::max(2.0, std::abs(step / (hi - lo) * plot.height()));
+        const double thick =
+            std::min<double>(plot.height(), std::max(2.0, std::abs(step / (hi - lo) * plot.height())));
         const int top = static_cast<int>(std::floor(y - thick / 2));
         painter.fillRect(QRect(plot.left(), top, plot.width(), static_cast<int>(std::ceil(thick))),
                          ToQColor(chart.marker->colour));
@@ -99,17 +114,19 @@ void PaintHistogram(QPainter &painter, const QRect &plot, const BarChart &chart,
     const double top = chart.left.max;
     const long n = static_cast<long>(bars.size());
     const double step = n > 1 ? (bars[1].x - bars[0].x) : 0;
-    if (step == 0 || hi == lo || !(top > 0))
+    if (!Drawable(step, lo, hi) || !(top > 0) || !std::isfinite(top))
         return;
     // Several bars share a pixel column when the chart is narrower than the bin count: the column shows
     // the tallest of them, so peaks never disappear.
     for (int col = plot.left(); col <= plot.right(); ++col) {
         const double v0 = lo + (col - plot.left()) / static_cast<double>(plot.width()) * (hi - lo);
         const double v1 = lo + (col + 1 - plot.left()) / static_cast<double>(plot.width()) * (hi - lo);
-        long k0 = static_cast<long>(std::floor((std::min(v0, v1) - bars[0].x) / step));
-        long k1 = static_cast<long>(std::ceil((std::max(v0, v1) - bars[0].x) / step)) - 1;
-        k0 = std::max(k0, 0L);
-        k1 = std::min(k1, n - 1);
+        const double a = std::floor((std::min(v0, v1) - bars[0].x) / step);
+        const double b = std::ceil((std::max(v0, v1) - bars[0].x) / step) - 1;
+        if (!(b >= 0 && a <= static_cast<double>(n - 1)))
+            continue;
+        const long k0 = static_cast<long>(std::max(a, 0.0));
+        const long k1 = static_cast<long>(std::min(b, static_cast<double>(n - 1)));
         long best = -1;
         for (long k = k0; k <= k1; ++k)
             if (best < 0 || bars[static_cast<size_t>(k)].y > bars[static_cast<size_t>(best)].y)

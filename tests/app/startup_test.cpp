@@ -7,6 +7,7 @@
 #include "app/modal.h"
 #include "app/splash.h"
 #include "core/myutils_registry.h"
+#include "core/ui/objectmover.h"
 #include "korvel_version.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
@@ -123,6 +124,9 @@ TEST_F(StartupTest, TheElevenWindowsAreCreatedInTheirOrder)
     EXPECT_EQ(MainForm->Timer3->interval(), 1000);
     EXPECT_TRUE(MainForm->Timer3->isSingleShot());
     EXPECT_EQ(MainForm->ScreenCursors.count(22), 1u);
+    ASSERT_NE(MainForm->PanelMovers[0], nullptr);
+    EXPECT_EQ(MainForm->PanelMovers[0]->control, MainForm->PanelIntSurfaceSelect);
+    EXPECT_FALSE(MainForm->PanelMovers[0]->ctrlRequired);
 }
 
 TEST_F(StartupTest, AFolderOnTheCommandLineListsTheFirstMaskThatYieldsFilesSorted)

@@ -128,6 +128,10 @@ TEST(StatsCalculator, ClassifiesTexts)
         {{"1.25", "10.5"}, 0, 2, 0, 0, 4, 2, "FLOAT", "F5.2", "%5.2f", "-9.99", {1.25f, 10.5f}},
         {{"abc", "", "2"}, 1, 0, 2, 2, 3, 1, "STRING", "A5", " %-4s", "", {294, 2}},
         {{"1.5E3"}, 0, 1, 0, 0, 5, 1, "FLOAT", "F6.1", "%6.1f", "-999.9", {1500}},
+        // Exponent forms: fixed-form width and decimals come from the value.
+        {{"1.234E-03", "2.5e-1"}, 0, 2, 0, 0, 9, 6, "FLOAT", "F10.6", "%10.6f", "-99.999999", {0.001234f, 0.25f}},
+        {{"1E-3"}, 0, 1, 0, 0, 5, 3, "FLOAT", "F6.3", "%6.3f", "-9.999", {0.001f}},
+        {{"-2.5E+7"}, 0, 1, 0, 0, 9, 1, "FLOAT", "F10.1", "%10.1f", "-9999999.9", {-2.5e7f}},
         {{" 42 "}, 1, 0, 0, 0, 2, 1, "INTEGER", "I3", "%3d", "-99", {42}},
         // A cell holding the null marker is a missing number: the column stays numeric.
         {{"3", "-99999", "4"}, 2, 0, 0, 1, 6, 1, "INTEGER", "I7", "%7d", "-999999", {3, 4}},

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,4 +85,32 @@ TEST(BarChartPicture, ColouredHistogramShowsBarsAndAnEmptyStretch)
     // The bars reach the top of the left axis (their largest count) and not above it.
     EXPECT_NE(image.pixel(x, plot.top() + 2), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(x, plot.top() - 2), qRgb(255, 255, 255));
+}
+
+TEST(BarChartPicture, UnsetOrBrokenRangesDrawNoBars)
+{
+    // A histogram whose range was never set, one with a range that is not a number, and a colour bar
+    // with a marker far outside its range: the axes are drawn, the bars and the marker are not.
+    GridHistogram unset;
+    unset.Counts.fill(3);
+    GridHistogram broken = unset;
+    broken.Min = std::nanf("");
+    broken.Max = 1;
+    COLOURS grey(4, false);
+    for (GridHistogram *h : {&unset, &broken}) {
+        BarChartView view;
+        view.resize(300, 200);
+        h->PlotColoured(view.Chart(), grey);
+        QImage image(view.size(), QImage::Format_RGB32);
+        view.render(&image);
+        const QRect plot = view.PlotArea();
+        EXPECT_EQ(image.pixel(plot.center()), qRgb(255, 255, 255));
+    }
+    grey.SetRange(0, 1);
+    BarChartView bar;
+    bar.resize(80, 200);
+    grey.DrawColourBar(bar.Chart(), 1e30f);
+    QImage image(bar.size(), QImage::Format_RGB32);
+    bar.render(&image);
+    EXPECT_NE(image.pixel(bar.PlotArea().center()), qRgb(0, 0, 0));
 }

@@ -2,6 +2,7 @@
 
 #include "model/aeminterpdata.h"
 
+#include "model/aeminterpdb.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
@@ -81,6 +82,23 @@ TEST_F(ProjectTest, AFileThatCannotBeReadLeavesTheLineListedAndNotLoaded)
     // Relative names are opened from the project folder.
     EXPECT_EQ(data.GetDataSet(1)->FilePath, data.ProjectFolder + "/L1.xyz");
     EXPECT_EQ(data.GetDataSet(1)->Section()->FilePath, data.ProjectFolder + "/L1.xyz");
+}
+
+TEST_F(ProjectTest, AKeptReaderBlocksAReloadUntilItIsClosed)
+{
+    data.AddDataSet("L1.xyz");
+    AEMDataSet &line = *data.GetDataSet(0);
+    line.FilePath = Touch("L1.xyz");
+    line.Load(line.Section(), false, false);
+    EXPECT_EQ(line.Reader, nullptr);
+    line.Load(line.Section(), false, true);
+    ASSERT_NE(line.Reader, nullptr);
+    EXPECT_EQ(line.Reader->FileName, line.FilePath);
+    // While a reader is held the file is not read again; the data set closes it when deleted.
+    line.Section()->LineName = "kept";
+    line.Load(line.Section(), false, true);
+    EXPECT_EQ(line.Section()->LineName, "kept");
+    data.Clear(true);
 }
 
 TEST_F(ProjectTest, TheCurrentSurfaceAndAnnotationFilesAreNamedAfterTheDataFile)

@@ -27,3 +27,16 @@ TEST(UiText, RoundTripsThroughUtf8)
     EXPECT_EQ(ToUi(FromUi(text)), text);
     EXPECT_EQ(FromUi(QStringLiteral("\u00FC")), "\xC3\xBC");
 }
+
+#include "platform/fonts.h"
+
+#include <QFontDatabase>
+#include <QFileInfo>
+
+TEST(ProgramFonts, TahomaIsKnownWhenDebianShipsIt)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+        GTEST_SKIP() << "fonts-wine is not installed";
+    RegisterProgramFonts();
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Tahoma")));
+}

@@ -1,6 +1,7 @@
 // Every test process starts here: offscreen, fixed DPI, C numbers, a temporary settings folder (never
 // the user's), and an interaction that fails any question a test did not script.
 
+#include "platform/fonts.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    RegisterProgramFonts();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StrictInteractionListener);
     return RUN_ALL_TESTS();

@@ -1,0 +1,228 @@
+// The two ".cdi" layouts with one row per station and layer, their columns found by title: the RL at
+// the top of each layer, or the RL and Depth at its bottom.
+
+#include "core/inlines.h"
+#include "core/myutils_files.h"
+#include "model/globalobject.h"
+#include "model/sectionreading.h"
+#include "platform/interaction.h"
+#include "tables/filegrid.h"
+#include "tables/textcase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr float OpenBottom = -999.9f;
+
+// The columns of a layout found by title.
+struct TitleColumns {
+    int Line = -1, East = -1, North = -1, Data = -1, RL = -1, Depth = -1, Station = -1;
+    bool DataByCon = false;
+};
+
+int FindTitle(const FileGrid &grid, const char *key, bool exact)
+{
+    std::string text;
+    int column = -1, row = -1;
+    return grid.SearchCells(key, text, column, row, exact, -1, 0, -1, 0, 0, false) ? column : -1;
+}
+
+// The columns in the order they are looked for; the first missing one is reported and ends the
+// search.
+std::optional<TitleColumns> FindColumns(const FileGrid &grid, const CDI &cdi, bool depthLayout,
+                                        const std::string &fileName)
+{
+    TitleColumns c;
+    const auto missing = [&](std::string_view field, std::string_view title) {
+        ShowError(MissingColumnMessage(depthLayout, fileName, field, title));
+        return std::nullopt;
+    };
+    if ((c.Line = FindTitle(grid, "line", false)) < 0)
+        return missing("Line", "Line");
+    if ((c.East = FindTitle(grid, "east", false)) < 0)
+        return missing("East", "East");
+    if ((c.North = FindTitle(grid, "north", false)) < 0)
+        return missing("North", "North");
+    if (cdi.DataLabelIDX != -1) {
+        // A column chosen by number must lie in the title row.
+        if (cdi.DataLabelIDX >= 0 && cdi.DataLabelIDX < grid.CellCount(0))
+            c.Data = cdi.DataLabelIDX;
+    } else if ((c.Data = FindTitle(grid, "res", true)) < 0) {
+        c.Data = FindTitle(grid, "con", false);
+        c.DataByCon = c.Data >= 0;
+    }
+    if (c.Data < 0)
+        return missing("Con / Res", "Cond or Res");
+    if ((c.RL = FindTitle(grid, "rl", false)) < 0)
+        return missing("RL", "RL");
+    if (depthLayout && (c.Depth = FindTitle(grid, "depth", false)) < 0)
+        return missing("Depth", "Depth");
+    c.Station = FindTitle(grid, "stn", false);
+    if (c.Station < 0)
+        c.Station = FindTitle(grid, "station", false);
+    if (c.Station < 0)
+        c.Station = FindTitle(grid, "east", false); // the East column then numbers the stations
+    if (c.Station < 0)
+        return missing("Station", "Stn or Station or East");
+    return c;
+}
+
+// Wanted-cell positions of the row reader.
+enum Cell : size_t { CStation, CData, CLine, CEast, CNorth, CRL, CDepth };
+
+// The station being read: its rows become layers once the next row (or the end) gives the depth.
+struct PendingStation {
+    std::optional<modelStation> station;
+    std::string stationText; // of the row just before, for the duplicate test
+    std::string dataText;
+    float lastRL = 0;
+    float lastDepth = 0;
+    bool skipped = false;    // not read: the station increment passes over it
+    bool tooDeep = false;    // the rest of its rows lie below the maximum depth
+    size_t layersBefore = 0; // of the station before: stations of a file mostly have as many
+};
+
+// A data value of the depth layout as a resistivity.
+float DepthLayoutResistivity(float v, bool conductivity, int dataType)
+{
+    if (v == NullValue)
+        return v;
+    if (conductivity) {
+        if (v == 0)
+            return v;
+        return dataType == 1 || dataType == 3 ? static_cast<float>(1.0 / std::pow(10.0, v))
+                                              : static_cast<float>(1.0 / v);
+    }
+    return dataType == 3 ? static_cast<float>(std::pow(10.0, v)) : v;
+}
+
+// Shared by both layouts: opens the file, finds the columns and walks the rows; addRow adds the row's
+// layer to the pending station (or starts one). Returns false (with the message shown) when the file
+// is missing or a column is not found.
+template <class StartFn, class RowFn>
+bool ReadLayerRows(ModelSection &section, bool depthLayout, StartFn &&startStation, RowFn &&addRow)
+{
+    section.Loaded = false;
+    section.ExtentsComputed = false;
+    if (!AnsiFileExists(section.FilePath))
+        return false;
+    section.ClearStations();
+    section.LayerCount = -1;
+    const CDI &cdi = Globals.CDISettings;
+    const FileGrid grid(section.FilePath);
+    section.ConductivityData = cdi.DataType == 0 || cdi.DataType == 1;
+    const auto columns = FindColumns(grid, cdi, depthLayout, section.FilePath);
+    if (!columns)
+        return false;
+    section.ConductivityData = section.ConductivityData || columns->DataByCon;
+
+    WantedCells cells({columns->Station, columns->Data, columns->Line, columns->East, columns->North,
+                       columns->RL, depthLayout ? columns->Depth : -1});
+    ModelStations read;
+    read.reserve(static_cast<size_t>(std::max(grid.RowCount, 1)) / 16);
+    PendingStation pending;
+    ShortRows shortRows;
+    std::string lineName(NoLineName);
+    int32_t ordinal = 0;
+    const auto finish = [&] {
+        if (pending.station && !pending.skipped) {
+            if (!pending.station->Layers.empty())
+                pending.station->Layers.back().Thickness = OpenBottom;
+            pending.layersBefore = pending.station->Layers.size();
+            read.push_back(std::move(*pending.station));
+        }
+        pending.station.reset();
+    };
+    for (int row = 1; row < grid.RowCount; ++row) {
+        if (!cells.Read(grid, row)) {
+            if (cells.Count() > 0)
+                shortRows.Add(row);
+            continue;
+        }
+        const int32_t number = TruncSaturated<int32_t>(cells.Number(CStation));
+        const bool sameAsRowBefore = SameText(cells.Text(CStation), pending.stationText) &&
+                                     SameText(cells.Text(CData), pending.dataText);
+        const bool duplicate = !depthLayout && !cdi.IncludeDuplicates && row > 1 && sameAsRowBefore;
+        pending.stationText = cells.Text(CStation);
+        pending.dataText = cells.Text(CData);
+        if (duplicate)
+            continue;
+        if (!pending.station || number != pending.station->Station) {
+            finish();
+            pending.skipped = pending.tooDeep = false;
+            startStation(number, cells, ordinal++, pending);
+            pending.station->Layers.reserve(pending.layersBefore);
+        }
+        if (pending.skipped || pending.tooDeep)
+            continue;
+        if (addRow(cells, pending))
+            lineName = cells.Text(CLine);
+    }
+    finish();
+    shortRows.Report(section.FilePath);
+    for (const modelStation &s : read)
+        section.LayerCount = std::max<int16_t>(
+            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
+    OrderStations(section, std::move(read));
+    section.LineName = lineName;
+    section.Loaded = true;
+    section.LoadTEMDecays();
+    return true;
+}
+
+} // namespace
+
+bool ModelSection::LoadCDI()
+{
+    const CDI &cdi = Globals.CDISettings;
+    const int skip = std::max(cdi.StnSkip, 1);
+    // Station n of the file (from 0) is read when n is a multiple of the station increment.
+    const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
+        p.station.emplace(number, cells.Number(CEast), cells.Number(CNorth), cells.Number(CRL), ordinal,
+                          "Default");
+        // Until the next station starts, the rows of a skipped station are passed over.
+        p.skipped = ordinal % skip != 0;
+    };
+    const auto add = [&](const WantedCells &cells, PendingStation &p) {
+        modelStation &s = *p.station;
+        const float rl = cells.Number(CRL);
+        if (cdi.MaxDepth != 0 && s.SurfaceRL - rl > static_cast<float>(cdi.MaxDepth)) {
+            p.tooDeep = true;
+            return false;
+        }
+        if (!s.Layers.empty())
+            s.Layers.back().Thickness = s.Layers.back().TopRL - rl;
+        const auto number = static_cast<uint16_t>(std::min<size_t>(s.Layers.size() + 1, UINT16_MAX));
+        s.Layers.emplace_back(rl, OpenBottom, cells.Number(CData), number);
+        return true;
+    };
+    return ReadLayerRows(*this, false, start, add);
+}
+
+bool ModelSection::LoadCDIDepth()
+{
+    const CDI &cdi = Globals.CDISettings;
+    const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
+        const float rl = cells.Number(CRL);
+        const float depth = cells.Number(CDepth);
+        p.station.emplace(number, cells.Number(CEast), cells.Number(CNorth), rl + depth, ordinal, "Default");
+        p.lastRL = rl + depth; // the first layer starts at the surface
+        p.lastDepth = 0;
+    };
+    const auto add = [&](const WantedCells &cells, PendingStation &p) {
+        modelStation &s = *p.station;
+        const float rl = cells.Number(CRL);
+        const float depth = cells.Number(CDepth);
+        const auto number = static_cast<uint16_t>(std::min<size_t>(s.Layers.size() + 1, UINT16_MAX));
+        s.Layers.emplace_back(p.lastRL, depth - p.lastDepth,
+                              DepthLayoutResistivity(cells.Number(CData), ConductivityData, cdi.DataType),
+                              number);
+        p.lastRL = rl;
+        p.lastDepth = depth;
+        return true;
+    };
+    return ReadLayerRows(*this, true, start, add);
+}

@@ -1,0 +1,138 @@
+// The flat ".cdi" layout: one row per station, the conductivities of all its layers in a run of
+// columns given by index, the layer thickness constant, read from a column or growing downwards.
+
+#include "core/inlines.h"
+#include "core/myutils_convert.h"
+#include "core/myutils_files.h"
+#include "model/globalobject.h"
+#include "model/interpline.h"
+#include "model/sectionreading.h"
+#include "platform/interaction.h"
+#include "tables/filegrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float OpenBottom = -999.9f;
+
+bool IsValue(float v)
+{
+    return v != NullValue && (v < -1e-9f || v > 1e-9f);
+}
+
+// The resistivity given to empty and zero conductivity cells.
+float NullResistivity(const std::string &nullConductivity)
+{
+    const float n = StrToFloatDefault(nullConductivity, 0.0001f);
+    return IsValue(n) ? 1.0f / n : 10000.0f;
+}
+
+enum Cell : size_t { CLine, CStation, CEast, CNorth, CDTM, CSensor, CFirstValue };
+
+std::string NoColumnMessage(const std::string &fileName, const CDI &cdi, int columns)
+{
+    return fileName + ":\nno conductivity column to read: \"CDI.FirstIDX\" (" + std::to_string(cdi.FirstIDX) +
+           ") must be below \"CDI.LastIDX\" (" + std::to_string(cdi.LastIDX) +
+           ") and below the number of columns of the file (" + std::to_string(columns) + ").";
+}
+
+} // namespace
+
+bool ModelSection::LoadCDIFlat()
+{
+    Loaded = false;
+    ExtentsComputed = false;
+    // A missing file is a failed load: the stations of an earlier load must not pass for this file's.
+    if (!AnsiFileExists(FilePath))
+        return false;
+    ClearStations();
+    LayerCount = -1;
+    const CDI &cdi = Globals.CDISettings;
+    const FileGrid grid(FilePath);
+
+    const float nullResistivity = NullResistivity(cdi.NullCond);
+    const float baseThickness =
+        static_cast<float>(cdi.CondThickness) * static_cast<float>(cdi.LayerIncrement);
+    const int rowStep = std::max(cdi.StnSkip, 1);
+    const int columnStep = std::max(cdi.LayerIncrement, 1);
+    const int lastColumn = std::min<int>(cdi.LastIDX, grid.ColCount); // not read itself
+    const bool columnThickness = cdi.ThicknessStyle == 1 && cdi.ThicknessColOffset > 0;
+
+    std::vector<int> wanted{cdi.LineIDX,  cdi.StnIDX, cdi.EastIDX,
+                            cdi.NorthIDX, cdi.DtmIDX, cdi.SensorHeightIDX};
+    for (int c = cdi.FirstIDX; c < lastColumn; c += columnStep) {
+        wanted.push_back(c);
+        if (columnThickness)
+            wanted.push_back(c + cdi.ThicknessColOffset);
+    }
+    const size_t perLayer = columnThickness ? 2 : 1;
+    const size_t layerColumns = (wanted.size() - CFirstValue) / perLayer;
+    // Thickness columns past the row's end read as empty: only the value columns must be present.
+    WantedCells cells(std::vector<int>(wanted.begin(), wanted.end()));
+    std::vector<int> required;
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (i < CFirstValue || (i - CFirstValue) % perLayer == 0)
+            required.push_back(wanted[i]);
+    const int requiredCells = required.empty() ? 0 : *std::max_element(required.begin(), required.end()) + 1;
+
+    ModelStations read;
+    read.reserve(static_cast<size_t>(std::max(grid.RowCount, 1)));
+    ShortRows shortRows;
+    FlightHeightLine->LineName = LineName;
+    for (int row = 1; row < grid.RowCount; row += rowStep) {
+        cells.Read(grid, row);
+        if (cells.Count() < requiredCells) {
+            if (cells.Count() > 0)
+                shortRows.Add(row);
+            continue;
+        }
+        if (layerColumns == 0) {
+            // No layer can be read from any row: the column settings do not fit the file.
+            ShowError(NoColumnMessage(FilePath, cdi, grid.ColCount));
+            return false;
+        }
+        LineName = cells.Text(CLine);
+        FlightHeightLine->LineName = LineName;
+        const int32_t station = TruncSaturated<int32_t>(cells.Number(CStation));
+        const float east = cells.Number(CEast), north = cells.Number(CNorth), dtm = cells.Number(CDTM);
+        const float sensorRL = dtm + cells.Number(CSensor);
+        FlightHeightLine->AddNode(LineName, station, sensorRL, east, north, 0, 0, 1, 0, NullValue, -sensorRL,
+                                  0, 0);
+
+        modelStation &s = read.emplace_back(station, east, north, dtm, 0, "Default");
+        s.Layers.reserve(layerColumns);
+        float top = dtm;
+        float thickness = baseThickness;
+        for (size_t k = 0; k < layerColumns; ++k) {
+            float v = cells.Number(CFirstValue + k * perLayer);
+            float resistivity = nullResistivity;
+            if (IsValue(v)) {
+                if (cdi.LogCond)
+                    v = static_cast<float>(std::pow(10.0, v));
+                resistivity = 1.0f / v;
+            }
+            if (columnThickness) {
+                const float t = cells.Number(CFirstValue + k * perLayer + 1);
+                if (t != NullValue)
+                    thickness = t;
+            }
+            s.Layers.emplace_back(top, thickness, resistivity,
+                                  static_cast<uint16_t>(std::min<size_t>(k + 1, UINT16_MAX)));
+            top -= thickness;
+            if (cdi.ThicknessStyle == 2)
+                thickness *= cdi.ThicknessMultiplier;
+            if (cdi.MaxDepth != 0 && cdi.MaxDepth < TruncSaturated<int32_t>(dtm - top))
+                break;
+        }
+        s.Layers.back().Thickness = OpenBottom;
+        LayerCount =
+            std::max<int16_t>(LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
+    }
+    shortRows.Report(FilePath);
+    OrderStations(*this, std::move(read));
+    LoadTEMDecays();
+    Loaded = true;
+    return true;
+}

@@ -1,0 +1,76 @@
+#include "model/sectionreading.h"
+
+#include "core/myutils_convert.h"
+#include "platform/interaction.h"
+#include "tables/filegrid.h"
+
+#include <algorithm>
+
+WantedCells::WantedCells(const std::vector<int> &columns)
+{
+    int widest = -1;
+    for (int c : columns)
+        widest = std::max(widest, c);
+    slotOfColumn_.assign(static_cast<size_t>(widest + 1), -1);
+    for (int c : columns) {
+        if (c < 0) {
+            // A column the table does not have reads as an empty cell.
+            slots_.push_back(texts_.size());
+            texts_.emplace_back();
+            continue;
+        }
+        int &slot = slotOfColumn_[static_cast<size_t>(c)];
+        if (slot < 0) {
+            slot = static_cast<int>(texts_.size());
+            texts_.emplace_back();
+        }
+        slots_.push_back(static_cast<size_t>(slot));
+    }
+    needed_ = widest + 1;
+}
+
+bool WantedCells::Read(const FileGrid &grid, int row)
+{
+    for (std::string &text : texts_)
+        text.clear();
+    count_ = 0;
+    const int columns = static_cast<int>(slotOfColumn_.size());
+    grid.ForEachCellOfRow(row, [&](int c, std::string_view text) {
+        count_ = c + 1;
+        if (c < columns && slotOfColumn_[static_cast<size_t>(c)] >= 0)
+            texts_[static_cast<size_t>(slotOfColumn_[static_cast<size_t>(c)])].assign(text);
+    });
+    return count_ >= needed_;
+}
+
+float WantedCells::Number(size_t i) const
+{
+    return StrToFloatDefault(Text(i), NullValue);
+}
+
+void OrderStations(ModelSection &section, ModelStations &&inFileOrder)
+{
+    section.Reversed = inFileOrder.size() > 1 && inFileOrder.back().Station < inFileOrder.front().Station;
+    std::stable_sort(inFileOrder.begin(), inFileOrder.end(),
+                     [](const modelStation &a, const modelStation &b) { return a.Station < b.Station; });
+    section.Stations = std::move(inFileOrder);
+}
+
+void ShortRows::Report(const std::string &fileName) const
+{
+    if (count_ == 0)
+        return;
+    const std::string rows = count_ == 1 ? "1 row" : std::to_string(count_) + " rows";
+    ShowMessage(fileName + ":\n" + rows + " ended before the columns the section needs (from row " +
+                    std::to_string(first_ + 1) + " of the file) and " + (count_ == 1 ? "was" : "were") +
+                    " not read. The file may be truncated.",
+                "Section file", MessageKind::Warning);
+}
+
+std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, std::string_view field,
+                                 std::string_view title)
+{
+    const std::string what =
+        std::string(field) + " Field NOT found! - must have field titled \"" + std::string(title) + "\"";
+    return depthLayout ? fileName + "\n: " + what : fileName + ":\n\t" + what;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What the section-file readers share: the cells of the wanted columns of a row, the ordering of the
+// stations read, and the notice about rows too short to read.
+
+#include "model/modelsection.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileGrid;
+
+// The cells of a few wanted columns of one row, copied out of the table's row so that they outlive
+// the next row's split. A column may be wanted more than once.
+class WantedCells {
+public:
+    explicit WantedCells(const std::vector<int> &columns);
+    // Reads the row; false when it has fewer cells than the widest wanted column needs.
+    bool Read(const FileGrid &grid, int row);
+    // The text of the i-th wanted column.
+    const std::string &Text(size_t i) const { return texts_[slots_[i]]; }
+    float Number(size_t i) const;
+    // Cells in the row (0 for a blank line).
+    int Count() const { return count_; }
+
+private:
+    std::vector<int> slotOfColumn_; // -1 for columns nobody wants
+    std::vector<size_t> slots_;     // wanted index -> text slot
+    std::vector<std::string> texts_;
+    int needed_ = 0;
+    int count_ = 0;
+};
+
+// Puts the stations read into ascending order, keeping stations of equal number in file order, and
+// sets the reversed flag from the file's first and last station.
+void OrderStations(ModelSection &section, ModelStations &&inFileOrder);
+
+// Rows that end before a column the reader needs (a truncated file); reported once per file.
+class ShortRows {
+public:
+    void Add(int row)
+    {
+        if (count_++ == 0)
+            first_ = row;
+    }
+    // "<file>: n rows ... were not read" when any were seen.
+    void Report(const std::string &fileName) const;
+
+private:
+    int count_ = 0;
+    int first_ = -1;
+};
+
+// The message shown when a ".cdi" title search fails, filled safely (the path is never a format).
+std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, std::string_view field,
+                                 std::string_view title);

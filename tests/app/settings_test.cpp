@@ -1,0 +1,381 @@
+// The main window's options in the two stores: every key written, read back after a restart, from the
+// store it belongs to; the project file's foreign lines kept; window positions pulled onto the desktop.
+
+#include "app/aeminterp.h"
+#include "app/settingskeys.h"
+#include "core/myutils_registry.h"
+#include "core/namevaluelist.h"
+#include "core/ui/labelededit.h"
+#include "model/aeminterpdata.h"
+#include "model/globalobject.h"
+#include "model/modelsection.h"
+#include "platform/uitext.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh registry and project folder for each test.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = qgetenv("KORVEL_SETTINGS_DIR");
+        qputenv("KORVEL_SETTINGS_DIR", registry.path().toUtf8());
+        folder = FromUi(project.path());
+        ini = folder + "/Korvel.ini";
+        ResetDisplaySettings();
+    }
+    void TearDown() override
+    {
+        qputenv("KORVEL_SETTINGS_DIR", previous);
+        ResetDisplaySettings();
+    }
+    bool InFile(const std::string &key) const
+    {
+        NameValueList list;
+        list.LoadFromFile(ini);
+        return list.IndexOfName(key) >= 0;
+    }
+    bool InRegistry(const std::string &key) const { return !RegReadString(key, "Korvel").empty(); }
+
+    QByteArray previous;
+    QTemporaryDir registry, project;
+    std::string folder, ini;
+};
+
+// A value unlike the default, of the key's type.
+std::string OtherValue(const SettingKey &key, int n)
+{
+    switch (key.Type) {
+    case SettingType::Flag: return key.Default == "1" ? "0" : "1";
+    case SettingType::Int: return std::to_string(-40 + 3 * n);
+    case SettingType::Colour: return std::to_string(0x102030 + n);
+    case SettingType::Float: return FloatSettingText(static_cast<float>(n) + 0.25f);
+    case SettingType::Fixed4: return "0.2500";
+    case SettingType::Text:
+        return key.Key == "ThematicColours" ? "0=255,50=65280" : "text, with = " + std::to_string(n);
+    }
+    return {};
+}
+
+void SaveAll(MainSettings &s, const std::string &ini)
+{
+    ASSERT_TRUE(s.Save(ini, {}));
+    s.SaveStartupDefaults();
+    s.SaveSectionRanges(ini);
+}
+
+const std::vector<SettingGroup> allGroups = {SettingGroup::StartupDefaults, SettingGroup::Options,
+                                             SettingGroup::CDIPage, SettingGroup::SectionRanges,
+                                             SettingGroup::WindowPositions};
+
+} // namespace
+
+TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBackAfterARestartFromItsOwnStore)
+{
+    MainSettings written;
+    int n = 0;
+    for (const auto &key : MainSettingKeys())
+        written.SetText(key.Key, OtherValue(key, ++n));
+    SaveAll(written, ini);
+
+    MainSettings restarted;
+    restarted.Load(ini, allGroups);
+    for (const auto &key : MainSettingKeys()) {
+        SCOPED_TRACE(key.Key);
+        if (key.Store != SettingStore::WriteOnly) {
+            EXPECT_EQ(restarted.Text(key.Key), written.Text(key.Key));
+        }
+        const bool fileOnly = key.Store == SettingStore::File;
+        const bool registryOnly = key.Store == SettingStore::StartupDefault;
+        EXPECT_EQ(InFile(key.Key), !registryOnly);
+        EXPECT_EQ(InRegistry(key.Key), !fileOnly);
+    }
+}
+
+TEST_F(SettingsTest, TheFileWinsOverTheRegistryWhereTheKeyReadsBoth)
+{
+    // The registry holds one value of every key and the file another: each key must come from the
+    // store its rule names.
+    NameValueList file;
+    int n = 0;
+    std::map<std::string, std::pair<std::string, std::string>> stored;
+    for (const auto &key : MainSettingKeys()) {
+        const std::string inRegistry = OtherValue(key, ++n);
+        std::string inFile = OtherValue(key, n + 500);
+        if (key.Type == SettingType::Flag)
+            inFile = inRegistry == "1" ? "0" : "1";
+        if (key.Type == SettingType::Fixed4)
+            inFile = "0.7500";
+        if (key.Key == "ThematicColours")
+            inFile = "1=1,2=2";
+        RegWriteString(key.Key, inRegistry, "Korvel");
+        file.SetValue(key.Key, inFile);
+        stored[key.Key] = {inRegistry, inFile};
+    }
+    ASSERT_TRUE(file.SaveToFile(ini));
+
+    MainSettings s;
+    s.Load(ini, allGroups);
+    for (const auto &key : MainSettingKeys()) {
+        SCOPED_TRACE(key.Key);
+        const auto &[inRegistry, inFile] = stored[key.Key];
+        switch (key.Store) {
+        case SettingStore::Combined:
+        case SettingStore::RegistryThenFile:
+        case SettingStore::File: EXPECT_EQ(s.Text(key.Key), inFile); break;
+        case SettingStore::Registry:
+        case SettingStore::StartupDefault: EXPECT_EQ(s.Text(key.Key), inRegistry); break;
+        case SettingStore::WriteOnly: EXPECT_EQ(s.Text(key.Key), key.Default); break;
+        }
+    }
+}
+
+TEST_F(SettingsTest, MissingAndBadValuesFallBackByTheKeysRule)
+{
+    struct Case {
+        const char *key;
+        const char *inRegistry;
+        const char *inFile;
+        const char *current;
+        const char *expected;
+    } cases[] = {
+        {"Ranges.MinRL", "-150", "", "0", "-150"},            // an empty file value reads as absent
+        {"Ranges.MinRL", "", "abc", "0", "0"},                // neither a number: the default
+        {"Ranges.BotLayerThickness", "x", "", "0", "200"},    // a bad registry text: the default
+        {"CDI.StnIDX", "9", "", "3", "3"},                    // file only: the current value is kept
+        {"CDI.StnIDX", "", "seven", "3", "3"},                // not a number: kept
+        {"GridSample.Factor", "", "0.25", "1", "0.25"},       // file only, round trip of 0.25
+        {"ResBase.Threshold", "", "0.5", "0.3000", "0.1000"}, // registry only, empty: 0.1
+        {"RMSErrorThreshold.Value", "", "", "1.5", "1.5"},    // empty: unchanged
+        {"RMSErrorThreshold.Value", "abc", "", "1.5", "0"},   // not a number: 0
+        {"RMSErrorThreshold.Max", "abc", "", "5", "20"},      // not a number: 20
+        {"ThematicColours", "1=1", "", "0=0", "1=1"},         // registry replaces
+        {"ThematicColours", "", "", "0=0", "0=0"},            // nothing stored: unchanged
+        {"_StartUp.PenWidth", "", "9", "5", "2"},             // registry only: the file is not read
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " registry '" + c.inRegistry + "' file '" + c.inFile + "'");
+        RegWriteString(c.key, c.inRegistry, "Korvel");
+        NameValueList file;
+        file.SetValue(c.key, c.inFile);
+        ASSERT_TRUE(file.SaveToFile(ini));
+        MainSettings s;
+        s.SetText(c.key, c.current);
+        s.Load(ini, allGroups);
+        EXPECT_EQ(s.Text(c.key), c.expected);
+    }
+}
+
+TEST_F(SettingsTest, AWindowsProjectFileIsReadAndRewrittenWithoutLosingAKey)
+{
+    const std::string fixture = std::string(KORVEL_FIXTURES) + "/app/Korvel.ini";
+    std::filesystem::copy_file(fixture, ini);
+    NameValueList before;
+    ASSERT_TRUE(before.LoadFromFile(ini));
+
+    MainSettings s;
+    s.Load(ini, allGroups);
+    EXPECT_EQ(s.Text("Res.Min"), "0.5");
+    EXPECT_EQ(s.Text("Res.Max"), "250");
+    EXPECT_EQ(s.Text("SectionCount"), "3");
+    EXPECT_EQ(s.Text("GridSample.Factor"), "0.25");
+    EXPECT_EQ(s.Text("CDI.CDINULLCond"), "1E-4");
+    EXPECT_EQ(s.Text("ThematicColours"), "0=255,10=65280,100=16711680");
+    EXPECT_EQ(s.Text("Application.Left"), "120");
+    SaveAll(s, ini);
+
+    const std::string text = ReadAll(ini);
+    NameValueList after;
+    ASSERT_TRUE(after.LoadFromFile(ini));
+    // Every line of the old file is still there: foreign ones word for word, known ones once.
+    for (const auto &line : before.Lines()) {
+        SCOPED_TRACE(line);
+        const std::string name(NameValueList::NameOf(line));
+        if (name.empty()) {
+            EXPECT_NE(std::find(after.Lines().begin(), after.Lines().end(), line), after.Lines().end());
+            continue;
+        }
+        if (name.rfind("Legacy", 0) == 0 || name.rfind("Title1", 0) == 0 || name.rfind("DH.", 0) == 0 ||
+            name.rfind("FileTypes", 0) == 0 || name.rfind("Profiles", 0) == 0) {
+            EXPECT_EQ(after.Value(name), before.Value(name));
+        }
+        int copies = 0;
+        for (const auto &l : after.Lines())
+            copies += QString::compare(ToUi(std::string(NameValueList::NameOf(l))), ToUi(name),
+                                       Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(copies, 1);
+    }
+    EXPECT_EQ(after.Value("Legacy.Query"), "SELECT * WHERE a=b");
+    EXPECT_EQ(after.Value("Plan.FileName"), "C:\\Maps\\plan=v2.csv");
+    // Sorted ignoring case, CR LF throughout.
+    NameValueList sorted = after;
+    sorted.Sort();
+    EXPECT_EQ(sorted.Lines(), after.Lines());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
+}
+
+TEST_F(SettingsTest, AnUnreadableProjectFileIsNotOverwritten)
+{
+    std::ofstream(ini, std::ios::binary) << std::string("Res.Min=1\r\nbinary\0junk", 22);
+    const std::string bytes = ReadAll(ini);
+    MainSettings s;
+    s.Load(ini, allGroups);
+    EXPECT_EQ(s.Text("Res.Min"), "0.01");
+    EXPECT_FALSE(s.Save(ini, {}));
+    EXPECT_FALSE(s.SaveSectionRanges(ini));
+    EXPECT_EQ(ReadAll(ini), bytes);
+}
+
+TEST_F(SettingsTest, SectionRangesAreWrittenOnlyWhenTheyChangeOrTheFileIsGone)
+{
+    MainSettings s;
+    EXPECT_TRUE(s.SaveSectionRanges(ini)); // creates the file
+    EXPECT_FALSE(s.SaveSectionRanges(ini));
+    s.SetFloat("Res.Max", 500);
+    EXPECT_TRUE(s.SaveSectionRanges(ini));
+    EXPECT_EQ(RegReadString("Res.Max", "Korvel"), "500");
+    std::filesystem::remove(ini);
+    EXPECT_TRUE(s.SaveSectionRanges(ini));
+    EXPECT_TRUE(InFile("Clip.Stn.Max"));
+}
+
+TEST(WindowPlacement, SavedPositionsArePulledOntoTheDesktop)
+{
+    const WindowPlace defaults{30, 30, 1723, 764};
+    const DesktopArea desktop{0, 1920, 1080};
+    struct Case {
+        WindowPlace saved;
+        WindowPlace expected;
+    } cases[] = {
+        {{5000, 10, 1723, 764}, {197, 10, 1723, 764}}, // off the right edge
+        {{10, -100, 800, 600}, {10, 0, 800, 600}},     // above the top
+        {{10, 2000, 800, 600}, {10, 480, 800, 600}},   // below the bottom
+        {{10, 10, -5, -7}, {10, 10, 1723, 764}},       // negative size: the default
+        {{-20, 10, 800, 600}, {-20, 10, 800, 600}},    // a little off the left edge is allowed
+        {{-500, 10, 800, 600}, {0, 10, 800, 600}},     // far off it is not
+    };
+    for (const auto &c : cases) {
+        const WindowPlace p = PlaceOnDesktop(c.saved, defaults, desktop);
+        EXPECT_EQ(p.Left, c.expected.Left);
+        EXPECT_EQ(p.Top, c.expected.Top);
+        EXPECT_EQ(p.Width, c.expected.Width);
+        EXPECT_EQ(p.Height, c.expected.Height);
+    }
+}
+
+TEST_F(SettingsTest, StartupFolderKeysStayInTheRegistryAndFileTypesInTheFile)
+{
+    RegWriteString("Startup.Path", folder, "Korvel");
+    RegWriteString("Startup.Recent", folder + ",/data/other", "Korvel");
+
+    TMainForm form;
+    form.FormCreate();
+    form.CurrentFolder = folder;
+    form.CheckListBoxFileTypes->item(0)->setCheckState(Qt::Checked);
+    form.CheckListBoxFileTypes->item(2)->setCheckState(Qt::Checked);
+    form.CheckBoxOverrideFileTypes->setChecked(true);
+
+    form.ButtonSaveFileTypes_ToINIClick(); // no file yet: nothing written anywhere
+    EXPECT_FALSE(std::filesystem::exists(ini));
+
+    form.SaveSettings(); // the first close creates the file
+    ASSERT_TRUE(std::filesystem::exists(ini));
+    form.ButtonSaveFileTypes_ToINIClick();
+    form.SaveSettings();
+
+    EXPECT_FALSE(InFile("Startup.Path"));
+    EXPECT_FALSE(InFile("Startup.Recent"));
+    EXPECT_EQ(form.ReadProjectSetting("FileTypes"), "*.mdb;*.cdi");
+    EXPECT_EQ(form.ReadProjectSetting("FileTypes.Override"), "1");
+    EXPECT_EQ(RegReadString("FileTypes", "Korvel"), "");
+    EXPECT_EQ(RegReadString("FileTypes.Override", "Korvel"), "");
+    // The first close wrote the defaults of every option.
+    EXPECT_EQ(form.ReadProjectSetting("Ranges.BotLayerThickness"), "200");
+    EXPECT_EQ(form.ReadProjectSetting("Application.Width"), std::to_string(form.width()));
+}
+
+TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
+{
+    NameValueList file;
+    file.SetValue("SectionCount", "6");
+    file.SetValue("Interpolate.Factor", "0");
+    file.SetValue("Interp.Layer.Index", "3");
+    file.SetValue("Interp.Layer.B.On", "1");
+    file.SetValue("CDI.FirstIDX", "33");
+    file.SetValue("GridSample.Factor", "0.25");
+    file.SetValue("LineDirectionFile", "dirs.txt");
+    file.SetValue("Plan.FileName", "plan=v2.csv");
+    file.SetValue("DH.SearchRadius", "350");
+    ASSERT_TRUE(file.SaveToFile(ini));
+
+    TMainForm form;
+    form.FormCreate();
+    form.CurrentFolder = folder;
+    form.LoadStartupSettings();
+    EXPECT_EQ(form.DisplayedCount, 1);
+    EXPECT_EQ(form.InterpolationFactor, 1);
+    EXPECT_EQ(InterpLayer.Current, 3);
+    EXPECT_EQ(InterpLayer.On[1], 1);
+    EXPECT_EQ(Globals.CDISettings.FirstIDX, 33);
+    EXPECT_FLOAT_EQ(Globals.GridSurfaceFactor, 0.25f);
+    EXPECT_EQ(FromUi(form.LabeledEditLineDirectionFile->text()), "dirs.txt");
+    EXPECT_EQ(FromUi(form.EditPlanMapFile->text()), "plan=v2.csv");
+
+    Globals.CDISettings.FirstIDX = 12;
+    form.SaveSettings();
+    EXPECT_EQ(form.ReadProjectSetting("CDI.FirstIDX"), "12");
+    EXPECT_EQ(RegReadString("CDI.FirstIDX", "Korvel"), "");
+    EXPECT_EQ(form.ReadProjectSetting("GridSample.Factor"), "0.25");
+    EXPECT_EQ(form.ReadProjectSetting("Plan.FileName"), "plan=v2.csv");
+    EXPECT_EQ(form.ReadProjectSetting("DH.SearchRadius"), "350");
+}
+
+TEST_F(SettingsTest, SectionRangesFollowTheCentralLineAndTheViewComesBackOnlyWithItsLine)
+{
+    TMainForm form;
+    form.FormCreate();
+    form.CurrentFolder = folder;
+    form.SaveSectionRanges(); // no lines: nothing written
+    EXPECT_FALSE(std::filesystem::exists(ini));
+
+    form.Data->AddDataSet("L1010.cdi");
+    form.DisplayedLines = {0};
+    form.CentralIndex = 0;
+    form.Data->GetDataSet(0)->Section()->ClipMaxRes = 750;
+    form.Data->ViewWindowSet = true;
+    form.Data->ViewMinStation = 1200;
+    form.SaveSectionRanges(); // creates the file
+    EXPECT_EQ(form.ReadProjectSetting("Res.Max"), "750");
+    EXPECT_EQ(RegReadString("Res.Max", "Korvel"), "750");
+    EXPECT_EQ(form.ReadProjectSetting("Clip.Stn.Min"), "1200");
+
+    for (bool restored : {false, true}) {
+        SCOPED_TRACE(restored);
+        TMainForm next;
+        next.FormCreate();
+        next.CurrentFolder = folder;
+        next.CentralFileRestored = restored;
+        next.LoadSectionRanges();
+        EXPECT_EQ(next.Data->ViewWindowSet, restored);
+        EXPECT_EQ(next.Data->ViewMinStation == 1200.0f, restored);
+    }
+}
