@@ -89,6 +89,20 @@ std::string General(double value, int digits)
     }
     return s;
 }
+enum class Column { Draw, Skip, Stop };
+
+// Whether a station's column is drawn: left of the image or of another component it is skipped, and
+// the first station right of the image ends the drawing.
+Column ColumnOf(const modelStation &s, int width, bool filter)
+{
+    if (s.PixelX + s.PixelWidth < 0)
+        return Column::Skip;
+    if (s.PixelX > width)
+        return Column::Stop;
+    if (filter && s.Component != Globals.Component)
+        return Column::Skip;
+    return Column::Draw;
+}
 } // namespace
 
 void ModelSection::LayoutStations(int32_t width, int32_t height)
@@ -182,11 +196,10 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         const bool filter = !Globals.Component.empty() && HasComponents;
         leftX = W;
         for (const modelStation &s : Stations) {
-            if (s.PixelX + s.PixelWidth < 0)
-                continue;
-            if (s.PixelX > W)
+            const Column column = ColumnOf(s, W, filter);
+            if (column == Column::Stop)
                 break;
-            if (filter && s.Component != Globals.Component)
+            if (column == Column::Skip)
                 continue;
             const bool faded = Globals.RMSThresholdOn && EMProfile &&
                                EMProfile->GetStationRMSError(s.Station) > Globals.RMSThreshold;
@@ -259,7 +272,54 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
     return drawn;
 }
 
-void ModelSection::DrawValueBars(QImage &) {}
+void ModelSection::DrawValueBars(QImage &image)
+{
+    if (image.isNull())
+        return;
+    Canvas c(image);
+    const int W = image.width();
+    const bool filter = !Globals.Component.empty() && HasComponents;
+    static const char *const names[] = {"Conductance", "RMS Error", "TAU"};
+    int offset = 0;
+    for (size_t bar = 0; bar < Globals.ColourBars.size(); ++bar) {
+        const ColourBarRange &range = Globals.ColourBars[bar];
+        // The time constant of a station is not yet available to the section; its bar waits for it.
+        if (!range.On || bar == 2)
+            continue;
+        c.Pen.Style = PenStyle::Clear;
+        c.Pen.Color = 0xFFFFFF;
+        c.Font.Size = 12;
+        const int h = c.TextHeight("X");
+        COLOURS colours(0, false);
+        c.Font.Color = 0xFFFFFF;
+        c.Font.Size = 10;
+        const float blue = bar == 1 ? 0.0f : range.Min;
+        const float red = bar == 1 ? Globals.RMSThreshold : range.Max;
+        colours.SetRange(blue, red);
+        c.Brush.Color = Globals.SectionBG1;
+        c.Rectangle(0, 2 * h + offset, W, 3 * h + offset + 4);
+        MinMax seen;
+        for (const modelStation &s : Stations) {
+            const float value =
+                bar == 0 ? s.Conductance : (EMProfile ? EMProfile->GetStationRMSError(s.Station) : 0.0f);
+            seen.Add(value);
+            const Column column = ColumnOf(s, W, filter);
+            if (column == Column::Stop)
+                break;
+            if (column == Column::Skip)
+                continue;
+            c.Brush.Color = colours.ColourForValue(value, false);
+            c.Rectangle(s.PixelX, 2 * h + offset + 2, s.PixelX + s.PixelWidth, 3 * h + offset + 2);
+        }
+        c.Brush.Color = 0;
+        char text[200];
+        std::snprintf(text, sizeof text, "BAR: %s: Blue %.1f, Red %.1f (Range %.1f to %.1f)", names[bar],
+                      static_cast<double>(blue), static_cast<double>(red), static_cast<double>(seen.min),
+                      static_cast<double>(seen.max));
+        c.TextOut(W / 2 - c.TextWidth(text) / 2, offset + h + 2, text, true);
+        offset += 2 * h + 4;
+    }
+}
 
 bool ModelSection::EqualiseHistogram(float fraction)
 {

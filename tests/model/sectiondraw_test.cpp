@@ -179,3 +179,21 @@ TEST_F(DemoSection, MaxDepthCutsTheColumns)
     const int below = static_cast<int>(section_->RLToY(s.SurfaceRL - 50)) + 4;
     EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, below), Background);
 }
+
+TEST_F(DemoSection, ConductanceBarColoursEachStation)
+{
+    Globals.ColourBars[0] = {true, 0.0f, 20.0f};
+    Render(false, "bars.png");
+    section_->DrawValueBars(image_);
+    image_.save(QStringLiteral("sectiondraw/bars.png"));
+    Canvas metrics(cache_);
+    metrics.Font.Size = 12;
+    const int h = metrics.TextHeight("X");
+    COLOURS colours(0, false);
+    colours.SetRange(0, 20);
+    for (const modelStation &s : section_->Stations)
+        if (s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth < image_.width()) {
+            EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, 2 * h + 3),
+                      colours.ColourForValue(s.Conductance, false));
+        }
+}
