@@ -2,6 +2,7 @@
 
 #include "platform/uitext.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -103,4 +104,16 @@ bool SaveBitmapAsPNG(const QImage &bitmap, const AnsiString &fileName, int level
     const int zlibLevel = std::clamp(level, 0, 9);
     const int quality = 100 - (91 * zlibLevel + 8) / 9;
     return SaveImageFile(bitmap, fileName, "PNG", quality);
+}
+
+QColor ToQColor(TColor colour)
+{
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+TColor FromQColor(const QColor &colour)
+{
+    return static_cast<TColor>(colour.red()) | (static_cast<TColor>(colour.green()) << 8) |
+           (static_cast<TColor>(colour.blue()) << 16);
 }

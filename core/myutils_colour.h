@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class QColor;
 class QImage;
 class QPainter;
 
@@ -102,6 +103,10 @@ constexpr TColor ColourWithLuminance(TColor colour, int luminance)
     RGBToHLS(colour, &hue, &saturation, &ownLuminance);
     return HLSToRGB(hue, luminance, saturation);
 }
+
+// Between the 0x00BBGGRR colour and Qt's colour.
+QColor ToQColor(TColor colour);
+TColor FromQColor(const QColor &colour);
 
 // ---- Canvas text ----
 

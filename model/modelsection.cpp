@@ -495,12 +495,4 @@ std::vector<std::string> ModelSection::GetFieldNames() const
     return names;
 }
 
-// ---- Drawing (the layout comes with the section drawing) ----
-
-int ModelSection::Draw(QImage &, QImage &, bool)
-{
-    NeedsRedraw = false;
-    return 0;
-}
-
-void ModelSection::DrawValueBars(QImage &) {}
+// The layout and drawing are in modelsection_draw.cpp.

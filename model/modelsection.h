@@ -11,6 +11,8 @@
 #include "grids/gridhistogram.h"
 #include "model/inversionrecords.h"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -153,10 +155,19 @@ public:
     void LoadTEMDecays();
 
     // ---- Drawing ----
-    // Draws the section into its image and the second image; returns what the layout reports.
+    // Pixel place, size and colours of every station and layer for an image of that size.
+    void LayoutStations(int32_t width, int32_t height);
+    // Draws the section into image. While the section needs no redraw and second holds a picture of
+    // the same size, that picture is copied instead. Afterwards second holds the picture without
+    // overlays. Returns the number of stations drawn.
     int Draw(QImage &image, QImage &second, bool logResistivity);
     // Draws the value bars (conductance, RMS error, time constant) above the section.
     void DrawValueBars(QImage &image);
+    // Build the equalisation table of the linear (log) histogram; false for an empty section or an
+    // inverted range. A table is built once for its range and kept until the histogram-valid flag is
+    // cleared or the range it starts from changes.
+    bool EqualiseHistogram(float fraction);
+    bool EqualiseLogHistogram(float fraction);
 
     // ---- Fields ----
     ModelStations Stations; // ascending station number
@@ -237,4 +248,8 @@ private:
     // one nearer to it (the first on a tie); none otherwise.
     const modelStation *NearerInPair(size_t i, int32_t station) const;
     void ComputeBearing();
+    bool EqualiseTable(bool log, float fraction);
+    // The starting range each table was last built from (NaN: not built).
+    std::array<float, 2> linearTableFrom_{std::nanf(""), std::nanf("")};
+    std::array<float, 2> logTableFrom_{std::nanf(""), std::nanf("")};
 };

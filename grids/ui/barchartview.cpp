@@ -166,12 +166,6 @@ void PaintValueAxis(QPainter &painter, const QRect &plot, double lo, double hi, 
 
 } // namespace
 
-QColor ToQColor(TColor colour)
-{
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
-
 QRect BarChartPlotArea(const QRect &area, const BarChart &chart, const QFontMetrics &metrics)
 {
     const int titleHeight = chart.title.empty() ? 0 : metrics.height() + kGap;

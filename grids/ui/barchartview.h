@@ -2,6 +2,7 @@
 // The colour bar and the coloured histogram: a BarChart painted with QPainter. Thousands of single-
 // coloured bars are too many for a chart library's series, and painting them per pixel is instant.
 
+#include "core/myutils_colour.h"
 #include "grids/barchart.h"
 
 #include <QColor>
@@ -9,8 +10,6 @@
 #include <QWidget>
 
 class QPainter;
-
-QColor ToQColor(TColor colour);
 
 // The rectangle inside area where the bars go, leaving room for the title and the axis labels.
 QRect BarChartPlotArea(const QRect &area, const BarChart &chart, const QFontMetrics &metrics);

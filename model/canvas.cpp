@@ -1,0 +1,210 @@
+#include "model/canvas.h"
+
+#include "platform/uitext.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+
+#include <algorithm>
+#include <array>
+
+QPainter::CompositionMode CompositionFor(PenMode mode)
+{
+    static constexpr std::array<QPainter::CompositionMode, 16> modes = {
+        QPainter::RasterOp_ClearDestination,       QPainter::RasterOp_SetDestination,
+        QPainter::CompositionMode_Destination,     QPainter::RasterOp_NotDestination,
+        QPainter::CompositionMode_Source,          QPainter::RasterOp_NotSource,
+        QPainter::RasterOp_SourceOrNotDestination, QPainter::RasterOp_SourceAndNotDestination,
+        QPainter::RasterOp_NotSourceOrDestination, QPainter::RasterOp_NotSourceAndDestination,
+        QPainter::RasterOp_SourceOrDestination,    QPainter::RasterOp_NotSourceAndNotDestination,
+        QPainter::RasterOp_SourceAndDestination,   QPainter::RasterOp_NotSourceOrNotDestination,
+        QPainter::RasterOp_SourceXorDestination,   QPainter::RasterOp_NotSourceXorDestination,
+    };
+    return modes.at(static_cast<size_t>(mode));
+}
+
+Canvas::Canvas(QImage &image) : image_(image), painter_(&image)
+{
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+int Canvas::Width() const
+{
+    return image_.width();
+}
+int Canvas::Height() const
+{
+    return image_.height();
+}
+
+QFont Canvas::MakeFont() const
+{
+    QFont font(Font.Name.empty() ? QStringLiteral("Sans Serif") : ToUi(Font.Name));
+    // Pixel sizes keep text the same whatever resolution the image claims.
+    font.setPixelSize(Font.Height > 0 ? Font.Height : std::max(1, (Font.Size * 96 + 36) / 72));
+    font.setBold(Font.Bold);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+void Canvas::Prepare(bool withPen, bool withBrush)
+{
+    painter_.setCompositionMode(CompositionFor(Pen.Mode));
+    if (withPen && Pen.Style == PenStyle::Solid) {
+        QPen pen(ToQColor(Pen.Color));
+        pen.setWidth(std::max(1, Pen.Width));
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter_.setPen(pen);
+    } else {
+        painter_.setPen(Qt::NoPen);
+    }
+    if (withBrush && Brush.Style == BrushStyle::Solid)
+        painter_.setBrush(ToQColor(Brush.Color));
+    else
+        painter_.setBrush(Qt::NoBrush);
+}
+
+void Canvas::FillRect(int x1, int y1, int x2, int y2)
+{
+    if (Brush.Style == BrushStyle::Clear || x2 <= x1 || y2 <= y1)
+        return;
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush.Color));
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    if (Brush.Style == BrushStyle::Solid) {
+        Prepare(false, true);
+        painter_.drawRect(QRect(x1, y1, x2 - x1, y2 - y1));
+    }
+    if (Pen.Style == PenStyle::Solid) {
+        Prepare(true, false);
+        // The outline lies inside the box, its last column and row at x2 - 1 and y2 - 1.
+        const int w = std::max(1, Pen.Width);
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(ToQColor(Pen.Color));
+        const int iw = x2 - x1, ih = y2 - y1;
+        painter_.drawRect(QRect(x1, y1, iw, std::min(w, ih)));
+        if (ih > w)
+            painter_.drawRect(QRect(x1, y2 - std::min(w, ih - w), iw, std::min(w, ih - w)));
+        if (ih > 2 * w) {
+            painter_.drawRect(QRect(x1, y1 + w, std::min(w, iw), ih - 2 * w));
+            if (iw > w)
+                painter_.drawRect(QRect(x2 - std::min(w, iw - w), y1 + w, std::min(w, iw - w), ih - 2 * w));
+        }
+    }
+}
+
+void Canvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    Prepare(true, true);
+    painter_.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight)
+{
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    Prepare(true, true);
+    painter_.drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), cornerWidth / 2.0, cornerHeight / 2.0);
+}
+
+void Canvas::InvertRect(int x1, int y1, int x2, int y2)
+{
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), Qt::black);
+}
+
+void Canvas::GradientFillVertical(int x1, int y1, int x2, int y2, TColor top, TColor bottom)
+{
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    QLinearGradient gradient(0, y1, 0, y2);
+    gradient.setColorAt(0, ToQColor(top));
+    gradient.setColorAt(1, ToQColor(bottom));
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), gradient);
+}
+
+void Canvas::MoveTo(int x, int y)
+{
+    penX_ = x;
+    penY_ = y;
+}
+
+void Canvas::LineTo(int x, int y)
+{
+    if (Pen.Style == PenStyle::Solid && (x != penX_ || y != penY_)) {
+        Prepare(true, false);
+        // Qt leaves out the end pixel of a thin line, so joined lines never draw their shared pixel
+        // twice (which would undo an inverting mode).
+        painter_.drawLine(penX_, penY_, x, y);
+    }
+    MoveTo(x, y);
+}
+
+void Canvas::TextOut(int x, int y, const AnsiString &text, bool opaque)
+{
+    if (text.empty())
+        return;
+    const QFont font = MakeFont();
+    const QFontMetrics metrics(font);
+    const QString s = ToUi(text);
+    if (opaque && Brush.Style == BrushStyle::Solid) {
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), ToQColor(Brush.Color));
+    }
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_.setFont(font);
+    painter_.setPen(ToQColor(Font.Color));
+    painter_.drawText(x, y + metrics.ascent(), s);
+}
+
+void Canvas::RotatedText(int x, int y, int angle, const AnsiString &text)
+{
+    if (text.empty())
+        return;
+    const QFont font = MakeFont();
+    const QFontMetrics metrics(font);
+    painter_.save();
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_.translate(x, y);
+    painter_.rotate(-angle);
+    painter_.setFont(font);
+    painter_.setPen(ToQColor(Font.Color));
+    painter_.drawText(0, metrics.ascent(), ToUi(text));
+    painter_.restore();
+}
+
+int Canvas::TextWidth(const AnsiString &text) const
+{
+    return QFontMetrics(MakeFont()).horizontalAdvance(ToUi(text));
+}
+
+int Canvas::TextHeight(const AnsiString & /*text*/) const
+{
+    // The height of the text cell, whatever its characters.
+    return QFontMetrics(MakeFont()).height();
+}
+
+void Canvas::SetPixel(int x, int y, TColor colour)
+{
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.fillRect(QRect(x, y, 1, 1), ToQColor(colour));
+}
+
+TColor Canvas::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+        return 0;
+    return FromQColor(QColor(image_.pixel(x, y)));
+}

@@ -1,0 +1,422 @@
+// The picture of a section: every station a column of layer rectangles placed by station and RL,
+// coloured from the section's colour table, with the title and end labels over the top.
+
+#include "core/inlines.h"
+#include "core/myutils_colour.h"
+#include "model/canvas.h"
+#include "model/emprofile.h"
+#include "model/globalobject.h"
+#include "model/modelsection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr int TableBins = GridHistogram::Bins;
+
+double Span(double lo, double hi)
+{
+    const double span = hi - lo;
+    return span <= 0 ? 0.001 : span;
+}
+
+// Entry of a colour table for an index of the 0-255 scale, clamped to the table.
+TColor TableColour(const COLOURS &colours, int index)
+{
+    const auto &entries = colours.Entries;
+    if (entries.empty())
+        return 0;
+    if (index < 0)
+        return entries.front();
+    if (static_cast<size_t>(index) >= entries.size())
+        return entries.back();
+    return entries[static_cast<size_t>(index)];
+}
+
+TColor ScaledColour(const COLOURS &colours, float value, float lo, float hi, bool invert)
+{
+    int index = TruncSaturated<int>((value - lo) / Span(lo, hi) * 255);
+    if (index < 0)
+        index = 0;
+    if (invert)
+        index = 256 - index;
+    return TableColour(colours, index);
+}
+
+TColor EqualisedColour(const COLOURS &colours, GridHistogram &h, float value, bool invert)
+{
+    const double width = (static_cast<double>(h.Max) - h.Min) / TableBins;
+    const double at = width > 0 ? (value - h.Min) / width : 0;
+    int level = 0;
+    if (at >= 0) {
+        const int bin = std::min(TruncSaturated<int>(at), TableBins - 1);
+        level = h.Values[static_cast<size_t>(bin)];
+        ++h.Counts[static_cast<size_t>(bin)];
+    }
+    int index = level / 16;
+    if (invert)
+        index = 256 - index;
+    if (index < 0)
+        return TableColour(colours, -1);
+    if (static_cast<size_t>(index) >= colours.Entries.size())
+        return TableColour(colours, 255);
+    return TableColour(colours, index);
+}
+
+TColor FadeColour(uint8_t index)
+{
+    switch (index) {
+    case 1: return 0xC0C0C0;
+    case 2: return 0xFFFFFF;
+    case 3: return 0x000000;
+    default: return Globals.SectionBG1;
+    }
+}
+
+// The general number form with that many significant digits.
+std::string General(double value, int digits)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*G", digits, value);
+    std::string s = text;
+    const size_t e = s.find('E');
+    if (e != std::string::npos) { // "1.5E+07" -> "1.5E7"
+        std::string exponent = s.substr(e + 1);
+        const bool negative = exponent[0] == '-';
+        exponent.erase(0, exponent.find_first_not_of("+-0"));
+        s = s.substr(0, e + 1) + (negative ? "-" : "") + (exponent.empty() ? "0" : exponent);
+    }
+    return s;
+}
+enum class Column { Draw, Skip, Stop };
+
+// Whether a station's column is drawn: left of the image or of another component it is skipped, and
+// the first station right of the image ends the drawing.
+Column ColumnOf(const modelStation &s, int width, bool filter)
+{
+    if (s.PixelX + s.PixelWidth < 0)
+        return Column::Skip;
+    if (s.PixelX > width)
+        return Column::Stop;
+    if (filter && s.Component != Globals.Component)
+        return Column::Skip;
+    return Column::Draw;
+}
+} // namespace
+
+void ModelSection::LayoutStations(int32_t width, int32_t height)
+{
+    ComputeExtents();
+    ImageWidth = width;
+    ImageHeight = height;
+    const double lo = RLViewSet ? ViewMinRL : MinRL;
+    const double hi = RLViewSet ? ViewMaxRL : MaxRL;
+    double span = hi - lo;
+    if (span == 0)
+        span = 0.001;
+    GridHistogram &histogram = LogColouring ? LogHistogram : LinearHistogram;
+    if (Equalise)
+        histogram.Counts.fill(0); // counts of this layout only
+    for (size_t i = 0; i < Stations.size(); ++i) {
+        modelStation &s = Stations[i];
+        s.PixelX = StationToX(s.Station);
+        if (i + 1 < Stations.size())
+            s.PixelWidth = StationToX(Stations[i + 1].Station) + 1 - s.PixelX;
+        else if (i > 0)
+            s.PixelWidth = Stations[i - 1].PixelWidth;
+        if (s.PixelWidth < 1)
+            s.PixelWidth = 2;
+        if (s.PixelX + s.PixelWidth < 0)
+            continue;
+        if (s.PixelX > width)
+            break;
+        for (size_t k = 0; k < s.Layers.size(); ++k) {
+            layerDef &l = s.Layers[k];
+            const float thickness = l.Thickness < 0 ? BottomLayerThickness : l.Thickness;
+            l.PixelTop = TruncSaturated<int16_t>(RLToY(l.TopRL));
+            l.PixelMargin = 5;
+            l.PixelHeight = TruncSaturated<int16_t>(thickness / span * height);
+            l.Visible = true;
+            if (MaxSectionDepth > 0) {
+                const float depthTop = s.SurfaceRL - l.TopRL;
+                if (depthTop > MaxSectionDepth) {
+                    l.Visible = false;
+                    continue;
+                }
+                if (depthTop + thickness > MaxSectionDepth)
+                    l.PixelHeight = TruncSaturated<int16_t>((MaxSectionDepth - depthTop) / span * height);
+            }
+            if (ColourByLayer) {
+                COLOURS layerColours(0, InvertColour);
+                const MinMax &range = LayerResRanges[static_cast<int32_t>(k)];
+                layerColours.SetRange(range.min, range.max);
+                l.LinearColour = l.LogColour = layerColours.ColourForValue(l.Resistivity, false);
+            } else if (Thematic) {
+                l.LinearColour = l.LogColour = Globals.ThematicColours.ColourOf(l.LogResistivity);
+            } else {
+                l.LogColour =
+                    ScaledColour(Colours, l.LogResistivity, ClipMinLogRes, ClipMaxLogRes, InvertColour);
+                l.LinearColour = ScaledColour(Colours, l.Resistivity, ClipMinRes, ClipMaxRes, InvertColour);
+                if (Equalise) {
+                    TColor &c = LogColouring ? l.LogColour : l.LinearColour;
+                    c = EqualisedColour(Colours, histogram, LogColouring ? l.LogResistivity : l.Resistivity,
+                                        InvertColour);
+                }
+            }
+            l.FinalColour = LogColouring ? l.LogColour : l.LinearColour;
+        }
+    }
+}
+
+int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
+{
+    if (image.isNull())
+        return 0;
+    if (!NeedsRedraw && !second.isNull() && second.size() == image.size()) {
+        image = second.copy();
+        return 0;
+    }
+    LogColouring = logResistivity;
+    const int W = image.width(), H = image.height();
+    int drawn = 0, leftX = 0, rightX = 0;
+    {
+        Canvas c(image);
+        c.Pen.Style = PenStyle::Clear;
+        c.Pen.Color = 0xFFFFFF;
+        c.Brush.Color = Globals.SectionBG1;
+        if (Globals.SectionBGTwoColours)
+            c.GradientFillVertical(0, 0, W + 1, H + 1, Globals.SectionBG1, Globals.SectionBG2);
+        else
+            c.FillRect(0, 0, W + 1, H + 1);
+        LayoutStations(W, H);
+
+        const int stripe = Globals.ShowLayers ? -2 : 2;
+        const TColor fade = FadeColour(Globals.RMSColour);
+        const bool filter = !Globals.Component.empty() && HasComponents;
+        leftX = W;
+        for (const modelStation &s : Stations) {
+            const Column column = ColumnOf(s, W, filter);
+            if (column == Column::Stop)
+                break;
+            if (column == Column::Skip)
+                continue;
+            const bool faded = Globals.RMSThresholdOn && EMProfile &&
+                               EMProfile->GetStationRMSError(s.Station) > Globals.RMSThreshold;
+            bool any = false;
+            for (size_t k = 0; k < s.Layers.size(); ++k) {
+                const layerDef &l = s.Layers[k];
+                if (!l.Visible)
+                    continue;
+                TColor colour = logResistivity ? l.LogColour : l.LinearColour;
+                if (k + 1 == s.Layers.size() && Globals.FadeLast)
+                    colour = ColourWithLuminance(colour, Globals.FadeLastLum);
+                if (faded)
+                    colour =
+                        Globals.RMSColourFade ? ColourWithLuminance(colour, Globals.RMSFadeLuminance) : fade;
+                c.Brush.Color = colour;
+                c.Rectangle(s.PixelX, l.PixelTop, s.PixelX + s.PixelWidth,
+                            l.PixelTop + l.PixelHeight + stripe);
+                any = true;
+            }
+            if (any) {
+                ++drawn;
+                leftX = std::min(leftX, s.PixelX);
+                rightX = std::max(rightX, s.PixelX);
+            }
+        }
+
+        c.Font.Color = 0xFFFFFF;
+        c.Font.Size = 12;
+        c.Brush.Color = 0;
+        std::string title = "Line: " + LineName + " ";
+        const int titleX = W / 2 - c.TextWidth(title) / 2;
+        if (Globals.ShowFileName)
+            title += "  " + FilePath;
+        c.TextOut(titleX, 1, title, true);
+        const int titleW = c.TextWidth(title);
+        const std::string arrow = Bearing < 0 || Bearing > 180 ? "  <---  " : "  --->  ";
+
+        if (drawn > 0) {
+            int leftStation = XToStation(leftX);
+            const int rightStation = XToStation(rightX);
+            float east = 0, north = 0;
+            StationPosition(leftStation, east, north);
+            while (std::atoi(General(east, 6).c_str()) == NullValue && leftStation < rightStation)
+                StationPosition(++leftStation, east, north);
+            const std::string left = "| " + General(east, 6) + " mE, " + General(north, 7) + " mN";
+            StationPosition(rightStation, east, north);
+            const std::string right = General(east, 6) + " mE, " + General(north, 7) + " mN |";
+            const int th = c.TextHeight("X");
+            const int leftW = c.TextWidth(left), rightW = c.TextWidth(right);
+            if (titleX > leftX + leftW + 3 || titleX + titleW + 3 < leftX) {
+                if (Globals.ShowCoords)
+                    c.TextOut(leftX, 1, left, true);
+                if (Globals.ShowLineDir)
+                    c.TextOut(leftX, th, LeftDirectionLabel + arrow, true);
+            }
+            if ((rightX - rightW - 3 > titleX + titleW || titleX > rightX) &&
+                rightX - rightW - 3 > leftX + leftW) {
+                if (Globals.ShowCoords)
+                    c.TextOut(rightX - rightW, 1, right, true);
+                if (Globals.ShowLineDir) {
+                    const std::string label = RightDirectionLabel + arrow;
+                    c.TextOut(rightX - c.TextWidth(label), th, label, true);
+                }
+            }
+        }
+        c.Font.Size = 8;
+    }
+    second = image.copy();
+    NeedsRedraw = false;
+    return drawn;
+}
+
+void ModelSection::DrawValueBars(QImage &image)
+{
+    if (image.isNull())
+        return;
+    Canvas c(image);
+    const int W = image.width();
+    const bool filter = !Globals.Component.empty() && HasComponents;
+    static const char *const names[] = {"Conductance", "RMS Error", "TAU"};
+    int offset = 0;
+    for (size_t bar = 0; bar < Globals.ColourBars.size(); ++bar) {
+        const ColourBarRange &range = Globals.ColourBars[bar];
+        // The time constant of a station is not yet available to the section; its bar waits for it.
+        if (!range.On || bar == 2)
+            continue;
+        c.Pen.Style = PenStyle::Clear;
+        c.Pen.Color = 0xFFFFFF;
+        c.Font.Size = 12;
+        const int h = c.TextHeight("X");
+        COLOURS colours(0, false);
+        c.Font.Color = 0xFFFFFF;
+        c.Font.Size = 10;
+        const float blue = bar == 1 ? 0.0f : range.Min;
+        const float red = bar == 1 ? Globals.RMSThreshold : range.Max;
+        colours.SetRange(blue, red);
+        c.Brush.Color = Globals.SectionBG1;
+        c.Rectangle(0, 2 * h + offset, W, 3 * h + offset + 4);
+        MinMax seen;
+        for (const modelStation &s : Stations) {
+            const float value =
+                bar == 0 ? s.Conductance : (EMProfile ? EMProfile->GetStationRMSError(s.Station) : 0.0f);
+            seen.Add(value);
+            const Column column = ColumnOf(s, W, filter);
+            if (column == Column::Stop)
+                break;
+            if (column == Column::Skip)
+                continue;
+            c.Brush.Color = colours.ColourForValue(value, false);
+            c.Rectangle(s.PixelX, 2 * h + offset + 2, s.PixelX + s.PixelWidth, 3 * h + offset + 2);
+        }
+        c.Brush.Color = 0;
+        char text[200];
+        std::snprintf(text, sizeof text, "BAR: %s: Blue %.1f, Red %.1f (Range %.1f to %.1f)", names[bar],
+                      static_cast<double>(blue), static_cast<double>(red), static_cast<double>(seen.min),
+                      static_cast<double>(seen.max));
+        c.TextOut(W / 2 - c.TextWidth(text) / 2, offset + h + 2, text, true);
+        offset += 2 * h + 4;
+    }
+}
+
+bool ModelSection::EqualiseHistogram(float fraction)
+{
+    return EqualiseTable(false, fraction);
+}
+
+bool ModelSection::EqualiseLogHistogram(float fraction)
+{
+    return EqualiseTable(true, fraction);
+}
+
+bool ModelSection::EqualiseTable(bool log, float fraction)
+{
+    float min = log ? ClipMinLogRes : MinRes;
+    float max = log ? ClipMaxLogRes : MaxRes;
+    std::array<float, 2> &from = log ? logTableFrom_ : linearTableFrom_;
+    if (!HistogramValid)
+        linearTableFrom_ = logTableFrom_ = {std::nanf(""), std::nanf("")};
+    // Built once for its range: drawing after drawing reuses the table.
+    if (HistogramValid && from[0] == min && from[1] == max)
+        return true;
+    if (Stations.empty() || min > max) {
+        HistogramValid = false;
+        return false;
+    }
+    GridHistogram &h = log ? LogHistogram : LinearHistogram;
+    auto &table = h.Values;
+    auto &cumulative = h.Cumulative;
+    h.Min = min;
+    h.Max = max;
+    if (min == max) { // no spread to equalise: levels follow the bins
+        for (int i = 0; i < TableBins; ++i)
+            table[static_cast<size_t>(i)] = i;
+        h.Counts.fill(0);
+        cumulative.fill(0);
+    } else {
+        int64_t total = 0;
+        for (int pass = 1;; ++pass) {
+            const double width = (static_cast<double>(max) - min) / TableBins;
+            table.fill(0);
+            h.Counts.fill(0);
+            cumulative.fill(0);
+            total = 0;
+            for (const modelStation &s : Stations)
+                for (const layerDef &l : s.Layers) {
+                    const float v = log ? l.LogResistivity : l.Resistivity;
+                    if (v > -1e32f && v >= min && v <= max) {
+                        const int bin = std::min(TruncSaturated<int>((v - min) / width) + 1, TableBins - 1);
+                        ++table[static_cast<size_t>(bin)];
+                        ++total;
+                    }
+                }
+            const int cut = TruncSaturated<int>(static_cast<double>(total / 100) * fraction);
+            if (cut <= 0 || pass >= 3)
+                break;
+            int64_t sum = table[1];
+            int low = 2;
+            for (; low < TableBins; ++low) {
+                sum += table[static_cast<size_t>(low)];
+                if (sum >= cut)
+                    break;
+            }
+            sum = table[TableBins - 1];
+            int high = TableBins - 2;
+            for (; high > 1; --high) {
+                sum += table[static_cast<size_t>(high)];
+                if (sum >= cut)
+                    break;
+            }
+            while (high - low < 1024) {
+                low = std::max(low - 1, 3);
+                high = std::min(high + 1, TableBins - 1);
+            }
+            if (high - low >= 2000)
+                break;
+            const float newMin = static_cast<float>((low - 1) * width + min);
+            max = static_cast<float>((high - 1) * width + min);
+            min = newMin;
+            h.Min = min;
+            h.Max = max;
+        }
+        if (total > 0) {
+            const double scale = total > 32000 ? 32000.0 / static_cast<double>(total) : 1.0;
+            cumulative[1] = TruncSaturated<int32_t>(table[1] * scale);
+            for (size_t i = 2; i < TableBins; ++i)
+                cumulative[i] = TruncSaturated<int32_t>(table[i] * scale + cumulative[i - 1]);
+            const int64_t top = cumulative[TableBins - 1];
+            if (top > 0)
+                for (size_t i = 1; i < TableBins; ++i) {
+                    cumulative[i] =
+                        static_cast<int32_t>(static_cast<int64_t>(cumulative[i]) * 4095 / top + 1);
+                    table[i] = cumulative[i];
+                }
+        }
+    }
+    h.OnFilled(FilePath);
+    from = {log ? ClipMinLogRes : MinRes, log ? ClipMaxLogRes : MaxRes};
+    HistogramValid = true;
+    return true;
+}
