@@ -40,7 +40,7 @@ TColor ScaledColour(const COLOURS &colours, float value, float lo, float hi, boo
     if (index < 0)
         index = 0;
     if (invert)
-        index = 256 - index;
+        index = 255 - index; // 255, not 256: the reversed scale must reach the first colour
     return TableColour(colours, index);
 }
 
@@ -56,7 +56,7 @@ TColor EqualisedColour(const COLOURS &colours, GridHistogram &h, float value, bo
     }
     int index = level / 16;
     if (invert)
-        index = 256 - index;
+        index = 255 - index; // 255, not 256: the reversed scale must reach the first colour
     if (index < 0)
         return TableColour(colours, -1);
     if (static_cast<size_t>(index) >= colours.Entries.size())

@@ -79,12 +79,12 @@ TEST_F(DemoSection, LinearAndLogColoursFollowTheColourTable)
     EXPECT_GT(ProbeLayers([&](const layerDef &l) { return log.ColourForValue(l.LogResistivity, false); }),
               500);
 
-    // Inverted, index i becomes 256 - i: the clip minimum takes the last colour, and the clip maximum
-    // the last but one.
+    // Inverted, index i becomes 255 - i: the clip minimum takes the last colour and the clip maximum
+    // the first.
     section_->SetInvertColour(true);
     Render(true, "log-inverted.png");
     EXPECT_GT(ProbeLayers([&](const layerDef &l) {
-                  return log.GetColour(256 - std::clamp(log.IndexForValue(l.LogResistivity), 0, 255));
+                  return log.GetColour(255 - std::clamp(log.IndexForValue(l.LogResistivity), 0, 255));
               }),
               500);
     EXPECT_EQ(log.GetColour(256), log.Entries.back());
