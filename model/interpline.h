@@ -85,7 +85,11 @@ public:
     bool LoadCSV(const std::string &fileName, ModelSection *section, bool recompute);
     // Writes the surface to its own file.
     void Save();
-    void SaveCSV(const std::string &fileName, bool append);
+    // Writes the header and the live nodes through a temporary file, so a failed write never leaves
+    // a half-written file; a surface without entries writes nothing. False when the write failed.
+    bool SaveCSV(const std::string &fileName, bool append);
+    // Adds the header (to an empty list) and one row per live node.
+    void AppendCSVRows(std::vector<std::string> &rows) const;
     // Samples a grid along the line into the surface; false when the grid cannot be read.
     bool LoadGrid(const std::string &gridFileName, ModelSection &section);
     // Draws the surface over a section image; returns the number of nodes drawn.
