@@ -83,6 +83,8 @@ public:
 
     // Replaces the surface by the file's nodes; false when the file cannot be read.
     bool LoadCSV(const std::string &fileName, ModelSection *section, bool recompute);
+    // Reads the surface's own file again, without a section (the undo of Clear).
+    bool Reload();
     // Writes the surface to its own file.
     void Save();
     // Writes the header and the live nodes through a temporary file, so a failed write never leaves

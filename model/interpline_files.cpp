@@ -128,6 +128,11 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
     return true;
 }
 
+bool InterpLine::Reload()
+{
+    return LoadCSV(FileName, nullptr, false);
+}
+
 void InterpLine::Save()
 {
     SaveCSV(FileName, false);

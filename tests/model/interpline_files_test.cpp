@@ -132,3 +132,27 @@ TEST(InterpLineFiles, FailuresAreReported)
     EXPECT_TRUE(ui.Saw("Error reading file (please check file for valid data): " + file));
     EXPECT_FALSE(s.LoadCSV(dir.filePath(QStringLiteral("missing.csv")).toStdString(), nullptr, false));
 }
+
+TEST(InterpLineFiles, AppendKeepsTheOldRowsAndReloadUndoesClear)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("e.csv")).toStdString();
+    InterpLine s;
+    s.LineName = "L1";
+    s.FileName = file;
+    s.AddNode("", 1, 2, 3, 4, 0, 0, 1, 0, 5, 6, 1, 0);
+    ASSERT_TRUE(s.SaveCSV(file, false));
+    InterpLine t;
+    t.LineName = "L2";
+    t.AddNode("", 7, 2, 3, 4, 0, 0, 1, 0, 5, 6, 1, 0);
+    ASSERT_TRUE(t.SaveCSV(file, true));
+    const std::string text = ReadAll(file);
+    EXPECT_EQ(text.rfind(Header, 0), 0u);
+    EXPECT_NE(text.find("\nL1,1,"), std::string::npos);
+    EXPECT_NE(text.find("\nL2,7,"), std::string::npos);
+
+    s.Clear();
+    EXPECT_EQ(s.CountNodes(), 0);
+    ASSERT_TRUE(s.Reload());
+    EXPECT_EQ(s.CountNodes(), 2);
+}
