@@ -1,5 +1,23 @@
 #include "model/interpline.h"
 
+#include <cmath>
+
+dot::dot(const std::string &line, int32_t station, float rl, float east, float north, uint8_t endPoint,
+         uint8_t selected, uint8_t original, int16_t endPointMode, float resistivity, float depth,
+         int16_t layer, float conductance)
+    : Line(line), Station(station), RL(rl), East(east), North(north), Selected(selected), EndPoint(endPoint),
+      Resistivity(resistivity), Conductance(conductance), Depth(depth), Layer(layer < 1 ? int16_t{1} : layer),
+      EndPointMode(endPointMode), Original(original)
+{
+}
+
+float dot::DistanceTo(float east, float north) const
+{
+    const float de = East - east;
+    const float dn = North - north;
+    return std::sqrt(de * de + dn * dn);
+}
+
 void InterpLine::Clear()
 {
     for (auto &[station, node] : Nodes)
@@ -19,41 +37,17 @@ dot InterpLine::AddNode(const std::string &, int32_t station, float rl, float ea
                         uint8_t endPoint, uint8_t selected, uint8_t original, int16_t endPointMode,
                         float resistivity, float depth, int16_t layer, float conductance)
 {
-    dot node;
-    node.Line = LineName;
-    node.Station = station;
-    node.RL = rl;
-    node.East = east;
-    node.North = north;
-    node.EndPoint = endPoint;
-    node.Selected = selected;
-    node.Original = original;
-    node.EndPointMode = endPointMode;
-    node.Resistivity = resistivity;
-    node.Depth = depth;
-    node.Layer = layer;
-    node.Conductance = conductance;
+    const dot node(LineName, station, rl, east, north, endPoint, selected, original, endPointMode,
+                   resistivity, depth, layer, conductance);
     Nodes[station] = node;
+    Ranges[0].Add(east);
+    Ranges[1].Add(north);
+    Ranges[2].Add(rl);
+    // A null resistivity would stretch the plan map's colour range to -99999.
+    if (resistivity != NullValue)
+        Ranges[3].Add(resistivity);
+    Ranges[7].Add(depth);
     return node;
-}
-
-bool InterpLine::LoadCSV(const std::string &, ModelSection *, bool)
-{
-    // The file reader comes with the interpretation files; until then nothing is read.
-    Loaded = 0;
-    return false;
-}
-
-void InterpLine::Save()
-{
-    SaveCSV(FileName, false);
-}
-
-void InterpLine::SaveCSV(const std::string &, bool) {}
-
-bool InterpLine::LoadGrid(const std::string &, ModelSection &)
-{
-    return false;
 }
 
 int InterpLine::Draw(QImage &, ModelSection &, bool, bool)

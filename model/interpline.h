@@ -2,6 +2,7 @@
 // One interpretation surface of a line: its nodes keyed by station.
 
 #include "core/constants.h"
+#include "core/geomutils.h"
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,14 @@ class QImage;
 // One interpretation node.
 class dot {
 public:
+    dot() = default;
+    // A Layer below 1 is stored as 1; Deleted starts at 0.
+    dot(const std::string &line, int32_t station, float rl, float east, float north, uint8_t endPoint,
+        uint8_t selected, uint8_t original, int16_t endPointMode, float resistivity, float depth,
+        int16_t layer, float conductance);
+    // Planar distance to a map point.
+    float DistanceTo(float east, float north) const;
+
     std::string Line{NoLineName};
     int32_t Station = -99999;
     float RL = NullValue;
@@ -35,6 +44,7 @@ using dotlist = std::vector<dot>;
 
 class InterpLine {
 public:
+    // Editing. Selections and most operations consider live nodes (Deleted 0); each says otherwise.
     // Marks every node deleted and the surface not loaded; the entries stay.
     void Clear();
     int CountNodes() const;
@@ -43,11 +53,45 @@ public:
     dot AddNode(const std::string &line, int32_t station, float rl, float east, float north, uint8_t endPoint,
                 uint8_t selected, uint8_t original, int16_t endPointMode, float resistivity, float depth,
                 int16_t layer, float conductance);
+    // Selects the live nodes whose tolerance box strictly contains the point; true when any was.
+    bool SelectAt(int32_t station, float rl, bool onlyOriginal);
+    // Selects the live nodes whose tolerance box overlaps the rectangle (s1 <= s2, top >= bottom).
+    void SelectInRect(int32_t s1, int32_t s2, float top, float bottom);
+    // Sets Selected of every live node to the flag.
+    void SelectAll(uint8_t flag);
+    // Selects a live node, then skips n entries (deleted ones count); n below 1 acts as 1.
+    void SelectEveryNth(int n);
+    // Marks every selected node deleted (deleted ones included); returns how many.
+    int DeleteSelected();
+    // First selected node in station order, deleted or not; the default node when none is.
+    dot FirstSelected() const;
+    void ToggleEndPoint();
+    void SetEndPointMode(int16_t mode);
+    // Makes every node an ordinary user node.
+    void FixInterpolated();
+    // Marks the interpolated nodes deleted.
+    void Revert();
+    // Marks deleted every node deeper than the maximum; nothing when the maximum is 0 or less.
+    void DeleteBelowDepth(int32_t maxDepth);
+    // Raises RL and reduces Depth by the amount, of the selected nodes or of all.
+    void NudgeSelected(float amount, bool onlySelected);
+    dotlist OriginalNodes() const;
+    // Every selected node, deleted ones included.
+    dotlist SelectedNodes() const;
+    // Stores each node under its own station as it is, Line included.
+    void PasteNodes(dotlist nodes);
+
     // Replaces the surface by the file's nodes; false when the file cannot be read.
     bool LoadCSV(const std::string &fileName, ModelSection *section, bool recompute);
+    // Reads the surface's own file again, without a section (the undo of Clear).
+    bool Reload();
     // Writes the surface to its own file.
     void Save();
-    void SaveCSV(const std::string &fileName, bool append);
+    // Writes the header and the live nodes through a temporary file, so a failed write never leaves
+    // a half-written file; a surface without entries writes nothing. False when the write failed.
+    bool SaveCSV(const std::string &fileName, bool append);
+    // Adds the header (to an empty list) and one row per live node.
+    void AppendCSVRows(std::vector<std::string> &rows) const;
     // Samples a grid along the line into the surface; false when the grid cannot be read.
     bool LoadGrid(const std::string &gridFileName, ModelSection &section);
     // Draws the surface over a section image; returns the number of nodes drawn.
@@ -63,4 +107,5 @@ public:
     uint8_t Loaded = 0;
     TColor Colour = 0;
     std::string FileName;
+    MinMaxMap Ranges; // key 0 East, 1 North, 2 RL, 3 Resistivity, 7 Depth of the nodes added
 };
