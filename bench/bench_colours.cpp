@@ -56,13 +56,3 @@ void BM_ColourBarRefresh(benchmark::State &state)
 BENCHMARK(BM_ColourBarRefresh)->Arg(400)->Arg(1200)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

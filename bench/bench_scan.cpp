@@ -63,13 +63,3 @@ void BM_ReferenceLsOfTheFolder(benchmark::State &state)
 BENCHMARK(BM_ReferenceLsOfTheFolder)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

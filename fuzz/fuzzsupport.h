@@ -14,23 +14,6 @@
 
 namespace fuzz {
 
-class QuietInteraction final : public Interaction {
-public:
-    void Message(const std::string &, const std::string &, MessageKind) override {}
-    Answer Ask(const std::string &, const std::string &, Buttons, Answer answer) override { return answer; }
-    void TimedNotice(const std::string &, const std::string &, int) override {}
-    bool InputText(const std::string &, const std::string &, std::string &) override { return false; }
-    std::optional<std::string> OpenFile(const FileDialogOptions &) override { return std::nullopt; }
-    std::vector<std::string> OpenFiles(const FileDialogOptions &) override { return {}; }
-    std::optional<std::string> SaveFile(const FileDialogOptions &) override { return std::nullopt; }
-    std::optional<std::string> ChooseFolder(const std::string &, const std::string &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<uint32_t> ChooseColour(uint32_t) override { return std::nullopt; }
-    void Status(const std::string &) override {}
-};
-
 // A folder of this process's own, made once, with the quiet interaction installed.
 inline const std::string &Folder()
 {

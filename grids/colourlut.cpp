@@ -26,21 +26,6 @@ COLOURS::COLOURS(int8_t type, bool inverted)
     SelectTable(type, inverted);
 }
 
-COLOURS &COLOURS::operator=(const COLOURS &other)
-{
-    if (this == &other)
-        return *this;
-    Min = other.Min;
-    Max = other.Max;
-    Valid = other.Valid;
-    Step = other.Step;
-    Range = other.Range;
-    SelectedIndex = other.SelectedIndex;
-    Name = other.Name;
-    Entries = other.Entries;
-    return *this;
-}
-
 void COLOURS::SelectTable(int8_t type, bool inverted)
 {
     switch (type) {

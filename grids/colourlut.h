@@ -15,7 +15,7 @@ class COLOURS {
 public:
     explicit COLOURS(int8_t type = 0, bool inverted = false);
     COLOURS(const COLOURS &other) = default;
-    COLOURS &operator=(const COLOURS &other);
+    COLOURS &operator=(const COLOURS &other) = default;
 
     // Fills the table with a built-in table (type 0-4, anything else gives type 0) and resets the range.
     void SelectTable(int8_t type, bool inverted);

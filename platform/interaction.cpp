@@ -4,7 +4,8 @@
 
 namespace {
 
-class ConsoleInteraction final : public Interaction {
+// Prints what it would show and answers every question with its default.
+class ConsoleInteraction final : public QuietInteraction {
 public:
     void Message(const std::string &text, const std::string &caption, MessageKind) override
     {
@@ -19,16 +20,6 @@ public:
     {
         Message(text, caption, MessageKind::Information);
     }
-    bool InputText(const std::string &, const std::string &, std::string &) override { return false; }
-    std::optional<std::string> OpenFile(const FileDialogOptions &) override { return std::nullopt; }
-    std::vector<std::string> OpenFiles(const FileDialogOptions &) override { return {}; }
-    std::optional<std::string> SaveFile(const FileDialogOptions &) override { return std::nullopt; }
-    std::optional<std::string> ChooseFolder(const std::string &, const std::string &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<uint32_t> ChooseColour(uint32_t) override { return std::nullopt; }
-    void Status(const std::string &) override {}
 };
 
 ConsoleInteraction consoleInteraction;

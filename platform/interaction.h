@@ -43,6 +43,28 @@ public:
     virtual void Status(const std::string &text) = 0;
 };
 
+// Shows nothing and answers every question with its default: for batch runs and fuzzing, where the
+// readers' reports about bad input are expected.
+class QuietInteraction : public Interaction {
+public:
+    void Message(const std::string &, const std::string &, MessageKind) override {}
+    Answer Ask(const std::string &, const std::string &, Buttons, Answer defaultAnswer) override
+    {
+        return defaultAnswer;
+    }
+    void TimedNotice(const std::string &, const std::string &, int) override {}
+    bool InputText(const std::string &, const std::string &, std::string &) override { return false; }
+    std::optional<std::string> OpenFile(const FileDialogOptions &) override { return std::nullopt; }
+    std::vector<std::string> OpenFiles(const FileDialogOptions &) override { return {}; }
+    std::optional<std::string> SaveFile(const FileDialogOptions &) override { return std::nullopt; }
+    std::optional<std::string> ChooseFolder(const std::string &, const std::string &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<uint32_t> ChooseColour(uint32_t) override { return std::nullopt; }
+    void Status(const std::string &) override {}
+};
+
 // The interaction in use. Until one is installed, a console fallback prints messages to
 // standard error and answers every question with its default.
 Interaction &UserInteraction();
