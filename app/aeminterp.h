@@ -109,6 +109,9 @@ public:
     void SetRibbonWidth(int width);
     void Reload1Click();
     void FilesComboBoxKeyDown();
+    // A new size lays the sections out again a moment after the last change.
+    void FormResize();
+    void AllSectionHistograms1Click();
     void SectCount1Click(QAction *item);
     void SectionCountUP1Click();
     void SectionCountDOWN1Click();
@@ -263,6 +266,7 @@ public:
     QAction *SectionCountDOWN1;
     QAction *ReverseSectionOrder1;
     QAction *Reload1;
+    QAction *AllSectionHistograms1;
     QMenu *VerticalExaggeration1;
     QAction *Custom1;
     std::vector<QAction *> VEItems; // Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10
@@ -275,10 +279,13 @@ public:
 
     // Before each drawing: the equalisation tables and the two colouring flags of every displayed line.
     void ApplyHistogramEqualisation();
+    // The histogram window's chart of a displayed position, while that window is shown.
+    void PlotSectionHistogram(int position);
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

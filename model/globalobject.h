@@ -192,6 +192,8 @@ public:
     std::array<ColourBarRange, 3> ColourBars; // conductance, RMS error, time constant
     bool FadeLast = false;
     int16_t FadeLastLum = 190;
+    // Show the section after each station while it is drawn.
+    bool SlowDrawing = false;
 };
 
 // True when any of the three value bars is switched on.

@@ -223,6 +223,8 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
                 ++drawn;
                 leftX = std::min(leftX, s.PixelX);
                 rightX = std::max(rightX, s.PixelX);
+                if (Globals.SlowDrawing && StationDrawn)
+                    StationDrawn(image);
             }
         }
 

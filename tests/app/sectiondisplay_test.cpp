@@ -1,9 +1,11 @@
 // The section display of the main window driven headless on a copy of the demo project: which lines
 // are displayed, their images, and that changes of the view redraw without writing any file.
 
+#include "app/aemhistograms.h"
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "app/sectionimage.h"
+#include "grids/ui/barchartview.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
@@ -347,4 +349,28 @@ TEST_F(SectionDisplayTest, AGreaterExaggerationShowsLessDepth)
     EXPECT_NEAR(span5, span1 / 5, span1 * 1e-4);
     AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
     EXPECT_FLOAT_EQ(ds->Section()->ViewMinRL, form.Data->ViewMinRL);
+}
+
+TEST_F(SectionDisplayTest, TheHistogramWindowHasAChartPerDisplayedLine)
+{
+    TMainForm &form = Start();
+    form.FilesComboBox->setCurrentIndex(0);
+    form.FilesComboBoxChange();
+    SetCount("SectCount3"); // lines 1, 0 and none
+    form.AllSectionHistograms1Click();
+    ASSERT_TRUE(AEMHistogramForm->isVisible());
+    for (int position = 0; position < 3; ++position) {
+        BarChartView *chart = AEMHistogramForm->Charts[position];
+        const int line = form.DisplayedLines[position];
+        if (form.Data->IsValid(line)) {
+            EXPECT_TRUE(chart->isVisible()) << position;
+            EXPECT_EQ(chart->Chart().bars.size(), 35u);
+            EXPECT_EQ(chart->Chart().title, form.Data->GetDataSet(line)->Section()->LineName);
+        } else {
+            EXPECT_FALSE(chart->isVisible()) << position;
+            EXPECT_TRUE(chart->Chart().bars.empty());
+        }
+    }
+    for (size_t k = 3; k < AEMHistogramForm->Charts.size(); ++k)
+        EXPECT_FALSE(AEMHistogramForm->Charts[k]->isVisible()) << k;
 }
