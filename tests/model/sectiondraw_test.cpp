@@ -479,3 +479,27 @@ TEST_F(DemoSection, SlowDrawingShowsThePictureAfterEachStation)
     EXPECT_GE(calls, drawn - 1);
     EXPECT_GT(calls, 100);
 }
+
+TEST_F(DemoSection, RowsPaintedOverByTheNextStationAreSkippedWithoutChangingThePicture)
+{
+    struct Case {
+        const char *name;
+        bool showLayers;
+        int16_t maxDepth;
+        bool log;
+    };
+    const Case cases[] = {
+        {"plain", false, 0, false}, {"layer gaps", true, 0, false}, {"max depth", false, 60, true}};
+    for (const Case &c : cases) {
+        Globals.ShowLayers = c.showLayers;
+        section_->SetMaxSectionDepth(c.maxDepth);
+        // Drawn station by station for a watching window, nothing is skipped.
+        Globals.SlowDrawing = true;
+        section_->StationDrawn = [](const QImage &) {};
+        Render(c.log, "every-row.png");
+        const QImage everyRow = image_.copy();
+        Globals.SlowDrawing = false;
+        Render(c.log, "skipped-rows.png");
+        EXPECT_EQ(image_, everyRow) << c.name;
+    }
+}
