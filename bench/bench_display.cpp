@@ -112,7 +112,7 @@ void BM_OpenProject300Lines(benchmark::State &state)
 {
     const std::string settings =
         fs::temp_directory_path() / ("korvel_bench_open_" + std::to_string(getpid()));
-    double loadedStations = 0;
+    double loadedStations = 0, centralLine = -1;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(settings);
@@ -136,10 +136,12 @@ void BM_OpenProject300Lines(benchmark::State &state)
 
         state.PauseTiming();
         loadedStations = double(MainForm->Data->GetDataSet(central)->Section()->Stations.size());
+        centralLine = central;
         DestroyApplicationForms();
         state.ResumeTiming();
     }
     state.counters["central_stations"] = loadedStations;
+    state.counters["central_line"] = centralLine;
     fs::remove_all(settings);
 }
 BENCHMARK(BM_OpenProject300Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -163,7 +165,8 @@ int main(int argc, char **argv)
                               QStringLiteral("5000"), QStringLiteral("--layers"), QStringLiteral("30"),
                               QStringLiteral("--layout"), QStringLiteral("flat")});
     // Open on the central line of the 300.
-    std::ofstream(BigProject + "/Korvel.ini", std::ios::app) << "\r\nStartup.File=L2500.cdi\r\n";
+    if (!std::getenv("KORVEL_OPEN_PROJECT"))
+        std::ofstream(BigProject + "/Korvel.ini", std::ios::app) << "\r\nStartup.File=L2500.cdi\r\n";
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

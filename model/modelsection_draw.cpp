@@ -45,10 +45,17 @@ TColor ScaledColour(const COLOURS &colours, float value, float lo, double scale,
     return TableColour(colours, index);
 }
 
-TColor EqualisedColour(const COLOURS &colours, GridHistogram &h, float value, bool invert)
+// The bins per unit of value of the histogram's table, 0 for an empty range.
+double BinsPerUnit(const GridHistogram &h)
 {
     const double width = (static_cast<double>(h.Max) - h.Min) / TableBins;
-    const double at = width > 0 ? (value - h.Min) / width : 0;
+    return width > 0 ? 1 / width : 0;
+}
+
+// binsPerUnit: BinsPerUnit(h), worked out once per drawing.
+TColor EqualisedColour(const COLOURS &colours, GridHistogram &h, double binsPerUnit, float value, bool invert)
+{
+    const double at = (value - h.Min) * binsPerUnit;
     int level = 0;
     if (at >= 0) {
         const int bin = std::min(TruncSaturated<int>(at), TableBins - 1);
@@ -156,6 +163,7 @@ void ModelSection::LayoutStations(int32_t width, int32_t height)
     const double logScale = 255 / ColourSpan(ClipMinLogRes, ClipMaxLogRes);
     const double linearScale = 255 / ColourSpan(ClipMinRes, ClipMaxRes);
     const double pixelsPerMetre = height / span;
+    const double binsPerUnit = BinsPerUnit(histogram);
     // Colour by layer: one table per layer index, its range that layer's.
     std::vector<COLOURS> layerTables;
     int32_t nextX = Stations.empty() ? 0 : StationToX(Stations[0].Station);
@@ -206,8 +214,8 @@ void ModelSection::LayoutStations(int32_t width, int32_t height)
                 l.LinearColour = ScaledColour(Colours, l.Resistivity, ClipMinRes, linearScale, InvertColour);
                 if (Equalise) {
                     TColor &c = LogColouring ? l.LogColour : l.LinearColour;
-                    c = EqualisedColour(Colours, histogram, LogColouring ? l.LogResistivity : l.Resistivity,
-                                        InvertColour);
+                    c = EqualisedColour(Colours, histogram, binsPerUnit,
+                                        LogColouring ? l.LogResistivity : l.Resistivity, InvertColour);
                 }
             }
             l.FinalColour = LogColouring ? l.LogColour : l.LinearColour;
