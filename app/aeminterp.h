@@ -112,6 +112,8 @@ public:
     // A new size lays the sections out again a moment after the last change.
     void FormResize();
     void AllSectionHistograms1Click();
+    // Drops every loaded line and reads the displayed ones again.
+    void UnloadSections1Click();
     void SectCount1Click(QAction *item);
     void SectionCountUP1Click();
     void SectionCountDOWN1Click();
@@ -267,6 +269,7 @@ public:
     QAction *ReverseSectionOrder1;
     QAction *Reload1;
     QAction *AllSectionHistograms1;
+    QAction *UnloadSections1;
     QMenu *VerticalExaggeration1;
     QAction *Custom1;
     std::vector<QAction *> VEItems; // Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -204,7 +205,11 @@ void TMainForm::LayoutSectionImage(int position)
     const QRect place(0, height * position, PanelSectionsBG->width(), height);
     SectionImage *&image = SectionImages[line];
     if (!image || ds->Section()->NeedsRedraw) {
-        delete image;
+        // Later, not now: this may run from one of the image's own mouse events.
+        if (image) {
+            image->hide();
+            image->deleteLater();
+        }
         image = new SectionImage(this, line, PanelSectionsBG);
     }
     image->setGeometry(place);
@@ -430,6 +435,21 @@ void TMainForm::ReverseSectionOrder1Click()
     RefreshView(true);
 }
 
+void TMainForm::UnloadSections1Click()
+{
+    DetachSectionImages();
+    for (auto &[line, image] : SectionImages)
+        image->deleteLater();
+    SectionImages.clear();
+    Data->Clear(true);
+    for (int i = 0; i < FileListBox->count(); ++i)
+        Data->AddDataSet(FromUi(FileListBox->item(i)->text()));
+    DataLoaded = false;
+    // Only the lines are read again: the rest of the start-up (its questions, the version check, a
+    // possible restart) has nothing to do with memory.
+    FilesComboBoxChange();
+}
+
 void TMainForm::AllSectionHistograms1Click()
 {
     AEMHistogramForm->show();
@@ -519,6 +539,8 @@ void TMainForm::ConnectDisplayCommands()
     connect(ReverseSectionOrder1, &QAction::triggered, this, &TMainForm::ReverseSectionOrder1Click);
     connect(Reload1, &QAction::triggered, this, &TMainForm::Reload1Click);
     AllSectionHistograms1 = ui_->AllSectionHistograms1;
+    UnloadSections1 = ui_->UnloadSections1;
+    connect(UnloadSections1, &QAction::triggered, this, &TMainForm::UnloadSections1Click);
     connect(AllSectionHistograms1, &QAction::triggered, this, &TMainForm::AllSectionHistograms1Click);
     FilesComboBox->installEventFilter(this);
 }

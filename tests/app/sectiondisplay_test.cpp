@@ -374,3 +374,37 @@ TEST_F(SectionDisplayTest, TheHistogramWindowHasAChartPerDisplayedLine)
     for (size_t k = 3; k < AEMHistogramForm->Charts.size(); ++k)
         EXPECT_FALSE(AEMHistogramForm->Charts[k]->isVisible()) << k;
 }
+
+TEST_F(SectionDisplayTest, UnloadingReadsTheDisplayedLinesAgainWithoutAsking)
+{
+    TMainForm &form = Start();
+    form.FilesComboBox->setCurrentIndex(3);
+    form.FilesComboBoxChange();
+    SetCount("SectCount3");
+    const QImage picture = form.SectionImageOf(3)->Picture().copy();
+    form.UnloadSections1Click(); // the strict interaction fails the test on any question
+    EXPECT_EQ(form.Data->LineCount(), 7);
+    for (int line : {4, 3, 2})
+        EXPECT_TRUE(form.Data->GetDataSet(line)->Loaded) << line;
+    for (int line : {0, 1, 5, 6})
+        EXPECT_FALSE(form.Data->GetDataSet(line)->Loaded) << line;
+    ASSERT_NE(form.SectionImageOf(3), nullptr);
+    EXPECT_EQ(form.SectionImageOf(3)->Picture(), picture);
+}
+
+TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndStaysEmpty)
+{
+    TMainForm &form = Start();
+    SetCount("SectCount3");
+    fs::remove(project + "/L1050.cdi"); // gone since the folder was read
+    ScriptedInteraction ui;
+    form.FilesComboBox->setCurrentIndex(5);
+    form.FilesComboBoxChange();
+    EXPECT_TRUE(ui.Saw("Failed to load L1050.cdi"));
+    EXPECT_FALSE(form.Data->GetDataSet(5)->Loaded);
+    // The lines around it are drawn; it is not.
+    EXPECT_EQ(form.DisplayedLines, (std::vector<int>{6, 5, 4}));
+    EXPECT_EQ(Colours(form.SectionImageOf(5)->Picture()), 1);
+    EXPECT_TRUE(form.Data->GetDataSet(5)->Section()->NeedsRedraw);
+    EXPECT_GE(Colours(form.SectionImageOf(6)->Picture()), 8);
+}
