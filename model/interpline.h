@@ -92,6 +92,9 @@ public:
     bool SaveCSV(const std::string &fileName, bool append);
     // Adds the header (to an empty list) and one row per live node.
     void AppendCSVRows(std::vector<std::string> &rows) const;
+    // Replaces the surface by the polyline vertices of a DXF file, X read as station (mode 0), East (1)
+    // or North (2) and Y as RL. False when the file is missing or unreadable (the surface unchanged).
+    bool ImportDXF(const std::string &fileName, ModelSection &section, int mode);
     // Samples a grid along the line into the surface; false when the grid cannot be read.
     bool LoadGrid(const std::string &gridFileName, ModelSection &section);
     // Draws the surface over a section image; returns the number of nodes drawn.
