@@ -80,6 +80,8 @@ public:
     dotlist SelectedNodes() const;
     // Stores each node under its own station as it is, Line included.
     void PasteNodes(dotlist nodes);
+    // Nodes of another line (pasted) take the section's line name and its position at their station.
+    void AdoptLine(const ModelSection &section);
 
     // Replaces the surface by the file's nodes; false when the file cannot be read.
     bool LoadCSV(const std::string &fileName, ModelSection *section, bool recompute);

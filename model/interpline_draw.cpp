@@ -33,6 +33,15 @@ bool SameLineName(const std::string &a, const std::string &b)
 
 } // namespace
 
+void InterpLine::AdoptLine(const ModelSection &section)
+{
+    for (auto &[station, node] : Nodes)
+        if (!SameLineName(node.Line, section.LineName)) {
+            node.Line = section.LineName;
+            section.StationPosition(node.Station, node.East, node.North);
+        }
+}
+
 int InterpLine::Draw(QImage &image, ModelSection &section, bool onlyOriginal, bool grey)
 {
     // Hits are tested in the units of the last drawing, so they follow the zoom.
@@ -48,14 +57,11 @@ int InterpLine::Draw(QImage &image, ModelSection &section, bool onlyOriginal, bo
     canvas.Pen.Style = PenStyle::Solid;
     canvas.Brush.Color = Colour;
 
+    if (!grey)
+        AdoptLine(section);
     int count = 0;
     bool penDown = false;
-    for (auto &[station, node] : Nodes) {
-        if (!grey && !SameLineName(node.Line, section.LineName)) {
-            // A node pasted from another line takes this line's name and place at its station.
-            node.Line = section.LineName;
-            section.StationPosition(node.Station, node.East, node.North);
-        }
+    for (const auto &[station, node] : Nodes) {
         if (node.Deleted != 0 || (onlyOriginal && node.Original != 1))
             continue;
         const Pixel p = PixelOf(section, node);

@@ -19,7 +19,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -40,12 +39,9 @@ int NodesOf(int version)
 // The version a surface file holds: -1 when absent, -2 when it is not whole.
 int VersionOf(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!std::filesystem::exists(path))
         return -1;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    const std::string text = ReadBytes(path);
     if (text.empty() || text.back() != '\n')
         return -2;
     std::istringstream lines(text);
