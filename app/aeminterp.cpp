@@ -170,6 +170,7 @@ void TMainForm::ConnectHandlers()
     connect(CheckBoxOverrideFileTypes, &QCheckBox::clicked, this, &TMainForm::CheckBoxOverrideFileTypesClick);
     connect(FilesComboBox, &QComboBox::activated, this, &TMainForm::FilesComboBoxChange);
     connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
+    ConnectDisplayCommands();
     ConnectEditingHandlers();
 }
 

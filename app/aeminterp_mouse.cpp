@@ -5,6 +5,7 @@
 #include "app/aeminterp.h"
 
 #include "app/sectionediting.h"
+#include "app/sectionimage.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
@@ -14,6 +15,23 @@
 
 #include <QLabel>
 #include <QStatusBar>
+
+namespace {
+
+SectionButton ButtonOf(Qt::MouseButton button)
+{
+    return button == Qt::RightButton    ? SectionButton::Right
+           : button == Qt::MiddleButton ? SectionButton::Middle
+                                        : SectionButton::Left;
+}
+
+SectionKeys KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift)
+{
+    return {shift.testFlag(Qt::ShiftModifier), shift.testFlag(Qt::ControlModifier),
+            shift.testFlag(Qt::AltModifier), buttons.testFlag(Qt::LeftButton)};
+}
+
+} // namespace
 
 void TMainForm::ConnectEditingHandlers()
 {
@@ -55,6 +73,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
                 continue;
             Data->SelectLine(other);
             pressed->Interp->Draw(ds->SectionImage, *ds->Section(), false, true);
+            ShowSectionPicture(other);
         }
     }
     if (fx.DrawSurfaces)
@@ -73,10 +92,36 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
         PanBy(fx.PanDx, fx.PanDy);
     if (fx.RedrawSaving)
         RedrawSection(line, true, false);
-    update();
+    else
+        ShowSectionPicture(line);
 }
 
-void TMainForm::ImageSectionMouseDown(int line, SectionButton button, SectionKeys keys, int x, int y)
+void TMainForm::ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button,
+                                      Qt::KeyboardModifiers shift, int x, int y)
+{
+    // The button pressed counts as held, as it is while the press is handled.
+    SectionMouseDown(sender->Tag(), ButtonOf(button), KeysOf(button, shift), x, y);
+}
+
+void TMainForm::ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons buttons,
+                                      Qt::KeyboardModifiers shift, int x, int y)
+{
+    SectionMouseMove(sender->Tag(), KeysOf(buttons, shift), x, y);
+}
+
+void TMainForm::ImageSectionMouseUp(SectionImage *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                    int x, int y)
+{
+    // The released button is still the one the gesture was made with.
+    SectionMouseUp(sender->Tag(), ButtonOf(button), KeysOf(button, shift), x, y);
+}
+
+void TMainForm::ImageSectionDblClick(SectionImage *sender)
+{
+    SectionDblClick(sender->Tag());
+}
+
+void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys keys, int x, int y)
 {
     const AEMDataSet *ds = Data->GetDataSet(line);
     if (ds && !ds->Active) {
@@ -86,7 +131,7 @@ void TMainForm::ImageSectionMouseDown(int line, SectionButton button, SectionKey
     ApplyEdit(line, Editing().Press(line, EditTarget(line), button, keys, x, y));
 }
 
-void TMainForm::ImageSectionMouseMove(int line, SectionKeys keys, int x, int y)
+void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
 {
     if (!Editing().NewMovePosition(x, y) || !Data->IsValid(line))
         return;
@@ -107,14 +152,14 @@ void TMainForm::ImageSectionMouseMove(int line, SectionKeys keys, int x, int y)
     ApplyEdit(line, Editing().Move(EditTarget(line), keys, x, y));
 }
 
-void TMainForm::ImageSectionMouseUp(int line, SectionButton button, SectionKeys keys, int x, int y)
+void TMainForm::SectionMouseUp(int line, SectionButton button, SectionKeys keys, int x, int y)
 {
     if (!Data->IsValid(line))
         return;
     ApplyEdit(line, Editing().Release(EditTarget(line), button, keys, x, y));
 }
 
-void TMainForm::ImageSectionDblClick(int line)
+void TMainForm::SectionDblClick(int line)
 {
     const AEMDataSet *ds = Data->GetDataSet(line);
     if (ds && !ds->Active) {

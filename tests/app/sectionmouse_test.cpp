@@ -4,6 +4,7 @@
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "app/sectionediting.h"
+#include "app/sectionimage.h"
 #include "core/constants.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
@@ -24,9 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr SectionKeys Left{false, false, false, true};
-constexpr SectionKeys AltLeft{false, false, true, true};
 
 class SectionMouse : public ::testing::Test {
 protected:
@@ -51,6 +49,7 @@ protected:
         ASSERT_NE(ds, nullptr);
         section = ds->Section();
         ASSERT_GT(section->Stations.size(), 10u);
+        ASSERT_NE(MainForm->SectionImageOf(line), nullptr);
     }
     void TearDown() override
     {
@@ -68,10 +67,24 @@ protected:
         const modelStation &st = section->Stations[k];
         return {section->StationToX(st.Station), static_cast<int>(section->RLToY(st.SurfaceRL - depth))};
     }
-    void Click(QPoint p, SectionKeys keys = Left)
+    // The section image's events, as the widget hands them on.
+    void Down(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
-        MainForm->ImageSectionMouseDown(line, SectionButton::Left, keys, p.x(), p.y());
-        MainForm->ImageSectionMouseUp(line, SectionButton::Left, keys, p.x(), p.y());
+        MainForm->ImageSectionMouseDown(MainForm->SectionImageOf(line), Qt::LeftButton, keys, p.x(), p.y());
+    }
+    void Move(QPoint p, Qt::MouseButtons buttons = Qt::LeftButton,
+              Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        MainForm->ImageSectionMouseMove(MainForm->SectionImageOf(line), buttons, keys, p.x(), p.y());
+    }
+    void Up(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        MainForm->ImageSectionMouseUp(MainForm->SectionImageOf(line), Qt::LeftButton, keys, p.x(), p.y());
+    }
+    void Click(QPoint p)
+    {
+        Down(p);
+        Up(p);
     }
     // The row a node at that pixel is saved as, from the line name to the RL.
     std::string RowStart(QPoint p) const
@@ -100,7 +113,7 @@ protected:
 TEST_F(SectionMouse, AClickAddsTheNodeUnderTheCursorAndSavesItAtOnce)
 {
     const QPoint p = Pixel(20, 40);
-    MainForm->ImageSectionMouseMove(line, {}, p.x(), p.y());
+    Move(p, Qt::NoButton);
     Click(p);
     const dot &node = ds->Interp->Nodes.at(section->XToStation(p.x()));
     EXPECT_EQ(node.Original, 1);
@@ -122,10 +135,10 @@ TEST_F(SectionMouse, ADragMovesOnlyTheDraggedNode)
     Click(a);
     Click(b);
     ASSERT_EQ(ds->Interp->CountNodes(), 2);
-    MainForm->ImageSectionMouseDown(line, SectionButton::Left, Left, middle.x(), middle.y());
+    Down(middle);
     ASSERT_EQ(ds->Interp->SelectedNodes().size(), 2u);
-    MainForm->ImageSectionMouseMove(line, Left, to.x(), to.y());
-    MainForm->ImageSectionMouseUp(line, SectionButton::Left, Left, to.x(), to.y());
+    Move(to);
+    Up(to);
     const std::string file = ReadBytes(SurfaceFile(0));
     EXPECT_EQ(Rows(SurfaceFile(0)), 2) << file;
     EXPECT_NE(file.find(RowStart(to)), std::string::npos) << file;
@@ -142,9 +155,9 @@ TEST_F(SectionMouse, EraseCopyPasteAndNudge)
     Click(a);
     MainForm->Copy1Click();
     const QPoint from = a - QPoint(8, 8), to = a + QPoint(8, 8);
-    MainForm->ImageSectionMouseDown(line, SectionButton::Left, AltLeft, from.x(), from.y());
-    MainForm->ImageSectionMouseMove(line, AltLeft, to.x(), to.y());
-    MainForm->ImageSectionMouseUp(line, SectionButton::Left, AltLeft, to.x(), to.y());
+    Down(from, Qt::AltModifier);
+    Move(to, Qt::LeftButton, Qt::AltModifier);
+    Up(to, Qt::AltModifier);
     EXPECT_EQ(MainForm->Editing().Tool, SectionTool::Erase);
     std::string file = ReadBytes(SurfaceFile(0));
     EXPECT_EQ(file.find(RowStart(a)), std::string::npos) << file;
