@@ -44,6 +44,11 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
+class SectionEditor;
+struct EditEffects;
+struct EditLine;
+struct SectionKeys;
+enum class SectionButton;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -77,6 +82,37 @@ public:
 
     // ---- Surfaces ----
     void ReadInterpLayerControls(bool reloadOnChange);
+
+    // ---- Editing by mouse (aeminterp_mouse.cpp) ----
+    void Clear1Click();
+    void UndoClear1Click();
+    void FreeDraw1Click();
+    void Amount1Click(int amount);
+    void NudgeUp1Click();
+    void NudgeDown1Click();
+    void NudgeSelectionUp1Click();
+    void NudgeSelectuibDown1Click();
+    void SetasEndNode1Click();
+    void BottomLayer11Click(int tag);
+    void SelectAll1Click();
+    void SelectNone1Click();
+    void SelectAllAlldisplayedSections1Click();
+    void Copy1Click();
+    void Cut1Click();
+    void Paste1Click();
+    void RadioGroup1Click();
+    // Clears the node selection of every displayed line (of one line), redrawn without saving.
+    void ClearNodeSelection();
+    void DeselectLine(int line);
+    // Moves the shared view by a mouse offset in pixels of the central section.
+    void PanBy(int dx, int dy);
+    // The mouse state, tool modes and node clipboard of section editing.
+    SectionEditor &Editing();
+    int NudgeAmount = 5;
+    int32_t CursorX = 0;
+    int16_t CursorLine = 0;
+    int32_t CursorEast = 0;
+    int32_t CursorNorth = 0;
 
     // ---- Smaller commands ----
     void Timer3Timer();
@@ -294,6 +330,7 @@ protected:
 private:
     void ConnectHandlers();
     void ConnectDisplayCommands();
+    void ConnectEditingHandlers();
     void BuildStatusBar();
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
@@ -305,6 +342,16 @@ private:
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<Ui::TMainFormFileSetup> fileSetup_;
     std::unique_ptr<Ui::TMainFormStatusBar> statusBar_;
+    std::unique_ptr<SectionEditor> editor_;
+    EditLine EditTarget(int line) const;
+    // The section images' events, by line index.
+    void SectionMouseDown(int line, SectionButton button, SectionKeys keys, int x, int y);
+    void SectionMouseMove(int line, SectionKeys keys, int x, int y);
+    void SectionMouseUp(int line, SectionButton button, SectionKeys keys, int x, int y);
+    void SectionDblClick(int line);
+    void ApplyEdit(int line, const EditEffects &fx);
+    // The working surface of every displayed line that is valid, in display order.
+    template <typename F> void ForDisplayedSurfaces(F f);
     bool shownOnce_ = false;
 };
 
