@@ -15,11 +15,14 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -188,4 +191,54 @@ TEST_F(SectionMouse, TheCurrentSurfaceSavesToItsOwnFile)
     // And back: the first surface comes back from its file.
     MainForm->RadioGroup1->setItemIndex(0);
     EXPECT_EQ(ds->Interp->CountNodes(), 1);
+}
+
+TEST_F(SectionMouse, DxfImportAsksThenReplacesTheSurfaceAndSavesIt)
+{
+    Click(Pixel(5, 10));
+    const int32_t s1 = section->Stations[20].Station, s2 = section->Stations[30].Station;
+    const std::string dxf = root + "/line.dxf";
+    std::ofstream(dxf) << "0\nVERTEX\n8\n0\n10\n"
+                       << s1 << "\n20\n100.7\n0\nVERTEX\n8\n0\n10\n"
+                       << s2 << "\n20\n90\n0\nSEQEND\n0\nEOF\n";
+    QAction *byStation = MainForm->DXFItems[0];
+    if (MainForm->DisplayedCount > 1) {
+        MainForm->DXF1Click(byStation);
+        EXPECT_TRUE(ui.Saw("Display one section only before importing file!"));
+        for (QAction *item : MainForm->SectCountItems)
+            if (item->property("Tag").toInt() == 1)
+                MainForm->SectCount1Click(item);
+        line = MainForm->DisplayedLines[MainForm->CentralIndex];
+        ds = MainForm->Data->GetDataSet(line);
+        section = ds->Section();
+    }
+    const std::string file = SurfaceFile(0);
+    const std::string before = ReadBytes(file);
+    // Cancelled: nothing changes.
+    ui.ExpectDialog("open", dxf);
+    ui.ExpectQuestion("Do you want to ", Answer::Cancel);
+    MainForm->DXF1Click(byStation);
+    EXPECT_EQ(ReadBytes(file), before);
+
+    ui.ExpectDialog("open", dxf);
+    ui.ExpectQuestion("Do you want to ", Answer::Ok);
+    MainForm->DXF1Click(byStation);
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(Rows(file), 2) << ReadBytes(file);
+    EXPECT_NE(ReadBytes(file).find("," + std::to_string(s2) + ",90.00,"), std::string::npos);
+    EXPECT_EQ(ds->Interp->Nodes.at(s2).EndPoint, 1);
+}
+
+TEST_F(SectionMouse, TheDeleteKeyFillsTheClipboardAndTheNudgeAmountIsChosen)
+{
+    const QPoint a = Pixel(20, 40);
+    Click(a);
+    MainForm->Amount1Click(MainForm->NudgeAmountItems[3]);
+    EXPECT_EQ(MainForm->NudgeAmount, 50);
+    EXPECT_EQ(FromUi(MainForm->Nudge1->title()), "Nudge Amount (50)");
+    MainForm->NudgeDown1Click();
+    EXPECT_FLOAT_EQ(ds->Interp->Nodes.at(section->XToStation(a.x())).RL, section->YToRL(a.y()) - 50);
+    MainForm->DeleteSelected1->trigger();
+    EXPECT_EQ(MainForm->Editing().NodeClipboard.size(), 1u);
+    EXPECT_EQ(Rows(SurfaceFile(0)), 0);
 }
