@@ -13,16 +13,18 @@
 #include "platform/uitext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QProcess>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -119,10 +121,14 @@ struct Window {
     SectionImage *image = nullptr;
 };
 
+// Made by the first benchmark, and closed before the application ends (the shared main would
+// leave it to static destruction, after the application).
+std::unique_ptr<Window> TheOpenWindow;
 Window &TheWindow()
 {
-    static Window window;
-    return window;
+    if (!TheOpenWindow)
+        TheOpenWindow = std::make_unique<Window>();
+    return *TheOpenWindow;
 }
 
 void ReportSurface(benchmark::State &state, const Window &w)
@@ -163,3 +169,15 @@ void BM_WholeGesture(benchmark::State &state)
 BENCHMARK(BM_WholeGesture)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    TheOpenWindow.reset();
+    benchmark::Shutdown();
+    return 0;
+}
