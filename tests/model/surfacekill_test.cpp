@@ -46,10 +46,19 @@ int VersionOf(const std::string &path)
         return -2;
     std::istringstream lines(text);
     std::string line;
-    if (!std::getline(lines, line) || line != Header)
+    // Rows end in CR LF.
+    auto next = [&] {
+        if (!std::getline(lines, line))
+            return false;
+        if (line.empty() || line.back() != '\r')
+            return (line = "broken"), true;
+        line.pop_back();
+        return true;
+    };
+    if (!next() || line != Header)
         return -2;
     int version = -1, rows = 0;
-    while (std::getline(lines, line)) {
+    while (next()) {
         int station = 0;
         float rl = 0;
         if (std::sscanf(line.c_str(), "%*[^,],%d,%f,", &station, &rl) != 2 ||
