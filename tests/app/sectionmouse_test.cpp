@@ -242,3 +242,37 @@ TEST_F(SectionMouse, TheDeleteKeyFillsTheClipboardAndTheNudgeAmountIsChosen)
     EXPECT_EQ(MainForm->Editing().NodeClipboard.size(), 1u);
     EXPECT_EQ(Rows(SurfaceFile(0)), 0);
 }
+
+TEST_F(SectionMouse, SelectionCommandsAndClearSaveOnlyWhereTheyShould)
+{
+    Click(Pixel(20, 40));
+    Click(Pixel(40, 40));
+    const std::string file = SurfaceFile(0);
+    const std::string two = ReadBytes(file);
+    ASSERT_EQ(Rows(file), 2);
+
+    // Clear writes nothing; Undo Clear reads the untouched file back and saves it again.
+    MainForm->Clear1Click();
+    EXPECT_EQ(ds->Interp->CountNodes(), 0);
+    EXPECT_EQ(ReadBytes(file), two);
+    MainForm->UndoClear1Click();
+    EXPECT_EQ(ds->Interp->CountNodes(), 2);
+    EXPECT_EQ(ReadBytes(file), two);
+
+    // After a saving redraw the cleared surface is gone for good.
+    MainForm->Clear1Click();
+    MainForm->RedrawSections(false);
+    EXPECT_EQ(Rows(file), 0);
+    MainForm->UndoClear1Click();
+    EXPECT_EQ(ds->Interp->CountNodes(), 0);
+
+    // Select All (current section) redraws without saving; Select None saves.
+    Click(Pixel(20, 40));
+    fs::remove(file);
+    MainForm->SelectAll1Click();
+    EXPECT_EQ(ds->Interp->SelectedNodes().size(), 1u);
+    EXPECT_FALSE(fs::exists(file));
+    MainForm->SelectNone1Click();
+    EXPECT_TRUE(ds->Interp->SelectedNodes().empty());
+    EXPECT_EQ(Rows(file), 1);
+}
