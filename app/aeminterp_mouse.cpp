@@ -227,6 +227,9 @@ void TMainForm::ImageSectionMouseUp(SectionImage *sender, Qt::MouseButton button
 void TMainForm::ImageSectionDblClick(SectionImage *sender)
 {
     SectionDblClick(sender->Tag());
+    // The section image reports the double click in place of the second press, so there is no press
+    // to swallow; one left waiting would eat the user's next click.
+    Editing().IgnoreNextPress = false;
 }
 
 void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys keys, int x, int y)

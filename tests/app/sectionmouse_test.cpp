@@ -276,3 +276,17 @@ TEST_F(SectionMouse, SelectionCommandsAndClearSaveOnlyWhereTheyShould)
     EXPECT_TRUE(ds->Interp->SelectedNodes().empty());
     EXPECT_EQ(Rows(file), 1);
 }
+
+TEST_F(SectionMouse, ADoubleClickDeletesTheNodeAndTheNextClickStillCounts)
+{
+    const QPoint p = Pixel(20, 40);
+    // The image reports press, release, double click (for the second press), release.
+    Click(p);
+    ASSERT_EQ(Rows(SurfaceFile(0)), 1);
+    MainForm->ImageSectionDblClick(MainForm->SectionImageOf(line));
+    Up(p);
+    EXPECT_EQ(ds->Interp->CountNodes(), 0);
+    EXPECT_EQ(Rows(SurfaceFile(0)), 0);
+    Click(p);
+    EXPECT_EQ(Rows(SurfaceFile(0)), 1);
+}
