@@ -101,6 +101,9 @@ public:
     void Cut1Click();
     void Paste1Click();
     void RadioGroup1Click();
+    void SelectSurface1Click();
+    void ButtonOKIntSurfaceClick();
+    void CheckListBoxIntDisplayClickCheck();
     // Import > DXF: the item's Tag reads X as station (0), East (1) or North (2).
     void DXF1Click(QAction *item);
     // Clears the node selection of every displayed line (of one line), redrawn without saving.
@@ -134,6 +137,8 @@ public:
     QAction *ShowInterpolatedNodes1 = nullptr;
     QAction *AutoInterpolate1 = nullptr;
     std::vector<QAction *> DXFItems;
+    QAction *SelectSurface1 = nullptr;
+    QPushButton *ButtonOKIntSurface = nullptr;
     int NudgeAmount = 5;
     int32_t CursorX = 0;
     int16_t CursorLine = 0;

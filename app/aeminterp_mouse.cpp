@@ -6,6 +6,7 @@
 
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
+#include "core/constants.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
@@ -15,9 +16,13 @@
 #include "platform/uitext.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include <tuple>
@@ -42,6 +47,13 @@ SectionKeys KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift)
 void TMainForm::ConnectEditingHandlers()
 {
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this](int) { RadioGroup1Click(); });
+    connect(CheckListBoxIntDisplay, &QListWidget::itemChanged, this,
+            [this] { CheckListBoxIntDisplayClickCheck(); });
+    ButtonOKIntSurface = new QPushButton(QStringLiteral("OK"), PanelIntSurfaceSelect);
+    ButtonOKIntSurface->setObjectName(QStringLiteral("ButtonOKIntSurface"));
+    if (auto *layout = qobject_cast<QBoxLayout *>(PanelIntSurfaceSelect->layout()))
+        layout->insertWidget(layout->count() - 1, ButtonOKIntSurface);
+    connect(ButtonOKIntSurface, &QPushButton::clicked, this, &TMainForm::ButtonOKIntSurfaceClick);
 
     InterpretationMenu = menuBar()->addMenu(QStringLiteral("&Interpretation"));
     InterpretationMenu->setObjectName(QStringLiteral("InterpretationMenu"));
@@ -118,6 +130,8 @@ void TMainForm::ConnectEditingHandlers()
                           QKeySequence(Qt::Key_Delete), &TMainForm::Cut1Click);
     Paste1 = add(m, "Paste1", QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
                  &TMainForm::Paste1Click);
+    SelectSurface1 = add(m, "SelectSurface1", QStringLiteral("Select Interp Surface"),
+                         QKeySequence(Qt::Key_F12), &TMainForm::SelectSurface1Click);
     m->addSeparator();
     QMenu *import = m->addMenu(QStringLiteral("Import"));
     import->setObjectName(QStringLiteral("Import1"));
@@ -435,6 +449,37 @@ void TMainForm::RadioGroup1Click()
     for (int line : DisplayedLines)
         Data->LoadInterpretation(line, false);
     RedrawSections(true);
+}
+
+void TMainForm::SelectSurface1Click()
+{
+    PanelIntSurfaceSelect->setVisible(PanelIntSurfaceSelect->isHidden());
+}
+
+void TMainForm::ButtonOKIntSurfaceClick()
+{
+    PanelIntSurfaceSelect->hide();
+    RedrawSections(false);
+}
+
+void TMainForm::CheckListBoxIntDisplayClickCheck()
+{
+    if (CheckListBoxIntDisplay->property("Tag").toInt() != 0)
+        return;
+    ReadInterpLayerControls(true);
+    // A surface switched on is read into its own object; the working surface keeps what is edited.
+    for (int line : DisplayedLines) {
+        AEMDataSet *ds = Data->GetDataSet(line);
+        if (!ds || !ds->Section()->Loaded)
+            continue;
+        ModelSection *section = ds->Section();
+        for (int s = 0; s < 5; ++s)
+            if (InterpLayer.IsOn(s))
+                ds->Surfaces[static_cast<size_t>(s)]->LoadCSV(
+                    section->FilePath + std::string(InterpFileSuffixes[static_cast<size_t>(s)]), section,
+                    false);
+    }
+    RedrawSections(false);
 }
 
 void TMainForm::DXF1Click(QAction *item)

@@ -16,8 +16,11 @@
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -289,4 +292,24 @@ TEST_F(SectionMouse, ADoubleClickDeletesTheNodeAndTheNextClickStillCounts)
     EXPECT_EQ(Rows(SurfaceFile(0)), 0);
     Click(p);
     EXPECT_EQ(Rows(SurfaceFile(0)), 1);
+}
+
+TEST_F(SectionMouse, TheSurfacePanelSwitchesSurfacesOnAndHides)
+{
+    // Surface B holds a node in its own file; switching it on reads it beside the working surface.
+    MainForm->RadioGroup1->setItemIndex(1);
+    Click(Pixel(20, 40));
+    MainForm->RadioGroup1->setItemIndex(0);
+    ASSERT_EQ(Rows(SurfaceFile(1)), 1);
+    EXPECT_EQ(ds->Surfaces[1]->CountNodes(), 0);
+    MainForm->CheckListBoxIntDisplay->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(InterpLayer.IsOn(1));
+    EXPECT_EQ(ds->Surfaces[1]->CountNodes(), 1);
+    EXPECT_EQ(ds->Interp->CountNodes(), 0);
+
+    const bool shown = MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm);
+    MainForm->SelectSurface1->trigger();
+    EXPECT_NE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm), shown);
+    MainForm->ButtonOKIntSurface->click();
+    EXPECT_FALSE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm));
 }
