@@ -87,7 +87,7 @@ public:
     void Clear1Click();
     void UndoClear1Click();
     void FreeDraw1Click();
-    void Amount1Click(int amount);
+    void Amount1Click(QAction *item);
     void NudgeUp1Click();
     void NudgeDown1Click();
     void NudgeSelectionUp1Click();
@@ -101,6 +101,11 @@ public:
     void Cut1Click();
     void Paste1Click();
     void RadioGroup1Click();
+    void SelectSurface1Click();
+    void ButtonOKIntSurfaceClick();
+    void CheckListBoxIntDisplayClickCheck();
+    // Import > DXF: the item's Tag reads X as station (0), East (1) or North (2).
+    void DXF1Click(QAction *item);
     // Clears the node selection of every displayed line (of one line), redrawn without saving.
     void ClearNodeSelection();
     void DeselectLine(int line);
@@ -108,6 +113,32 @@ public:
     void PanBy(int dx, int dy);
     // The mouse state, tool modes and node clipboard of section editing.
     SectionEditor &Editing();
+    // The Interpretation menu's node commands and switches.
+    QMenu *InterpretationMenu = nullptr;
+    QAction *Clear1 = nullptr;
+    QAction *UndoClear1 = nullptr;
+    QAction *FreeDraw1 = nullptr;
+    QMenu *Nudge1 = nullptr;
+    std::vector<QAction *> NudgeAmountItems; // 1, 5, 10, 50 in their Tags
+    QAction *NudgeUp1 = nullptr;
+    QAction *NudgeDown1 = nullptr;
+    QAction *NudgeSelectionUp1 = nullptr;
+    QAction *NudgeSelectuibDown1 = nullptr;
+    QAction *SetasEndNode1 = nullptr;
+    std::vector<QAction *> EndNodeModeItems; // layers 1 to 5, resistive basement 99, conductive top 999
+    QAction *SelectAll1 = nullptr;
+    QAction *SelectNone1 = nullptr;
+    QAction *SelectAllAlldisplayedSections1 = nullptr;
+    QAction *Copy1 = nullptr;
+    QAction *Cut1 = nullptr;
+    QAction *DeleteSelected1 = nullptr;
+    QAction *Paste1 = nullptr;
+    QAction *ShowNode1 = nullptr;
+    QAction *ShowInterpolatedNodes1 = nullptr;
+    QAction *AutoInterpolate1 = nullptr;
+    std::vector<QAction *> DXFItems;
+    QAction *SelectSurface1 = nullptr;
+    QPushButton *ButtonOKIntSurface = nullptr;
     int NudgeAmount = 5;
     int32_t CursorX = 0;
     int16_t CursorLine = 0;

@@ -330,6 +330,8 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
     if (!noSave)
         ds->Interp->Save();
     ds->Interp->SurfaceIndex = InterpLayer.Current;
+    ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
+    ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
     if (!noSave)
         ds->Annotations->Save();
     Data->SelectLine(line);
