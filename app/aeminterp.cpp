@@ -13,6 +13,7 @@
 #include "model/globalobject.h"
 #include "platform/uitext.h"
 #include "ui_aeminterp.h"
+#include "ui_aeminterp_cdioptions.h"
 #include "ui_aeminterp_filesetup.h"
 #include "ui_aeminterp_statusbar.h"
 
@@ -108,6 +109,7 @@ TMainForm::TMainForm(QWidget *parent)
     AddCheckItems(CheckListBoxIntDisplay, {"A", "B", "C", "D", "E"});
 
     BuildStatusBar();
+    BuildCDIOptionsPage();
 
     // The deferred first drawing: counting from the window's creation.
     Timer3 = new QTimer(this);

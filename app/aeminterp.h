@@ -17,6 +17,7 @@
 namespace Ui {
 class TMainForm;
 class TMainFormFileSetup;
+class TMainFormCDIOptions;
 class TMainFormStatusBar;
 } // namespace Ui
 
@@ -129,6 +130,39 @@ public:
 
     // The project settings file of the current folder.
     std::string ProjectSettingsPath() const;
+
+    // ---- CDI options page (reading options of .cdi section files) ----
+    void RadioGroupCDIStyleClick();
+    void RadioGroupThicknessStyleClick();
+    // The page into the CDI record of the display settings; every loaded section is redrawn.
+    void ReadCDIOptions();
+    // The CDI record shown on the page without running the edits' change handlers.
+    void ShowCDIOptions();
+    RadioGroup *RadioGroupCDIStyle;
+    QLineEdit *EditCDIMaxDepth;
+    QLineEdit *EditCDIStationSkip;
+    QWidget *PanelCDIOptions;
+    QLineEdit *EditCDIDataLabel;
+    RadioGroup *RadioGroupCDIDataType;
+    QCheckBox *CheckBoxRLBottomOfLayer;
+    QCheckBox *CheckBoxCDIIncludeDuplicates;
+    QWidget *PanelCDIFlatOptions;
+    QLineEdit *EditLineIDX;
+    QLineEdit *EditStnIDX;
+    QLineEdit *EditEastIDX;
+    QLineEdit *EditNorthIDX;
+    QLineEdit *EditDtmIDX;
+    QLineEdit *EditSensorIDX;
+    QLineEdit *EditErrorIDX;
+    QLineEdit *EditFirstIDX;
+    QLineEdit *EditLastIDX;
+    QLineEdit *EditCDILayerIncrement;
+    QLineEdit *EditCDINULLCond;
+    QCheckBox *CheckBoxLogCond;
+    RadioGroup *RadioGroupThicknessStyle;
+    QLineEdit *EditCondThickness;
+    QLineEdit *EditThicknessColOffset;
+    QLineEdit *EditCondThicknessMultiplier;
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
     // The options of the main window as settings texts; those without a control yet live only here.
@@ -249,6 +283,8 @@ private:
 
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<Ui::TMainFormFileSetup> fileSetup_;
+    std::unique_ptr<Ui::TMainFormCDIOptions> cdiOptions_;
+    void BuildCDIOptionsPage();
     std::unique_ptr<Ui::TMainFormStatusBar> statusBar_;
     bool shownOnce_ = false;
 };

@@ -10,6 +10,7 @@
 #include "app/aemreviewdecay.h"
 #include "app/projectscan.h"
 #include "app/settingskeys.h"
+#include "app/tagguard.h"
 #include "app/toolnavigation.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_registry.h"
@@ -74,14 +75,6 @@ bool ValidSectionCount(int count)
         if (count == allowed)
             return true;
     return false;
-}
-
-// The value is put into the control with its Tag set, so its change handler does nothing.
-template <class Set> void Guarded(QWidget *control, int tag, Set set)
-{
-    control->setProperty("Tag", tag);
-    set();
-    control->setProperty("Tag", 0);
 }
 
 QWidget *WindowOfHint(TMainForm *main, const std::string &hint)
@@ -252,6 +245,7 @@ void TMainForm::ApplySettings()
     c.DataType = i16("CDI.DataType");
     c.RLBottomOfLayer = s.Flag("CDI.RLBottomOfLayer");
     c.IncludeDuplicates = s.Flag("CDI.CDIIncludeDuplicates");
+    ShowCDIOptions();
     Globals.DBSampleInterval = i16("Section.DBSampleInterval");
 }
 
@@ -264,6 +258,10 @@ void TMainForm::LoadStartupSettings()
     Globals.DHSettings.ReadSettings(&list);
     ApplySettings();
     ReadInterpLayerControls(false);
+    for (int panel = 0; panel < 4; ++panel)
+        Globals.Profiles[panel].ReadSettings(list, panel);
+    for (int panel = 0; panel < 4; ++panel)
+        Globals.GridProfiles[panel].ReadSettings(list, panel);
     ValuesToControls(TabSheetOptions, &list);
     ValuesToControls(TabSheetPrintSetup3, &list);
 }
@@ -278,6 +276,10 @@ void TMainForm::SaveSettings()
             SaveWindowPosition(window, hint);
     const bool saved = Settings->Save(ProjectSettingsPath(), [this](NameValueList &list) {
         Globals.DHSettings.WriteSettings(&list);
+        for (int panel = 0; panel < 4; ++panel)
+            Globals.Profiles[panel].WriteSettings(list, panel);
+        for (int panel = 0; panel < 4; ++panel)
+            Globals.GridProfiles[panel].WriteSettings(list, panel);
         ControlsToValues(TabSheetOptions, &list);
         ControlsToValues(TabSheetPrintSetup3, &list);
     });
