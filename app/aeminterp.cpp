@@ -89,6 +89,10 @@ TMainForm::TMainForm(QWidget *parent)
     LoadAllFilesIntomemory1 = ui_->LoadAllFilesIntomemory1;
     Releasememoryofloadeddata1 = ui_->Releasememoryofloadeddata1;
     ShowFilename1 = ui_->ShowFilename1;
+    ViewSystemHeight1 = ui_->ViewSystemHeight1;
+    BottomLayerThickness1 = ui_->BottomLayerThickness1;
+    MaxSectionDepth1 = ui_->MaxSectionDepth1;
+    MinRL = ui_->MinRL;
 
     // The File Setup page has a layout of its own.
     auto *fileSetupPage = new QWidget(TabSheetFileSetup);
@@ -171,6 +175,10 @@ void TMainForm::ConnectHandlers()
     connect(CheckBoxOverrideFileTypes, &QCheckBox::clicked, this, &TMainForm::CheckBoxOverrideFileTypesClick);
     connect(FilesComboBox, &QComboBox::activated, this, &TMainForm::FilesComboBoxChange);
     connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
+    connect(ViewSystemHeight1, &QAction::triggered, this, &TMainForm::ViewSystemHeight1Click);
+    connect(MinRL, &QAction::triggered, this, &TMainForm::MinRLClick);
+    connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
+    connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
 }
 
 void TMainForm::FormCreate()

@@ -131,6 +131,26 @@ public:
     // The project settings file of the current folder.
     std::string ProjectSettingsPath() const;
 
+    // ---- Options held by menu items and start-up side effects of the settings ----
+    void UpdateRangeCaptions();
+    void SyncSystemHeightMenu();
+    void ViewSystemHeight1Click();
+    void MinRLClick();
+    void BottomLayerThickness1Click();
+    void MaxSectionDepth1Click();
+    // Ticks the item of the section count and of the interpolation factor and puts them in their
+    // menus' captions.
+    void ShowCountMenus();
+    // The line-direction table named on the options page, relative to the project folder.
+    void LoadLineDirections();
+    // The whole number kept in a menu item's Tag.
+    static int TagOf(const QObject *item);
+    static void SetTag(QObject *item, int value);
+    QAction *ViewSystemHeight1;
+    QAction *BottomLayerThickness1;
+    QAction *MaxSectionDepth1;
+    QAction *MinRL;
+
     // ---- CDI options page (reading options of .cdi section files) ----
     void RadioGroupCDIStyleClick();
     void RadioGroupThicknessStyleClick();

@@ -108,6 +108,9 @@ void TMainForm::CollectSettings()
     s.SetInt("_StartUp.SectionBG2", static_cast<int>(Globals.SectionBG2));
     s.SetFlag("_StartUp.SectionBG_TwoColours", Globals.SectionBGTwoColours);
 
+    s.SetInt("Ranges.MinRL", TagOf(MinRL));
+    s.SetInt("Ranges.BotLayerThickness", TagOf(BottomLayerThickness1));
+    s.SetInt("Ranges.MaxSectionDepth", TagOf(MaxSectionDepth1));
     s.SetInt("Section.DBSampleInterval", Globals.DBSampleInterval);
     s.SetFlag("Res.Log", Data->LogResistivity);
     s.SetInt("Interpolate.Factor", InterpolationFactor);
@@ -176,6 +179,9 @@ void TMainForm::ApplySettings()
     if (cursorMode < 0 || cursorMode > 2)
         Settings->SetInt("_StartUp.SaveCursor", 0);
 
+    SetTag(MinRL, s.Int("Ranges.MinRL"));
+    SetTag(BottomLayerThickness1, s.Int("Ranges.BotLayerThickness"));
+    SetTag(MaxSectionDepth1, s.Int("Ranges.MaxSectionDepth"));
     Data->LogResistivity = s.Flag("Res.Log");
     Settings->SetFlag("Res.HistEq", false);
     InterpolationFactor = std::max<int16_t>(1, i16("Interpolate.Factor"));
@@ -258,12 +264,16 @@ void TMainForm::LoadStartupSettings()
     Globals.DHSettings.ReadSettings(&list);
     ApplySettings();
     ReadInterpLayerControls(false);
+    ShowCountMenus();
     for (int panel = 0; panel < 4; ++panel)
         Globals.Profiles[panel].ReadSettings(list, panel);
     for (int panel = 0; panel < 4; ++panel)
         Globals.GridProfiles[panel].ReadSettings(list, panel);
     ValuesToControls(TabSheetOptions, &list);
     ValuesToControls(TabSheetPrintSetup3, &list);
+    LoadLineDirections();
+    UpdateRangeCaptions();
+    SyncSystemHeightMenu();
 }
 
 // Never writes "Startup.Path": only the choice of a project folder does, so a copy that closes for a

@@ -9,6 +9,7 @@
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
+#include "tests/app/projectsettingsfixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,31 +20,7 @@
 
 namespace {
 
-class CDIOptionsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        previous = qgetenv("KORVEL_SETTINGS_DIR");
-        qputenv("KORVEL_SETTINGS_DIR", registry.path().toUtf8());
-        folder = FromUi(project.path());
-        ResetDisplaySettings();
-    }
-    void TearDown() override
-    {
-        qputenv("KORVEL_SETTINGS_DIR", previous);
-        ResetDisplaySettings();
-    }
-    std::unique_ptr<TMainForm> Form()
-    {
-        auto form = std::make_unique<TMainForm>();
-        form->CurrentFolder = folder;
-        return form;
-    }
-
-    QByteArray previous;
-    QTemporaryDir registry, project;
-    std::string folder;
-};
+using CDIOptionsTest = ProjectSettingsTest;
 
 using Control = std::variant<QLineEdit *, RadioGroup *, QCheckBox *>;
 
@@ -205,12 +182,10 @@ TEST_F(CDIOptionsTest, RestoringThePageRunsNoEditHandlerAndFileValuesWin)
     // The registry holds an older style; the file's wins, and a bad column keeps the record's value.
     RegWriteString("CDI.Style", "1", "Korvel");
     RegWriteString("CDI.FirstIDX", "99", "Korvel");
-    NameValueList file;
-    file.SetValue("CDI.Style", "0");
-    file.SetValue("CDI.ThicknessStyle", "1");
-    file.SetValue("CDI.ThicknessColOffset", "6");
-    file.SetValue("CDI.LastIDX", "many");
-    ASSERT_TRUE(file.SaveToFile(folder + "/Korvel.ini"));
+    WriteIni({{"CDI.Style", "0"},
+              {"CDI.ThicknessStyle", "1"},
+              {"CDI.ThicknessColOffset", "6"},
+              {"CDI.LastIDX", "many"}});
 
     auto form = Form();
     form->Data->AddDataSet("L1010.cdi");

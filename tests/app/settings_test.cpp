@@ -290,6 +290,7 @@ TEST_F(SettingsTest, StartupFolderKeysStayInTheRegistryAndFileTypesInTheFile)
     TMainForm form;
     form.FormCreate();
     form.CurrentFolder = folder;
+    form.LoadStartupSettings();
     form.CheckListBoxFileTypes->item(0)->setCheckState(Qt::Checked);
     form.CheckListBoxFileTypes->item(2)->setCheckState(Qt::Checked);
     form.CheckBoxOverrideFileTypes->setChecked(true);

@@ -1,0 +1,131 @@
+// Options the main window keeps in its menu items (ticks, and whole numbers in their Tags), their
+// captions, and the other things the settings set up at start-up.
+
+#include "app/aeminterp.h"
+
+#include "app/tagguard.h"
+#include "core/myutils_convert.h"
+#include "core/myutils_files.h"
+#include "core/ui/labelededit.h"
+#include "core/ui/radiogroup.h"
+#include "model/globalobject.h"
+#include "platform/interaction.h"
+#include "platform/uitext.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <filesystem>
+
+int TMainForm::TagOf(const QObject *item)
+{
+    return item->property("Tag").toInt();
+}
+
+void TMainForm::SetTag(QObject *item, int value)
+{
+    item->setProperty("Tag", value);
+}
+
+void TMainForm::UpdateRangeCaptions()
+{
+    MinRL->setText(ToUi("Min RL (" + std::to_string(TagOf(MinRL)) + ")"));
+    for (QAction *item : {BottomLayerThickness1, MaxSectionDepth1})
+        item->setText(item->toolTip() + ToUi(" (" + std::to_string(TagOf(item)) + ")"));
+}
+
+void TMainForm::SyncSystemHeightMenu()
+{
+    ViewSystemHeight1->setChecked(Globals.ShowSystemHeight);
+}
+
+void TMainForm::ViewSystemHeight1Click()
+{
+    Globals.ShowSystemHeight = ViewSystemHeight1->isChecked();
+    RedrawSections(false);
+}
+
+void TMainForm::MinRLClick()
+{
+    std::string text = std::to_string(TagOf(MinRL));
+    if (!UserInteraction().InputText("Enter Minimum RL Value", "RL Min:", text))
+        return;
+    int value = 0;
+    const int before = TagOf(MinRL);
+    if (TryParseInt(text, value))
+        SetTag(MinRL, value);
+    UpdateRangeCaptions();
+    if (TagOf(MinRL) != before) {
+        MarkAllSectionsForRedraw();
+        RedrawSections(false);
+    }
+}
+
+namespace {
+
+// The thickness items: a new whole number replaces the Tag and shows in the caption as typed.
+bool AskTagValue(QAction *item, const std::string &title, const std::string &prompt, int fallback,
+                 std::string &typed)
+{
+    typed = std::to_string(TMainForm::TagOf(item));
+    // Cancel leaves the shown text, which changes nothing.
+    UserInteraction().InputText(title, prompt, typed);
+    const int value = StrToIntDefault(typed, fallback);
+    if (value == TMainForm::TagOf(item))
+        return false;
+    TMainForm::SetTag(item, value);
+    item->setText(item->toolTip() + ToUi(" (" + typed + ")"));
+    return true;
+}
+
+} // namespace
+
+void TMainForm::BottomLayerThickness1Click()
+{
+    std::string typed;
+    if (!AskTagValue(BottomLayerThickness1, "Enter Bottom Layer Thickness", "Thickness:", 500, typed))
+        return;
+    MarkAllSectionsForRedraw();
+    RedrawSections(false);
+}
+
+void TMainForm::MaxSectionDepth1Click()
+{
+    std::string typed;
+    if (!AskTagValue(MaxSectionDepth1, "Enter Maximum Section Depth",
+                     "Thickness: (set to zero for no effect)", TagOf(MaxSectionDepth1), typed))
+        return;
+    MarkAllSectionsForRedraw();
+    RedrawSections(false);
+}
+
+void TMainForm::ShowCountMenus()
+{
+    // The count items live with the section display and the interpolation commands; whichever of
+    // them the window has is ticked and captioned here.
+    if (auto *menu = findChild<QMenu *>(QStringLiteral("SectionCountMenu"))) {
+        for (int n : {1, 2, 3, 4, 5, 7, 9, 11})
+            if (auto *item = findChild<QAction *>(ToUi("SectCount" + std::to_string(n))))
+                item->setChecked(n == DisplayedCount);
+        menu->setTitle(menu->toolTip() + ToUi(" (" + std::to_string(DisplayedCount) + ")"));
+    }
+    const std::string factor = std::to_string(InterpolationFactor);
+    if (auto *group = findChild<RadioGroup *>(QStringLiteral("RadioGroupInterpolationFactor")))
+        Guarded(group, 1,
+                [&] { group->setItemIndex(static_cast<int>(group->items().indexOf(ToUi(factor)))); });
+    for (int n : {1, 2, 4, 8, 10, 20})
+        if (auto *item = findChild<QAction *>(ToUi("InterpolateAmount" + std::to_string(n))))
+            item->setChecked(n == InterpolationFactor);
+    if (auto *menu = findChild<QMenu *>(QStringLiteral("InterpolateFactorMenu")))
+        menu->setTitle(menu->toolTip() + ToUi(" (" + factor + " Stations)"));
+}
+
+void TMainForm::LoadLineDirections()
+{
+    std::string name = LocalPath(FromUi(LabeledEditLineDirectionFile->text()));
+    if (!name.empty() && !std::filesystem::path(name).is_absolute())
+        name = CurrentFolder + "/" + name;
+    // A file that is not there loads no table, so no line has a direction; nothing is reported.
+    const auto onDisk = name.empty() ? std::nullopt : ResolvePathCase(name);
+    Globals.Directions.Load(onDisk && AnsiFileExists(*onDisk) ? *onDisk : std::string());
+}

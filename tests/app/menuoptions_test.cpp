@@ -1,0 +1,171 @@
+// Options kept in menu items: restored with their captions at start-up, changed by their commands,
+// and saved again; and the line-direction table the options page names.
+
+#include "app/aeminterp.h"
+#include "core/namevaluelist.h"
+#include "core/ui/labelededit.h"
+#include "core/ui/radiogroup.h"
+#include "model/globalobject.h"
+#include "platform/uitext.h"
+#include "tests/app/projectsettingsfixture.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using MenuOptionsTest = ProjectSettingsTest;
+
+// The count items as the section display and the interpolation commands add them.
+void AddCountMenus(TMainForm &form)
+{
+    QMenu *sections = form.menuBar()->addMenu(QStringLiteral("Sections"));
+    sections->setObjectName(QStringLiteral("SectionCountMenu"));
+    sections->setToolTip(QStringLiteral("Sections"));
+    for (int n : {1, 2, 3, 4, 5, 7, 9, 11}) {
+        QAction *item = sections->addAction(QString::number(n));
+        item->setObjectName(ToUi("SectCount" + std::to_string(n)));
+        item->setCheckable(true);
+    }
+    QMenu *factor = form.menuBar()->addMenu(QStringLiteral("Interpolate Factor"));
+    factor->setObjectName(QStringLiteral("InterpolateFactorMenu"));
+    factor->setToolTip(QStringLiteral("Interpolate Factor"));
+    for (int n : {1, 2, 4, 8, 10, 20}) {
+        QAction *item = factor->addAction(QString::number(n));
+        item->setObjectName(ToUi("InterpolateAmount" + std::to_string(n)));
+        item->setCheckable(true);
+        item->setChecked(n == 1);
+    }
+    auto *group = new RadioGroup(&form);
+    group->setObjectName(QStringLiteral("RadioGroupInterpolationFactor"));
+    group->setItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
+                     QStringLiteral("10"), QStringLiteral("20")});
+    group->setItemIndex(0);
+}
+
+} // namespace
+
+TEST_F(MenuOptionsTest, RangeItemsAndTheSystemHeightTickComeBackWithTheirCaptionsAndAreSavedAgain)
+{
+    WriteIni({{"Ranges.MinRL", "-150"}, {"Ranges.BotLayerThickness", "300"}, {"SystemHeight.View", "1"}});
+    {
+        auto form = Started();
+        EXPECT_EQ(FromUi(form->MinRL->text()), "Min RL (-150)");
+        EXPECT_EQ(FromUi(form->BottomLayerThickness1->text()), "Bottom Layer Thickness (300)");
+        EXPECT_EQ(FromUi(form->MaxSectionDepth1->text()), "Max Section Depth (0)");
+        EXPECT_TRUE(form->ViewSystemHeight1->isChecked());
+        EXPECT_TRUE(Globals.ShowSystemHeight);
+
+        ScriptedInteraction ui;
+        ui.ExpectDialog("input", "250");
+        form->BottomLayerThickness1->trigger();
+        EXPECT_EQ(FromUi(form->BottomLayerThickness1->text()), "Bottom Layer Thickness (250)");
+        ui.ExpectDialog("input", "deep"); // not a number: the current depth stays
+        form->MaxSectionDepth1->trigger();
+        EXPECT_EQ(TMainForm::TagOf(form->MaxSectionDepth1), 0);
+        ui.ExpectDialog("input", "-75");
+        form->MinRLClick();
+        EXPECT_EQ(FromUi(form->MinRL->text()), "Min RL (-75)");
+        ui.ExpectDialog("input", "low"); // not a whole number: kept
+        form->MinRLClick();
+        EXPECT_EQ(TMainForm::TagOf(form->MinRL), -75);
+        form->ViewSystemHeight1->trigger(); // untick
+        EXPECT_FALSE(Globals.ShowSystemHeight);
+        EXPECT_TRUE(ui.AllUsed());
+        form->SaveSettings();
+        EXPECT_EQ(form->ReadProjectSetting("Ranges.BotLayerThickness"), "250");
+        EXPECT_EQ(form->ReadProjectSetting("Ranges.MinRL"), "-75");
+        EXPECT_EQ(form->ReadProjectSetting("SystemHeight.View"), "0");
+    }
+    ResetDisplaySettings();
+    auto form = Started();
+    EXPECT_EQ(FromUi(form->BottomLayerThickness1->text()), "Bottom Layer Thickness (250)");
+    EXPECT_FALSE(form->ViewSystemHeight1->isChecked());
+}
+
+TEST_F(MenuOptionsTest, ABottomLayerThicknessThatIsNoNumberBecomes500)
+{
+    WriteIni({{"Ranges.BotLayerThickness", "300"}});
+    auto form = Started();
+    ScriptedInteraction ui;
+    ui.ExpectDialog("input", "thick");
+    form->BottomLayerThickness1Click();
+    EXPECT_EQ(TMainForm::TagOf(form->BottomLayerThickness1), 500);
+    ui.ExpectDialog("input", std::nullopt); // cancel keeps the shown value
+    form->BottomLayerThickness1Click();
+    EXPECT_EQ(TMainForm::TagOf(form->BottomLayerThickness1), 500);
+}
+
+TEST_F(MenuOptionsTest, CountItemsAreTickedAndCaptionedFromTheStoredCounts)
+{
+    struct Case {
+        const char *sections, *factor;
+        const char *sectionTitle, *factorTitle;
+        const char *sectionTicked, *factorTicked; // "" for none
+        int radioIndex;
+    } cases[] = {
+        {"3", "4", "Sections (3)", "Interpolate Factor (4 Stations)", "SectCount3", "InterpolateAmount4", 2},
+        {"6", "0", "Sections (1)", "Interpolate Factor (1 Stations)", "SectCount1", "InterpolateAmount1", 0},
+        {"11", "3", "Sections (11)", "Interpolate Factor (3 Stations)", "SectCount11", "", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sectionTitle);
+        WriteIni({{"SectionCount", c.sections}, {"Interpolate.Factor", c.factor}});
+        auto owned = Form();
+        TMainForm &form = *owned;
+        AddCountMenus(form);
+        form.LoadStartupSettings();
+        EXPECT_EQ(FromUi(form.findChild<QMenu *>(QStringLiteral("SectionCountMenu"))->title()),
+                  c.sectionTitle);
+        EXPECT_EQ(FromUi(form.findChild<QMenu *>(QStringLiteral("InterpolateFactorMenu"))->title()),
+                  c.factorTitle);
+        for (QAction *item : form.findChildren<QAction *>()) {
+            const std::string name = FromUi(item->objectName());
+            if (name.rfind("SectCount", 0) == 0) {
+                EXPECT_EQ(item->isChecked(), name == c.sectionTicked) << name;
+            }
+            if (name.rfind("InterpolateAmount", 0) == 0) {
+                EXPECT_EQ(item->isChecked(), name == c.factorTicked) << name;
+            }
+        }
+        auto *group = form.findChild<RadioGroup *>(QStringLiteral("RadioGroupInterpolationFactor"));
+        EXPECT_EQ(group->itemIndex(), c.radioIndex);
+        EXPECT_EQ(group->property("Tag").toInt(), 0);
+    }
+}
+
+TEST_F(MenuOptionsTest, TheLineDirectionTableIsLoadedFromTheProjectFolder)
+{
+    std::filesystem::create_directory(folder + "/Tables");
+    std::ofstream(folder + "/Tables/Dirs.csv") << "Line,Bearing\r\n10020,45.5\r\n10030,-99999\r\n";
+    struct Case {
+        const char *setting;
+        bool loaded;
+    } cases[] = {
+        {"tables\\dirs.csv", true}, // a Windows name, another letter case, relative to the project
+        {"", false},
+        {"missing.csv", false}, // no table and no message
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        WriteIni({{"LineDirectionFile", c.setting}});
+        auto form = Started();
+        float direction = 0;
+        EXPECT_EQ(Globals.Directions.GetDirection("L10020", direction), c.loaded);
+        if (c.loaded) {
+            EXPECT_FLOAT_EQ(direction, 45.5f);
+            EXPECT_FALSE(Globals.Directions.GetDirection("L10030", direction));
+        }
+    }
+    // An absolute name is taken as it is.
+    WriteIni({{"LineDirectionFile", folder + "/Tables/Dirs.csv"}});
+    auto form = Started();
+    EXPECT_TRUE(Globals.Directions.IsLoaded());
+}
