@@ -15,6 +15,7 @@
 #include "ui_aeminterp.h"
 #include "ui_aeminterp_cdioptions.h"
 #include "ui_aeminterp_filesetup.h"
+#include "ui_aeminterp_gridsurface.h"
 #include "ui_aeminterp_statusbar.h"
 
 #include <QCloseEvent>
@@ -114,6 +115,7 @@ TMainForm::TMainForm(QWidget *parent)
 
     BuildStatusBar();
     BuildCDIOptionsPage();
+    BuildGridSurfaceGroup();
 
     // The deferred first drawing: counting from the window's creation.
     Timer3 = new QTimer(this);

@@ -18,6 +18,7 @@ namespace Ui {
 class TMainForm;
 class TMainFormFileSetup;
 class TMainFormCDIOptions;
+class TMainFormGridSurface;
 class TMainFormStatusBar;
 } // namespace Ui
 
@@ -146,6 +147,23 @@ public:
     // The whole number kept in a menu item's Tag.
     static int TagOf(const QObject *item);
     static void SetTag(QObject *item, int value);
+    // The grid surface drawn over the sections (on the Colouring page).
+    void CheckBoxSampleGridFileClick();
+    void ButtonSetEditSampleGridFileClick();
+    void EditSampleGridFileChange();
+    void Button1Click();
+    void RadioGroupSampleGridDisplayOrderClick();
+    // The grid-surface settings shown in the group; factor and offset keep the digits the project
+    // file gives them.
+    void ShowGridSurfaceSettings(const NameValueList &file);
+    QCheckBox *CheckBoxSampleGridFile;
+    QLineEdit *EditSampleGridFile;
+    QPushButton *ButtonSetEditSampleGridFile;
+    QLineEdit *EditSampleGridFactor;
+    QLineEdit *EditSampleGridOffset;
+    QPushButton *Button1;
+    QFrame *ShapeSampleGridLineColour;
+    RadioGroup *RadioGroupSampleGridDisplayOrder;
     QAction *ViewSystemHeight1;
     QAction *BottomLayerThickness1;
     QAction *MaxSectionDepth1;
@@ -305,6 +323,8 @@ private:
     std::unique_ptr<Ui::TMainFormFileSetup> fileSetup_;
     std::unique_ptr<Ui::TMainFormCDIOptions> cdiOptions_;
     void BuildCDIOptionsPage();
+    std::unique_ptr<Ui::TMainFormGridSurface> gridSurface_;
+    void BuildGridSurfaceGroup();
     std::unique_ptr<Ui::TMainFormStatusBar> statusBar_;
     bool shownOnce_ = false;
 };

@@ -265,6 +265,7 @@ void TMainForm::LoadStartupSettings()
     ApplySettings();
     ReadInterpLayerControls(false);
     ShowCountMenus();
+    ShowGridSurfaceSettings(list);
     for (int panel = 0; panel < 4; ++panel)
         Globals.Profiles[panel].ReadSettings(list, panel);
     for (int panel = 0; panel < 4; ++panel)
