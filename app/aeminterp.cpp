@@ -18,6 +18,7 @@
 #include "ui_aeminterp_gridsurface.h"
 #include "ui_aeminterp_statusbar.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -94,6 +95,12 @@ TMainForm::TMainForm(QWidget *parent)
     BottomLayerThickness1 = ui_->BottomLayerThickness1;
     MaxSectionDepth1 = ui_->MaxSectionDepth1;
     MinRL = ui_->MinRL;
+    Show1 = ui_->Show1;
+    TextOffset1 = ui_->TextOffset1;
+    Avoidoverlappingtext1 = ui_->Avoidoverlappingtext1;
+    MenuCurOff = ui_->MenuCurOff;
+    MenuCurMiddle = ui_->MenuCurMiddle;
+    MenuCurMove = ui_->MenuCurMove;
 
     // The File Setup page has a layout of its own.
     auto *fileSetupPage = new QWidget(TabSheetFileSetup);
@@ -181,6 +188,14 @@ void TMainForm::ConnectHandlers()
     connect(MinRL, &QAction::triggered, this, &TMainForm::MinRLClick);
     connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
     connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
+    connect(Show1, &QAction::triggered, this, &TMainForm::Show1Click);
+    connect(TextOffset1, &QAction::triggered, this, &TMainForm::TextOffset1Click);
+    connect(Avoidoverlappingtext1, &QAction::triggered, this, &TMainForm::Avoidoverlappingtext1Click);
+    auto *cursorLink = new QActionGroup(this);
+    for (QAction *item : {MenuCurOff, MenuCurMiddle, MenuCurMove}) {
+        cursorLink->addAction(item);
+        connect(item, &QAction::triggered, this, &TMainForm::MenuCurOffClick);
+    }
 }
 
 void TMainForm::FormCreate()

@@ -164,6 +164,25 @@ public:
     QPushButton *Button1;
     QFrame *ShapeSampleGridLineColour;
     RadioGroup *RadioGroupSampleGridDisplayOrder;
+    // Annotation options of the displayed lines.
+    void Show1Click();
+    void Avoidoverlappingtext1Click();
+    void TextOffset1Click();
+    // The cursor link to the map program: 0 off, 1 on a middle click, 2 on mouse moves; -1 none.
+    int GetCursorLinkMode();
+    int SetCursorLinkMode(int mode);
+    void MenuCurOffClick();
+    int CursorLinkMode = 2;
+    // Options named in the settings whose controls come with other commands: each key is shown in
+    // and taken from its control when the window has it, and kept in the settings otherwise.
+    void TicksFromSettings();
+    void TicksToSettings();
+    QAction *Show1;
+    QAction *TextOffset1;
+    QAction *Avoidoverlappingtext1;
+    QAction *MenuCurOff;
+    QAction *MenuCurMiddle;
+    QAction *MenuCurMove;
     QAction *ViewSystemHeight1;
     QAction *BottomLayerThickness1;
     QAction *MaxSectionDepth1;

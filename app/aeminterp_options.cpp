@@ -3,16 +3,21 @@
 
 #include "app/aeminterp.h"
 
+#include "app/settingskeys.h"
 #include "app/tagguard.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/ui/labelededit.h"
 #include "core/ui/radiogroup.h"
+#include "model/aeminterpdata.h"
+#include "model/annotline.h"
 #include "model/globalobject.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QMenu>
 
 #include <filesystem>
@@ -30,7 +35,7 @@ void TMainForm::SetTag(QObject *item, int value)
 void TMainForm::UpdateRangeCaptions()
 {
     MinRL->setText(ToUi("Min RL (" + std::to_string(TagOf(MinRL)) + ")"));
-    for (QAction *item : {BottomLayerThickness1, MaxSectionDepth1})
+    for (QAction *item : {BottomLayerThickness1, MaxSectionDepth1, TextOffset1})
         item->setText(item->toolTip() + ToUi(" (" + std::to_string(TagOf(item)) + ")"));
 }
 
@@ -128,4 +133,115 @@ void TMainForm::LoadLineDirections()
     // A file that is not there loads no table, so no line has a direction; nothing is reported.
     const auto onDisk = name.empty() ? std::nullopt : ResolvePathCase(name);
     Globals.Directions.Load(onDisk && AnsiFileExists(*onDisk) ? *onDisk : std::string());
+}
+
+void TMainForm::Show1Click()
+{
+    for (int line : DisplayedLines)
+        if (Data->IsValid(line))
+            Data->GetDataSet(line)->AnnotationsShown = Show1->isChecked();
+    RedrawSections(false);
+}
+
+void TMainForm::Avoidoverlappingtext1Click()
+{
+    for (int line : DisplayedLines)
+        if (Data->IsValid(line))
+            if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
+                annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
+    RedrawSections(false);
+}
+
+void TMainForm::TextOffset1Click()
+{
+    std::string typed = std::to_string(TagOf(TextOffset1));
+    if (!UserInteraction().InputText("Enter Text Offset", "Offset:", typed))
+        return;
+    const int offset = StrToIntDefault(typed, 50);
+    if (offset == TagOf(TextOffset1))
+        return;
+    SetTag(TextOffset1, offset);
+    TextOffset1->setText(TextOffset1->toolTip() + ToUi(" (" + typed + ")"));
+    for (int line : DisplayedLines)
+        if (Data->IsValid(line))
+            if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
+                annotations->TextOffset = static_cast<int16_t>(offset);
+    RedrawSections(false);
+}
+
+int TMainForm::GetCursorLinkMode()
+{
+    CursorLinkMode = MenuCurOff->isChecked()      ? 0
+                     : MenuCurMiddle->isChecked() ? 1
+                     : MenuCurMove->isChecked()   ? 2
+                                                  : -1;
+    return CursorLinkMode;
+}
+
+int TMainForm::SetCursorLinkMode(int mode)
+{
+    (mode == 1 ? MenuCurMiddle : mode == 2 ? MenuCurMove : MenuCurOff)->setChecked(true);
+    return GetCursorLinkMode();
+}
+
+void TMainForm::MenuCurOffClick()
+{
+    GetCursorLinkMode();
+}
+
+namespace {
+
+struct TickKey {
+    const char *control;
+    const char *key;
+};
+
+// Keys whose tick lives in a control another command owns; the window may not have it yet.
+const TickKey tickKeys[] = {
+    {"ShowNode1", "_StartUp.ShowNode"},
+    {"CheckBoxDHShow", "_StartUp.ShowDrilling"},
+    {"CheckBoxTwoColours", "_StartUp.SectionBG_TwoColours"},
+    {"InvertColour1", "Res.Invert"},
+    {"ColourByLayer1", "Section.ColourByLayer"},
+    {"HistogramEqualise1", "Res.HistEq"},
+    {"AutoInterpolate1", "Interpolate.Auto"},
+    {"AlternateMode1", "Interpolate.AlternateMode"},
+    {"ReverseSectionOrder1", "Section.ReverseOrder"},
+    {"ShowScaleBars1", "Section.ShowScaleBars.On"},
+    {"MenuUseAlternateHotKeys", "AlternateHotKeys"},
+};
+
+const char *const escKeys[] = {"EscAction.Map.On", "EscAction.Profile.On", "EscAction.Navigation.On",
+                               "EscAction.Decay.On", "EscAction.GridProfile.On"};
+
+} // namespace
+
+void TMainForm::TicksFromSettings()
+{
+    const MainSettings &s = *Settings;
+    for (const auto &t : tickKeys) {
+        const QString name = QString::fromLatin1(t.control);
+        if (auto *item = findChild<QAction *>(name))
+            item->setChecked(s.Flag(t.key));
+        else if (auto *box = findChild<QCheckBox *>(name))
+            box->setChecked(s.Flag(t.key));
+    }
+    if (auto *esc = findChild<QListWidget *>(QStringLiteral("CheckListBoxEscKey")))
+        for (int i = 0; i < 5 && i < esc->count(); ++i)
+            esc->item(i)->setCheckState(s.Flag(escKeys[i]) ? Qt::Checked : Qt::Unchecked);
+}
+
+void TMainForm::TicksToSettings()
+{
+    MainSettings &s = *Settings;
+    for (const auto &t : tickKeys) {
+        const QString name = QString::fromLatin1(t.control);
+        if (auto *item = findChild<QAction *>(name))
+            s.SetFlag(t.key, item->isChecked());
+        else if (auto *box = findChild<QCheckBox *>(name))
+            s.SetFlag(t.key, box->isChecked());
+    }
+    if (auto *esc = findChild<QListWidget *>(QStringLiteral("CheckListBoxEscKey")))
+        for (int i = 0; i < 5 && i < esc->count(); ++i)
+            s.SetFlag(escKeys[i], esc->item(i)->checkState() == Qt::Checked);
 }

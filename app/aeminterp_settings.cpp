@@ -108,6 +108,11 @@ void TMainForm::CollectSettings()
     s.SetInt("_StartUp.SectionBG2", static_cast<int>(Globals.SectionBG2));
     s.SetFlag("_StartUp.SectionBG_TwoColours", Globals.SectionBGTwoColours);
 
+    TicksToSettings();
+    s.SetFlag("_StartUp.ShowAnnotation", Show1->isChecked());
+    s.SetInt("_StartUp.SaveCursor", GetCursorLinkMode());
+    s.SetInt("Annotation.TextOffset", TagOf(TextOffset1));
+    s.SetFlag("Annotation.AvoidOverlap", Avoidoverlappingtext1->isChecked());
     s.SetInt("Ranges.MinRL", TagOf(MinRL));
     s.SetInt("Ranges.BotLayerThickness", TagOf(BottomLayerThickness1));
     s.SetInt("Ranges.MaxSectionDepth", TagOf(MaxSectionDepth1));
@@ -175,15 +180,18 @@ void TMainForm::ApplySettings()
     Globals.SectionBG1 = static_cast<TColor>(s.Int("_StartUp.SectionBG1"));
     Globals.SectionBG2 = static_cast<TColor>(s.Int("_StartUp.SectionBG2"));
     Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
-    const int cursorMode = s.Int("_StartUp.SaveCursor");
-    if (cursorMode < 0 || cursorMode > 2)
-        Settings->SetInt("_StartUp.SaveCursor", 0);
+    Show1->setChecked(s.Flag("_StartUp.ShowAnnotation"));
+    Show1Click();
+    Settings->SetInt("_StartUp.SaveCursor", SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
 
     SetTag(MinRL, s.Int("Ranges.MinRL"));
     SetTag(BottomLayerThickness1, s.Int("Ranges.BotLayerThickness"));
     SetTag(MaxSectionDepth1, s.Int("Ranges.MaxSectionDepth"));
     Data->LogResistivity = s.Flag("Res.Log");
     Settings->SetFlag("Res.HistEq", false);
+    SetTag(TextOffset1, s.Int("Annotation.TextOffset"));
+    Avoidoverlappingtext1->setChecked(s.Flag("Annotation.AvoidOverlap"));
+    TicksFromSettings();
     InterpolationFactor = std::max<int16_t>(1, i16("Interpolate.Factor"));
     Settings->SetInt("Interpolate.Factor", InterpolationFactor);
     DisplayedCount = ValidSectionCount(s.Int("SectionCount")) ? s.Int("SectionCount") : 1;

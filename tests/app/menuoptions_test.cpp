@@ -2,15 +2,21 @@
 // and saved again; and the line-direction table the options page names.
 
 #include "app/aeminterp.h"
+#include "app/settingskeys.h"
+#include "core/myutils_registry.h"
 #include "core/namevaluelist.h"
 #include "core/ui/labelededit.h"
 #include "core/ui/radiogroup.h"
+#include "model/aeminterpdata.h"
+#include "model/annotline.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"
 #include "tests/app/projectsettingsfixture.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -168,4 +174,124 @@ TEST_F(MenuOptionsTest, TheLineDirectionTableIsLoadedFromTheProjectFolder)
     WriteIni({{"LineDirectionFile", folder + "/Tables/Dirs.csv"}});
     auto form = Started();
     EXPECT_TRUE(Globals.Directions.IsLoaded());
+}
+
+TEST_F(MenuOptionsTest, TicksOfOtherCommandsAreRestoredAndSavedWhenTheWindowHasThem)
+{
+    const std::vector<std::pair<const char *, const char *>> ticks = {
+        {"ShowNode1", "_StartUp.ShowNode"},
+        {"InvertColour1", "Res.Invert"},
+        {"ColourByLayer1", "Section.ColourByLayer"},
+        {"AutoInterpolate1", "Interpolate.Auto"},
+        {"AlternateMode1", "Interpolate.AlternateMode"},
+        {"ReverseSectionOrder1", "Section.ReverseOrder"},
+        {"ShowScaleBars1", "Section.ShowScaleBars.On"},
+        {"MenuUseAlternateHotKeys", "AlternateHotKeys"},
+    };
+    // Every stored value is the opposite of its default, so a tick left alone shows up.
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const auto &[name, key] : ticks)
+        stored.emplace_back(key, FindSettingKey(key)->Default == "1" ? "0" : "1");
+    RegWriteString("_StartUp.ShowNode", stored[0].second, "Korvel");
+    RegWriteString("_StartUp.ShowDrilling", "0", "Korvel");
+    WriteIni(stored);
+
+    auto form = Form();
+    QMenu *menu = form->menuBar()->addMenu(QStringLiteral("Others"));
+    for (const auto &[name, key] : ticks) {
+        QAction *item = menu->addAction(QString::fromLatin1(name));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+    }
+    auto *drilling = new QCheckBox(form.get());
+    drilling->setObjectName(QStringLiteral("CheckBoxDHShow"));
+    drilling->setChecked(true);
+    auto *esc = new QListWidget(form.get());
+    esc->setObjectName(QStringLiteral("CheckListBoxEscKey"));
+    for (int i = 0; i < 5; ++i)
+        (new QListWidgetItem(QString::number(i), esc))->setCheckState(Qt::Unchecked);
+    form->LoadStartupSettings();
+
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        SCOPED_TRACE(ticks[i].first);
+        QAction *item = form->findChild<QAction *>(QString::fromLatin1(ticks[i].first));
+        EXPECT_EQ(item->isChecked(), stored[i].second == "1");
+        item->setChecked(!item->isChecked());
+    }
+    EXPECT_FALSE(drilling->isChecked());
+    const Qt::CheckState escDefaults[] = {Qt::Checked, Qt::Checked, Qt::Checked, Qt::Unchecked,
+                                          Qt::Unchecked};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(esc->item(i)->checkState(), escDefaults[i]) << i;
+    esc->item(4)->setCheckState(Qt::Checked);
+
+    form->SaveSettings();
+    form->SaveRegistryDefaults1Click();
+    for (size_t i = 1; i < ticks.size(); ++i) {
+        SCOPED_TRACE(ticks[i].first);
+        EXPECT_EQ(form->ReadProjectSetting(ticks[i].second), stored[i].second == "1" ? "0" : "1");
+    }
+    EXPECT_EQ(RegReadString("_StartUp.ShowNode", "Korvel"), stored[0].second == "1" ? "0" : "1");
+    EXPECT_EQ(RegReadString("_StartUp.ShowDrilling", "Korvel"), "0");
+    EXPECT_EQ(form->ReadProjectSetting("EscAction.GridProfile.On"), "1");
+}
+
+TEST_F(MenuOptionsTest, AnnotationOptionsReachTheDisplayedLines)
+{
+    RegWriteString("_StartUp.ShowAnnotation", "0", "Korvel");
+    WriteIni({{"Annotation.TextOffset", "80"}, {"Annotation.AvoidOverlap", "0"}});
+    auto form = Form();
+    form->Data->AddDataSet("L1010.cdi");
+    form->DisplayedLines = {0};
+    AEMDataSet *line = form->Data->GetDataSet(0);
+    line->Annotations = std::make_unique<AnnotLine>("L1010");
+    form->LoadStartupSettings();
+    EXPECT_FALSE(form->Show1->isChecked());
+    EXPECT_FALSE(line->AnnotationsShown);
+    EXPECT_EQ(FromUi(form->TextOffset1->text()), "Text Offset (80)");
+    EXPECT_FALSE(form->Avoidoverlappingtext1->isChecked());
+
+    form->Show1->trigger();
+    EXPECT_TRUE(line->AnnotationsShown);
+    form->Avoidoverlappingtext1->trigger();
+    EXPECT_TRUE(line->Annotations->AvoidOverlap);
+    ScriptedInteraction ui;
+    ui.ExpectDialog("input", "30");
+    form->TextOffset1->trigger();
+    EXPECT_EQ(line->Annotations->TextOffset, 30);
+    EXPECT_EQ(FromUi(form->TextOffset1->text()), "Text Offset (30)");
+    ui.ExpectDialog("input", "wide"); // not a number: 50
+    form->TextOffset1Click();
+    EXPECT_EQ(line->Annotations->TextOffset, 50);
+    ui.ExpectDialog("input", std::nullopt); // cancelled: nothing changes
+    form->TextOffset1Click();
+    EXPECT_EQ(TMainForm::TagOf(form->TextOffset1), 50);
+
+    form->SaveSettings();
+    form->SaveRegistryDefaults1Click();
+    EXPECT_EQ(form->ReadProjectSetting("Annotation.TextOffset"), "50");
+    EXPECT_EQ(form->ReadProjectSetting("Annotation.AvoidOverlap"), "1");
+    EXPECT_EQ(RegReadString("_StartUp.ShowAnnotation", "Korvel"), "1");
+}
+
+TEST_F(MenuOptionsTest, TheStoredCursorLinkModeTicksItsItem)
+{
+    struct Case {
+        const char *stored;
+        int mode;
+    } cases[] = {{"", 0}, {"0", 0}, {"1", 1}, {"2", 2}, {"7", 0}, {"-1", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        RegWriteString("_StartUp.SaveCursor", c.stored, "Korvel");
+        auto form = Started();
+        EXPECT_EQ(form->CursorLinkMode, c.mode);
+        QAction *items[] = {form->MenuCurOff, form->MenuCurMiddle, form->MenuCurMove};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(items[i]->isChecked(), i == c.mode);
+    }
+    auto form = Started();
+    form->MenuCurMiddle->trigger();
+    EXPECT_EQ(form->CursorLinkMode, 1);
+    form->SaveRegistryDefaults1Click();
+    EXPECT_EQ(RegReadString("_StartUp.SaveCursor", "Korvel"), "1");
 }
