@@ -4,6 +4,7 @@
 #include "app/settingskeys.h"
 
 #include "app/projectscan.h"
+#include "app/sectionediting.h"
 #include "app/splash.h"
 #include "core/myutils_colour.h"
 #include "core/ui/objectmover.h"
@@ -196,6 +197,8 @@ void TMainForm::ConnectHandlers()
         cursorLink->addAction(item);
         connect(item, &QAction::triggered, this, &TMainForm::MenuCurOffClick);
     }
+    ConnectDisplayCommands();
+    ConnectEditingHandlers();
 }
 
 void TMainForm::FormCreate()

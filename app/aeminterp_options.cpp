@@ -104,6 +104,17 @@ void TMainForm::MaxSectionDepth1Click()
     RedrawSections(false);
 }
 
+namespace {
+
+// The hint a menu's caption starts with: its "Hint" property, else its tool tip.
+QString MenuHint(const QMenu *menu)
+{
+    const QVariant hint = menu->property("Hint");
+    return hint.isValid() ? hint.toString() : menu->toolTip();
+}
+
+} // namespace
+
 void TMainForm::ShowCountMenus()
 {
     // The count items live with the section display and the interpolation commands; whichever of
@@ -112,7 +123,7 @@ void TMainForm::ShowCountMenus()
         for (int n : {1, 2, 3, 4, 5, 7, 9, 11})
             if (auto *item = findChild<QAction *>(ToUi("SectCount" + std::to_string(n))))
                 item->setChecked(n == DisplayedCount);
-        menu->setTitle(menu->toolTip() + ToUi(" (" + std::to_string(DisplayedCount) + ")"));
+        menu->setTitle(MenuHint(menu) + ToUi(" (" + std::to_string(DisplayedCount) + ")"));
     }
     const std::string factor = std::to_string(InterpolationFactor);
     if (auto *group = findChild<RadioGroup *>(QStringLiteral("RadioGroupInterpolationFactor")))
@@ -122,7 +133,7 @@ void TMainForm::ShowCountMenus()
         if (auto *item = findChild<QAction *>(ToUi("InterpolateAmount" + std::to_string(n))))
             item->setChecked(n == InterpolationFactor);
     if (auto *menu = findChild<QMenu *>(QStringLiteral("InterpolateFactorMenu")))
-        menu->setTitle(menu->toolTip() + ToUi(" (" + factor + " Stations)"));
+        menu->setTitle(MenuHint(menu) + ToUi(" (" + factor + " Stations)"));
 }
 
 void TMainForm::LoadLineDirections()
@@ -244,4 +255,15 @@ void TMainForm::TicksToSettings()
     if (auto *esc = findChild<QListWidget *>(QStringLiteral("CheckListBoxEscKey")))
         for (int i = 0; i < 5 && i < esc->count(); ++i)
             s.SetFlag(escKeys[i], esc->item(i)->checkState() == Qt::Checked);
+}
+
+void TMainForm::ShowVerticalExaggeration()
+{
+    // The stored value stays as it is (2.5 must not come back as 2): the menu ticks its item by the
+    // whole part and the caption shows the value itself.
+    if (!(VerticalExaggeration > 0))
+        VerticalExaggeration = 1.0f;
+    SyncVEMenu(false);
+    VerticalExaggeration1->setTitle(VerticalExaggeration1->property("Hint").toString() +
+                                    ToUi(" (" + FloatSettingText(VerticalExaggeration) + ")"));
 }

@@ -273,6 +273,7 @@ void TMainForm::LoadStartupSettings()
     ApplySettings();
     ReadInterpLayerControls(false);
     ShowCountMenus();
+    ShowVerticalExaggeration();
     ShowGridSurfaceSettings(list);
     for (int panel = 0; panel < 4; ++panel)
         Globals.Profiles[panel].ReadSettings(list, panel);

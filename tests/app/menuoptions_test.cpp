@@ -29,20 +29,12 @@ namespace {
 
 using MenuOptionsTest = ProjectSettingsTest;
 
-// The count items as the section display and the interpolation commands add them.
+// The interpolation-factor items as the interpolation commands add them.
 void AddCountMenus(TMainForm &form)
 {
-    QMenu *sections = form.menuBar()->addMenu(QStringLiteral("Sections"));
-    sections->setObjectName(QStringLiteral("SectionCountMenu"));
-    sections->setToolTip(QStringLiteral("Sections"));
-    for (int n : {1, 2, 3, 4, 5, 7, 9, 11}) {
-        QAction *item = sections->addAction(QString::number(n));
-        item->setObjectName(ToUi("SectCount" + std::to_string(n)));
-        item->setCheckable(true);
-    }
     QMenu *factor = form.menuBar()->addMenu(QStringLiteral("Interpolate Factor"));
     factor->setObjectName(QStringLiteral("InterpolateFactorMenu"));
-    factor->setToolTip(QStringLiteral("Interpolate Factor"));
+    factor->setProperty("Hint", QStringLiteral("Interpolate Factor"));
     for (int n : {1, 2, 4, 8, 10, 20}) {
         QAction *item = factor->addAction(QString::number(n));
         item->setObjectName(ToUi("InterpolateAmount" + std::to_string(n)));
@@ -294,4 +286,27 @@ TEST_F(MenuOptionsTest, TheStoredCursorLinkModeTicksItsItem)
     EXPECT_EQ(form->CursorLinkMode, 1);
     form->SaveRegistryDefaults1Click();
     EXPECT_EQ(RegReadString("_StartUp.SaveCursor", "Korvel"), "1");
+}
+
+TEST_F(MenuOptionsTest, TheStoredVerticalExaggerationTicksItsItem)
+{
+    struct Case {
+        const char *stored;
+        const char *item;
+        float value;
+        const char *title;
+    } cases[] = {{"2", "VE2", 2.0f, "Vertical Exaggeration (2)"},
+                 {"2.5", "VE2", 2.5f, "Vertical Exaggeration (2.5)"}, // ticks the "2" item, keeps 2.5
+                 {"7", "Custom1", 7.0f, "Vertical Exaggeration (7)"},
+                 {"0", "VE1", 1.0f, "Vertical Exaggeration (1)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteIni({{"VerticalExaggeration", c.stored}});
+        auto form = Started();
+        EXPECT_FLOAT_EQ(form->VerticalExaggeration, c.value);
+        EXPECT_EQ(FromUi(form->VerticalExaggeration1->title()), c.title);
+        for (QAction *item : form->VEItems)
+            EXPECT_EQ(item->isChecked(), item->objectName() == QLatin1String(c.item))
+                << FromUi(item->objectName());
+    }
 }
