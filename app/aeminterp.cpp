@@ -17,6 +17,7 @@
 #include "ui_aeminterp_cdioptions.h"
 #include "ui_aeminterp_filesetup.h"
 #include "ui_aeminterp_gridsurface.h"
+#include "ui_aeminterp_resrange.h"
 #include "ui_aeminterp_statusbar.h"
 
 #include <QActionGroup>
@@ -97,6 +98,7 @@ TMainForm::TMainForm(QWidget *parent)
     MaxSectionDepth1 = ui_->MaxSectionDepth1;
     MinRL = ui_->MinRL;
     Show1 = ui_->Show1;
+    SetResRanges1 = ui_->SetResRanges1;
     TextOffset1 = ui_->TextOffset1;
     Avoidoverlappingtext1 = ui_->Avoidoverlappingtext1;
     MenuCurOff = ui_->MenuCurOff;
@@ -124,6 +126,7 @@ TMainForm::TMainForm(QWidget *parent)
     BuildStatusBar();
     BuildCDIOptionsPage();
     BuildGridSurfaceGroup();
+    BuildResRangePanel();
 
     // The deferred first drawing: counting from the window's creation.
     Timer3 = new QTimer(this);
@@ -190,6 +193,7 @@ void TMainForm::ConnectHandlers()
     connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
     connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
     connect(Show1, &QAction::triggered, this, &TMainForm::Show1Click);
+    connect(SetResRanges1, &QAction::triggered, this, &TMainForm::SetResRanges1Click);
     connect(TextOffset1, &QAction::triggered, this, &TMainForm::TextOffset1Click);
     connect(Avoidoverlappingtext1, &QAction::triggered, this, &TMainForm::Avoidoverlappingtext1Click);
     auto *cursorLink = new QActionGroup(this);
@@ -211,6 +215,7 @@ void TMainForm::FormCreate()
     for (auto &mover : PanelMovers)
         mover = std::make_unique<ObjectMover>();
     PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
+    PanelMovers[1]->AttachWithHandlers(PanelResRange, false, true);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);
     ScreenCursors[23] = QCursor(Qt::ArrowCursor);

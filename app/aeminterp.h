@@ -19,6 +19,7 @@ class TMainForm;
 class TMainFormFileSetup;
 class TMainFormCDIOptions;
 class TMainFormGridSurface;
+class TMainFormResRange;
 class TMainFormStatusBar;
 } // namespace Ui
 
@@ -231,6 +232,22 @@ public:
     QPushButton *Button1;
     QFrame *ShapeSampleGridLineColour;
     RadioGroup *RadioGroupSampleGridDisplayOrder;
+    // The colour range of the sections: one typed range for all lines when locked, else each
+    // redraw spreads the central line's range.
+    void ApplyResRanges();
+    void ApplyTypedResRange();
+    void ApplyCentralResRange();
+    void ButtonResRangeClick(QPushButton *sender);
+    void CheckBoxDefaultResClick();
+    void SetResRanges1Click();
+    QFrame *PanelResRange;
+    QLineEdit *MinResEdit;
+    QLineEdit *MaxResEdit;
+    QCheckBox *CheckBoxDefaultRes;
+    QPushButton *ButtonResRangeOK;
+    QPushButton *ButtonResRangeCancel;
+    QPushButton *ButtonResRangeApply;
+    QAction *SetResRanges1;
     // Annotation options of the displayed lines.
     void Show1Click();
     void Avoidoverlappingtext1Click();
@@ -428,6 +445,8 @@ private:
     void BuildCDIOptionsPage();
     std::unique_ptr<Ui::TMainFormGridSurface> gridSurface_;
     void BuildGridSurfaceGroup();
+    std::unique_ptr<Ui::TMainFormResRange> resRange_;
+    void BuildResRangePanel();
     std::unique_ptr<Ui::TMainFormStatusBar> statusBar_;
     std::unique_ptr<SectionEditor> editor_;
     EditLine EditTarget(int line) const;

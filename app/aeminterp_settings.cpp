@@ -318,6 +318,7 @@ void TMainForm::SaveSectionRanges()
         return;
     const ModelSection *section = central->Section();
     MainSettings &s = *Settings;
+    s.SetFlag("Res.Fixed", CheckBoxDefaultRes->isChecked());
     s.SetFloat("Res.Min", section->ClipMinRes);
     s.SetFloat("Res.Max", section->ClipMaxRes);
     s.SetFloat("Res.MinLog", section->ClipMinLogRes);
@@ -335,6 +336,11 @@ void TMainForm::LoadSectionRanges()
 {
     const MainSettings &s = *Settings;
     Settings->Load(ProjectSettingsPath(), {SettingGroup::SectionRanges});
+    CheckBoxDefaultRes->setChecked(s.Flag("Res.Fixed"));
+    CheckBoxDefaultResClick();
+    const bool log = Data->LogResistivity;
+    MinResEdit->setText(ToUi(s.Text(log ? "Res.MinLog" : "Res.Min")));
+    MaxResEdit->setText(ToUi(s.Text(log ? "Res.MaxLog" : "Res.Max")));
     if (CentralFileRestored) {
         Data->RLWindowSet = s.Flag("Clip.RL");
         Data->ViewMinRL = s.Float("Clip.RL.Min");
@@ -347,6 +353,7 @@ void TMainForm::LoadSectionRanges()
         if (Data->IsValid(line))
             Data->SetClipRanges(line, s.Text("Res.Min"), s.Text("Res.Max"), s.Text("Res.MinLog"),
                                 s.Text("Res.MaxLog"));
+    ApplyResRanges();
 }
 
 void TMainForm::SaveWindowPosition(QWidget *window, const std::string &hint)
