@@ -211,7 +211,6 @@ struct TickKey {
 const TickKey tickKeys[] = {
     {"ShowNode1", "_StartUp.ShowNode"},
     {"CheckBoxDHShow", "_StartUp.ShowDrilling"},
-    {"CheckBoxTwoColours", "_StartUp.SectionBG_TwoColours"},
     {"InvertColour1", "Res.Invert"},
     {"ColourByLayer1", "Section.ColourByLayer"},
     {"HistogramEqualise1", "Res.HistEq"},
