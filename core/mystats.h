@@ -5,6 +5,7 @@
 
 #include "core/constants.h"
 #include "core/fieldtype.h"
+#include "core/largepages.h"
 
 #include <cstdint>
 #include <span>
@@ -104,7 +105,7 @@ private:
     void Invalidate();
     std::string FormatByType(double value);
 
-    std::vector<float> values_;
+    std::vector<float, LargePageAllocator<float>> values_;
     size_t head_ = 0; // values_[0, head_) have left the moving window
     float sd_ = 0;
     float mean_ = 0;

@@ -54,15 +54,21 @@ bool FileGrid::ComputeColumnStats(int col)
     // A dense table fills every column on every row, so each list is sized for all rows at once. A
     // sparse one (many columns, few of them filled) is not: its rows could not hold those values.
     const size_t textBytes = Lines.SharedText() ? Lines.SharedText()->size() : 0;
-    if (rows * static_cast<size_t>(columns) <= textBytes / 4)
-        for (StatsCalculator *stats : targets)
-            if (stats) {
-                stats->Reserve(rows);
-                PreferLargePages(stats->Values().data() + stats->Values().size(), rows * sizeof(float));
-            }
     const size_t jobRows = std::max<size_t>(StatsJobCells / static_cast<size_t>(columns), 1);
     const size_t jobs = (rows + jobRows - 1) / jobRows;
     const size_t threads = std::min(WorkerThreads(), jobs);
+    // The lists' fresh memory is made on all cores, a column each.
+    const auto none = [](size_t, size_t) {};
+    if (rows * static_cast<size_t>(columns) <= textBytes / 4)
+        RunInOrder(
+            static_cast<size_t>(columns), threads,
+            [&](size_t c, size_t) {
+                if (StatsCalculator *stats = targets[c]) {
+                    stats->Reserve(rows);
+                    PreferLargePages(stats->Values().data() + stats->Values().size(), rows * sizeof(float));
+                }
+            },
+            none);
     // Per thread, a calculator per column asked for.
     std::vector<std::vector<std::unique_ptr<StatsCalculator>>> parts(threads);
     for (auto &part : parts)
@@ -104,7 +110,7 @@ bool FileGrid::ComputeColumnStats(int col)
                 stats->GetMedian();
             }
         },
-        [](size_t, size_t) {});
+        none);
     for (int c = 0; c < columns; ++c)
         if (targets[static_cast<size_t>(c)])
             statsDone_[static_cast<size_t>(c)] = true;
