@@ -22,22 +22,36 @@ size_t Rounded(size_t bytes)
 
 void *AllocateLarge(size_t bytes)
 {
-    void *block = nullptr;
-    if (bytes >= LargePageBytes) {
-        block = std::aligned_alloc(LargePageBytes, Rounded(bytes));
-        if (block)
-            madvise(block, Rounded(bytes), MADV_HUGEPAGE);
-    } else {
-        block = std::malloc(std::max<size_t>(bytes, 1));
+    if (bytes < LargePageBytes) {
+        void *block = std::malloc(std::max<size_t>(bytes, 1));
+        if (!block)
+            throw std::bad_alloc();
+        return block;
     }
-    if (!block)
+    // Mapped directly rather than through malloc, so that the memory goes back to the system when the
+    // block is freed: the heap would keep it, and a second large table would need as much again.
+    const size_t size = Rounded(bytes);
+    void *mapped =
+        mmap(nullptr, size + LargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
         throw std::bad_alloc();
-    return block;
+    // Whole large pages: the part before the first boundary and the rest after the block go back.
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (const uintptr_t tail = start + size + LargePageBytes - (aligned + size))
+        munmap(reinterpret_cast<void *>(aligned + size), tail);
+    madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void *>(aligned);
 }
 
-void FreeLarge(void *block, size_t)
+void FreeLarge(void *block, size_t bytes)
 {
-    std::free(block);
+    if (bytes < LargePageBytes)
+        std::free(block);
+    else if (block)
+        munmap(block, Rounded(bytes));
 }
 
 void PreferLargePages(const void *data, size_t bytes)

@@ -161,7 +161,7 @@ float FromOrderedKey(uint32_t key)
 }
 
 // The bin that holds the value of the given rank, and how many values lie in the bins before it.
-std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<uint64_t> &counts, uint64_t rank)
+template <class Count> std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<Count> &counts, uint64_t rank)
 {
     uint64_t before = 0;
     for (uint32_t bin = 0; bin < counts.size(); ++bin) {
@@ -174,10 +174,11 @@ std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<uint64_t> &counts, uin
 
 // The median of the values that are numbers, without copying or reordering them: the high 16 bits of
 // the middle values' keys come from one counting pass, the low 16 bits from a second over that bin.
-float SelectMedian(std::span<const float> v)
+// Counts of 32 bits serve any list that holds fewer values than they count to, at half the memory.
+template <class Count> float SelectMedian(std::span<const float> v)
 {
     constexpr uint32_t Bins = 1u << 16;
-    thread_local std::vector<uint64_t> counts(Bins);
+    thread_local std::vector<Count> counts(Bins);
     std::fill(counts.begin(), counts.end(), 0);
     uint64_t n = 0;
     for (float x : v) {
@@ -536,7 +537,8 @@ float StatsCalculator::GetMedian()
 {
     // Selected in place of sorting, so the order of the values (moving windows, paired columns) survives.
     if (!medianValid_) {
-        median_ = SelectMedian(Values());
+        const auto v = Values();
+        median_ = v.size() < UINT32_MAX ? SelectMedian<uint32_t>(v) : SelectMedian<uint64_t>(v);
         medianValid_ = true;
     }
     return median_;

@@ -15,8 +15,9 @@ namespace {
 
 constexpr int StatisticRows = 18;
 // Cells per job of the statistics: enough to outweigh the hand-over, few enough that the threads'
-// own values stay small beside the columns'.
-constexpr size_t StatsJobCells = 65536;
+// own values stay small beside the columns' (a large table's values fill most of the memory it takes
+// beside its text).
+constexpr size_t StatsJobCells = 16384;
 
 } // namespace
 
@@ -101,6 +102,7 @@ bool FileGrid::ComputeColumnStats(int col)
                 stats->Absorb(*parts[worker][static_cast<size_t>(c)]);
     };
     RunInOrder(jobs, threads, work, commit);
+    parts.clear();
     // Then each column's statistics and median, the columns side by side.
     RunInOrder(
         static_cast<size_t>(columns), threads,
