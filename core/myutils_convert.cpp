@@ -142,36 +142,33 @@ bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, in
     const bool negative = p != end && *p == '-';
     if (negative)
         ++p;
-    const char *start = p;
-    uint64_t mantissa = 0;
-    int significant = 0; // digits in mantissa, leading zeros left out
-    const auto take = [&](char c) {
-        if (significant < 19) {
-            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-            if (mantissa != 0)
-                ++significant;
-        } else {
-            significant = 99; // too many to hold: from_chars rounds it
-        }
-    };
-    for (; p != end && *p >= '0' && *p <= '9'; ++p)
-        take(*p);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char *whole = p;
+    while (p != end && isDigit(*p))
+        ++p;
     const char *point = p != end && *p == '.' ? p : nullptr;
     if (point)
-        for (++p; p != end && *p >= '0' && *p <= '9'; ++p)
-            take(*p);
-    digits = static_cast<int>(p - start) - (point ? 1 : 0);
-    if (p != end || digits == 0)
+        for (++p; p != end && isDigit(*p);)
+            ++p;
+    if (p != end)
+        return false;
+    digits = static_cast<int>(end - whole) - (point ? 1 : 0);
+    if (digits == 0)
         return false;
     decimals = point ? static_cast<int>(end - point - 1) : -1;
-    // Powers of ten that a float holds exactly: a mantissa of up to 24 bits divided by one of them is
-    // rounded once, correctly, as from_chars rounds.
+    // A mantissa of up to 24 bits divided by a power of ten that a float holds exactly is rounded
+    // once, correctly, as from_chars rounds it.
     static constexpr float Powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    const int scale = std::max(decimals, 0);
-    if (significant <= 19 && mantissa <= (uint64_t(1) << 24) && scale <= 10) {
-        const float magnitude = static_cast<float>(mantissa) / Powers[scale];
-        value = negative ? -magnitude : magnitude;
-        return true;
+    if (digits <= 19 && decimals <= 10) {
+        uint64_t mantissa = 0;
+        for (const char *q = whole; q != end; ++q)
+            if (q != point)
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
+        if (mantissa <= (uint64_t(1) << 24)) {
+            const float magnitude = static_cast<float>(mantissa) / Powers[std::max(decimals, 0)];
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
     }
     float parsed = 0;
     const auto [stop, error] = std::from_chars(text.data(), end, parsed);

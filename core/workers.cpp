@@ -11,6 +11,16 @@
 namespace {
 
 std::atomic<size_t> threadLimit{0};
+// Set on a thread while it runs jobs: jobs that start jobs of their own run those on the same thread,
+// rather than every thread starting threads again.
+thread_local bool runningJobs = false;
+
+// Sets runningJobs for a scope and restores it.
+struct RunningJobs {
+    bool was = runningJobs;
+    RunningJobs() { runningJobs = true; }
+    ~RunningJobs() { runningJobs = was; }
+};
 
 } // namespace
 
@@ -29,7 +39,7 @@ void SetWorkerThreadLimit(size_t count)
 void RunInOrder(size_t jobs, size_t threads, const std::function<void(size_t job, size_t worker)> &work,
                 const std::function<void(size_t job, size_t worker)> &commit)
 {
-    threads = std::clamp<size_t>(threads, 1, std::max<size_t>(jobs, 1));
+    threads = runningJobs ? 1 : std::clamp<size_t>(threads, 1, std::max<size_t>(jobs, 1));
     if (threads == 1) {
         for (size_t job = 0; job < jobs; ++job) {
             work(job, 0);
@@ -44,6 +54,7 @@ void RunInOrder(size_t jobs, size_t threads, const std::function<void(size_t job
     std::exception_ptr error;
     std::mutex errorLock;
     const auto run = [&](size_t worker) {
+        const RunningJobs running;
         try {
             for (size_t job = next++; job < jobs; job = next++) {
                 if (committed.load() == Stopped)

@@ -15,6 +15,6 @@ void SetWorkerThreadLimit(size_t count);
 // after each job's work, one job at a time and in the order of the jobs, so that commit may append
 // results where one thread would have put them. worker (0 to threads - 1) names the thread, so that
 // each keeps buffers of its own. An exception thrown by either stops the remaining jobs and is thrown
-// again here once every thread has stopped.
+// again here once every thread has stopped. Jobs that call RunInOrder run those jobs on their own thread.
 void RunInOrder(size_t jobs, size_t threads, const std::function<void(size_t job, size_t worker)> &work,
                 const std::function<void(size_t job, size_t worker)> &commit);

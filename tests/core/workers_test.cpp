@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Jobs run on several threads, their commits one at a time in job order.
@@ -44,6 +45,24 @@ TEST(Workers, AFailureStopsTheJobsAndIsThrownAgain)
                      std::runtime_error);
         EXPECT_EQ(committed.load(), 20u) << "the jobs before the failure only";
     }
+}
+
+// Jobs started by a job run on that job's thread, so threads never start threads of their own.
+TEST(Workers, JobsWithinJobsStayOnTheirThread)
+{
+    std::vector<std::vector<std::thread::id>> inner(6);
+    std::vector<std::thread::id> outer(6);
+    RunInOrder(
+        outer.size(), 3,
+        [&](size_t job, size_t) {
+            outer[job] = std::this_thread::get_id();
+            RunInOrder(
+                4, 4, [&](size_t, size_t) { inner[job].push_back(std::this_thread::get_id()); },
+                [](size_t, size_t) {});
+        },
+        [](size_t, size_t) {});
+    for (size_t job = 0; job < outer.size(); ++job)
+        EXPECT_EQ(inner[job], std::vector<std::thread::id>(4, outer[job])) << job;
 }
 
 TEST(Workers, ThreadLimit)
