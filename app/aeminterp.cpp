@@ -4,6 +4,7 @@
 #include "app/settingskeys.h"
 
 #include "app/projectscan.h"
+#include "app/sectionediting.h"
 #include "app/splash.h"
 #include "core/myutils_colour.h"
 #include "core/ui/objectmover.h"
@@ -169,6 +170,8 @@ void TMainForm::ConnectHandlers()
     connect(CheckBoxOverrideFileTypes, &QCheckBox::clicked, this, &TMainForm::CheckBoxOverrideFileTypesClick);
     connect(FilesComboBox, &QComboBox::activated, this, &TMainForm::FilesComboBoxChange);
     connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
+    ConnectDisplayCommands();
+    ConnectEditingHandlers();
 }
 
 void TMainForm::FormCreate()

@@ -27,7 +27,9 @@ class NameValueList;
 class AnnotMap;
 class ObjectMover;
 class RadioGroup;
+class SectionImage;
 class QAction;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QCursor;
@@ -42,6 +44,11 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
+class SectionEditor;
+struct EditEffects;
+struct EditLine;
+struct SectionKeys;
+enum class SectionButton;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -76,6 +83,37 @@ public:
     // ---- Surfaces ----
     void ReadInterpLayerControls(bool reloadOnChange);
 
+    // ---- Editing by mouse (aeminterp_mouse.cpp) ----
+    void Clear1Click();
+    void UndoClear1Click();
+    void FreeDraw1Click();
+    void Amount1Click(int amount);
+    void NudgeUp1Click();
+    void NudgeDown1Click();
+    void NudgeSelectionUp1Click();
+    void NudgeSelectuibDown1Click();
+    void SetasEndNode1Click();
+    void BottomLayer11Click(int tag);
+    void SelectAll1Click();
+    void SelectNone1Click();
+    void SelectAllAlldisplayedSections1Click();
+    void Copy1Click();
+    void Cut1Click();
+    void Paste1Click();
+    void RadioGroup1Click();
+    // Clears the node selection of every displayed line (of one line), redrawn without saving.
+    void ClearNodeSelection();
+    void DeselectLine(int line);
+    // Moves the shared view by a mouse offset in pixels of the central section.
+    void PanBy(int dx, int dy);
+    // The mouse state, tool modes and node clipboard of section editing.
+    SectionEditor &Editing();
+    int NudgeAmount = 5;
+    int32_t CursorX = 0;
+    int16_t CursorLine = 0;
+    int32_t CursorEast = 0;
+    int32_t CursorNorth = 0;
+
     // ---- Smaller commands ----
     void Timer3Timer();
     void Button3Click();
@@ -91,12 +129,39 @@ public:
     void LoadSectionByIndex(int line);
     int DisplayedPositionCount() const { return static_cast<int>(DisplayedLines.size()); }
     void LayoutSectionImages();
+    void LayoutSectionImage(int position);
+    // Hides every section image; the displayed set is about to change.
+    void DetachSectionImages();
+    // The section image of a line, or none while the line has not been laid out.
+    SectionImage *SectionImageOf(int line) const;
+    // Shows the line's picture in its section image; call after anything drew into the picture.
+    void ShowSectionPicture(int line);
+    // Draws every displayed line. noSave: a change of the view only, no surface or annotation file
+    // is written.
     void RedrawSections(bool noSave);
     void RedrawSection(int index, bool isLineIndex, bool noSave);
     void RefreshView(bool draw);
     void MarkAllSectionsForRedraw();
     void SetRibbonWidth(int width);
     void Reload1Click();
+    void FilesComboBoxKeyDown();
+    void SectCount1Click(QAction *item);
+    void SectionCountUP1Click();
+    void SectionCountDOWN1Click();
+    void ReverseSectionOrder1Click();
+    // Vertical exaggeration: the item's value is its "Hint" property.
+    void ApplyVEMenuItem(QAction *item, bool ask);
+    void SyncVEMenu(bool apply);
+    void VE1Click(QAction *item);
+
+    // ---- Section images: every mouse event of every section comes here ----
+    void ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                               int x, int y);
+    void ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
+                               int x, int y);
+    void ImageSectionMouseUp(SectionImage *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                             int y);
+    void ImageSectionDblClick(SectionImage *sender);
 
     // ---- Settings ----
     // A value of the project settings file only; empty when the file or the key is missing.
@@ -154,6 +219,8 @@ public:
     uint32_t BarColourRed = 0;
     std::string CentralFileName;
     int16_t RibbonWidth = 1;
+    // The section image of each line laid out so far, by line index; children of PanelSectionsBG.
+    std::map<int, SectionImage *> SectionImages;
 
     // The program never changes its working folder: this is the project folder every project file
     // is opened from.
@@ -226,6 +293,15 @@ public:
     QAction *LoadAllFilesIntomemory1;
     QAction *Releasememoryofloadeddata1;
     QAction *ShowFilename1;
+    QMenu *SectionCountMenu;
+    std::vector<QAction *> SectCountItems; // SectCount1 to SectCount11, Tags 1, 2, 3, 4, 5, 7, 9, 11
+    QAction *SectionCountUP1;
+    QAction *SectionCountDOWN1;
+    QAction *ReverseSectionOrder1;
+    QAction *Reload1;
+    QMenu *VerticalExaggeration1;
+    QAction *Custom1;
+    std::vector<QAction *> VEItems; // Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10
 
     QTimer *Timer3;
 
@@ -233,12 +309,18 @@ public:
     std::string FileListFolder;
     std::string DialogFolder;
 
+    // Before each drawing: the equalisation tables and the two colouring flags of every displayed line.
+    void ApplyHistogramEqualisation();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void ConnectHandlers();
+    void ConnectDisplayCommands();
+    void ConnectEditingHandlers();
     void BuildStatusBar();
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
@@ -250,6 +332,16 @@ private:
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<Ui::TMainFormFileSetup> fileSetup_;
     std::unique_ptr<Ui::TMainFormStatusBar> statusBar_;
+    std::unique_ptr<SectionEditor> editor_;
+    EditLine EditTarget(int line) const;
+    // The section images' events, by line index.
+    void SectionMouseDown(int line, SectionButton button, SectionKeys keys, int x, int y);
+    void SectionMouseMove(int line, SectionKeys keys, int x, int y);
+    void SectionMouseUp(int line, SectionButton button, SectionKeys keys, int x, int y);
+    void SectionDblClick(int line);
+    void ApplyEdit(int line, const EditEffects &fx);
+    // The working surface of every displayed line that is valid, in display order.
+    template <typename F> void ForDisplayedSurfaces(F f);
     bool shownOnce_ = false;
 };
 

@@ -3,20 +3,30 @@
 
 #include "app/aeminterp.h"
 
+#include "app/sectionimage.h"
+#include "app/settingskeys.h"
 #include "app/splash.h"
+#include "core/myutils_convert.h"
 #include "model/aeminterpdata.h"
 #include "model/aeminterpdb.h"
 #include "model/annotline.h"
+#include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
+#include "platform/interaction.h"
 #include "platform/uitext.h"
+#include "ui_aeminterp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -54,20 +64,28 @@ void TMainForm::BuildDisplayedList()
     if (DisplayedCount < 1)
         DisplayedCount = 1;
     CentralIndex = static_cast<int16_t>(DisplayedCount / 2);
-    // Without reversal the line index grows upwards on the screen.
+    // Without reversal the line index grows upwards on the screen, with it downwards.
+    const bool reversed = ReverseSectionOrder1->isChecked();
     for (int k = 0; k < DisplayedCount; ++k)
-        DisplayedLines.push_back(c + (DisplayedCount - CentralIndex - 1 - k));
+        DisplayedLines.push_back(reversed ? c - CentralIndex + k
+                                          : c + (DisplayedCount - CentralIndex - 1 - k));
 }
 
 void TMainForm::FilesComboBoxChange()
 {
     if (FilesComboBox->property("Tag").toInt() == 1)
         return;
+    DetachSectionImages();
     BuildDisplayedList();
     LayoutSectionImages();
     LoadDisplayedSections();
     if (Data->LineCount() > 0)
         RefreshView(true);
+}
+
+void TMainForm::FilesComboBoxKeyDown()
+{
+    FilesComboBox->setProperty("Tag", 0);
 }
 
 void TMainForm::LoadDisplayedSections()
@@ -120,6 +138,9 @@ bool TMainForm::LoadSectionFile(int position)
         PageControl1->setCurrentWidget(TabSheetTools);
         PageControl2->setCurrentWidget(TabSheetCDIOptions);
     }
+    // Once the splash window is gone its log is no longer seen: say it where the user looks.
+    if (!ok && !SplashShown())
+        UserInteraction().Status("Failed to load " + item);
     if (ok) {
         DataLoaded = true;
         CurrentLineName = ds->LineName;
@@ -152,9 +173,79 @@ void TMainForm::LoadSectionByIndex(int line)
     }
 }
 
+void TMainForm::DetachSectionImages()
+{
+    SetRibbonWidth(1);
+    for (auto &[line, image] : SectionImages)
+        image->hide();
+}
+
 void TMainForm::LayoutSectionImages()
 {
-    // The section images are placed by the section display.
+    for (int position = 0; position < DisplayedPositionCount(); ++position)
+        LayoutSectionImage(position);
+}
+
+void TMainForm::LayoutSectionImage(int position)
+{
+    if (position < 0 || position >= DisplayedPositionCount())
+        return;
+    const int line = DisplayedLines[position];
+    AEMDataSet *ds = Data->GetDataSet(line);
+    if (!ds)
+        return;
+    const int count = std::max(DisplayedCount, 1);
+    const int height = PanelSectionsBG->height() / count;
+    const QRect place(0, height * position, PanelSectionsBG->width(), height);
+    SectionImage *&image = SectionImages[line];
+    if (!image || ds->Section()->NeedsRedraw) {
+        delete image;
+        image = new SectionImage(this, line, PanelSectionsBG);
+    }
+    image->setGeometry(place);
+    image->show();
+    // The data model draws into pictures of the image's size; a new size needs a full drawing.
+    const QSize size(std::max(place.width(), 1), std::max(place.height(), 1));
+    if (ds->SectionImage.size() != size) {
+        ds->SectionImage = QImage(size, QImage::Format_RGB32);
+        ds->SectionImage.fill(Qt::black);
+        ds->SecondImage = QImage();
+        ds->Section()->NeedsRedraw = true;
+    }
+    image->SetPicture(ds->SectionImage);
+}
+
+SectionImage *TMainForm::SectionImageOf(int line) const
+{
+    const auto it = SectionImages.find(line);
+    return it == SectionImages.end() ? nullptr : it->second;
+}
+
+void TMainForm::ShowSectionPicture(int line)
+{
+    SectionImage *image = SectionImageOf(line);
+    AEMDataSet *ds = Data->GetDataSet(line);
+    if (image && ds)
+        image->SetPicture(ds->SectionImage);
+}
+
+void TMainForm::ApplyHistogramEqualisation()
+{
+    const bool equalise = Settings->Flag("Res.HistEq");
+    for (int line : DisplayedLines) {
+        AEMDataSet *ds = Data->GetDataSet(line);
+        if (!ds)
+            continue;
+        ModelSection &section = *ds->Section();
+        if (equalise) {
+            if (Data->LogResistivity)
+                section.EqualiseLogHistogram(0.95f);
+            else
+                section.EqualiseHistogram(0.95f);
+        }
+        section.Equalise = equalise;
+        section.LogColouring = Data->LogResistivity;
+    }
 }
 
 void TMainForm::RedrawSections(bool noSave)
@@ -166,6 +257,7 @@ void TMainForm::RedrawSections(bool noSave)
         return;
     if (SplashShown())
         SplashStep(FormSplash, "Drawing sections");
+    ApplyHistogramEqualisation();
     StartProgress(DisplayedCount, true);
     for (int k = 0; k < DisplayedCount; ++k) {
         RedrawSection(k, false, noSave);
@@ -190,17 +282,50 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
         line = DisplayedLines[index];
     }
     AEMDataSet *ds = Data->GetDataSet(line);
-    if (!ds)
+    // A line that was never loaded has no data to draw and nothing to save.
+    if (!ds || !ds->Section()->Loaded)
         return;
+    ModelSection &section = *ds->Section();
+    section.ColourByLayer = Settings->Flag("Section.ColourByLayer");
+    section.SetDrawParameters(static_cast<uint16_t>(RibbonWidth), 4);
+    section.SetInvertColour(Settings->Flag("Res.Invert"));
+    section.SetBottomLayerThickness(static_cast<int16_t>(Settings->Int("Ranges.BotLayerThickness")));
+    section.SetMaxSectionDepth(static_cast<int16_t>(Settings->Int("Ranges.MaxSectionDepth")));
+    if (ds->Reader)
+        ds->Reader->SetSampleInterval(Globals.DBSampleInterval);
     if (!noSave)
         ds->Interp->Save();
+    ds->Interp->SurfaceIndex = InterpLayer.Current;
     if (!noSave)
         ds->Annotations->Save();
     Data->SelectLine(line);
+    ShowSectionPicture(line);
 }
 
 void TMainForm::RefreshView(bool draw)
 {
+    if (Data->LineCount() == 0 || CentralIndex >= DisplayedPositionCount())
+        return;
+    const int central = DisplayedLines[CentralIndex];
+    AEMDataSet *ds = Data->GetDataSet(central);
+    if (!ds)
+        return;
+    ModelSection &section = *ds->Section();
+    // Before the first drawing the shared view window is the central line's own extent.
+    if (!Data->ViewWindowSet && section.Loaded) {
+        section.ComputeExtents();
+        Data->TakeViewWindow(central);
+        Data->ViewWindowSet = true;
+    }
+    const int W = std::max(ds->SectionImage.width(), 1);
+    const int H = ds->SectionImage.height();
+    if (Data->ViewWindowSet && H > 1) {
+        const double p =
+            (std::trunc(Data->ViewMaxStation) - std::trunc(Data->ViewMinStation)) / static_cast<double>(W);
+        if (VerticalExaggeration == 0)
+            VerticalExaggeration = 1.0f;
+        Data->ViewMinRL = static_cast<float>(Data->ViewMaxRL - H * p / VerticalExaggeration);
+    }
     if (draw && DrawAfterStart)
         RedrawSections(true);
 }
@@ -227,4 +352,143 @@ void TMainForm::Reload1Click()
     }
     MarkAllSectionsForRedraw();
     RedrawSections(false);
+}
+
+// ---- Commands that change the displayed set ----
+
+void TMainForm::SectCount1Click(QAction *item)
+{
+    for (QAction *other : SectCountItems)
+        other->setChecked(other == item);
+    SectionCountMenu->setTitle(SectionCountMenu->property("Hint").toString() +
+                               item->property("Hint").toString());
+    const int count = item->property("Tag").toInt();
+    if (count == DisplayedCount)
+        return;
+    DetachSectionImages();
+    DisplayedCount = count;
+    BuildDisplayedList();
+    MarkAllSectionsForRedraw();
+    LayoutSectionImages();
+    LoadDisplayedSections();
+    RefreshView(true);
+}
+
+void TMainForm::SectionCountUP1Click()
+{
+    if (FilesComboBox->count() == 0)
+        return;
+    FilesComboBox->setCurrentIndex(std::max(FilesComboBox->currentIndex() - DisplayedCount, 0));
+    FilesComboBoxChange();
+}
+
+void TMainForm::SectionCountDOWN1Click()
+{
+    if (FilesComboBox->count() == 0)
+        return;
+    FilesComboBox->setCurrentIndex(
+        std::min(FilesComboBox->currentIndex() + DisplayedCount, FilesComboBox->count() - 1));
+    FilesComboBoxChange();
+}
+
+void TMainForm::ReverseSectionOrder1Click()
+{
+    DetachSectionImages();
+    BuildDisplayedList();
+    MarkAllSectionsForRedraw();
+    LayoutSectionImages();
+    LoadDisplayedSections();
+    RefreshView(true);
+}
+
+// ---- Vertical exaggeration ----
+
+namespace {
+
+std::string VEText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
+
+} // namespace
+
+void TMainForm::ApplyVEMenuItem(QAction *item, bool ask)
+{
+    if (item == Custom1 && ask) {
+        std::string text = VEText(VerticalExaggeration);
+        Custom1->setProperty("Hint", ToUi(text));
+        if (UserInteraction().InputText("Enter Vertical Exaggeration", "VE:", text)) {
+            const float value = StrToFloatDefault(text, 1.0f);
+            if (value != VerticalExaggeration)
+                Custom1->setProperty("Hint", ToUi(VEText(value)));
+        }
+    }
+    const std::string hint = FromUi(item->property("Hint").toString());
+    VerticalExaggeration1->setTitle(VerticalExaggeration1->property("Hint").toString() +
+                                    ToUi(" (" + hint + ")"));
+    VerticalExaggeration = StrToFloatDefault(hint, 1.0f);
+    // A section turned upside down helps nobody: zero or less is taken as 1.
+    if (!(VerticalExaggeration > 0))
+        VerticalExaggeration = 1.0f;
+    SyncVEMenu(false);
+}
+
+void TMainForm::SyncVEMenu(bool apply)
+{
+    const int whole = static_cast<int>(VerticalExaggeration);
+    QAction *item = Custom1;
+    static const std::pair<int, const char *> items[] = {{0, "VE0_5"}, {1, "VE1"}, {2, "VE2"},  {3, "VE3"},
+                                                         {4, "VE4"},   {5, "VE5"}, {10, "VE10"}};
+    for (const auto &[value, name] : items)
+        if (whole == value)
+            for (QAction *candidate : VEItems)
+                if (candidate->objectName() == QLatin1String(name))
+                    item = candidate;
+    if (item == Custom1)
+        Custom1->setProperty("Hint", ToUi(VEText(VerticalExaggeration)));
+    for (QAction *other : VEItems)
+        other->setChecked(other == item);
+    if (apply)
+        ApplyVEMenuItem(item, false);
+}
+
+void TMainForm::VE1Click(QAction *item)
+{
+    ApplyVEMenuItem(item, true);
+    MarkAllSectionsForRedraw();
+    RefreshView(true);
+}
+
+// ---- Section images ----
+
+void TMainForm::ConnectDisplayCommands()
+{
+    SectionCountMenu = ui_->SectionCountMenu;
+    SectCountItems = {ui_->SectCount1, ui_->SectCount2, ui_->SectCount3, ui_->SectCount4,
+                      ui_->SectCount5, ui_->SectCount7, ui_->SectCount9, ui_->SectCount11};
+    SectionCountUP1 = ui_->SectionCountUP1;
+    SectionCountDOWN1 = ui_->SectionCountDOWN1;
+    ReverseSectionOrder1 = ui_->ReverseSectionOrder1;
+    Reload1 = ui_->Reload1;
+    VerticalExaggeration1 = ui_->VerticalExaggeration1;
+    Custom1 = ui_->Custom1;
+    VEItems = {ui_->Custom1, ui_->VE0_5, ui_->VE1, ui_->VE2, ui_->VE3, ui_->VE4, ui_->VE5, ui_->VE10};
+    for (QAction *item : SectCountItems)
+        connect(item, &QAction::triggered, this, [this, item] { SectCount1Click(item); });
+    for (QAction *item : VEItems)
+        connect(item, &QAction::triggered, this, [this, item] { VE1Click(item); });
+    connect(SectionCountUP1, &QAction::triggered, this, &TMainForm::SectionCountUP1Click);
+    connect(SectionCountDOWN1, &QAction::triggered, this, &TMainForm::SectionCountDOWN1Click);
+    connect(ReverseSectionOrder1, &QAction::triggered, this, &TMainForm::ReverseSectionOrder1Click);
+    connect(Reload1, &QAction::triggered, this, &TMainForm::Reload1Click);
+    FilesComboBox->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FilesComboBox && event->type() == QEvent::KeyPress)
+        FilesComboBoxKeyDown();
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -29,15 +29,24 @@ float eMProfile::ChannelTime(size_t j) const
     return j < Times.size() ? Times[j].time : NullValue;
 }
 
-float eMProfile::GetStationRMSError(int32_t station) const
+const EMDecay *eMProfile::LastDecayOf(int32_t station) const
 {
     // The decays ascend by station: the last decay of the station is just before the first above it.
     const auto above = std::upper_bound(Decays.begin(), Decays.end(), station,
                                         [](int32_t n, const EMDecay &d) { return n < d.Station; });
-    if (above == Decays.begin())
-        return 0;
-    const EMDecay &last = *(above - 1);
-    if (last.Station != station)
-        return 0;
-    return last.Values.empty() ? 0.0f : last.Values.back();
+    if (above == Decays.begin() || (above - 1)->Station != station)
+        return nullptr;
+    return &*(above - 1);
+}
+
+float eMProfile::GetStationRMSError(int32_t station) const
+{
+    const EMDecay *last = LastDecayOf(station);
+    return !last || last->Values.empty() ? 0.0f : last->Values.back();
+}
+
+float eMProfile::GetStationTau(int32_t station) const
+{
+    const EMDecay *last = LastDecayOf(station);
+    return last ? last->TauAlt : 0.0f;
 }

@@ -65,6 +65,8 @@ public:
     void SortByStation();
     // The last value (the RMS error) of the station's last decay, all components; 0 without one.
     float GetStationRMSError(int32_t station) const;
+    // The second-fit time constant (TauAlt) of the station's last decay, all components; 0 without one.
+    float GetStationTau(int32_t station) const;
     // The centre time of channel j (0-based); -99999 for a channel the line has no time for.
     float ChannelTime(size_t j) const;
 
@@ -72,4 +74,8 @@ public:
     int16_t ChannelCount = 0;
     std::string Name;
     eMTimes Times; // index i is channel i + 1
+
+private:
+    // The station's last decay, all components; none without one.
+    const EMDecay *LastDecayOf(int32_t station) const;
 };

@@ -49,8 +49,3 @@ dot InterpLine::AddNode(const std::string &, int32_t station, float rl, float ea
     Ranges[7].Add(depth);
     return node;
 }
-
-int InterpLine::Draw(QImage &, ModelSection &, bool, bool)
-{
-    return 0;
-}

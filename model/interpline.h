@@ -80,6 +80,8 @@ public:
     dotlist SelectedNodes() const;
     // Stores each node under its own station as it is, Line included.
     void PasteNodes(dotlist nodes);
+    // Nodes of another line (pasted) take the section's line name and its position at their station.
+    void AdoptLine(const ModelSection &section);
 
     // Replaces the surface by the file's nodes; false when the file cannot be read.
     bool LoadCSV(const std::string &fileName, ModelSection *section, bool recompute);
@@ -92,6 +94,9 @@ public:
     bool SaveCSV(const std::string &fileName, bool append);
     // Adds the header (to an empty list) and one row per live node.
     void AppendCSVRows(std::vector<std::string> &rows) const;
+    // Replaces the surface by the polyline vertices of a DXF file, X read as station (mode 0), East (1)
+    // or North (2) and Y as RL. False when the file is missing or unreadable (the surface unchanged).
+    bool ImportDXF(const std::string &fileName, ModelSection &section, int mode);
     // Samples a grid along the line into the surface; false when the grid cannot be read.
     bool LoadGrid(const std::string &gridFileName, ModelSection &section);
     // Draws the surface over a section image; returns the number of nodes drawn.

@@ -71,7 +71,14 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         Loaded = 0;
         return false;
     }
-    Clear();
+    // Rows are read aside and stored only when the whole file has read, so a bad row never leaves
+    // half a surface behind (which the next redraw would save over the file).
+    struct Read {
+        std::string line;
+        dot node;
+    };
+    std::vector<Read> rows;
+    std::string lineName = LineName;
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         std::string text = lines[i].toStdString();
@@ -84,7 +91,7 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         if (f.size() < 5)
             continue;
         if (section == nullptr)
-            LineName = f[0];
+            lineName = f[0];
         int32_t station = -99999;
         float rl = NullValue, east = NullValue, north = NullValue, res = NullValue, depth = NullValue;
         float conductance = 0;
@@ -120,10 +127,18 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         }
         if (station == -99999)
             continue;
-        AddNode(LineName, station, rl, east, north, static_cast<uint8_t>(endPoint != 0), 0,
-                static_cast<uint8_t>(original), static_cast<int16_t>(mode), res, depth,
-                static_cast<int16_t>(layer), conductance);
+        rows.push_back({lineName, dot(lineName, station, rl, east, north, static_cast<uint8_t>(endPoint != 0),
+                                      0, static_cast<uint8_t>(original), static_cast<int16_t>(mode), res,
+                                      depth, static_cast<int16_t>(layer), conductance)});
     }
+    Clear();
+    for (const Read &r : rows) {
+        LineName = r.line;
+        const dot &d = r.node;
+        AddNode(LineName, d.Station, d.RL, d.East, d.North, d.EndPoint, 0, d.Original, d.EndPointMode,
+                d.Resistivity, d.Depth, d.Layer, d.Conductance);
+    }
+    LineName = lineName;
     Loaded = 1;
     return true;
 }
@@ -177,9 +192,4 @@ bool InterpLine::SaveCSV(const std::string &fileName, bool append)
     }
     Loaded = 1;
     return true;
-}
-
-bool InterpLine::LoadGrid(const std::string &, ModelSection &)
-{
-    return false;
 }

@@ -283,8 +283,7 @@ void ModelSection::DrawValueBars(QImage &image)
     int offset = 0;
     for (size_t bar = 0; bar < Globals.ColourBars.size(); ++bar) {
         const ColourBarRange &range = Globals.ColourBars[bar];
-        // The time constant of a station is not yet available to the section; its bar waits for it.
-        if (!range.On || bar == 2)
+        if (!range.On)
             continue;
         c.Pen.Style = PenStyle::Clear;
         c.Pen.Color = 0xFFFFFF;
@@ -300,8 +299,11 @@ void ModelSection::DrawValueBars(QImage &image)
         c.Rectangle(0, 2 * h + offset, W, 3 * h + offset + 4);
         MinMax seen;
         for (const modelStation &s : Stations) {
-            const float value =
-                bar == 0 ? s.Conductance : (EMProfile ? EMProfile->GetStationRMSError(s.Station) : 0.0f);
+            float value = s.Conductance;
+            if (bar == 1)
+                value = EMProfile ? EMProfile->GetStationRMSError(s.Station) : 0.0f;
+            else if (bar == 2)
+                value = EMProfile ? EMProfile->GetStationTau(s.Station) : 0.0f;
             seen.Add(value);
             const Column column = ColumnOf(s, W, filter);
             if (column == Column::Stop)

@@ -1,0 +1,350 @@
+// The section display of the main window driven headless on a copy of the demo project: which lines
+// are displayed, their images, and that changes of the view redraw without writing any file.
+
+#include "app/aeminterp.h"
+#include "app/appforms.h"
+#include "app/sectionimage.h"
+#include "model/aeminterpdata.h"
+#include "model/globalobject.h"
+#include "model/interpline.h"
+#include "model/modelsection.h"
+#include "platform/uitext.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every data, surface and annotation file of a folder with its time and a digest of its bytes: equal
+// snapshots mean none was written. The project settings file is left out: the central line and the
+// view window are remembered there by design.
+std::map<std::string, std::string> FolderSnapshot(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() == "Korvel.ini")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[entry.path().filename().string()] =
+            std::to_string(entry.last_write_time().time_since_epoch().count()) + ":" +
+            std::to_string(std::hash<std::string>()(bytes.str()));
+    }
+    return files;
+}
+
+// The number of distinct colours of a picture, up to a limit.
+int Colours(const QImage &image, int limit = 20)
+{
+    std::set<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            seen.insert(image.pixel(x, y));
+            if (static_cast<int>(seen.size()) >= limit)
+                return limit;
+        }
+    return static_cast<int>(seen.size());
+}
+
+QAction *Item(const std::vector<QAction *> &items, const char *name)
+{
+    for (QAction *item : items)
+        if (item->objectName() == QLatin1String(name))
+            return item;
+    return nullptr;
+}
+
+class SectionDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
+        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
+        ResetDisplaySettings();
+        project = root + "/demo";
+        fs::copy(fs::path(KORVEL_SOURCE_DIR) / "examples" / "demo", project, fs::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        DestroyApplicationForms();
+        qputenv("KORVEL_SETTINGS_DIR", previousSettings);
+        ResetDisplaySettings();
+    }
+    // Starts on the copy and makes the first drawing, as the window does a second after start-up.
+    TMainForm &Start()
+    {
+        CreateApplicationForms({project});
+        MainForm->resize(1000, 700);
+        MainForm->show();
+        MainForm->Timer3Timer();
+        return *MainForm;
+    }
+    // The pictures of the displayed positions, top to bottom (null for an empty position).
+    std::vector<QImage> Pictures() const
+    {
+        std::vector<QImage> out;
+        for (int line : MainForm->DisplayedLines) {
+            SectionImage *image = MainForm->SectionImageOf(line);
+            out.push_back(image && image->isVisible() ? image->Picture() : QImage());
+        }
+        return out;
+    }
+    void SetCount(const char *name) { MainForm->SectCount1Click(Item(MainForm->SectCountItems, name)); }
+
+    QTemporaryDir dir;
+    std::string root, project;
+    QByteArray previousSettings;
+};
+
+} // namespace
+
+TEST_F(SectionDisplayTest, FiveSectionsAreStackedInThePanelAndEachIsDrawn)
+{
+    TMainForm &form = Start();
+    ASSERT_TRUE(form.Ready);
+    form.FilesComboBox->setCurrentIndex(3);
+    form.FilesComboBoxChange();
+    SetCount("SectCount5");
+    EXPECT_EQ(FromUi(form.SectionCountMenu->title()), "Sections (5)");
+    EXPECT_EQ(form.DisplayedLines, (std::vector<int>{5, 4, 3, 2, 1}));
+
+    const int h = form.PanelSectionsBG->height() / 5;
+    ASSERT_GT(h, 20);
+    for (int position = 0; position < 5; ++position) {
+        SectionImage *image = form.SectionImageOf(form.DisplayedLines[position]);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->isVisible());
+        EXPECT_EQ(image->parentWidget(), form.PanelSectionsBG);
+        EXPECT_EQ(image->Tag(), form.DisplayedLines[position]);
+        EXPECT_EQ(image->geometry(), QRect(0, h * position, form.PanelSectionsBG->width(), h));
+        EXPECT_EQ(image->Picture().size(), image->size());
+        EXPECT_GE(Colours(image->Picture()), 8) << "position " << position;
+    }
+    // Lines no longer displayed are not shown.
+    for (const auto &[line, image] : form.SectionImages)
+        if (std::find(form.DisplayedLines.begin(), form.DisplayedLines.end(), line) ==
+            form.DisplayedLines.end()) {
+            EXPECT_FALSE(image->isVisible()) << line;
+        }
+}
+
+TEST_F(SectionDisplayTest, ViewChangesRedrawAndWriteNoFile)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TMainForm &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"section count", [this](TMainForm &) { SetCount("SectCount3"); }},
+        {"central line",
+         [](TMainForm &f) {
+             f.FilesComboBox->setCurrentIndex(f.FilesComboBox->currentIndex() + 1);
+             f.FilesComboBoxChange();
+         }},
+        {"vertical exaggeration", [](TMainForm &f) { f.VE1Click(Item(f.VEItems, "VE5")); }},
+        {"reversed order",
+         [](TMainForm &f) {
+             f.ReverseSectionOrder1->setChecked(!f.ReverseSectionOrder1->isChecked());
+             f.ReverseSectionOrder1Click();
+         }},
+    };
+    TMainForm &form = Start();
+    form.FilesComboBox->setCurrentIndex(2);
+    form.FilesComboBoxChange();
+    SetCount("SectCount2");
+    // A node on the central line, so a drawing that saved would write its surface file.
+    AEMDataSet *central = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
+    ASSERT_NE(central, nullptr);
+    const modelStation &s = central->Section()->Stations[10];
+    central->Interp->AddNode(central->LineName, s.Station, s.Layers[0].TopRL - 20, s.East, s.North, 0, 0, 1,
+                             0, 0, 0, 0, 0);
+    for (const Case &c : cases) {
+        const auto before = FolderSnapshot(project);
+        const std::vector<QImage> pictures = Pictures();
+        c.change(form);
+        const std::vector<QImage> after = Pictures();
+        bool changed = pictures.size() != after.size();
+        for (size_t i = 0; !changed && i < after.size(); ++i)
+            changed = after[i] != pictures[i];
+        EXPECT_TRUE(changed) << c.name;
+        for (const QImage &picture : after)
+            if (!picture.isNull()) {
+                EXPECT_GE(Colours(picture), 8) << c.name;
+            }
+        EXPECT_EQ(FolderSnapshot(project), before) << c.name;
+    }
+}
+
+TEST_F(SectionDisplayTest, AnEditDrawingSavesTheSurfaceAndAViewDrawingDoesNot)
+{
+    TMainForm &form = Start();
+    AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[0]);
+    ASSERT_NE(ds, nullptr);
+    const std::string file = ds->Interp->FileName;
+    ASSERT_FALSE(file.empty());
+    const modelStation &s = ds->Section()->Stations[5];
+    ds->Interp->AddNode(ds->LineName, s.Station, s.Layers[0].TopRL - 10, s.East, s.North, 0, 0, 1, 0, 0, 0, 0,
+                        0);
+    form.RedrawSections(true);
+    EXPECT_FALSE(fs::exists(file));
+    form.RedrawSections(false);
+    ASSERT_TRUE(fs::exists(file));
+    const auto saved = FolderSnapshot(project);
+    const modelStation &t = ds->Section()->Stations[9];
+    ds->Interp->AddNode(ds->LineName, t.Station, t.Layers[0].TopRL - 10, t.East, t.North, 0, 0, 1, 0, 0, 0, 0,
+                        0);
+    form.RedrawSections(true);
+    EXPECT_EQ(FolderSnapshot(project), saved);
+}
+
+TEST_F(SectionDisplayTest, NothingIsDrawnBeforeReadyOrWhileClosing)
+{
+    CreateApplicationForms({project});
+    MainForm->resize(1000, 700);
+    MainForm->FormShow();
+    AEMDataSet *ds = MainForm->Data->GetDataSet(MainForm->DisplayedLines[0]);
+    ASSERT_NE(ds, nullptr);
+    MainForm->Ready = false;
+    MainForm->RedrawSections(false);
+    EXPECT_TRUE(ds->Section()->NeedsRedraw);
+    MainForm->Ready = true;
+    MainForm->Closing = true;
+    MainForm->RedrawSections(false);
+    MainForm->RedrawSection(0, false, false);
+    EXPECT_TRUE(ds->Section()->NeedsRedraw);
+    MainForm->Closing = false;
+    MainForm->DataLoaded = false;
+    MainForm->RedrawSections(false);
+    EXPECT_TRUE(ds->Section()->NeedsRedraw);
+    MainForm->DataLoaded = true;
+    MainForm->RedrawSections(false);
+    EXPECT_FALSE(ds->Section()->NeedsRedraw);
+}
+
+TEST_F(SectionDisplayTest, DisplayedLinesAroundTheSelectedLine)
+{
+    struct Case {
+        int selected, count;
+        bool reversed;
+        std::vector<int> lines;
+    };
+    const Case cases[] = {
+        {2, 3, false, {3, 2, 1}},   {2, 3, true, {1, 2, 3}},
+        {0, 3, false, {1, 0, -1}},  {2, 2, false, {2, 1}},
+        {2, 1, false, {2}},         {3, 11, false, {8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2}},
+        {6, 4, true, {4, 5, 6, 7}}, {1, 0, false, {1}},
+    };
+    TMainForm &form = Start();
+    for (const Case &c : cases) {
+        form.FilesComboBox->setCurrentIndex(c.selected);
+        form.DisplayedCount = c.count;
+        form.ReverseSectionOrder1->setChecked(c.reversed);
+        form.BuildDisplayedList();
+        EXPECT_EQ(form.DisplayedLines, c.lines) << c.selected << " " << c.count << " " << c.reversed;
+    }
+    // With an even count the window's central position shows the line before the selected one.
+    form.FilesComboBox->setCurrentIndex(2);
+    form.DisplayedCount = 2;
+    form.ReverseSectionOrder1->setChecked(false);
+    form.BuildDisplayedList();
+    EXPECT_EQ(form.DisplayedLines[form.CentralIndex], 1);
+}
+
+TEST_F(SectionDisplayTest, ElevenSectionsWithSevenLinesLeaveTheMissingPositionsEmpty)
+{
+    TMainForm &form = Start();
+    form.FilesComboBox->setCurrentIndex(3);
+    form.FilesComboBoxChange();
+    SetCount("SectCount11");
+    const std::vector<QImage> pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 11u);
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        const bool exists = form.Data->IsValid(form.DisplayedLines[k]);
+        EXPECT_EQ(!pictures[k].isNull(), exists) << k;
+        if (exists) {
+            EXPECT_GE(Colours(pictures[k]), 4) << k;
+        }
+    }
+}
+
+TEST_F(SectionDisplayTest, PagingDownFromTheLastPageKeepsTheLastLine)
+{
+    TMainForm &form = Start();
+    SetCount("SectCount3");
+    form.FilesComboBox->setCurrentIndex(5);
+    form.SectionCountDOWN1Click();
+    EXPECT_EQ(form.FilesComboBox->currentIndex(), 6);
+    form.SectionCountDOWN1Click();
+    EXPECT_EQ(form.FilesComboBox->currentIndex(), 6);
+    form.SectionCountUP1Click();
+    EXPECT_EQ(form.FilesComboBox->currentIndex(), 3);
+    form.SectionCountUP1Click();
+    form.SectionCountUP1Click();
+    EXPECT_EQ(form.FilesComboBox->currentIndex(), 0);
+}
+
+TEST_F(SectionDisplayTest, VerticalExaggerationMenu)
+{
+    TMainForm &form = Start();
+    auto ticked = [&form] {
+        std::string names;
+        for (QAction *item : form.VEItems)
+            if (item->isChecked())
+                names += FromUi(item->objectName());
+        return names;
+    };
+    form.VerticalExaggeration = 2.5f;
+    form.SyncVEMenu(false);
+    EXPECT_EQ(ticked(), "VE2");
+    form.VerticalExaggeration = 7.0f;
+    form.SyncVEMenu(true);
+    EXPECT_EQ(ticked(), "Custom1");
+    EXPECT_FLOAT_EQ(form.VerticalExaggeration, 7.0f);
+    EXPECT_EQ(FromUi(form.VerticalExaggeration1->title()), "Vertical Exaggeration (7.0)");
+
+    form.VE1Click(Item(form.VEItems, "VE2"));
+    EXPECT_FLOAT_EQ(form.VerticalExaggeration, 2.0f);
+    EXPECT_EQ(FromUi(form.VerticalExaggeration1->title()), "Vertical Exaggeration (2)");
+
+    struct Answer {
+        const char *typed;
+        float expected;
+        const char *ticked;
+    };
+    for (const Answer &a :
+         {Answer{"abc", 1.0f, "VE1"}, Answer{"3.5", 3.5f, "VE3"}, Answer{"-2", 1.0f, "VE1"}}) {
+        ScriptedInteraction ui;
+        ui.ExpectDialog("input", std::string(a.typed));
+        form.VE1Click(form.Custom1);
+        EXPECT_FLOAT_EQ(form.VerticalExaggeration, a.expected) << a.typed;
+        EXPECT_EQ(ticked(), a.ticked) << a.typed;
+    }
+}
+
+TEST_F(SectionDisplayTest, AGreaterExaggerationShowsLessDepth)
+{
+    TMainForm &form = Start();
+    form.VE1Click(Item(form.VEItems, "VE1"));
+    const float span1 = form.Data->ViewMaxRL - form.Data->ViewMinRL;
+    form.VE1Click(Item(form.VEItems, "VE5"));
+    const float span5 = form.Data->ViewMaxRL - form.Data->ViewMinRL;
+    EXPECT_NEAR(span5, span1 / 5, span1 * 1e-4);
+    AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
+    EXPECT_FLOAT_EQ(ds->Section()->ViewMinRL, form.Data->ViewMinRL);
+}

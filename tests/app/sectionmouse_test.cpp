@@ -1,0 +1,191 @@
+// The main window's mouse handlers on a copy of the example project: each edit lands in the current
+// surface's own file at once.
+
+#include "app/aeminterp.h"
+#include "app/appforms.h"
+#include "app/sectionediting.h"
+#include "app/sectionimage.h"
+#include "core/constants.h"
+#include "core/ui/radiogroup.h"
+#include "model/aeminterpdata.h"
+#include "model/globalobject.h"
+#include "model/interpline.h"
+#include "model/modelsection.h"
+#include "platform/uitext.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SectionMouse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
+        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
+        ResetDisplaySettings();
+        project = root + "/demo";
+        fs::copy(fs::path(KORVEL_SOURCE_DIR) / "examples/demo", project, fs::copy_options::recursive);
+        CreateApplicationForms({project});
+        MainForm->FormShow();
+        ASSERT_TRUE(MainForm->Ready);
+        for (int l : MainForm->DisplayedLines)
+            if (AEMDataSet *ds = MainForm->Data->GetDataSet(l); ds && ds->SectionImage.isNull())
+                ds->SectionImage = QImage(800, 300, QImage::Format_RGB32);
+        MainForm->RedrawSections(true);
+        line = MainForm->DisplayedLines[MainForm->CentralIndex];
+        ds = MainForm->Data->GetDataSet(line);
+        ASSERT_NE(ds, nullptr);
+        section = ds->Section();
+        ASSERT_GT(section->Stations.size(), 10u);
+        ASSERT_NE(MainForm->SectionImageOf(line), nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyApplicationForms();
+        qputenv("KORVEL_SETTINGS_DIR", previousSettings);
+        ResetDisplaySettings();
+    }
+    std::string SurfaceFile(int s) const
+    {
+        return section->FilePath + std::string(InterpFileSuffixes[static_cast<size_t>(s)]);
+    }
+    // The pixel of the k-th station, depth metres below its ground.
+    QPoint Pixel(size_t k, float depth) const
+    {
+        const modelStation &st = section->Stations[k];
+        return {section->StationToX(st.Station), static_cast<int>(section->RLToY(st.SurfaceRL - depth))};
+    }
+    // The section image's events, as the widget hands them on.
+    void Down(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        MainForm->ImageSectionMouseDown(MainForm->SectionImageOf(line), Qt::LeftButton, keys, p.x(), p.y());
+    }
+    void Move(QPoint p, Qt::MouseButtons buttons = Qt::LeftButton,
+              Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        MainForm->ImageSectionMouseMove(MainForm->SectionImageOf(line), buttons, keys, p.x(), p.y());
+    }
+    void Up(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        MainForm->ImageSectionMouseUp(MainForm->SectionImageOf(line), Qt::LeftButton, keys, p.x(), p.y());
+    }
+    void Click(QPoint p)
+    {
+        Down(p);
+        Up(p);
+    }
+    // The row a node at that pixel is saved as, from the line name to the RL.
+    std::string RowStart(QPoint p) const
+    {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, ",%d,%.2f,", section->XToStation(p.x()), section->YToRL(p.y()));
+        return buf;
+    }
+    int Rows(const std::string &file) const
+    {
+        const std::string text = ReadBytes(file);
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;
+    }
+
+    ScriptedInteraction ui;
+    QTemporaryDir dir;
+    std::string root, project;
+    QByteArray previousSettings;
+    int line = -1;
+    AEMDataSet *ds = nullptr;
+    ModelSection *section = nullptr;
+};
+
+} // namespace
+
+TEST_F(SectionMouse, AClickAddsTheNodeUnderTheCursorAndSavesItAtOnce)
+{
+    const QPoint p = Pixel(20, 40);
+    Move(p, Qt::NoButton);
+    Click(p);
+    const dot &node = ds->Interp->Nodes.at(section->XToStation(p.x()));
+    EXPECT_EQ(node.Original, 1);
+    EXPECT_GT(node.East, 0);
+    const std::string file = ReadBytes(SurfaceFile(0));
+    EXPECT_NE(file.find(RowStart(p)), std::string::npos) << file;
+    EXPECT_EQ(Rows(SurfaceFile(0)), 1);
+    // The read-out under the cursor names the line and the station.
+    EXPECT_EQ(FromUi(MainForm->StatusPanels[2]->text()),
+              "Station: " + std::to_string(section->XToStation(p.x())));
+    EXPECT_EQ(MainForm->CursorEast, static_cast<int32_t>(node.East));
+}
+
+TEST_F(SectionMouse, ADragMovesOnlyTheDraggedNode)
+{
+    // Two nodes eight pixels apart: a press between them hits both (hits reach 5 pixels); the drag
+    // must not lose the second.
+    const QPoint a = Pixel(20, 40), b = a + QPoint(8, 0), middle = a + QPoint(4, 0), to = Pixel(40, 60);
+    Click(a);
+    Click(b);
+    ASSERT_EQ(ds->Interp->CountNodes(), 2);
+    Down(middle);
+    ASSERT_EQ(ds->Interp->SelectedNodes().size(), 2u);
+    Move(to);
+    Up(to);
+    const std::string file = ReadBytes(SurfaceFile(0));
+    EXPECT_EQ(Rows(SurfaceFile(0)), 2) << file;
+    EXPECT_NE(file.find(RowStart(to)), std::string::npos) << file;
+    EXPECT_NE(file.find(RowStart(b)), std::string::npos) << file;
+    EXPECT_EQ(file.find(RowStart(a)), std::string::npos) << file;
+}
+
+TEST_F(SectionMouse, EraseCopyPasteAndNudge)
+{
+    const QPoint a = Pixel(20, 40), b = Pixel(60, 40);
+    Click(a);
+    Click(b);
+    // Copy the node at a, erase it with an Alt rubber band, paste it back.
+    Click(a);
+    MainForm->Copy1Click();
+    const QPoint from = a - QPoint(8, 8), to = a + QPoint(8, 8);
+    Down(from, Qt::AltModifier);
+    Move(to, Qt::LeftButton, Qt::AltModifier);
+    Up(to, Qt::AltModifier);
+    EXPECT_EQ(MainForm->Editing().Tool, SectionTool::Erase);
+    std::string file = ReadBytes(SurfaceFile(0));
+    EXPECT_EQ(file.find(RowStart(a)), std::string::npos) << file;
+    EXPECT_EQ(Rows(SurfaceFile(0)), 1);
+    MainForm->Paste1Click();
+    EXPECT_EQ(Rows(SurfaceFile(0)), 2);
+    EXPECT_NE(ReadBytes(SurfaceFile(0)).find(RowStart(a)), std::string::npos);
+
+    // The pasted node is still selected: nudging raises it by the nudge amount and saves.
+    MainForm->NudgeUp1Click();
+    char raised[64];
+    std::snprintf(raised, sizeof raised, ",%d,%.2f,", section->XToStation(a.x()), section->YToRL(a.y()) + 5);
+    EXPECT_NE(ReadBytes(SurfaceFile(0)).find(raised), std::string::npos) << ReadBytes(SurfaceFile(0));
+}
+
+TEST_F(SectionMouse, TheCurrentSurfaceSavesToItsOwnFile)
+{
+    Click(Pixel(20, 40));
+    const std::string first = ReadBytes(SurfaceFile(0));
+    MainForm->RadioGroup1->setItemIndex(1);
+    EXPECT_EQ(InterpLayer.Current, 1);
+    EXPECT_EQ(ds->Interp->FileName, SurfaceFile(1));
+    const QPoint p = Pixel(50, 30);
+    Click(p);
+    EXPECT_EQ(ReadBytes(SurfaceFile(0)), first);
+    EXPECT_EQ(Rows(SurfaceFile(1)), 1);
+    EXPECT_NE(ReadBytes(SurfaceFile(1)).find(RowStart(p)), std::string::npos);
+    // And back: the first surface comes back from its file.
+    MainForm->RadioGroup1->setItemIndex(0);
+    EXPECT_EQ(ds->Interp->CountNodes(), 1);
+}
