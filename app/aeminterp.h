@@ -182,6 +182,7 @@ public:
     // A new size lays the sections out again a moment after the last change.
     void FormResize();
     void AllSectionHistograms1Click();
+    void MovngAverageTest1Click();
     // Drops every loaded line and reads the displayed ones again.
     void UnloadSections1Click();
     void SectCount1Click(QAction *item);
@@ -446,6 +447,7 @@ public:
     QAction *ReverseSectionOrder1;
     QAction *Reload1;
     QAction *AllSectionHistograms1;
+    QAction *MovngAverageTest1;
     QAction *UnloadSections1;
     QMenu *VerticalExaggeration1;
     QAction *Custom1;

@@ -327,6 +327,10 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
             image->repaint();
         }
     };
+    // The conductance bar shows the model between the ground and the working surface, which may
+    // have been edited since the last drawing.
+    if (Globals.ColourBars[0].On && section.NeedsRedraw)
+        section.ComputeConductance(nullptr, ds->Interp.get(), nullptr);
     if (!noSave)
         ds->Interp->Save();
     ds->Interp->SurfaceIndex = InterpLayer.Current;
@@ -452,6 +456,17 @@ void TMainForm::UnloadSections1Click()
     FilesComboBoxChange();
 }
 
+void TMainForm::MovngAverageTest1Click()
+{
+    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    AEMDataSet *ds = Data->GetDataSet(central);
+    if (!ds || !ds->Section()->Loaded)
+        return;
+    ds->Section()->MovingAverage(5);
+    MarkAllSectionsForRedraw();
+    RedrawSections(false);
+}
+
 void TMainForm::AllSectionHistograms1Click()
 {
     AEMHistogramForm->show();
@@ -544,6 +559,8 @@ void TMainForm::ConnectDisplayCommands()
     UnloadSections1 = ui_->UnloadSections1;
     connect(UnloadSections1, &QAction::triggered, this, &TMainForm::UnloadSections1Click);
     connect(AllSectionHistograms1, &QAction::triggered, this, &TMainForm::AllSectionHistograms1Click);
+    MovngAverageTest1 = ui_->MovngAverageTest1;
+    connect(MovngAverageTest1, &QAction::triggered, this, &TMainForm::MovngAverageTest1Click);
     FilesComboBox->installEventFilter(this);
 }
 

@@ -157,6 +157,15 @@ public:
     // The measured decays of the ".tem" file beside the section file, when there is one.
     void LoadTEMDecays();
 
+    // ---- Along-line products ----
+    // The conductance of the model between the surfaces, per station: from the ground down to upper
+    // alone, or from upper down to lower. Stored in each station and in upper's node there; with rows,
+    // the header goes into an empty list and one row per station follows. Nothing without upper.
+    void ComputeConductance(std::vector<std::string> *rows, InterpLine *upper, InterpLine *lower);
+    // Smooths thickness and resistivity with a running mean over n stations, in place (later windows
+    // see stations already smoothed), and rebuilds each smoothed station's layer tops.
+    void MovingAverage(int32_t n);
+
     // ---- Drawing ----
     // Pixel place, size and colours of every station and layer for an image of that size.
     void LayoutStations(int32_t width, int32_t height);
