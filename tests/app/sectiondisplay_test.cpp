@@ -408,3 +408,71 @@ TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndStaysEmp
     EXPECT_TRUE(form.Data->GetDataSet(5)->Section()->NeedsRedraw);
     EXPECT_GE(Colours(form.SectionImageOf(6)->Picture()), 8);
 }
+
+TEST_F(SectionDisplayTest, TheConductanceBarRecomputesConductanceBeforeARedraw)
+{
+    struct Case {
+        const char *name;
+        bool barOn, needsRedraw, recomputed;
+    };
+    const std::vector<Case> cases = {
+        {"bar on, section changed", true, true, true},
+        {"bar on, picture still valid", true, false, false},
+        {"bar off", false, true, false},
+    };
+    TMainForm &form = Start();
+    AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
+    ASSERT_NE(ds, nullptr);
+    ModelSection &section = *ds->Section();
+    ASSERT_GT(section.Stations.size(), 10u);
+    const modelStation &s = section.Stations[10];
+    ds->Interp->AddNode(ds->LineName, s.Station, s.SurfaceRL - 30, s.East, s.North, 0, 0, 1, 0, 0, 30, 3, 0);
+    Globals.ColourBars[0].Min = 0;
+    Globals.ColourBars[0].Max = 40;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (modelStation &station : section.Stations)
+            station.Conductance = 7; // not a value the computation gives here
+        Globals.ColourBars[0].On = c.barOn;
+        section.NeedsRedraw = c.needsRedraw;
+        form.RedrawSection(form.CentralIndex, false, true);
+        if (c.recomputed) {
+            EXPECT_GT(section.Stations[10].Conductance, 0.0f);
+            EXPECT_NE(section.Stations[10].Conductance, 7.0f);
+            EXPECT_EQ(ds->Interp->Nodes.at(s.Station).Conductance, section.Stations[10].Conductance);
+            EXPECT_EQ(section.Stations[0].Conductance, 0.0f) << "a station without a node";
+            EXPECT_EQ(ds->Interp->CountNodes(), 1);
+        } else {
+            EXPECT_EQ(section.Stations[10].Conductance, 7.0f);
+            EXPECT_EQ(section.Stations[0].Conductance, 7.0f);
+        }
+    }
+}
+
+TEST_F(SectionDisplayTest, MovingAverageTestSmoothsTheCentralLineAndRedraws)
+{
+    TMainForm &form = Start();
+    QMenu *view = form.findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->actions().contains(form.MovngAverageTest1));
+    EXPECT_EQ(FromUi(form.MovngAverageTest1->text()), "Moving Average Test");
+
+    AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
+    ASSERT_NE(ds, nullptr);
+    ModelSection &section = *ds->Section();
+    ASSERT_GT(section.Stations.size(), 5u);
+    // The first window of five reads only original stations.
+    double mean = 0;
+    for (size_t i = 0; i < 5; ++i)
+        mean += section.Stations[i].Layers[0].Resistivity;
+    mean /= 5;
+    const float first = section.Stations[0].Layers[0].Resistivity;
+    const QImage before = form.SectionImageOf(form.DisplayedLines[form.CentralIndex])->Picture().copy();
+
+    form.MovngAverageTest1->trigger();
+    EXPECT_NEAR(section.Stations[2].Layers[0].Resistivity, mean, 1e-3 * mean);
+    EXPECT_EQ(section.Stations[0].Layers[0].Resistivity, first);
+    EXPECT_EQ(section.Stations[2].Layers[0].TopRL, section.Stations[2].SurfaceRL);
+    EXPECT_FALSE(section.NeedsRedraw);
+    EXPECT_NE(form.SectionImageOf(form.DisplayedLines[form.CentralIndex])->Picture(), before);
+}
