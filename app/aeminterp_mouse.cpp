@@ -6,15 +6,26 @@
 
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
+#include "core/constants.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
+#include "platform/interaction.h"
 #include "platform/uitext.h"
 
+#include <QAction>
+#include <QBoxLayout>
+#include <QFrame>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
+
+#include <tuple>
 
 namespace {
 
@@ -36,6 +47,117 @@ SectionKeys KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift)
 void TMainForm::ConnectEditingHandlers()
 {
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this](int) { RadioGroup1Click(); });
+    connect(CheckListBoxIntDisplay, &QListWidget::itemChanged, this,
+            [this] { CheckListBoxIntDisplayClickCheck(); });
+    ButtonOKIntSurface = new QPushButton(QStringLiteral("OK"), PanelIntSurfaceSelect);
+    ButtonOKIntSurface->setObjectName(QStringLiteral("ButtonOKIntSurface"));
+    if (auto *layout = qobject_cast<QBoxLayout *>(PanelIntSurfaceSelect->layout()))
+        layout->insertWidget(layout->count() - 1, ButtonOKIntSurface);
+    connect(ButtonOKIntSurface, &QPushButton::clicked, this, &TMainForm::ButtonOKIntSurfaceClick);
+
+    InterpretationMenu = menuBar()->addMenu(QStringLiteral("&Interpretation"));
+    InterpretationMenu->setObjectName(QStringLiteral("InterpretationMenu"));
+    auto add = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &keys,
+                      void (TMainForm::*handler)()) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto tagged = [](QAction *action, int tag) {
+        action->setProperty("Tag", tag);
+        return action;
+    };
+    QMenu *m = InterpretationMenu;
+    Clear1 = add(m, "Clear1", QStringLiteral("&Clear"), {}, &TMainForm::Clear1Click);
+    UndoClear1 = add(m, "UndoClear1", QStringLiteral("&UndoClear"), {}, &TMainForm::UndoClear1Click);
+    FreeDraw1 = add(m, "FreeDraw1", QStringLiteral("&FreeDraw"), {}, &TMainForm::FreeDraw1Click);
+    FreeDraw1->setCheckable(true);
+    m->addSeparator();
+    Nudge1 = m->addMenu(QStringLiteral("Nudge Amount (5)"));
+    Nudge1->setObjectName(QStringLiteral("Nudge1"));
+    Nudge1->setProperty("Tag", 5);
+    const std::pair<const char *, int> amounts[] = {{"N1", 1}, {"N5", 5}, {"N10", 10}, {"N50", 50}};
+    for (const auto &[name, amount] : amounts) {
+        QAction *item = tagged(add(Nudge1, name, QString::number(amount), {}, nullptr), amount);
+        item->setCheckable(true);
+        item->setChecked(amount == 5);
+        connect(item, &QAction::triggered, this, [this, item] { Amount1Click(item); });
+        NudgeAmountItems.push_back(item);
+    }
+    NudgeUp1 = add(m, "NudgeUp1", QStringLiteral("Nudge Up"), QKeySequence(QStringLiteral("Ctrl+U")),
+                   &TMainForm::NudgeUp1Click);
+    NudgeDown1 = add(m, "NudgeDown1", QStringLiteral("Nudge Down"), QKeySequence(QStringLiteral("Ctrl+D")),
+                     &TMainForm::NudgeDown1Click);
+    NudgeSelectionUp1 = add(m, "NudgeSelectionUp1", QStringLiteral("Nudge Up (fine)"),
+                            QKeySequence(QStringLiteral("Ctrl+Alt+U")), &TMainForm::NudgeSelectionUp1Click);
+    NudgeSelectuibDown1 =
+        add(m, "NudgeSelectuibDown1", QStringLiteral("Nudge Down (fine)"),
+            QKeySequence(QStringLiteral("Ctrl+Alt+D")), &TMainForm::NudgeSelectuibDown1Click);
+    m->addSeparator();
+    SetasEndNode1 = add(m, "SetasEndNode1", QStringLiteral("Set as End Node"), QKeySequence(Qt::Key_Insert),
+                        &TMainForm::SetasEndNode1Click);
+    const std::tuple<const char *, const char *, int, const char *> modes[] = {
+        {"BottomLayer11", "Interpolate on Layer 1", 1, "Ctrl+1"},
+        {"BottomLayer21", "Interpolate on Layer 2", 2, "Ctrl+2"},
+        {"BottomLayer31", "Interpolate on Layer 3", 3, "Ctrl+3"},
+        {"BottomLayer41", "Interpolate on Layer 4", 4, "Ctrl+4"},
+        {"BottomLayer51", "Interpolate on Layer 5", 5, "Ctrl+5"},
+        {"InterpolateonResistiveBasement1", "Interpolate on Resistive Basement", 99, "Ctrl+R"},
+        {"InterpolateonConductiveTop1", "Interpolate on Conductive Top", 999, "Ctrl+T"},
+    };
+    for (const auto &[name, caption, tag, keys] : modes) {
+        QAction *item =
+            tagged(add(m, name, QLatin1String(caption), QKeySequence(QLatin1String(keys)), nullptr), tag);
+        connect(item, &QAction::triggered, this, [this, tag = tag] { BottomLayer11Click(tag); });
+        EndNodeModeItems.push_back(item);
+    }
+    m->addSeparator();
+    SelectAll1 = add(m, "SelectAll1", QStringLiteral("Select All - current section"),
+                     QKeySequence(QStringLiteral("Ctrl+A")), &TMainForm::SelectAll1Click);
+    SelectNone1 = add(m, "SelectNone1", QStringLiteral("Select None"), QKeySequence(QStringLiteral("Ctrl+N")),
+                      &TMainForm::SelectNone1Click);
+    SelectAllAlldisplayedSections1 =
+        add(m, "SelectAllAlldisplayedSections1", QStringLiteral("Select All - All displayed Sections"),
+            QKeySequence(QStringLiteral("Shift+Ctrl+A")), &TMainForm::SelectAllAlldisplayedSections1Click);
+    Copy1 = add(m, "Copy1", QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
+                &TMainForm::Copy1Click);
+    Cut1 =
+        add(m, "Cut1", QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")), &TMainForm::Cut1Click);
+    DeleteSelected1 = add(m, "DeleteSelected1", QStringLiteral("&Delete Selected"),
+                          QKeySequence(Qt::Key_Delete), &TMainForm::Cut1Click);
+    Paste1 = add(m, "Paste1", QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
+                 &TMainForm::Paste1Click);
+    SelectSurface1 = add(m, "SelectSurface1", QStringLiteral("Select Interp Surface"),
+                         QKeySequence(Qt::Key_F12), &TMainForm::SelectSurface1Click);
+    m->addSeparator();
+    QMenu *import = m->addMenu(QStringLiteral("Import"));
+    import->setObjectName(QStringLiteral("Import1"));
+    const std::pair<const char *, const char *> dxf[] = {{"DXF1", "DXF - Station and RL\u2026"},
+                                                         {"DXFEastandRL1", "DXF - East and RL\u2026"},
+                                                         {"DXFNorthandRL1", "DXF - North and RL\u2026"}};
+    for (const auto &[name, caption] : dxf) {
+        QAction *item = tagged(add(import, name, QString::fromUtf8(caption), {}, nullptr),
+                               static_cast<int>(DXFItems.size()));
+        connect(item, &QAction::triggered, this, [this, item] { DXF1Click(item); });
+        DXFItems.push_back(item);
+    }
+    m->addSeparator();
+    // Switches read by the drawing and the gestures.
+    ShowNode1 = add(m, "ShowNode1", QStringLiteral("Show Node *"), {}, nullptr);
+    ShowInterpolatedNodes1 =
+        add(m, "ShowInterpolatedNodes1", QStringLiteral("Show Interpolated Nodes"), {}, nullptr);
+    AutoInterpolate1 = add(m, "AutoInterpolate1", QStringLiteral("Auto Interpolate"), {}, nullptr);
+    for (QAction *sw : {ShowNode1, ShowInterpolatedNodes1, AutoInterpolate1}) {
+        sw->setCheckable(true);
+        connect(sw, &QAction::triggered, this, [this] {
+            Editing().AutoInterpolate = AutoInterpolate1->isChecked();
+            RedrawSections(true);
+        });
+    }
+    ShowNode1->setChecked(true);
 }
 
 SectionEditor &TMainForm::Editing()
@@ -119,6 +241,9 @@ void TMainForm::ImageSectionMouseUp(SectionImage *sender, Qt::MouseButton button
 void TMainForm::ImageSectionDblClick(SectionImage *sender)
 {
     SectionDblClick(sender->Tag());
+    // The section image reports the double click in place of the second press, so there is no press
+    // to swallow; one left waiting would eat the user's next click.
+    Editing().IgnoreNextPress = false;
 }
 
 void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys keys, int x, int y)
@@ -205,12 +330,16 @@ void TMainForm::UndoClear1Click()
 
 void TMainForm::FreeDraw1Click()
 {
-    Editing().FreeDraw = !Editing().FreeDraw;
+    Editing().FreeDraw = FreeDraw1->isChecked();
 }
 
-void TMainForm::Amount1Click(int amount)
+void TMainForm::Amount1Click(QAction *item)
 {
-    NudgeAmount = amount;
+    for (QAction *other : NudgeAmountItems)
+        other->setChecked(other == item);
+    NudgeAmount = item->property("Tag").toInt();
+    Nudge1->setProperty("Tag", NudgeAmount);
+    Nudge1->setTitle(QStringLiteral("Nudge Amount (%1)").arg(NudgeAmount));
 }
 
 void TMainForm::NudgeUp1Click()
@@ -320,4 +449,60 @@ void TMainForm::RadioGroup1Click()
     for (int line : DisplayedLines)
         Data->LoadInterpretation(line, false);
     RedrawSections(true);
+}
+
+void TMainForm::SelectSurface1Click()
+{
+    PanelIntSurfaceSelect->setVisible(PanelIntSurfaceSelect->isHidden());
+}
+
+void TMainForm::ButtonOKIntSurfaceClick()
+{
+    PanelIntSurfaceSelect->hide();
+    RedrawSections(false);
+}
+
+void TMainForm::CheckListBoxIntDisplayClickCheck()
+{
+    if (CheckListBoxIntDisplay->property("Tag").toInt() != 0)
+        return;
+    ReadInterpLayerControls(true);
+    // A surface switched on is read into its own object; the working surface keeps what is edited.
+    for (int line : DisplayedLines) {
+        AEMDataSet *ds = Data->GetDataSet(line);
+        if (!ds || !ds->Section()->Loaded)
+            continue;
+        ModelSection *section = ds->Section();
+        for (int s = 0; s < 5; ++s)
+            if (InterpLayer.IsOn(s))
+                ds->Surfaces[static_cast<size_t>(s)]->LoadCSV(
+                    section->FilePath + std::string(InterpFileSuffixes[static_cast<size_t>(s)]), section,
+                    false);
+    }
+    RedrawSections(false);
+}
+
+void TMainForm::DXF1Click(QAction *item)
+{
+    if (DisplayedCount > 1) {
+        ShowMessage("Display one section only before importing file!");
+        return;
+    }
+    FileDialogOptions options;
+    options.caption = "Open DXF File";
+    options.folder = DialogFolder;
+    options.filter = "DXF files (*.dxf);;All files (*)";
+    const std::optional<std::string> file = UserInteraction().OpenFile(options);
+    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    AEMDataSet *ds = Data->GetDataSet(central);
+    if (!file || !ds)
+        return;
+    InterpLine &work = *ds->Interp;
+    const std::string question =
+        (work.CountNodes() == 0 ? "Do you want to import to file: " : "Do you want to overwrite file: ") +
+        work.FileName + " ?";
+    if (UserInteraction().Ask(question, "Confirm Import", Buttons::OkCancel, Answer::Ok) != Answer::Ok)
+        return;
+    if (work.ImportDXF(*file, *ds->Section(), item->property("Tag").toInt()))
+        RedrawSections(false);
 }

@@ -254,10 +254,11 @@ void SectionEditor::DragNode(const EditLine &target, int x, int y, EditEffects &
     InterpLine &surface = *target.Surface;
     const ModelAt m = ModelAtPixel(*target.Section, x, y);
     // A node dragged where the line has no position stays where it last was.
-    if (m.east > 0) {
-        const dot grabbed = pressNodes_.at(*grabbed_);
+    const auto at = pressNodes_.find(*grabbed_);
+    if (m.east > 0 && at != pressNodes_.end()) {
+        const dot grabbed = at->second;
         surface.Nodes = pressNodes_;
-        surface.Nodes.at(*grabbed_).Deleted = 1;
+        surface.Nodes[*grabbed_].Deleted = 1;
         surface.AddNode("", m.station, m.rl, m.east, m.north, grabbed.EndPoint, 1, 1, grabbed.EndPointMode,
                         m.resistivity, m.depth, Layer16(m.layer), 0);
     }

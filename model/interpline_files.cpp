@@ -177,14 +177,14 @@ bool InterpLine::SaveCSV(const std::string &fileName, bool append)
             }
             text = old.readAll();
             if (!text.isEmpty() && !text.endsWith('\n'))
-                text += '\n';
+                text += "\r\n";
         }
     } else {
-        text += QByteArray(Header.data(), static_cast<qsizetype>(Header.size())) + '\n';
+        text += QByteArray(Header.data(), static_cast<qsizetype>(Header.size())) + "\r\n";
     }
     for (const auto &[station, node] : Nodes)
         if (node.Deleted == 0)
-            text += QByteArray::fromStdString(Row(node, false)) + '\n';
+            text += QByteArray::fromStdString(Row(node, false)) + "\r\n";
     QSaveFile out(ToUi(fileName));
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
         ShowError("Error saving file: " + fileName);

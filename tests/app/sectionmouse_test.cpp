@@ -15,11 +15,17 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAction>
+#include <QFrame>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -188,4 +194,122 @@ TEST_F(SectionMouse, TheCurrentSurfaceSavesToItsOwnFile)
     // And back: the first surface comes back from its file.
     MainForm->RadioGroup1->setItemIndex(0);
     EXPECT_EQ(ds->Interp->CountNodes(), 1);
+}
+
+TEST_F(SectionMouse, DxfImportAsksThenReplacesTheSurfaceAndSavesIt)
+{
+    Click(Pixel(5, 10));
+    const int32_t s1 = section->Stations[20].Station, s2 = section->Stations[30].Station;
+    const std::string dxf = root + "/line.dxf";
+    std::ofstream(dxf) << "0\nVERTEX\n8\n0\n10\n"
+                       << s1 << "\n20\n100.7\n0\nVERTEX\n8\n0\n10\n"
+                       << s2 << "\n20\n90\n0\nSEQEND\n0\nEOF\n";
+    QAction *byStation = MainForm->DXFItems[0];
+    if (MainForm->DisplayedCount > 1) {
+        MainForm->DXF1Click(byStation);
+        EXPECT_TRUE(ui.Saw("Display one section only before importing file!"));
+        for (QAction *item : MainForm->SectCountItems)
+            if (item->property("Tag").toInt() == 1)
+                MainForm->SectCount1Click(item);
+        line = MainForm->DisplayedLines[MainForm->CentralIndex];
+        ds = MainForm->Data->GetDataSet(line);
+        section = ds->Section();
+    }
+    const std::string file = SurfaceFile(0);
+    const std::string before = ReadBytes(file);
+    // Cancelled: nothing changes.
+    ui.ExpectDialog("open", dxf);
+    ui.ExpectQuestion("Do you want to ", Answer::Cancel);
+    MainForm->DXF1Click(byStation);
+    EXPECT_EQ(ReadBytes(file), before);
+
+    ui.ExpectDialog("open", dxf);
+    ui.ExpectQuestion("Do you want to ", Answer::Ok);
+    MainForm->DXF1Click(byStation);
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(Rows(file), 2) << ReadBytes(file);
+    EXPECT_NE(ReadBytes(file).find("," + std::to_string(s2) + ",90.00,"), std::string::npos);
+    EXPECT_EQ(ds->Interp->Nodes.at(s2).EndPoint, 1);
+}
+
+TEST_F(SectionMouse, TheDeleteKeyFillsTheClipboardAndTheNudgeAmountIsChosen)
+{
+    const QPoint a = Pixel(20, 40);
+    Click(a);
+    MainForm->Amount1Click(MainForm->NudgeAmountItems[3]);
+    EXPECT_EQ(MainForm->NudgeAmount, 50);
+    EXPECT_EQ(FromUi(MainForm->Nudge1->title()), "Nudge Amount (50)");
+    MainForm->NudgeDown1Click();
+    EXPECT_FLOAT_EQ(ds->Interp->Nodes.at(section->XToStation(a.x())).RL, section->YToRL(a.y()) - 50);
+    MainForm->DeleteSelected1->trigger();
+    EXPECT_EQ(MainForm->Editing().NodeClipboard.size(), 1u);
+    EXPECT_EQ(Rows(SurfaceFile(0)), 0);
+}
+
+TEST_F(SectionMouse, SelectionCommandsAndClearSaveOnlyWhereTheyShould)
+{
+    Click(Pixel(20, 40));
+    Click(Pixel(40, 40));
+    const std::string file = SurfaceFile(0);
+    const std::string two = ReadBytes(file);
+    ASSERT_EQ(Rows(file), 2);
+
+    // Clear writes nothing; Undo Clear reads the untouched file back and saves it again.
+    MainForm->Clear1Click();
+    EXPECT_EQ(ds->Interp->CountNodes(), 0);
+    EXPECT_EQ(ReadBytes(file), two);
+    MainForm->UndoClear1Click();
+    EXPECT_EQ(ds->Interp->CountNodes(), 2);
+    EXPECT_EQ(ReadBytes(file), two);
+
+    // After a saving redraw the cleared surface is gone for good.
+    MainForm->Clear1Click();
+    MainForm->RedrawSections(false);
+    EXPECT_EQ(Rows(file), 0);
+    MainForm->UndoClear1Click();
+    EXPECT_EQ(ds->Interp->CountNodes(), 0);
+
+    // Select All (current section) redraws without saving; Select None saves.
+    Click(Pixel(20, 40));
+    fs::remove(file);
+    MainForm->SelectAll1Click();
+    EXPECT_EQ(ds->Interp->SelectedNodes().size(), 1u);
+    EXPECT_FALSE(fs::exists(file));
+    MainForm->SelectNone1Click();
+    EXPECT_TRUE(ds->Interp->SelectedNodes().empty());
+    EXPECT_EQ(Rows(file), 1);
+}
+
+TEST_F(SectionMouse, ADoubleClickDeletesTheNodeAndTheNextClickStillCounts)
+{
+    const QPoint p = Pixel(20, 40);
+    // The image reports press, release, double click (for the second press), release.
+    Click(p);
+    ASSERT_EQ(Rows(SurfaceFile(0)), 1);
+    MainForm->ImageSectionDblClick(MainForm->SectionImageOf(line));
+    Up(p);
+    EXPECT_EQ(ds->Interp->CountNodes(), 0);
+    EXPECT_EQ(Rows(SurfaceFile(0)), 0);
+    Click(p);
+    EXPECT_EQ(Rows(SurfaceFile(0)), 1);
+}
+
+TEST_F(SectionMouse, TheSurfacePanelSwitchesSurfacesOnAndHides)
+{
+    // Surface B holds a node in its own file; switching it on reads it beside the working surface.
+    MainForm->RadioGroup1->setItemIndex(1);
+    Click(Pixel(20, 40));
+    MainForm->RadioGroup1->setItemIndex(0);
+    ASSERT_EQ(Rows(SurfaceFile(1)), 1);
+    EXPECT_EQ(ds->Surfaces[1]->CountNodes(), 0);
+    MainForm->CheckListBoxIntDisplay->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(InterpLayer.IsOn(1));
+    EXPECT_EQ(ds->Surfaces[1]->CountNodes(), 1);
+    EXPECT_EQ(ds->Interp->CountNodes(), 0);
+
+    const bool shown = MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm);
+    MainForm->SelectSurface1->trigger();
+    EXPECT_NE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm), shown);
+    MainForm->ButtonOKIntSurface->click();
+    EXPECT_FALSE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm));
 }

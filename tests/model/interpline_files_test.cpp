@@ -77,7 +77,7 @@ TEST(InterpLineFiles, NullResistivityFormsAndLegacyRows)
     const std::string file = dir.filePath(QStringLiteral("a.csv")).toStdString();
     ASSERT_TRUE(s.SaveCSV(file, false));
     EXPECT_EQ(ReadAll(file),
-              std::string(Header) + "\nL1010,1200,-99999.00,0.0,0.0,0,1,0,-99999,35.00,1,0.00\n");
+              std::string(Header) + "\r\nL1010,1200,-99999.00,0.0,0.0,0,1,0,-99999,35.00,1,0.00\r\n");
 
     // Five columns only; a short row; Original 2 read as interpolated.
     std::ofstream(file) << "L7,100,20,1,2\nL7,110\nL7,120,30,1,2,1,2,5\n";
@@ -104,7 +104,7 @@ TEST(InterpLineFiles, EmptySurfaceLeavesTheFileAndClearedWritesHeaderOnly)
     s.AddNode("", 1, 2, 3, 4, 0, 0, 1, 0, 5, 6, 1, 0);
     s.Clear();
     ASSERT_TRUE(s.SaveCSV(file, false));
-    EXPECT_EQ(ReadAll(file), std::string(Header) + "\n");
+    EXPECT_EQ(ReadAll(file), std::string(Header) + "\r\n");
     // A header-only file gives an empty surface that keeps its name.
     InterpLine r;
     r.LineName = "L1";

@@ -186,3 +186,24 @@ TEST(InterpLineFailedRead, KeepsTheSurfaceAsItWas)
     EXPECT_EQ(s.Loaded, 0);
     EXPECT_EQ(ui.Texts("error").size(), 2u);
 }
+
+TEST(GeosoftGrid, AGridWrittenByAnotherProgramReadsWithItsDummies)
+{
+    const std::string path = std::string(KORVEL_REALDATA) + "/geosoft_grd/om_float.grd";
+    if (!QFile::exists(QString::fromStdString(path)))
+        GTEST_SKIP() << "no real-data grid at " << path;
+    GridDataDB g;
+    g.SetFileName(path, ".grd");
+    ASSERT_TRUE(g.ReadGrid(path));
+    EXPECT_EQ(g.cellsPerLine, 50);
+    EXPECT_EQ(g.NoLines, 49);
+    // Cell (1, 0) holds a value; cell (0, 0) the grid's dummy, which samples as no value.
+    EXPECT_NEAR(g.ValueAt(g.XOrigin + g.xCellSize, g.YOrigin), 0.2089f, 1e-4);
+    EXPECT_LE(g.ValueAt(g.XOrigin, g.YOrigin), -1e32f);
+
+    // The compressed form of the same grid is refused, not read as floats.
+    GridDataDB c;
+    const std::string compressed = std::string(KORVEL_REALDATA) + "/geosoft_grd/om_compress.grd";
+    c.SetFileName(compressed, ".grd");
+    EXPECT_FALSE(c.ReadGrid(compressed));
+}
