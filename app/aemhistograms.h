@@ -3,7 +3,10 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
+
+class BarChartView;
 
 namespace Ui {
 class TAEMHistogramForm;
@@ -14,6 +17,11 @@ class TAEMHistogramForm : public QWidget {
 public:
     explicit TAEMHistogramForm(QWidget *parent = nullptr);
     ~TAEMHistogramForm() override;
+
+    void HideAllCharts();
+
+    // HistogramChart and Chart1 to Chart10: chart k belongs to the k-th displayed line.
+    std::array<BarChartView *, 11> Charts{};
 
 private:
     std::unique_ptr<Ui::TAEMHistogramForm> ui_;

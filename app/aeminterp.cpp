@@ -14,9 +14,13 @@
 #include "model/globalobject.h"
 #include "platform/uitext.h"
 #include "ui_aeminterp.h"
+#include "ui_aeminterp_cdioptions.h"
 #include "ui_aeminterp_filesetup.h"
+#include "ui_aeminterp_gridsurface.h"
+#include "ui_aeminterp_resrange.h"
 #include "ui_aeminterp_statusbar.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -89,6 +93,17 @@ TMainForm::TMainForm(QWidget *parent)
     LoadAllFilesIntomemory1 = ui_->LoadAllFilesIntomemory1;
     Releasememoryofloadeddata1 = ui_->Releasememoryofloadeddata1;
     ShowFilename1 = ui_->ShowFilename1;
+    ViewSystemHeight1 = ui_->ViewSystemHeight1;
+    BottomLayerThickness1 = ui_->BottomLayerThickness1;
+    MaxSectionDepth1 = ui_->MaxSectionDepth1;
+    MinRL = ui_->MinRL;
+    Show1 = ui_->Show1;
+    SetResRanges1 = ui_->SetResRanges1;
+    TextOffset1 = ui_->TextOffset1;
+    Avoidoverlappingtext1 = ui_->Avoidoverlappingtext1;
+    MenuCurOff = ui_->MenuCurOff;
+    MenuCurMiddle = ui_->MenuCurMiddle;
+    MenuCurMove = ui_->MenuCurMove;
 
     // The File Setup page has a layout of its own.
     auto *fileSetupPage = new QWidget(TabSheetFileSetup);
@@ -109,6 +124,9 @@ TMainForm::TMainForm(QWidget *parent)
     AddCheckItems(CheckListBoxIntDisplay, {"A", "B", "C", "D", "E"});
 
     BuildStatusBar();
+    BuildCDIOptionsPage();
+    BuildGridSurfaceGroup();
+    BuildResRangePanel();
 
     // The deferred first drawing: counting from the window's creation.
     Timer3 = new QTimer(this);
@@ -170,6 +188,19 @@ void TMainForm::ConnectHandlers()
     connect(CheckBoxOverrideFileTypes, &QCheckBox::clicked, this, &TMainForm::CheckBoxOverrideFileTypesClick);
     connect(FilesComboBox, &QComboBox::activated, this, &TMainForm::FilesComboBoxChange);
     connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
+    connect(ViewSystemHeight1, &QAction::triggered, this, &TMainForm::ViewSystemHeight1Click);
+    connect(MinRL, &QAction::triggered, this, &TMainForm::MinRLClick);
+    connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
+    connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
+    connect(Show1, &QAction::triggered, this, &TMainForm::Show1Click);
+    connect(SetResRanges1, &QAction::triggered, this, &TMainForm::SetResRanges1Click);
+    connect(TextOffset1, &QAction::triggered, this, &TMainForm::TextOffset1Click);
+    connect(Avoidoverlappingtext1, &QAction::triggered, this, &TMainForm::Avoidoverlappingtext1Click);
+    auto *cursorLink = new QActionGroup(this);
+    for (QAction *item : {MenuCurOff, MenuCurMiddle, MenuCurMove}) {
+        cursorLink->addAction(item);
+        connect(item, &QAction::triggered, this, &TMainForm::MenuCurOffClick);
+    }
     ConnectDisplayCommands();
     ConnectEditingHandlers();
 }
@@ -184,6 +215,7 @@ void TMainForm::FormCreate()
     for (auto &mover : PanelMovers)
         mover = std::make_unique<ObjectMover>();
     PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
+    PanelMovers[1]->AttachWithHandlers(PanelResRange, false, true);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);
     ScreenCursors[23] = QCursor(Qt::ArrowCursor);

@@ -17,6 +17,9 @@
 namespace Ui {
 class TMainForm;
 class TMainFormFileSetup;
+class TMainFormCDIOptions;
+class TMainFormGridSurface;
+class TMainFormResRange;
 class TMainFormStatusBar;
 } // namespace Ui
 
@@ -176,6 +179,11 @@ public:
     void SetRibbonWidth(int width);
     void Reload1Click();
     void FilesComboBoxKeyDown();
+    // A new size lays the sections out again a moment after the last change.
+    void FormResize();
+    void AllSectionHistograms1Click();
+    // Drops every loaded line and reads the displayed ones again.
+    void UnloadSections1Click();
     void SectCount1Click(QAction *item);
     void SectionCountUP1Click();
     void SectionCountDOWN1Click();
@@ -225,6 +233,113 @@ public:
 
     // The project settings file of the current folder.
     std::string ProjectSettingsPath() const;
+
+    // ---- Options held by menu items and start-up side effects of the settings ----
+    void UpdateRangeCaptions();
+    void SyncSystemHeightMenu();
+    void ViewSystemHeight1Click();
+    void MinRLClick();
+    void BottomLayerThickness1Click();
+    void MaxSectionDepth1Click();
+    // Ticks the item of the section count and of the interpolation factor and puts them in their
+    // menus' captions.
+    void ShowCountMenus();
+    // The stored vertical exaggeration shown in its menu.
+    void ShowVerticalExaggeration();
+    // The line-direction table named on the options page, relative to the project folder.
+    void LoadLineDirections();
+    // The whole number kept in a menu item's Tag.
+    static int TagOf(const QObject *item);
+    static void SetTag(QObject *item, int value);
+    // The grid surface drawn over the sections (on the Colouring page).
+    void CheckBoxSampleGridFileClick();
+    void ButtonSetEditSampleGridFileClick();
+    void EditSampleGridFileChange();
+    void Button1Click();
+    void RadioGroupSampleGridDisplayOrderClick();
+    // The grid-surface settings shown in the group; factor and offset keep the digits the project
+    // file gives them.
+    void ShowGridSurfaceSettings(const NameValueList &file);
+    QCheckBox *CheckBoxSampleGridFile;
+    QLineEdit *EditSampleGridFile;
+    QPushButton *ButtonSetEditSampleGridFile;
+    QLineEdit *EditSampleGridFactor;
+    QLineEdit *EditSampleGridOffset;
+    QPushButton *Button1;
+    QFrame *ShapeSampleGridLineColour;
+    RadioGroup *RadioGroupSampleGridDisplayOrder;
+    // The colour range of the sections: one typed range for all lines when locked, else each
+    // redraw spreads the central line's range.
+    void ApplyResRanges();
+    void ApplyTypedResRange();
+    void ApplyCentralResRange();
+    void ButtonResRangeClick(QPushButton *sender);
+    void CheckBoxDefaultResClick();
+    void SetResRanges1Click();
+    QFrame *PanelResRange;
+    QLineEdit *MinResEdit;
+    QLineEdit *MaxResEdit;
+    QCheckBox *CheckBoxDefaultRes;
+    QPushButton *ButtonResRangeOK;
+    QPushButton *ButtonResRangeCancel;
+    QPushButton *ButtonResRangeApply;
+    QAction *SetResRanges1;
+    // Annotation options of the displayed lines.
+    void Show1Click();
+    void Avoidoverlappingtext1Click();
+    void TextOffset1Click();
+    // The cursor link to the map program: 0 off, 1 on a middle click, 2 on mouse moves; -1 none.
+    int GetCursorLinkMode();
+    int SetCursorLinkMode(int mode);
+    void MenuCurOffClick();
+    int CursorLinkMode = 2;
+    // Options named in the settings whose controls come with other commands: each key is shown in
+    // and taken from its control when the window has it, and kept in the settings otherwise.
+    void TicksFromSettings();
+    void TicksToSettings();
+    QAction *Show1;
+    QAction *TextOffset1;
+    QAction *Avoidoverlappingtext1;
+    QAction *MenuCurOff;
+    QAction *MenuCurMiddle;
+    QAction *MenuCurMove;
+    QAction *ViewSystemHeight1;
+    QAction *BottomLayerThickness1;
+    QAction *MaxSectionDepth1;
+    QAction *MinRL;
+
+    // ---- CDI options page (reading options of .cdi section files) ----
+    void RadioGroupCDIStyleClick();
+    void RadioGroupThicknessStyleClick();
+    // The page into the CDI record of the display settings; every loaded section is redrawn.
+    void ReadCDIOptions();
+    // The CDI record shown on the page without running the edits' change handlers.
+    void ShowCDIOptions();
+    RadioGroup *RadioGroupCDIStyle;
+    QLineEdit *EditCDIMaxDepth;
+    QLineEdit *EditCDIStationSkip;
+    QWidget *PanelCDIOptions;
+    QLineEdit *EditCDIDataLabel;
+    RadioGroup *RadioGroupCDIDataType;
+    QCheckBox *CheckBoxRLBottomOfLayer;
+    QCheckBox *CheckBoxCDIIncludeDuplicates;
+    QWidget *PanelCDIFlatOptions;
+    QLineEdit *EditLineIDX;
+    QLineEdit *EditStnIDX;
+    QLineEdit *EditEastIDX;
+    QLineEdit *EditNorthIDX;
+    QLineEdit *EditDtmIDX;
+    QLineEdit *EditSensorIDX;
+    QLineEdit *EditErrorIDX;
+    QLineEdit *EditFirstIDX;
+    QLineEdit *EditLastIDX;
+    QLineEdit *EditCDILayerIncrement;
+    QLineEdit *EditCDINULLCond;
+    QCheckBox *CheckBoxLogCond;
+    RadioGroup *RadioGroupThicknessStyle;
+    QLineEdit *EditCondThickness;
+    QLineEdit *EditThicknessColOffset;
+    QLineEdit *EditCondThicknessMultiplier;
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
     // The options of the main window as settings texts; those without a control yet live only here.
@@ -330,6 +445,8 @@ public:
     QAction *SectionCountDOWN1;
     QAction *ReverseSectionOrder1;
     QAction *Reload1;
+    QAction *AllSectionHistograms1;
+    QAction *UnloadSections1;
     QMenu *VerticalExaggeration1;
     QAction *Custom1;
     std::vector<QAction *> VEItems; // Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10
@@ -342,10 +459,13 @@ public:
 
     // Before each drawing: the equalisation tables and the two colouring flags of every displayed line.
     void ApplyHistogramEqualisation();
+    // The histogram window's chart of a displayed position, while that window is shown.
+    void PlotSectionHistogram(int position);
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -362,6 +482,12 @@ private:
 
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<Ui::TMainFormFileSetup> fileSetup_;
+    std::unique_ptr<Ui::TMainFormCDIOptions> cdiOptions_;
+    void BuildCDIOptionsPage();
+    std::unique_ptr<Ui::TMainFormGridSurface> gridSurface_;
+    void BuildGridSurfaceGroup();
+    std::unique_ptr<Ui::TMainFormResRange> resRange_;
+    void BuildResRangePanel();
     std::unique_ptr<Ui::TMainFormStatusBar> statusBar_;
     std::unique_ptr<SectionEditor> editor_;
     EditLine EditTarget(int line) const;

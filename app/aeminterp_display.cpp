@@ -3,10 +3,12 @@
 
 #include "app/aeminterp.h"
 
+#include "app/aemhistograms.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
 #include "core/myutils_convert.h"
+#include "grids/ui/barchartview.h"
 #include "model/aeminterpdata.h"
 #include "model/aeminterpdb.h"
 #include "model/annotline.h"
@@ -22,9 +24,11 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cmath>
 #include <filesystem>
@@ -182,6 +186,8 @@ void TMainForm::DetachSectionImages()
 
 void TMainForm::LayoutSectionImages()
 {
+    if (AEMHistogramForm)
+        AEMHistogramForm->HideAllCharts();
     for (int position = 0; position < DisplayedPositionCount(); ++position)
         LayoutSectionImage(position);
 }
@@ -199,7 +205,11 @@ void TMainForm::LayoutSectionImage(int position)
     const QRect place(0, height * position, PanelSectionsBG->width(), height);
     SectionImage *&image = SectionImages[line];
     if (!image || ds->Section()->NeedsRedraw) {
-        delete image;
+        // Later, not now: this may run from one of the image's own mouse events.
+        if (image) {
+            image->hide();
+            image->deleteLater();
+        }
         image = new SectionImage(this, line, PanelSectionsBG);
     }
     image->setGeometry(place);
@@ -261,6 +271,7 @@ void TMainForm::RedrawSections(bool noSave)
     StartProgress(DisplayedCount, true);
     for (int k = 0; k < DisplayedCount; ++k) {
         RedrawSection(k, false, noSave);
+        PlotSectionHistogram(k);
         StepProgress();
     }
     SaveSectionRanges();
@@ -269,6 +280,23 @@ void TMainForm::RedrawSections(bool noSave)
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
+}
+
+void TMainForm::PlotSectionHistogram(int position)
+{
+    if (!AEMHistogramForm || !AEMHistogramForm->isVisible() || position < 0 ||
+        position >= static_cast<int>(AEMHistogramForm->Charts.size()) || position >= DisplayedPositionCount())
+        return;
+    BarChartView *chart = AEMHistogramForm->Charts[position];
+    AEMDataSet *ds = Data->GetDataSet(DisplayedLines[position]);
+    if (ds && ds->Section()->Loaded) {
+        ds->Section()->PlotHistogram(chart->Chart(), 35, Data->LogResistivity);
+        chart->show();
+    } else {
+        chart->Chart().bars.clear();
+        chart->hide();
+    }
+    chart->Refresh();
 }
 
 void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
@@ -293,6 +321,12 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
     section.SetMaxSectionDepth(static_cast<int16_t>(Settings->Int("Ranges.MaxSectionDepth")));
     if (ds->Reader)
         ds->Reader->SetSampleInterval(Globals.DBSampleInterval);
+    section.StationDrawn = [this, line](const QImage &picture) {
+        if (SectionImage *image = SectionImageOf(line)) {
+            image->SetPicture(picture);
+            image->repaint();
+        }
+    };
     if (!noSave)
         ds->Interp->Save();
     ds->Interp->SurfaceIndex = InterpLayer.Current;
@@ -403,6 +437,27 @@ void TMainForm::ReverseSectionOrder1Click()
     RefreshView(true);
 }
 
+void TMainForm::UnloadSections1Click()
+{
+    DetachSectionImages();
+    for (auto &[line, image] : SectionImages)
+        image->deleteLater();
+    SectionImages.clear();
+    Data->Clear(true);
+    for (int i = 0; i < FileListBox->count(); ++i)
+        Data->AddDataSet(FromUi(FileListBox->item(i)->text()));
+    DataLoaded = false;
+    // Only the lines are read again: the rest of the start-up (its questions, the version check, a
+    // possible restart) has nothing to do with memory.
+    FilesComboBoxChange();
+}
+
+void TMainForm::AllSectionHistograms1Click()
+{
+    AEMHistogramForm->show();
+    RedrawSections(false);
+}
+
 // ---- Vertical exaggeration ----
 
 namespace {
@@ -485,6 +540,10 @@ void TMainForm::ConnectDisplayCommands()
     connect(SectionCountDOWN1, &QAction::triggered, this, &TMainForm::SectionCountDOWN1Click);
     connect(ReverseSectionOrder1, &QAction::triggered, this, &TMainForm::ReverseSectionOrder1Click);
     connect(Reload1, &QAction::triggered, this, &TMainForm::Reload1Click);
+    AllSectionHistograms1 = ui_->AllSectionHistograms1;
+    UnloadSections1 = ui_->UnloadSections1;
+    connect(UnloadSections1, &QAction::triggered, this, &TMainForm::UnloadSections1Click);
+    connect(AllSectionHistograms1, &QAction::triggered, this, &TMainForm::AllSectionHistograms1Click);
     FilesComboBox->installEventFilter(this);
 }
 
@@ -493,4 +552,15 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == FilesComboBox && event->type() == QEvent::KeyPress)
         FilesComboBoxKeyDown();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    Timer3->start();
 }

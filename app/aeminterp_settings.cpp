@@ -10,6 +10,7 @@
 #include "app/aemreviewdecay.h"
 #include "app/projectscan.h"
 #include "app/settingskeys.h"
+#include "app/tagguard.h"
 #include "app/toolnavigation.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_registry.h"
@@ -76,14 +77,6 @@ bool ValidSectionCount(int count)
     return false;
 }
 
-// The value is put into the control with its Tag set, so its change handler does nothing.
-template <class Set> void Guarded(QWidget *control, int tag, Set set)
-{
-    control->setProperty("Tag", tag);
-    set();
-    control->setProperty("Tag", 0);
-}
-
 QWidget *WindowOfHint(TMainForm *main, const std::string &hint)
 {
     if (hint == "Application")
@@ -115,6 +108,14 @@ void TMainForm::CollectSettings()
     s.SetInt("_StartUp.SectionBG2", static_cast<int>(Globals.SectionBG2));
     s.SetFlag("_StartUp.SectionBG_TwoColours", Globals.SectionBGTwoColours);
 
+    TicksToSettings();
+    s.SetFlag("_StartUp.ShowAnnotation", Show1->isChecked());
+    s.SetInt("_StartUp.SaveCursor", GetCursorLinkMode());
+    s.SetInt("Annotation.TextOffset", TagOf(TextOffset1));
+    s.SetFlag("Annotation.AvoidOverlap", Avoidoverlappingtext1->isChecked());
+    s.SetInt("Ranges.MinRL", TagOf(MinRL));
+    s.SetInt("Ranges.BotLayerThickness", TagOf(BottomLayerThickness1));
+    s.SetInt("Ranges.MaxSectionDepth", TagOf(MaxSectionDepth1));
     s.SetInt("Section.DBSampleInterval", Globals.DBSampleInterval);
     s.SetFlag("Res.Log", Data->LogResistivity);
     s.SetInt("Interpolate.Factor", InterpolationFactor);
@@ -179,12 +180,18 @@ void TMainForm::ApplySettings()
     Globals.SectionBG1 = static_cast<TColor>(s.Int("_StartUp.SectionBG1"));
     Globals.SectionBG2 = static_cast<TColor>(s.Int("_StartUp.SectionBG2"));
     Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
-    const int cursorMode = s.Int("_StartUp.SaveCursor");
-    if (cursorMode < 0 || cursorMode > 2)
-        Settings->SetInt("_StartUp.SaveCursor", 0);
+    Show1->setChecked(s.Flag("_StartUp.ShowAnnotation"));
+    Show1Click();
+    Settings->SetInt("_StartUp.SaveCursor", SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
 
+    SetTag(MinRL, s.Int("Ranges.MinRL"));
+    SetTag(BottomLayerThickness1, s.Int("Ranges.BotLayerThickness"));
+    SetTag(MaxSectionDepth1, s.Int("Ranges.MaxSectionDepth"));
     Data->LogResistivity = s.Flag("Res.Log");
     Settings->SetFlag("Res.HistEq", false);
+    SetTag(TextOffset1, s.Int("Annotation.TextOffset"));
+    Avoidoverlappingtext1->setChecked(s.Flag("Annotation.AvoidOverlap"));
+    TicksFromSettings();
     InterpolationFactor = std::max<int16_t>(1, i16("Interpolate.Factor"));
     Settings->SetInt("Interpolate.Factor", InterpolationFactor);
     DisplayedCount = ValidSectionCount(s.Int("SectionCount")) ? s.Int("SectionCount") : 1;
@@ -252,6 +259,7 @@ void TMainForm::ApplySettings()
     c.DataType = i16("CDI.DataType");
     c.RLBottomOfLayer = s.Flag("CDI.RLBottomOfLayer");
     c.IncludeDuplicates = s.Flag("CDI.CDIIncludeDuplicates");
+    ShowCDIOptions();
     Globals.DBSampleInterval = i16("Section.DBSampleInterval");
 }
 
@@ -264,8 +272,18 @@ void TMainForm::LoadStartupSettings()
     Globals.DHSettings.ReadSettings(&list);
     ApplySettings();
     ReadInterpLayerControls(false);
+    ShowCountMenus();
+    ShowVerticalExaggeration();
+    ShowGridSurfaceSettings(list);
+    for (int panel = 0; panel < 4; ++panel)
+        Globals.Profiles[panel].ReadSettings(list, panel);
+    for (int panel = 0; panel < 4; ++panel)
+        Globals.GridProfiles[panel].ReadSettings(list, panel);
     ValuesToControls(TabSheetOptions, &list);
     ValuesToControls(TabSheetPrintSetup3, &list);
+    LoadLineDirections();
+    UpdateRangeCaptions();
+    SyncSystemHeightMenu();
 }
 
 // Never writes "Startup.Path": only the choice of a project folder does, so a copy that closes for a
@@ -278,6 +296,10 @@ void TMainForm::SaveSettings()
             SaveWindowPosition(window, hint);
     const bool saved = Settings->Save(ProjectSettingsPath(), [this](NameValueList &list) {
         Globals.DHSettings.WriteSettings(&list);
+        for (int panel = 0; panel < 4; ++panel)
+            Globals.Profiles[panel].WriteSettings(list, panel);
+        for (int panel = 0; panel < 4; ++panel)
+            Globals.GridProfiles[panel].WriteSettings(list, panel);
         ControlsToValues(TabSheetOptions, &list);
         ControlsToValues(TabSheetPrintSetup3, &list);
     });
@@ -296,6 +318,7 @@ void TMainForm::SaveSectionRanges()
         return;
     const ModelSection *section = central->Section();
     MainSettings &s = *Settings;
+    s.SetFlag("Res.Fixed", CheckBoxDefaultRes->isChecked());
     s.SetFloat("Res.Min", section->ClipMinRes);
     s.SetFloat("Res.Max", section->ClipMaxRes);
     s.SetFloat("Res.MinLog", section->ClipMinLogRes);
@@ -313,6 +336,11 @@ void TMainForm::LoadSectionRanges()
 {
     const MainSettings &s = *Settings;
     Settings->Load(ProjectSettingsPath(), {SettingGroup::SectionRanges});
+    CheckBoxDefaultRes->setChecked(s.Flag("Res.Fixed"));
+    CheckBoxDefaultResClick();
+    const bool log = Data->LogResistivity;
+    MinResEdit->setText(ToUi(s.Text(log ? "Res.MinLog" : "Res.Min")));
+    MaxResEdit->setText(ToUi(s.Text(log ? "Res.MaxLog" : "Res.Max")));
     if (CentralFileRestored) {
         Data->RLWindowSet = s.Flag("Clip.RL");
         Data->ViewMinRL = s.Float("Clip.RL.Min");
@@ -325,6 +353,7 @@ void TMainForm::LoadSectionRanges()
         if (Data->IsValid(line))
             Data->SetClipRanges(line, s.Text("Res.Min"), s.Text("Res.Max"), s.Text("Res.MinLog"),
                                 s.Text("Res.MaxLog"));
+    ApplyResRanges();
 }
 
 void TMainForm::SaveWindowPosition(QWidget *window, const std::string &hint)

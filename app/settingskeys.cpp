@@ -381,7 +381,9 @@ bool MainSettings::Save(const std::string &iniPath, const std::function<void(Nam
         if (key.Store == SettingStore::StartupDefault || key.Group == SettingGroup::SectionRanges)
             continue;
         const std::string &text = values_[key.Key];
-        if (key.Store != SettingStore::File)
+        // The CDI page belongs to the project: its keys go to the file only, whatever store they
+        // are read from.
+        if (key.Store != SettingStore::File && key.Group != SettingGroup::CDIPage)
             toRegistry.emplace_back(key.Key, text);
         list.SetValue(key.Key, text);
     }

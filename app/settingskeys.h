@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-// Where a key is read from. Everything but StartupDefault, File and WriteOnly is written to both
-// stores by a full save.
+// Where a key is read from. A full save writes every key but the start-up defaults to both stores,
+// except the File keys and the keys of the CDI page, which go to the file only.
 enum class SettingStore {
     StartupDefault,   // registry only, written only by "Save Startup Defaults *"
     Combined,         // the file's value over the registry's over the default

@@ -2,6 +2,7 @@
 // into a FileGrid with the statistics of every column, medians included; and the same table shown in
 // the string-grid view up to its first paint.
 
+#include "core/workers.h"
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
 #include "tables/ui/stringgridview.h"
@@ -55,32 +56,44 @@ void BM_LoadTable(benchmark::State &state)
 }
 BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// On one thread (argument 1) and on all of the machine's (argument 0).
 void BM_LoadTableWithStatistics(benchmark::State &state)
 {
     const std::string path = CsvPath(state);
     if (path.empty())
         return;
+    SetWorkerThreadLimit(static_cast<size_t>(state.range(0)));
+    state.counters["threads"] = static_cast<double>(WorkerThreads());
     for (auto _ : state) {
         FileGrid table(path);
         Describe(table, state);
     }
     state.SetBytesProcessed(state.iterations() * GetFileSizeBytes(path));
+    SetWorkerThreadLimit(0);
 }
-BENCHMARK(BM_LoadTableWithStatistics)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadTableWithStatistics)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
-// The statistics alone, of a table loaded once.
+// The statistics alone, of a table loaded once, on one thread and on all.
 void BM_Statistics(benchmark::State &state)
 {
     const std::string path = CsvPath(state);
     if (path.empty())
         return;
+    SetWorkerThreadLimit(static_cast<size_t>(state.range(0)));
+    state.counters["threads"] = static_cast<double>(WorkerThreads());
     FileGrid table(path);
     for (auto _ : state) {
         table.StatsReady = false;
         Describe(table, state);
     }
+    SetWorkerThreadLimit(0);
 }
-BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Statistics)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // From the loaded table to the first paint of its view.
 void BM_ShowTable(benchmark::State &state)

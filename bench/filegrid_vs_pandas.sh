@@ -3,7 +3,8 @@
 # same run: bench_filegrid (load into a FileGrid, statistics of every column with medians, and the first
 # paint of the string-grid view) against pandas read_csv plus describe() with Debian's python3-pandas,
 # with the peak memory of both. Budgets: at most half of pandas' time, peak memory at most twice the
-# file size, first paint under 1 s.
+# file size, first paint under 1 s. The statistics run on all cores and on one; three rounds at the
+# end take both tools in turn, so that both see the same load on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
@@ -59,3 +60,18 @@ print(f"pandas {pd.__version__} read_csv + describe() of {len(frame):,} x {len(f
 PY
 pandas_mb=$(peak "$python" -c "import sys, pandas as pd; pd.read_csv(sys.argv[1]).describe()" "$csv")
 echo "peak memory, read_csv + describe(): ${pandas_mb} MB"
+
+echo "== side by side: load + statistics (all cores, one core) against read_csv + describe(), in turn"
+korvel() {
+    build-bench/bench/bench_filegrid --benchmark_filter="BM_LoadTableWithStatistics/$1/" --benchmark_format=csv \
+        2>/dev/null | awk -F, '/^"BM_LoadTableWithStatistics/ {printf "%.0f", $3}'
+}
+for round in 1 2 3; do
+    all=$(korvel 0)
+    one=$(korvel 1)
+    panda=$("$python" -c "import sys, time, pandas as pd
+start = time.perf_counter(); pd.read_csv(sys.argv[1]).describe(); print(round((time.perf_counter() - start) * 1e3))" "$csv")
+    echo "round $round: FileGrid ${all} ms all cores ($(nproc)), ${one} ms one core; pandas ${panda} ms;" \
+        "ratio $(awk -v k="$all" -v p="$panda" 'BEGIN {printf "%.2f", k / p}') all cores," \
+        "$(awk -v k="$one" -v p="$panda" 'BEGIN {printf "%.2f", k / p}') one core; load $(cut -d' ' -f1 /proc/loadavg)"
+done

@@ -59,7 +59,6 @@ std::string Nines(int digits, int decimals = -1)
     return text;
 }
 
-
 bool WithinLimits(float x)
 {
     return x > -ValueLimit && x < ValueLimit;
@@ -162,7 +161,7 @@ float FromOrderedKey(uint32_t key)
 }
 
 // The bin that holds the value of the given rank, and how many values lie in the bins before it.
-std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<uint64_t> &counts, uint64_t rank)
+template <class Count> std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<Count> &counts, uint64_t rank)
 {
     uint64_t before = 0;
     for (uint32_t bin = 0; bin < counts.size(); ++bin) {
@@ -175,10 +174,11 @@ std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<uint64_t> &counts, uin
 
 // The median of the values that are numbers, without copying or reordering them: the high 16 bits of
 // the middle values' keys come from one counting pass, the low 16 bits from a second over that bin.
-float SelectMedian(std::span<const float> v)
+// Counts of 32 bits serve any list that holds fewer values than they count to, at half the memory.
+template <class Count> float SelectMedian(std::span<const float> v)
 {
     constexpr uint32_t Bins = 1u << 16;
-    thread_local std::vector<uint64_t> counts(Bins);
+    thread_local std::vector<Count> counts(Bins);
     std::fill(counts.begin(), counts.end(), 0);
     uint64_t n = 0;
     for (float x : v) {
@@ -243,11 +243,6 @@ void StatsCalculator::Invalidate()
     medianValid_ = false;
 }
 
-bool StatsCalculator::IsNullMarker(float x) const
-{
-    return x == nullValue_ || x == NullValue;
-}
-
 bool StatsCalculator::AddValue(float x, bool nullTest)
 {
     Invalidate();
@@ -265,6 +260,8 @@ void StatsCalculator::AddText(std::string_view text)
     Invalidate();
     const std::string_view t = Trim(text);
     width_ = std::max(width_, static_cast<int>(t.size()));
+    if (AddPlainText(text, t))
+        return;
 
     // The text is read as a number once: tables feed millions of cells through here.
     float number = 0;
@@ -285,7 +282,8 @@ void StatsCalculator::AddText(std::string_view text)
         ++floats_;
         int power = 0;
         const std::string_view digits = t.substr(exponent + 1);
-        std::from_chars(digits.data() + (digits.starts_with('+') ? 1 : 0), digits.data() + digits.size(), power);
+        std::from_chars(digits.data() + (digits.starts_with('+') ? 1 : 0), digits.data() + digits.size(),
+                        power);
         const int mantissaDecimals =
             point != std::string_view::npos && point < exponent ? static_cast<int>(exponent - point - 1) : 0;
         const int decimals = std::clamp(mantissaDecimals - power, 0, 15);
@@ -304,6 +302,44 @@ void StatsCalculator::AddText(std::string_view text)
         if (t.empty())
             return;
     }
+    AddClassified(x);
+}
+
+bool StatsCalculator::AddPlainText(std::string_view text, std::string_view t)
+{
+    float number = 0;
+    int decimals = 0, digits = 0;
+    if (TryParsePlainDecimal(t, number, decimals, digits)) {
+        if (IsNullMarker(number)) {
+            ++nulls_;
+            return true;
+        }
+        if (decimals >= 0) {
+            ++floats_;
+            precision_ = std::max(precision_, decimals);
+        } else if (digits <= 9) {
+            ++ints_; // within the 32-bit range, and not the null mark: it was refused above
+        } else {
+            return false; // a whole number that may not fit 32 bits
+        }
+        AddClassified(number);
+        return true;
+    }
+    // A text that starts like no number: neither a float nor a whole number (no sign, digit, point,
+    // '$' or tab in front), so it counts as a string with its key for a value.
+    if (t.empty())
+        return false;
+    const char c = t.front();
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '$' || c == '\t')
+        return false;
+    ++nulls_;
+    ++strings_;
+    AddClassified(TextKey(text));
+    return true;
+}
+
+void StatsCalculator::AddClassified(float x)
+{
     if (precision_ < 2)
         precision_ = 1;
     if (!IsNullMarker(x) && WithinLimits(x))
@@ -323,6 +359,22 @@ void StatsCalculator::AddStrings(const std::vector<std::string> &list, int first
     outliers_ = 0;
     sd_ = mean_ = median_ = cv_ = 0;
     Invalidate();
+}
+
+void StatsCalculator::Absorb(StatsCalculator &part)
+{
+    Invalidate();
+    const auto v = part.Values();
+    values_.insert(values_.end(), v.begin(), v.end());
+    nulls_ += part.nulls_;
+    floats_ += part.floats_;
+    ints_ += part.ints_;
+    strings_ += part.strings_;
+    width_ = std::max(width_, part.width_);
+    precision_ = std::max(precision_, part.precision_);
+    part.Clear();
+    part.nulls_ = part.floats_ = part.ints_ = part.strings_ = 0;
+    part.width_ = part.precision_ = 0;
 }
 
 void StatsCalculator::ShiftValue(float x)
@@ -485,7 +537,8 @@ float StatsCalculator::GetMedian()
 {
     // Selected in place of sorting, so the order of the values (moving windows, paired columns) survives.
     if (!medianValid_) {
-        median_ = SelectMedian(Values());
+        const auto v = Values();
+        median_ = v.size() < UINT32_MAX ? SelectMedian<uint32_t>(v) : SelectMedian<uint64_t>(v);
         medianValid_ = true;
     }
     return median_;

@@ -3,7 +3,9 @@
 // median, and for columns read as text the value type, width and precision with the formats that
 // follow from them. Results are computed when first asked for after a change.
 
+#include "core/constants.h"
 #include "core/fieldtype.h"
+#include "core/largepages.h"
 
 #include <cstdint>
 #include <span>
@@ -32,6 +34,9 @@ public:
     void AddText(std::string_view text);
     // Replaces the values by those of items [first, end) of the list (end -1: to the list's end).
     void AddStrings(const std::vector<std::string> &list, int first, int end = -1);
+    // Appends part's values and adds its counts, width and precision as though its texts had been
+    // added here, then empties part (its name, null value and outlier factor stay).
+    void Absorb(StatsCalculator &part);
     // Room for n more values, so that a holder that knows how many are coming avoids regrowing the list.
     void Reserve(size_t n) { values_.reserve(values_.size() + n); }
     // Moving window: drops the oldest value and appends x, without tests or counting.
@@ -91,11 +96,16 @@ public:
     uint8_t Type() const { return type_; }
 
 private:
-    bool IsNullMarker(float x) const;
+    bool IsNullMarker(float x) const { return x == nullValue_ || x == NullValue; }
+    // AddText for the commonest cells (plain decimals, texts that start with a letter); false, with
+    // nothing changed, for the rest. t is the text without its blanks.
+    bool AddPlainText(std::string_view text, std::string_view t);
+    // Counts a classified cell's value, or a null when it is the null mark or out of range.
+    void AddClassified(float x);
     void Invalidate();
     std::string FormatByType(double value);
 
-    std::vector<float> values_;
+    std::vector<float, LargePageAllocator<float>> values_;
     size_t head_ = 0; // values_[0, head_) have left the moving window
     float sd_ = 0;
     float mean_ = 0;

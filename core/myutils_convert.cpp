@@ -122,14 +122,60 @@ float TextToFloatOrKey(std::string_view text, float defaultValue, bool useKey)
     float value = 0;
     if (TryParseFloat(text, value))
         return value;
-    if (!useKey)
-        return defaultValue;
+    return useKey ? TextKey(text) : defaultValue;
+}
+
+float TextKey(std::string_view text)
+{
     // Codes count as signed bytes, so texts with accents give the same keys as they always did.
     int sum = 0;
     const size_t count = std::min<size_t>(text.size(), static_cast<size_t>(std::max(TextKeyLength, 0)));
     for (size_t i = text.size() - count; i < text.size(); ++i)
         sum += static_cast<signed char>(text[i]);
     return static_cast<float>(sum);
+}
+
+bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, int &digits)
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char *whole = p;
+    while (p != end && isDigit(*p))
+        ++p;
+    const char *point = p != end && *p == '.' ? p : nullptr;
+    if (point)
+        for (++p; p != end && isDigit(*p);)
+            ++p;
+    if (p != end)
+        return false;
+    digits = static_cast<int>(end - whole) - (point ? 1 : 0);
+    if (digits == 0)
+        return false;
+    decimals = point ? static_cast<int>(end - point - 1) : -1;
+    // A mantissa of up to 24 bits divided by a power of ten that a float holds exactly is rounded
+    // once, correctly, as from_chars rounds it.
+    static constexpr float Powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (digits <= 19 && decimals <= 10) {
+        uint64_t mantissa = 0;
+        for (const char *q = whole; q != end; ++q)
+            if (q != point)
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
+        if (mantissa <= (uint64_t(1) << 24)) {
+            const float magnitude = static_cast<float>(mantissa) / Powers[std::max(decimals, 0)];
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
+    float parsed = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, parsed);
+    if (error != std::errc() || stop != end)
+        return false; // out of range: the general reader decides
+    value = parsed;
+    return true;
 }
 
 bool TryParseInt(std::string_view text, int &value)

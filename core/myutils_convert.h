@@ -31,6 +31,15 @@ float TextToFloatOrZero(std::string_view text);
 // counted like numbers.
 float TextToFloatOrKey(std::string_view text, float defaultValue, bool useKey);
 
+// The key value of a text as TextToFloatOrKey gives it.
+float TextKey(std::string_view text);
+
+// The commonest cell of a table, read fast: an optional '-', digits and an optional '.' with more
+// digits, nothing else (no blanks, '+' or exponent). True and the value, as TryParseFloat gives it,
+// the number of digits after the '.' (-1 without one) and the number of digits in all, for such a
+// text; false for any other text, which the general readers then take.
+bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, int &digits);
+
 // Whole numbers: decimal digits with an optional sign, or hexadecimal after '$' ("$1F", up to eight
 // digits, "$FFFFFFFF" being -1), within the 32-bit range; blanks and tabs around it are allowed.
 bool TryParseInt(std::string_view text, int &value);
@@ -95,7 +104,6 @@ private:
     std::string text_;
     std::vector<size_t> ends_;
 };
-
 
 // Wide copy of the 8-bit text for wide-character interfaces (UTF-8 when valid, else Windows-1252).
 std::wstring ToWideBuffer(const AnsiString &text);

@@ -74,6 +74,31 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2)
     painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush.Color));
 }
 
+void Canvas::FillSolid(int x1, int y1, int x2, int y2, TColor colour)
+{
+    const QImage::Format format = image_.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(colour));
+        return;
+    }
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, image_.width());
+    y2 = std::min(y2, image_.height());
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    const QRgb pixel = 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+    // The buffer the painter draws into; asking for writable bits could hand out a copy instead.
+    uchar *bits = const_cast<uchar *>(image_.constBits());
+    const qsizetype stride = image_.bytesPerLine();
+    for (int y = y1; y < y2; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        std::fill(row + x1, row + x2, pixel);
+    }
+}
+
 void Canvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     if (x2 <= x1 || y2 <= y1)

@@ -74,6 +74,9 @@ public:
     // Box primitives take (x1, y1) inclusive and (x2, y2) exclusive, the way rectangles are given
     // to the drawing code throughout.
     void FillRect(int x1, int y1, int x2, int y2); // brush only, pen ignored
+    // The same box in one colour written straight into the pixels: the fast path for the many boxes of
+    // a section. Pen, brush and pen mode are left alone.
+    void FillSolid(int x1, int y1, int x2, int y2, TColor colour);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Ellipse(int x1, int y1, int x2, int y2);
     void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);

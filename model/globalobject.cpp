@@ -158,6 +158,109 @@ void DH::ReadSettings(const NameValueList *list)
     ReadInt(*list, "DH.GraphColour", GraphColour);
 }
 
+namespace {
+
+std::string PanelKey(const char *group, int panel, const char *field)
+{
+    return std::string(group) + "." + std::to_string(panel) + "." + field;
+}
+
+void ReadText(const NameValueList &list, const std::string &key, std::string &field)
+{
+    std::string value = list.Value(key);
+    if (!value.empty())
+        field = std::move(value);
+}
+
+} // namespace
+
+void Profile::WriteSettings(NameValueList &list, int panel) const
+{
+    auto key = [panel](const char *field) { return PanelKey("Profiles", panel, field); };
+    auto flag = [&](const char *field, bool value) { list.SetValue(key(field), value ? "1" : "0"); };
+    auto number = [&](const char *field, int value) { list.SetValue(key(field), std::to_string(value)); };
+    flag("Visible", Visible);
+    flag("LinkStationRange", LinkStationRange);
+    flag("AutoScale", AutoScale);
+    number("FirstChannel", FirstChannel);
+    number("LastChannel", LastChannel);
+    list.SetValue(key("LinearLimit"), LinearLimit);
+    list.SetValue(key("MinY"), MinY);
+    list.SetValue(key("MaxY"), MaxY);
+    number("ProfileStyle", ProfileStyle);
+    list.SetValue(key("Components"), Components);
+    flag("Colour", Colour);
+    flag("Titles", Titles);
+    flag("Legend", Legend);
+    flag("Thick", Thick);
+    number("MultiStationWidth", MultiStationWidth);
+    number("HighlightInterval", HighlightInterval);
+    flag("Tau", Tau);
+}
+
+void Profile::ReadSettings(const NameValueList &list, int panel)
+{
+    auto key = [panel](const char *field) { return PanelKey("Profiles", panel, field); };
+    ReadBool(list, key("Visible").c_str(), Visible);
+    ReadBool(list, key("LinkStationRange").c_str(), LinkStationRange);
+    ReadBool(list, key("AutoScale").c_str(), AutoScale);
+    ReadInt(list, key("FirstChannel").c_str(), FirstChannel);
+    ReadInt(list, key("LastChannel").c_str(), LastChannel);
+    ReadText(list, key("LinearLimit"), LinearLimit);
+    ReadText(list, key("MinY"), MinY);
+    ReadText(list, key("MaxY"), MaxY);
+    ReadInt(list, key("ProfileStyle").c_str(), ProfileStyle);
+    ReadText(list, key("Components"), Components);
+    ReadBool(list, key("Colour").c_str(), Colour);
+    ReadBool(list, key("Titles").c_str(), Titles);
+    ReadBool(list, key("Legend").c_str(), Legend);
+    ReadBool(list, key("Thick").c_str(), Thick);
+    ReadInt(list, key("MultiStationWidth").c_str(), MultiStationWidth);
+    ReadInt(list, key("HighlightInterval").c_str(), HighlightInterval);
+    ReadBool(list, key("Tau").c_str(), Tau);
+}
+
+void GridProfile::WriteSettings(NameValueList &list, int panel) const
+{
+    auto key = [panel](const char *field) { return PanelKey("GridProfiles", panel, field); };
+    auto flag = [&](const char *field, bool value) { list.SetValue(key(field), value ? "1" : "0"); };
+    flag("Visible", Visible);
+    flag("LinkStationRange", LinkStationRange);
+    flag("AutoScale", AutoScale);
+    list.SetValue(key("MinY"), MinY);
+    list.SetValue(key("MaxY"), MaxY);
+    flag("Colour", Colour);
+    flag("Titles", Titles);
+    flag("Legend", Legend);
+    flag("Thick", Thick);
+    for (int g = 0; g < 3; ++g) {
+        const std::string grid = key("Grid.") + std::to_string(g) + ".";
+        list.SetValue(grid + "axis", std::to_string(Grids[g].axis));
+        list.SetValue(grid + "file", Grids[g].file);
+        list.SetValue(grid + "title", Grids[g].title);
+    }
+}
+
+void GridProfile::ReadSettings(const NameValueList &list, int panel)
+{
+    auto key = [panel](const char *field) { return PanelKey("GridProfiles", panel, field); };
+    ReadBool(list, key("Visible").c_str(), Visible);
+    ReadBool(list, key("LinkStationRange").c_str(), LinkStationRange);
+    ReadBool(list, key("AutoScale").c_str(), AutoScale);
+    ReadText(list, key("MinY"), MinY);
+    ReadText(list, key("MaxY"), MaxY);
+    ReadBool(list, key("Colour").c_str(), Colour);
+    ReadBool(list, key("Titles").c_str(), Titles);
+    ReadBool(list, key("Legend").c_str(), Legend);
+    ReadBool(list, key("Thick").c_str(), Thick);
+    for (int g = 0; g < 3; ++g) {
+        const std::string grid = key("Grid.") + std::to_string(g) + ".";
+        Grids[g].axis = StrToIntDefault(list.Value(grid + "axis"), 0);
+        Grids[g].file = list.Value(grid + "file");
+        Grids[g].title = list.Value(grid + "title");
+    }
+}
+
 bool ColourBarsEnabled(const std::array<ColourBarRange, 3> &ranges)
 {
     for (const auto &r : ranges)

@@ -100,6 +100,11 @@ public:
 // One panel of the multi-profile review window.
 class Profile {
 public:
+    // The panel's keys "Profiles.<panel>.<field>" in a name=value list; ShowModel is not kept.
+    void WriteSettings(NameValueList &list, int panel) const;
+    // A missing or non-numeric value keeps the field; an empty text keeps a text field.
+    void ReadSettings(const NameValueList &list, int panel);
+
     std::string Components = " ";
     bool Visible = true;
     bool LinkStationRange = true;
@@ -133,6 +138,13 @@ public:
 // One panel of the grid-sample window.
 class GridProfile {
 public:
+    // The panel's keys "GridProfiles.<panel>.<field>" and, per grid g, "GridProfiles.<panel>.Grid.<g>."
+    // followed by axis, file and title.
+    void WriteSettings(NameValueList &list, int panel) const;
+    // As Profile::ReadSettings, except that each grid's axis, file and title are always replaced
+    // (axis 0 and empty texts when missing).
+    void ReadSettings(const NameValueList &list, int panel);
+
     std::array<GridDisplay, 3> Grids;
     bool LinkStationRange = false;
     bool AutoScale = true;
@@ -192,6 +204,8 @@ public:
     std::array<ColourBarRange, 3> ColourBars; // conductance, RMS error, time constant
     bool FadeLast = false;
     int16_t FadeLastLum = 190;
+    // Show the section after each station while it is drawn.
+    bool SlowDrawing = false;
 };
 
 // True when any of the three value bars is switched on.

@@ -247,7 +247,8 @@ float ModelSection::YToRL(int32_t y) const
 float ModelSection::RLToY(float rl) const
 {
     const Span s = RLSpan();
-    return static_cast<float>(ImageHeight - (rl - s.lo) / NonZero(s.hi - s.lo, 0.001) * ImageHeight);
+    // The layout repeats this form for every layer; both must give the same pixel.
+    return static_cast<float>(ImageHeight - (rl - s.lo) * (ImageHeight / NonZero(s.hi - s.lo, 0.001)));
 }
 
 float ModelSection::StationPosition(int32_t station, float &east, float &north) const

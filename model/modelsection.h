@@ -14,10 +14,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+struct BarChart;
 
 class InterpLine;
 class QImage;
@@ -163,6 +166,10 @@ public:
     int Draw(QImage &image, QImage &second, bool logResistivity);
     // Draws the value bars (conductance, RMS error, time constant) above the section.
     void DrawValueBars(QImage &image);
+    // Fills chart with the distribution of the (log) resistivities over the clip range in bins
+    // classes, each bar in the colour of its class centre; the title is the line name. No bars for 0
+    // bins.
+    void PlotHistogram(BarChart &chart, int32_t bins, bool useLog);
     // Build the equalisation table of the linear (log) histogram; false for an empty section or an
     // inverted range. A table is built once for its range and kept until the histogram-valid flag is
     // cleared or the range it starts from changes.
@@ -235,6 +242,9 @@ public:
     std::string FileExtension;
     ComponentStationCounts ComponentCounts;
     bool HasComponents = false;
+    // Called with the picture after each drawn station while slow drawing is on, so a window can show
+    // the drawing grow.
+    std::function<void(const QImage &)> StationDrawn;
 
 private:
     struct Span {

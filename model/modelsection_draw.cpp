@@ -15,7 +15,7 @@
 namespace {
 constexpr int TableBins = GridHistogram::Bins;
 
-double Span(double lo, double hi)
+double ColourSpan(double lo, double hi)
 {
     const double span = hi - lo;
     return span <= 0 ? 0.001 : span;
@@ -34,9 +34,10 @@ TColor TableColour(const COLOURS &colours, int index)
     return entries[static_cast<size_t>(index)];
 }
 
-TColor ScaledColour(const COLOURS &colours, float value, float lo, float hi, bool invert)
+// scale: 255 / ColourSpan(lo, hi), worked out once per drawing.
+TColor ScaledColour(const COLOURS &colours, float value, float lo, double scale, bool invert)
 {
-    int index = TruncSaturated<int>((value - lo) / Span(lo, hi) * 255);
+    int index = TruncSaturated<int>((value - lo) * scale);
     if (index < 0)
         index = 0;
     if (invert)
@@ -44,10 +45,17 @@ TColor ScaledColour(const COLOURS &colours, float value, float lo, float hi, boo
     return TableColour(colours, index);
 }
 
-TColor EqualisedColour(const COLOURS &colours, GridHistogram &h, float value, bool invert)
+// The bins per unit of value of the histogram's table, 0 for an empty range.
+double BinsPerUnit(const GridHistogram &h)
 {
     const double width = (static_cast<double>(h.Max) - h.Min) / TableBins;
-    const double at = width > 0 ? (value - h.Min) / width : 0;
+    return width > 0 ? 1 / width : 0;
+}
+
+// binsPerUnit: BinsPerUnit(h), worked out once per drawing.
+TColor EqualisedColour(const COLOURS &colours, GridHistogram &h, double binsPerUnit, float value, bool invert)
+{
+    const double at = (value - h.Min) * binsPerUnit;
     int level = 0;
     if (at >= 0) {
         const int bin = std::min(TruncSaturated<int>(at), TableBins - 1);
@@ -91,6 +99,36 @@ std::string General(double value, int digits)
 }
 enum class Column { Draw, Skip, Stop };
 
+// A run of pixel rows [top, bottom); empty when bottom <= top.
+struct Rows {
+    int top = 0;
+    int bottom = 0;
+};
+
+// The rows a station's layer boxes paint without a gap between them; empty when they leave one.
+Rows PaintedRows(const modelStation &s, int stripe)
+{
+    Rows run;
+    bool first = true;
+    for (const layerDef &l : s.Layers) {
+        if (!l.Visible)
+            continue;
+        const int top = l.PixelTop, bottom = l.PixelTop + l.PixelHeight + stripe;
+        if (bottom <= top)
+            continue;
+        if (first) {
+            run = {top, bottom};
+            first = false;
+        } else if (top > run.bottom || bottom < run.top) {
+            return {};
+        } else {
+            run.top = std::min(run.top, top);
+            run.bottom = std::max(run.bottom, bottom);
+        }
+    }
+    return run;
+}
+
 // Whether a station's column is drawn: left of the image or of another component it is skipped, and
 // the first station right of the image ends the drawing.
 Column ColumnOf(const modelStation &s, int width, bool filter)
@@ -118,13 +156,26 @@ void ModelSection::LayoutStations(int32_t width, int32_t height)
     GridHistogram &histogram = LogColouring ? LogHistogram : LinearHistogram;
     if (Equalise)
         histogram.Counts.fill(0); // counts of this layout only
+    // The vertical mapping of RLToY, taken out of the loop over a million layers.
+    const Span rl = RLSpan();
+    const double rlPixels = ImageHeight / (rl.hi - rl.lo == 0 ? 0.001 : rl.hi - rl.lo); // as RLToY
+    // Divisions taken out of the loop over a million layers.
+    const double logScale = 255 / ColourSpan(ClipMinLogRes, ClipMaxLogRes);
+    const double linearScale = 255 / ColourSpan(ClipMinRes, ClipMaxRes);
+    const double pixelsPerMetre = height / span;
+    const double binsPerUnit = BinsPerUnit(histogram);
+    // Colour by layer: one table per layer index, its range that layer's.
+    std::vector<COLOURS> layerTables;
+    int32_t nextX = Stations.empty() ? 0 : StationToX(Stations[0].Station);
     for (size_t i = 0; i < Stations.size(); ++i) {
         modelStation &s = Stations[i];
-        s.PixelX = StationToX(s.Station);
-        if (i + 1 < Stations.size())
-            s.PixelWidth = StationToX(Stations[i + 1].Station) + 1 - s.PixelX;
-        else if (i > 0)
+        s.PixelX = nextX;
+        if (i + 1 < Stations.size()) {
+            nextX = StationToX(Stations[i + 1].Station);
+            s.PixelWidth = nextX + 1 - s.PixelX;
+        } else if (i > 0) {
             s.PixelWidth = Stations[i - 1].PixelWidth;
+        }
         if (s.PixelWidth < 1)
             s.PixelWidth = 2;
         if (s.PixelX + s.PixelWidth < 0)
@@ -134,9 +185,10 @@ void ModelSection::LayoutStations(int32_t width, int32_t height)
         for (size_t k = 0; k < s.Layers.size(); ++k) {
             layerDef &l = s.Layers[k];
             const float thickness = l.Thickness < 0 ? BottomLayerThickness : l.Thickness;
-            l.PixelTop = TruncSaturated<int16_t>(RLToY(l.TopRL));
+            l.PixelTop =
+                TruncSaturated<int16_t>(static_cast<float>(ImageHeight - (l.TopRL - rl.lo) * rlPixels));
             l.PixelMargin = 5;
-            l.PixelHeight = TruncSaturated<int16_t>(thickness / span * height);
+            l.PixelHeight = TruncSaturated<int16_t>(thickness * pixelsPerMetre);
             l.Visible = true;
             if (MaxSectionDepth > 0) {
                 const float depthTop = s.SurfaceRL - l.TopRL;
@@ -145,23 +197,25 @@ void ModelSection::LayoutStations(int32_t width, int32_t height)
                     continue;
                 }
                 if (depthTop + thickness > MaxSectionDepth)
-                    l.PixelHeight = TruncSaturated<int16_t>((MaxSectionDepth - depthTop) / span * height);
+                    l.PixelHeight = TruncSaturated<int16_t>((MaxSectionDepth - depthTop) * pixelsPerMetre);
             }
             if (ColourByLayer) {
-                COLOURS layerColours(0, InvertColour);
-                const MinMax &range = LayerResRanges[static_cast<int32_t>(k)];
-                layerColours.SetRange(range.min, range.max);
-                l.LinearColour = l.LogColour = layerColours.ColourForValue(l.Resistivity, false);
+                while (layerTables.size() <= k) {
+                    COLOURS table(0, InvertColour);
+                    const MinMax &range = LayerResRanges[static_cast<int32_t>(layerTables.size())];
+                    table.SetRange(range.min, range.max);
+                    layerTables.push_back(std::move(table));
+                }
+                l.LinearColour = l.LogColour = layerTables[k].ColourForValue(l.Resistivity, false);
             } else if (Thematic) {
                 l.LinearColour = l.LogColour = Globals.ThematicColours.ColourOf(l.LogResistivity);
             } else {
-                l.LogColour =
-                    ScaledColour(Colours, l.LogResistivity, ClipMinLogRes, ClipMaxLogRes, InvertColour);
-                l.LinearColour = ScaledColour(Colours, l.Resistivity, ClipMinRes, ClipMaxRes, InvertColour);
+                l.LogColour = ScaledColour(Colours, l.LogResistivity, ClipMinLogRes, logScale, InvertColour);
+                l.LinearColour = ScaledColour(Colours, l.Resistivity, ClipMinRes, linearScale, InvertColour);
                 if (Equalise) {
                     TColor &c = LogColouring ? l.LogColour : l.LinearColour;
-                    c = EqualisedColour(Colours, histogram, LogColouring ? l.LogResistivity : l.Resistivity,
-                                        InvertColour);
+                    c = EqualisedColour(Colours, histogram, binsPerUnit,
+                                        LogColouring ? l.LogResistivity : l.Resistivity, InvertColour);
                 }
             }
             l.FinalColour = LogColouring ? l.LogColour : l.LinearColour;
@@ -174,9 +228,11 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
     if (image.isNull())
         return 0;
     if (!NeedsRedraw && !second.isNull() && second.size() == image.size()) {
-        image = second.copy();
+        image = second; // shared until the overlays draw over it
         return 0;
     }
+    // The old cache is stale; dropped first, it does not make the picture copy itself when painted.
+    second = QImage();
     LogColouring = logResistivity;
     const int W = image.width(), H = image.height();
     int drawn = 0, leftX = 0, rightX = 0;
@@ -195,12 +251,24 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         const TColor fade = FadeColour(Globals.RMSColour);
         const bool filter = !Globals.Component.empty() && HasComponents;
         leftX = W;
-        for (const modelStation &s : Stations) {
+        // Rows of the next station's column that it will paint over anyway: the pixels of this station
+        // under them are not written at all. Where five thousand stations share a thousand columns this
+        // saves most of the work, and the picture is the same.
+        const bool slow = Globals.SlowDrawing && StationDrawn;
+        for (size_t i = 0; i < Stations.size(); ++i) {
+            const modelStation &s = Stations[i];
             const Column column = ColumnOf(s, W, filter);
             if (column == Column::Stop)
                 break;
             if (column == Column::Skip)
                 continue;
+            Rows covered;
+            if (!slow && i + 1 < Stations.size()) {
+                const modelStation &next = Stations[i + 1];
+                if (next.PixelX <= s.PixelX && next.PixelX + next.PixelWidth >= s.PixelX + s.PixelWidth &&
+                    ColumnOf(next, W, filter) == Column::Draw)
+                    covered = PaintedRows(next, stripe);
+            }
             const bool faded = Globals.RMSThresholdOn && EMProfile &&
                                EMProfile->GetStationRMSError(s.Station) > Globals.RMSThreshold;
             bool any = false;
@@ -208,21 +276,30 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
                 const layerDef &l = s.Layers[k];
                 if (!l.Visible)
                     continue;
+                any = true;
+                const int top = l.PixelTop, bottom = l.PixelTop + l.PixelHeight + stripe;
+                if (top >= covered.top && bottom <= covered.bottom)
+                    continue;
                 TColor colour = logResistivity ? l.LogColour : l.LinearColour;
                 if (k + 1 == s.Layers.size() && Globals.FadeLast)
                     colour = ColourWithLuminance(colour, Globals.FadeLastLum);
                 if (faded)
                     colour =
                         Globals.RMSColourFade ? ColourWithLuminance(colour, Globals.RMSFadeLuminance) : fade;
-                c.Brush.Color = colour;
-                c.Rectangle(s.PixelX, l.PixelTop, s.PixelX + s.PixelWidth,
-                            l.PixelTop + l.PixelHeight + stripe);
-                any = true;
+                const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
+                if (covered.bottom <= covered.top || bottom <= covered.top || top >= covered.bottom) {
+                    c.FillSolid(x1, top, x2, bottom, colour);
+                } else {
+                    c.FillSolid(x1, top, x2, std::min(bottom, covered.top), colour);
+                    c.FillSolid(x1, std::max(top, covered.bottom), x2, bottom, colour);
+                }
             }
             if (any) {
                 ++drawn;
                 leftX = std::min(leftX, s.PixelX);
                 rightX = std::max(rightX, s.PixelX);
+                if (slow)
+                    StationDrawn(image);
             }
         }
 
@@ -267,7 +344,7 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         }
         c.Font.Size = 8;
     }
-    second = image.copy();
+    second = image; // shared: the first overlay drawn over the picture makes the copy
     NeedsRedraw = false;
     return drawn;
 }

@@ -132,6 +132,23 @@ void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
 
 template <bool AtLineEnd = false> size_t CountCells(std::string_view line, SplitRule rule)
 {
+    // Most lines of a large table hold neither quotes nor blanks: their cells are their separators
+    // and one, found without splitting them.
+    const auto sep = static_cast<unsigned char>(rule.separator);
+    if (sep > 32 && sep != '"') {
+        size_t seps = 0;
+        const char *p = line.data();
+        const char *end = p + line.size();
+        for (; p != end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == sep)
+                ++seps;
+            else if (c <= 32 || c == '"')
+                break;
+        }
+        if (p == end || (AtLineEnd && (*p == '\r' || *p == '\n')))
+            return p == line.data() ? 0 : seps + 1;
+    }
     size_t count = 0;
     ForEachCell<AtLineEnd>(line, rule, [&count](std::string_view) { ++count; });
     return count;

@@ -1,6 +1,7 @@
 #include "tables/filegrid.h"
 
 #include "core/inlines.h"
+#include "core/workers.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
 #include "tables/textcase.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr int FirstLinesCount = 10;
 // A text table never holds a NUL byte; one among the first bytes marks a binary file.
 constexpr size_t BinaryProbeBytes = 65536;
+// Rows per job when the cells of every row are counted on all cores.
+constexpr size_t CountJobRows = 8192;
 
 void ReportReadProblem(const std::string &message, const std::string &fileName)
 {
@@ -42,6 +45,7 @@ std::shared_ptr<TextBlock> ReadWholeFile(const std::string &fileName, std::strin
     const size_t expected =
         ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
     auto block = std::make_shared<TextBlock>(expected + 1);
+    PreferLargePages(block->data(), expected);
     size_t filled = 0;
     for (;;) {
         if (filled == block->capacity()) {
@@ -205,12 +209,25 @@ void FileGrid::SplitLinesIntoRows(size_t first, SplitRule rule)
             --count;
         rows_.ShareLines(Lines, count);
         const auto &text = *Lines.SharedText();
-        for (size_t i = 0; i < count; ++i) {
-            size_t offset = 0;
-            Lines.InText(i, offset);
-            widest = std::max(
-                widest, CountCells<true>(std::string_view(text.data() + offset, text.size() - offset), rule));
-        }
+        // The widest row, found on all cores: each thread keeps the widest of the rows it counted.
+        const size_t jobs = (count + CountJobRows - 1) / CountJobRows;
+        const size_t threads = std::min(WorkerThreads(), jobs);
+        std::vector<size_t> widestOf(std::max<size_t>(threads, 1), widest);
+        RunInOrder(
+            jobs, threads,
+            [&](size_t job, size_t worker) {
+                size_t most = widestOf[worker];
+                for (size_t i = job * CountJobRows; i < std::min(count, (job + 1) * CountJobRows); ++i) {
+                    size_t offset = 0;
+                    Lines.InText(i, offset);
+                    most = std::max(
+                        most,
+                        CountCells<true>(std::string_view(text.data() + offset, text.size() - offset), rule));
+                }
+                widestOf[worker] = most;
+            },
+            [](size_t, size_t) {});
+        widest = *std::max_element(widestOf.begin(), widestOf.end());
         ColCount = static_cast<int>(widest);
         RowCount = static_cast<int>(rows_.Count());
         return;

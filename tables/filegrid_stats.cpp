@@ -3,16 +3,21 @@
 #include "tables/filegrid.h"
 
 #include "core/constants.h"
+#include "core/workers.h"
 #include "tables/commatext.h"
 #include "tables/stringgrid.h"
 #include "tables/textblock.h"
 
 #include <algorithm>
-#include <deque>
+#include <memory>
 
 namespace {
 
 constexpr int StatisticRows = 18;
+// Cells per job of the statistics: enough to outweigh the hand-over, few enough that the threads'
+// own values stay small beside the columns' (a large table's values fill most of the memory it takes
+// beside its text).
+constexpr size_t StatsJobCells = 16384;
 
 } // namespace
 
@@ -41,46 +46,76 @@ bool FileGrid::ComputeColumnStats(int col)
         }
     if (!any)
         return StatsReady;
-    // The rows are split once, a block at a time, and each column then takes its cells of the block in
-    // one run: its values are written one after the other rather than all columns' in turn. Cells missing
-    // from a short row count as empty texts.
+    // The rows are split in jobs of a few thousand rows, on as many threads as the machine has. Each
+    // thread adds its job's cells to calculators of its own, which are then emptied into the columns'
+    // in the order of the rows: the values and counts come out as they would on one thread. Cells
+    // missing from a short row count as empty texts.
     const int first = std::max(FirstDataRow, 0);
+    const size_t rows = static_cast<size_t>(std::max(RowCount - first, 0));
     // A dense table fills every column on every row, so each list is sized for all rows at once. A
     // sparse one (many columns, few of them filled) is not: its rows could not hold those values.
-    const size_t expected = static_cast<size_t>(std::max(RowCount - first, 0));
     const size_t textBytes = Lines.SharedText() ? Lines.SharedText()->size() : 0;
-    if (expected * static_cast<size_t>(columns) <= textBytes / 4)
-        for (StatsCalculator *stats : targets)
-            if (stats) {
-                stats->Reserve(expected);
-                PreferLargePages(stats->Values().data() + stats->Values().size(), expected * sizeof(float));
-            }
-    const int block = std::clamp(65536 / std::max(columns, 1), 1, std::max(RowCount - first, 1));
-    std::vector<std::string_view> cells(static_cast<size_t>(block) * static_cast<size_t>(columns));
-    std::deque<std::string> decoded;
-    for (int start = first; start < RowCount; start += block) {
-        const int rows = std::min(block, RowCount - start);
-        std::fill(cells.begin(), cells.end(), std::string_view());
-        decoded.clear();
-        for (int r = 0; r < rows; ++r) {
-            std::string_view *row = cells.data() + static_cast<size_t>(r) * static_cast<size_t>(columns);
-            rows_.ForEachLasting(static_cast<size_t>(start + r), decoded,
-                                 [&](size_t c, std::string_view cell) {
-                                     if (c < static_cast<size_t>(columns))
-                                         row[c] = cell;
-                                 });
+    const size_t jobRows = std::max<size_t>(StatsJobCells / static_cast<size_t>(columns), 1);
+    const size_t jobs = (rows + jobRows - 1) / jobRows;
+    const size_t threads = std::min(WorkerThreads(), jobs);
+    // The lists' fresh memory is made on all cores, a column each.
+    const auto none = [](size_t, size_t) {};
+    if (rows * static_cast<size_t>(columns) <= textBytes / 4)
+        RunInOrder(
+            static_cast<size_t>(columns), threads,
+            [&](size_t c, size_t) {
+                if (StatsCalculator *stats = targets[c]) {
+                    stats->Reserve(rows);
+                    PreferLargePages(stats->Values().data() + stats->Values().size(), rows * sizeof(float));
+                }
+            },
+            none);
+    // Per thread, a calculator per column asked for.
+    std::vector<std::vector<std::unique_ptr<StatsCalculator>>> parts(threads);
+    for (auto &part : parts)
+        for (StatsCalculator *stats : targets) {
+            part.push_back(stats ? std::make_unique<StatsCalculator>(stats->OutlierFactor()) : nullptr);
+            if (stats)
+                part.back()->SetNullValue(stats->GetNullValue());
         }
+    const auto work = [&](size_t job, size_t worker) {
+        const auto &part = parts[worker];
+        const size_t from = static_cast<size_t>(first) + job * jobRows;
+        const size_t to = std::min(from + jobRows, static_cast<size_t>(first) + rows);
+        for (size_t r = from; r < to; ++r) {
+            size_t filled = 0;
+            rows_.ForEach(r, [&](size_t c, std::string_view cell) {
+                if (c < static_cast<size_t>(columns)) {
+                    if (StatsCalculator *stats = part[c].get())
+                        stats->AddText(cell);
+                    filled = c + 1;
+                }
+            });
+            for (size_t c = filled; c < static_cast<size_t>(columns); ++c)
+                if (StatsCalculator *stats = part[c].get())
+                    stats->AddText(std::string_view());
+        }
+    };
+    const auto commit = [&](size_t, size_t worker) {
         for (int c = 0; c < columns; ++c)
             if (StatsCalculator *stats = targets[static_cast<size_t>(c)])
-                for (int r = 0; r < rows; ++r)
-                    stats->AddText(cells[static_cast<size_t>(r) * static_cast<size_t>(columns) +
-                                         static_cast<size_t>(c)]);
-    }
+                stats->Absorb(*parts[worker][static_cast<size_t>(c)]);
+    };
+    RunInOrder(jobs, threads, work, commit);
+    parts.clear();
+    // Then each column's statistics and median, the columns side by side.
+    RunInOrder(
+        static_cast<size_t>(columns), threads,
+        [&](size_t c, size_t) {
+            if (StatsCalculator *stats = targets[c]) {
+                stats->GetMean();
+                stats->GetMedian();
+            }
+        },
+        none);
     for (int c = 0; c < columns; ++c)
-        if (StatsCalculator *stats = targets[static_cast<size_t>(c)]) {
-            stats->GetMean();
+        if (targets[static_cast<size_t>(c)])
             statsDone_[static_cast<size_t>(c)] = true;
-        }
     return StatsReady;
 }
 

@@ -3,6 +3,8 @@
 // it: a table's rows start as the very references of its lines, so a large file does not pay for them
 // twice.
 
+#include "core/largepages.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,9 @@
 
 class SharedRefs {
 public:
+    // A large table holds millions of references: they take large pages.
+    using Refs = std::vector<uint64_t, LargePageAllocator<uint64_t>>;
+
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     uint64_t operator[](size_t i) const { return (*refs_)[i]; }
@@ -22,7 +27,7 @@ public:
     }
     void clear()
     {
-        refs_ = std::make_shared<std::vector<uint64_t>>();
+        refs_ = std::make_shared<Refs>();
         count_ = 0;
     }
     void reserve(size_t n) { Own().reserve(n); }
@@ -53,14 +58,14 @@ public:
 
 private:
     // The list to change: a copy of its own once it is shared.
-    std::vector<uint64_t> &Own()
+    Refs &Own()
     {
         if (refs_.use_count() > 1 || refs_->size() != count_)
-            refs_ = std::make_shared<std::vector<uint64_t>>(
-                refs_->begin(), refs_->begin() + static_cast<std::ptrdiff_t>(count_));
+            refs_ =
+                std::make_shared<Refs>(refs_->begin(), refs_->begin() + static_cast<std::ptrdiff_t>(count_));
         return *refs_;
     }
 
-    std::shared_ptr<std::vector<uint64_t>> refs_ = std::make_shared<std::vector<uint64_t>>();
+    std::shared_ptr<Refs> refs_ = std::make_shared<Refs>();
     size_t count_ = 0;
 };

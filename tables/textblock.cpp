@@ -1,45 +1,10 @@
 #include "tables/textblock.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
-#include <sys/mman.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr size_t LargePage = size_t(2) << 20;
-
-} // namespace
-
-void PreferLargePages(const void *data, size_t bytes)
-{
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (begin + LargePage - 1) / LargePage * LargePage;
-    const uintptr_t last = (begin + bytes) / LargePage * LargePage;
-    if (last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-    // The pages are made in one call rather than one fault at a time as they are first written.
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t from = (begin + page - 1) / page * page;
-    const uintptr_t to = (begin + bytes) / page * page;
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
-}
 
 TextBlock::TextBlock(size_t capacity)
 {
-    const size_t rounded = (std::max<size_t>(capacity, 1) + LargePage - 1) / LargePage * LargePage;
-    if (capacity >= 2 * LargePage) {
-        base_ = static_cast<char *>(std::aligned_alloc(LargePage, rounded));
-        if (base_)
-            madvise(base_, rounded, MADV_HUGEPAGE);
-    } else {
-        base_ = static_cast<char *>(std::malloc(std::max<size_t>(capacity, 1)));
-    }
-    if (!base_)
-        throw std::bad_alloc();
+    base_ = static_cast<char *>(AllocateLarge(capacity));
     allocated_ = true;
     data_ = base_;
     capacity_ = capacity;
@@ -54,7 +19,7 @@ TextBlock::TextBlock(std::string text) : own_(std::move(text))
 TextBlock::~TextBlock()
 {
     if (allocated_)
-        std::free(base_);
+        FreeLarge(base_, capacity_);
 }
 
 void TextBlock::SetSize(size_t size)

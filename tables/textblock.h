@@ -1,6 +1,8 @@
 #pragma once
 // A block of text held once and shared by the lines and rows that point into it.
 
+#include "core/largepages.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,7 +35,3 @@ private:
     size_t capacity_ = 0;
     bool allocated_ = false;
 };
-
-// Asks for large memory pages for the whole 2 MB pages inside the range, for a large buffer that is
-// about to be filled.
-void PreferLargePages(const void *data, size_t bytes);

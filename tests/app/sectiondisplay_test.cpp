@@ -1,9 +1,11 @@
 // The section display of the main window driven headless on a copy of the demo project: which lines
 // are displayed, their images, and that changes of the view redraw without writing any file.
 
+#include "app/aemhistograms.h"
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "app/sectionimage.h"
+#include "grids/ui/barchartview.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
@@ -347,4 +349,62 @@ TEST_F(SectionDisplayTest, AGreaterExaggerationShowsLessDepth)
     EXPECT_NEAR(span5, span1 / 5, span1 * 1e-4);
     AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
     EXPECT_FLOAT_EQ(ds->Section()->ViewMinRL, form.Data->ViewMinRL);
+}
+
+TEST_F(SectionDisplayTest, TheHistogramWindowHasAChartPerDisplayedLine)
+{
+    TMainForm &form = Start();
+    form.FilesComboBox->setCurrentIndex(0);
+    form.FilesComboBoxChange();
+    SetCount("SectCount3"); // lines 1, 0 and none
+    form.AllSectionHistograms1Click();
+    ASSERT_TRUE(AEMHistogramForm->isVisible());
+    for (int position = 0; position < 3; ++position) {
+        BarChartView *chart = AEMHistogramForm->Charts[position];
+        const int line = form.DisplayedLines[position];
+        if (form.Data->IsValid(line)) {
+            EXPECT_TRUE(chart->isVisible()) << position;
+            EXPECT_EQ(chart->Chart().bars.size(), 35u);
+            EXPECT_EQ(chart->Chart().title, form.Data->GetDataSet(line)->Section()->LineName);
+        } else {
+            EXPECT_FALSE(chart->isVisible()) << position;
+            EXPECT_TRUE(chart->Chart().bars.empty());
+        }
+    }
+    for (size_t k = 3; k < AEMHistogramForm->Charts.size(); ++k)
+        EXPECT_FALSE(AEMHistogramForm->Charts[k]->isVisible()) << k;
+}
+
+TEST_F(SectionDisplayTest, UnloadingReadsTheDisplayedLinesAgainWithoutAsking)
+{
+    TMainForm &form = Start();
+    form.FilesComboBox->setCurrentIndex(3);
+    form.FilesComboBoxChange();
+    SetCount("SectCount3");
+    const QImage picture = form.SectionImageOf(3)->Picture().copy();
+    form.UnloadSections1Click(); // the strict interaction fails the test on any question
+    EXPECT_EQ(form.Data->LineCount(), 7);
+    for (int line : {4, 3, 2})
+        EXPECT_TRUE(form.Data->GetDataSet(line)->Loaded) << line;
+    for (int line : {0, 1, 5, 6})
+        EXPECT_FALSE(form.Data->GetDataSet(line)->Loaded) << line;
+    ASSERT_NE(form.SectionImageOf(3), nullptr);
+    EXPECT_EQ(form.SectionImageOf(3)->Picture(), picture);
+}
+
+TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndStaysEmpty)
+{
+    TMainForm &form = Start();
+    SetCount("SectCount3");
+    fs::remove(project + "/L1050.cdi"); // gone since the folder was read
+    ScriptedInteraction ui;
+    form.FilesComboBox->setCurrentIndex(5);
+    form.FilesComboBoxChange();
+    EXPECT_TRUE(ui.Saw("Failed to load L1050.cdi"));
+    EXPECT_FALSE(form.Data->GetDataSet(5)->Loaded);
+    // The lines around it are drawn; it is not.
+    EXPECT_EQ(form.DisplayedLines, (std::vector<int>{6, 5, 4}));
+    EXPECT_EQ(Colours(form.SectionImageOf(5)->Picture()), 1);
+    EXPECT_TRUE(form.Data->GetDataSet(5)->Section()->NeedsRedraw);
+    EXPECT_GE(Colours(form.SectionImageOf(6)->Picture()), 8);
 }

@@ -104,7 +104,7 @@ TEST_F(SettingsTest, EveryKeyIsWrittenAndReadBackAfterARestartFromItsOwnStore)
         if (key.Store != SettingStore::WriteOnly) {
             EXPECT_EQ(restarted.Text(key.Key), written.Text(key.Key));
         }
-        const bool fileOnly = key.Store == SettingStore::File;
+        const bool fileOnly = key.Store == SettingStore::File || key.Group == SettingGroup::CDIPage;
         const bool registryOnly = key.Store == SettingStore::StartupDefault;
         EXPECT_EQ(InFile(key.Key), !registryOnly);
         EXPECT_EQ(InRegistry(key.Key), !fileOnly);
@@ -290,6 +290,7 @@ TEST_F(SettingsTest, StartupFolderKeysStayInTheRegistryAndFileTypesInTheFile)
     TMainForm form;
     form.FormCreate();
     form.CurrentFolder = folder;
+    form.LoadStartupSettings();
     form.CheckListBoxFileTypes->item(0)->setCheckState(Qt::Checked);
     form.CheckListBoxFileTypes->item(2)->setCheckState(Qt::Checked);
     form.CheckBoxOverrideFileTypes->setChecked(true);
@@ -325,6 +326,8 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     file.SetValue("LineDirectionFile", "dirs.txt");
     file.SetValue("Plan.FileName", "plan=v2.csv");
     file.SetValue("DH.SearchRadius", "350");
+    file.SetValue("Profiles.1.LastChannel", "12");
+    file.SetValue("GridProfiles.3.Grid.0.file", "mag.grd");
     ASSERT_TRUE(file.SaveToFile(ini));
 
     TMainForm form;
@@ -337,6 +340,8 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     EXPECT_EQ(InterpLayer.On[1], 1);
     EXPECT_EQ(Globals.CDISettings.FirstIDX, 33);
     EXPECT_FLOAT_EQ(Globals.GridSurfaceFactor, 0.25f);
+    EXPECT_EQ(Globals.Profiles[1].LastChannel, 12);
+    EXPECT_EQ(Globals.GridProfiles[3].Grids[0].file, "mag.grd");
     EXPECT_EQ(FromUi(form.LabeledEditLineDirectionFile->text()), "dirs.txt");
     EXPECT_EQ(FromUi(form.EditPlanMapFile->text()), "plan=v2.csv");
 
@@ -347,6 +352,12 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     EXPECT_EQ(form.ReadProjectSetting("GridSample.Factor"), "0.25");
     EXPECT_EQ(form.ReadProjectSetting("Plan.FileName"), "plan=v2.csv");
     EXPECT_EQ(form.ReadProjectSetting("DH.SearchRadius"), "350");
+    Globals.Profiles[1].Tau = true;
+    form.SaveSettings();
+    EXPECT_EQ(form.ReadProjectSetting("Profiles.1.Tau"), "1");
+    EXPECT_EQ(form.ReadProjectSetting("Profiles.1.LastChannel"), "12");
+    EXPECT_EQ(form.ReadProjectSetting("GridProfiles.3.Grid.0.file"), "mag.grd");
+    EXPECT_EQ(form.ReadProjectSetting("GridProfiles.0.Grid.2.axis"), "0");
 }
 
 TEST_F(SettingsTest, SectionRangesFollowTheCentralLineAndTheViewComesBackOnlyWithItsLine)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts korvel on the fixture project under a virtual X server, takes a screenshot of the screen and
-# checks that the main window is there and drawn (not a blank screen).
-# Usage: xvfb_screenshot.sh <korvel executable> <fixture project folder> <screenshot file>
+# Starts korvel on a copy of a project under a virtual X server with five sections displayed, takes a
+# screenshot of the screen (a PNG a person can open) and checks that the main window is there and
+# that five coloured section areas are stacked in it.
+# Usage: xvfb_screenshot.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
 korvel=$1
 fixture=$2
@@ -25,12 +26,14 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$fixture" "$work/project"
+# Five sections around the fourth line.
+printf '\r\nSectionCount=5\r\nStartup.File=L1030.cdi\r\n' >>"$work/project/Korvel.ini"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 
 # Everything below runs inside the virtual display.
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
   set -euo pipefail
   XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
     QT_QPA_PLATFORM=xcb "$KORVEL" "$PROJECT" >"$WORK/korvel.log" 2>&1 &
@@ -46,9 +49,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   if [ -z "$found" ]; then
     echo "no main window with the caption \"Korvel DB: ...\" appeared"; xwininfo -root -tree; kill "$pid"; exit 1
   fi
-  sleep 2 # the first drawing runs a second after start-up
+  sleep 4 # the first drawing runs a second after start-up
   if [ "$GRABBER" = import ]; then import -window root "$SHOT"; else xwd -root -silent | convert xwd:- "$SHOT"; fi
   xwininfo -root -tree | grep "Korvel" > "$WORK/windows.txt" || true
+  xwininfo -root -tree | grep "\"Korvel DB: " | head -1 > "$WORK/main.txt" || true
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 '
@@ -58,6 +62,27 @@ colours=$(identify -format '%k' "$shot")
 echo "Screenshot $shot holds $colours colours"
 if [ "$colours" -lt 8 ]; then
   echo "FAIL: the screen is blank"
+  exit 1
+fi
+
+# The main window's place on the screen, from its line "WxH+X+Y  +X+Y".
+read -r W H X Y < <(grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' "$work/main.txt" | head -1 | tr 'x+' '  ')
+# Down one column of the window, a third of the way across (past the end labels, short of the
+# title), the rows in strong colours belong to sections; the light background below each section's
+# half-space and the grey of the window are not. Runs of such rows, each at least 20 rows tall, are
+# the coloured section areas.
+column=$((X + W / 3))
+runs=$(convert "$shot" -crop "1x${H}+${column}+${Y}" +repage txt:- | awk -F'[(),]' '
+  /^[0-9]+,[0-9]+:/ {
+    r = $3 + 0; g = $4 + 0; b = $5 + 0
+    hi = r; if (g > hi) hi = g; if (b > hi) hi = b
+    lo = r; if (g < lo) lo = g; if (b < lo) lo = b
+    if (hi - lo > 100) { run++ } else { if (run >= 20) n++; run = 0 }
+  }
+  END { if (run >= 20) n++; print n + 0 }')
+echo "Coloured section areas down the window: $runs"
+if [ "$runs" -lt 5 ]; then
+  echo "FAIL: expected five drawn sections"
   exit 1
 fi
 echo "PASS"

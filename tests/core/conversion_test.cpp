@@ -2,12 +2,15 @@
 
 #include <QTemporaryDir>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace std::chrono;
 
@@ -46,6 +49,86 @@ TEST(NumberParsing, FloatTextsAndDefaults)
     EXPECT_EQ(StrToDoubleDefault("abc", -1), -1);
     EXPECT_EQ(TextToFloatOrZero("abc"), 0.0f);
     EXPECT_EQ(TextToFloatOrZero("4.25"), 4.25f);
+}
+
+// The quick reader of plain decimals takes only what the general reader reads, and to the same float,
+// bit for bit; everything else it leaves to the general reader.
+TEST(NumberParsing, PlainDecimalsReadAsTheGeneralReaderReadsThem)
+{
+    struct Case {
+        const char *text;
+        bool plain;
+        int decimals, digits;
+    } cases[] = {
+        {"12", true, -1, 2},
+        {"-0", true, -1, 1},
+        {"-0.0", true, 1, 2},
+        {".5", true, 1, 1},
+        {"5.", true, 0, 1},
+        {"-.5", true, 1, 1},
+        {"500012.50", true, 2, 8},
+        {"0000000012", true, -1, 10},
+        {"16777217", true, -1, 8},
+        {"16777216.5", true, 1, 9},
+        {"0.1234567890123456789", true, 19, 20},
+        {"1234567890123456789012", true, -1, 22},
+        {"-99999", true, -1, 5},
+        {" 12 ", false, 0, 0},
+        {"+3", false, 0, 0},
+        {"1e3", false, 0, 0},
+        {"1E-3", false, 0, 0},
+        {"1,5", false, 0, 0},
+        {"inf", false, 0, 0},
+        {"nan", false, 0, 0},
+        {"0x10", false, 0, 0},
+        {"", false, 0, 0},
+        {"-", false, 0, 0},
+        {".", false, 0, 0},
+        {"-.", false, 0, 0},
+        {"1.2.3", false, 0, 0},
+        {"--1", false, 0, 0},
+        {"\t7", false, 0, 0},
+        {"1e39", false, 0, 0},
+        {"1000000000000000000000000000000000000000000", false, 0, 0},
+        {"0.00000000000000000000000000000000000000000000001", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        float value = 0, general = 0;
+        int decimals = 0, digits = 0;
+        const bool plain = TryParsePlainDecimal(c.text, value, decimals, digits);
+        EXPECT_EQ(plain, c.plain) << '"' << c.text << '"';
+        if (!plain || !c.plain)
+            continue;
+        EXPECT_EQ(decimals, c.decimals) << c.text;
+        EXPECT_EQ(digits, c.digits) << c.text;
+        ASSERT_TRUE(TryParseFloat(c.text, general)) << c.text;
+        EXPECT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(general)) << c.text;
+    }
+
+    // Many decimals of every length, about the largest mantissa a float holds exactly and beyond.
+    std::mt19937_64 random(20261213);
+    int compared = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 24);
+        std::string text = random() % 3 == 0 ? "-" : "";
+        uint64_t mantissa = i % 4 == 0 ? (uint64_t(1) << 24) - 2 + random() % 5 : random();
+        text += std::to_string(mantissa).substr(0, static_cast<size_t>(length));
+        const int decimals = static_cast<int>(random() % 14) - 1;
+        if (decimals >= 0)
+            text.insert(text.size() -
+                            std::min<size_t>(text.size() - (text[0] == '-'), static_cast<size_t>(decimals)),
+                        ".");
+        float value = 0, general = 0;
+        int places = 0, digits = 0;
+        const bool plain = TryParsePlainDecimal(text, value, places, digits);
+        const bool number = TryParseFloat(text, general);
+        if (plain) {
+            ASSERT_TRUE(number) << text;
+            ASSERT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(general)) << text;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 190000);
 }
 
 TEST(NumberParsing, WholeNumbers)

@@ -1,7 +1,9 @@
 #include "core/mystats.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -129,7 +131,18 @@ TEST(StatsCalculator, ClassifiesTexts)
         {{"abc", "", "2"}, 1, 0, 2, 2, 3, 1, "STRING", "A5", " %-4s", "", {294, 2}},
         {{"1.5E3"}, 0, 1, 0, 0, 5, 1, "FLOAT", "F6.1", "%6.1f", "-999.9", {1500}},
         // Exponent forms: fixed-form width and decimals come from the value.
-        {{"1.234E-03", "2.5e-1"}, 0, 2, 0, 0, 9, 6, "FLOAT", "F10.6", "%10.6f", "-99.999999", {0.001234f, 0.25f}},
+        {{"1.234E-03", "2.5e-1"},
+         0,
+         2,
+         0,
+         0,
+         9,
+         6,
+         "FLOAT",
+         "F10.6",
+         "%10.6f",
+         "-99.999999",
+         {0.001234f, 0.25f}},
         {{"1E-3"}, 0, 1, 0, 0, 5, 3, "FLOAT", "F6.3", "%6.3f", "-9.999", {0.001f}},
         {{"-2.5E+7"}, 0, 1, 0, 0, 9, 1, "FLOAT", "F10.1", "%10.1f", "-9999999.9", {-2.5e7f}},
         {{" 42 "}, 1, 0, 0, 0, 2, 1, "INTEGER", "I3", "%3d", "-99", {42}},
@@ -183,6 +196,111 @@ TEST(StatsCalculator, AddStringsReplacesValuesButKeepsCounting)
     stats.AddStrings(column, -5, 99); // out of range ends are taken as the list's ends
     EXPECT_EQ(stats.Count(), 5);
     EXPECT_EQ(stats.Strings(), 1);
+}
+
+// Every kind of cell a table holds, one cell per calculator: how it is counted, its width and
+// precision, and the value it adds (a text adds its key). The commonest cells take a quicker road
+// than the rest; both must count them the same.
+TEST(StatsCalculator, EachKindOfCellIsCounted)
+{
+    struct Case {
+        const char *text;
+        int64_t ints, floats, strings, nulls;
+        int width, precision;
+        std::vector<float> values;
+    } cases[] = {
+        {" 12 ", 1, 0, 0, 0, 2, 1, {12.0f}},
+        {"+3", 1, 0, 0, 0, 2, 1, {3.0f}},
+        {"1e3", 0, 1, 0, 0, 4, 1, {1000.0f}},
+        {"1E-3", 0, 1, 0, 0, 5, 3, {0.00100000005f}},
+        {".5", 0, 1, 0, 0, 2, 1, {0.5f}},
+        {"5.", 0, 1, 0, 0, 2, 1, {5.0f}},
+        {"-0", 1, 0, 0, 0, 2, 1, {-0.0f}},
+        {"-0.0", 0, 1, 0, 0, 4, 1, {-0.0f}},
+        {"1,5", 0, 0, 1, 1, 3, 1, {146.0f}},
+        {"inf", 0, 0, 1, 1, 3, 1, {317.0f}},
+        {"nan", 0, 0, 1, 1, 3, 1, {317.0f}},
+        {"0x10", 0, 0, 1, 1, 4, 1, {265.0f}},
+        {"", 0, 0, 1, 1, 0, 0, {}},
+        {"   ", 0, 0, 1, 1, 0, 0, {}},
+        {"-99999", 0, 0, 0, 1, 6, 0, {}},
+        {"-99999.0", 0, 0, 0, 1, 8, 0, {}},
+        {"-99999.99", 0, 0, 0, 1, 9, 0, {}},
+        {"-9999", 1, 0, 0, 0, 5, 1, {-9999.0f}},
+        {"12345678901234567890123", 0, 0, 1, 1, 23, 1, {1.23456794e+22f}},
+        {"10000000000000000000000000000000000000000", 0, 0, 1, 1, 41, 1, {240.0f}},
+        {"1e31", 0, 1, 0, 1, 31, 1, {}},
+        {"0.1234567890123456789", 0, 1, 0, 0, 21, 19, {0.123456791f}},
+        {"999999999", 1, 0, 0, 0, 9, 1, {1e+09f}},
+        {"1000000000", 1, 0, 0, 0, 10, 1, {1e+09f}},
+        {"2147483648", 0, 0, 1, 1, 10, 1, {2.14748365e+09f}},
+        {"0000000012", 1, 0, 0, 0, 10, 1, {12.0f}},
+        {"-0000000012", 1, 0, 0, 0, 11, 1, {-12.0f}},
+        {"\t7", 1, 0, 0, 0, 2, 1, {7.0f}},
+        {"7\t", 1, 0, 0, 0, 2, 1, {7.0f}},
+        {"$1F", 1, 0, 0, 0, 3, 1, {155.0f}},
+        {"abc", 0, 0, 1, 1, 3, 1, {294.0f}},
+        {"L1000", 0, 0, 1, 1, 5, 1, {269.0f}},
+        {"X", 0, 0, 1, 1, 1, 1, {88.0f}},
+        {" ok ", 0, 0, 1, 1, 2, 1, {282.0f}},
+        {"-", 0, 0, 1, 1, 1, 1, {45.0f}},
+        {".", 0, 0, 1, 1, 1, 1, {46.0f}},
+        {"-.5", 0, 1, 0, 0, 3, 1, {-0.5f}},
+        {"16777216", 1, 0, 0, 0, 8, 1, {16777216.0f}},
+        {"16777217", 1, 0, 0, 0, 8, 1, {16777216.0f}},
+        {"16777216.5", 0, 1, 0, 0, 10, 1, {16777216.0f}},
+        {"0.00000000000000000000000000000000000000000000001", 0, 1, 0, 0, 49, 47, {0.0f}},
+        {"1.5e40", 0, 0, 1, 1, 6, 1, {300.0f}},
+        {"500012.50", 0, 1, 0, 0, 9, 2, {500012.5f}},
+        {"7000012.34", 0, 1, 0, 0, 10, 2, {7000012.5f}},
+        {"-.", 0, 0, 1, 1, 2, 1, {91.0f}},
+        {"1.2.3", 0, 0, 1, 1, 5, 1, {242.0f}},
+        {"1e", 0, 0, 1, 1, 2, 1, {150.0f}},
+        {"+-1", 0, 0, 1, 1, 3, 1, {137.0f}},
+        {"12m", 0, 0, 1, 1, 3, 1, {208.0f}},
+        {"1 2", 0, 0, 1, 1, 3, 1, {131.0f}},
+        {"\xE9t\xE9", 0, 0, 1, 1, 3, 1, {70.0f}},
+        {"0.3", 0, 1, 0, 0, 3, 1, {0.300000012f}},
+        {"123456.789", 0, 1, 0, 0, 10, 3, {123456.789f}},
+        {"-2147483648", 1, 0, 0, 0, 11, 1, {-2.14748365e+09f}},
+        {"99999999.9999", 0, 1, 0, 0, 13, 4, {100000000.0f}},
+    };
+    for (const Case &c : cases) {
+        StatsCalculator stats(-1);
+        stats.SetNullValue(-99999.99f);
+        stats.AddText(c.text);
+        const std::string what = std::string("\"") + c.text + '"';
+        EXPECT_EQ(stats.Ints(), c.ints) << what;
+        EXPECT_EQ(stats.Floats(), c.floats) << what;
+        EXPECT_EQ(stats.Strings(), c.strings) << what;
+        EXPECT_EQ(stats.GetNulls(), c.nulls) << what;
+        EXPECT_EQ(stats.Width(), c.width) << what;
+        EXPECT_EQ(stats.Precision(), c.precision) << what;
+        const std::vector<float> values = ValuesOf(stats);
+        ASSERT_EQ(values.size(), c.values.size()) << what;
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(values[i]), std::bit_cast<uint32_t>(c.values[i])) << what;
+    }
+}
+
+// Calculators filled part by part and absorbed in order end as one that took every text itself.
+TEST(StatsCalculator, AbsorbedPartsCountAsTheirTexts)
+{
+    const std::vector<std::string> texts = {"12", "abc", "", "1.250", "-99999", "1E-3", "7", "x y", "3.5"};
+    StatsCalculator whole(-1), joined(-1), part(-1);
+    for (const std::string &t : texts)
+        whole.AddText(t);
+    const size_t cuts[] = {0, 2, 5, texts.size()};
+    for (size_t p = 0; p + 1 < std::size(cuts); ++p) {
+        for (size_t i = cuts[p]; i < cuts[p + 1]; ++i)
+            part.AddText(texts[i]);
+        joined.Absorb(part);
+        EXPECT_EQ(part.Count() + part.GetNulls() + part.Ints() + part.Floats() + part.Strings(), 0);
+        EXPECT_EQ(part.Width(), 0);
+    }
+    for (uint8_t k = 0; k < 18; ++k)
+        EXPECT_EQ(joined.GetStatText(k), whole.GetStatText(k)) << int(k);
+    EXPECT_EQ(ValuesOf(joined), ValuesOf(whole));
 }
 
 TEST(StatsCalculator, ResultsFollowLaterChanges)

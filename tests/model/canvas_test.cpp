@@ -176,3 +176,28 @@ TEST(Canvas, RotatedTextRunsUpwardFromItsPoint)
     EXPECT_LE(ink.bottom(), 110);
     EXPECT_GE(ink.left(), 10);
 }
+
+TEST(Canvas, AFastSolidBoxIsTheSameAsABoxWithoutPen)
+{
+    struct Box {
+        int x1, y1, x2, y2;
+    };
+    // Inside, across every edge, outside, empty and inverted boxes.
+    const Box boxes[] = {{2, 3, 9, 7},   {-5, -5, 4, 4}, {15, 15, 30, 30}, {-3, 5, 25, 6},
+                         {25, 0, 30, 5}, {4, 4, 4, 9},   {8, 8, 3, 3}};
+    for (const Box &b : boxes) {
+        QImage drawn = Blank(20, 20, 0x404040);
+        QImage fast = Blank(20, 20, 0x404040);
+        {
+            Canvas c(drawn);
+            c.Pen.Style = PenStyle::Clear;
+            c.Brush.Color = 0x0080FF;
+            c.Rectangle(b.x1, b.y1, b.x2, b.y2);
+        }
+        {
+            Canvas c(fast);
+            c.FillSolid(b.x1, b.y1, b.x2, b.y2, 0x0080FF);
+        }
+        EXPECT_EQ(fast, drawn) << b.x1 << "," << b.y1 << " " << b.x2 << "," << b.y2;
+    }
+}

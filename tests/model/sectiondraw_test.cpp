@@ -1,8 +1,11 @@
 // A line of the example project drawn into an image: each colouring mode puts the table colour of a
 // layer's resistivity into the middle of that layer's rectangle, and the columns start at the surface.
 
+#include "core/myutils_colour.h"
+#include "grids/barchart.h"
 #include "model/aeminterpdata.h"
 #include "model/canvas.h"
+#include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "tests/support/scriptedinteraction.h"
@@ -10,7 +13,9 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 constexpr TColor Background = 0x808080;
@@ -31,6 +36,14 @@ protected:
     void TearDown() override { ResetDisplaySettings(); }
 
     TColor At(int x, int y) const { return FromQColor(QColor(image_.pixel(x, y))); }
+    // The height of a text row of the title font.
+    static int TextHeight12()
+    {
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        Canvas metrics(scratch);
+        metrics.Font.Size = 12;
+        return metrics.TextHeight("X");
+    }
     void Render(bool log, const std::string &png)
     {
         section_->NeedsRedraw = true;
@@ -196,4 +209,297 @@ TEST_F(DemoSection, ConductanceBarColoursEachStation)
             EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, 2 * h + 3),
                       colours.ColourForValue(s.Conductance, false));
         }
+}
+
+namespace {
+
+// Replaces the line's decays by one per station: odd stations get rms and tau of odd, even ones of
+// even.
+void SetStationValues(ModelSection &section, float evenRms, float oddRms, float evenTau, float oddTau)
+{
+    section.EMProfile = std::make_unique<eMProfile>();
+    for (size_t i = 0; i < section.Stations.size(); ++i) {
+        EMDecay decay(section.Stations[i].Station, {});
+        decay.Values = {0.0f, i % 2 ? oddRms : evenRms};
+        decay.TauAlt = i % 2 ? oddTau : evenTau;
+        section.EMProfile->AddDecay(decay);
+    }
+}
+
+} // namespace
+
+TEST_F(DemoSection, PoorlyFittedStationsAndTheBottomLayerAreFaded)
+{
+    struct Case {
+        const char *name;
+        bool colourFade;
+        uint8_t fadeIndex;
+        bool fadeLast;
+        // The colour of a layer of a faded station, of a bottom layer, from the layer's own colour.
+        std::function<TColor(TColor)> faded;
+        std::function<TColor(TColor)> bottom;
+    };
+    const auto same = [](TColor c) { return c; };
+    const auto fixed = [](TColor fade) { return [fade](TColor) { return fade; }; };
+    const std::vector<Case> cases = {
+        {"luminance", true, 0, false, [](TColor c) { return ColourWithLuminance(c, 150); }, same},
+        {"background", false, 0, false, fixed(Background), same},
+        {"silver", false, 1, false, fixed(0xC0C0C0), same},
+        {"white", false, 2, false, fixed(0xFFFFFF), same},
+        {"black", false, 3, false, fixed(0x000000), same},
+        {"bottom layer", true, 0, true, [](TColor c) { return ColourWithLuminance(c, 150); },
+         [](TColor c) { return ColourWithLuminance(c, 120); }},
+    };
+    SetStationValues(*section_, 1.0f, 9.0f, 0, 0);
+    for (const Case &c : cases) {
+        ResetDisplaySettings();
+        Globals.SectionBGTwoColours = false;
+        Globals.SectionBG1 = Background;
+        Globals.RMSThresholdOn = true;
+        Globals.RMSThreshold = 5.0f;
+        Globals.RMSColourFade = c.colourFade;
+        Globals.RMSFadeLuminance = 150;
+        Globals.RMSColour = c.fadeIndex;
+        Globals.FadeLast = c.fadeLast;
+        Globals.FadeLastLum = 120;
+        Render(false, std::string("fade-") + c.name + ".png");
+        int faded = 0, plain = 0;
+        for (size_t i = 0; i < section_->Stations.size(); ++i) {
+            const modelStation &s = section_->Stations[i];
+            if (s.PixelWidth < 3 || s.PixelX < 0 || s.PixelX + s.PixelWidth > image_.width())
+                continue;
+            for (size_t k = 0; k < s.Layers.size(); ++k) {
+                const layerDef &l = s.Layers[k];
+                const int y = l.PixelTop + l.PixelHeight / 2;
+                if (!l.Visible || l.PixelHeight < 6 || y < 40 || y >= image_.height())
+                    continue;
+                TColor expected = l.LinearColour;
+                if (k + 1 == s.Layers.size())
+                    expected = c.bottom(expected);
+                if (i % 2)
+                    expected = c.faded(expected);
+                EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, y), expected)
+                    << c.name << " station " << s.Station << " layer " << k;
+                ++(i % 2 ? faded : plain);
+            }
+        }
+        EXPECT_GT(faded, 100) << c.name;
+        EXPECT_GT(plain, 100) << c.name;
+    }
+}
+
+TEST_F(DemoSection, ColourByLayerSpreadsEachLayerOverTheWholeTable)
+{
+    for (const bool invert : {false, true}) {
+        section_->ColourByLayer = true;
+        section_->SetInvertColour(invert);
+        Render(false, invert ? "bylayer-inverted.png" : "bylayer.png");
+        std::map<const layerDef *, int32_t> layerIndex;
+        for (const modelStation &s : section_->Stations)
+            for (size_t k = 0; k < s.Layers.size(); ++k)
+                layerIndex[&s.Layers[k]] = static_cast<int32_t>(k);
+        EXPECT_GT(ProbeLayers([&](const layerDef &l) {
+                      COLOURS table(0, invert);
+                      const MinMax &range = section_->LayerResRanges[layerIndex[&l]];
+                      table.SetRange(range.min, range.max);
+                      return table.ColourForValue(l.Resistivity, false);
+                  }),
+                  500)
+            << invert;
+        // The least and most resistive value of a layer take the two ends of the table.
+        const auto &layers = section_->Stations[0].Layers;
+        EXPECT_NE(layers[0].LinearColour, layers[1].LinearColour);
+    }
+}
+
+TEST_F(DemoSection, TitleAndEndLabelsFollowTheirSwitches)
+{
+    const int th = TextHeight12();
+    // Counts the pixels of a band that differ from the same band of another picture.
+    auto changed = [this](const QImage &other, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, image_.width()); ++x)
+                n += image_.pixel(x, y) != other.pixel(x, y);
+        return n;
+    };
+    Globals.ShowCoords = false;
+    Globals.ShowLineDir = false;
+    Globals.ShowFileName = false;
+    Render(false, "labels-none.png");
+    const QImage none = image_.copy();
+    const int W = image_.width();
+    // The title, written white on black, sits in the middle of the first text row.
+    int white = 0;
+    for (int x = W / 2 - 30; x < W / 2 + 30; ++x)
+        for (int y = 1; y < th; ++y)
+            white += At(x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 20);
+
+    struct Case {
+        bool coords, direction;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        Globals.ShowCoords = c.coords;
+        Globals.ShowLineDir = c.direction;
+        Render(false, "labels.png");
+        const int left = section_->Stations.front().PixelX;
+        EXPECT_EQ(changed(none, left, left + 120, 1, th) > 50, c.coords) << c.coords << c.direction;
+        EXPECT_EQ(changed(none, W - 120, W - 2, 1, th) > 50, c.coords) << c.coords << c.direction;
+        EXPECT_EQ(changed(none, left, left + 40, th + 1, 2 * th) > 20, c.direction)
+            << c.coords << c.direction;
+        // Nothing else of the picture changes.
+        EXPECT_EQ(changed(none, 0, W, 2 * th + 2, image_.height()), 0);
+    }
+    // The file name goes after the title.
+    Globals.ShowCoords = false;
+    Globals.ShowLineDir = false;
+    Globals.ShowFileName = true;
+    Render(false, "labels-file.png");
+    EXPECT_EQ(changed(none, 0, W / 2 - 60, 1, th), 0);
+    EXPECT_GT(changed(none, W / 2 + 40, W, 1, th), 100);
+}
+
+TEST_F(DemoSection, TheArrowPointsByTheBearing)
+{
+    Globals.ShowCoords = false;
+    Globals.ShowLineDir = true;
+    auto labelWidth = [this](float bearing) {
+        section_->Bearing = bearing;
+        section_->LeftDirectionLabel = "W";
+        Render(false, "arrow.png");
+        const int th = TextHeight12();
+        const int left = section_->Stations.front().PixelX;
+        QImage band = image_.copy(left, th + 2, 200, th - 4);
+        return band;
+    };
+    // A bearing of exactly 180 still points right; past it the arrow turns.
+    EXPECT_EQ(labelWidth(180.0f), labelWidth(90.0f));
+    EXPECT_NE(labelWidth(181.0f), labelWidth(180.0f));
+    EXPECT_EQ(labelWidth(-10.0f), labelWidth(181.0f));
+}
+
+TEST_F(DemoSection, TimeConstantBarColoursEachStationBelowTheOtherBars)
+{
+    SetStationValues(*section_, 0, 0, 2.0f, 8.0f);
+    const int h = TextHeight12();
+    for (const bool withConductance : {false, true}) {
+        ResetDisplaySettings();
+        Globals.SectionBGTwoColours = false;
+        Globals.SectionBG1 = Background;
+        Globals.ColourBars[0] = {withConductance, 0.0f, 20.0f};
+        Globals.ColourBars[2] = {true, 0.0f, 10.0f};
+        Render(false, "taubar.png");
+        section_->DrawValueBars(image_);
+        const int offset = withConductance ? 2 * h + 4 : 0;
+        COLOURS colours(0, false);
+        colours.SetRange(0, 10);
+        int probed = 0;
+        for (size_t i = 0; i < section_->Stations.size(); ++i) {
+            const modelStation &s = section_->Stations[i];
+            if (s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth < image_.width()) {
+                EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, 2 * h + offset + 3),
+                          colours.ColourForValue(i % 2 ? 8.0f : 2.0f, false));
+                ++probed;
+            }
+        }
+        EXPECT_GT(probed, 100);
+    }
+    // A station without a decay has no time constant.
+    EXPECT_EQ(section_->EMProfile->GetStationTau(section_->Stations.front().Station - 1), 0.0f);
+    EXPECT_EQ(section_->EMProfile->GetStationTau(section_->Stations[1].Station), 8.0f);
+}
+
+TEST_F(DemoSection, HistogramCountsEveryValueOfTheRangeOnce)
+{
+    Render(false, "histogram.png");
+    for (const bool log : {false, true}) {
+        BarChart chart;
+        section_->PlotHistogram(chart, 35, log);
+        ASSERT_EQ(chart.bars.size(), 35u);
+        const float lo = log ? section_->ClipMinLogRes : section_->ClipMinRes;
+        const float hi = log ? section_->ClipMaxLogRes : section_->ClipMaxRes;
+        size_t inRange = 0;
+        for (const modelStation &s : section_->Stations)
+            for (const layerDef &l : s.Layers) {
+                const float v = log ? l.LogResistivity : l.Resistivity;
+                inRange += v >= lo && v <= hi;
+            }
+        double total = 0;
+        for (const ChartBar &bar : chart.bars)
+            total += bar.y;
+        EXPECT_EQ(total, static_cast<double>(inRange)) << log;
+        EXPECT_EQ(chart.title, section_->LineName);
+        EXPECT_FLOAT_EQ(static_cast<float>(chart.bottom.min), lo);
+        EXPECT_FLOAT_EQ(static_cast<float>(chart.bottom.max), hi);
+        EXPECT_FALSE(chart.bottom.automatic);
+        EXPECT_NEAR(chart.bars[0].x, lo + (hi - lo) / 70, (hi - lo) * 1e-5);
+        COLOURS table = section_->Colours;
+        table.SetRange(lo, hi);
+        EXPECT_EQ(chart.bars.front().colour, table.ColourForValue(chart.bars.front().x, false));
+        EXPECT_EQ(chart.bars.back().colour, table.ColourForValue(chart.bars.back().x, false));
+        EXPECT_NE(chart.bars.front().colour, chart.bars.back().colour);
+    }
+    BarChart none;
+    none.bars.push_back({1, 1, 0});
+    section_->PlotHistogram(none, 0, false);
+    EXPECT_TRUE(none.bars.empty());
+}
+
+TEST(SectionHistogram, AValueOnAnInnerEdgeCountsInOneClassAndTheTopEndInTheLast)
+{
+    ModelSection section;
+    section.LineName = "edges";
+    for (int i = 0; i < 5; ++i) {
+        modelStation s(i, 0, 0, 100, i, "Default");
+        s.Layers.emplace_back(100, -1, static_cast<float>(i) * 2.5f, 1); // 0, 2.5, 5, 7.5, 10
+        section.Stations.push_back(s);
+    }
+    section.ClipMinRes = 0;
+    section.ClipMaxRes = 10;
+    BarChart chart;
+    section.PlotHistogram(chart, 4, false);
+    std::vector<float> counts;
+    for (const ChartBar &bar : chart.bars)
+        counts.push_back(bar.y);
+    EXPECT_EQ(counts, (std::vector<float>{1, 1, 1, 2}));
+}
+
+TEST_F(DemoSection, SlowDrawingShowsThePictureAfterEachStation)
+{
+    int calls = 0;
+    section_->StationDrawn = [&calls](const QImage &) { ++calls; };
+    Render(false, "slow.png");
+    EXPECT_EQ(calls, 0);
+    Globals.SlowDrawing = true;
+    Render(false, "slow.png");
+    int drawn = 0;
+    for (const modelStation &s : section_->Stations)
+        drawn += s.PixelX + s.PixelWidth >= 0 && s.PixelX <= image_.width();
+    EXPECT_GE(calls, drawn - 1);
+    EXPECT_GT(calls, 100);
+}
+
+TEST_F(DemoSection, RowsPaintedOverByTheNextStationAreSkippedWithoutChangingThePicture)
+{
+    struct Case {
+        const char *name;
+        bool showLayers;
+        int16_t maxDepth;
+        bool log;
+    };
+    const Case cases[] = {
+        {"plain", false, 0, false}, {"layer gaps", true, 0, false}, {"max depth", false, 60, true}};
+    for (const Case &c : cases) {
+        Globals.ShowLayers = c.showLayers;
+        section_->SetMaxSectionDepth(c.maxDepth);
+        // Drawn station by station for a watching window, nothing is skipped.
+        Globals.SlowDrawing = true;
+        section_->StationDrawn = [](const QImage &) {};
+        Render(c.log, "every-row.png");
+        const QImage everyRow = image_.copy();
+        Globals.SlowDrawing = false;
+        Render(c.log, "skipped-rows.png");
+        EXPECT_EQ(image_, everyRow) << c.name;
+    }
 }

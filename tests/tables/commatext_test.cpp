@@ -42,6 +42,41 @@ TEST(Splitting, FollowsTheDelimitedTextRules)
     }
 }
 
+// Counting takes a shortcut for lines without quotes or blanks; on every line, inside a file's text
+// or alone, it must count what splitting finds.
+TEST(Splitting, CountingAgreesWithSplitting)
+{
+    const auto split = [](std::string_view line, SplitRule rule, bool atLineEnd) {
+        size_t cells = 0;
+        if (atLineEnd)
+            ForEachCell<true>(line, rule, [&cells](std::string_view) { ++cells; });
+        else
+            ForEachCell<false>(line, rule, [&cells](std::string_view) { ++cells; });
+        return cells;
+    };
+    const char alphabet[] = {'a', '7', ',', ',', ';', ' ', '"', '\r', '\n', '\t', '\0', '\xE9'};
+    const SplitRule rules[] = {CommaText, StrictComma, Semicolon, Tab, SplitRule{';', false}};
+    uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        const size_t length = i % 9;
+        for (size_t k = 0; k < length; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            // Mostly plain cells, so the shortcut is taken as often as not.
+            line += (seed >> 28) < 12 ? "a,7"[(seed >> 8) % 3] : alphabet[(seed >> 12) % sizeof alphabet];
+        }
+        for (const SplitRule &rule : rules) {
+            EXPECT_EQ(CountCells<true>(line, rule), split(line, rule, true)) << "[" << line << "]";
+            EXPECT_EQ(CountCells<false>(line, rule), split(line, rule, false)) << "[" << line << "]";
+        }
+    }
+    const std::string_view text = "1,2,3\r\n4,5\n\r\n,,\r\n";
+    EXPECT_EQ(CountCells<true>(text, CommaText), 3u);
+    EXPECT_EQ(CountCells<true>(text.substr(7), CommaText), 2u);
+    EXPECT_EQ(CountCells<true>(text.substr(11), CommaText), 0u);
+    EXPECT_EQ(CountCells<true>(text.substr(13), CommaText), 3u);
+}
+
 TEST(Splitting, StopsWhenTheCallerHasWhatItNeeds)
 {
     std::vector<std::string> seen;

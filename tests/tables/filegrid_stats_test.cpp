@@ -1,3 +1,4 @@
+#include "core/workers.h"
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
 #include "tests/tables/tablefiles.h"
@@ -107,6 +108,47 @@ TEST(FileGridStats, GridsListEveryStatisticByName)
     StringGrid untouched;
     t.ColumnStatsToStringGrid(untouched, 5);
     EXPECT_EQ(untouched.RowCount(), 5) << "an invalid column leaves the grid";
+}
+
+// A table large enough to be split among threads: every statistic of every column, and the values in
+// row order, come out the same on one thread as on several. The table mixes integers, decimals,
+// nulls, texts, quoted cells, short rows and a column that turns to text near its end.
+TEST(FileGridStats, ThreadsGiveTheSameStatisticsAsOneThread)
+{
+    std::string text = "Line,East,Value,Name,Flag,Late\r\n";
+    for (int r = 0; r < 30000; ++r) {
+        text += std::to_string(1000 + r / 500) + "," + std::to_string(500000 + r * 2.5) + ",";
+        text += r % 97 == 0 ? "-99999.99" : std::to_string((r * 7919 % 10007) / 1000.0);
+        text += r % 3 == 0 ? ",\"L, " + std::to_string(r % 7) + "\"" : ",tie";
+        if (r % 11 != 0)
+            text += r % 5 == 0 ? ", 1.5E-3 " : ",+2";
+        if (r % 11 != 0)
+            text += r > 29990 ? ",late" : "," + std::to_string(r % 13);
+        text += "\r\n";
+    }
+    TableFolder dir;
+    const std::string path = dir.Write("threads.csv", text);
+    const auto describe = [&](size_t threads) {
+        SetWorkerThreadLimit(threads);
+        FileGrid t(path);
+        t.ComputeColumnStats(-1);
+        SetWorkerThreadLimit(0);
+        std::vector<std::string> texts;
+        std::vector<std::vector<float>> values;
+        for (const auto &stats : t.Stats) {
+            for (uint8_t k = 0; k < 18; ++k)
+                texts.push_back(stats->GetStatText(k));
+            values.emplace_back(stats->Values().begin(), stats->Values().end());
+        }
+        return std::make_pair(texts, values);
+    };
+    const auto one = describe(1);
+    ASSERT_EQ(one.second.size(), 6u);
+    EXPECT_EQ(one.first[9], "30000") << "the count of the first column";
+    EXPECT_EQ(one.first[5 * 18 + 17], "STRING") << "the column that turns to text";
+    const auto several = describe(4);
+    EXPECT_EQ(several.first, one.first);
+    EXPECT_EQ(several.second, one.second);
 }
 
 } // namespace

@@ -1,0 +1,80 @@
+#include "core/largepages.h"
+
+#include "core/workers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes of fresh memory made per job.
+constexpr size_t PopulateBytes = size_t(8) << 20;
+
+size_t Rounded(size_t bytes)
+{
+    return (bytes + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
+}
+
+} // namespace
+
+void *AllocateLarge(size_t bytes)
+{
+    if (bytes < LargePageBytes) {
+        void *block = std::malloc(std::max<size_t>(bytes, 1));
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+    // Mapped directly rather than through malloc, so that the memory goes back to the system when the
+    // block is freed: the heap would keep it, and a second large table would need as much again.
+    const size_t size = Rounded(bytes);
+    void *mapped =
+        mmap(nullptr, size + LargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    // Whole large pages: the part before the first boundary and the rest after the block go back.
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (const uintptr_t tail = start + size + LargePageBytes - (aligned + size))
+        munmap(reinterpret_cast<void *>(aligned + size), tail);
+    madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void *>(aligned);
+}
+
+void FreeLarge(void *block, size_t bytes)
+{
+    if (bytes < LargePageBytes)
+        std::free(block);
+    else if (block)
+        munmap(block, Rounded(bytes));
+}
+
+void PreferLargePages(const void *data, size_t bytes)
+{
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (begin + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
+    const uintptr_t last = (begin + bytes) / LargePageBytes * LargePageBytes;
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    // The pages are made in a few calls rather than one fault at a time as they are first written, and
+    // on all cores, since clearing fresh pages is most of the cost of filling them.
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (begin + page - 1) / page * page;
+    const uintptr_t to = (begin + bytes) / page * page;
+    if (to <= from)
+        return;
+    const size_t jobs = (to - from + PopulateBytes - 1) / PopulateBytes;
+    RunInOrder(
+        jobs, std::min(WorkerThreads(), jobs),
+        [from, to](size_t job, size_t) {
+            const uintptr_t start = from + job * PopulateBytes;
+            madvise(reinterpret_cast<void *>(start), std::min<uintptr_t>(PopulateBytes, to - start),
+                    MADV_POPULATE_WRITE);
+        },
+        [](size_t, size_t) {});
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Memory for large arrays (a file's text, a column's values, a table's row offsets) in 2 MB pages.
+// Some machines, virtual ones above all, pay dearly for each 4 KB page the first time it is written:
+// filling a large array page by page can then cost more than the work that fills it.
+
+#include <cstddef>
+#include <new>
+
+// Blocks at least this large are taken from large pages.
+inline constexpr size_t LargePageBytes = size_t(2) << 20;
+
+// bytes of memory, aligned to the large pages when it is a large block; throws std::bad_alloc.
+void *AllocateLarge(size_t bytes);
+// Returns a block from AllocateLarge of the same size.
+void FreeLarge(void *block, size_t bytes);
+
+// Asks for large memory pages for the whole 2 MB pages inside the range, and makes the range's pages
+// at once, on all cores, for a large buffer that is about to be filled.
+void PreferLargePages(const void *data, size_t bytes);
+
+// A standard allocator that takes large blocks from AllocateLarge.
+template <class T> struct LargePageAllocator {
+    using value_type = T;
+    LargePageAllocator() = default;
+    template <class U> LargePageAllocator(const LargePageAllocator<U> &) {}
+    T *allocate(size_t n)
+    {
+        if (n > static_cast<size_t>(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T *>(AllocateLarge(n * sizeof(T)));
+    }
+    void deallocate(T *block, size_t n) { FreeLarge(block, n * sizeof(T)); }
+    template <class U> bool operator==(const LargePageAllocator<U> &) const { return true; }
+};

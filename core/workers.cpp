@@ -1,0 +1,97 @@
+#include "core/workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<size_t> threadLimit{0};
+// Set on a thread while it runs jobs: jobs that start jobs of their own run those on the same thread,
+// rather than every thread starting threads again.
+thread_local bool runningJobs = false;
+
+// Sets runningJobs for a scope and restores it.
+struct RunningJobs {
+    bool was = runningJobs;
+    RunningJobs() { runningJobs = true; }
+    ~RunningJobs() { runningJobs = was; }
+};
+
+} // namespace
+
+size_t WorkerThreads()
+{
+    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    const size_t limit = threadLimit.load();
+    return limit > 0 ? std::min(cores, limit) : cores;
+}
+
+void SetWorkerThreadLimit(size_t count)
+{
+    threadLimit.store(count);
+}
+
+void RunInOrder(size_t jobs, size_t threads, const std::function<void(size_t job, size_t worker)> &work,
+                const std::function<void(size_t job, size_t worker)> &commit)
+{
+    threads = runningJobs ? 1 : std::clamp<size_t>(threads, 1, std::max<size_t>(jobs, 1));
+    if (threads == 1) {
+        for (size_t job = 0; job < jobs; ++job) {
+            work(job, 0);
+            commit(job, 0);
+        }
+        return;
+    }
+    constexpr size_t Stopped = SIZE_MAX;
+    std::atomic<size_t> next{0};
+    // The jobs committed so far; Stopped once a job failed, which wakes every thread waiting its turn.
+    std::atomic<size_t> committed{0};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    const auto run = [&](size_t worker) {
+        const RunningJobs running;
+        try {
+            for (size_t job = next++; job < jobs; job = next++) {
+                if (committed.load() == Stopped)
+                    return;
+                work(job, worker);
+                // The jobs are taken in order, so the thread holding the oldest one never waits.
+                for (size_t done = committed.load(); done != job; done = committed.load()) {
+                    if (done == Stopped)
+                        return;
+                    committed.wait(done);
+                }
+                commit(job, worker);
+                committed.store(job + 1);
+                committed.notify_all();
+            }
+        } catch (...) {
+            {
+                const std::lock_guard<std::mutex> lock(errorLock);
+                if (!error)
+                    error = std::current_exception();
+            }
+            committed.store(Stopped);
+            committed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (size_t worker = 1; worker < threads; ++worker) {
+        try {
+            pool.emplace_back(run, worker);
+        } catch (const std::system_error &) {
+            break; // fewer threads do the same work
+        }
+    }
+    run(0);
+    for (std::thread &thread : pool)
+        thread.join();
+    if (error)
+        std::rethrow_exception(error);
+}
