@@ -26,7 +26,10 @@ struct RunningJobs {
 
 size_t WorkerThreads()
 {
-    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    // Table work is bound by memory more than by the cores: threads beyond a few add little speed but
+    // memory of their own each.
+    constexpr size_t MostThreads = 8;
+    const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MostThreads);
     const size_t limit = threadLimit.load();
     return limit > 0 ? std::min(cores, limit) : cores;
 }
