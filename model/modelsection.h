@@ -168,7 +168,8 @@ public:
 
     // ---- Drawing ----
     // Pixel place, size and colours of every station and layer for an image of that size.
-    void LayoutStations(int32_t width, int32_t height);
+    // laidOut, when given, is called with each station index once that station is laid out.
+    void LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut = {});
     // Draws the section into image. While the section needs no redraw and second holds a picture of
     // the same size, that picture is copied instead. Afterwards second holds the picture without
     // overlays. Returns the number of stations drawn.

@@ -143,7 +143,7 @@ Column ColumnOf(const modelStation &s, int width, bool filter)
 }
 } // namespace
 
-void ModelSection::LayoutStations(int32_t width, int32_t height)
+void ModelSection::LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut)
 {
     ComputeExtents();
     ImageWidth = width;
@@ -166,6 +166,13 @@ void ModelSection::LayoutStations(int32_t width, int32_t height)
     const double binsPerUnit = BinsPerUnit(histogram);
     // Colour by layer: one table per layer index, its range that layer's.
     std::vector<COLOURS> layerTables;
+    // Everything the loop over a million layers reads of the section, held in locals: the layer
+    // stores below would otherwise make the compiler read each of them again for every layer.
+    const bool colourByLayer = ColourByLayer, thematic = Thematic, equalise = Equalise;
+    const bool logColouring = LogColouring, invert = InvertColour;
+    const float maxDepth = MaxSectionDepth, bottomThickness = BottomLayerThickness;
+    const float clipMinLog = ClipMinLogRes, clipMin = ClipMinRes;
+    const COLOURS &colours = Colours;
     int32_t nextX = Stations.empty() ? 0 : StationToX(Stations[0].Station);
     for (size_t i = 0; i < Stations.size(); ++i) {
         modelStation &s = Stations[i];
@@ -178,48 +185,62 @@ void ModelSection::LayoutStations(int32_t width, int32_t height)
         }
         if (s.PixelWidth < 1)
             s.PixelWidth = 2;
-        if (s.PixelX + s.PixelWidth < 0)
-            continue;
-        if (s.PixelX > width)
+        if (s.PixelX > width) {
+            if (laidOut)
+                laidOut(i);
             break;
-        for (size_t k = 0; k < s.Layers.size(); ++k) {
-            layerDef &l = s.Layers[k];
-            const float thickness = l.Thickness < 0 ? BottomLayerThickness : l.Thickness;
+        }
+        if (s.PixelX + s.PixelWidth < 0) {
+            if (laidOut)
+                laidOut(i);
+            continue;
+        }
+        const float surfaceRL = s.SurfaceRL;
+        const size_t count = s.Layers.size();
+        layerDef *layers = s.Layers.data();
+        for (size_t k = 0; k < count; ++k) {
+            layerDef &l = layers[k];
+            const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
             l.PixelTop =
                 TruncSaturated<int16_t>(static_cast<float>(ImageHeight - (l.TopRL - rl.lo) * rlPixels));
             l.PixelMargin = 5;
             l.PixelHeight = TruncSaturated<int16_t>(thickness * pixelsPerMetre);
-            l.Visible = true;
-            if (MaxSectionDepth > 0) {
-                const float depthTop = s.SurfaceRL - l.TopRL;
-                if (depthTop > MaxSectionDepth) {
+            if (maxDepth > 0) {
+                const float depthTop = surfaceRL - l.TopRL;
+                if (depthTop > maxDepth) {
                     l.Visible = false;
                     continue;
                 }
-                if (depthTop + thickness > MaxSectionDepth)
-                    l.PixelHeight = TruncSaturated<int16_t>((MaxSectionDepth - depthTop) * pixelsPerMetre);
+                if (depthTop + thickness > maxDepth)
+                    l.PixelHeight = TruncSaturated<int16_t>((maxDepth - depthTop) * pixelsPerMetre);
             }
-            if (ColourByLayer) {
+            l.Visible = true;
+            TColor linear = 0, log = 0;
+            if (colourByLayer) {
                 while (layerTables.size() <= k) {
-                    COLOURS table(0, InvertColour);
+                    COLOURS table(0, invert);
                     const MinMax &range = LayerResRanges[static_cast<int32_t>(layerTables.size())];
                     table.SetRange(range.min, range.max);
                     layerTables.push_back(std::move(table));
                 }
-                l.LinearColour = l.LogColour = layerTables[k].ColourForValue(l.Resistivity, false);
-            } else if (Thematic) {
-                l.LinearColour = l.LogColour = Globals.ThematicColours.ColourOf(l.LogResistivity);
+                linear = log = layerTables[k].ColourForValue(l.Resistivity, false);
+            } else if (thematic) {
+                linear = log = Globals.ThematicColours.ColourOf(l.LogResistivity);
             } else {
-                l.LogColour = ScaledColour(Colours, l.LogResistivity, ClipMinLogRes, logScale, InvertColour);
-                l.LinearColour = ScaledColour(Colours, l.Resistivity, ClipMinRes, linearScale, InvertColour);
-                if (Equalise) {
-                    TColor &c = LogColouring ? l.LogColour : l.LinearColour;
-                    c = EqualisedColour(Colours, histogram, binsPerUnit,
-                                        LogColouring ? l.LogResistivity : l.Resistivity, InvertColour);
+                log = ScaledColour(colours, l.LogResistivity, clipMinLog, logScale, invert);
+                linear = ScaledColour(colours, l.Resistivity, clipMin, linearScale, invert);
+                if (equalise) {
+                    TColor &c = logColouring ? log : linear;
+                    c = EqualisedColour(colours, histogram, binsPerUnit,
+                                        logColouring ? l.LogResistivity : l.Resistivity, invert);
                 }
             }
-            l.FinalColour = LogColouring ? l.LogColour : l.LinearColour;
+            l.LinearColour = linear;
+            l.LogColour = log;
+            l.FinalColour = logColouring ? log : linear;
         }
+        if (laidOut)
+            laidOut(i);
     }
 }
 
@@ -245,8 +266,6 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
             c.GradientFillVertical(0, 0, W + 1, H + 1, Globals.SectionBG1, Globals.SectionBG2);
         else
             c.FillRect(0, 0, W + 1, H + 1);
-        LayoutStations(W, H);
-
         const int stripe = Globals.ShowLayers ? -2 : 2;
         const TColor fade = FadeColour(Globals.RMSColour);
         const bool filter = !Globals.Component.empty() && HasComponents;
@@ -255,13 +274,16 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         // under them are not written at all. Where five thousand stations share a thousand columns this
         // saves most of the work, and the picture is the same.
         const bool slow = Globals.SlowDrawing && StationDrawn;
-        for (size_t i = 0; i < Stations.size(); ++i) {
+        bool stopped = false;
+        const auto drawStation = [&](size_t i) {
             const modelStation &s = Stations[i];
             const Column column = ColumnOf(s, W, filter);
-            if (column == Column::Stop)
-                break;
+            if (column == Column::Stop) {
+                stopped = true;
+                return;
+            }
             if (column == Column::Skip)
-                continue;
+                return;
             Rows covered;
             if (!slow && i + 1 < Stations.size()) {
                 const modelStation &next = Stations[i + 1];
@@ -301,7 +323,17 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
                 if (slow)
                     StationDrawn(image);
             }
-        }
+        };
+        // Each station is drawn as soon as the one after it is laid out (its column may cover this
+        // one's), while its layers are still in the cache from the layout.
+        size_t last = Stations.size();
+        LayoutStations(W, H, [&](size_t i) {
+            if (i > 0 && !stopped)
+                drawStation(i - 1);
+            last = i;
+        });
+        if (last < Stations.size() && !stopped)
+            drawStation(last);
 
         c.Font.Color = 0xFFFFFF;
         c.Font.Size = 12;
