@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -268,6 +269,12 @@ void TMainForm::RedrawSections(bool noSave)
     if (SplashShown())
         SplashStep(FormSplash, "Drawing sections");
     ApplyHistogramEqualisation();
+    // Unless the range is locked, every line takes the central line's own full range.
+    if (!CheckBoxDefaultRes->isChecked() && CentralIndex >= 0 && CentralIndex < DisplayedPositionCount())
+        if (AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
+            central && Data->IsValid(DisplayedLines[CentralIndex]))
+            central->Section()->ResetClipRanges();
+    ApplyResRanges();
     StartProgress(DisplayedCount, true);
     for (int k = 0; k < DisplayedCount; ++k) {
         RedrawSection(k, false, noSave);

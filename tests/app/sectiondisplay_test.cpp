@@ -14,6 +14,9 @@
 #include "tests/support/scriptedinteraction.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -475,4 +478,36 @@ TEST_F(SectionDisplayTest, MovingAverageTestSmoothsTheCentralLineAndRedraws)
     EXPECT_EQ(section.Stations[2].Layers[0].TopRL, section.Stations[2].SurfaceRL);
     EXPECT_FALSE(section.NeedsRedraw);
     EXPECT_NE(form.SectionImageOf(form.DisplayedLines[form.CentralIndex])->Picture(), before);
+}
+
+TEST_F(SectionDisplayTest, EachRedrawSpreadsTheCentralLinesRangeUnlessTheRangeIsLocked)
+{
+    TMainForm &form = Start();
+    ASSERT_TRUE(form.Ready);
+    form.FilesComboBox->setCurrentIndex(3);
+    form.FilesComboBoxChange();
+    SetCount("SectCount3");
+    const int central = form.DisplayedLines[form.CentralIndex];
+    const ModelSection &c = *form.Data->GetDataSet(central)->Section();
+    struct Case {
+        bool locked;
+        float typedMin, typedMax;
+    };
+    for (const Case &t : {Case{false, 2.0f, 300.0f}, Case{true, 2.0f, 300.0f}}) {
+        SCOPED_TRACE(t.locked ? "locked" : "unlocked");
+        form.CheckBoxDefaultRes->setChecked(t.locked);
+        form.MinResEdit->setText(QString::number(t.typedMin));
+        form.MaxResEdit->setText(QString::number(t.typedMax));
+        form.ButtonResRangeApply->click(); // applies the typed range, then redraws
+        const float lo = t.locked ? t.typedMin : c.MinRes;
+        const float hi = t.locked ? t.typedMax : c.MaxRes;
+        // The central range passes through the panel's five-decimal text on its way to the others.
+        for (int line : form.DisplayedLines) {
+            SCOPED_TRACE(line);
+            const AEMDataSet *ds = form.Data->GetDataSet(line);
+            ASSERT_NE(ds, nullptr);
+            EXPECT_NEAR(ds->Section()->ClipMinRes, lo, 1e-5 + 1e-5 * lo);
+            EXPECT_NEAR(ds->Section()->ClipMaxRes, hi, 1e-5 + 1e-5 * hi);
+        }
+    }
 }
