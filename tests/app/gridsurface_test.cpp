@@ -24,7 +24,8 @@ TEST_F(GridSurfaceTest, FactorAndOffsetAreShownWithTheDigitsOfTheProjectFile)
         const char *shownFactor;
         float factor;
     } cases[] = {
-        {"0.25", "0.25", 0.25f}, {"0.250", "0.250", 0.25f},
+        {"0.25", "0.25", 0.25f},
+        {"0.250", "0.250", 0.25f},
         {"2", "2.0", 2.0f}, // at least one decimal, as the column measure gives        {"", "1", 1.0f}, //
                             // absent: the current factor
         {"abc", "1", 1.0f}, // not a number: kept

@@ -11,14 +11,15 @@
 #include "model/interpline.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
+#include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -73,23 +74,13 @@ QAction *Item(const std::vector<QAction *> &items, const char *name)
     return nullptr;
 }
 
-class SectionDisplayTest : public ::testing::Test {
+class SectionDisplayTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path().toStdString();
-        previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
-        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
-        ResetDisplaySettings();
-        project = root + "/demo";
-        fs::copy(fs::path(KORVEL_SOURCE_DIR) / "examples" / "demo", project, fs::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        DestroyApplicationForms();
-        qputenv("KORVEL_SETTINGS_DIR", previousSettings);
-        ResetDisplaySettings();
+        WindowTest::SetUp();
+        if (!HasFatalFailure())
+            project = CopyDemo();
     }
     // Starts on the copy and makes the first drawing, as the window does a second after start-up.
     TMainForm &Start()
@@ -112,9 +103,7 @@ protected:
     }
     void SetCount(const char *name) { MainForm->SectCount1Click(Item(MainForm->SectCountItems, name)); }
 
-    QTemporaryDir dir;
-    std::string root, project;
-    QByteArray previousSettings;
+    std::string project;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "model/interpline.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
+#include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
@@ -32,17 +33,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SectionMouse : public ::testing::Test {
+class SectionMouse : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path().toStdString();
-        previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
-        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
-        ResetDisplaySettings();
-        project = root + "/demo";
-        fs::copy(fs::path(KORVEL_SOURCE_DIR) / "examples/demo", project, fs::copy_options::recursive);
+        WindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        project = CopyDemo();
         CreateApplicationForms({project});
         MainForm->FormShow();
         ASSERT_TRUE(MainForm->Ready);
@@ -56,12 +53,6 @@ protected:
         section = ds->Section();
         ASSERT_GT(section->Stations.size(), 10u);
         ASSERT_NE(MainForm->SectionImageOf(line), nullptr);
-    }
-    void TearDown() override
-    {
-        DestroyApplicationForms();
-        qputenv("KORVEL_SETTINGS_DIR", previousSettings);
-        ResetDisplaySettings();
     }
     std::string SurfaceFile(int s) const
     {
@@ -106,9 +97,7 @@ protected:
     }
 
     ScriptedInteraction ui;
-    QTemporaryDir dir;
-    std::string root, project;
-    QByteArray previousSettings;
+    std::string project;
     int line = -1;
     AEMDataSet *ds = nullptr;
     ModelSection *section = nullptr;

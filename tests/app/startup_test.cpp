@@ -12,6 +12,7 @@
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"
+#include "tests/app/windowfixture.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 
@@ -54,31 +55,18 @@ std::vector<std::string> ComboItems(QComboBox *box)
     return out;
 }
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path().toStdString();
-        // A settings store of its own for each test.
-        previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
-        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
-        ResetDisplaySettings();
+        WindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         project = CopyFixture("project");
         second = CopyFixture("second");
     }
-    void TearDown() override
-    {
-        DestroyApplicationForms();
-        qputenv("KORVEL_SETTINGS_DIR", previousSettings);
-        ResetDisplaySettings();
-    }
-    // A copy of the fixture project, so that nothing the program writes lands in the source tree.
     std::string CopyFixture(const std::string &name)
     {
-        const std::string target = root + "/" + name;
-        fs::copy(fs::path(KORVEL_FIXTURES) / "startup" / "project", target, fs::copy_options::recursive);
-        return target;
+        return CopyProject(fs::path(KORVEL_FIXTURES) / "startup" / "project", name);
     }
     std::string EmptyFolder(const std::string &name)
     {
@@ -101,10 +89,8 @@ protected:
         EXPECT_TRUE(shell.started[0].arguments.empty());
     }
 
-    QTemporaryDir dir;
-    std::string root, project, second;
+    std::string project, second;
     RecordingShell shell;
-    QByteArray previousSettings;
 };
 
 } // namespace

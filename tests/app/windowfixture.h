@@ -1,0 +1,47 @@
+#pragma once
+// A temporary folder and a settings store of its own for each test that opens the main window, the
+// display settings at their defaults before and after, and every window closed afterwards.
+
+#include "app/appforms.h"
+#include "model/globalobject.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        previousSettings = qgetenv("KORVEL_SETTINGS_DIR");
+        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(root + "/settings"));
+        ResetDisplaySettings();
+    }
+    void TearDown() override
+    {
+        DestroyApplicationForms();
+        qputenv("KORVEL_SETTINGS_DIR", previousSettings);
+        ResetDisplaySettings();
+    }
+    // A copy of a project folder under the test's own, so that nothing the program writes lands in
+    // the source tree.
+    std::string CopyProject(const std::filesystem::path &from, const std::string &name)
+    {
+        const std::string target = root + "/" + name;
+        std::filesystem::copy(from, target, std::filesystem::copy_options::recursive);
+        return target;
+    }
+    std::string CopyDemo()
+    {
+        return CopyProject(std::filesystem::path(KORVEL_SOURCE_DIR) / "examples" / "demo", "demo");
+    }
+
+    QTemporaryDir dir;
+    std::string root;
+    QByteArray previousSettings;
+};
