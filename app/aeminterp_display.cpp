@@ -482,26 +482,15 @@ void TMainForm::AllSectionHistograms1Click()
 
 // ---- Vertical exaggeration ----
 
-namespace {
-
-std::string VEText(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
-    return text;
-}
-
-} // namespace
-
 void TMainForm::ApplyVEMenuItem(QAction *item, bool ask)
 {
     if (item == Custom1 && ask) {
-        std::string text = VEText(VerticalExaggeration);
+        std::string text = FloatToStrWidth(VerticalExaggeration, 0, 1);
         Custom1->setProperty("Hint", ToUi(text));
         if (UserInteraction().InputText("Enter Vertical Exaggeration", "VE:", text)) {
             const float value = StrToFloatDefault(text, 1.0f);
             if (value != VerticalExaggeration)
-                Custom1->setProperty("Hint", ToUi(VEText(value)));
+                Custom1->setProperty("Hint", ToUi(FloatToStrWidth(value, 0, 1)));
         }
     }
     const std::string hint = FromUi(item->property("Hint").toString());
@@ -526,7 +515,7 @@ void TMainForm::SyncVEMenu(bool apply)
                 if (candidate->objectName() == QLatin1String(name))
                     item = candidate;
     if (item == Custom1)
-        Custom1->setProperty("Hint", ToUi(VEText(VerticalExaggeration)));
+        Custom1->setProperty("Hint", ToUi(FloatToStrWidth(VerticalExaggeration, 0, 1)));
     for (QAction *other : VEItems)
         other->setChecked(other == item);
     if (apply)

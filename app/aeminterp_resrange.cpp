@@ -17,17 +17,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-std::string Fixed5(float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.5f", static_cast<double>(value));
-    return text;
-}
-
-} // namespace
-
 void TMainForm::BuildResRangePanel()
 {
     resRange_ = std::make_unique<Ui::TMainFormResRange>();
@@ -109,8 +98,8 @@ void TMainForm::ApplyCentralResRange()
         if (const AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex])) {
             const ModelSection &c = *central->Section();
             const bool log = Data->LogResistivity;
-            MinResEdit->setText(ToUi(Fixed5(log ? c.ClipMinLogRes : c.ClipMinRes)));
-            MaxResEdit->setText(ToUi(Fixed5(log ? c.ClipMaxLogRes : c.ClipMaxRes)));
+            MinResEdit->setText(ToUi(FloatToStrWidth(log ? c.ClipMinLogRes : c.ClipMinRes, 0, 5)));
+            MaxResEdit->setText(ToUi(FloatToStrWidth(log ? c.ClipMaxLogRes : c.ClipMaxRes, 0, 5)));
         }
     ApplyTypedResRange();
 }
