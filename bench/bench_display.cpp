@@ -156,7 +156,7 @@ int main(int argc, char **argv)
     setenv("KORVEL_SETTINGS_DIR", settings.c_str(), 1);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    Generator = (fs::absolute(argv[0]).parent_path().parent_path() / "make_project").string();
+    Generator = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "make_project").string();
     ElevenLines = MakeProject("KORVEL_DISPLAY_LINES", "eleven",
                               {QStringLiteral("--lines"), QStringLiteral("11"), QStringLiteral("--stations"),
                                QStringLiteral("5000"), QStringLiteral("--layers"), QStringLiteral("30")});

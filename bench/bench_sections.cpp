@@ -32,12 +32,12 @@ namespace {
 std::string SectionFile;
 
 // Writes the line with the project generator (built beside the benchmarks) when none is named.
-std::string MakeLine(const char *argv0)
+std::string MakeLine()
 {
     if (const char *named = std::getenv("KORVEL_SECTION_FILE"))
         return named;
     namespace fs = std::filesystem;
-    const fs::path generator = fs::absolute(argv0).parent_path().parent_path() / "make_project";
+    const fs::path generator = fs::canonical("/proc/self/exe").parent_path().parent_path() / "make_project";
     const fs::path folder = fs::temp_directory_path() / ("korvel_bench_sections_" + std::to_string(getpid()));
     const int status =
         QProcess::execute(ToUi(generator.string()),
@@ -158,7 +158,7 @@ int main(int argc, char **argv)
     setenv("KORVEL_SETTINGS_DIR", settings.c_str(), 1);
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    SectionFile = MakeLine(argv[0]);
+    SectionFile = MakeLine();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

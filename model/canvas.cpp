@@ -74,11 +74,22 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2)
     painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush.Color));
 }
 
-void Canvas::FillSolid(int x1, int y1, int x2, int y2, TColor colour)
+QRgb *Canvas::Pixels(qsizetype &stride)
 {
     const QImage::Format format = image_.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied) {
+        format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    stride = image_.bytesPerLine();
+    // The buffer the painter draws into; asking for writable bits could hand out a copy instead.
+    return reinterpret_cast<QRgb *>(const_cast<uchar *>(image_.constBits()));
+}
+
+void Canvas::FillSolid(int x1, int y1, int x2, int y2, TColor colour)
+{
+    qsizetype stride = 0;
+    uchar *bits = reinterpret_cast<uchar *>(Pixels(stride));
+    if (!bits) {
         painter_.setCompositionMode(QPainter::CompositionMode_Source);
         painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(colour));
         return;
@@ -89,10 +100,7 @@ void Canvas::FillSolid(int x1, int y1, int x2, int y2, TColor colour)
     y2 = std::min(y2, image_.height());
     if (x2 <= x1 || y2 <= y1)
         return;
-    const QRgb pixel = 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
-    // The buffer the painter draws into; asking for writable bits could hand out a copy instead.
-    uchar *bits = const_cast<uchar *>(image_.constBits());
-    const qsizetype stride = image_.bytesPerLine();
+    const QRgb pixel = SolidPixel(colour);
     for (int y = y1; y < y2; ++y) {
         auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
         std::fill(row + x1, row + x2, pixel);

@@ -56,6 +56,12 @@ struct CanvasFont {
 
 QPainter::CompositionMode CompositionFor(PenMode mode);
 
+// A colour as an opaque 32-bit pixel.
+inline QRgb SolidPixel(TColor colour)
+{
+    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
 class Canvas {
 public:
     // Draws into image, which must outlive the canvas and stay the same size while it lives.
@@ -77,6 +83,9 @@ public:
     // The same box in one colour written straight into the pixels: the fast path for the many boxes of
     // a section. Pen, brush and pen mode are left alone.
     void FillSolid(int x1, int y1, int x2, int y2, TColor colour);
+    // The picture's pixels and the bytes from one row to the next, for the direct writes of FillSolid;
+    // null when the picture does not hold 32-bit pixels.
+    QRgb *Pixels(qsizetype &stride);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Ellipse(int x1, int y1, int x2, int y2);
     void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);

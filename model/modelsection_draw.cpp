@@ -1,9 +1,11 @@
 // The picture of a section: every station a column of layer rectangles placed by station and RL,
 // coloured from the section's colour table, with the title and end labels over the top.
 
+#include "core/cpustate.h"
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
 #include "model/canvas.h"
+#include "model/columnpainter.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -34,16 +36,39 @@ TColor TableColour(const COLOURS &colours, int index)
     return entries[static_cast<size_t>(index)];
 }
 
-// scale: 255 / ColourSpan(lo, hi), worked out once per drawing.
-TColor ScaledColour(const COLOURS &colours, float value, float lo, double scale, bool invert)
-{
-    int index = TruncSaturated<int>((value - lo) * scale);
-    if (index < 0)
-        index = 0;
-    if (invert)
-        index = 255 - index; // 255, not 256: the reversed scale must reach the first colour
-    return TableColour(colours, index);
-}
+// A value's entry of a colour table on a 0-255 scale starting at lo, with scale = 255 / ColourSpan(lo,
+// hi) worked out once per drawing. Below the scale (and NaN) gives the first entry, above it the last;
+// a reversed scale runs 255 down to 0 (255, not 256: the reversed scale must reach the first colour).
+// Written without a branch on the value: it runs for every layer of every station.
+class ScaledColours {
+public:
+    ScaledColours(const COLOURS &colours, float lo, double scale, bool invert)
+        : entries_(colours.Entries.empty() ? &none_ : colours.Entries.data()),
+          last_(colours.Entries.empty() ? 0 : static_cast<int>(colours.Entries.size()) - 1), lo_(lo),
+          scale_(scale), top_(invert ? 255.0 : last_), invert_(invert)
+    {
+    }
+
+    TColor operator()(float value) const
+    {
+        double at = (value - lo_) * scale_;
+        at = at > 0 ? at : 0.0; // NaN too
+        at = at < top_ ? at : top_;
+        int index = static_cast<int>(at);
+        if (invert_)
+            index = 255 - index;
+        return entries_[std::min(index, last_)];
+    }
+
+private:
+    static constexpr TColor none_ = 0;
+    const TColor *entries_;
+    int last_;
+    float lo_;
+    double scale_;
+    double top_; // the highest index before reversing
+    bool invert_;
+};
 
 // The bins per unit of value of the histogram's table, 0 for an empty range.
 double BinsPerUnit(const GridHistogram &h)
@@ -97,6 +122,9 @@ std::string General(double value, int digits)
     }
     return s;
 }
+// How many stations ahead the layout asks for a station's layers.
+constexpr size_t Ahead = 2;
+
 enum class Column { Draw, Skip, Stop };
 
 // A run of pixel rows [top, bottom); empty when bottom <= top.
@@ -145,6 +173,7 @@ Column ColumnOf(const modelStation &s, int width, bool filter)
 
 void ModelSection::LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut)
 {
+    ClearUpperVectorState(); // the picture's background was just painted
     ComputeExtents();
     ImageWidth = width;
     ImageHeight = height;
@@ -163,84 +192,112 @@ void ModelSection::LayoutStations(int32_t width, int32_t height, const std::func
     const double logScale = 255 / ColourSpan(ClipMinLogRes, ClipMaxLogRes);
     const double linearScale = 255 / ColourSpan(ClipMinRes, ClipMaxRes);
     const double pixelsPerMetre = height / span;
-    const double binsPerUnit = BinsPerUnit(histogram);
-    // Colour by layer: one table per layer index, its range that layer's.
-    std::vector<COLOURS> layerTables;
     // Everything the loop over a million layers reads of the section, held in locals: the layer
     // stores below would otherwise make the compiler read each of them again for every layer.
-    const bool colourByLayer = ColourByLayer, thematic = Thematic, equalise = Equalise;
     const bool logColouring = LogColouring, invert = InvertColour;
     const float maxDepth = MaxSectionDepth, bottomThickness = BottomLayerThickness;
-    const float clipMinLog = ClipMinLogRes, clipMin = ClipMinRes;
-    const COLOURS &colours = Colours;
-    int32_t nextX = Stations.empty() ? 0 : StationToX(Stations[0].Station);
-    for (size_t i = 0; i < Stations.size(); ++i) {
-        modelStation &s = Stations[i];
-        s.PixelX = nextX;
-        if (i + 1 < Stations.size()) {
-            nextX = StationToX(Stations[i + 1].Station);
-            s.PixelWidth = nextX + 1 - s.PixelX;
-        } else if (i > 0) {
-            s.PixelWidth = Stations[i - 1].PixelWidth;
-        }
-        if (s.PixelWidth < 1)
-            s.PixelWidth = 2;
-        if (s.PixelX > width) {
+    const int32_t imageHeight = height;
+    const double rlLo = rl.lo;
+    struct LayerColours {
+        TColor linear, log;
+    };
+    // Lays out every station, colourOf(layer, index) giving the layer's two colours. The loop is
+    // compiled once per colouring mode, so that it tests no mode per layer.
+    const auto layout = [&](auto colourOf) {
+        int32_t nextX = Stations.empty() ? 0 : StationToX(Stations[0].Station);
+        for (size_t i = 0; i < Stations.size(); ++i) {
+            modelStation &s = Stations[i];
+            s.PixelX = nextX;
+            if (i + 1 < Stations.size()) {
+                nextX = StationToX(Stations[i + 1].Station);
+                s.PixelWidth = nextX + 1 - s.PixelX;
+            } else if (i > 0) {
+                s.PixelWidth = Stations[i - 1].PixelWidth;
+            }
+            if (s.PixelWidth < 1)
+                s.PixelWidth = 2;
+            if (s.PixelX > width) {
+                if (laidOut)
+                    laidOut(i);
+                break;
+            }
+            if (s.PixelX + s.PixelWidth < 0) {
+                if (laidOut)
+                    laidOut(i);
+                continue;
+            }
+            // Each station's layers are an allocation of their own, which the processor's own
+            // prefetching does not find in time: they are asked for a few stations ahead.
+            if (i + Ahead < Stations.size()) {
+                const layerDefVector &ahead = Stations[i + Ahead].Layers;
+                const char *bytes = reinterpret_cast<const char *>(ahead.data());
+                for (size_t b = 0; b < ahead.size() * sizeof(layerDef); b += 64)
+                    __builtin_prefetch(bytes + b, 1);
+            }
+            const float surfaceRL = s.SurfaceRL;
+            const size_t count = s.Layers.size();
+            layerDef *layers = s.Layers.data();
+            for (size_t k = 0; k < count; ++k) {
+                layerDef &l = layers[k];
+                const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
+                l.PixelTop =
+                    TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
+                l.PixelMargin = 5;
+                l.PixelHeight = TruncSaturated<int16_t>(thickness * pixelsPerMetre);
+                if (maxDepth > 0) {
+                    const float depthTop = surfaceRL - l.TopRL;
+                    if (depthTop > maxDepth) {
+                        l.Visible = false;
+                        continue;
+                    }
+                    if (depthTop + thickness > maxDepth)
+                        l.PixelHeight = TruncSaturated<int16_t>((maxDepth - depthTop) * pixelsPerMetre);
+                }
+                l.Visible = true;
+                const LayerColours colours = colourOf(l, k);
+                l.LinearColour = colours.linear;
+                l.LogColour = colours.log;
+                l.FinalColour = logColouring ? colours.log : colours.linear;
+            }
             if (laidOut)
                 laidOut(i);
-            break;
         }
-        if (s.PixelX + s.PixelWidth < 0) {
-            if (laidOut)
-                laidOut(i);
-            continue;
-        }
-        const float surfaceRL = s.SurfaceRL;
-        const size_t count = s.Layers.size();
-        layerDef *layers = s.Layers.data();
-        for (size_t k = 0; k < count; ++k) {
-            layerDef &l = layers[k];
-            const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
-            l.PixelTop =
-                TruncSaturated<int16_t>(static_cast<float>(ImageHeight - (l.TopRL - rl.lo) * rlPixels));
-            l.PixelMargin = 5;
-            l.PixelHeight = TruncSaturated<int16_t>(thickness * pixelsPerMetre);
-            if (maxDepth > 0) {
-                const float depthTop = surfaceRL - l.TopRL;
-                if (depthTop > maxDepth) {
-                    l.Visible = false;
-                    continue;
-                }
-                if (depthTop + thickness > maxDepth)
-                    l.PixelHeight = TruncSaturated<int16_t>((maxDepth - depthTop) * pixelsPerMetre);
+    };
+    if (ColourByLayer) {
+        // One table per layer index, its range that layer's.
+        std::vector<COLOURS> layerTables;
+        layout([&](const layerDef &l, size_t k) {
+            while (layerTables.size() <= k) {
+                COLOURS table(0, invert);
+                const MinMax &range = LayerResRanges[static_cast<int32_t>(layerTables.size())];
+                table.SetRange(range.min, range.max);
+                layerTables.push_back(std::move(table));
             }
-            l.Visible = true;
-            TColor linear = 0, log = 0;
-            if (colourByLayer) {
-                while (layerTables.size() <= k) {
-                    COLOURS table(0, invert);
-                    const MinMax &range = LayerResRanges[static_cast<int32_t>(layerTables.size())];
-                    table.SetRange(range.min, range.max);
-                    layerTables.push_back(std::move(table));
-                }
-                linear = log = layerTables[k].ColourForValue(l.Resistivity, false);
-            } else if (thematic) {
-                linear = log = Globals.ThematicColours.ColourOf(l.LogResistivity);
-            } else {
-                log = ScaledColour(colours, l.LogResistivity, clipMinLog, logScale, invert);
-                linear = ScaledColour(colours, l.Resistivity, clipMin, linearScale, invert);
-                if (equalise) {
-                    TColor &c = logColouring ? log : linear;
-                    c = EqualisedColour(colours, histogram, binsPerUnit,
-                                        logColouring ? l.LogResistivity : l.Resistivity, invert);
-                }
-            }
-            l.LinearColour = linear;
-            l.LogColour = log;
-            l.FinalColour = logColouring ? log : linear;
+            const TColor colour = layerTables[k].ColourForValue(l.Resistivity, false);
+            return LayerColours{colour, colour};
+        });
+    } else if (Thematic) {
+        layout([](const layerDef &l, size_t) {
+            const TColor colour = Globals.ThematicColours.ColourOf(l.LogResistivity);
+            return LayerColours{colour, colour};
+        });
+    } else {
+        const ScaledColours logColours(Colours, ClipMinLogRes, logScale, invert);
+        const ScaledColours linearColours(Colours, ClipMinRes, linearScale, invert);
+        if (Equalise) {
+            const double binsPerUnit = BinsPerUnit(histogram);
+            layout([&](const layerDef &l, size_t) {
+                LayerColours colours{linearColours(l.Resistivity), logColours(l.LogResistivity)};
+                (logColouring ? colours.log : colours.linear) =
+                    EqualisedColour(Colours, histogram, binsPerUnit,
+                                    logColouring ? l.LogResistivity : l.Resistivity, invert);
+                return colours;
+            });
+        } else {
+            layout([&](const layerDef &l, size_t) {
+                return LayerColours{linearColours(l.Resistivity), logColours(l.LogResistivity)};
+            });
         }
-        if (laidOut)
-            laidOut(i);
     }
 }
 
@@ -274,6 +331,8 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         // under them are not written at all. Where five thousand stations share a thousand columns this
         // saves most of the work, and the picture is the same.
         const bool slow = Globals.SlowDrawing && StationDrawn;
+        // Slow drawing shows each station as it is drawn, so it paints straight into the picture.
+        ColumnPainter painter(c, slow);
         bool stopped = false;
         const auto drawStation = [&](size_t i) {
             const modelStation &s = Stations[i];
@@ -310,10 +369,10 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
                         Globals.RMSColourFade ? ColourWithLuminance(colour, Globals.RMSFadeLuminance) : fade;
                 const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
                 if (covered.bottom <= covered.top || bottom <= covered.top || top >= covered.bottom) {
-                    c.FillSolid(x1, top, x2, bottom, colour);
+                    painter.Fill(x1, top, x2, bottom, colour);
                 } else {
-                    c.FillSolid(x1, top, x2, std::min(bottom, covered.top), colour);
-                    c.FillSolid(x1, std::max(top, covered.bottom), x2, bottom, colour);
+                    painter.Fill(x1, top, x2, std::min(bottom, covered.top), colour);
+                    painter.Fill(x1, std::max(top, covered.bottom), x2, bottom, colour);
                 }
             }
             if (any) {
@@ -334,6 +393,7 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         });
         if (last < Stations.size() && !stopped)
             drawStation(last);
+        painter.Finish();
 
         c.Font.Color = 0xFFFFFF;
         c.Font.Size = 12;

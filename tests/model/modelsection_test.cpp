@@ -7,6 +7,7 @@
 #include "tests/model/sectionfixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -350,4 +351,44 @@ TEST_F(Section, FieldNamesStartWithDefault)
 {
     section.ComponentCounts = {{"Z", 3}, {"X", 3}};
     EXPECT_EQ(section.GetFieldNames(), (std::vector<std::string>{"Default", "X", "Z"}));
+}
+
+TEST_F(Section, LayoutColoursClampToTheTableAtBothEndsOfTheClipRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> values = {nan, -5, 10, 55, 99.99f, 100, 1e6f, inf};
+    std::vector<float> tops;
+    for (size_t k = 0; k < values.size(); ++k)
+        tops.push_back(100 - 10 * static_cast<float>(k));
+    Add(Station(100, 0, 0, 100, tops, values));
+    Add(Station(200, 0, 0, 100, tops, values));
+    section.ClipLocked = true;
+    section.ClipMinRes = 10;
+    section.ClipMaxRes = 100;
+    struct Case {
+        const char *name;
+        size_t entries; // of the colour table
+        bool invert;
+        std::vector<int> expected; // table index of each value's colour
+    };
+    // 55 sits at 127.5 of the 0-255 scale, 99.99 at 254.97: both truncate. Below the range and NaN take
+    // the first entry, above it the last; a reversed scale swaps them; a short table ends sooner.
+    const Case cases[] = {
+        {"full table", 256, false, {0, 0, 0, 127, 254, 255, 255, 255}},
+        {"reversed", 256, true, {255, 255, 255, 128, 1, 0, 0, 0}},
+        {"short table", 4, false, {0, 0, 0, 3, 3, 3, 3, 3}},
+        {"short table reversed", 4, true, {3, 3, 3, 3, 1, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        section.Colours.Entries.resize(c.entries);
+        for (size_t i = 0; i < c.entries; ++i)
+            section.Colours.Entries[i] = static_cast<TColor>(0x010000 * i + 7);
+        section.SetInvertColour(c.invert);
+        section.LayoutStations(200, 100);
+        const layerDefVector &layers = section.Stations[0].Layers;
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(layers[k].LinearColour, section.Colours.Entries[static_cast<size_t>(c.expected[k])])
+                << c.name << ", value " << values[k];
+    }
 }

@@ -482,18 +482,44 @@ TEST_F(DemoSection, SlowDrawingShowsThePictureAfterEachStation)
 
 TEST_F(DemoSection, RowsPaintedOverByTheNextStationAreSkippedWithoutChangingThePicture)
 {
+    // The usual drawing paints the columns aside and copies them into the picture at the end; drawn
+    // station by station for a watching window, every box goes straight into the picture instead and
+    // nothing is skipped. Both must give the same picture.
     struct Case {
         const char *name;
         bool showLayers;
         int16_t maxDepth;
         bool log;
+        bool gradient; // background: a vertical gradient rather than one colour
+        int zoom;      // 1: stations and layers cut off at every side; -1: the line short of both sides
+        int width, height;
     };
-    const Case cases[] = {
-        {"plain", false, 0, false}, {"layer gaps", true, 0, false}, {"max depth", false, 60, true}};
+    const Case cases[] = {{"plain", false, 0, false, false, 0, 900, 500},
+                          {"layer gaps", true, 0, false, false, 0, 900, 500},
+                          {"max depth", false, 60, true, false, 0, 900, 500},
+                          {"gradient", true, 0, false, true, 0, 900, 500},
+                          {"zoomed in", false, 0, true, true, 1, 900, 500},
+                          {"zoomed out", false, 0, false, true, -1, 900, 500},
+                          {"odd size", true, 0, false, true, 1, 427, 229}};
     for (const Case &c : cases) {
         Globals.ShowLayers = c.showLayers;
+        Globals.SectionBGTwoColours = c.gradient;
+        Globals.SectionBG2 = 0x102030;
         section_->SetMaxSectionDepth(c.maxDepth);
-        // Drawn station by station for a watching window, nothing is skipped.
+        section_->StationViewSet = section_->RLViewSet = c.zoom != 0;
+        const int32_t first = section_->Stations.front().Station, last = section_->Stations.back().Station;
+        if (c.zoom > 0) {
+            section_->ViewMinStation = (first + last) / 2 - 300;
+            section_->ViewMaxStation = (first + last) / 2 + 300;
+            section_->ViewMinRL = section_->MinRL + 30;
+            section_->ViewMaxRL = section_->MaxRL - 30;
+        } else if (c.zoom < 0) {
+            section_->ViewMinStation = first - 2000;
+            section_->ViewMaxStation = last + 2000;
+            section_->ViewMinRL = section_->MinRL - 100;
+            section_->ViewMaxRL = section_->MaxRL + 100;
+        }
+        image_ = QImage(c.width, c.height, QImage::Format_RGB32);
         Globals.SlowDrawing = true;
         section_->StationDrawn = [](const QImage &) {};
         Render(c.log, "every-row.png");
