@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 QPainter::CompositionMode CompositionFor(PenMode mode)
 {
@@ -157,15 +158,35 @@ void Canvas::InvertRect(int x1, int y1, int x2, int y2)
     painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), Qt::black);
 }
 
+QRgb GradientPixel(int y, int y1, int y2, TColor top, TColor bottom)
+{
+    const double t = (y - y1 + 0.5) / (y2 - y1);
+    const auto channel = [t](TColor a, TColor b, int shift) {
+        const double from = (a >> shift) & 0xFF, to = (b >> shift) & 0xFF;
+        return static_cast<TColor>(std::lround(from + (to - from) * t)) << shift;
+    };
+    return SolidPixel(channel(top, bottom, 0) | channel(top, bottom, 8) | channel(top, bottom, 16));
+}
+
 void Canvas::GradientFillVertical(int x1, int y1, int x2, int y2, TColor top, TColor bottom)
 {
     if (x2 <= x1 || y2 <= y1)
         return;
-    QLinearGradient gradient(0, y1, 0, y2);
-    gradient.setColorAt(0, ToQColor(top));
-    gradient.setColorAt(1, ToQColor(bottom));
-    painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), gradient);
+    qsizetype stride = 0;
+    auto *bits = reinterpret_cast<uchar *>(Pixels(stride));
+    if (!bits) {
+        QLinearGradient gradient(0, y1, 0, y2);
+        gradient.setColorAt(0, ToQColor(top));
+        gradient.setColorAt(1, ToQColor(bottom));
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), gradient);
+        return;
+    }
+    const int left = std::max(x1, 0), right = std::min(x2, image_.width());
+    for (int y = std::max(y1, 0); y < std::min(y2, image_.height()) && left < right; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        std::fill(row + left, row + right, GradientPixel(y, y1, y2, top, bottom));
+    }
 }
 
 void Canvas::MoveTo(int x, int y)

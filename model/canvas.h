@@ -56,6 +56,10 @@ struct CanvasFont {
 
 QPainter::CompositionMode CompositionFor(PenMode mode);
 
+// Row y of a vertical gradient over rows [y1, y2) from top to bottom, as an opaque 32-bit pixel: each
+// channel runs straight between the two colours, taken at the middle of the row.
+QRgb GradientPixel(int y, int y1, int y2, TColor top, TColor bottom);
+
 // A colour as an opaque 32-bit pixel.
 inline QRgb SolidPixel(TColor colour)
 {

@@ -23,28 +23,32 @@ std::vector<QRgb, LargePageAllocator<QRgb>> &Scratch()
 constexpr int Tile = 16;
 } // namespace
 
-ColumnPainter::ColumnPainter(Canvas &canvas, bool direct) : canvas_(canvas), direct_(direct)
+ColumnPainter::ColumnPainter(Canvas &canvas, bool direct, const Background &background)
+    : canvas_(canvas), direct_(direct)
 {
     qsizetype stride = 0;
-    QRgb *pixels = canvas.Pixels(stride);
     width_ = canvas.Width();
     height_ = canvas.Height();
-    if (!pixels || width_ <= 0 || height_ <= 0)
+    if (!canvas.Pixels(stride) || width_ <= 0 || height_ <= 0)
         direct_ = true;
-    if (direct_)
+    if (direct_) {
+        if (background.gradient)
+            canvas.GradientFillVertical(0, 0, width_ + 1, height_ + 1, background.top, background.bottom);
+        else
+            canvas.FillSolid(0, 0, width_ + 1, height_ + 1, background.top);
         return;
+    }
     auto &scratch = Scratch();
     const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     if (scratch.size() < size)
         scratch.resize(size);
     columns_ = scratch.data();
     background_.resize(static_cast<size_t>(height_));
-    const auto *bits = reinterpret_cast<const uchar *>(pixels);
     for (int y = 0; y < height_; ++y)
-        background_[static_cast<size_t>(y)] = *reinterpret_cast<const QRgb *>(bits + y * stride);
+        background_[static_cast<size_t>(y)] = background.gradient
+                                                  ? GradientPixel(y, 0, height_ + 1, background.top, background.bottom)
+                                                  : SolidPixel(background.top);
     started_.assign(static_cast<size_t>(width_), 0);
-    left_ = width_;
-    top_ = height_;
 }
 
 ColumnPainter::~ColumnPainter()
@@ -67,20 +71,22 @@ void ColumnPainter::FillDirect(int x1, int y1, int x2, int y2, TColor colour)
 
 void ColumnPainter::Finish()
 {
-    if (direct_ || right_ < left_)
+    if (direct_ || finished_)
         return;
-    // Columns inside the painted span that no box reached hold the background, like the picture.
-    for (int x = left_; x <= right_; ++x)
-        if (!started_[static_cast<size_t>(x)])
-            StartColumn(x);
+    finished_ = true;
+    // Every column of the picture is written: those never painted on from the background column.
+    std::vector<const QRgb *> from(static_cast<size_t>(width_));
+    for (int x = 0; x < width_; ++x)
+        from[static_cast<size_t>(x)] = started_[static_cast<size_t>(x)]
+                                            ? columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_)
+                                            : background_.data();
     qsizetype stride = 0;
     auto *bits = reinterpret_cast<uchar *>(canvas_.Pixels(stride));
-    const size_t h = static_cast<size_t>(height_);
     const auto rowOf = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
-    for (int y0 = top_; y0 < bottom_; y0 += Tile) {
-        const int y1 = std::min(y0 + Tile, bottom_);
-        for (int x0 = left_; x0 <= right_; x0 += Tile) {
-            const int x1 = std::min(x0 + Tile, right_ + 1);
+    for (int y0 = 0; y0 < height_; y0 += Tile) {
+        const int y1 = std::min(y0 + Tile, height_);
+        for (int x0 = 0; x0 < width_; x0 += Tile) {
+            const int x1 = std::min(x0 + Tile, width_);
             int y = y0;
 #if defined(__SSE2__)
             // Four rows by four columns at a time: four loads down the columns, a transpose in the
@@ -88,13 +94,11 @@ void ColumnPainter::Finish()
             for (; y + 4 <= y1; y += 4) {
                 int x = x0;
                 for (; x + 4 <= x1; x += 4) {
-                    const QRgb *from = columns_ + static_cast<size_t>(x) * h + static_cast<size_t>(y);
-                    __m128 c0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)));
-                    __m128 c1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + h)));
-                    __m128 c2 =
-                        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 2 * h)));
-                    __m128 c3 =
-                        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 3 * h)));
+                    const auto load = [&](int column) {
+                        return _mm_castsi128_ps(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[static_cast<size_t>(column)] + y)));
+                    };
+                    __m128 c0 = load(x), c1 = load(x + 1), c2 = load(x + 2), c3 = load(x + 3);
                     _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
                     _mm_storeu_si128(reinterpret_cast<__m128i *>(rowOf(y) + x), _mm_castps_si128(c0));
                     _mm_storeu_si128(reinterpret_cast<__m128i *>(rowOf(y + 1) + x), _mm_castps_si128(c1));
@@ -103,16 +107,14 @@ void ColumnPainter::Finish()
                 }
                 for (int yy = y; yy < y + 4; ++yy)
                     for (int xx = x; xx < x1; ++xx)
-                        rowOf(yy)[xx] = columns_[static_cast<size_t>(xx) * h + static_cast<size_t>(yy)];
+                        rowOf(yy)[xx] = from[static_cast<size_t>(xx)][yy];
             }
 #endif
             for (; y < y1; ++y) {
                 QRgb *row = rowOf(y);
-                const QRgb *from = columns_ + static_cast<size_t>(y);
                 for (int x = x0; x < x1; ++x)
-                    row[x] = from[static_cast<size_t>(x) * h];
+                    row[x] = from[static_cast<size_t>(x)][y];
             }
         }
     }
-    right_ = -1; // copied once
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Paints the boxes of a section's station columns. A picture is stored row by row, so a box one or two
-// pixels wide and hundreds high touches a different cache line (and often a different page) for every
-// pixel. The painter therefore keeps its own copy of the columns it paints, each column's pixels next to
-// each other, and copies them into the picture's rows once the stations are done. The result is the
-// same as painting every box straight into the picture, which it still does when each station must
-// show as soon as it is drawn.
+// Paints a section picture's background and the boxes of its station columns. A picture is stored row
+// by row, so a box one or two pixels wide and hundreds high touches a different cache line (and often
+// a different page) for every pixel. The painter therefore keeps its own copy of the columns it paints,
+// each column's pixels next to each other, and writes the whole picture, background included, row by
+// row once the stations are done. The result is the same as painting the background and then every
+// box straight into the picture, which it still does when each station must show as soon as it is
+// drawn.
 
 #include "core/myutils_colour.h"
 #include "model/canvas.h"
@@ -15,19 +16,24 @@
 #include <cstdint>
 #include <vector>
 
+// A picture's background: one colour, or a vertical gradient from the first colour at the top to the
+// second at the bottom.
+struct Background {
+    bool gradient = false;
+    TColor top = 0;
+    TColor bottom = 0;
+};
 
 class ColumnPainter {
 public:
-    // The picture's background must already be drawn and be the same along each row (plain or a
-    // vertical gradient): columns are started from it.
-    ColumnPainter(Canvas &canvas, bool direct);
+    ColumnPainter(Canvas &canvas, bool direct, const Background &background);
     ColumnPainter(const ColumnPainter &) = delete;
     ColumnPainter &operator=(const ColumnPainter &) = delete;
     ~ColumnPainter();
 
     // A box of one colour, (x1, y1) inclusive and (x2, y2) exclusive, clipped to the picture.
     void Fill(int x1, int y1, int x2, int y2, TColor colour);
-    // Copies what was painted into the picture (the destructor does it otherwise).
+    // Writes the picture (the destructor does it otherwise).
     void Finish();
 
 private:
@@ -36,12 +42,11 @@ private:
 
     Canvas &canvas_;
     bool direct_;
+    bool finished_ = false;
     int width_ = 0, height_ = 0;
-    QRgb *columns_ = nullptr;   // width x height, column x from columns_ + x * height
+    QRgb *columns_ = nullptr;      // width x height, column x from columns_ + x * height
     std::vector<QRgb> background_; // one column of the background
-    std::vector<uint8_t> started_; // per column: started from the background
-    int left_ = 0, right_ = -1;    // columns painted
-    int top_ = 0, bottom_ = 0;     // rows painted
+    std::vector<uint8_t> started_; // per column: painted on, so held in columns_
 };
 
 // Inline: a redraw of eleven sections paints some 400,000 boxes.
@@ -64,8 +69,4 @@ inline void ColumnPainter::Fill(int x1, int y1, int x2, int y2, TColor colour)
                            : StartColumn(x);
         std::fill(column + y1, column + y2, pixel);
     }
-    left_ = std::min(left_, x1);
-    right_ = std::max(right_, x2 - 1);
-    top_ = std::min(top_, y1);
-    bottom_ = std::max(bottom_, y2);
 }

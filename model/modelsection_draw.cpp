@@ -319,10 +319,6 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         c.Pen.Style = PenStyle::Clear;
         c.Pen.Color = 0xFFFFFF;
         c.Brush.Color = Globals.SectionBG1;
-        if (Globals.SectionBGTwoColours)
-            c.GradientFillVertical(0, 0, W + 1, H + 1, Globals.SectionBG1, Globals.SectionBG2);
-        else
-            c.FillRect(0, 0, W + 1, H + 1);
         const int stripe = Globals.ShowLayers ? -2 : 2;
         const TColor fade = FadeColour(Globals.RMSColour);
         const bool filter = !Globals.Component.empty() && HasComponents;
@@ -332,7 +328,7 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         // saves most of the work, and the picture is the same.
         const bool slow = Globals.SlowDrawing && StationDrawn;
         // Slow drawing shows each station as it is drawn, so it paints straight into the picture.
-        ColumnPainter painter(c, slow);
+        ColumnPainter painter(c, slow, {Globals.SectionBGTwoColours, Globals.SectionBG1, Globals.SectionBG2});
         bool stopped = false;
         const auto drawStation = [&](size_t i) {
             const modelStation &s = Stations[i];
@@ -343,15 +339,21 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
             }
             if (column == Column::Skip)
                 return;
+            // The next station paints the rows `covered` over the columns [coverFrom, x2) of this one:
+            // those pixels are left out here.
+            const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
             Rows covered;
+            int coverFrom = x2;
             if (!slow && i + 1 < Stations.size()) {
                 const modelStation &next = Stations[i + 1];
-                if (next.PixelX <= s.PixelX && next.PixelX + next.PixelWidth >= s.PixelX + s.PixelWidth &&
-                    ColumnOf(next, W, filter) == Column::Draw)
+                if (next.PixelX < x2 && next.PixelX + next.PixelWidth >= x2 &&
+                    ColumnOf(next, W, filter) == Column::Draw) {
                     covered = PaintedRows(next, stripe);
+                    coverFrom = std::max(next.PixelX, x1);
+                }
             }
-            const bool faded = Globals.RMSThresholdOn && EMProfile &&
-                               EMProfile->GetStationRMSError(s.Station) > Globals.RMSThreshold;
+            // Looked up only for a station that paints something: the search costs more than the rest.
+            int faded = -1;
             bool any = false;
             for (size_t k = 0; k < s.Layers.size(); ++k) {
                 const layerDef &l = s.Layers[k];
@@ -359,20 +361,27 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
                     continue;
                 any = true;
                 const int top = l.PixelTop, bottom = l.PixelTop + l.PixelHeight + stripe;
-                if (top >= covered.top && bottom <= covered.bottom)
+                const bool inside = top >= covered.top && bottom <= covered.bottom;
+                if (inside && coverFrom == x1)
                     continue;
                 TColor colour = logResistivity ? l.LogColour : l.LinearColour;
                 if (k + 1 == s.Layers.size() && Globals.FadeLast)
                     colour = ColourWithLuminance(colour, Globals.FadeLastLum);
+                if (faded < 0)
+                    faded = Globals.RMSThresholdOn && EMProfile &&
+                            EMProfile->GetStationRMSError(s.Station) > Globals.RMSThreshold;
                 if (faded)
                     colour =
                         Globals.RMSColourFade ? ColourWithLuminance(colour, Globals.RMSFadeLuminance) : fade;
-                const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
+                if (coverFrom > x1)
+                    painter.Fill(x1, top, coverFrom, bottom, colour);
+                if (coverFrom >= x2 || inside)
+                    continue;
                 if (covered.bottom <= covered.top || bottom <= covered.top || top >= covered.bottom) {
-                    painter.Fill(x1, top, x2, bottom, colour);
+                    painter.Fill(coverFrom, top, x2, bottom, colour);
                 } else {
-                    painter.Fill(x1, top, x2, std::min(bottom, covered.top), colour);
-                    painter.Fill(x1, std::max(top, covered.bottom), x2, bottom, colour);
+                    painter.Fill(coverFrom, top, x2, std::min(bottom, covered.top), colour);
+                    painter.Fill(coverFrom, std::max(top, covered.bottom), x2, bottom, colour);
                 }
             }
             if (any) {

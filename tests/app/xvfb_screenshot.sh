@@ -33,7 +33,7 @@ chmod 700 "$work/runtime"
 
 # Everything below runs inside the virtual display.
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
-xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
+session='
   set -euo pipefail
   XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
     QT_QPA_PLATFORM=xcb "$KORVEL" "$PROJECT" >"$WORK/korvel.log" 2>&1 &
@@ -56,6 +56,12 @@ xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 '
+# On a loaded machine the session in the virtual display has once ended after two seconds; it gets a
+# second attempt, whose output shows beside the first (a program that really fails fails both times).
+if ! xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"; then
+  echo "retrying once in a new virtual display"
+  xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"
+fi
 echo "Windows seen:"
 cat "$work/windows.txt"
 colours=$(identify -format '%k' "$shot")
