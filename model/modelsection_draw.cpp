@@ -11,6 +11,7 @@
 #include "model/modelsection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -122,6 +123,33 @@ std::string General(double value, int digits)
     }
     return s;
 }
+// ColourWithLuminance at one luminance, remembered per colour: a section's colours come from a table of
+// a few hundred, while the conversion (a dozen divisions) would otherwise run for every box painted.
+class LuminanceCache {
+public:
+    explicit LuminanceCache(int luminance) : luminance_(luminance)
+    {
+        keys_.fill(Unused);
+        values_.fill(ColourWithLuminance(Unused, luminance));
+    }
+
+    TColor operator()(TColor colour)
+    {
+        const size_t slot = static_cast<uint32_t>(colour * 2654435761u) >> (32 - Bits);
+        if (keys_[slot] != colour) {
+            keys_[slot] = colour;
+            values_[slot] = ColourWithLuminance(colour, luminance_);
+        }
+        return values_[slot];
+    }
+
+private:
+    static constexpr int Bits = 10;
+    static constexpr TColor Unused = 0xFFFFFFFFu; // not a colour; its value is filled in all the same
+    int luminance_;
+    std::array<TColor, size_t(1) << Bits> keys_, values_;
+};
+
 // How many stations ahead the layout asks for a station's layers.
 constexpr size_t Ahead = 2;
 
@@ -321,6 +349,7 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         c.Brush.Color = Globals.SectionBG1;
         const int stripe = Globals.ShowLayers ? -2 : 2;
         const TColor fade = FadeColour(Globals.RMSColour);
+        LuminanceCache fadeLast(Globals.FadeLastLum), fadeRMS(Globals.RMSFadeLuminance);
         const bool filter = !Globals.Component.empty() && HasComponents;
         leftX = W;
         // Rows of the next station's column that it will paint over anyway: the pixels of this station
@@ -366,13 +395,12 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
                     continue;
                 TColor colour = logResistivity ? l.LogColour : l.LinearColour;
                 if (k + 1 == s.Layers.size() && Globals.FadeLast)
-                    colour = ColourWithLuminance(colour, Globals.FadeLastLum);
+                    colour = fadeLast(colour);
                 if (faded < 0)
                     faded = Globals.RMSThresholdOn && EMProfile &&
                             EMProfile->GetStationRMSError(s.Station) > Globals.RMSThreshold;
                 if (faded)
-                    colour =
-                        Globals.RMSColourFade ? ColourWithLuminance(colour, Globals.RMSFadeLuminance) : fade;
+                    colour = Globals.RMSColourFade ? fadeRMS(colour) : fade;
                 if (coverFrom > x1)
                     painter.Fill(x1, top, coverFrom, bottom, colour);
                 if (coverFrom >= x2 || inside)
