@@ -1,7 +1,5 @@
 #include "model/columnpainter.h"
 
-#include "core/largepages.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -12,10 +10,12 @@
 
 namespace {
 // The columns of the last drawing, kept for the next one: a redraw of eleven sections reuses one
-// buffer instead of touching fresh memory for each.
-std::vector<QRgb, LargePageAllocator<QRgb>> &Scratch()
+// buffer instead of touching fresh memory for each. Pictures bigger than a screen's worth (an export
+// at print size) get a buffer of their own that goes with the drawing.
+constexpr size_t KeptPixels = size_t(4) << 20;
+ColumnPainter::Buffer &Scratch()
 {
-    thread_local std::vector<QRgb, LargePageAllocator<QRgb>> scratch;
+    thread_local ColumnPainter::Buffer scratch;
     return scratch;
 }
 
@@ -38,11 +38,11 @@ ColumnPainter::ColumnPainter(Canvas &canvas, bool direct, const Background &back
             canvas.FillSolid(0, 0, width_ + 1, height_ + 1, background.top);
         return;
     }
-    auto &scratch = Scratch();
     const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-    if (scratch.size() < size)
-        scratch.resize(size);
-    columns_ = scratch.data();
+    Buffer &buffer = size <= KeptPixels ? Scratch() : own_;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    columns_ = buffer.data();
     background_.resize(static_cast<size_t>(height_));
     for (int y = 0; y < height_; ++y)
         background_[static_cast<size_t>(y)] = background.gradient

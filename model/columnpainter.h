@@ -7,6 +7,7 @@
 // box straight into the picture, which it still does when each station must show as soon as it is
 // drawn.
 
+#include "core/largepages.h"
 #include "core/myutils_colour.h"
 #include "model/canvas.h"
 
@@ -26,6 +27,8 @@ struct Background {
 
 class ColumnPainter {
 public:
+    using Buffer = std::vector<QRgb, LargePageAllocator<QRgb>>;
+
     ColumnPainter(Canvas &canvas, bool direct, const Background &background);
     ColumnPainter(const ColumnPainter &) = delete;
     ColumnPainter &operator=(const ColumnPainter &) = delete;
@@ -44,6 +47,7 @@ private:
     bool direct_;
     bool finished_ = false;
     int width_ = 0, height_ = 0;
+    Buffer own_;                   // the columns of a picture too big to keep its buffer
     QRgb *columns_ = nullptr;      // width x height, column x from columns_ + x * height
     std::vector<QRgb> background_; // one column of the background
     std::vector<uint8_t> started_; // per column: painted on, so held in columns_

@@ -500,7 +500,8 @@ TEST_F(DemoSection, RowsPaintedOverByTheNextStationAreSkippedWithoutChangingTheP
                           {"gradient", true, 0, false, true, 0, 900, 500},
                           {"zoomed in", false, 0, true, true, 1, 900, 500},
                           {"zoomed out", false, 0, false, true, -1, 900, 500},
-                          {"odd size", true, 0, false, true, 1, 427, 229}};
+                          {"odd size", true, 0, false, true, 1, 427, 229},
+                          {"print size", false, 0, false, true, 0, 2100, 2000}};
     for (const Case &c : cases) {
         Globals.ShowLayers = c.showLayers;
         Globals.SectionBGTwoColours = c.gradient;
