@@ -1,6 +1,7 @@
 #include "model/columnpainter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -83,6 +84,17 @@ void ColumnPainter::Finish()
     qsizetype stride = 0;
     auto *bits = reinterpret_cast<uchar *>(canvas_.Pixels(stride));
     const auto rowOf = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
+#if defined(__SSE2__)
+    // Nothing reads the picture before it is shown: when its rows allow, it is written past the
+    // cache, which saves reading every line of it from memory first.
+    const bool aligned = reinterpret_cast<uintptr_t>(bits) % 16 == 0 && stride % 16 == 0;
+    const auto store = [aligned](QRgb *to, __m128 pixels) {
+        if (aligned)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
+    };
+#endif
     for (int y0 = 0; y0 < height_; y0 += Tile) {
         const int y1 = std::min(y0 + Tile, height_);
         for (int x0 = 0; x0 < width_; x0 += Tile) {
@@ -100,10 +112,10 @@ void ColumnPainter::Finish()
                     };
                     __m128 c0 = load(x), c1 = load(x + 1), c2 = load(x + 2), c3 = load(x + 3);
                     _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(rowOf(y) + x), _mm_castps_si128(c0));
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(rowOf(y + 1) + x), _mm_castps_si128(c1));
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(rowOf(y + 2) + x), _mm_castps_si128(c2));
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(rowOf(y + 3) + x), _mm_castps_si128(c3));
+                    store(rowOf(y) + x, c0);
+                    store(rowOf(y + 1) + x, c1);
+                    store(rowOf(y + 2) + x, c2);
+                    store(rowOf(y + 3) + x, c3);
                 }
                 for (int yy = y; yy < y + 4; ++yy)
                     for (int xx = x; xx < x1; ++xx)
@@ -117,4 +129,7 @@ void ColumnPainter::Finish()
             }
         }
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the stores past the cache are done before anyone reads the picture
+#endif
 }

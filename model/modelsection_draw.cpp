@@ -24,19 +24,6 @@ double ColourSpan(double lo, double hi)
     return span <= 0 ? 0.001 : span;
 }
 
-// Entry of a colour table for an index of the 0-255 scale, clamped to the table.
-TColor TableColour(const COLOURS &colours, int index)
-{
-    const auto &entries = colours.Entries;
-    if (entries.empty())
-        return 0;
-    if (index < 0)
-        return entries.front();
-    if (static_cast<size_t>(index) >= entries.size())
-        return entries.back();
-    return entries[static_cast<size_t>(index)];
-}
-
 // A value's entry of a colour table on a 0-255 scale starting at lo, with scale = 255 / ColourSpan(lo,
 // hi) worked out once per drawing. Below the scale (and NaN) gives the first entry, above it the last;
 // a reversed scale runs 255 down to 0 (255, not 256: the reversed scale must reach the first colour).
@@ -78,25 +65,48 @@ double BinsPerUnit(const GridHistogram &h)
     return width > 0 ? 1 / width : 0;
 }
 
-// binsPerUnit: BinsPerUnit(h), worked out once per drawing.
-TColor EqualisedColour(const COLOURS &colours, GridHistogram &h, double binsPerUnit, float value, bool invert)
-{
-    const double at = (value - h.Min) * binsPerUnit;
-    int level = 0;
-    if (at >= 0) {
-        const int bin = std::min(TruncSaturated<int>(at), TableBins - 1);
-        level = h.Values[static_cast<size_t>(bin)];
-        ++h.Counts[static_cast<size_t>(bin)];
+// A value's colour by the histogram's equalisation table: the value's bin of the table gives a level of
+// 0-4095, whose sixteenth is the index into the colours (reversed with the scale). A value below the
+// table (and NaN) takes level 0. Each value looked up is counted in its bin. Held ready for the loop
+// over every layer of the section.
+class EqualisedColours {
+public:
+    EqualisedColours(const COLOURS &colours, GridHistogram &h, bool invert)
+        : entries_(colours.Entries.empty() ? &none_ : colours.Entries.data()),
+          last_(colours.Entries.empty() ? 0 : static_cast<int>(colours.Entries.size()) - 1),
+          beyond_(entries_[std::min(255, last_)]), min_(h.Min), binsPerUnit_(BinsPerUnit(h)),
+          values_(h.Values.data()), counts_(h.Counts.data()), invert_(invert)
+    {
     }
-    int index = level / 16;
-    if (invert)
-        index = 255 - index; // 255, not 256: the reversed scale must reach the first colour
-    if (index < 0)
-        return TableColour(colours, -1);
-    if (static_cast<size_t>(index) >= colours.Entries.size())
-        return TableColour(colours, 255);
-    return TableColour(colours, index);
-}
+
+    TColor operator()(float value) const
+    {
+        const double at = (value - min_) * binsPerUnit_;
+        int level = 0;
+        if (at >= 0) {
+            const int bin = at < TableBins - 1 ? static_cast<int>(at) : TableBins - 1;
+            level = values_[bin];
+            ++counts_[bin];
+        }
+        int index = level / 16;
+        if (invert_)
+            index = 255 - index;
+        if (index < 0)
+            return entries_[0];
+        return index <= last_ ? entries_[index] : beyond_;
+    }
+
+private:
+    static constexpr TColor none_ = 0;
+    const TColor *entries_;
+    int last_;
+    TColor beyond_; // past the end of the colours: index 255, or the last of a shorter table
+    float min_;
+    double binsPerUnit_;
+    const int32_t *values_;
+    int32_t *counts_;
+    bool invert_;
+};
 
 TColor FadeColour(uint8_t index)
 {
@@ -313,14 +323,15 @@ void ModelSection::LayoutStations(int32_t width, int32_t height, const std::func
         const ScaledColours logColours(Colours, ClipMinLogRes, logScale, invert);
         const ScaledColours linearColours(Colours, ClipMinRes, linearScale, invert);
         if (Equalise) {
-            const double binsPerUnit = BinsPerUnit(histogram);
-            layout([&](const layerDef &l, size_t) {
-                LayerColours colours{linearColours(l.Resistivity), logColours(l.LogResistivity)};
-                (logColouring ? colours.log : colours.linear) =
-                    EqualisedColour(Colours, histogram, binsPerUnit,
-                                    logColouring ? l.LogResistivity : l.Resistivity, invert);
-                return colours;
-            });
+            const EqualisedColours equalised(Colours, histogram, invert);
+            if (logColouring)
+                layout([&](const layerDef &l, size_t) {
+                    return LayerColours{linearColours(l.Resistivity), equalised(l.LogResistivity)};
+                });
+            else
+                layout([&](const layerDef &l, size_t) {
+                    return LayerColours{equalised(l.Resistivity), logColours(l.LogResistivity)};
+                });
         } else {
             layout([&](const layerDef &l, size_t) {
                 return LayerColours{linearColours(l.Resistivity), logColours(l.LogResistivity)};

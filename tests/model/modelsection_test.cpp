@@ -23,6 +23,13 @@ modelStation Station(int32_t number, float east, float north, float surface, std
     return s;
 }
 
+struct TableCase {
+    const char *name;
+    size_t entries; // of the colour table
+    bool invert;
+    std::vector<int> expected; // table index of each value's colour
+};
+
 class Section : public ::testing::Test {
 protected:
     void SetUp() override { ResetDisplaySettings(); }
@@ -32,6 +39,29 @@ protected:
     {
         section.ExtentsComputed = false;
         section.ComputeExtents();
+    }
+    // Two stations with a 10 m layer of each value from the top down.
+    void AddTwoStationsOf(const std::vector<float> &values)
+    {
+        std::vector<float> tops;
+        for (size_t k = 0; k < values.size(); ++k)
+            tops.push_back(100 - 10 * static_cast<float>(k));
+        Add(Station(100, 0, 0, 100, tops, values));
+        Add(Station(200, 0, 0, 100, tops, values));
+    }
+    // Lays the section out with a colour table of c.entries entries, each telling its index, and
+    // expects the colours of the first station's layers (one per value) at c.expected.
+    void ExpectLayoutColours(const TableCase &c, const std::vector<float> &values)
+    {
+        section.Colours.Entries.resize(c.entries);
+        for (size_t i = 0; i < c.entries; ++i)
+            section.Colours.Entries[i] = static_cast<TColor>(0x010000 * i + 7);
+        section.SetInvertColour(c.invert);
+        section.LayoutStations(200, 100);
+        const layerDefVector &layers = section.Stations[0].Layers;
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(layers[k].FinalColour, section.Colours.Entries[static_cast<size_t>(c.expected[k])])
+                << c.name << ", value " << values[k];
     }
     ModelSection section;
 };
@@ -358,37 +388,49 @@ TEST_F(Section, LayoutColoursClampToTheTableAtBothEndsOfTheClipRange)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<float> values = {nan, -5, 10, 55, 99.99f, 100, 1e6f, inf};
-    std::vector<float> tops;
-    for (size_t k = 0; k < values.size(); ++k)
-        tops.push_back(100 - 10 * static_cast<float>(k));
-    Add(Station(100, 0, 0, 100, tops, values));
-    Add(Station(200, 0, 0, 100, tops, values));
+    AddTwoStationsOf(values);
     section.ClipLocked = true;
     section.ClipMinRes = 10;
     section.ClipMaxRes = 100;
-    struct Case {
-        const char *name;
-        size_t entries; // of the colour table
-        bool invert;
-        std::vector<int> expected; // table index of each value's colour
-    };
     // 55 sits at 127.5 of the 0-255 scale, 99.99 at 254.97: both truncate. Below the range and NaN take
     // the first entry, above it the last; a reversed scale swaps them; a short table ends sooner.
-    const Case cases[] = {
+    const TableCase cases[] = {
         {"full table", 256, false, {0, 0, 0, 127, 254, 255, 255, 255}},
         {"reversed", 256, true, {255, 255, 255, 128, 1, 0, 0, 0}},
         {"short table", 4, false, {0, 0, 0, 3, 3, 3, 3, 3}},
         {"short table reversed", 4, true, {3, 3, 3, 3, 1, 0, 0, 0}},
     };
-    for (const Case &c : cases) {
-        section.Colours.Entries.resize(c.entries);
-        for (size_t i = 0; i < c.entries; ++i)
-            section.Colours.Entries[i] = static_cast<TColor>(0x010000 * i + 7);
-        section.SetInvertColour(c.invert);
-        section.LayoutStations(200, 100);
-        const layerDefVector &layers = section.Stations[0].Layers;
-        for (size_t k = 0; k < values.size(); ++k)
-            EXPECT_EQ(layers[k].LinearColour, section.Colours.Entries[static_cast<size_t>(c.expected[k])])
-                << c.name << ", value " << values[k];
+    for (const TableCase &c : cases)
+        ExpectLayoutColours(c, values);
+}
+
+TEST_F(Section, EqualisedLayoutColoursFollowTheTableLevelsAndCountEachValue)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // With the table over 0-4096 each whole value is its own bin; bin b holds level b (bin 200 a
+    // negative level), so a value's colour index is its level / 16.
+    const std::vector<float> values = {nan, -1, 0, 100, 200, 4095, 5000, inf};
+    AddTwoStationsOf(values);
+    GridHistogram &h = section.LinearHistogram;
+    h.Min = 0;
+    h.Max = GridHistogram::Bins;
+    for (int b = 0; b < GridHistogram::Bins; ++b)
+        h.Values[static_cast<size_t>(b)] = b;
+    h.Values[200] = -40;
+    section.Equalise = true;
+    const TableCase cases[] = {
+        {"full table", 256, false, {0, 0, 0, 6, 0, 255, 255, 255}},
+        {"reversed", 256, true, {255, 255, 255, 249, 255, 0, 0, 0}},
+        {"short table", 4, false, {0, 0, 0, 3, 0, 3, 3, 3}},
+        {"short table reversed", 4, true, {3, 3, 3, 3, 3, 0, 0, 0}},
+    };
+    for (const TableCase &c : cases) {
+        ExpectLayoutColours(c, values);
+        // Each layout counts afresh: both stations' values, NaN and those below the table left out.
+        EXPECT_EQ(h.Counts[0], 2) << c.name;
+        EXPECT_EQ(h.Counts[100], 2) << c.name;
+        EXPECT_EQ(h.Counts[200], 2) << c.name;
+        EXPECT_EQ(h.Counts[GridHistogram::Bins - 1], 6) << c.name;
     }
 }
