@@ -61,9 +61,6 @@ inline TColor SwapRedBlue(TColor colour)
     return ((colour >> 16) & 0xFF) | (colour & 0xFF00) | ((colour & 0xFF) << 16);
 }
 
-// A notice on top of the windows that closes itself after the given time. The type and the result
-// remain from the system box it stands for: every type shows an information notice with OK, and the
-// result is 1 (OK). Null texts count as empty.
 // Float to integer, truncating toward zero, that never overflows: NaN gives 0 and values past the
 // integer's range (infinities, -1e32 markers) give its nearest end.
 template <typename Int = int> constexpr Int TruncSaturated(double value)
@@ -79,6 +76,9 @@ template <typename Int = int> constexpr Int TruncSaturated(double value)
     return static_cast<Int>(value);
 }
 
+// A notice on top of the windows that closes itself after the given time. The type and the result
+// remain from the system box it stands for: every type shows an information notice with OK, and the
+// result is 1 (OK). Null texts count as empty.
 int TimedMessageBox(const char *text, const char *caption, unsigned type, unsigned milliseconds);
 int ShowTimedMessage(const AnsiString &text, const AnsiString &caption, unsigned milliseconds);
 
