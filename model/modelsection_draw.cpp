@@ -24,6 +24,18 @@ double ColourSpan(double lo, double hi)
     return span <= 0 ? 0.001 : span;
 }
 
+// A colour table's entries as the per-layer look-ups read them: an empty table reads as one black entry.
+struct TableEntries {
+    explicit TableEntries(const COLOURS &colours)
+        : entries(colours.Entries.empty() ? &none : colours.Entries.data()),
+          last(colours.Entries.empty() ? 0 : static_cast<int>(colours.Entries.size()) - 1)
+    {
+    }
+    static constexpr TColor none = 0;
+    const TColor *entries;
+    int last; // index of the last entry
+};
+
 // A value's entry of a colour table on a 0-255 scale starting at lo, with scale = 255 / ColourSpan(lo,
 // hi) worked out once per drawing. Below the scale (and NaN) gives the first entry, above it the last;
 // a reversed scale runs 255 down to 0 (255, not 256: the reversed scale must reach the first colour).
@@ -31,9 +43,7 @@ double ColourSpan(double lo, double hi)
 class ScaledColours {
 public:
     ScaledColours(const COLOURS &colours, float lo, double scale, bool invert)
-        : entries_(colours.Entries.empty() ? &none_ : colours.Entries.data()),
-          last_(colours.Entries.empty() ? 0 : static_cast<int>(colours.Entries.size()) - 1), lo_(lo),
-          scale_(scale), top_(invert ? 255.0 : last_), invert_(invert)
+        : table_(colours), lo_(lo), scale_(scale), top_(invert ? 255.0 : table_.last), invert_(invert)
     {
     }
 
@@ -45,13 +55,11 @@ public:
         int index = static_cast<int>(at);
         if (invert_)
             index = 255 - index;
-        return entries_[std::min(index, last_)];
+        return table_.entries[std::min(index, table_.last)];
     }
 
 private:
-    static constexpr TColor none_ = 0;
-    const TColor *entries_;
-    int last_;
+    TableEntries table_;
     float lo_;
     double scale_;
     double top_; // the highest index before reversing
@@ -72,9 +80,7 @@ double BinsPerUnit(const GridHistogram &h)
 class EqualisedColours {
 public:
     EqualisedColours(const COLOURS &colours, GridHistogram &h, bool invert)
-        : entries_(colours.Entries.empty() ? &none_ : colours.Entries.data()),
-          last_(colours.Entries.empty() ? 0 : static_cast<int>(colours.Entries.size()) - 1),
-          beyond_(entries_[std::min(255, last_)]), min_(h.Min), binsPerUnit_(BinsPerUnit(h)),
+        : table_(colours), beyond_(table_.entries[std::min(255, table_.last)]), min_(h.Min), binsPerUnit_(BinsPerUnit(h)),
           values_(h.Values.data()), counts_(h.Counts.data()), invert_(invert)
     {
     }
@@ -92,14 +98,12 @@ public:
         if (invert_)
             index = 255 - index;
         if (index < 0)
-            return entries_[0];
-        return index <= last_ ? entries_[index] : beyond_;
+            return table_.entries[0];
+        return index <= table_.last ? table_.entries[index] : beyond_;
     }
 
 private:
-    static constexpr TColor none_ = 0;
-    const TColor *entries_;
-    int last_;
+    TableEntries table_;
     TColor beyond_; // past the end of the colours: index 255, or the last of a shorter table
     float min_;
     double binsPerUnit_;
@@ -211,7 +215,7 @@ Column ColumnOf(const modelStation &s, int width, bool filter)
 
 void ModelSection::LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut)
 {
-    ClearUpperVectorState(); // the picture's background was just painted
+    ClearUpperVectorState(); // Qt drawing (text, widgets, other pictures) may have run just before
     ComputeExtents();
     ImageWidth = width;
     ImageHeight = height;
@@ -357,7 +361,6 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         Canvas c(image);
         c.Pen.Style = PenStyle::Clear;
         c.Pen.Color = 0xFFFFFF;
-        c.Brush.Color = Globals.SectionBG1;
         const int stripe = Globals.ShowLayers ? -2 : 2;
         const TColor fade = FadeColour(Globals.RMSColour);
         LuminanceCache fadeLast(Globals.FadeLastLum), fadeRMS(Globals.RMSFadeLuminance);

@@ -10,6 +10,7 @@
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
+#include "tests/app/projectsettingsfixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -33,20 +34,12 @@ std::string ReadAll(const std::string &path)
 }
 
 // A fresh registry and project folder for each test.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public ProjectSettingsTest {
 protected:
     void SetUp() override
     {
-        previous = qgetenv("KORVEL_SETTINGS_DIR");
-        qputenv("KORVEL_SETTINGS_DIR", registry.path().toUtf8());
-        folder = FromUi(project.path());
+        ProjectSettingsTest::SetUp();
         ini = folder + "/Korvel.ini";
-        ResetDisplaySettings();
-    }
-    void TearDown() override
-    {
-        qputenv("KORVEL_SETTINGS_DIR", previous);
-        ResetDisplaySettings();
     }
     bool InFile(const std::string &key) const
     {
@@ -56,9 +49,7 @@ protected:
     }
     bool InRegistry(const std::string &key) const { return !RegReadString(key, "Korvel").empty(); }
 
-    QByteArray previous;
-    QTemporaryDir registry, project;
-    std::string folder, ini;
+    std::string ini;
 };
 
 // A value unlike the default, of the key's type.
