@@ -403,3 +403,36 @@ TEST_F(StartupTest, DoubleClickingTheSplashCancelsTheStart)
     EXPECT_EQ(ui.Log()[0].caption, "Korvel");
     EXPECT_EQ(ui.Log()[0].text, "Canclled loading by user!");
 }
+
+TEST_F(StartupTest, NoProjectFileIsLeftWhereNoLinesAre)
+{
+    // Started from a folder of other things: with no project to open, on a folder without lines, and
+    // on one data file of another folder.
+    const std::string started = EmptyFolder("started");
+    const std::string empty = EmptyFolder("empty");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(ToUi(started)));
+    const std::vector<std::string> starts[] = {{}, {empty}, {project + "/L1010.cdi"}};
+    for (const auto &arguments : starts) {
+        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments[0]);
+        ScriptedInteraction ui;
+        if (arguments.size() != 1 || arguments[0] == empty)
+            ui.ExpectDialog("folder", std::nullopt);
+        Start(arguments);
+        MainForm->WriteSetting("Startup.File", "L1010.cdi");
+        MainForm->close();
+        EXPECT_TRUE(ui.Texts("error").empty());
+        DestroyApplicationForms();
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(fs::exists(started + "/Korvel.ini"));
+    EXPECT_FALSE(fs::exists(empty + "/Korvel.ini"));
+    // The settings still follow the user.
+    EXPECT_EQ(Reg("Startup.File"), "L1010.cdi");
+    EXPECT_EQ(Reg("Ranges.BotLayerThickness"), "200");
+
+    // A folder with lines gets its project file at the first close.
+    Start({project});
+    MainForm->close();
+    EXPECT_TRUE(fs::exists(project + "/Korvel.ini"));
+}
