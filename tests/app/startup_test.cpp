@@ -29,9 +29,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -435,4 +437,33 @@ TEST_F(StartupTest, NoProjectFileIsLeftWhereNoLinesAre)
     Start({project});
     MainForm->close();
     EXPECT_TRUE(fs::exists(project + "/Korvel.ini"));
+}
+
+TEST_F(StartupTest, AReadOnlyProjectIsReportedOnceWhenItOpens)
+{
+    ScriptedInteraction writable;
+    Start({project});
+    EXPECT_TRUE(writable.Texts("warning").empty());
+    DestroyApplicationForms();
+
+    const auto readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root, readable | fs::perms::owner_write);
+    fs::create_directories(root + "/settings");
+    fs::permissions(root + "/settings", fs::perms::all);
+    fs::permissions(project, readable);
+    // The superuser writes into any folder; start as the ordinary user the warning is for.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                std::_Exit(2);
+            ScriptedInteraction ui;
+            Start({project});
+            const std::vector<std::string> warnings = ui.Texts("warning");
+            const bool named =
+                warnings.size() == 1 && warnings[0].find("\"" + project + "\"") != std::string::npos;
+            std::_Exit(named && MainForm->Data->LineCount() == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(project, readable | fs::perms::owner_write);
 }
