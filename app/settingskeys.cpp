@@ -4,7 +4,6 @@
 #include "core/myutils_registry.h"
 #include "model/globalobject.h"
 
-#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
