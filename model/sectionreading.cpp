@@ -5,6 +5,8 @@
 #include "tables/filegrid.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 
 WantedCells::WantedCells(const std::vector<int> &columns)
 {
@@ -73,4 +75,41 @@ std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, 
     const std::string what =
         std::string(field) + " Field NOT found! - must have field titled \"" + std::string(title) + "\"";
     return depthLayout ? fileName + "\n: " + what : fileName + ":\n\t" + what;
+}
+
+std::string SectionFileDamage(const std::string &path)
+{
+    // The table reader looks at the file's start the same way.
+    constexpr size_t Probe = 65536;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(Probe, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(Probe));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (head.empty())
+        return "the file is empty";
+    if (std::memchr(head.data(), 0, head.size()))
+        return "the file is not a text table (it holds binary data)";
+    const bool whole = head.size() < Probe;
+    if (whole && head.find_first_of("\r\n") == std::string::npos)
+        return "the file ends within its title row and may be cut short";
+    return std::string();
+}
+
+std::string NoStationMessage(const std::string &fileName, const std::string &reason)
+{
+    return fileName + ":\nno station could be read: " + reason + ".";
+}
+
+std::string ColumnSettingsMessage(const std::string &fileName,
+                                  const std::vector<std::pair<std::string_view, int>> &settings, int columns)
+{
+    std::string wrong;
+    for (const auto &[name, value] : settings)
+        if (value < 0 || value >= columns)
+            wrong += "\n\"" + std::string(name) + "\" is " + std::to_string(value);
+    if (wrong.empty())
+        return wrong;
+    return fileName + ":\nthese column settings name no column of the file, whose rows have at most " +
+           std::to_string(columns) + (columns == 1 ? " column" : " columns") + " (numbered from 0):" + wrong +
+           "\nCheck the CDI options.";
 }
