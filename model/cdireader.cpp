@@ -1,7 +1,6 @@
 #include "model/cdireader.h"
 
 #include "core/inlines.h"
-#include "core/myutils_files.h"
 #include "model/globalobject.h"
 #include "model/sectionreading.h"
 #include "model/temreader.h"
@@ -113,18 +112,11 @@ template <class StartFn, class RowFn>
 bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cdi, bool depthLayout,
                    StartFn &&startStation, RowFn &&addRow)
 {
-    section.FilePath = path;
-    section.Loaded = false;
-    section.ExtentsComputed = false;
-    if (!AnsiFileExists(path))
+    // An empty file is left to the title search, which names the first title missing.
+    FileDamage damaged = FileDamage::None;
+    if (!StartReading(section, path, false, damaged))
         return false;
-    section.ClearStations();
-    section.LayerCount = -1;
-    const std::string damage = SectionFileDamage(path);
-    if (damage.find("binary") != std::string::npos) {
-        ShowError(NoStationMessage(path, damage));
-        return false;
-    }
+    const std::string damage = DamageReason(damaged);
     const FileGrid grid(path);
     section.ConductivityData = cdi.DataType == 0 || cdi.DataType == 1;
     const auto columns = FindColumns(grid, cdi, depthLayout, path, damage);

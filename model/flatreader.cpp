@@ -2,7 +2,6 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
-#include "core/myutils_files.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/sectionreading.h"
@@ -42,19 +41,10 @@ std::string NoColumnMessage(const std::string &fileName, const CDI &cdi, int col
 
 bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
 {
-    section.FilePath = path;
-    section.Loaded = false;
-    section.ExtentsComputed = false;
-    // A missing file is a failed load: the stations of an earlier load must not pass for this file's.
-    if (!AnsiFileExists(path))
+    FileDamage damaged = FileDamage::None;
+    if (!StartReading(section, path, true, damaged))
         return false;
-    section.ClearStations();
-    section.LayerCount = -1;
-    const std::string damage = SectionFileDamage(path);
-    if (damage.find("empty") != std::string::npos || damage.find("binary") != std::string::npos) {
-        ShowError(NoStationMessage(path, damage));
-        return false;
-    }
+    const std::string damage = DamageReason(damaged);
     const FileGrid grid(path);
     // Column numbers past every row would make each row look cut short: the settings are named instead.
     const std::string wrongSettings = ColumnSettingsMessage(path,

@@ -1,6 +1,7 @@
 #include "model/sectionreading.h"
 
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
 
@@ -77,7 +78,7 @@ std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, 
     return depthLayout ? fileName + "\n: " + what : fileName + ":\n\t" + what;
 }
 
-std::string SectionFileDamage(const std::string &path)
+FileDamage SectionFileDamage(const std::string &path)
 {
     // The table reader looks at the file's start the same way.
     constexpr size_t Probe = 65536;
@@ -86,13 +87,43 @@ std::string SectionFileDamage(const std::string &path)
     in.read(head.data(), static_cast<std::streamsize>(Probe));
     head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     if (head.empty())
-        return "the file is empty";
+        return FileDamage::Empty;
     if (std::memchr(head.data(), 0, head.size()))
-        return "the file is not a text table (it holds binary data)";
+        return FileDamage::Binary;
     const bool whole = head.size() < Probe;
     if (whole && head.find_first_of("\r\n") == std::string::npos)
-        return "the file ends within its title row and may be cut short";
+        return FileDamage::CutInTitleRow;
+    return FileDamage::None;
+}
+
+std::string DamageReason(FileDamage damage)
+{
+    switch (damage) {
+    case FileDamage::None: break;
+    case FileDamage::Empty: return "the file is empty";
+    case FileDamage::Binary: return "the file is not a text table (it holds binary data)";
+    case FileDamage::CutInTitleRow: return "the file ends within its title row and may be cut short";
+    }
     return std::string();
+}
+
+bool StartReading(ModelSection &section, const std::string &path, bool refuseEmpty, FileDamage &damage)
+{
+    section.FilePath = path;
+    section.Loaded = false;
+    section.ExtentsComputed = false;
+    damage = FileDamage::None;
+    // A missing file is a failed load: the stations of an earlier load must not pass for this file's.
+    if (!AnsiFileExists(path))
+        return false;
+    section.ClearStations();
+    section.LayerCount = -1;
+    damage = SectionFileDamage(path);
+    if (damage == FileDamage::Binary || (refuseEmpty && damage == FileDamage::Empty)) {
+        ShowError(NoStationMessage(path, DamageReason(damage)));
+        return false;
+    }
+    return true;
 }
 
 std::string NoStationMessage(const std::string &fileName, const std::string &reason)

@@ -54,9 +54,16 @@ private:
     int first_ = -1;
 };
 
-// Why a section file holds no table to read: it is empty, holds binary data, or ends within its
-// title row. Empty when none of these is seen.
-std::string SectionFileDamage(const std::string &path);
+// Why a section file holds no table to read.
+enum class FileDamage { None, Empty, Binary, CutInTitleRow };
+FileDamage SectionFileDamage(const std::string &path);
+// "the file is empty" and so on; empty for None.
+std::string DamageReason(FileDamage damage);
+
+// What every reader does first: the section takes the path, is marked not loaded and, when the file
+// exists, emptied. False when the file is missing, or holds binary data (or nothing, with
+// refuseEmpty): the message then says so. damage receives what was seen of the file.
+bool StartReading(ModelSection &section, const std::string &path, bool refuseEmpty, FileDamage &damage);
 // "<file>:\nno station could be read: <reason>."
 std::string NoStationMessage(const std::string &fileName, const std::string &reason);
 // The column-number settings that name no column of a table whose widest row has that many cells,

@@ -163,37 +163,25 @@ namespace {
 
 // The store of a database whose station rows break off after a few, as a damaged file or a lost
 // network folder does; everything else is read from the real store.
-class BreaksOff final : public InversionStore {
+class BreaksOff final : public StoreView {
 public:
-    BreaksOff(std::unique_ptr<InversionStore> inner, int rows) : inner_(std::move(inner)), rows_(rows) {}
-    const std::string &Path() const override { return inner_->Path(); }
-    bool ReadOnly() const override { return true; }
+    BreaksOff(std::unique_ptr<InversionStore> inner, int rows)
+        : StoreView(*inner), owned_(std::move(inner)), rows_(rows)
+    {
+    }
     const std::string &LastError() const override { return error_; }
-    std::vector<std::string> Tables() override { return inner_->Tables(); }
-    std::vector<ColumnInfo> Columns(const std::string &t) override { return inner_->Columns(t); }
-    std::vector<IndexInfo> Indexes(const std::string &t) override { return inner_->Indexes(t); }
-    std::int64_t RowCount(const std::string &t) override { return inner_->RowCount(t); }
     bool Select(const StoreQuery &q, const RowHandler &h) override
     {
         if (q.Table != "Station Inversions")
-            return inner_->Select(q, h);
+            return inner_.Select(q, h);
         int seen = 0;
-        inner_->Select(q, [&](std::span<const StoreValue> row) { return seen++ < rows_ && h(row); });
+        inner_.Select(q, [&](std::span<const StoreValue> row) { return seen++ < rows_ && h(row); });
         error_ = "database disk image is malformed";
         return false;
     }
-    bool BeginWrite() override { return false; }
-    bool CommitWrite() override { return false; }
-    void RollbackWrite() override {}
-    std::int64_t Update(const std::string &, const std::vector<StoreAssignment> &,
-                        const std::vector<StoreCondition> &) override
-    {
-        return -1;
-    }
-    bool Insert(const std::string &, const std::vector<StoreAssignment> &) override { return false; }
 
 private:
-    std::unique_ptr<InversionStore> inner_;
+    std::unique_ptr<InversionStore> owned_;
     int rows_;
     std::string error_;
 };
