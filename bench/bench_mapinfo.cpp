@@ -81,7 +81,8 @@ int Read(const std::string &file)
     const long long after = Resident();
     const long long vertices = layer.RowCount - 1;
     std::printf("read %lld vertices, %zu features in %.3f s; %.1f bytes per vertex held\n", vertices,
-                layer.Features.size(), seconds, vertices > 0 ? double(after - before) / double(vertices) : 0.0);
+                layer.Features.size(), seconds,
+                vertices > 0 ? double(after - before) / double(vertices) : 0.0);
     return layer.Vector ? 0 : 1;
 }
 

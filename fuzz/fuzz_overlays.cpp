@@ -6,7 +6,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view all(reinterpret_cast<const char *>(data), size);
     const bool points = !all.empty() && all.front() == '#';
-    const std::string path = points ? fuzz::Write("overlay.ipd", all.substr(1)) : fuzz::Write("overlay.con", all);
+    const std::string path =
+        points ? fuzz::Write("overlay.ipd", all.substr(1)) : fuzz::Write("overlay.con", all);
     TabGrid layer(path, true, false, false, false, false, false);
     double sum = 0;
     for (const auto &feature : layer.Features) {

@@ -7,6 +7,7 @@
 #include "tables/mitablayer.h"
 #include "tables/textcase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -20,7 +21,8 @@ void AppendNumber(std::string &out, double value)
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e-4 && magnitude < 1e15) {
         char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
         out.append(buffer, result.ptr);
     } else {
         out += FloatToStr(value);
@@ -32,6 +34,14 @@ void AppendInt(std::string &out, int64_t value)
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
+}
+
+// A value may hold line breaks (a MIF text over several lines); in its row it must stay on one line.
+std::string OnOneLine(std::string text)
+{
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
 }
 
 } // namespace
@@ -114,6 +124,15 @@ void TabGrid::LoadTab(const std::string &fileName, bool asText)
     if (!AnsiFileExists(fileName))
         return;
     MitabDataset *dataset = mitab_c_open(fileName);
+    if (dataset && tab && !ResolvePathCase(Folder + Name + ".map")) {
+        // GDAL reads such a table as one without shapes; as a map layer it would be empty.
+        mitab_c_close(dataset);
+        Loaded = false;
+        ShowError("The MapInfo table " + fileName + " cannot be read: its map file " + Name +
+                      ".map is missing",
+                  "File Error");
+        return;
+    }
     if (!dataset) {
         const std::string reason = MitabLastError();
         LoadFile(fileName);
@@ -155,7 +174,8 @@ void TabGrid::ReadVectorTable(MitabDataset *dataset)
     std::string prefix, suffix;
     bool ok = true;
     try {
-        for (int64_t id = mitab_c_next_feature_id(dataset, -1); id != -1; id = mitab_c_next_feature_id(dataset, id)) {
+        for (int64_t id = mitab_c_next_feature_id(dataset, -1); id != -1;
+             id = mitab_c_next_feature_id(dataset, id)) {
             MitabFeaturePtr feature(mitab_c_read_feature(dataset, id));
             if (!feature)
                 continue;
@@ -170,7 +190,7 @@ void TabGrid::ReadVectorTable(MitabDataset *dataset)
             polygon->texts.reserve(static_cast<size_t>(fieldCount));
             for (int i = 0; i < fieldCount; ++i) {
                 polygon->texts.push_back(mitab_c_get_field_as_string(feature.get(), i));
-                prefix += QuoteCommaText(polygon->texts.back());
+                prefix += QuoteCommaText(OnOneLine(polygon->texts.back()));
                 prefix += ',';
             }
             AppendInt(prefix, id);
@@ -193,7 +213,8 @@ void TabGrid::ReadVectorTable(MitabDataset *dataset)
             const int parts = mitab_c_get_parts(feature.get());
             for (int part = 0; part < parts; ++part) {
                 const int count = mitab_c_get_vertex_count(feature.get(), part);
-                Parts.push_back({static_cast<uint32_t>(polygon->points.size()), static_cast<uint32_t>(count)});
+                Parts.push_back(
+                    {static_cast<uint32_t>(polygon->points.size()), static_cast<uint32_t>(count)});
                 polygon->points.reserve(polygon->points.size() + static_cast<size_t>(count) + 1);
                 for (int v = 0; v < count; ++v) {
                     const double x = mitab_c_get_vertex_x(feature.get(), part, v);

@@ -49,8 +49,8 @@ class TabGrid : public FileGrid {
 public:
     TabGrid();
     // Loads at once unless doNotLoad; firstLinesOnly and tabDelimited are the table's reading options.
-    TabGrid(const std::string &fileName, bool oneRowPerVertex, bool firstLinesOnly, bool tabDelimited, bool asText,
-            bool repairReferences, bool doNotLoad);
+    TabGrid(const std::string &fileName, bool oneRowPerVertex, bool firstLinesOnly, bool tabDelimited,
+            bool asText, bool repairReferences, bool doNotLoad);
     ~TabGrid();
 
     // Fills the layer from the file (see the flags for the outcome). Everything a previous load

@@ -89,11 +89,12 @@ bool TabGrid::RepairRasterReference(const std::string &reference)
         const std::string replacement = FileNameOf(*candidate);
         if (!RepairReferences) {
             asked = true;
-            const std::string question = "Image reference in .TAB file is: " + reference + "\n DOES NOT EXIST!" +
-                                         "\n and may differ to the .TAB name: " + NameExt +
-                                         "\n\n Do you want to update the tab file to use: " + replacement + "?";
-            if (UserInteraction().Ask(question, "Confirm Update TAB file", Buttons::OkCancel, Answer::Cancel) !=
-                Answer::Ok)
+            const std::string question =
+                "Image reference in .TAB file is: " + reference + "\n DOES NOT EXIST!" +
+                "\n and may differ to the .TAB name: " + NameExt +
+                "\n\n Do you want to update the tab file to use: " + replacement + "?";
+            if (UserInteraction().Ask(question, "Confirm Update TAB file", Buttons::OkCancel,
+                                      Answer::Cancel) != Answer::Ok)
                 continue;
         }
         // The first backup holds the table as it came; a later repair keeps it.

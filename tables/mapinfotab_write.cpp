@@ -88,12 +88,13 @@ bool TabGrid::WriteFeatures(const std::string &fileName, bool pointsOnly)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double dx = b.Empty() ? 0 : Extent(b.minX, b.maxX), dy = b.Empty() ? 0 : Extent(b.minY, b.maxY);
     MitabDatasetPtr dataset(b.Empty() ? mitab_c_create(fileName, "tab", CoordSys, nan, nan, nan, nan)
-                                      : mitab_c_create(fileName, "tab", CoordSys, b.maxY + k * dy, b.minY - k * dy,
-                                                       b.maxX + k * dx, b.minX - k * dx));
+                                      : mitab_c_create(fileName, "tab", CoordSys, b.maxY + k * dy,
+                                                       b.minY - k * dy, b.maxX + k * dx, b.minX - k * dx));
     if (!dataset)
         return FailWrite(fileName, MitabLastError());
     for (const FieldType &field : Fields)
-        if (!mitab_c_add_field(dataset.get(), field.GetName(), field.TypeCode, field.Width, field.Precision, 0, 0)) {
+        if (!mitab_c_add_field(dataset.get(), field.GetName(), field.TypeCode, field.Width, field.Precision,
+                               0, 0)) {
             dataset.reset();
             return FailWrite(fileName, MitabLastError());
         }
@@ -118,8 +119,8 @@ bool TabGrid::WriteFeatures(const std::string &fileName, bool pointsOnly)
             int32_t colour = p.penColour;
             const int selected = Colours.SelectedIndex;
             if (selected >= 0 && static_cast<size_t>(selected) < p.texts.size() && Colours.ColourForValue)
-                colour = static_cast<int32_t>(
-                    Colours.ColourForValue(StrToFloatDefault(p.texts[static_cast<size_t>(selected)], -99999)));
+                colour = static_cast<int32_t>(Colours.ColourForValue(
+                    StrToFloatDefault(p.texts[static_cast<size_t>(selected)], -99999)));
             const int featureClass = p.style.FeatureClass;
             if (featureClass == PolygonStyle::ByShape) {
                 int shape = p.points.size() == 1 ? MitabClass::FontPoint
@@ -149,7 +150,8 @@ bool TabGrid::WriteFeatures(const std::string &fileName, bool pointsOnly)
             mitab_c_set_points(feature.get(), 0, 1, &p.points[0].x, &p.points[0].y);
         } else {
             if (p.style.FeatureClass == PolygonStyle::Ellipse)
-                mitab_c_set_arc(feature.get(), p.points[0].x, p.points[0].y, p.style.XSize, p.style.YSize, 0, 0);
+                mitab_c_set_arc(feature.get(), p.points[0].x, p.points[0].y, p.style.XSize, p.style.YSize, 0,
+                                0);
             const std::vector<double> xs = p.XCoords(-1), ys = p.YCoords(-1);
             if (info && info->PartCount > 1) {
                 for (uint32_t k = 0; k < info->PartCount; ++k) {
@@ -169,7 +171,8 @@ bool TabGrid::WriteFeatures(const std::string &fileName, bool pointsOnly)
     if (!mitab_c_close(dataset.release()))
         return FailWrite(fileName, MitabLastError());
     if (SkippedFeatures > 0)
-        WriteError = std::to_string(SkippedFeatures) + " features of " + fileName + " have no shape that can be written";
+        WriteError = std::to_string(SkippedFeatures) + " features of " + fileName +
+                     " have no shape that can be written";
     return true;
 }
 

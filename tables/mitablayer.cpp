@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -140,6 +140,18 @@ struct MitabFeature {
     double arc[6] = {};
 };
 
+namespace {
+
+// A native table needs a field: without one GDAL adds "FID" as features arrive, and writes an
+// unreadable table when none does. It is added here, as GDAL names it, before the first feature.
+void EnsureField(MitabDataset *dataset)
+{
+    if (dataset->fieldCodes.empty() && !dataset->failed)
+        mitab_c_add_field(dataset, "FID", 2, 0, 0, 0, 0);
+}
+
+} // namespace
+
 std::string MitabLastError()
 {
     return lastError;
@@ -152,7 +164,8 @@ MitabDataset *mitab_c_open(const std::string &fileName)
     RegisterDrivers();
     QuietErrors quiet;
     const char *drivers[] = {"MapInfo File", nullptr};
-    GDALDatasetH gdal = GDALOpenEx(fileName.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+    GDALDatasetH gdal =
+        GDALOpenEx(fileName.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     if (!gdal || GDALDatasetGetLayerCount(gdal) < 1) {
         lastError = gdal ? "the table holds no layer" : QuietErrors::Message();
         if (gdal)
@@ -407,6 +420,8 @@ bool mitab_c_close(MitabDataset *dataset)
 {
     if (!dataset)
         return false;
+    if (dataset->writing)
+        EnsureField(dataset);
     bool ok = !dataset->failed;
     {
         QuietErrors quiet;
@@ -433,8 +448,8 @@ bool mitab_c_close(MitabDataset *dataset)
 
 // ---- Writing ----
 
-MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kind, const std::string &coordSys,
-                             double maxY, double minY, double maxX, double minX)
+MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kind,
+                             const std::string &coordSys, double maxY, double minY, double maxX, double minX)
 {
     RegisterDrivers();
     QuietErrors quiet;
@@ -477,8 +492,8 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
     if (hasArea)
         bounds = "BOUNDS=" + Number(minX) + "," + Number(minY) + "," + Number(maxX) + "," + Number(maxY);
     const char *options[] = {hasArea ? bounds.c_str() : nullptr, nullptr};
-    OGRLayerH layer =
-        GDALDatasetCreateLayer(gdal, target.stem().string().c_str(), srs, wkbUnknown, const_cast<char **>(options));
+    OGRLayerH layer = GDALDatasetCreateLayer(gdal, target.stem().string().c_str(), srs, wkbUnknown,
+                                             const_cast<char **>(options));
     OSRDestroySpatialReference(srs);
     if (!layer) {
         lastError = QuietErrors::Message();
@@ -546,6 +561,7 @@ MitabFeature *mitab_c_create_feature(MitabDataset *dataset, int featureClass)
 {
     if (!dataset || !dataset->writing || dataset->failed)
         return nullptr;
+    EnsureField(dataset);
     switch (featureClass) {
     case MitabClass::Point:
     case MitabClass::FontPoint:
@@ -597,7 +613,8 @@ void mitab_c_set_field(MitabFeature *feature, int field, const std::string &text
         return;
     const auto &codes = feature->dataset->fieldCodes;
     if (static_cast<size_t>(field) < codes.size() && codes[static_cast<size_t>(field)] == 7) {
-        const char c = text.empty() ? 'F' : static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        const char c =
+            text.empty() ? 'F' : static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
         OGR_F_SetFieldString(feature->ogr, field, c == 'T' || c == 'Y' || c == '1' ? "T" : "F");
         return;
     }

@@ -10,6 +10,7 @@
 // - Feature classes: a rectangle (8) is written as a closed five-point region and an ellipse (9) or an
 //   arc (6) as a polygon or polyline of short steps; all read back as region (7) or polyline (5). A
 //   symbol has no meaning on these, so their outline takes the symbol's colour instead.
+// - A table needs a field: one written without any gets the Integer field "FID", as GDAL names it.
 // - The CoordSys clause read back has no Bounds part (GDAL does not hand it out).
 // - Table bounds: GDAL stores coordinates as integers scaled to the bounds given at creation; bounds
 //   that hold no area (an empty table) leave GDAL's default bounds of the coordinate system.
@@ -75,8 +76,8 @@ bool mitab_c_close(MitabDataset *dataset);
 // ---- Writing ----
 // Creates a table of that name ("tab" is the only kind written). Null on failure, also for a
 // CoordSys clause that GDAL cannot read.
-MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kind, const std::string &coordSys,
-                             double maxY, double minY, double maxX, double minX);
+MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kind,
+                             const std::string &coordSys, double maxY, double minY, double maxX, double minX);
 bool mitab_c_add_field(MitabDataset *dataset, const std::string &name, int type, int width, int precision,
                        int indexed, int unique);
 MitabFeature *mitab_c_create_feature(MitabDataset *dataset, int featureClass);

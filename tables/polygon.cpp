@@ -145,8 +145,9 @@ void POLYGON::Draw(QPainter *painter) const
 {
     if (!painter || points.empty())
         return;
-    const QRect clip = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect()
-                                              : QRect(0, 0, painter->device()->width(), painter->device()->height());
+    const QRect clip = painter->hasClipping()
+                           ? painter->clipBoundingRect().toAlignedRect()
+                           : QRect(0, 0, painter->device()->width(), painter->device()->height());
     MAPPLAN plan;
     plan.world[0] = extents[0];
     plan.world[1] = extents[1];

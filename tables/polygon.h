@@ -91,7 +91,7 @@ public:
     PolygonStyle style;
     bool vertexMarks = false;
     int32_t penWidth = 1;
-    int32_t penColour = 0; // as the producer set it: a canvas colour, or 0xRRGGBB when read from a table
+    int32_t penColour = 0;  // as the producer set it: a canvas colour, or 0xRRGGBB when read from a table
     int32_t penPattern = 2; // solid
 
 private:

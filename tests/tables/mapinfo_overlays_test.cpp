@@ -100,7 +100,8 @@ TEST(ConOverlay, BadFilesGiveAnEmptyLayer)
         std::string name, bytes;
         bool message;
     } cases[] = {
-        {"huge.con", ConWriter(0, 1, 0, 1).Block(2, {0, 0, 0, 1, 1, 0}).Block(0x7FFFFFFF, {1, 2, 3}).Bytes(), true},
+        {"huge.con", ConWriter(0, 1, 0, 1).Block(2, {0, 0, 0, 1, 1, 0}).Block(0x7FFFFFFF, {1, 2, 3}).Bytes(),
+         true},
         {"cut.con", good.substr(0, good.size() - 5), true},
         {"short.con", good.substr(0, 30), true},
     };
@@ -130,8 +131,8 @@ TEST(IpdOverlay, PointsAfterFourHeadingRows)
     TableFolder folder;
     std::string text = "Title\nSurvey\nUnits m\nX,Y,Value\n";
     for (int i = 0; i < 10; ++i)
-        text += (i == 3 ? std::string("abc") : std::to_string(500000 + i)) + "," + std::to_string(7000000 + i) +
-                ",1\n";
+        text += (i == 3 ? std::string("abc") : std::to_string(500000 + i)) + "," +
+                std::to_string(7000000 + i) + ",1\n";
     TabGrid layer(folder.Write("points.ipd", text), true, false, false, false, false, false);
     EXPECT_TRUE(layer.Loaded && layer.Vector && layer.FeaturesInMemory);
     ASSERT_EQ(layer.Features.size(), 10u);

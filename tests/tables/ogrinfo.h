@@ -6,14 +6,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 struct OgrInfo {
     bool ran = false;
     int features = 0;
-    int parts = 0;    // points, lines and rings
-    int vertices = 0; // coordinate pairs
+    int parts = 0;                       // points, lines and rings
+    int vertices = 0;                    // coordinate pairs
     std::vector<std::string> styles;     // one per feature that has one
     std::vector<std::string> fieldLines; // "Name: String (20.0)"
     std::string text;
@@ -55,7 +56,9 @@ inline OgrInfo RunOgrinfo(const std::string &path)
             continue;
         // A part is an innermost parenthesis; its vertices are its comma-separated pairs.
         for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] != '(' || i + 1 >= line.size() || line[i + 1] == '(')
+            if (line[i] != '(' || i + 1 >= line.size() ||
+                !(std::isdigit(static_cast<unsigned char>(line[i + 1])) || line[i + 1] == '-' ||
+                  line[i + 1] == '.'))
                 continue;
             const size_t close = line.find(')', i);
             const std::string group = line.substr(i + 1, close - i - 1);

@@ -46,8 +46,8 @@ TEST(Polygon, ContainsPointByTheCrossingRule)
     // A U shape: the notch between x 4 and 6 above y 2 is outside.
     const POLYGON notch = Make({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 2}, {4, 2}, {4, 10}, {0, 10}});
     // Survey coordinates a few centimetres apart, which float32 could not tell apart.
-    const POLYGON fine = Make({{500000.00, 7000000.00}, {500000.04, 7000000.00}, {500000.04, 7000000.04},
-                               {500000.00, 7000000.04}});
+    const POLYGON fine = Make(
+        {{500000.00, 7000000.00}, {500000.04, 7000000.00}, {500000.04, 7000000.04}, {500000.00, 7000000.04}});
     struct Case {
         const POLYGON *polygon;
         double x, y;
@@ -95,7 +95,8 @@ TEST(Polygon, RectangleSymbolCornersAndCounts)
     EXPECT_EQ(r.YCoords(-1), (std::vector<double>{48, 48, 52, 52}));
     POLYGON shortRectangle = Make({{1, 1}, {2, 2}});
     shortRectangle.style.FeatureClass = PolygonStyle::Rectangle;
-    EXPECT_TRUE(shortRectangle.XCoords(-1).empty()) << "no corners without four vertices, and no read past the end";
+    EXPECT_TRUE(shortRectangle.XCoords(-1).empty())
+        << "no corners without four vertices, and no read past the end";
 
     const POLYGON line = Make({{0, 0}, {3, 4}, {3, 8}});
     EXPECT_EQ(line.XCoords(2), (std::vector<double>{0, 3}));
