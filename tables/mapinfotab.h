@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ public:
 private:
     void ResetLayer();
     void ReadVectorTable(struct MitabDataset *dataset);
+    void ReadFeatures(struct MitabDataset *dataset, int fieldCount);
+    std::shared_ptr<TextBlock> RowsText(const std::string &header) const;
     void CheckRasterReference(const std::string &reason);
     bool RepairRasterReference(const std::string &reference);
     bool WriteFeatures(const std::string &fileName, bool pointsOnly);
