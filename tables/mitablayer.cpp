@@ -5,6 +5,7 @@
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
@@ -12,8 +13,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -120,7 +124,8 @@ struct MitabDataset {
     bool failed = false;
     std::string error;
     std::string target;        // the table asked for
-    std::string temporaryBase; // where it is written first, without extension
+    std::string memoryBase;    // where GDAL writes it, in memory, without extension
+    std::string temporaryBase; // where it goes on disk before it takes the target's place
     std::vector<int> fieldCodes;
 };
 
@@ -384,6 +389,38 @@ void RemoveTemporaryFiles(const std::string &base)
     }
 }
 
+void RemoveMemoryFiles(const std::string &memoryBase)
+{
+    VSIRmdirRecursive(fs::path(memoryBase).parent_path().string().c_str());
+}
+
+// GDAL writes a table in small seeks and writes; in memory they cost nothing, and the disk then
+// gets each file in one piece.
+bool CopyToDisk(MitabDataset &dataset)
+{
+    for (const char *ext : Companions) {
+        const std::string from = dataset.memoryBase + ext;
+        VSIStatBufL stat;
+        if (VSIStatL(from.c_str(), &stat) != 0)
+            continue;
+        vsi_l_offset length = 0;
+        const GByte *bytes = VSIGetMemFileBuffer(from.c_str(), &length, FALSE);
+        if (!bytes)
+            length = 0; // an empty file
+        const std::string to = dataset.temporaryBase + ext;
+        std::FILE *out = std::fopen(to.c_str(), "wb");
+        const bool written =
+            out && (length == 0 || std::fwrite(bytes, 1, static_cast<size_t>(length), out) == length);
+        const bool closed = out && std::fclose(out) == 0;
+        if (!written || !closed) {
+            dataset.error = "cannot write " + to + ": " + std::strerror(errno);
+            RemoveTemporaryFiles(dataset.temporaryBase);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The written files replace the target's: the target's companions go first, so none of an older
 // table stays beside the new one.
 bool PutInPlace(MitabDataset &dataset)
@@ -435,10 +472,8 @@ bool mitab_c_close(MitabDataset *dataset)
         }
     }
     if (dataset->writing) {
-        if (ok)
-            ok = PutInPlace(*dataset);
-        else
-            RemoveTemporaryFiles(dataset->temporaryBase);
+        ok = ok && CopyToDisk(*dataset) && PutInPlace(*dataset);
+        RemoveMemoryFiles(dataset->memoryBase);
     }
     if (!ok)
         lastError = dataset->error;
@@ -479,11 +514,13 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
     const std::string temporaryBase = (target.parent_path() / target.stem()).string() + "~writing" +
                                       std::to_string(::getpid()) + "_" + std::to_string(serial++);
 
-    GDALDatasetH gdal = GDALCreate(driver, (temporaryBase + ".tab").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    const std::string memoryBase = "/vsimem/mapinfo-writing-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(serial++) + "/" + target.stem().string();
+    GDALDatasetH gdal = GDALCreate(driver, (memoryBase + ".tab").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!gdal) {
         OSRDestroySpatialReference(srs);
         lastError = QuietErrors::Message();
-        RemoveTemporaryFiles(temporaryBase);
+        RemoveMemoryFiles(memoryBase);
         return nullptr;
     }
     std::string bounds;
@@ -498,7 +535,7 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
     if (!layer) {
         lastError = QuietErrors::Message();
         GDALClose(gdal);
-        RemoveTemporaryFiles(temporaryBase);
+        RemoveMemoryFiles(memoryBase);
         return nullptr;
     }
     auto *dataset = new MitabDataset;
@@ -507,6 +544,7 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
     dataset->writing = true;
     dataset->target = fileName;
     dataset->temporaryBase = temporaryBase;
+    dataset->memoryBase = memoryBase;
     return dataset;
 }
 
