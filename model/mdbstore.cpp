@@ -165,8 +165,13 @@ std::vector<std::string> MdbStore::Tables()
 
 static bool ReadTable(MdbHandle *mdb, const std::string &name, TableDef &def)
 {
-    std::string copy = name;
-    def.table = mdb_read_table_by_name(mdb, copy.data(), MDB_TABLE);
+    // The catalog read at opening is searched here: libmdb's look-up by name reads the whole catalog
+    // again at every call, which on a damaged file with a long catalog takes seconds per table.
+    for (guint i = 0; mdb->catalog && i < mdb->catalog->len && !def.table; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name.c_str()) == 0)
+            def.table = mdb_read_table(entry);
+    }
     return def.table && mdb_read_columns(def.table);
 }
 

@@ -35,7 +35,13 @@ done
 
 # Seeds: the fixtures and the demo; a two-file reader's input is a table and its companion joined by a
 # "@@@@" line, and a section's input starts with a byte of reading options.
-seed() { mkdir -p "build-fuzz/corpus/$1"; cat "${@:2}" | head -c "${max_len:-65536}" >"build-fuzz/corpus/$1/seed-$(date +%s%N)"; }
+seed() {
+    local out
+    out="build-fuzz/corpus/$1/seed-$(date +%s%N)"
+    mkdir -p "build-fuzz/corpus/$1"
+    cat "${@:2}" >"$out"
+    truncate -s "<${max_len:-65536}" "$out"
+}
 fixtures=tests/fixtures
 demo=examples/demo
 for f in "$fixtures"/tables/* "$fixtures"/colours/* "$fixtures"/coords/*.csv "$demo"/*.chn; do seed fuzz_delimited "$f"; done

@@ -231,9 +231,11 @@ TEST_F(ProjectTest, SwitchingToASurfaceNeverLosesItsFile)
         const std::string second = data.ProjectFolder + "/L1.cdi-interp2.csv";
         std::ofstream(second, std::ios::binary) << text;
         InterpLayer.Current = 0;
+        InterpLayer.On[1] = 0;
         ASSERT_TRUE(data.LoadInterpretation(0, false));
         ASSERT_EQ(line.Interp->CountNodes(), 2);
         InterpLayer.Current = 1;
+        InterpLayer.On[1] = 1; // shown as a reference as well: still one message
         EXPECT_EQ(data.LoadInterpretation(0, false), readable);
         EXPECT_EQ(line.Interp->CountNodes(), readable ? 3 : 0);
         // The saving redraw after the switch.
