@@ -69,10 +69,8 @@ max_len=300000
 for f in ../shared/realdata/mdb/*.mdb; do [ -e "$f" ] && seed fuzz_mdb "$f"; done
 unset max_len
 
-# Leaks that libraries keep are known (full stacks, so that they can be told apart); any other is a
-# finding.
+# Leaks that libraries keep are known; any other is a finding.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
-export ASAN_OPTIONS="fast_unwind_on_malloc=0"
 status=0
 for target in "${targets[@]}"; do
     mkdir -p "build-fuzz/findings/$target" "build-fuzz/corpus/$target"
