@@ -68,6 +68,9 @@ for f in "$fixtures"/sections/*; do seed fuzz_blobcodec "$f"; done
 max_len=300000
 for f in ../shared/realdata/mdb/*.mdb; do [ -e "$f" ] && seed fuzz_mdb "$f"; done
 unset max_len
+printf '#' >build-fuzz/hash
+seed fuzz_overlays tests/fixtures/mapinfo/two.con
+seed fuzz_overlays build-fuzz/hash tests/fixtures/mapinfo/points.ipd
 
 # Leaks that libraries keep are known; any other is a finding.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
