@@ -85,6 +85,9 @@ bool InterpLine::ImportDXF(const std::string &fileName, ModelSection &section, i
     for (const dot &d : read)
         AddNode(LineName, d.Station, d.RL, d.East, d.North, d.EndPoint, 0, 1, 0, NullValue, NullValue, 1,
                 0.0f);
+    // The user chose to replace the surface's file, unreadable or not.
+    if (UnreadFile == FileName)
+        UnreadFile.clear();
     return true;
 }
 

@@ -174,7 +174,8 @@ TEST(InterpLineFailedRead, KeepsTheSurfaceAsItWas)
     ScriptedInteraction ui;
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("bad.csv")).toStdString();
-    std::ofstream(file) << "Line,Station,RL,East,North\nL2,100,20,1,2\nL2,110,oops,1,2\n";
+    // Not one row of five fields: some other file.
+    std::ofstream(file) << "Line;Station;RL;East;North\nL2;100;20;1;2\nL2;110;30;1;2\n";
     InterpLine s;
     s.LineName = "L1";
     s.AddNode("", 7, 2, 3, 4, 0, 0, 1, 0, 5, 6, 1, 0);
@@ -184,7 +185,7 @@ TEST(InterpLineFailedRead, KeepsTheSurfaceAsItWas)
     EXPECT_EQ(s.Nodes.count(100), 0u);
     EXPECT_EQ(s.LineName, "L1");
     EXPECT_EQ(s.Loaded, 0);
-    EXPECT_EQ(ui.Texts("error").size(), 2u);
+    EXPECT_EQ(ui.Texts("error").size(), 1u);
 }
 
 TEST(GeosoftGrid, AGridWrittenByAnotherProgramReadsWithItsDummies)
