@@ -349,6 +349,12 @@ std::string CheckGeosoftHeader(const GeosoftHeader &h, uint64_t fileSize)
     return {};
 }
 
+std::string CheckGeosoftBlocks(int fd, uint64_t fileSize, const GeosoftHeader &header)
+{
+    BlockTable t;
+    return ReadBlockTable(fd, fileSize, header, t);
+}
+
 std::string ReadGeosoftCells(int fd, uint64_t fileSize, const GeosoftHeader &h, float *out)
 {
     const Kind kind = KindOf(h.ElementBytes(), h.signFlag);

@@ -34,6 +34,9 @@ GeosoftHeader DecodeGeosoftHeader(const uint8_t *bytes);
 // Empty when a file of fileSize bytes with this header can be read; else what it holds that is not read
 // or what does not fit, in words for the user. Nothing is allocated.
 std::string CheckGeosoftHeader(const GeosoftHeader &header, uint64_t fileSize);
+// For a compressed grid: empty when its block table fits the header and the file, every block able to
+// hold the cells it must; else the reason. Nothing of the cells' size is allocated.
+std::string CheckGeosoftBlocks(int fd, uint64_t fileSize, const GeosoftHeader &header);
 // Reads the cells of a checked header from the open file into out (CellCount floats, row after row).
 // Compressed blocks are inflated on all cores. Empty on success, else the reason.
 std::string ReadGeosoftCells(int fd, uint64_t fileSize, const GeosoftHeader &header, float *out);

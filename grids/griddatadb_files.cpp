@@ -89,6 +89,9 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     const GeosoftHeader h = DecodeGeosoftHeader(bytes);
     if (std::string why = CheckGeosoftHeader(h, file.Size()); !why.empty())
         return Refuse(name + ": not read: " + why + ".");
+    if (h.Compressed() && cells)
+        if (std::string why = CheckGeosoftBlocks(file.Descriptor(), file.Size(), h); !why.empty())
+            return Refuse(name + ": not read: " + why + ".");
     cellStorage = h.elementSize;
     dataType = h.signFlag;
     cellsPerLine = h.Columns();

@@ -143,6 +143,15 @@ TEST_F(GridModel, HeaderRangeZoomAndHistogramFile)
     EXPECT_EQ(header.Histogram.FileName, Path("MAG.hst"));
     EXPECT_FLOAT_EQ(header.Histogram.Max, 2);
     header.HistogramFilled();
+
+    // The shaded companion is read beside the grid when asked for.
+    Write("mag.SunAngle", 3, 2);
+    GridDataDB shaded(Write("mag.grd", 3, 2), false);
+    shaded.LoadSunCompanion = 1;
+    ASSERT_TRUE(shaded.ReadGrid(shaded.FileName));
+    ASSERT_NE(shaded.SunCompanion, nullptr);
+    EXPECT_EQ(shaded.SunCompanion->Loaded, 1);
+    EXPECT_EQ(shaded.SunCompanion->FileName, Path("mag.SunAngle"));
 }
 
 // The 100 x 50 grid with unit cells centred from (10, 20), held from the south (type 1) and from the
