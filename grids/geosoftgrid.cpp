@@ -16,13 +16,6 @@
 
 namespace {
 
-template <typename T> T Get(const uint8_t *bytes, size_t offset)
-{
-    T value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
 template <typename T> void Put(uint8_t *bytes, size_t offset, T value)
 {
     std::memcpy(bytes + offset, &value, sizeof value);
@@ -74,7 +67,7 @@ struct Scale {
 // One stored value as a cell: dummies become -1e32, the rest value / mult + base.
 template <typename T> float Cell(const uint8_t *raw, const Scale &s)
 {
-    const T v = Get<T>(raw, 0);
+    const T v = LoadAt<T>(raw, 0);
     if constexpr (std::is_floating_point_v<T>) {
         if (!(v > T(-1e32)))
             return -1e32f;
@@ -133,7 +126,21 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
     const int bytes = h.ElementBytes();
     const uint64_t count = static_cast<uint64_t>(h.CellCount());
     if (ReadsStraight(kind, h)) {
-        if (!ReadFully(fd, out, count * 4, GeosoftHeaderBytes))
+        // In pieces on all cores: fresh pages are made and filled side by side.
+        constexpr uint64_t piece = uint64_t{8} << 20;
+        const uint64_t bytes = count * 4;
+        const size_t pieces = static_cast<size_t>((bytes + piece - 1) / piece);
+        std::atomic<bool> good{true};
+        RunInOrder(
+            pieces, std::min(WorkerThreads(), pieces),
+            [&](size_t i, size_t) {
+                const uint64_t at = i * piece;
+                if (good && !ReadFully(fd, reinterpret_cast<char *>(out) + at, std::min(piece, bytes - at),
+                                       GeosoftHeaderBytes + at))
+                    good = false;
+            },
+            [](size_t, size_t) {});
+        if (!good)
             return "the cells could not be read";
         if (!s.plain())
             Decode(kind, reinterpret_cast<const uint8_t *>(out), count, out, 1, s);
@@ -169,8 +176,8 @@ std::string ReadBlockTable(int fd, uint64_t fileSize, const GeosoftHeader &h, Bl
     uint8_t head[16];
     if (!ReadFully(fd, head, sizeof head, GeosoftHeaderBytes))
         return "the compressed block table could not be read";
-    t.blocks = Get<int32_t>(head, 8);
-    t.vectorsPerBlock = Get<int32_t>(head, 12);
+    t.blocks = LoadAt<int32_t>(head, 8);
+    t.vectorsPerBlock = LoadAt<int32_t>(head, 12);
     if (t.blocks < 1 || t.blocks > MaxBlocks || t.vectorsPerBlock < 1 ||
         t.blocks * t.vectorsPerBlock < h.vectors || (t.blocks - 1) * t.vectorsPerBlock >= h.vectors)
         return "its compressed block table (" + std::to_string(t.blocks) + " blocks of " +
@@ -185,8 +192,8 @@ std::string ReadBlockTable(int fd, uint64_t fileSize, const GeosoftHeader &h, Bl
     t.offsets.resize(t.blocks);
     t.sizes.resize(t.blocks);
     for (int64_t b = 0; b < t.blocks; ++b) {
-        t.offsets[b] = Get<int64_t>(table.data(), b * 8);
-        t.sizes[b] = Get<int32_t>(table.data(), t.blocks * 8 + b * 4);
+        t.offsets[b] = LoadAt<int64_t>(table.data(), b * 8);
+        t.sizes[b] = LoadAt<int32_t>(table.data(), t.blocks * 8 + b * 4);
         const int64_t vectors = std::min<int64_t>(t.vectorsPerBlock, h.vectors - b * t.vectorsPerBlock);
         const uint64_t expected = static_cast<uint64_t>(vectors) * h.elements * h.ElementBytes();
         if (t.offsets[b] < GeosoftHeaderBytes || t.sizes[b] <= BlockHeaderBytes ||
@@ -296,21 +303,21 @@ std::string ReadCompressed(int fd, uint64_t fileSize, const GeosoftHeader &h, Ki
 GeosoftHeader DecodeGeosoftHeader(const uint8_t *b)
 {
     GeosoftHeader h;
-    h.elementSize = Get<int32_t>(b, 0);
-    h.signFlag = Get<int32_t>(b, 4);
-    h.elements = Get<int32_t>(b, 8);
-    h.vectors = Get<int32_t>(b, 12);
-    h.order = Get<int32_t>(b, 16);
-    h.de = Get<double>(b, 20);
-    h.dv = Get<double>(b, 28);
-    h.x0 = Get<double>(b, 36);
-    h.y0 = Get<double>(b, 44);
-    h.rotation = Get<double>(b, 52);
-    h.zbase = Get<double>(b, 60);
-    h.zmult = Get<double>(b, 68);
+    h.elementSize = LoadAt<int32_t>(b, 0);
+    h.signFlag = LoadAt<int32_t>(b, 4);
+    h.elements = LoadAt<int32_t>(b, 8);
+    h.vectors = LoadAt<int32_t>(b, 12);
+    h.order = LoadAt<int32_t>(b, 16);
+    h.de = LoadAt<double>(b, 20);
+    h.dv = LoadAt<double>(b, 28);
+    h.x0 = LoadAt<double>(b, 36);
+    h.y0 = LoadAt<double>(b, 44);
+    h.rotation = LoadAt<double>(b, 52);
+    h.zbase = LoadAt<double>(b, 60);
+    h.zmult = LoadAt<double>(b, 68);
     std::memcpy(h.spare.data(), b + 52, h.spare.size());
-    h.zmin = Get<float>(b, 160);
-    h.zmax = Get<float>(b, 164);
+    h.zmin = LoadAt<float>(b, 160);
+    h.zmax = LoadAt<float>(b, 164);
     return h;
 }
 
@@ -347,6 +354,11 @@ std::string CheckGeosoftHeader(const GeosoftHeader &h, uint64_t fileSize)
         return "its header claims " + claim + ", more than its " + std::to_string(room) +
                " compressed bytes can hold (the file is incomplete or damaged)";
     return {};
+}
+
+bool GeosoftCellsAsStored(const GeosoftHeader &h)
+{
+    return ReadsStraight(KindOf(h.ElementBytes(), h.signFlag), h);
 }
 
 std::string CheckGeosoftBlocks(int fd, uint64_t fileSize, const GeosoftHeader &header)

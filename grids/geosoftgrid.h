@@ -37,6 +37,9 @@ std::string CheckGeosoftHeader(const GeosoftHeader &header, uint64_t fileSize);
 // For a compressed grid: empty when its block table fits the header and the file, every block able to
 // hold the cells it must; else the reason. Nothing of the cells' size is allocated.
 std::string CheckGeosoftBlocks(int fd, uint64_t fileSize, const GeosoftHeader &header);
+// True when the stored cells are the grid's floats, row after row: they are read straight into the
+// cell buffer, on all cores, which then needs no preparing.
+bool GeosoftCellsAsStored(const GeosoftHeader &header);
 // Reads the cells of a checked header from the open file into out (CellCount floats, row after row).
 // Compressed blocks are inflated on all cores. Empty on success, else the reason.
 std::string ReadGeosoftCells(int fd, uint64_t fileSize, const GeosoftHeader &header, float *out);

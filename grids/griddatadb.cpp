@@ -148,7 +148,7 @@ bool GridDataDB::SameDimensions(const GridDataDB &a, const GridDataDB &b)
     return SameHeaderInts(a, b) && SameCellSize(a, b);
 }
 
-bool GridDataDB::AllocateCells()
+bool GridDataDB::AllocateCells(bool prepare)
 {
     const int64_t count = CellCount();
     Cells.reset();
@@ -157,7 +157,8 @@ bool GridDataDB::AllocateCells()
     try {
         const size_t bytes = static_cast<size_t>(count) * sizeof(float);
         Cells = CellBuffer(static_cast<float *>(AllocateLarge(bytes)), CellDeleter{bytes});
-        PreferLargePages(Cells.get(), bytes);
+        if (prepare)
+            PreferLargePages(Cells.get(), bytes);
         return true;
     } catch (const std::bad_alloc &) {
         // The grid is refused; the program and its other grids go on.

@@ -51,8 +51,8 @@ public:
     static bool SameDimensions(const GridDataDB &a, const GridDataDB &b);
     const QImage &GetImage() const { return SavedImage; }
     // A cell buffer for the header's size (cells not set); a failed allocation is reported and the
-    // grid keeps no cells.
-    bool AllocateCells();
+    // grid keeps no cells. Its pages are made at once unless the caller fills them on all cores.
+    bool AllocateCells(bool prepare = true);
     bool IsValid(float v) const { return v > -1e32f && v != NoDataValue; }
 
     // Ranges and statistics.
@@ -165,6 +165,7 @@ private:
     bool Refuse(const std::string &reason);
     void ReadCompanion();
     void SizeImage(int zoom);
+    void HeaderExtents();
     void CopyFrom(const GridDataDB &other);
 };
 

@@ -26,13 +26,6 @@ bool EndsWith(const std::string &name, const char *ext)
     return name.size() >= 4 && SameText(name.substr(name.size() - 4), ext);
 }
 
-template <typename T> T Get(const uint8_t *bytes, size_t offset)
-{
-    T value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
 constexpr int DbfHeaderBytes = 64;
 constexpr uint64_t MaxErsHeaderBytes = 1 << 20;
 
@@ -74,6 +67,15 @@ bool GridDataDB::Read(const std::string &name, bool cells)
     return false;
 }
 
+// The extents of a header read without its cells.
+void GridDataDB::HeaderExtents()
+{
+    const uint8_t was = Loaded;
+    Loaded = 1;
+    ComputeExtents();
+    Loaded = was;
+}
+
 void GridDataDB::SizeImage(int zoom)
 {
     ImageWidth = cellsPerLine * zoom;
@@ -107,14 +109,11 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     HeaderOffset = 0;
     if (!cells) {
         SizeImage(Zoom);
-        const uint8_t was = Loaded;
-        Loaded = 1;
-        ComputeExtents();
-        Loaded = was;
+        HeaderExtents();
         ReadCompanion();
         return true;
     }
-    if (!AllocateCells())
+    if (!AllocateCells(!GeosoftCellsAsStored(h)))
         return false;
     if (std::string why = ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get()); !why.empty()) {
         Cells.reset();
@@ -179,10 +178,7 @@ bool GridDataDB::ReadErs(const std::string &name, bool cells)
     NoDataValue = h.hasNull ? static_cast<float>(std::clamp(h.nullValue, -3.0e38, 3.0e38)) : -1e32f;
     SizeImage(1);
     if (!cells) {
-        const uint8_t was = Loaded;
-        Loaded = 1;
-        ComputeExtents();
-        Loaded = was;
+        HeaderExtents();
         return true;
     }
     if (!AllocateCells())
@@ -205,9 +201,9 @@ bool GridDataDB::ReadDbf(const std::string &name, bool cells)
     uint8_t b[DbfHeaderBytes] = {};
     if (!file.IsOpen() || !file.Read(b, DbfHeaderBytes, 0))
         return Refuse(name + ": not read: the file is shorter than a .dbf grid header.");
-    const double x0 = Get<float>(b, 32), y0 = Get<float>(b, 36), dx = Get<float>(b, 40),
-                 dy = Get<float>(b, 44);
-    const int32_t columns = Get<uint16_t>(b, 48), rows = Get<uint16_t>(b, 50);
+    const double x0 = LoadAt<float>(b, 32), y0 = LoadAt<float>(b, 36), dx = LoadAt<float>(b, 40),
+                 dy = LoadAt<float>(b, 44);
+    const int32_t columns = LoadAt<uint16_t>(b, 48), rows = LoadAt<uint16_t>(b, 50);
     const uint64_t need = DbfHeaderBytes + uint64_t{4} * columns * rows;
     if (columns == 0 || rows == 0 || need > file.Size())
         return Refuse(name + ": not read: its header claims " + std::to_string(columns) + " x " +
@@ -221,8 +217,8 @@ bool GridDataDB::ReadDbf(const std::string &name, bool cells)
     YOrigin = y0;
     xCellSize = dx;
     yCellSize = dy;
-    ReadMaxVal = Get<float>(b, 52);
-    ReadMinVal = Get<float>(b, 60);
+    ReadMaxVal = LoadAt<float>(b, 52);
+    ReadMinVal = LoadAt<float>(b, 60);
     HeaderOffset = 0;
     if (ReadMinVal != ReadMaxVal) {
         CalcMinVal = ReadMinVal;
@@ -230,10 +226,7 @@ bool GridDataDB::ReadDbf(const std::string &name, bool cells)
     }
     SizeImage(1);
     if (!cells) {
-        const uint8_t was = Loaded;
-        Loaded = 1;
-        ComputeExtents();
-        Loaded = was;
+        HeaderExtents();
         return true;
     }
     if (!AllocateCells())
@@ -316,7 +309,7 @@ bool GridDataDB::WriteXyz(std::string name)
     QSaveFile file(ToUi(name));
     bool good = file.open(QIODevice::WriteOnly);
     std::string out = "East,North," + FileParts.baseName + "\r\n";
-    char line[96];
+    char line[1024]; // room for any double in %f
     for (int r = 0; good && r < NoLines; ++r) {
         const double y = RowToY(r);
         for (int c = 0; c < cellsPerLine; ++c) {

@@ -2,7 +2,16 @@
 // Reading grid files by byte position: an open file that closes itself, its size, and whole reads.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+// A value stored at a byte offset, in the machine's (little-endian) order.
+template <typename T> T LoadAt(const uint8_t *bytes, size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
 
 class GridFile {
 public:
