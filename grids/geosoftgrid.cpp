@@ -258,37 +258,42 @@ std::string ReadCompressed(int fd, uint64_t fileSize, const GeosoftHeader &h, Ki
     std::mutex guard;
     std::string failure;
     std::atomic<bool> failed{false};
+    const auto inflateBlock = [&](size_t b, size_t worker) {
+        const int64_t first = static_cast<int64_t>(b) * t.vectorsPerBlock;
+        const int64_t vectors = std::min<int64_t>(t.vectorsPerBlock, h.vectors - first);
+        const uint64_t expected = static_cast<uint64_t>(vectors) * vectorBytes;
+        std::vector<uint8_t> &in = packed[worker];
+        in.resize(static_cast<size_t>(t.sizes[b]));
+        uint8_t *target = nullptr;
+        if (straight)
+            target = reinterpret_cast<uint8_t *>(out + first * h.elements);
+        else if (h.order == -1)
+            target = all.data() + first * vectorBytes;
+        else {
+            unpacked[worker].resize(expected);
+            target = unpacked[worker].data();
+        }
+        const bool good =
+            ReadFully(fd, in.data(), in.size(), static_cast<uint64_t>(t.offsets[b])) &&
+            Inflate(in.data() + BlockHeaderBytes, in.size() - BlockHeaderBytes, target, expected);
+        if (!good) {
+            std::lock_guard lock(guard);
+            if (failure.empty())
+                failure = "compressed block " + std::to_string(b + 1) + " is damaged";
+            failed = true;
+            return;
+        }
+        if (straight ? !s.plain() : h.order != -1)
+            Decode(kind, target, vectors * h.elements, out + first * h.elements, 1, s);
+    };
+    // A few runs of neighbouring blocks per thread, so that threads seldom wait for one another.
+    const size_t blocks = static_cast<size_t>(t.blocks);
+    const size_t runs = std::min(blocks, threads * 4);
     RunInOrder(
-        static_cast<size_t>(t.blocks), threads,
-        [&](size_t b, size_t worker) {
-            if (failed)
-                return;
-            const int64_t first = static_cast<int64_t>(b) * t.vectorsPerBlock;
-            const int64_t vectors = std::min<int64_t>(t.vectorsPerBlock, h.vectors - first);
-            const uint64_t expected = static_cast<uint64_t>(vectors) * vectorBytes;
-            std::vector<uint8_t> &in = packed[worker];
-            in.resize(static_cast<size_t>(t.sizes[b]));
-            uint8_t *target = nullptr;
-            if (straight)
-                target = reinterpret_cast<uint8_t *>(out + first * h.elements);
-            else if (h.order == -1)
-                target = all.data() + first * vectorBytes;
-            else {
-                unpacked[worker].resize(expected);
-                target = unpacked[worker].data();
-            }
-            const bool good =
-                ReadFully(fd, in.data(), in.size(), static_cast<uint64_t>(t.offsets[b])) &&
-                Inflate(in.data() + BlockHeaderBytes, in.size() - BlockHeaderBytes, target, expected);
-            if (!good) {
-                std::lock_guard lock(guard);
-                if (failure.empty())
-                    failure = "compressed block " + std::to_string(b + 1) + " is damaged";
-                failed = true;
-                return;
-            }
-            if (straight ? !s.plain() : h.order != -1)
-                Decode(kind, target, vectors * h.elements, out + first * h.elements, 1, s);
+        runs, threads,
+        [&](size_t run, size_t worker) {
+            for (size_t b = run * blocks / runs; b < (run + 1) * blocks / runs && !failed; ++b)
+                inflateBlock(b, worker);
         },
         [](size_t, size_t) {});
     if (!failure.empty())
