@@ -166,6 +166,7 @@ private:
     void ReadCompanion();
     void SizeImage(int zoom);
     void HeaderExtents();
+    bool TakeCells(const std::string &name, const std::string &why);
     void CopyFrom(const GridDataDB &other);
 };
 

@@ -67,6 +67,20 @@ bool GridDataDB::Read(const std::string &name, bool cells)
     return false;
 }
 
+// The end of a read: the cells kept and the grid loaded, or, when why says what went wrong, the
+// cells released and the file refused.
+bool GridDataDB::TakeCells(const std::string &name, const std::string &why)
+{
+    if (!why.empty()) {
+        Cells.reset();
+        return Refuse(name + ": not read: " + why + ".");
+    }
+    Loaded = 1;
+    CalcRangeValid = 0;
+    Stats->Clear();
+    return true;
+}
+
 // The extents of a header read without its cells.
 void GridDataDB::HeaderExtents()
 {
@@ -115,13 +129,8 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     }
     if (!AllocateCells(!GeosoftCellsAsStored(h)))
         return false;
-    if (std::string why = ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get()); !why.empty()) {
-        Cells.reset();
-        return Refuse(name + ": not read: " + why + ".");
-    }
-    Loaded = 1;
-    CalcRangeValid = 0;
-    Stats->Clear();
+    if (!TakeCells(name, ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get())))
+        return false;
     ComputeMinMax();
     if (ReadMinVal != ReadMaxVal) {
         CalcMinVal = ReadMinVal;
@@ -183,13 +192,8 @@ bool GridDataDB::ReadErs(const std::string &name, bool cells)
     }
     if (!AllocateCells())
         return false;
-    if (std::string why = ReadErsCells(data.Descriptor(), h, Cells.get()); !why.empty()) {
-        Cells.reset();
-        return Refuse(name + ": not read: " + why + ".");
-    }
-    Loaded = 1;
-    CalcRangeValid = 0;
-    Stats->Clear();
+    if (!TakeCells(name, ReadErsCells(data.Descriptor(), h, Cells.get())))
+        return false;
     ComputeExtents();
     ComputeMinMax();
     return true;
@@ -231,12 +235,9 @@ bool GridDataDB::ReadDbf(const std::string &name, bool cells)
     }
     if (!AllocateCells())
         return false;
-    if (!file.Read(Cells.get(), static_cast<uint64_t>(CellCount()) * 4, DbfHeaderBytes)) {
-        Cells.reset();
-        return Refuse(name + ": not read: the cells could not be read.");
-    }
-    Loaded = 1;
-    Stats->Clear();
+    const bool read = file.Read(Cells.get(), static_cast<uint64_t>(CellCount()) * 4, DbfHeaderBytes);
+    if (!TakeCells(name, read ? std::string() : "the cells could not be read"))
+        return false;
     ComputeExtents();
     return true;
 }
