@@ -97,10 +97,12 @@ bool InterpLine::LoadGrid(const std::string &gridFileName, ModelSection &section
         return false;
     Clear();
     FileName = gridFileName;
-    GridDataDB grid;
+    GridDataDB grid(gridFileName, false);
     grid.SetFileName(gridFileName, ".grd");
+    grid.ReportErrors = false;
+    // The header is checked against the file's size here, before any cell is allocated.
     if (!grid.ReadGridHeader(gridFileName)) {
-        ShowError("Error reading grid file: " + gridFileName);
+        ShowError("Error reading grid file: " + gridFileName + "\n" + grid.LastError);
         return false;
     }
     section.ComputeExtents();
@@ -110,7 +112,7 @@ bool InterpLine::LoadGrid(const std::string &gridFileName, ModelSection &section
                             midEast, midNorth))
         return true;
     if (!grid.ReadGrid(gridFileName)) {
-        ShowError("Error reading grid file: " + gridFileName);
+        ShowError("Error reading grid file: " + gridFileName + "\n" + grid.LastError);
         return false;
     }
     for (const modelStation &s : section.Stations) {

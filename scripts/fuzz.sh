@@ -24,7 +24,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz -j 3 --target korvel_model
 
 read -r -a qt_flags <<<"$(pkg-config --cflags Qt6Core Qt6Gui)"
-read -r -a libs <<<"$(pkg-config --libs Qt6Core Qt6Gui gdal sqlite3 libmdb)"
+read -r -a libs <<<"$(pkg-config --libs Qt6Core Qt6Gui gdal sqlite3 libmdb zlib)"
 for target in "${targets[@]}"; do
     # shellcheck disable=SC2086
     clang++ -std=c++20 -O1 -g $sanitize -fsanitize=fuzzer -fPIC -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII \
@@ -71,6 +71,15 @@ unset max_len
 printf '#' >build-fuzz/hash
 seed fuzz_overlays tests/fixtures/mapinfo/two.con
 seed fuzz_overlays build-fuzz/hash tests/fixtures/mapinfo/points.ipd
+# The grid readers start from the public sample grids when they are at hand, and small grids of our own.
+realdata=../shared/realdata
+for f in "$realdata"/geosoft_grd/*.grd "$realdata"/geosoft_grd/*.GRD; do if [ -f "$f" ]; then seed fuzz_grd "$f"; fi; done
+for f in "$realdata"/ers/*.ers; do if [ -f "$f" ]; then seed fuzz_ers "$f" build-fuzz/separator "${f%.ers}"; fi; done
+printf '%-32s' dbf >build-fuzz/dbf
+printf '\x00\x00\x20\x41\x00\x00\xa0\x41\x00\x00\x80\x3f\x00\x00\x80\x3f\x02\x00\x02\x00' >>build-fuzz/dbf
+printf '\x00\x00\x80\x40\x00\x00\x00\x00\x00\x00\x80\x3f' >>build-fuzz/dbf
+printf '\x00\x00\x80\x3f\x00\x00\x00\x40\x00\x00\x40\x40\x00\x00\x80\x40' >>build-fuzz/dbf
+seed fuzz_dbf build-fuzz/dbf
 
 # Leaks that libraries keep are known; any other is a finding.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
