@@ -7,6 +7,7 @@
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
+#include "app/statusbarpanels.h"
 #include "core/myutils_convert.h"
 #include "grids/ui/barchartview.h"
 #include "model/aeminterpdata.h"
@@ -17,18 +18,8 @@
 #include "model/modelsection.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
-#include "ui_aeminterp.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
-#include <QProgressBar>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <cmath>
@@ -65,7 +56,7 @@ bool SplashShown()
 void TMainForm::BuildDisplayedList()
 {
     DisplayedLines.clear();
-    const int c = FilesComboBox->currentIndex();
+    const int c = ToolBar1->CurrentLine();
     if (DisplayedCount < 1)
         DisplayedCount = 1;
     CentralIndex = static_cast<int16_t>(DisplayedCount / 2);
@@ -78,7 +69,7 @@ void TMainForm::BuildDisplayedList()
 
 void TMainForm::FilesComboBoxChange()
 {
-    if (FilesComboBox->property("Tag").toInt() == 1)
+    if (ToolBar1->ChoiceHeld())
         return;
     DetachSectionImages();
     BuildDisplayedList();
@@ -86,11 +77,6 @@ void TMainForm::FilesComboBoxChange()
     LoadDisplayedSections();
     if (Data->LineCount() > 0)
         RefreshView(true);
-}
-
-void TMainForm::FilesComboBoxKeyDown()
-{
-    FilesComboBox->setProperty("Tag", 0);
 }
 
 void TMainForm::LoadDisplayedSections()
@@ -108,8 +94,8 @@ void TMainForm::LoadDisplayedSections()
         FormSplash->ProgressBar1->setValue(0);
         FormSplash->ProgressBar1->setMaximum(valid);
     }
-    if (FilesComboBox->currentIndex() >= 0) {
-        CentralFileName = FromUi(FilesComboBox->currentText());
+    if (ToolBar1->CurrentLine() >= 0) {
+        CentralFileName = ToolBar1->CurrentName();
         int number = 0;
         for (int position = 0; position < DisplayedPositionCount(); ++position) {
             const int line = DisplayedLines[position];
@@ -152,7 +138,7 @@ bool TMainForm::LoadSectionFile(int position)
     }
     if (DisplayedCount == 1) {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), ToUi(BaseFileName(item)));
-        StatusPanels[0]->setText(ToUi(BaseFileName(item)));
+        StatusPanels->SetText(0, BaseFileName(item));
     } else {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), QStringLiteral("AEM Sections"));
     }
@@ -174,7 +160,7 @@ void TMainForm::LoadSectionByIndex(int line)
         PageControl1->setTabText(page, ToUi("AEM Sections " + std::to_string(line + 1)));
     } else {
         PageControl1->setTabText(page, ToUi(BaseFileName(item)));
-        StatusPanels[0]->setText(ToUi(BaseFileName(item)));
+        StatusPanels->SetText(0, BaseFileName(item));
     }
 }
 
@@ -270,7 +256,7 @@ void TMainForm::RedrawSections(bool noSave)
         SplashStep(FormSplash, "Drawing sections");
     ApplyHistogramEqualisation();
     // Unless the range is locked, every line takes the central line's own full range.
-    if (!CheckBoxDefaultRes->isChecked() && CentralIndex >= 0 && CentralIndex < DisplayedPositionCount())
+    if (!PanelResRange->Locked() && CentralIndex >= 0 && CentralIndex < DisplayedPositionCount())
         if (AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
             central && Data->IsValid(DisplayedLines[CentralIndex]))
             central->Section()->ResetClipRanges();
@@ -423,18 +409,17 @@ void TMainForm::SectCount1Click(QAction *item)
 
 void TMainForm::SectionCountUP1Click()
 {
-    if (FilesComboBox->count() == 0)
+    if (ToolBar1->LineCount() == 0)
         return;
-    FilesComboBox->setCurrentIndex(std::max(FilesComboBox->currentIndex() - DisplayedCount, 0));
+    ToolBar1->SetCurrentLine(std::max(ToolBar1->CurrentLine() - DisplayedCount, 0));
     FilesComboBoxChange();
 }
 
 void TMainForm::SectionCountDOWN1Click()
 {
-    if (FilesComboBox->count() == 0)
+    if (ToolBar1->LineCount() == 0)
         return;
-    FilesComboBox->setCurrentIndex(
-        std::min(FilesComboBox->currentIndex() + DisplayedCount, FilesComboBox->count() - 1));
+    ToolBar1->SetCurrentLine(std::min(ToolBar1->CurrentLine() + DisplayedCount, ToolBar1->LineCount() - 1));
     FilesComboBoxChange();
 }
 
@@ -455,8 +440,8 @@ void TMainForm::UnloadSections1Click()
         image->deleteLater();
     SectionImages.clear();
     Data->Clear(true);
-    for (int i = 0; i < FileListBox->count(); ++i)
-        Data->AddDataSet(FromUi(FileListBox->item(i)->text()));
+    for (const auto &name : TabSheetFileSetup->Files())
+        Data->AddDataSet(name);
     DataLoaded = false;
     // Only the lines are read again: the rest of the start-up (its questions, the version check, a
     // possible restart) has nothing to do with memory.
@@ -533,16 +518,9 @@ void TMainForm::VE1Click(QAction *item)
 
 void TMainForm::ConnectDisplayCommands()
 {
-    SectionCountMenu = ui_->SectionCountMenu;
-    SectCountItems = {ui_->SectCount1, ui_->SectCount2, ui_->SectCount3, ui_->SectCount4,
-                      ui_->SectCount5, ui_->SectCount7, ui_->SectCount9, ui_->SectCount11};
-    SectionCountUP1 = ui_->SectionCountUP1;
-    SectionCountDOWN1 = ui_->SectionCountDOWN1;
-    ReverseSectionOrder1 = ui_->ReverseSectionOrder1;
-    Reload1 = ui_->Reload1;
-    VerticalExaggeration1 = ui_->VerticalExaggeration1;
-    Custom1 = ui_->Custom1;
-    VEItems = {ui_->Custom1, ui_->VE0_5, ui_->VE1, ui_->VE2, ui_->VE3, ui_->VE4, ui_->VE5, ui_->VE10};
+    SectCountItems = {SectCount1, SectCount2, SectCount3, SectCount4,
+                      SectCount5, SectCount7, SectCount9, SectCount11};
+    VEItems = {Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10};
     for (QAction *item : SectCountItems)
         connect(item, &QAction::triggered, this, [this, item] { SectCount1Click(item); });
     for (QAction *item : VEItems)
@@ -551,20 +529,9 @@ void TMainForm::ConnectDisplayCommands()
     connect(SectionCountDOWN1, &QAction::triggered, this, &TMainForm::SectionCountDOWN1Click);
     connect(ReverseSectionOrder1, &QAction::triggered, this, &TMainForm::ReverseSectionOrder1Click);
     connect(Reload1, &QAction::triggered, this, &TMainForm::Reload1Click);
-    AllSectionHistograms1 = ui_->AllSectionHistograms1;
-    UnloadSections1 = ui_->UnloadSections1;
     connect(UnloadSections1, &QAction::triggered, this, &TMainForm::UnloadSections1Click);
     connect(AllSectionHistograms1, &QAction::triggered, this, &TMainForm::AllSectionHistograms1Click);
-    MovngAverageTest1 = ui_->MovngAverageTest1;
     connect(MovngAverageTest1, &QAction::triggered, this, &TMainForm::MovngAverageTest1Click);
-    FilesComboBox->installEventFilter(this);
-}
-
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == FilesComboBox && event->type() == QEvent::KeyPress)
-        FilesComboBoxKeyDown();
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)

@@ -7,7 +7,6 @@
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
-#include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
@@ -15,15 +14,9 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
-#include <QAction>
-#include <QBoxLayout>
-#include <QFrame>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
+#include "app/statusbarpanels.h"
+
 #include <QMenuBar>
-#include <QPushButton>
-#include <QStatusBar>
 
 #include <tuple>
 
@@ -46,15 +39,6 @@ SectionKeys KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift)
 
 void TMainForm::ConnectEditingHandlers()
 {
-    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this](int) { RadioGroup1Click(); });
-    connect(CheckListBoxIntDisplay, &QListWidget::itemChanged, this,
-            [this] { CheckListBoxIntDisplayClickCheck(); });
-    ButtonOKIntSurface = new QPushButton(QStringLiteral("OK"), PanelIntSurfaceSelect);
-    ButtonOKIntSurface->setObjectName(QStringLiteral("ButtonOKIntSurface"));
-    if (auto *layout = qobject_cast<QBoxLayout *>(PanelIntSurfaceSelect->layout()))
-        layout->insertWidget(layout->count() - 1, ButtonOKIntSurface);
-    connect(ButtonOKIntSurface, &QPushButton::clicked, this, &TMainForm::ButtonOKIntSurfaceClick);
-
     InterpretationMenu = menuBar()->addMenu(QStringLiteral("&Interpretation"));
     InterpretationMenu->setObjectName(QStringLiteral("InterpretationMenu"));
     auto add = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &keys,
@@ -201,7 +185,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
     if (fx.DrawSurfaces)
         Data->DrawInterpLines(line, Editing().AutoInterpolate);
     if (!fx.DistanceText.empty())
-        StatusPanels[1]->setText(ToUi(fx.DistanceText));
+        StatusPanels->SetText(1, fx.DistanceText);
     if (fx.Zoom) {
         SetRibbonWidth(1);
         Data->ViewMinStation = static_cast<float>(fx.ZoomStation1);
@@ -267,13 +251,13 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
         return;
     Data->SetCurrentSection(line);
     const SectionReadout r = ReadoutAt(*ds->Section(), *ds->Interp, ds->SurfaceNodesDrawn, x, y);
-    for (size_t k = 0; k < r.Panels.size() && k < StatusPanels.size(); ++k)
+    for (size_t k = 0; k < r.Panels.size() && k < StatusBarPanels::PanelCount; ++k)
         if (!r.Panels[k].empty())
-            StatusPanels[k]->setText(ToUi(r.Panels[k]));
+            StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
-    LabelSBCT->setText(ToUi(r.CTLabel));
-    LabelRMSSB->setText(ToUi(r.RMSLabel));
+    StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
+    StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     ApplyEdit(line, Editing().Move(EditTarget(line), keys, x, y));
 }
 
@@ -440,8 +424,6 @@ void TMainForm::Paste1Click()
 
 void TMainForm::RadioGroup1Click()
 {
-    if (RadioGroup1->property("Tag").toInt() != 0)
-        return;
     if (Globals.ColourBars[0].On)
         MarkAllSectionsForRedraw();
     ReadInterpLayerControls(true);
@@ -464,8 +446,6 @@ void TMainForm::ButtonOKIntSurfaceClick()
 
 void TMainForm::CheckListBoxIntDisplayClickCheck()
 {
-    if (CheckListBoxIntDisplay->property("Tag").toInt() != 0)
-        return;
     ReadInterpLayerControls(true);
     // A surface switched on is read into its own object; the working surface keeps what is edited.
     for (int line : DisplayedLines) {

@@ -138,7 +138,7 @@ void TMainForm::ShowCountMenus()
 
 void TMainForm::LoadLineDirections()
 {
-    std::string name = LocalPath(FromUi(LabeledEditLineDirectionFile->text()));
+    std::string name = LocalPath(TabSheetOptions->LineDirectionFile());
     if (!name.empty() && !std::filesystem::path(name).is_absolute())
         name = CurrentFolder + "/" + name;
     // A file that is not there loads no table, so no line has a direction; nothing is reported.

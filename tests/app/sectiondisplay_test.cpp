@@ -112,7 +112,7 @@ TEST_F(SectionDisplayTest, FiveSectionsAreStackedInThePanelAndEachIsDrawn)
 {
     TMainForm &form = Start();
     ASSERT_TRUE(form.Ready);
-    form.FilesComboBox->setCurrentIndex(3);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(3);
     form.FilesComboBoxChange();
     SetCount("SectCount5");
     EXPECT_EQ(FromUi(form.SectionCountMenu->title()), "Sections (5)");
@@ -148,7 +148,7 @@ TEST_F(SectionDisplayTest, ViewChangesRedrawAndWriteNoFile)
         {"section count", [this](TMainForm &) { SetCount("SectCount3"); }},
         {"central line",
          [](TMainForm &f) {
-             f.FilesComboBox->setCurrentIndex(f.FilesComboBox->currentIndex() + 1);
+             f.ToolBar1->FilesComboBox->setCurrentIndex(f.ToolBar1->FilesComboBox->currentIndex() + 1);
              f.FilesComboBoxChange();
          }},
         {"vertical exaggeration", [](TMainForm &f) { f.VE1Click(Item(f.VEItems, "VE5")); }},
@@ -159,7 +159,7 @@ TEST_F(SectionDisplayTest, ViewChangesRedrawAndWriteNoFile)
          }},
     };
     TMainForm &form = Start();
-    form.FilesComboBox->setCurrentIndex(2);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(2);
     form.FilesComboBoxChange();
     SetCount("SectCount2");
     // A node on the central line, so a drawing that saved would write its surface file.
@@ -246,14 +246,14 @@ TEST_F(SectionDisplayTest, DisplayedLinesAroundTheSelectedLine)
     };
     TMainForm &form = Start();
     for (const Case &c : cases) {
-        form.FilesComboBox->setCurrentIndex(c.selected);
+        form.ToolBar1->FilesComboBox->setCurrentIndex(c.selected);
         form.DisplayedCount = c.count;
         form.ReverseSectionOrder1->setChecked(c.reversed);
         form.BuildDisplayedList();
         EXPECT_EQ(form.DisplayedLines, c.lines) << c.selected << " " << c.count << " " << c.reversed;
     }
     // With an even count the window's central position shows the line before the selected one.
-    form.FilesComboBox->setCurrentIndex(2);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(2);
     form.DisplayedCount = 2;
     form.ReverseSectionOrder1->setChecked(false);
     form.BuildDisplayedList();
@@ -263,7 +263,7 @@ TEST_F(SectionDisplayTest, DisplayedLinesAroundTheSelectedLine)
 TEST_F(SectionDisplayTest, ElevenSectionsWithSevenLinesLeaveTheMissingPositionsEmpty)
 {
     TMainForm &form = Start();
-    form.FilesComboBox->setCurrentIndex(3);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(3);
     form.FilesComboBoxChange();
     SetCount("SectCount11");
     const std::vector<QImage> pictures = Pictures();
@@ -281,16 +281,16 @@ TEST_F(SectionDisplayTest, PagingDownFromTheLastPageKeepsTheLastLine)
 {
     TMainForm &form = Start();
     SetCount("SectCount3");
-    form.FilesComboBox->setCurrentIndex(5);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(5);
     form.SectionCountDOWN1Click();
-    EXPECT_EQ(form.FilesComboBox->currentIndex(), 6);
+    EXPECT_EQ(form.ToolBar1->FilesComboBox->currentIndex(), 6);
     form.SectionCountDOWN1Click();
-    EXPECT_EQ(form.FilesComboBox->currentIndex(), 6);
+    EXPECT_EQ(form.ToolBar1->FilesComboBox->currentIndex(), 6);
     form.SectionCountUP1Click();
-    EXPECT_EQ(form.FilesComboBox->currentIndex(), 3);
+    EXPECT_EQ(form.ToolBar1->FilesComboBox->currentIndex(), 3);
     form.SectionCountUP1Click();
     form.SectionCountUP1Click();
-    EXPECT_EQ(form.FilesComboBox->currentIndex(), 0);
+    EXPECT_EQ(form.ToolBar1->FilesComboBox->currentIndex(), 0);
 }
 
 TEST_F(SectionDisplayTest, VerticalExaggerationMenu)
@@ -346,7 +346,7 @@ TEST_F(SectionDisplayTest, AGreaterExaggerationShowsLessDepth)
 TEST_F(SectionDisplayTest, TheHistogramWindowHasAChartPerDisplayedLine)
 {
     TMainForm &form = Start();
-    form.FilesComboBox->setCurrentIndex(0);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(0);
     form.FilesComboBoxChange();
     SetCount("SectCount3"); // lines 1, 0 and none
     form.AllSectionHistograms1Click();
@@ -370,7 +370,7 @@ TEST_F(SectionDisplayTest, TheHistogramWindowHasAChartPerDisplayedLine)
 TEST_F(SectionDisplayTest, UnloadingReadsTheDisplayedLinesAgainWithoutAsking)
 {
     TMainForm &form = Start();
-    form.FilesComboBox->setCurrentIndex(3);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(3);
     form.FilesComboBoxChange();
     SetCount("SectCount3");
     const QImage picture = form.SectionImageOf(3)->Picture().copy();
@@ -390,7 +390,7 @@ TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndStaysEmp
     SetCount("SectCount3");
     fs::remove(project + "/L1050.cdi"); // gone since the folder was read
     ScriptedInteraction ui;
-    form.FilesComboBox->setCurrentIndex(5);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(5);
     form.FilesComboBoxChange();
     EXPECT_TRUE(ui.Saw("Failed to load L1050.cdi"));
     EXPECT_FALSE(form.Data->GetDataSet(5)->Loaded);
@@ -473,7 +473,7 @@ TEST_F(SectionDisplayTest, EachRedrawSpreadsTheCentralLinesRangeUnlessTheRangeIs
 {
     TMainForm &form = Start();
     ASSERT_TRUE(form.Ready);
-    form.FilesComboBox->setCurrentIndex(3);
+    form.ToolBar1->FilesComboBox->setCurrentIndex(3);
     form.FilesComboBoxChange();
     SetCount("SectCount3");
     const int central = form.DisplayedLines[form.CentralIndex];
@@ -484,10 +484,10 @@ TEST_F(SectionDisplayTest, EachRedrawSpreadsTheCentralLinesRangeUnlessTheRangeIs
     };
     for (const Case &t : {Case{false, 2.0f, 300.0f}, Case{true, 2.0f, 300.0f}}) {
         SCOPED_TRACE(t.locked ? "locked" : "unlocked");
-        form.CheckBoxDefaultRes->setChecked(t.locked);
-        form.MinResEdit->setText(QString::number(t.typedMin));
-        form.MaxResEdit->setText(QString::number(t.typedMax));
-        form.ButtonResRangeApply->click(); // applies the typed range, then redraws
+        form.PanelResRange->CheckBoxDefaultRes->setChecked(t.locked);
+        form.PanelResRange->MinResEdit->setText(QString::number(t.typedMin));
+        form.PanelResRange->MaxResEdit->setText(QString::number(t.typedMax));
+        form.PanelResRange->ButtonResRangeApply->click(); // applies the typed range, then redraws
         const float lo = t.locked ? t.typedMin : c.MinRes;
         const float hi = t.locked ? t.typedMax : c.MaxRes;
         // The central range passes through the panel's five-decimal text on its way to the others.

@@ -117,7 +117,7 @@ TEST_F(SectionMouse, AClickAddsTheNodeUnderTheCursorAndSavesItAtOnce)
     EXPECT_NE(file.find(RowStart(p)), std::string::npos) << file;
     EXPECT_EQ(Rows(SurfaceFile(0)), 1);
     // The read-out under the cursor names the line and the station.
-    EXPECT_EQ(FromUi(MainForm->StatusPanels[2]->text()),
+    EXPECT_EQ(FromUi(MainForm->StatusPanels->Panel(2)->text()),
               "Station: " + std::to_string(section->XToStation(p.x())));
     EXPECT_EQ(MainForm->CursorEast, static_cast<int32_t>(node.East));
 }
@@ -172,7 +172,7 @@ TEST_F(SectionMouse, TheCurrentSurfaceSavesToItsOwnFile)
 {
     Click(Pixel(20, 40));
     const std::string first = ReadBytes(SurfaceFile(0));
-    MainForm->RadioGroup1->setItemIndex(1);
+    MainForm->PanelIntSurfaceSelect->RadioGroup1->setItemIndex(1);
     EXPECT_EQ(InterpLayer.Current, 1);
     EXPECT_EQ(ds->Interp->FileName, SurfaceFile(1));
     const QPoint p = Pixel(50, 30);
@@ -181,7 +181,7 @@ TEST_F(SectionMouse, TheCurrentSurfaceSavesToItsOwnFile)
     EXPECT_EQ(Rows(SurfaceFile(1)), 1);
     EXPECT_NE(ReadBytes(SurfaceFile(1)).find(RowStart(p)), std::string::npos);
     // And back: the first surface comes back from its file.
-    MainForm->RadioGroup1->setItemIndex(0);
+    MainForm->PanelIntSurfaceSelect->RadioGroup1->setItemIndex(0);
     EXPECT_EQ(ds->Interp->CountNodes(), 1);
 }
 
@@ -286,12 +286,12 @@ TEST_F(SectionMouse, ADoubleClickDeletesTheNodeAndTheNextClickStillCounts)
 TEST_F(SectionMouse, TheSurfacePanelSwitchesSurfacesOnAndHides)
 {
     // Surface B holds a node in its own file; switching it on reads it beside the working surface.
-    MainForm->RadioGroup1->setItemIndex(1);
+    MainForm->PanelIntSurfaceSelect->RadioGroup1->setItemIndex(1);
     Click(Pixel(20, 40));
-    MainForm->RadioGroup1->setItemIndex(0);
+    MainForm->PanelIntSurfaceSelect->RadioGroup1->setItemIndex(0);
     ASSERT_EQ(Rows(SurfaceFile(1)), 1);
     EXPECT_EQ(ds->Surfaces[1]->CountNodes(), 0);
-    MainForm->CheckListBoxIntDisplay->item(1)->setCheckState(Qt::Checked);
+    MainForm->PanelIntSurfaceSelect->CheckListBoxIntDisplay->item(1)->setCheckState(Qt::Checked);
     EXPECT_TRUE(InterpLayer.IsOn(1));
     EXPECT_EQ(ds->Surfaces[1]->CountNodes(), 1);
     EXPECT_EQ(ds->Interp->CountNodes(), 0);
@@ -299,6 +299,6 @@ TEST_F(SectionMouse, TheSurfacePanelSwitchesSurfacesOnAndHides)
     const bool shown = MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm);
     MainForm->SelectSurface1->trigger();
     EXPECT_NE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm), shown);
-    MainForm->ButtonOKIntSurface->click();
+    MainForm->PanelIntSurfaceSelect->ButtonOKIntSurface->click();
     EXPECT_FALSE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm));
 }

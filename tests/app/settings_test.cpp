@@ -282,9 +282,9 @@ TEST_F(SettingsTest, StartupFolderKeysStayInTheRegistryAndFileTypesInTheFile)
     form.FormCreate();
     form.CurrentFolder = folder;
     form.LoadStartupSettings();
-    form.CheckListBoxFileTypes->item(0)->setCheckState(Qt::Checked);
-    form.CheckListBoxFileTypes->item(2)->setCheckState(Qt::Checked);
-    form.CheckBoxOverrideFileTypes->setChecked(true);
+    form.TabSheetFileSetup->CheckListBoxFileTypes->item(0)->setCheckState(Qt::Checked);
+    form.TabSheetFileSetup->CheckListBoxFileTypes->item(2)->setCheckState(Qt::Checked);
+    form.TabSheetFileSetup->CheckBoxOverrideFileTypes->setChecked(true);
 
     form.ButtonSaveFileTypes_ToINIClick(); // no file yet: nothing written anywhere
     EXPECT_FALSE(std::filesystem::exists(ini));
@@ -333,8 +333,8 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     EXPECT_FLOAT_EQ(Globals.GridSurfaceFactor, 0.25f);
     EXPECT_EQ(Globals.Profiles[1].LastChannel, 12);
     EXPECT_EQ(Globals.GridProfiles[3].Grids[0].file, "mag.grd");
-    EXPECT_EQ(FromUi(form.LabeledEditLineDirectionFile->text()), "dirs.txt");
-    EXPECT_EQ(FromUi(form.EditPlanMapFile->text()), "plan=v2.csv");
+    EXPECT_EQ(FromUi(form.TabSheetOptions->LabeledEditLineDirectionFile->text()), "dirs.txt");
+    EXPECT_EQ(FromUi(form.TabSheetPrintSetup3->EditPlanMapFile->text()), "plan=v2.csv");
 
     Globals.CDISettings.FirstIDX = 12;
     form.SaveSettings();
