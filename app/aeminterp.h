@@ -150,10 +150,18 @@ public:
     SectionImage *SectionImageOf(int line) const;
     // Shows the line's picture in its section image; call after anything drew into the picture.
     void ShowSectionPicture(int line);
-    // Draws every displayed line. noSave: a change of the view only, no surface or annotation file
-    // is written.
-    void RedrawSections(bool noSave);
-    void RedrawSection(int index, bool isLineIndex, bool noSave);
+    // Draws every displayed line, or one line by its index in the line list; false when nothing
+    // could be drawn (before start-up ends, while closing, before any line was read). Drawing writes
+    // no file: saving is a step of its own, taken where something changes.
+    bool RedrawSections();
+    void RedrawSection(int line);
+    // The working surface and the annotations of a line, or of every displayed line, into their files.
+    void SaveLine(int line);
+    void SaveDisplayedLines();
+    // The two ends of a command: the displayed lines saved and drawn, or drawn only (a change of the
+    // view); either way the section ranges are kept once something was drawn.
+    void SaveAndRedraw();
+    void RedrawView();
     void RefreshView(bool draw);
     void MarkAllSectionsForRedraw();
     void SetRibbonWidth(int width);

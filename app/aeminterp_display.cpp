@@ -237,13 +237,13 @@ void TMainForm::ApplyHistogramEqualisation()
     }
 }
 
-void TMainForm::RedrawSections(bool noSave)
+bool TMainForm::RedrawSections()
 {
     if (Closing || !Ready)
-        return;
+        return false;
     HourGlass hourGlass;
     if (!DataLoaded)
-        return;
+        return false;
     if (SplashShown())
         SplashStep(FormSplash, "Drawing sections");
     ApplyHistogramEqualisation();
@@ -254,16 +254,47 @@ void TMainForm::RedrawSections(bool noSave)
     ApplyResRanges();
     StartProgress(View.Count, true);
     for (int k = 0; k < View.Count; ++k) {
-        RedrawSection(k, false, noSave);
+        RedrawSection(View.LineAt(k));
         PlotSectionHistogram(k);
         StepProgress();
     }
-    SaveSectionRanges();
     if (SplashShown()) {
         SplashStep(FormSplash, "Loaded successfully");
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
+    return true;
+}
+
+void TMainForm::SaveLine(int line)
+{
+    // Saved only where it could be drawn: never while closing or before start-up ends.
+    if (Closing || !Ready || !DataLoaded)
+        return;
+    AEMDataSet *ds = Data->GetDataSet(line);
+    // A line that was never loaded has nothing to save.
+    if (!ds || !ds->Section()->Loaded)
+        return;
+    ds->Interp->Save();
+    ds->Annotations->Save();
+}
+
+void TMainForm::SaveDisplayedLines()
+{
+    for (int line : View.Lines())
+        SaveLine(line);
+}
+
+void TMainForm::SaveAndRedraw()
+{
+    SaveDisplayedLines();
+    RedrawView();
+}
+
+void TMainForm::RedrawView()
+{
+    if (RedrawSections())
+        SaveSectionRanges();
 }
 
 void TMainForm::PlotSectionHistogram(int position)
@@ -283,16 +314,12 @@ void TMainForm::PlotSectionHistogram(int position)
     chart->Refresh();
 }
 
-void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
+void TMainForm::RedrawSection(int line)
 {
     if (Closing || !Ready || !DataLoaded)
         return;
-    int line = index;
-    if (!isLineIndex) {
-        line = View.LineAt(index);
-    }
     AEMDataSet *ds = Data->GetDataSet(line);
-    // A line that was never loaded has no data to draw and nothing to save.
+    // A line that was never loaded has no data to draw.
     if (!ds || !ds->Section()->Loaded)
         return;
     ModelSection &section = *ds->Section();
@@ -313,13 +340,9 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
     // have been edited since the last drawing.
     if (Globals.ColourBars[0].On && section.NeedsRedraw)
         section.ComputeConductance(nullptr, ds->Interp.get(), nullptr);
-    if (!noSave)
-        ds->Interp->Save();
     ds->Interp->SurfaceIndex = InterpLayer.Current;
     ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
-    if (!noSave)
-        ds->Annotations->Save();
     Data->SelectLine(line);
     ShowSectionPicture(line);
 }
@@ -341,7 +364,7 @@ void TMainForm::RefreshView(bool draw)
     }
     View.Refresh(*Data, ds->SectionImage.width(), ds->SectionImage.height());
     if (draw && DrawAfterStart)
-        RedrawSections(true);
+        RedrawView();
 }
 
 void TMainForm::MarkAllSectionsForRedraw()
@@ -365,7 +388,7 @@ void TMainForm::Reload1Click()
         ds->Load(ds->Section(), Data->LineDirectionsFromTable, false);
     }
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 // ---- Commands that change the displayed set ----
@@ -437,13 +460,13 @@ void TMainForm::MovngAverageTest1Click()
         return;
     ds->Section()->MovingAverage(5);
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::AllSectionHistograms1Click()
 {
     AEMHistogramForm->show();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 // ---- Vertical exaggeration ----

@@ -47,7 +47,7 @@ void TMainForm::SyncSystemHeightMenu()
 void TMainForm::ViewSystemHeight1Click()
 {
     Globals.ShowSystemHeight = ViewSystemHeight1->isChecked();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::MinRLClick()
@@ -62,7 +62,7 @@ void TMainForm::MinRLClick()
     UpdateRangeCaptions();
     if (TagOf(MinRL) != before) {
         MarkAllSectionsForRedraw();
-        RedrawSections(false);
+        SaveAndRedraw();
     }
 }
 
@@ -91,7 +91,7 @@ void TMainForm::BottomLayerThickness1Click()
     if (!AskTagValue(BottomLayerThickness1, "Enter Bottom Layer Thickness", "Thickness:", 500, typed))
         return;
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::MaxSectionDepth1Click()
@@ -101,7 +101,7 @@ void TMainForm::MaxSectionDepth1Click()
                      "Thickness: (set to zero for no effect)", TagOf(MaxSectionDepth1), typed))
         return;
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 namespace {
@@ -151,7 +151,7 @@ void TMainForm::Show1Click()
     for (int line : View.Lines())
         if (Data->IsValid(line))
             Data->GetDataSet(line)->AnnotationsShown = Show1->isChecked();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::Avoidoverlappingtext1Click()
@@ -160,7 +160,7 @@ void TMainForm::Avoidoverlappingtext1Click()
         if (Data->IsValid(line))
             if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
                 annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::TextOffset1Click()
@@ -177,7 +177,7 @@ void TMainForm::TextOffset1Click()
         if (Data->IsValid(line))
             if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
                 annotations->TextOffset = static_cast<int16_t>(offset);
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 int TMainForm::GetCursorLinkMode()

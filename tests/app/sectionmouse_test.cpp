@@ -46,7 +46,7 @@ protected:
         for (int l : MainForm->View.Lines())
             if (AEMDataSet *ds = MainForm->Data->GetDataSet(l); ds && ds->SectionImage.isNull())
                 ds->SectionImage = QImage(800, 300, QImage::Format_RGB32);
-        MainForm->RedrawSections(true);
+        MainForm->RedrawView();
         line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         ASSERT_NE(ds, nullptr);
@@ -253,7 +253,7 @@ TEST_F(SectionMouse, SelectionCommandsAndClearSaveOnlyWhereTheyShould)
 
     // After a saving redraw the cleared surface is gone for good.
     MainForm->Clear1Click();
-    MainForm->RedrawSections(false);
+    MainForm->SaveAndRedraw();
     EXPECT_EQ(Rows(file), 0);
     MainForm->UndoClear1Click();
     EXPECT_EQ(ds->Interp->CountNodes(), 0);
