@@ -181,7 +181,7 @@ public:
     void SyncVEMenu(bool apply);
     void VE1Click(QAction *item);
 
-    // ---- Section images: every mouse event of every section comes here ----
+    // ---- Section images: the mouse events every section image reports come here ----
     void ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                int x, int y);
     void ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,

@@ -189,7 +189,11 @@ void TMainForm::LayoutSectionImage(int position)
             image->hide();
             image->deleteLater();
         }
-        image = new SectionImage(this, line, PanelSectionsBG);
+        image = new SectionImage(line, PanelSectionsBG);
+        connect(image, &SectionImage::MousePressed, this, &TMainForm::ImageSectionMouseDown);
+        connect(image, &SectionImage::MouseMoved, this, &TMainForm::ImageSectionMouseMove);
+        connect(image, &SectionImage::MouseReleased, this, &TMainForm::ImageSectionMouseUp);
+        connect(image, &SectionImage::DoubleClicked, this, &TMainForm::ImageSectionDblClick);
     }
     image->setGeometry(place);
     image->show();
