@@ -3,6 +3,10 @@
 // log, the sections, and every command around them. One class; its implementation is split by
 // concern into aeminterp_*.cpp files, and its logic without widgets lives in plain classes.
 
+#include "app/sectionview.h"
+#include "app/statusbarpanels.h"
+#include "ui_aeminterp.h"
+
 #include <QCursor>
 #include <QMainWindow>
 
@@ -14,38 +18,15 @@
 #include <string>
 #include <vector>
 
-namespace Ui {
-class TMainForm;
-class TMainFormFileSetup;
-class TMainFormCDIOptions;
-class TMainFormGridSurface;
-class TMainFormResRange;
-class TMainFormStatusBar;
-} // namespace Ui
-
 class AEMData;
-class LabeledEdit;
 class MainSettings;
 class NameValueList;
 class AnnotMap;
 class ObjectMover;
-class RadioGroup;
 class SectionImage;
 class QAction;
 class QMenu;
-class QCheckBox;
-class QComboBox;
 class QCursor;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QSlider;
-class QSpinBox;
-class QStatusBar;
-class QTabWidget;
 class QTimer;
 class SectionEditor;
 struct EditEffects;
@@ -53,7 +34,9 @@ struct EditLine;
 struct SectionKeys;
 enum class SectionButton;
 
-class TMainForm : public QMainWindow {
+// The pages and panels of the window are widget classes of their own, each with its controls; the
+// window holds them (through its Ui base), never their controls.
+class TMainForm : public QMainWindow, public Ui::TMainForm {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
@@ -141,7 +124,6 @@ public:
     QAction *AutoInterpolate1 = nullptr;
     std::vector<QAction *> DXFItems;
     QAction *SelectSurface1 = nullptr;
-    QPushButton *ButtonOKIntSurface = nullptr;
     int NudgeAmount = 5;
     int32_t CursorX = 0;
     int16_t CursorLine = 0;
@@ -151,7 +133,6 @@ public:
     // ---- Smaller commands ----
     void Timer3Timer();
     void Button3Click();
-    void CheckBoxFileNameForLineNoClick();
     void LoadAllFilesIntomemory1Click();
     void Releasememoryofloadeddata1Click();
 
@@ -161,7 +142,6 @@ public:
     void LoadDisplayedSections();
     bool LoadSectionFile(int position);
     void LoadSectionByIndex(int line);
-    int DisplayedPositionCount() const { return static_cast<int>(DisplayedLines.size()); }
     void LayoutSectionImages();
     void LayoutSectionImage(int position);
     // Hides every section image; the displayed set is about to change.
@@ -170,15 +150,22 @@ public:
     SectionImage *SectionImageOf(int line) const;
     // Shows the line's picture in its section image; call after anything drew into the picture.
     void ShowSectionPicture(int line);
-    // Draws every displayed line. noSave: a change of the view only, no surface or annotation file
-    // is written.
-    void RedrawSections(bool noSave);
-    void RedrawSection(int index, bool isLineIndex, bool noSave);
+    // Draws every displayed line, or one line by its index in the line list; false when nothing
+    // could be drawn (before start-up ends, while closing, before any line was read). Drawing writes
+    // no file: saving is a step of its own, taken where something changes.
+    bool RedrawSections();
+    void RedrawSection(int line);
+    // The working surface and the annotations of a line, or of every displayed line, into their files.
+    void SaveLine(int line);
+    void SaveDisplayedLines();
+    // The two ends of a command: the displayed lines saved and drawn, or drawn only (a change of the
+    // view); either way the section ranges are kept once something was drawn.
+    void SaveAndRedraw();
+    void RedrawView();
     void RefreshView(bool draw);
     void MarkAllSectionsForRedraw();
     void SetRibbonWidth(int width);
     void Reload1Click();
-    void FilesComboBoxKeyDown();
     // A new size lays the sections out again a moment after the last change.
     void FormResize();
     void AllSectionHistograms1Click();
@@ -194,7 +181,7 @@ public:
     void SyncVEMenu(bool apply);
     void VE1Click(QAction *item);
 
-    // ---- Section images: every mouse event of every section comes here ----
+    // ---- Section images: the mouse events every section image reports come here ----
     void ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                int x, int y);
     void ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
@@ -221,15 +208,11 @@ public:
     void RestoreWindowPosition(QWidget *window, const std::string &hint);
     void SaveWindowPosition(QWidget *window, const std::string &hint);
     void SaveRegistryDefaults1Click();
-    void ButtonSaveFileTypes_ToINIClick();
-    // The ticked patterns of CheckListBoxFileTypes joined with ";".
-    std::string CheckedFileTypes() const;
     // The main window's options between the settings values and the window, records and controls.
     void CollectSettings();
     void ApplySettings();
-    void CheckBoxOverrideFileTypesClick();
-    // Ticks each ";"-separated pattern that is an item of CheckListBoxFileTypes; returns how many.
-    int CheckFileTypes(const std::string &masks);
+    // "Save to INI file" of the File Setup page: the file types into the project settings file.
+    void ButtonSaveFileTypes_ToINIClick();
     void ShowVersionNotice();
 
     // The project settings file of the current folder.
@@ -255,39 +238,19 @@ public:
     // The whole number kept in a menu item's Tag.
     static int TagOf(const QObject *item);
     static void SetTag(QObject *item, int value);
-    // The grid surface drawn over the sections (on the Colouring page).
-    void CheckBoxSampleGridFileClick();
-    void ButtonSetEditSampleGridFileClick();
-    void EditSampleGridFileChange();
-    void Button1Click();
-    void RadioGroupSampleGridDisplayOrderClick();
+    // The grid surface group changed: its options into the display settings.
+    void GridSurfaceChanged();
     // The grid-surface settings shown in the group; factor and offset keep the digits the project
     // file gives them.
     void ShowGridSurfaceSettings(const NameValueList &file);
-    QCheckBox *CheckBoxSampleGridFile;
-    QLineEdit *EditSampleGridFile;
-    QPushButton *ButtonSetEditSampleGridFile;
-    QLineEdit *EditSampleGridFactor;
-    QLineEdit *EditSampleGridOffset;
-    QPushButton *Button1;
-    QFrame *ShapeSampleGridLineColour;
-    RadioGroup *RadioGroupSampleGridDisplayOrder;
     // The colour range of the sections: one typed range for all lines when locked, else each
     // redraw spreads the central line's range.
     void ApplyResRanges();
     void ApplyTypedResRange();
     void ApplyCentralResRange();
-    void ButtonResRangeClick(QPushButton *sender);
-    void CheckBoxDefaultResClick();
+    // A button of the range panel, by its Tag: "OK" 0, "Cancel" 1, "Apply" 2.
+    void ResRangeButtonClicked(int tag);
     void SetResRanges1Click();
-    QFrame *PanelResRange;
-    QLineEdit *MinResEdit;
-    QLineEdit *MaxResEdit;
-    QCheckBox *CheckBoxDefaultRes;
-    QPushButton *ButtonResRangeOK;
-    QPushButton *ButtonResRangeCancel;
-    QPushButton *ButtonResRangeApply;
-    QAction *SetResRanges1;
     // Annotation options of the displayed lines.
     void Show1Click();
     void Avoidoverlappingtext1Click();
@@ -301,64 +264,25 @@ public:
     // and taken from its control when the window has it, and kept in the settings otherwise.
     void TicksFromSettings();
     void TicksToSettings();
-    QAction *Show1;
-    QAction *TextOffset1;
-    QAction *Avoidoverlappingtext1;
-    QAction *MenuCurOff;
-    QAction *MenuCurMiddle;
-    QAction *MenuCurMove;
-    QAction *ViewSystemHeight1;
-    QAction *BottomLayerThickness1;
-    QAction *MaxSectionDepth1;
-    QAction *MinRL;
 
     // ---- CDI options page (reading options of .cdi section files) ----
-    void RadioGroupCDIStyleClick();
-    void RadioGroupThicknessStyleClick();
     // The page into the CDI record of the display settings; every loaded section is redrawn.
     void ReadCDIOptions();
     // The CDI record shown on the page without running the edits' change handlers.
     void ShowCDIOptions();
-    RadioGroup *RadioGroupCDIStyle;
-    QLineEdit *EditCDIMaxDepth;
-    QLineEdit *EditCDIStationSkip;
-    QWidget *PanelCDIOptions;
-    QLineEdit *EditCDIDataLabel;
-    RadioGroup *RadioGroupCDIDataType;
-    QCheckBox *CheckBoxRLBottomOfLayer;
-    QCheckBox *CheckBoxCDIIncludeDuplicates;
-    QWidget *PanelCDIFlatOptions;
-    QLineEdit *EditLineIDX;
-    QLineEdit *EditStnIDX;
-    QLineEdit *EditEastIDX;
-    QLineEdit *EditNorthIDX;
-    QLineEdit *EditDtmIDX;
-    QLineEdit *EditSensorIDX;
-    QLineEdit *EditErrorIDX;
-    QLineEdit *EditFirstIDX;
-    QLineEdit *EditLastIDX;
-    QLineEdit *EditCDILayerIncrement;
-    QLineEdit *EditCDINULLCond;
-    QCheckBox *CheckBoxLogCond;
-    RadioGroup *RadioGroupThicknessStyle;
-    QLineEdit *EditCondThickness;
-    QLineEdit *EditThicknessColOffset;
-    QLineEdit *EditCondThicknessMultiplier;
+
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
     // The options of the main window as settings texts; those without a control yet live only here.
     std::unique_ptr<MainSettings> Settings;
-    // Vertical exaggeration of the sections and the interpolation factor (stations).
-    float VerticalExaggeration = 1.0f;
+    // The displayed lines, their order and the view they share; the interpolation factor (stations).
+    SectionView View;
     int16_t InterpolationFactor = 1;
     bool DataLoaded = false;
     std::string CurrentLineName;
     std::string ProjectPath;
     bool Closing = false;
     bool Ready = false;
-    int DisplayedCount = 1;
-    int16_t CentralIndex = 0;
-    std::vector<int> DisplayedLines;
     bool CentralFileRestored = false;
     std::unique_ptr<AnnotMap> Annotations;
     bool StartingUp = false;
@@ -381,82 +305,14 @@ public:
     bool RestartRequested = false;
     // Cursor numbers of the section modes (5 move, 22 cross, 23 arrow).
     std::map<int, QCursor> ScreenCursors;
+    // The window's own menu items of the section count (Tags 1, 2, 3, 4, 5, 7, 9, 11) and of the
+    // vertical exaggeration (Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10).
+    std::vector<QAction *> SectCountItems;
+    std::vector<QAction *> VEItems;
 
-    // ---- Controls ----
-    QTabWidget *PageControl1;
-    QWidget *TabSheet1Line;
-    QWidget *TabSheetTools;
-    QWidget *TabSheetPrint;
-    QWidget *TabSheetHelp;
-    QWidget *TabSheet2Debug;
-    QTabWidget *PageControl2;
-    QWidget *TabSheet4Colouring;
-    QWidget *TabSheetCDIOptions;
-    QWidget *TabSheetFileSetup;
-    QWidget *TabSheetDrilling;
-    QTabWidget *PageControl3;
-    QWidget *TabSheetPrintSetup1;
-    QWidget *TabSheetOptions;
-    LabeledEdit *LabeledEditLineDirectionFile;
-    QWidget *TabSheetPrintSetup3;
-    QLineEdit *EditPlanMapFile;
-    QPushButton *ButtonSaveFileTypes_ToINI;
-    QAction *SaveRegistryDefaults1;
-    QWidget *PanelSectionsBG;
-    QFrame *PanelIntSurfaceSelect;
-    QListWidget *CheckListBoxIntDisplay;
-    RadioGroup *RadioGroup1;
-    QSpinBox *CSpinEditPenMode;
-    QSpinBox *CSpinEditPenWidth;
-    QFrame *ToolBar1;
-    QComboBox *FilesComboBox;
-    QSpinBox *SpinEdit1;
-    QSpinBox *SpinEdit2;
-
-    // File Setup page
-    QLineEdit *EditFilenameMask;
-    QCheckBox *CheckBoxOverrideFileTypes;
-    QListWidget *CheckListBoxFileTypes;
-    QListWidget *FileListBox;
-    QPushButton *Button3;
-    QPushButton *ButtonsaveAndRestart;
-    QPushButton *ButtonPreviewCDI;
-    QCheckBox *CheckBoxFileNameForLineNo;
-    QSpinBox *CSpinEditLineFilterCharLength;
-    QListWidget *ListBoxLineNoList;
-
-    // Status bar
-    QStatusBar *StatusBar1;
-    std::vector<QLabel *> StatusPanels; // the panel texts, 0 to 14
-    QProgressBar *ProgressBar;
-    QLabel *LabelSBAuto;
-    QLabel *LabelRMSErrorThreshold;
-    QSlider *TrackBarRMSThreshold;
-    QLineEdit *EditRMSThresholdValue;
-    QLabel *LabelSBCT;
-    QLabel *LabelRMSSB;
-
-    // Menus
-    QAction *MenuOpenDirectory;
-    QAction *SelectProject1;
-    QAction *Restart1;
-    QAction *LoadAllFilesIntomemory1;
-    QAction *Releasememoryofloadeddata1;
-    QAction *ShowFilename1;
-    QMenu *SectionCountMenu;
-    std::vector<QAction *> SectCountItems; // SectCount1 to SectCount11, Tags 1, 2, 3, 4, 5, 7, 9, 11
-    QAction *SectionCountUP1;
-    QAction *SectionCountDOWN1;
-    QAction *ReverseSectionOrder1;
-    QAction *Reload1;
-    QAction *AllSectionHistograms1;
-    QAction *MovngAverageTest1;
-    QAction *UnloadSections1;
-    QMenu *VerticalExaggeration1;
-    QAction *Custom1;
-    std::vector<QAction *> VEItems; // Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10
-
-    QTimer *Timer3;
+    // The status bar's panels, in StatusBar1.
+    StatusBarPanels *StatusPanels = nullptr;
+    QTimer *Timer3 = nullptr;
 
     // The folder the file list boxes show, and the one the file dialogs start in.
     std::string FileListFolder;
@@ -469,15 +325,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void ConnectHandlers();
+    void ConnectPages();
     void ConnectDisplayCommands();
     void ConnectEditingHandlers();
-    void BuildStatusBar();
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);
@@ -485,15 +340,6 @@ private:
     void NoValidFolderChosen();
     void FillFilesComboBox();
 
-    std::unique_ptr<Ui::TMainForm> ui_;
-    std::unique_ptr<Ui::TMainFormFileSetup> fileSetup_;
-    std::unique_ptr<Ui::TMainFormCDIOptions> cdiOptions_;
-    void BuildCDIOptionsPage();
-    std::unique_ptr<Ui::TMainFormGridSurface> gridSurface_;
-    void BuildGridSurfaceGroup();
-    std::unique_ptr<Ui::TMainFormResRange> resRange_;
-    void BuildResRangePanel();
-    std::unique_ptr<Ui::TMainFormStatusBar> statusBar_;
     std::unique_ptr<SectionEditor> editor_;
     EditLine EditTarget(int line) const;
     // The section images' events, by line index.

@@ -7,6 +7,7 @@
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
+#include "app/statusbarpanels.h"
 #include "core/myutils_convert.h"
 #include "grids/ui/barchartview.h"
 #include "model/aeminterpdata.h"
@@ -17,18 +18,8 @@
 #include "model/modelsection.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
-#include "ui_aeminterp.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
-#include <QProgressBar>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <cmath>
@@ -64,21 +55,13 @@ bool SplashShown()
 
 void TMainForm::BuildDisplayedList()
 {
-    DisplayedLines.clear();
-    const int c = FilesComboBox->currentIndex();
-    if (DisplayedCount < 1)
-        DisplayedCount = 1;
-    CentralIndex = static_cast<int16_t>(DisplayedCount / 2);
-    // Without reversal the line index grows upwards on the screen, with it downwards.
-    const bool reversed = ReverseSectionOrder1->isChecked();
-    for (int k = 0; k < DisplayedCount; ++k)
-        DisplayedLines.push_back(reversed ? c - CentralIndex + k
-                                          : c + (DisplayedCount - CentralIndex - 1 - k));
+    View.Reversed = ReverseSectionOrder1->isChecked();
+    View.Build(ToolBar1->CurrentLine());
 }
 
 void TMainForm::FilesComboBoxChange()
 {
-    if (FilesComboBox->property("Tag").toInt() == 1)
+    if (ToolBar1->ChoiceHeld())
         return;
     DetachSectionImages();
     BuildDisplayedList();
@@ -88,31 +71,26 @@ void TMainForm::FilesComboBoxChange()
         RefreshView(true);
 }
 
-void TMainForm::FilesComboBoxKeyDown()
-{
-    FilesComboBox->setProperty("Tag", 0);
-}
-
 void TMainForm::LoadDisplayedSections()
 {
     if (Data->LineCount() == 0)
         return;
-    StartProgress(DisplayedPositionCount(), false);
+    StartProgress(View.Positions(), false);
     int valid = 0;
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         valid += Data->IsValid(line);
     if (SplashShown()) {
         FormSplash->ProgressBar1->setValue(0);
-        SplashStep(FormSplash, "Section count: " + std::to_string(DisplayedPositionCount()));
+        SplashStep(FormSplash, "Section count: " + std::to_string(View.Positions()));
         SplashStep(FormSplash, "Sections to display: " + std::to_string(valid));
         FormSplash->ProgressBar1->setValue(0);
         FormSplash->ProgressBar1->setMaximum(valid);
     }
-    if (FilesComboBox->currentIndex() >= 0) {
-        CentralFileName = FromUi(FilesComboBox->currentText());
+    if (ToolBar1->CurrentLine() >= 0) {
+        CentralFileName = ToolBar1->CurrentName();
         int number = 0;
-        for (int position = 0; position < DisplayedPositionCount(); ++position) {
-            const int line = DisplayedLines[position];
+        for (int position = 0; position < View.Positions(); ++position) {
+            const int line = View.LineAt(position);
             if (SplashShown() && Data->IsValid(line))
                 SplashStep(FormSplash, "Loading file for display: " + Data->ItemText(line) + " (" +
                                            std::to_string(++number) + " of " + std::to_string(valid) + ")");
@@ -129,10 +107,10 @@ void TMainForm::LoadDisplayedSections()
 
 bool TMainForm::LoadSectionFile(int position)
 {
-    if (position < 0 || position >= DisplayedPositionCount())
+    if (position < 0 || position >= View.Positions())
         return false;
     HourGlass hourGlass;
-    const int line = DisplayedLines[position];
+    const int line = View.LineAt(position);
     AEMDataSet *ds = Data->GetDataSet(line);
     if (!ds)
         return false;
@@ -150,9 +128,9 @@ bool TMainForm::LoadSectionFile(int position)
         DataLoaded = true;
         CurrentLineName = ds->LineName;
     }
-    if (DisplayedCount == 1) {
+    if (View.Count == 1) {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), ToUi(BaseFileName(item)));
-        StatusPanels[0]->setText(ToUi(BaseFileName(item)));
+        StatusPanels->SetText(0, BaseFileName(item));
     } else {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), QStringLiteral("AEM Sections"));
     }
@@ -170,11 +148,11 @@ void TMainForm::LoadSectionByIndex(int line)
     DataLoaded = true;
     CurrentLineName = Data->GetDataSet(line)->LineName;
     const int page = PageControl1->indexOf(TabSheet1Line);
-    if (DisplayedCount != 1) {
+    if (View.Count != 1) {
         PageControl1->setTabText(page, ToUi("AEM Sections " + std::to_string(line + 1)));
     } else {
         PageControl1->setTabText(page, ToUi(BaseFileName(item)));
-        StatusPanels[0]->setText(ToUi(BaseFileName(item)));
+        StatusPanels->SetText(0, BaseFileName(item));
     }
 }
 
@@ -189,19 +167,19 @@ void TMainForm::LayoutSectionImages()
 {
     if (AEMHistogramForm)
         AEMHistogramForm->HideAllCharts();
-    for (int position = 0; position < DisplayedPositionCount(); ++position)
+    for (int position = 0; position < View.Positions(); ++position)
         LayoutSectionImage(position);
 }
 
 void TMainForm::LayoutSectionImage(int position)
 {
-    if (position < 0 || position >= DisplayedPositionCount())
+    if (position < 0 || position >= View.Positions())
         return;
-    const int line = DisplayedLines[position];
+    const int line = View.LineAt(position);
     AEMDataSet *ds = Data->GetDataSet(line);
     if (!ds)
         return;
-    const int count = std::max(DisplayedCount, 1);
+    const int count = std::max(View.Count, 1);
     const int height = PanelSectionsBG->height() / count;
     const QRect place(0, height * position, PanelSectionsBG->width(), height);
     SectionImage *&image = SectionImages[line];
@@ -211,7 +189,11 @@ void TMainForm::LayoutSectionImage(int position)
             image->hide();
             image->deleteLater();
         }
-        image = new SectionImage(this, line, PanelSectionsBG);
+        image = new SectionImage(line, PanelSectionsBG);
+        connect(image, &SectionImage::MousePressed, this, &TMainForm::ImageSectionMouseDown);
+        connect(image, &SectionImage::MouseMoved, this, &TMainForm::ImageSectionMouseMove);
+        connect(image, &SectionImage::MouseReleased, this, &TMainForm::ImageSectionMouseUp);
+        connect(image, &SectionImage::DoubleClicked, this, &TMainForm::ImageSectionDblClick);
     }
     image->setGeometry(place);
     image->show();
@@ -243,7 +225,7 @@ void TMainForm::ShowSectionPicture(int line)
 void TMainForm::ApplyHistogramEqualisation()
 {
     const bool equalise = Settings->Flag("Res.HistEq");
-    for (int line : DisplayedLines) {
+    for (int line : View.Lines()) {
         AEMDataSet *ds = Data->GetDataSet(line);
         if (!ds)
             continue;
@@ -259,43 +241,73 @@ void TMainForm::ApplyHistogramEqualisation()
     }
 }
 
-void TMainForm::RedrawSections(bool noSave)
+bool TMainForm::RedrawSections()
 {
     if (Closing || !Ready)
-        return;
+        return false;
     HourGlass hourGlass;
     if (!DataLoaded)
-        return;
+        return false;
     if (SplashShown())
         SplashStep(FormSplash, "Drawing sections");
     ApplyHistogramEqualisation();
     // Unless the range is locked, every line takes the central line's own full range.
-    if (!CheckBoxDefaultRes->isChecked() && CentralIndex >= 0 && CentralIndex < DisplayedPositionCount())
-        if (AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
-            central && Data->IsValid(DisplayedLines[CentralIndex]))
+    if (!PanelResRange->Locked())
+        if (AEMDataSet *central = Data->GetDataSet(View.CentralLine()))
             central->Section()->ResetClipRanges();
     ApplyResRanges();
-    StartProgress(DisplayedCount, true);
-    for (int k = 0; k < DisplayedCount; ++k) {
-        RedrawSection(k, false, noSave);
+    StartProgress(View.Count, true);
+    for (int k = 0; k < View.Count; ++k) {
+        RedrawSection(View.LineAt(k));
         PlotSectionHistogram(k);
         StepProgress();
     }
-    SaveSectionRanges();
     if (SplashShown()) {
         SplashStep(FormSplash, "Loaded successfully");
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
+    return true;
+}
+
+void TMainForm::SaveLine(int line)
+{
+    // Saved only where it could be drawn: never while closing or before start-up ends.
+    if (Closing || !Ready || !DataLoaded)
+        return;
+    AEMDataSet *ds = Data->GetDataSet(line);
+    // A line that was never loaded has nothing to save.
+    if (!ds || !ds->Section()->Loaded)
+        return;
+    ds->Interp->Save();
+    ds->Annotations->Save();
+}
+
+void TMainForm::SaveDisplayedLines()
+{
+    for (int line : View.Lines())
+        SaveLine(line);
+}
+
+void TMainForm::SaveAndRedraw()
+{
+    SaveDisplayedLines();
+    RedrawView();
+}
+
+void TMainForm::RedrawView()
+{
+    if (RedrawSections())
+        SaveSectionRanges();
 }
 
 void TMainForm::PlotSectionHistogram(int position)
 {
     if (!AEMHistogramForm || !AEMHistogramForm->isVisible() || position < 0 ||
-        position >= static_cast<int>(AEMHistogramForm->Charts.size()) || position >= DisplayedPositionCount())
+        position >= static_cast<int>(AEMHistogramForm->Charts.size()) || position >= View.Positions())
         return;
     BarChartView *chart = AEMHistogramForm->Charts[position];
-    AEMDataSet *ds = Data->GetDataSet(DisplayedLines[position]);
+    AEMDataSet *ds = Data->GetDataSet(View.LineAt(position));
     if (ds && ds->Section()->Loaded) {
         ds->Section()->PlotHistogram(chart->Chart(), 35, Data->LogResistivity);
         chart->show();
@@ -306,18 +318,12 @@ void TMainForm::PlotSectionHistogram(int position)
     chart->Refresh();
 }
 
-void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
+void TMainForm::RedrawSection(int line)
 {
     if (Closing || !Ready || !DataLoaded)
         return;
-    int line = index;
-    if (!isLineIndex) {
-        if (index < 0 || index >= DisplayedPositionCount())
-            return;
-        line = DisplayedLines[index];
-    }
     AEMDataSet *ds = Data->GetDataSet(line);
-    // A line that was never loaded has no data to draw and nothing to save.
+    // A line that was never loaded has no data to draw.
     if (!ds || !ds->Section()->Loaded)
         return;
     ModelSection &section = *ds->Section();
@@ -338,22 +344,18 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
     // have been edited since the last drawing.
     if (Globals.ColourBars[0].On && section.NeedsRedraw)
         section.ComputeConductance(nullptr, ds->Interp.get(), nullptr);
-    if (!noSave)
-        ds->Interp->Save();
     ds->Interp->SurfaceIndex = InterpLayer.Current;
     ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
-    if (!noSave)
-        ds->Annotations->Save();
     Data->SelectLine(line, SectionStyleFrom(Globals));
     ShowSectionPicture(line);
 }
 
 void TMainForm::RefreshView(bool draw)
 {
-    if (Data->LineCount() == 0 || CentralIndex >= DisplayedPositionCount())
+    const int central = View.CentralLine();
+    if (Data->LineCount() == 0 || central < 0)
         return;
-    const int central = DisplayedLines[CentralIndex];
     AEMDataSet *ds = Data->GetDataSet(central);
     if (!ds)
         return;
@@ -364,17 +366,9 @@ void TMainForm::RefreshView(bool draw)
         Data->TakeViewWindow(central);
         Data->ViewWindowSet = true;
     }
-    const int W = std::max(ds->SectionImage.width(), 1);
-    const int H = ds->SectionImage.height();
-    if (Data->ViewWindowSet && H > 1) {
-        const double p =
-            (std::trunc(Data->ViewMaxStation) - std::trunc(Data->ViewMinStation)) / static_cast<double>(W);
-        if (VerticalExaggeration == 0)
-            VerticalExaggeration = 1.0f;
-        Data->ViewMinRL = static_cast<float>(Data->ViewMaxRL - H * p / VerticalExaggeration);
-    }
+    View.Refresh(*Data, ds->SectionImage.width(), ds->SectionImage.height());
     if (draw && DrawAfterStart)
-        RedrawSections(true);
+        RedrawView();
 }
 
 void TMainForm::MarkAllSectionsForRedraw()
@@ -391,14 +385,14 @@ void TMainForm::SetRibbonWidth(int width)
 
 void TMainForm::Reload1Click()
 {
-    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    const int central = View.CentralLine();
     if (AEMDataSet *ds = Data->GetDataSet(central)) {
         ds->Section()->Loaded = false;
         ds->Reader.reset();
         ds->Load(ds->Section(), Data->LineDirectionsFromTable, false, ReadOptionsFrom(Globals));
     }
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 // ---- Commands that change the displayed set ----
@@ -410,10 +404,10 @@ void TMainForm::SectCount1Click(QAction *item)
     SectionCountMenu->setTitle(SectionCountMenu->property("Hint").toString() +
                                item->property("Hint").toString());
     const int count = item->property("Tag").toInt();
-    if (count == DisplayedCount)
+    if (count == View.Count)
         return;
     DetachSectionImages();
-    DisplayedCount = count;
+    View.Count = count;
     BuildDisplayedList();
     MarkAllSectionsForRedraw();
     LayoutSectionImages();
@@ -423,18 +417,17 @@ void TMainForm::SectCount1Click(QAction *item)
 
 void TMainForm::SectionCountUP1Click()
 {
-    if (FilesComboBox->count() == 0)
+    if (ToolBar1->LineCount() == 0)
         return;
-    FilesComboBox->setCurrentIndex(std::max(FilesComboBox->currentIndex() - DisplayedCount, 0));
+    ToolBar1->SetCurrentLine(View.PreviousPage(ToolBar1->CurrentLine()));
     FilesComboBoxChange();
 }
 
 void TMainForm::SectionCountDOWN1Click()
 {
-    if (FilesComboBox->count() == 0)
+    if (ToolBar1->LineCount() == 0)
         return;
-    FilesComboBox->setCurrentIndex(
-        std::min(FilesComboBox->currentIndex() + DisplayedCount, FilesComboBox->count() - 1));
+    ToolBar1->SetCurrentLine(View.NextPage(ToolBar1->CurrentLine(), ToolBar1->LineCount()));
     FilesComboBoxChange();
 }
 
@@ -455,8 +448,8 @@ void TMainForm::UnloadSections1Click()
         image->deleteLater();
     SectionImages.clear();
     Data->Clear(true);
-    for (int i = 0; i < FileListBox->count(); ++i)
-        Data->AddDataSet(FromUi(FileListBox->item(i)->text()));
+    for (const auto &name : TabSheetFileSetup->Files())
+        Data->AddDataSet(name);
     DataLoaded = false;
     // Only the lines are read again: the rest of the start-up (its questions, the version check, a
     // possible restart) has nothing to do with memory.
@@ -465,19 +458,19 @@ void TMainForm::UnloadSections1Click()
 
 void TMainForm::MovngAverageTest1Click()
 {
-    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    const int central = View.CentralLine();
     AEMDataSet *ds = Data->GetDataSet(central);
     if (!ds || !ds->Section()->Loaded)
         return;
     ds->Section()->MovingAverage(5);
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::AllSectionHistograms1Click()
 {
     AEMHistogramForm->show();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 // ---- Vertical exaggeration ----
@@ -485,27 +478,25 @@ void TMainForm::AllSectionHistograms1Click()
 void TMainForm::ApplyVEMenuItem(QAction *item, bool ask)
 {
     if (item == Custom1 && ask) {
-        std::string text = FloatToStrWidth(VerticalExaggeration, 0, 1);
+        std::string text = FloatToStrWidth(View.VerticalExaggeration, 0, 1);
         Custom1->setProperty("Hint", ToUi(text));
         if (UserInteraction().InputText("Enter Vertical Exaggeration", "VE:", text)) {
             const float value = StrToFloatDefault(text, 1.0f);
-            if (value != VerticalExaggeration)
+            if (value != View.VerticalExaggeration)
                 Custom1->setProperty("Hint", ToUi(FloatToStrWidth(value, 0, 1)));
         }
     }
     const std::string hint = FromUi(item->property("Hint").toString());
     VerticalExaggeration1->setTitle(VerticalExaggeration1->property("Hint").toString() +
                                     ToUi(" (" + hint + ")"));
-    VerticalExaggeration = StrToFloatDefault(hint, 1.0f);
     // A section turned upside down helps nobody: zero or less is taken as 1.
-    if (!(VerticalExaggeration > 0))
-        VerticalExaggeration = 1.0f;
+    View.VerticalExaggeration = SectionView::ValidExaggeration(StrToFloatDefault(hint, 1.0f));
     SyncVEMenu(false);
 }
 
 void TMainForm::SyncVEMenu(bool apply)
 {
-    const int whole = static_cast<int>(VerticalExaggeration);
+    const int whole = static_cast<int>(View.VerticalExaggeration);
     QAction *item = Custom1;
     static const std::pair<int, const char *> items[] = {{0, "VE0_5"}, {1, "VE1"}, {2, "VE2"},  {3, "VE3"},
                                                          {4, "VE4"},   {5, "VE5"}, {10, "VE10"}};
@@ -515,7 +506,7 @@ void TMainForm::SyncVEMenu(bool apply)
                 if (candidate->objectName() == QLatin1String(name))
                     item = candidate;
     if (item == Custom1)
-        Custom1->setProperty("Hint", ToUi(FloatToStrWidth(VerticalExaggeration, 0, 1)));
+        Custom1->setProperty("Hint", ToUi(FloatToStrWidth(View.VerticalExaggeration, 0, 1)));
     for (QAction *other : VEItems)
         other->setChecked(other == item);
     if (apply)
@@ -533,16 +524,9 @@ void TMainForm::VE1Click(QAction *item)
 
 void TMainForm::ConnectDisplayCommands()
 {
-    SectionCountMenu = ui_->SectionCountMenu;
-    SectCountItems = {ui_->SectCount1, ui_->SectCount2, ui_->SectCount3, ui_->SectCount4,
-                      ui_->SectCount5, ui_->SectCount7, ui_->SectCount9, ui_->SectCount11};
-    SectionCountUP1 = ui_->SectionCountUP1;
-    SectionCountDOWN1 = ui_->SectionCountDOWN1;
-    ReverseSectionOrder1 = ui_->ReverseSectionOrder1;
-    Reload1 = ui_->Reload1;
-    VerticalExaggeration1 = ui_->VerticalExaggeration1;
-    Custom1 = ui_->Custom1;
-    VEItems = {ui_->Custom1, ui_->VE0_5, ui_->VE1, ui_->VE2, ui_->VE3, ui_->VE4, ui_->VE5, ui_->VE10};
+    SectCountItems = {SectCount1, SectCount2, SectCount3, SectCount4,
+                      SectCount5, SectCount7, SectCount9, SectCount11};
+    VEItems = {Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10};
     for (QAction *item : SectCountItems)
         connect(item, &QAction::triggered, this, [this, item] { SectCount1Click(item); });
     for (QAction *item : VEItems)
@@ -551,20 +535,9 @@ void TMainForm::ConnectDisplayCommands()
     connect(SectionCountDOWN1, &QAction::triggered, this, &TMainForm::SectionCountDOWN1Click);
     connect(ReverseSectionOrder1, &QAction::triggered, this, &TMainForm::ReverseSectionOrder1Click);
     connect(Reload1, &QAction::triggered, this, &TMainForm::Reload1Click);
-    AllSectionHistograms1 = ui_->AllSectionHistograms1;
-    UnloadSections1 = ui_->UnloadSections1;
     connect(UnloadSections1, &QAction::triggered, this, &TMainForm::UnloadSections1Click);
     connect(AllSectionHistograms1, &QAction::triggered, this, &TMainForm::AllSectionHistograms1Click);
-    MovngAverageTest1 = ui_->MovngAverageTest1;
     connect(MovngAverageTest1, &QAction::triggered, this, &TMainForm::MovngAverageTest1Click);
-    FilesComboBox->installEventFilter(this);
-}
-
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == FilesComboBox && event->type() == QEvent::KeyPress)
-        FilesComboBoxKeyDown();
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)

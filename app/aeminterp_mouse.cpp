@@ -1,13 +1,12 @@
 // Editing the working surfaces with the mouse and the node commands. The gesture logic lives in
 // SectionEditor; this file feeds it the section images' events and does what each event asks for.
-// Every edit ends in a redraw of the line with saving, which writes the surface file at once.
+// Every edit saves the line (its surface file is written at once) before the line is drawn again.
 
 #include "app/aeminterp.h"
 
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
-#include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
@@ -15,15 +14,9 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
-#include <QAction>
-#include <QBoxLayout>
-#include <QFrame>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
+#include "app/statusbarpanels.h"
+
 #include <QMenuBar>
-#include <QPushButton>
-#include <QStatusBar>
 
 #include <tuple>
 
@@ -46,15 +39,6 @@ SectionKeys KeysOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift)
 
 void TMainForm::ConnectEditingHandlers()
 {
-    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this](int) { RadioGroup1Click(); });
-    connect(CheckListBoxIntDisplay, &QListWidget::itemChanged, this,
-            [this] { CheckListBoxIntDisplayClickCheck(); });
-    ButtonOKIntSurface = new QPushButton(QStringLiteral("OK"), PanelIntSurfaceSelect);
-    ButtonOKIntSurface->setObjectName(QStringLiteral("ButtonOKIntSurface"));
-    if (auto *layout = qobject_cast<QBoxLayout *>(PanelIntSurfaceSelect->layout()))
-        layout->insertWidget(layout->count() - 1, ButtonOKIntSurface);
-    connect(ButtonOKIntSurface, &QPushButton::clicked, this, &TMainForm::ButtonOKIntSurfaceClick);
-
     InterpretationMenu = menuBar()->addMenu(QStringLiteral("&Interpretation"));
     InterpretationMenu->setObjectName(QStringLiteral("InterpretationMenu"));
     auto add = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &keys,
@@ -154,7 +138,7 @@ void TMainForm::ConnectEditingHandlers()
         sw->setCheckable(true);
         connect(sw, &QAction::triggered, this, [this] {
             Editing().AutoInterpolate = AutoInterpolate1->isChecked();
-            RedrawSections(true);
+            RedrawView();
         });
     }
     ShowNode1->setChecked(true);
@@ -177,7 +161,7 @@ EditLine TMainForm::EditTarget(int line) const
 
 template <typename F> void TMainForm::ForDisplayedSurfaces(F f)
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (AEMDataSet *ds = Data->GetDataSet(line))
             f(line, *ds->Interp);
 }
@@ -189,7 +173,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
     if (fx.CompareOnOthers) {
         // The pressed line's surface in grey over each other line, for comparison.
         const AEMDataSet *pressed = Data->GetDataSet(line);
-        for (int other : DisplayedLines) {
+        for (int other : View.Lines()) {
             AEMDataSet *ds = Data->GetDataSet(other);
             if (other == line || !ds || !ds->Active || !pressed)
                 continue;
@@ -201,21 +185,21 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
     if (fx.DrawSurfaces)
         Data->DrawInterpLines(line, Editing().AutoInterpolate, SectionStyleFrom(Globals));
     if (!fx.DistanceText.empty())
-        StatusPanels[1]->setText(ToUi(fx.DistanceText));
+        StatusPanels->SetText(1, fx.DistanceText);
     if (fx.Zoom) {
         SetRibbonWidth(1);
-        Data->ViewMinStation = static_cast<float>(fx.ZoomStation1);
-        Data->ViewMaxStation = static_cast<float>(fx.ZoomStation2);
-        Data->ViewMaxRL = fx.ZoomTopRL;
+        SectionView::Zoom(*Data, fx.ZoomStation1, fx.ZoomStation2, fx.ZoomTopRL);
         MarkAllSectionsForRedraw();
         RefreshView(true);
     }
     if (fx.Pan)
         PanBy(fx.PanDx, fx.PanDy);
-    if (fx.RedrawSaving)
-        RedrawSection(line, true, false);
-    else
+    if (fx.RedrawSaving) {
+        SaveLine(line);
+        RedrawSection(line);
+    } else {
         ShowSectionPicture(line);
+    }
 }
 
 void TMainForm::ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button,
@@ -267,13 +251,13 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
         return;
     Data->SetCurrentSection(line);
     const SectionReadout r = ReadoutAt(*ds->Section(), *ds->Interp, ds->SurfaceNodesDrawn, x, y);
-    for (size_t k = 0; k < r.Panels.size() && k < StatusPanels.size(); ++k)
+    for (size_t k = 0; k < r.Panels.size() && k < StatusBarPanels::PanelCount; ++k)
         if (!r.Panels[k].empty())
-            StatusPanels[k]->setText(ToUi(r.Panels[k]));
+            StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
-    LabelSBCT->setText(ToUi(r.CTLabel));
-    LabelRMSSB->setText(ToUi(r.RMSLabel));
+    StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
+    StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     ApplyEdit(line, Editing().Move(EditTarget(line), keys, x, y));
 }
 
@@ -296,7 +280,7 @@ void TMainForm::SectionDblClick(int line)
 
 void TMainForm::PanBy(int dx, int dy)
 {
-    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    const int central = View.CentralLine();
     const AEMDataSet *ds = Data->GetDataSet(central);
     if (!ds || (dx == 0 && dy == 0))
         return;
@@ -304,28 +288,25 @@ void TMainForm::PanBy(int dx, int dy)
     // The picture follows the mouse: a drag to the right shows stations further left.
     const float stations = static_cast<float>(s.XToStation(0) - s.XToStation(dx));
     const float rl = s.YToRL(0) - s.YToRL(dy);
-    Data->ViewMinStation += stations;
-    Data->ViewMaxStation += stations;
-    Data->ViewMinRL -= rl;
-    Data->ViewMaxRL -= rl;
+    SectionView::Pan(*Data, stations, rl);
     MarkAllSectionsForRedraw();
-    RedrawSections(true);
+    RedrawView();
 }
 
 // ---- Node commands ----
 
 void TMainForm::Clear1Click()
 {
-    // Not saved: Undo Clear reads the untouched files back until the next saving redraw.
+    // Not saved: Undo Clear reads the untouched files back until the next save.
     ForDisplayedSurfaces([](int, InterpLine &s) { s.Clear(); });
-    for (int line : DisplayedLines)
-        RedrawSection(line, true, true);
+    for (int line : View.Lines())
+        RedrawSection(line);
 }
 
 void TMainForm::UndoClear1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.Reload(); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::FreeDraw1Click()
@@ -346,38 +327,38 @@ void TMainForm::NudgeUp1Click()
 {
     ForDisplayedSurfaces(
         [this](int, InterpLine &s) { s.NudgeSelected(static_cast<float>(NudgeAmount), true); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::NudgeDown1Click()
 {
     ForDisplayedSurfaces(
         [this](int, InterpLine &s) { s.NudgeSelected(-static_cast<float>(NudgeAmount), true); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::NudgeSelectionUp1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.NudgeSelected(1.0f, true); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::NudgeSelectuibDown1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.NudgeSelected(-1.0f, true); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::SetasEndNode1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.ToggleEndPoint(); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::BottomLayer11Click(int tag)
 {
     ForDisplayedSurfaces([tag](int, InterpLine &s) { s.SetEndPointMode(static_cast<int16_t>(tag)); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::SelectAll1Click()
@@ -385,25 +366,25 @@ void TMainForm::SelectAll1Click()
     const int line = Editing().CurrentSection;
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         ds->Interp->SelectAll(1);
-        RedrawSection(line, true, true);
+        RedrawSection(line);
     }
 }
 
 void TMainForm::SelectNone1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.SelectAll(0); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::SelectAllAlldisplayedSections1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.SelectAll(1); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::ClearNodeSelection()
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         DeselectLine(line);
 }
 
@@ -411,7 +392,7 @@ void TMainForm::DeselectLine(int line)
 {
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         ds->Interp->SelectAll(0);
-        RedrawSection(line, true, true);
+        RedrawSection(line);
     }
 }
 
@@ -426,7 +407,8 @@ void TMainForm::Cut1Click()
     const int line = Editing().CurrentSection;
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         Editing().Cut(*ds->Interp);
-        RedrawSection(line, true, false);
+        SaveLine(line);
+        RedrawSection(line);
     }
 }
 
@@ -434,21 +416,21 @@ void TMainForm::Paste1Click()
 {
     const int line = Editing().CurrentSection;
     AEMDataSet *ds = Data->GetDataSet(line);
-    if (ds && Editing().Paste(*ds->Interp, *ds->Section()))
-        RedrawSection(line, true, false);
+    if (ds && Editing().Paste(*ds->Interp, *ds->Section())) {
+        SaveLine(line);
+        RedrawSection(line);
+    }
 }
 
 void TMainForm::RadioGroup1Click()
 {
-    if (RadioGroup1->property("Tag").toInt() != 0)
-        return;
     if (Globals.ColourBars[0].On)
         MarkAllSectionsForRedraw();
     ReadInterpLayerControls(true);
     // The working surface now reads, and from here on saves, the chosen surface's own file.
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         Data->LoadInterpretation(line, false);
-    RedrawSections(true);
+    RedrawView();
 }
 
 void TMainForm::SelectSurface1Click()
@@ -459,16 +441,14 @@ void TMainForm::SelectSurface1Click()
 void TMainForm::ButtonOKIntSurfaceClick()
 {
     PanelIntSurfaceSelect->hide();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::CheckListBoxIntDisplayClickCheck()
 {
-    if (CheckListBoxIntDisplay->property("Tag").toInt() != 0)
-        return;
     ReadInterpLayerControls(true);
     // A surface switched on is read into its own object; the working surface keeps what is edited.
-    for (int line : DisplayedLines) {
+    for (int line : View.Lines()) {
         AEMDataSet *ds = Data->GetDataSet(line);
         if (!ds || !ds->Section()->Loaded)
             continue;
@@ -479,12 +459,12 @@ void TMainForm::CheckListBoxIntDisplayClickCheck()
                     section->FilePath + std::string(InterpFileSuffixes[static_cast<size_t>(s)]), section,
                     false);
     }
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::DXF1Click(QAction *item)
 {
-    if (DisplayedCount > 1) {
+    if (View.Count > 1) {
         ShowMessage("Display one section only before importing file!");
         return;
     }
@@ -493,7 +473,7 @@ void TMainForm::DXF1Click(QAction *item)
     options.folder = DialogFolder;
     options.filter = "DXF files (*.dxf);;All files (*)";
     const std::optional<std::string> file = UserInteraction().OpenFile(options);
-    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    const int central = View.CentralLine();
     AEMDataSet *ds = Data->GetDataSet(central);
     if (!file || !ds)
         return;
@@ -504,5 +484,5 @@ void TMainForm::DXF1Click(QAction *item)
     if (UserInteraction().Ask(question, "Confirm Import", Buttons::OkCancel, Answer::Ok) != Answer::Ok)
         return;
     if (work.ImportDXF(*file, *ds->Section(), item->property("Tag").toInt()))
-        RedrawSections(false);
+        SaveAndRedraw();
 }

@@ -47,7 +47,7 @@ void TMainForm::SyncSystemHeightMenu()
 void TMainForm::ViewSystemHeight1Click()
 {
     Globals.ShowSystemHeight = ViewSystemHeight1->isChecked();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::MinRLClick()
@@ -62,7 +62,7 @@ void TMainForm::MinRLClick()
     UpdateRangeCaptions();
     if (TagOf(MinRL) != before) {
         MarkAllSectionsForRedraw();
-        RedrawSections(false);
+        SaveAndRedraw();
     }
 }
 
@@ -91,7 +91,7 @@ void TMainForm::BottomLayerThickness1Click()
     if (!AskTagValue(BottomLayerThickness1, "Enter Bottom Layer Thickness", "Thickness:", 500, typed))
         return;
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::MaxSectionDepth1Click()
@@ -101,7 +101,7 @@ void TMainForm::MaxSectionDepth1Click()
                      "Thickness: (set to zero for no effect)", TagOf(MaxSectionDepth1), typed))
         return;
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 namespace {
@@ -122,8 +122,8 @@ void TMainForm::ShowCountMenus()
     if (auto *menu = findChild<QMenu *>(QStringLiteral("SectionCountMenu"))) {
         for (int n : {1, 2, 3, 4, 5, 7, 9, 11})
             if (auto *item = findChild<QAction *>(ToUi("SectCount" + std::to_string(n))))
-                item->setChecked(n == DisplayedCount);
-        menu->setTitle(MenuHint(menu) + ToUi(" (" + std::to_string(DisplayedCount) + ")"));
+                item->setChecked(n == View.Count);
+        menu->setTitle(MenuHint(menu) + ToUi(" (" + std::to_string(View.Count) + ")"));
     }
     const std::string factor = std::to_string(InterpolationFactor);
     if (auto *group = findChild<RadioGroup *>(QStringLiteral("RadioGroupInterpolationFactor")))
@@ -138,7 +138,7 @@ void TMainForm::ShowCountMenus()
 
 void TMainForm::LoadLineDirections()
 {
-    std::string name = LocalPath(FromUi(LabeledEditLineDirectionFile->text()));
+    std::string name = LocalPath(TabSheetOptions->LineDirectionFile());
     if (!name.empty() && !std::filesystem::path(name).is_absolute())
         name = CurrentFolder + "/" + name;
     // A file that is not there loads no table, so no line has a direction; nothing is reported.
@@ -148,19 +148,19 @@ void TMainForm::LoadLineDirections()
 
 void TMainForm::Show1Click()
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             Data->GetDataSet(line)->AnnotationsShown = Show1->isChecked();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::Avoidoverlappingtext1Click()
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
                 annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::TextOffset1Click()
@@ -173,11 +173,11 @@ void TMainForm::TextOffset1Click()
         return;
     SetTag(TextOffset1, offset);
     TextOffset1->setText(TextOffset1->toolTip() + ToUi(" (" + typed + ")"));
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
                 annotations->TextOffset = static_cast<int16_t>(offset);
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 int TMainForm::GetCursorLinkMode()
@@ -260,9 +260,8 @@ void TMainForm::ShowVerticalExaggeration()
 {
     // The stored value stays as it is (2.5 must not come back as 2): the menu ticks its item by the
     // whole part and the caption shows the value itself.
-    if (!(VerticalExaggeration > 0))
-        VerticalExaggeration = 1.0f;
+    View.VerticalExaggeration = SectionView::ValidExaggeration(View.VerticalExaggeration);
     SyncVEMenu(false);
     VerticalExaggeration1->setTitle(VerticalExaggeration1->property("Hint").toString() +
-                                    ToUi(" (" + FloatSettingText(VerticalExaggeration) + ")"));
+                                    ToUi(" (" + FloatSettingText(View.VerticalExaggeration) + ")"));
 }

@@ -4,46 +4,20 @@
 #include "app/aeminterp.h"
 
 #include "core/inlines.h"
-#include "core/myutils_convert.h"
 #include "model/aeminterpdata.h"
 #include "model/modelsection.h"
-#include "platform/uitext.h"
-#include "ui_aeminterp_resrange.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <cmath>
 #include <cstdio>
 
-void TMainForm::BuildResRangePanel()
-{
-    resRange_ = std::make_unique<Ui::TMainFormResRange>();
-    PanelResRange = new QFrame(TabSheet1Line);
-    resRange_->setupUi(PanelResRange);
-    PanelResRange->hide();
-    MinResEdit = resRange_->MinResEdit;
-    MaxResEdit = resRange_->MaxResEdit;
-    CheckBoxDefaultRes = resRange_->CheckBoxDefaultRes;
-    ButtonResRangeOK = resRange_->ButtonResRangeOK;
-    ButtonResRangeCancel = resRange_->ButtonResRangeCancel;
-    ButtonResRangeApply = resRange_->ButtonResRangeApply;
-    for (QPushButton *button : {ButtonResRangeOK, ButtonResRangeCancel, ButtonResRangeApply})
-        connect(button, &QPushButton::clicked, this, [this, button] { ButtonResRangeClick(button); });
-    connect(CheckBoxDefaultRes, &QCheckBox::clicked, this, &TMainForm::CheckBoxDefaultResClick);
-}
-
 void TMainForm::SetResRanges1Click()
 {
-    PanelResRange->setVisible(PanelResRange->isHidden());
-    if (!PanelResRange->isHidden())
-        PanelResRange->raise();
+    PanelResRange->Toggle();
 }
 
 void TMainForm::ApplyResRanges()
 {
-    if (CheckBoxDefaultRes->isChecked())
+    if (PanelResRange->Locked())
         ApplyTypedResRange();
     else
         ApplyCentralResRange();
@@ -51,21 +25,21 @@ void TMainForm::ApplyResRanges()
 
 void TMainForm::ApplyTypedResRange()
 {
-    if (Data->LineCount() == 0 || CentralIndex < 0 || CentralIndex >= DisplayedPositionCount())
+    if (Data->LineCount() == 0)
         return;
-    const AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
+    const AEMDataSet *central = Data->GetDataSet(View.CentralLine());
     if (!central)
         return;
     const ModelSection &c = *central->Section();
     float lo = 0, hi = 0, loLog = 0, hiLog = 0;
     if (Data->LogResistivity) {
-        loLog = StrToFloatDefault(FromUi(MinResEdit->text()), c.MinLogRes);
-        hiLog = StrToFloatDefault(FromUi(MaxResEdit->text()), c.MaxLogRes);
+        loLog = PanelResRange->TypedMin(c.MinLogRes);
+        hiLog = PanelResRange->TypedMax(c.MaxLogRes);
         lo = std::pow(10.0f, loLog);
         hi = std::pow(10.0f, hiLog);
     } else {
-        lo = StrToFloatDefault(FromUi(MinResEdit->text()), c.MinRes);
-        hi = StrToFloatDefault(FromUi(MaxResEdit->text()), c.MaxRes);
+        lo = PanelResRange->TypedMin(c.MinRes);
+        hi = PanelResRange->TypedMax(c.MaxRes);
         loLog = static_cast<float>(SafeLog10(lo));
         hiLog = static_cast<float>(SafeLog10(hi));
     }
@@ -86,37 +60,29 @@ void TMainForm::ApplyTypedResRange()
             s.ClipMinRes = lo;
             s.ClipMaxRes = hi;
         }
-        s.ClipLocked = CheckBoxDefaultRes->isChecked();
+        s.ClipLocked = PanelResRange->Locked();
     }
 }
 
 void TMainForm::ApplyCentralResRange()
 {
-    if (CheckBoxDefaultRes->isChecked())
+    if (PanelResRange->Locked())
         return;
-    if (CentralIndex >= 0 && CentralIndex < DisplayedPositionCount())
-        if (const AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex])) {
-            const ModelSection &c = *central->Section();
-            const bool log = Data->LogResistivity;
-            MinResEdit->setText(ToUi(FloatToStrWidth(log ? c.ClipMinLogRes : c.ClipMinRes, 0, 5)));
-            MaxResEdit->setText(ToUi(FloatToStrWidth(log ? c.ClipMaxLogRes : c.ClipMaxRes, 0, 5)));
-        }
+    if (const AEMDataSet *central = Data->GetDataSet(View.CentralLine())) {
+        const ModelSection &c = *central->Section();
+        const bool log = Data->LogResistivity;
+        PanelResRange->ShowRange(log ? c.ClipMinLogRes : c.ClipMinRes, log ? c.ClipMaxLogRes : c.ClipMaxRes);
+    }
     ApplyTypedResRange();
 }
 
-void TMainForm::ButtonResRangeClick(QPushButton *sender)
+void TMainForm::ResRangeButtonClicked(int tag)
 {
-    if (Data->LineCount() == 0 || !sender)
+    if (Data->LineCount() == 0)
         return;
-    const int tag = sender->property("Tag").toInt();
-    PanelResRange->setVisible(!PanelResRange->isHidden() && tag >= 2);
+    PanelResRange->FollowButton(tag);
     if (tag != 1)
         ApplyTypedResRange();
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
-}
-
-void TMainForm::CheckBoxDefaultResClick()
-{
-    ButtonResRangeClick(ButtonResRangeApply);
+    SaveAndRedraw();
 }

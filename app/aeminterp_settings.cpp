@@ -29,6 +29,10 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QSpinBox>
+#include "app/statusbarpanels.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -109,7 +113,7 @@ QWidget *WindowOfHint(TMainForm *main, const std::string &hint)
 void TMainForm::CollectSettings()
 {
     MainSettings &s = *Settings;
-    s.SetInt("_StartUp.PenWidth", CSpinEditPenWidth->value());
+    s.SetInt("_StartUp.PenWidth", TabSheet4Colouring->PenWidth());
     s.SetInt("_StartUp.SectionBG1", static_cast<int>(Globals.SectionBG1));
     s.SetInt("_StartUp.SectionBG2", static_cast<int>(Globals.SectionBG2));
     s.SetFlag("_StartUp.SectionBG_TwoColours", Globals.SectionBGTwoColours);
@@ -125,7 +129,7 @@ void TMainForm::CollectSettings()
     s.SetInt("Section.DBSampleInterval", Globals.DBSampleInterval);
     s.SetFlag("Res.Log", Data->LogResistivity);
     s.SetInt("Interpolate.Factor", InterpolationFactor);
-    s.SetInt("SectionCount", DisplayedCount);
+    s.SetInt("SectionCount", View.Count);
     s.SetFlag("SystemHeight.View", Globals.ShowSystemHeight);
     s.SetText("ThematicColours", JoinedStops(Globals.ThematicColours.Stops));
     for (int i = 0; i < 6; ++i)
@@ -152,7 +156,7 @@ void TMainForm::CollectSettings()
     s.SetFloat("RMSErrorThreshold.Max", Globals.RMSThresholdMax);
     s.SetFlag("RMSErrorThreshold.AutoInterpSkip", Globals.RMSAutoInterpSkip);
     s.SetInt("RMSErrorThreshold.Colour", Globals.RMSColour);
-    s.SetFloat("VerticalExaggeration", VerticalExaggeration);
+    s.SetFloat("VerticalExaggeration", View.VerticalExaggeration);
 
     const CDI &c = Globals.CDISettings;
     s.SetInt("CDI.Style", c.Style);
@@ -182,7 +186,7 @@ void TMainForm::ApplySettings()
 {
     const MainSettings &s = *Settings;
     auto i16 = [&s](const char *key) { return static_cast<int16_t>(s.Int(key)); };
-    Guarded(CSpinEditPenWidth, 1, [&] { CSpinEditPenWidth->setValue(s.Int("_StartUp.PenWidth")); });
+    TabSheet4Colouring->SetPenWidth(s.Int("_StartUp.PenWidth"));
     Globals.SectionBG1 = static_cast<TColor>(s.Int("_StartUp.SectionBG1"));
     Globals.SectionBG2 = static_cast<TColor>(s.Int("_StartUp.SectionBG2"));
     Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
@@ -200,20 +204,19 @@ void TMainForm::ApplySettings()
     TicksFromSettings();
     InterpolationFactor = std::max<int16_t>(1, i16("Interpolate.Factor"));
     Settings->SetInt("Interpolate.Factor", InterpolationFactor);
-    DisplayedCount = ValidSectionCount(s.Int("SectionCount")) ? s.Int("SectionCount") : 1;
-    Settings->SetInt("SectionCount", DisplayedCount);
+    View.Count = ValidSectionCount(s.Int("SectionCount")) ? s.Int("SectionCount") : 1;
+    Settings->SetInt("SectionCount", View.Count);
     Globals.ShowSystemHeight = s.Flag("SystemHeight.View");
     if (!s.Text("ThematicColours").empty())
         Globals.ThematicColours.Stops = DelimitedToList(s.Text("ThematicColours"), ",");
     for (int i = 0; i < 6; ++i)
         InterpLayer.Colours[i] = static_cast<TColor>(s.Int("InterpLayer.Colour." + std::to_string(i)));
     const int current = std::clamp(s.Int("Interp.Layer.Index"), 0, 4);
-    Guarded(RadioGroup1, 2, [&] { RadioGroup1->setItemIndex(current); });
-    Guarded(CheckListBoxIntDisplay, 1, [&] {
-        for (int i = 0; i < 5 && i < CheckListBoxIntDisplay->count(); ++i)
-            CheckListBoxIntDisplay->item(i)->setCheckState(s.Flag(layerOnKeys[i]) ? Qt::Checked
-                                                                                  : Qt::Unchecked);
-    });
+    PanelIntSurfaceSelect->ShowCurrent(current);
+    std::array<bool, SurfaceSelectPanel::SurfaceCount> shown{};
+    for (int i = 0; i < SurfaceSelectPanel::SurfaceCount; ++i)
+        shown[static_cast<size_t>(i)] = s.Flag(layerOnKeys[i]);
+    PanelIntSurfaceSelect->ShowSurfaces(shown);
     Globals.ShowCoords = s.Flag("Section.ShowCoords.On");
     // A folder scanned for grids has already asked for the file names; the stored flag can add it only.
     Globals.ShowFileName = s.Flag("Section.ShowFileName.On") || ShowFilename1->isChecked();
@@ -235,13 +238,14 @@ void TMainForm::ApplySettings()
     Globals.RMSThresholdMax = s.Float("RMSErrorThreshold.Max");
     Globals.RMSAutoInterpSkip = s.Flag("RMSErrorThreshold.AutoInterpSkip");
     Globals.RMSColour = static_cast<uint8_t>(s.Int("RMSErrorThreshold.Colour"));
-    Guarded(EditRMSThresholdValue, 1,
-            [&] { EditRMSThresholdValue->setText(ToUi(s.Text("RMSErrorThreshold.Value"))); });
-    Guarded(TrackBarRMSThreshold, 1, [&] {
-        TrackBarRMSThreshold->setMaximum(static_cast<int>(Globals.RMSThresholdMax * 100));
-        TrackBarRMSThreshold->setValue(static_cast<int>(Globals.RMSThreshold * 100));
+    QLineEdit *rmsValue = StatusPanels->EditRMSThresholdValue;
+    Guarded(rmsValue, 1, [&] { rmsValue->setText(ToUi(s.Text("RMSErrorThreshold.Value"))); });
+    QSlider *rmsBar = StatusPanels->TrackBarRMSThreshold;
+    Guarded(rmsBar, 1, [&] {
+        rmsBar->setMaximum(static_cast<int>(Globals.RMSThresholdMax * 100));
+        rmsBar->setValue(static_cast<int>(Globals.RMSThreshold * 100));
     });
-    VerticalExaggeration = s.Float("VerticalExaggeration");
+    View.VerticalExaggeration = s.Float("VerticalExaggeration");
 
     CDI &c = Globals.CDISettings;
     c.Style = s.Int("CDI.Style");
@@ -318,14 +322,14 @@ void TMainForm::SaveSettings()
 
 void TMainForm::SaveSectionRanges()
 {
-    if (Data->LineCount() == 0 || CentralIndex < 0 || CentralIndex >= DisplayedPositionCount())
+    if (Data->LineCount() == 0)
         return;
-    AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
+    AEMDataSet *central = Data->GetDataSet(View.CentralLine());
     if (!central)
         return;
     const ModelSection *section = central->Section();
     MainSettings &s = *Settings;
-    s.SetFlag("Res.Fixed", CheckBoxDefaultRes->isChecked());
+    s.SetFlag("Res.Fixed", PanelResRange->Locked());
     s.SetFloat("Res.Min", section->ClipMinRes);
     s.SetFloat("Res.Max", section->ClipMaxRes);
     s.SetFloat("Res.MinLog", section->ClipMinLogRes);
@@ -343,11 +347,10 @@ void TMainForm::LoadSectionRanges()
 {
     const MainSettings &s = *Settings;
     Settings->Load(ProjectSettingsPath(), {SettingGroup::SectionRanges});
-    CheckBoxDefaultRes->setChecked(s.Flag("Res.Fixed"));
-    CheckBoxDefaultResClick();
+    PanelResRange->SetLocked(s.Flag("Res.Fixed"));
+    PanelResRange->CheckBoxDefaultResClick();
     const bool log = Data->LogResistivity;
-    MinResEdit->setText(ToUi(s.Text(log ? "Res.MinLog" : "Res.Min")));
-    MaxResEdit->setText(ToUi(s.Text(log ? "Res.MaxLog" : "Res.Max")));
+    PanelResRange->SetTexts(s.Text(log ? "Res.MinLog" : "Res.Min"), s.Text(log ? "Res.MaxLog" : "Res.Max"));
     if (CentralFileRestored) {
         Data->RLWindowSet = s.Flag("Clip.RL");
         Data->ViewMinRL = s.Float("Clip.RL.Min");
@@ -356,7 +359,7 @@ void TMainForm::LoadSectionRanges()
         Data->ViewMinStation = s.Float("Clip.Stn.Min");
         Data->ViewMaxStation = s.Float("Clip.Stn.Max");
     }
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             Data->SetClipRanges(line, s.Text("Res.Min"), s.Text("Res.Max"), s.Text("Res.MinLog"),
                                 s.Text("Res.MaxLog"));
@@ -410,36 +413,49 @@ void TMainForm::SaveRegistryDefaults1Click()
     Settings->SaveStartupDefaults();
 }
 
-std::string TMainForm::CheckedFileTypes() const
-{
-    std::string out;
-    for (int i = 0; i < CheckListBoxFileTypes->count(); ++i)
-        if (CheckListBoxFileTypes->item(i)->checkState() == Qt::Checked)
-            out += (out.empty() ? "" : ";") + FromUi(CheckListBoxFileTypes->item(i)->text());
-    return out;
-}
-
 void TMainForm::ButtonSaveFileTypes_ToINIClick()
 {
-    WriteProjectSetting("FileTypes", CheckedFileTypes());
-    WriteProjectSetting("FileTypes.Override", CheckBoxOverrideFileTypes->isChecked() ? "1" : "0");
+    WriteProjectSetting("FileTypes", TabSheetFileSetup->CheckedFileTypes());
+    WriteProjectSetting("FileTypes.Override", TabSheetFileSetup->OverrideFileTypes() ? "1" : "0");
 }
 
 void TMainForm::ShowVersionNotice() {}
 
-void TMainForm::CheckBoxOverrideFileTypesClick()
+void TMainForm::ReadCDIOptions()
 {
-    CheckListBoxFileTypes->setEnabled(CheckBoxOverrideFileTypes->isChecked());
+    // The page is filled once while the window is built, before there is any data.
+    if (Data)
+        MarkAllSectionsForRedraw();
+    Globals.CDISettings = TabSheetCDIOptions->Options(Globals.CDISettings);
 }
 
-int TMainForm::CheckFileTypes(const std::string &masks)
+void TMainForm::ShowCDIOptions()
 {
-    int ticked = 0;
-    for (const auto &mask : SplitMasks(masks))
-        for (int i = 0; i < CheckListBoxFileTypes->count(); ++i)
-            if (FromUi(CheckListBoxFileTypes->item(i)->text()) == mask) {
-                CheckListBoxFileTypes->item(i)->setCheckState(Qt::Checked);
-                ++ticked;
-            }
-    return ticked;
+    TabSheetCDIOptions->ShowOptions(Globals.CDISettings);
+}
+
+void TMainForm::GridSurfaceChanged()
+{
+    const GridSurfaceOptions &o = TabSheet4Colouring->GroupBoxSampleGrid->Options();
+    const bool wasOn = Globals.GridSurfaceOn;
+    Globals.GridSurfaceOn = o.On;
+    Globals.GridSurfaceFile = o.File;
+    Globals.GridSurfaceFactor = o.Factor;
+    Globals.GridSurfaceOffset = o.Offset;
+    Globals.GridSurfaceColour = o.Colour;
+    Globals.GridDisplayOrder = o.DisplayOrder;
+    if (o.On != wasOn)
+        StatusPanels->SetText(12, o.On ? o.File : std::string());
+}
+
+void TMainForm::ShowGridSurfaceSettings(const NameValueList &file)
+{
+    GridSurfaceOptions o;
+    o.On = Globals.GridSurfaceOn;
+    o.File = Globals.GridSurfaceFile;
+    o.Factor = Globals.GridSurfaceFactor;
+    o.Offset = Globals.GridSurfaceOffset;
+    o.Colour = Globals.GridSurfaceColour;
+    o.DisplayOrder = Globals.GridDisplayOrder;
+    TabSheet4Colouring->GroupBoxSampleGrid->ShowOptions(o, file);
 }

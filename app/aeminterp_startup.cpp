@@ -9,19 +9,12 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
-#include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
-#include <QSpinBox>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <filesystem>
@@ -53,12 +46,12 @@ void TMainForm::FormShow()
     SplashStep(FormSplash, "Starting Korvel " + GetFileVersionString("v", 4));
 
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2Debug), false);
-    Globals.PenMode = CSpinEditPenMode->value();
-    Globals.PenWidth = CSpinEditPenWidth->value();
+    Globals.PenMode = TabSheet4Colouring->PenMode();
+    Globals.PenWidth = TabSheet4Colouring->PenWidth();
     PageControl2->setCurrentWidget(TabSheet4Colouring);
     PageControl3->setCurrentWidget(TabSheetPrintSetup1);
     SetRibbonWidth(1);
-    RadioGroup1->setItemIndex(0);
+    PanelIntSurfaceSelect->ChooseCurrent(0);
 
     const std::string arguments = JoinStartupArguments(CommandLineArguments);
     int n = 0;
@@ -90,15 +83,15 @@ void TMainForm::FormShow()
     LoadStartupSettings();
 
     CentralFileRestored = false;
-    int central = FilesComboBox->findText(ToUi(ReadProjectSetting("Startup.File")), Qt::MatchExactly);
+    int central = ToolBar1->Find(ReadProjectSetting("Startup.File"));
     if (central >= 0) {
-        FilesComboBox->setCurrentIndex(central);
+        ToolBar1->SetCurrentLine(central);
         CentralFileRestored = true;
-        SplashStep(FormSplash, "Starup central section file: " + FromUi(FilesComboBox->currentText()));
+        SplashStep(FormSplash, "Starup central section file: " + ToolBar1->CurrentName());
     } else {
-        central = FilesComboBox->findText(ToUi(RegReadString("Startup.File", "Korvel")), Qt::MatchExactly);
+        central = ToolBar1->Find(RegReadString("Startup.File", "Korvel"));
         if (central >= 0) {
-            FilesComboBox->setCurrentIndex(central);
+            ToolBar1->SetCurrentLine(central);
             CentralFileRestored = true;
         }
     }
@@ -147,44 +140,35 @@ int TMainForm::ScanProjectFolder(const std::string &path, bool clearFirst)
             Data->Clear(true);
         Data->AddDataSet(target.generic_string());
         FillFilesComboBox();
-        if (FilesComboBox->count() > 0)
-            FilesComboBox->setCurrentIndex(0);
+        if (ToolBar1->LineCount() > 0)
+            ToolBar1->SetCurrentLine(0);
         if (fs::is_directory(target.parent_path(), ec))
             FileListFolder = target.parent_path().generic_string();
     } else if (!path.empty() && fs::is_directory(target, ec)) {
         CurrentFolder = WithoutTrailingSlash(target.generic_string());
         Data->ProjectFolder = CurrentFolder;
         FileListFolder = CurrentFolder;
-        if (StrToIntDefault(ReadProjectSetting("FileTypes.Override"), 0) != 0) {
-            CheckBoxOverrideFileTypes->setChecked(true);
-            CheckBoxOverrideFileTypesClick();
-            const std::string fileTypes = ReadProjectSetting("FileTypes");
-            if (!fileTypes.empty()) {
-                EditFilenameMask->setText(ToUi(fileTypes));
-                CheckFileTypes(fileTypes);
-            }
-        }
-        const ScanResult scan = ScanFolder(CurrentFolder, FromUi(EditFilenameMask->text()));
+        TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(CurrentFolder);
+        if (StrToIntDefault(ReadProjectSetting("FileTypes.Override"), 0) != 0)
+            TabSheetFileSetup->OverrideWith(ReadProjectSetting("FileTypes"));
+        const ScanResult scan = ScanFolder(CurrentFolder, TabSheetFileSetup->FilenameMask());
         if (clearFirst)
             Data->Clear(true);
-        FileListBox->clear();
         if (scan.Attempt >= 0) {
             const ScanAttempt &attempt = ScanAttempts[scan.Attempt];
             for (const auto &name : scan.Names)
                 Data->AddDataSet(name);
             Data->LineDirectionsFromTable = attempt.LineDirections;
             if (scan.Attempt > 0)
-                EditFilenameMask->setText(ToUi(scan.Mask));
-            QStringList names;
-            names.reserve(static_cast<int>(scan.Names.size()));
-            for (const auto &name : scan.Names)
-                names.append(ToUi(name));
-            FileListBox->addItems(names);
+                TabSheetFileSetup->SetFilenameMask(scan.Mask);
+            TabSheetFileSetup->SetFiles(scan.Names);
+        } else {
+            TabSheetFileSetup->SetFiles({});
         }
         FillFilesComboBox();
         if (scan.Attempt >= 0) {
-            if (FilesComboBox->count() > 0)
-                FilesComboBox->setCurrentIndex(0);
+            if (ToolBar1->LineCount() > 0)
+                ToolBar1->SetCurrentLine(0);
             SplashStep(FormSplash, std::string(ScanAttempts[scan.Attempt].Message));
         }
         if (scan.ShowFileNames) {
@@ -193,25 +177,22 @@ int TMainForm::ScanProjectFolder(const std::string &path, bool clearFirst)
         }
     }
     const int lines = Data->LineCount();
-    if (lines > 0)
-        ToolBar1->setEnabled(true);
-    SpinEdit1->setMaximum(lines);
-    SpinEdit2->setMaximum(lines);
+    ToolBar1->SetLineTotal(lines);
     return lines;
 }
 
 void TMainForm::FillFilesComboBox()
 {
-    QStringList names;
-    names.reserve(Data->LineCount());
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(Data->LineCount()));
     for (int i = 0; i < Data->LineCount(); ++i)
-        names.append(ToUi(Data->ItemText(i)));
-    FilesComboBox->clear();
-    FilesComboBox->addItems(names);
+        names.push_back(Data->ItemText(i));
+    ToolBar1->SetLines(names);
 }
 
 void TMainForm::SetDialogFolders(const std::string &folder)
 {
     // The file dialogs of the later commands start here.
     DialogFolder = folder;
+    TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(folder);
 }

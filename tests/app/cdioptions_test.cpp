@@ -32,8 +32,9 @@ struct PageValue {
 
 // Every key of the page with the control that shows it, in an order in which each value is kept
 // (the column offset only while its thickness style is chosen).
-std::vector<PageValue> PageValues(TMainForm &f)
+std::vector<PageValue> PageValues(TMainForm &form)
 {
+    const CDIOptionsPage &f = *form.TabSheetCDIOptions;
     return {
         {"CDI.Style", f.RadioGroupCDIStyle, "0"},
         {"CDI.MaxDepth", f.EditCDIMaxDepth, "300"},
@@ -113,12 +114,13 @@ TEST_F(CDIOptionsTest, EveryValueOfThePageIsKeptInTheProjectFileAndShownAgainAft
 TEST_F(CDIOptionsTest, ThePageFeedsTheReadingOptionsAndRedrawsEverySection)
 {
     auto form = Form();
+    CDIOptionsPage &page = *form->TabSheetCDIOptions;
     form->Data->AddDataSet("L1010.cdi");
     ModelSection *section = form->Data->GetDataSet(0)->Section();
     const CDI &c = Globals.CDISettings;
 
     section->NeedsRedraw = false;
-    form->EditFirstIDX->setText(QStringLiteral("25"));
+    page.EditFirstIDX->setText(QStringLiteral("25"));
     EXPECT_EQ(c.FirstIDX, 25);
     EXPECT_TRUE(section->NeedsRedraw);
 
@@ -128,10 +130,10 @@ TEST_F(CDIOptionsTest, ThePageFeedsTheReadingOptionsAndRedrawsEverySection)
         int16_t CDI::*field;
         int16_t expected;
     } cases[] = {
-        {form->EditFirstIDX, "abc", &CDI::FirstIDX, 25}, // not a number: kept
-        {form->EditLastIDX, "70000", &CDI::LastIDX, 40}, // beyond 16 bits: kept
-        {form->EditStnIDX, " 9", &CDI::StnIDX, 9},
-        {form->EditCDIDataLabel, "x", &CDI::DataLabelIDX, -1}, // not a number: finds it by title
+        {page.EditFirstIDX, "abc", &CDI::FirstIDX, 25}, // not a number: kept
+        {page.EditLastIDX, "70000", &CDI::LastIDX, 40}, // beyond 16 bits: kept
+        {page.EditStnIDX, " 9", &CDI::StnIDX, 9},
+        {page.EditCDIDataLabel, "x", &CDI::DataLabelIDX, -1}, // not a number: finds it by title
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.text);
@@ -140,40 +142,40 @@ TEST_F(CDIOptionsTest, ThePageFeedsTheReadingOptionsAndRedrawsEverySection)
     }
 
     // A value put in by the program runs no handler.
-    form->EditSensorIDX->setProperty("Tag", 1);
-    form->EditSensorIDX->setText(QStringLiteral("30"));
-    form->EditSensorIDX->setProperty("Tag", 0);
+    page.EditSensorIDX->setProperty("Tag", 1);
+    page.EditSensorIDX->setText(QStringLiteral("30"));
+    page.EditSensorIDX->setProperty("Tag", 0);
     EXPECT_EQ(c.SensorHeightIDX, 9);
 
     // The column offset counts only with its thickness style, the multiplier with the growing one.
-    form->EditThicknessColOffset->setText(QStringLiteral("4"));
+    page.EditThicknessColOffset->setText(QStringLiteral("4"));
     EXPECT_EQ(c.ThicknessColOffset, -1);
-    form->RadioGroupThicknessStyle->setItemIndex(1);
+    page.RadioGroupThicknessStyle->setItemIndex(1);
     EXPECT_EQ(c.ThicknessColOffset, 4);
-    EXPECT_FALSE(form->EditThicknessColOffset->isHidden());
-    EXPECT_TRUE(form->EditCondThickness->isHidden());
-    EXPECT_TRUE(form->EditCondThicknessMultiplier->isHidden());
-    form->RadioGroupThicknessStyle->setItemIndex(2);
+    EXPECT_FALSE(page.EditThicknessColOffset->isHidden());
+    EXPECT_TRUE(page.EditCondThickness->isHidden());
+    EXPECT_TRUE(page.EditCondThicknessMultiplier->isHidden());
+    page.RadioGroupThicknessStyle->setItemIndex(2);
     EXPECT_EQ(c.ThicknessColOffset, -1);
-    form->EditCondThicknessMultiplier->setText(QStringLiteral("1.25"));
+    page.EditCondThicknessMultiplier->setText(QStringLiteral("1.25"));
     EXPECT_FLOAT_EQ(c.ThicknessMultiplier, 1.25f);
-    form->EditCondThicknessMultiplier->setText(QStringLiteral("-3"));
+    page.EditCondThicknessMultiplier->setText(QStringLiteral("-3"));
     EXPECT_FLOAT_EQ(c.ThicknessMultiplier, 1.25f);
-    EXPECT_FALSE(form->EditCondThicknessMultiplier->isHidden());
-    EXPECT_FALSE(form->EditCondThickness->isHidden());
+    EXPECT_FALSE(page.EditCondThicknessMultiplier->isHidden());
+    EXPECT_FALSE(page.EditCondThickness->isHidden());
 
     // The style shows the options of its own kind of file.
     section->NeedsRedraw = false;
-    form->RadioGroupCDIStyle->setItemIndex(0);
+    page.RadioGroupCDIStyle->setItemIndex(0);
     EXPECT_EQ(c.Style, 0);
     EXPECT_TRUE(section->NeedsRedraw);
-    EXPECT_FALSE(form->PanelCDIOptions->isHidden());
-    EXPECT_TRUE(form->PanelCDIFlatOptions->isHidden());
-    form->RadioGroupCDIStyle->setItemIndex(1);
-    EXPECT_TRUE(form->PanelCDIOptions->isHidden());
-    EXPECT_FALSE(form->PanelCDIFlatOptions->isHidden());
+    EXPECT_FALSE(page.PanelCDIOptions->isHidden());
+    EXPECT_TRUE(page.PanelCDIFlatOptions->isHidden());
+    page.RadioGroupCDIStyle->setItemIndex(1);
+    EXPECT_TRUE(page.PanelCDIOptions->isHidden());
+    EXPECT_FALSE(page.PanelCDIFlatOptions->isHidden());
 
-    form->CheckBoxLogCond->click();
+    page.CheckBoxLogCond->click();
     EXPECT_TRUE(c.LogCond);
 }
 
@@ -190,13 +192,14 @@ TEST_F(CDIOptionsTest, RestoringThePageRunsNoEditHandlerAndFileValuesWin)
     auto form = Form();
     form->Data->AddDataSet("L1010.cdi");
     form->LoadStartupSettings();
+    const CDIOptionsPage &page = *form->TabSheetCDIOptions;
     const CDI &c = Globals.CDISettings;
     EXPECT_EQ(c.Style, 0);
     EXPECT_EQ(c.FirstIDX, 20); // file-only key: the registry is not read
     EXPECT_EQ(c.LastIDX, 40);
     EXPECT_EQ(c.ThicknessColOffset, 6);
-    EXPECT_EQ(FromUi(form->EditThicknessColOffset->text()), "6");
-    EXPECT_FALSE(form->PanelCDIOptions->isHidden());
-    for (QLineEdit *edit : {form->EditFirstIDX, form->EditThicknessColOffset})
+    EXPECT_EQ(FromUi(page.EditThicknessColOffset->text()), "6");
+    EXPECT_FALSE(page.PanelCDIOptions->isHidden());
+    for (QLineEdit *edit : {page.EditFirstIDX, page.EditThicknessColOffset})
         EXPECT_EQ(edit->property("Tag").toInt(), 0);
 }

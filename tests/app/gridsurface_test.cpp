@@ -17,6 +17,15 @@
 
 using GridSurfaceTest = ProjectSettingsTest;
 
+namespace {
+
+GridSurfaceGroup &Group(TMainForm &form)
+{
+    return *form.TabSheet4Colouring->GroupBoxSampleGrid;
+}
+
+} // namespace
+
 TEST_F(GridSurfaceTest, FactorAndOffsetAreShownWithTheDigitsOfTheProjectFile)
 {
     struct Case {
@@ -36,9 +45,9 @@ TEST_F(GridSurfaceTest, FactorAndOffsetAreShownWithTheDigitsOfTheProjectFile)
         ResetDisplaySettings();
         WriteIni({{"GridSample.Factor", c.stored}, {"GridSample.Offset", "12.50"}});
         auto form = Started();
-        EXPECT_EQ(FromUi(form->EditSampleGridFactor->text()), c.shownFactor);
+        EXPECT_EQ(FromUi(Group(*form).EditSampleGridFactor->text()), c.shownFactor);
         EXPECT_FLOAT_EQ(Globals.GridSurfaceFactor, c.factor);
-        EXPECT_EQ(FromUi(form->EditSampleGridOffset->text()), "12.50");
+        EXPECT_EQ(FromUi(Group(*form).EditSampleGridOffset->text()), "12.50");
         EXPECT_FLOAT_EQ(Globals.GridSurfaceOffset, 12.5f);
     }
 }
@@ -49,36 +58,36 @@ TEST_F(GridSurfaceTest, TheGroupFeedsTheDisplaySettingsAndEachKeyGoesToItsStore)
     WriteIni({{"GridSample.On", "1"}, {"GridSample.DisplayOrder", "1"}, {"GridSample.Colour", "255"}});
     {
         auto form = Started();
-        EXPECT_TRUE(form->CheckBoxSampleGridFile->isChecked());
-        EXPECT_EQ(FromUi(form->EditSampleGridFile->text()), "/grids/mag.grd");
+        EXPECT_TRUE(Group(*form).CheckBoxSampleGridFile->isChecked());
+        EXPECT_EQ(FromUi(Group(*form).EditSampleGridFile->text()), "/grids/mag.grd");
         EXPECT_EQ(Globals.GridSurfaceFile, "/grids/mag.grd");
-        EXPECT_EQ(form->RadioGroupSampleGridDisplayOrder->itemIndex(), 1);
-        EXPECT_EQ(form->ShapeSampleGridLineColour->property("PenColour").toUInt(), 255u);
+        EXPECT_EQ(Group(*form).RadioGroupSampleGridDisplayOrder->itemIndex(), 1);
+        EXPECT_EQ(Group(*form).ShapeSampleGridLineColour->property("PenColour").toUInt(), 255u);
 
-        form->EditSampleGridFactor->setText(QStringLiteral("0.5"));
+        Group(*form).EditSampleGridFactor->setText(QStringLiteral("0.5"));
         EXPECT_FLOAT_EQ(Globals.GridSurfaceFactor, 0.5f);
-        form->EditSampleGridOffset->setText(QStringLiteral("up"));
+        Group(*form).EditSampleGridOffset->setText(QStringLiteral("up"));
         EXPECT_FLOAT_EQ(Globals.GridSurfaceOffset, 0.0f);
-        form->EditSampleGridOffset->setText(QStringLiteral("-20"));
-        form->RadioGroupSampleGridDisplayOrder->setItemIndex(0);
+        Group(*form).EditSampleGridOffset->setText(QStringLiteral("-20"));
+        Group(*form).RadioGroupSampleGridDisplayOrder->setItemIndex(0);
         EXPECT_EQ(Globals.GridDisplayOrder, 0);
 
         ScriptedInteraction ui;
         ui.ExpectDialog("open", "/grids/dem.grd");
-        form->ButtonSetEditSampleGridFile->click();
+        Group(*form).ButtonSetEditSampleGridFile->click();
         EXPECT_EQ(Globals.GridSurfaceFile, "/grids/dem.grd");
         ui.ExpectDialog("colour", "65280");
-        form->Button1->click();
+        Group(*form).Button1->click();
         EXPECT_EQ(Globals.GridSurfaceColour, 65280u);
         ui.ExpectDialog("colour", std::nullopt); // cancelled: the colour stays
-        form->Button1->click();
+        Group(*form).Button1->click();
         EXPECT_EQ(Globals.GridSurfaceColour, 65280u);
 
-        form->CheckBoxSampleGridFile->click(); // off: the status panel empties
+        Group(*form).CheckBoxSampleGridFile->click(); // off: the status panel empties
         EXPECT_FALSE(Globals.GridSurfaceOn);
-        EXPECT_TRUE(form->StatusPanels[12]->text().isEmpty());
-        form->CheckBoxSampleGridFile->click();
-        EXPECT_EQ(FromUi(form->StatusPanels[12]->text()), "/grids/dem.grd");
+        EXPECT_TRUE(form->StatusPanels->Panel(12)->text().isEmpty());
+        Group(*form).CheckBoxSampleGridFile->click();
+        EXPECT_EQ(FromUi(form->StatusPanels->Panel(12)->text()), "/grids/dem.grd");
         form->SaveSettings();
         EXPECT_EQ(form->ReadProjectSetting("GridSample.Factor"), "0.5");
         EXPECT_EQ(form->ReadProjectSetting("GridSample.Offset"), "-20");
@@ -88,7 +97,7 @@ TEST_F(GridSurfaceTest, TheGroupFeedsTheDisplaySettingsAndEachKeyGoesToItsStore)
     }
     ResetDisplaySettings();
     auto form = Started();
-    EXPECT_EQ(FromUi(form->EditSampleGridFile->text()), "/grids/dem.grd");
-    EXPECT_EQ(FromUi(form->EditSampleGridOffset->text()), "-20.0");
-    EXPECT_EQ(form->RadioGroupSampleGridDisplayOrder->itemIndex(), 0);
+    EXPECT_EQ(FromUi(Group(*form).EditSampleGridFile->text()), "/grids/dem.grd");
+    EXPECT_EQ(FromUi(Group(*form).EditSampleGridOffset->text()), "-20.0");
+    EXPECT_EQ(Group(*form).RadioGroupSampleGridDisplayOrder->itemIndex(), 0);
 }

@@ -27,8 +27,7 @@ void AddLines(TMainForm &form)
         s.MinLogRes = 0.0f;
         s.MaxLogRes = 2.0f + static_cast<float>(i);
     }
-    form.DisplayedLines = {0, 1};
-    form.CentralIndex = 1;
+    form.View.SetLines({0, 1}, 1);
 }
 
 ModelSection &SectionOf(TMainForm &form, int line)
@@ -44,9 +43,9 @@ TEST_F(ResRangeTest, ALockedRangeFromTheFileColoursEveryLine)
     auto form = Started();
     AddLines(*form);
     form->LoadSectionRanges();
-    EXPECT_TRUE(form->CheckBoxDefaultRes->isChecked());
-    EXPECT_EQ(FromUi(form->MinResEdit->text()), "0.5");
-    EXPECT_EQ(FromUi(form->MaxResEdit->text()), "250");
+    EXPECT_TRUE(form->PanelResRange->CheckBoxDefaultRes->isChecked());
+    EXPECT_EQ(FromUi(form->PanelResRange->MinResEdit->text()), "0.5");
+    EXPECT_EQ(FromUi(form->PanelResRange->MaxResEdit->text()), "250");
     for (int line : {0, 1}) {
         SCOPED_TRACE(line);
         const ModelSection &s = SectionOf(*form, line);
@@ -55,7 +54,7 @@ TEST_F(ResRangeTest, ALockedRangeFromTheFileColoursEveryLine)
         EXPECT_NEAR(s.ClipMaxLogRes, std::log10(250.0f), 1e-5);
         EXPECT_TRUE(s.ClipLocked);
     }
-    form->CheckBoxDefaultRes->click(); // unlocked: the range is saved as such
+    form->PanelResRange->CheckBoxDefaultRes->click(); // unlocked: the range is saved as such
     form->SaveSectionRanges();
     EXPECT_EQ(form->ReadProjectSetting("Res.Fixed"), "0");
 }
@@ -65,33 +64,33 @@ TEST_F(ResRangeTest, WithoutTheLockTheCentralLinesRangeIsSpreadToTheOthers)
     auto form = Started();
     AddLines(*form);
     form->LoadSectionRanges(); // no file: the defaults 0.01 to 1000 on the central line
-    EXPECT_FALSE(form->CheckBoxDefaultRes->isChecked());
-    EXPECT_EQ(FromUi(form->MinResEdit->text()), "0.01000");
-    EXPECT_EQ(FromUi(form->MaxResEdit->text()), "1000.00000");
+    EXPECT_FALSE(form->PanelResRange->CheckBoxDefaultRes->isChecked());
+    EXPECT_EQ(FromUi(form->PanelResRange->MinResEdit->text()), "0.01000");
+    EXPECT_EQ(FromUi(form->PanelResRange->MaxResEdit->text()), "1000.00000");
     EXPECT_FLOAT_EQ(SectionOf(*form, 0).ClipMaxRes, 1000.0f);
     EXPECT_FALSE(SectionOf(*form, 0).ClipLocked);
 
     // Typed limits: Cancel keeps the sections, Apply and OK set them; OK closes the panel.
     form->SetResRanges1Click();
     EXPECT_FALSE(form->PanelResRange->isHidden());
-    form->MinResEdit->setText(QStringLiteral("2"));
-    form->MaxResEdit->setText(QStringLiteral("300"));
-    form->ButtonResRangeCancel->click();
+    form->PanelResRange->MinResEdit->setText(QStringLiteral("2"));
+    form->PanelResRange->MaxResEdit->setText(QStringLiteral("300"));
+    form->PanelResRange->ButtonResRangeCancel->click();
     EXPECT_FLOAT_EQ(SectionOf(*form, 0).ClipMaxRes, 1000.0f);
     EXPECT_TRUE(form->PanelResRange->isHidden());
     form->SetResRanges1Click();
-    form->ButtonResRangeApply->click();
+    form->PanelResRange->ButtonResRangeApply->click();
     EXPECT_FALSE(form->PanelResRange->isHidden());
     EXPECT_FLOAT_EQ(SectionOf(*form, 0).ClipMinRes, 2.0f);
     EXPECT_FLOAT_EQ(SectionOf(*form, 1).ClipMaxRes, 300.0f);
-    form->ButtonResRangeOK->click();
+    form->PanelResRange->ButtonResRangeOK->click();
     EXPECT_TRUE(form->PanelResRange->isHidden());
 
     // In log mode the edits hold log10 limits; a text that is no number takes the data's own limit.
     form->Data->LogResistivity = true;
-    form->MinResEdit->setText(QStringLiteral("-1"));
-    form->MaxResEdit->setText(QStringLiteral("top"));
-    form->ButtonResRangeApply->click();
+    form->PanelResRange->MinResEdit->setText(QStringLiteral("-1"));
+    form->PanelResRange->MaxResEdit->setText(QStringLiteral("top"));
+    form->PanelResRange->ButtonResRangeApply->click();
     EXPECT_FLOAT_EQ(SectionOf(*form, 0).ClipMinRes, 0.1f);
     EXPECT_FLOAT_EQ(SectionOf(*form, 0).ClipMaxLogRes, 3.0f); // the central line's data maximum
     EXPECT_FLOAT_EQ(SectionOf(*form, 0).ClipMaxRes, 1000.0f);
@@ -103,7 +102,7 @@ TEST_F(ResRangeTest, ARangeNeverMeasuredGivesTheStandardRange)
     AddLines(*form);
     SectionOf(*form, 1).MinRes = 1e9f;
     SectionOf(*form, 1).MinLogRes = 1e9f;
-    form->CheckBoxDefaultRes->setChecked(true);
+    form->PanelResRange->CheckBoxDefaultRes->setChecked(true);
     form->Data->LogResistivity = true;
     form->ApplyTypedResRange(); // empty edits: the central line's extents, which were never found
     for (int line : {0, 1}) {

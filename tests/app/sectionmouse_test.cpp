@@ -17,10 +17,12 @@
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -43,11 +45,11 @@ protected:
         CreateApplicationForms({project});
         MainForm->FormShow();
         ASSERT_TRUE(MainForm->Ready);
-        for (int l : MainForm->DisplayedLines)
+        for (int l : MainForm->View.Lines())
             if (AEMDataSet *ds = MainForm->Data->GetDataSet(l); ds && ds->SectionImage.isNull())
                 ds->SectionImage = QImage(800, 300, QImage::Format_RGB32);
-        MainForm->RedrawSections(true);
-        line = MainForm->DisplayedLines[MainForm->CentralIndex];
+        MainForm->RedrawView();
+        line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         ASSERT_NE(ds, nullptr);
         section = ds->Section();
@@ -117,9 +119,25 @@ TEST_F(SectionMouse, AClickAddsTheNodeUnderTheCursorAndSavesItAtOnce)
     EXPECT_NE(file.find(RowStart(p)), std::string::npos) << file;
     EXPECT_EQ(Rows(SurfaceFile(0)), 1);
     // The read-out under the cursor names the line and the station.
-    EXPECT_EQ(FromUi(MainForm->StatusPanels[2]->text()),
+    EXPECT_EQ(FromUi(MainForm->StatusPanels->Panel(2)->text()),
               "Station: " + std::to_string(section->XToStation(p.x())));
     EXPECT_EQ(MainForm->CursorEast, static_cast<int32_t>(node.East));
+}
+
+TEST_F(SectionMouse, TheImagesOwnMouseEventsReachTheWindow)
+{
+    // As the user clicks: the image reports press and release and the window edits and saves.
+    SectionImage *image = MainForm->SectionImageOf(line);
+    const QPoint p = Pixel(20, 40);
+    const QPointF global = image->mapToGlobal(QPointF(p));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(image, &press);
+    QCoreApplication::sendEvent(image, &release);
+    EXPECT_EQ(ds->Interp->Nodes.count(section->XToStation(p.x())), 1u);
+    EXPECT_EQ(Rows(SurfaceFile(0)), 1);
 }
 
 TEST_F(SectionMouse, ADragMovesOnlyTheDraggedNode)
@@ -172,7 +190,7 @@ TEST_F(SectionMouse, TheCurrentSurfaceSavesToItsOwnFile)
 {
     Click(Pixel(20, 40));
     const std::string first = ReadBytes(SurfaceFile(0));
-    MainForm->RadioGroup1->setItemIndex(1);
+    MainForm->PanelIntSurfaceSelect->RadioGroup1->setItemIndex(1);
     EXPECT_EQ(InterpLayer.Current, 1);
     EXPECT_EQ(ds->Interp->FileName, SurfaceFile(1));
     const QPoint p = Pixel(50, 30);
@@ -181,7 +199,7 @@ TEST_F(SectionMouse, TheCurrentSurfaceSavesToItsOwnFile)
     EXPECT_EQ(Rows(SurfaceFile(1)), 1);
     EXPECT_NE(ReadBytes(SurfaceFile(1)).find(RowStart(p)), std::string::npos);
     // And back: the first surface comes back from its file.
-    MainForm->RadioGroup1->setItemIndex(0);
+    MainForm->PanelIntSurfaceSelect->RadioGroup1->setItemIndex(0);
     EXPECT_EQ(ds->Interp->CountNodes(), 1);
 }
 
@@ -194,13 +212,13 @@ TEST_F(SectionMouse, DxfImportAsksThenReplacesTheSurfaceAndSavesIt)
                        << s1 << "\n20\n100.7\n0\nVERTEX\n8\n0\n10\n"
                        << s2 << "\n20\n90\n0\nSEQEND\n0\nEOF\n";
     QAction *byStation = MainForm->DXFItems[0];
-    if (MainForm->DisplayedCount > 1) {
+    if (MainForm->View.Count > 1) {
         MainForm->DXF1Click(byStation);
         EXPECT_TRUE(ui.Saw("Display one section only before importing file!"));
         for (QAction *item : MainForm->SectCountItems)
             if (item->property("Tag").toInt() == 1)
                 MainForm->SectCount1Click(item);
-        line = MainForm->DisplayedLines[MainForm->CentralIndex];
+        line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         section = ds->Section();
     }
@@ -253,7 +271,7 @@ TEST_F(SectionMouse, SelectionCommandsAndClearSaveOnlyWhereTheyShould)
 
     // After a saving redraw the cleared surface is gone for good.
     MainForm->Clear1Click();
-    MainForm->RedrawSections(false);
+    MainForm->SaveAndRedraw();
     EXPECT_EQ(Rows(file), 0);
     MainForm->UndoClear1Click();
     EXPECT_EQ(ds->Interp->CountNodes(), 0);
@@ -286,12 +304,12 @@ TEST_F(SectionMouse, ADoubleClickDeletesTheNodeAndTheNextClickStillCounts)
 TEST_F(SectionMouse, TheSurfacePanelSwitchesSurfacesOnAndHides)
 {
     // Surface B holds a node in its own file; switching it on reads it beside the working surface.
-    MainForm->RadioGroup1->setItemIndex(1);
+    MainForm->PanelIntSurfaceSelect->RadioGroup1->setItemIndex(1);
     Click(Pixel(20, 40));
-    MainForm->RadioGroup1->setItemIndex(0);
+    MainForm->PanelIntSurfaceSelect->RadioGroup1->setItemIndex(0);
     ASSERT_EQ(Rows(SurfaceFile(1)), 1);
     EXPECT_EQ(ds->Surfaces[1]->CountNodes(), 0);
-    MainForm->CheckListBoxIntDisplay->item(1)->setCheckState(Qt::Checked);
+    MainForm->PanelIntSurfaceSelect->CheckListBoxIntDisplay->item(1)->setCheckState(Qt::Checked);
     EXPECT_TRUE(InterpLayer.IsOn(1));
     EXPECT_EQ(ds->Surfaces[1]->CountNodes(), 1);
     EXPECT_EQ(ds->Interp->CountNodes(), 0);
@@ -299,6 +317,6 @@ TEST_F(SectionMouse, TheSurfacePanelSwitchesSurfacesOnAndHides)
     const bool shown = MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm);
     MainForm->SelectSurface1->trigger();
     EXPECT_NE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm), shown);
-    MainForm->ButtonOKIntSurface->click();
+    MainForm->PanelIntSurfaceSelect->ButtonOKIntSurface->click();
     EXPECT_FALSE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm));
 }

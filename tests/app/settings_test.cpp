@@ -305,9 +305,9 @@ TEST_F(SettingsTest, StartupFolderKeysStayInTheRegistryAndFileTypesInTheFile)
     form.FormCreate();
     form.CurrentFolder = folder;
     form.LoadStartupSettings();
-    form.CheckListBoxFileTypes->item(0)->setCheckState(Qt::Checked);
-    form.CheckListBoxFileTypes->item(2)->setCheckState(Qt::Checked);
-    form.CheckBoxOverrideFileTypes->setChecked(true);
+    form.TabSheetFileSetup->CheckListBoxFileTypes->item(0)->setCheckState(Qt::Checked);
+    form.TabSheetFileSetup->CheckListBoxFileTypes->item(2)->setCheckState(Qt::Checked);
+    form.TabSheetFileSetup->CheckBoxOverrideFileTypes->setChecked(true);
 
     form.ButtonSaveFileTypes_ToINIClick(); // no file yet: nothing written anywhere
     EXPECT_FALSE(std::filesystem::exists(ini));
@@ -348,7 +348,7 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     form.FormCreate();
     form.CurrentFolder = folder;
     form.LoadStartupSettings();
-    EXPECT_EQ(form.DisplayedCount, 1);
+    EXPECT_EQ(form.View.Count, 1);
     EXPECT_EQ(form.InterpolationFactor, 1);
     EXPECT_EQ(InterpLayer.Current, 3);
     EXPECT_EQ(InterpLayer.On[1], 1);
@@ -356,8 +356,8 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     EXPECT_FLOAT_EQ(Globals.GridSurfaceFactor, 0.25f);
     EXPECT_EQ(Globals.Profiles[1].LastChannel, 12);
     EXPECT_EQ(Globals.GridProfiles[3].Grids[0].file, "mag.grd");
-    EXPECT_EQ(FromUi(form.LabeledEditLineDirectionFile->text()), "dirs.txt");
-    EXPECT_EQ(FromUi(form.EditPlanMapFile->text()), "plan=v2.csv");
+    EXPECT_EQ(FromUi(form.TabSheetOptions->LabeledEditLineDirectionFile->text()), "dirs.txt");
+    EXPECT_EQ(FromUi(form.TabSheetPrintSetup3->EditPlanMapFile->text()), "plan=v2.csv");
 
     Globals.CDISettings.FirstIDX = 12;
     form.SaveSettings();
@@ -383,8 +383,7 @@ TEST_F(SettingsTest, SectionRangesFollowTheCentralLineAndTheViewComesBackOnlyWit
     EXPECT_FALSE(std::filesystem::exists(ini));
 
     form.Data->AddDataSet("L1010.cdi");
-    form.DisplayedLines = {0};
-    form.CentralIndex = 0;
+    form.View.SetLines({0}, 0);
     form.Data->GetDataSet(0)->Section()->ClipMaxRes = 750;
     form.Data->ViewWindowSet = true;
     form.Data->ViewMinStation = 1200;

@@ -121,11 +121,11 @@ TEST_F(StartupTest, AFolderOnTheCommandLineListsTheFirstMaskThatYieldsFilesSorte
 {
     Start({project});
     const std::vector<std::string> lines = {"l1000.CDI", "L1010.cdi", "L1020.cdi"};
-    EXPECT_EQ(ComboItems(MainForm->FilesComboBox), lines);
+    EXPECT_EQ(ComboItems(MainForm->ToolBar1->FilesComboBox), lines);
     EXPECT_EQ(MainForm->Data->ItemTexts(), lines);
-    EXPECT_EQ(MainForm->FilesComboBox->currentIndex(), 0);
-    EXPECT_EQ(FromUi(MainForm->EditFilenameMask->text()), "*.cdi");
-    EXPECT_EQ(MainForm->FileListBox->count(), 3);
+    EXPECT_EQ(MainForm->ToolBar1->FilesComboBox->currentIndex(), 0);
+    EXPECT_EQ(FromUi(MainForm->TabSheetFileSetup->EditFilenameMask->text()), "*.cdi");
+    EXPECT_EQ(MainForm->TabSheetFileSetup->FileListBox->count(), 3);
     EXPECT_FALSE(MainForm->Data->LineDirectionsFromTable);
     EXPECT_FALSE(MainForm->ShowFilename1->isChecked());
     EXPECT_TRUE(MainForm->ToolBar1->isEnabled());
@@ -165,7 +165,7 @@ TEST_F(StartupTest, WithoutArgumentsTheLastProjectAndItsCentralLineComeBack)
     SetReg("Startup.File", "L1020.cdi");
     Start({});
     EXPECT_EQ(Splash().at(1), "Restoring session: " + project);
-    EXPECT_EQ(MainForm->FilesComboBox->currentIndex(), 2);
+    EXPECT_EQ(MainForm->ToolBar1->FilesComboBox->currentIndex(), 2);
     EXPECT_TRUE(MainForm->CentralFileRestored);
     for (const auto &line : Splash())
         EXPECT_EQ(line.find("Starup central section file"),
@@ -177,14 +177,15 @@ TEST_F(StartupTest, TheProjectSettingsFileNamesTheCentralLineAndCanOverrideTheMa
     std::ofstream(project + "/Korvel.ini") << "filetypes.override=1\r\nFileTypes=*.grd;*.cdi\r\n"
                                               "Startup.File=L1020.cdi\r\n";
     Start({project});
-    EXPECT_EQ(ComboItems(MainForm->FilesComboBox),
+    EXPECT_EQ(ComboItems(MainForm->ToolBar1->FilesComboBox),
               (std::vector<std::string>{"l1000.CDI", "L1010.cdi", "L1020.cdi", "regional.grd"}));
-    EXPECT_TRUE(MainForm->CheckBoxOverrideFileTypes->isChecked());
-    EXPECT_TRUE(MainForm->CheckListBoxFileTypes->isEnabled());
-    EXPECT_EQ(MainForm->CheckListBoxFileTypes->item(2)->checkState(), Qt::Checked); // "*.cdi"
-    EXPECT_EQ(MainForm->CheckListBoxFileTypes->item(0)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(FromUi(MainForm->EditFilenameMask->text()), "*.grd;*.cdi");
-    EXPECT_EQ(MainForm->FilesComboBox->currentIndex(), 2);
+    EXPECT_TRUE(MainForm->TabSheetFileSetup->CheckBoxOverrideFileTypes->isChecked());
+    EXPECT_TRUE(MainForm->TabSheetFileSetup->CheckListBoxFileTypes->isEnabled());
+    EXPECT_EQ(MainForm->TabSheetFileSetup->CheckListBoxFileTypes->item(2)->checkState(),
+              Qt::Checked); // "*.cdi"
+    EXPECT_EQ(MainForm->TabSheetFileSetup->CheckListBoxFileTypes->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(FromUi(MainForm->TabSheetFileSetup->EditFilenameMask->text()), "*.grd;*.cdi");
+    EXPECT_EQ(MainForm->ToolBar1->FilesComboBox->currentIndex(), 2);
     EXPECT_TRUE(MainForm->CentralFileRestored);
     const std::vector<std::string> lines = Splash();
     EXPECT_EQ(lines.at(2), "Loading MDB files"); // the first attempt, whatever its mask
@@ -348,7 +349,7 @@ TEST_F(StartupTest, AFolderWithABlankGivenAsTwoArgumentsOpensWhole)
 TEST_F(StartupTest, TheProgressBarHidesOnItsLastStep)
 {
     CreateApplicationForms({});
-    QProgressBar *bar = MainForm->ProgressBar;
+    QProgressBar *bar = MainForm->StatusPanels->ProgressBar;
     MainForm->StartProgress(3, true);
     EXPECT_FALSE(bar->isHidden());
     MainForm->StepProgress();
@@ -389,7 +390,7 @@ TEST_F(StartupTest, ClosingStopsAllDrawing)
     MainForm->close();
     EXPECT_TRUE(MainForm->Closing);
     const size_t logged = Splash().size();
-    MainForm->RedrawSections(false);
+    MainForm->SaveAndRedraw();
     MainForm->Timer3Timer();
     EXPECT_EQ(Splash().size(), logged);
 }

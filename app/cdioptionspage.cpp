@@ -1,19 +1,9 @@
-// The "CDI Options" page: how .cdi section files are read. The page and the CDI record of the display
-// settings mirror each other; the record is what the readers use and what the settings keep.
-
-#include "app/aeminterp.h"
+#include "app/cdioptionspage.h"
 
 #include "app/settingskeys.h"
 #include "app/tagguard.h"
 #include "core/myutils_convert.h"
-#include "core/ui/radiogroup.h"
-#include "model/globalobject.h"
 #include "platform/uitext.h"
-#include "ui_aeminterp_cdioptions.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <limits>
 
@@ -36,41 +26,9 @@ int16_t ShortOf(const QLineEdit *edit, int16_t current)
 
 } // namespace
 
-void TMainForm::BuildCDIOptionsPage()
+CDIOptionsPage::CDIOptionsPage(QWidget *parent) : QWidget(parent)
 {
-    cdiOptions_ = std::make_unique<Ui::TMainFormCDIOptions>();
-    auto *page = new QWidget(TabSheetCDIOptions);
-    cdiOptions_->setupUi(page);
-    auto *layout = new QVBoxLayout(TabSheetCDIOptions);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    const auto &u = *cdiOptions_;
-    RadioGroupCDIStyle = u.RadioGroupCDIStyle;
-    EditCDIMaxDepth = u.EditCDIMaxDepth;
-    EditCDIStationSkip = u.EditCDIStationSkip;
-    PanelCDIOptions = u.PanelCDIOptions;
-    EditCDIDataLabel = u.EditCDIDataLabel;
-    RadioGroupCDIDataType = u.RadioGroupCDIDataType;
-    CheckBoxRLBottomOfLayer = u.CheckBoxRLBottomOfLayer;
-    CheckBoxCDIIncludeDuplicates = u.CheckBoxCDIIncludeDuplicates;
-    PanelCDIFlatOptions = u.PanelCDIFlatOptions;
-    EditLineIDX = u.EditLineIDX;
-    EditStnIDX = u.EditStnIDX;
-    EditEastIDX = u.EditEastIDX;
-    EditNorthIDX = u.EditNorthIDX;
-    EditDtmIDX = u.EditDtmIDX;
-    EditSensorIDX = u.EditSensorIDX;
-    EditErrorIDX = u.EditErrorIDX;
-    EditFirstIDX = u.EditFirstIDX;
-    EditLastIDX = u.EditLastIDX;
-    EditCDILayerIncrement = u.EditCDILayerIncrement;
-    EditCDINULLCond = u.EditCDINULLCond;
-    CheckBoxLogCond = u.CheckBoxLogCond;
-    RadioGroupThicknessStyle = u.RadioGroupThicknessStyle;
-    EditCondThickness = u.EditCondThickness;
-    EditThicknessColOffset = u.EditThicknessColOffset;
-    EditCondThicknessMultiplier = u.EditCondThicknessMultiplier;
-
+    setupUi(this);
     connect(RadioGroupCDIStyle, &RadioGroup::itemIndexChanged, this, [this] {
         if (!IsGuarded(RadioGroupCDIStyle))
             RadioGroupCDIStyleClick();
@@ -81,43 +39,37 @@ void TMainForm::BuildCDIOptionsPage()
     });
     connect(RadioGroupCDIDataType, &RadioGroup::itemIndexChanged, this, [this] {
         if (!IsGuarded(RadioGroupCDIDataType))
-            ReadCDIOptions();
+            Q_EMIT Changed();
     });
     for (QCheckBox *box : {CheckBoxLogCond, CheckBoxRLBottomOfLayer, CheckBoxCDIIncludeDuplicates})
-        connect(box, &QCheckBox::clicked, this, &TMainForm::ReadCDIOptions);
-    for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+        connect(box, &QCheckBox::clicked, this, &CDIOptionsPage::Changed);
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
         connect(edit, &QLineEdit::textChanged, this, [this, edit] {
             if (!IsGuarded(edit))
-                ReadCDIOptions();
+                Q_EMIT Changed();
         });
-    ShowCDIOptions();
 }
 
-void TMainForm::RadioGroupCDIStyleClick()
+void CDIOptionsPage::RadioGroupCDIStyleClick()
 {
     const int style = RadioGroupCDIStyle->itemIndex();
     PanelCDIFlatOptions->setVisible(style == 1);
     PanelCDIOptions->setVisible(style == 0);
-    Globals.CDISettings.Style = style;
-    if (Data)
-        MarkAllSectionsForRedraw();
+    Q_EMIT Changed();
 }
 
-void TMainForm::RadioGroupThicknessStyleClick()
+void CDIOptionsPage::RadioGroupThicknessStyleClick()
 {
     const int style = RadioGroupThicknessStyle->itemIndex();
     EditCondThickness->setVisible(style != 1);
     EditThicknessColOffset->setVisible(style == 1);
     EditCondThicknessMultiplier->setVisible(style == 2);
-    ReadCDIOptions();
+    Q_EMIT Changed();
 }
 
-void TMainForm::ReadCDIOptions()
+CDI CDIOptionsPage::Options(const CDI &current) const
 {
-    // The page is filled once while the window is built, before there is any data.
-    if (Data)
-        MarkAllSectionsForRedraw();
-    CDI &c = Globals.CDISettings;
+    CDI c = current;
     c.Style = RadioGroupCDIStyle->itemIndex();
     c.MaxDepth = IntOf(EditCDIMaxDepth, c.MaxDepth);
     c.StnSkip = IntOf(EditCDIStationSkip, c.StnSkip);
@@ -145,11 +97,11 @@ void TMainForm::ReadCDIOptions()
     c.IncludeDuplicates = CheckBoxCDIIncludeDuplicates->isChecked();
     c.DataLabelIDX = ShortOf(EditCDIDataLabel, -1);
     c.DataType = static_cast<int16_t>(RadioGroupCDIDataType->itemIndex());
+    return c;
 }
 
-void TMainForm::ShowCDIOptions()
+void CDIOptionsPage::ShowOptions(CDI c)
 {
-    const CDI c = Globals.CDISettings;
     auto show = [](QLineEdit *edit, const std::string &text) {
         Guarded(edit, 1, [&] { edit->setText(ToUi(text)); });
     };
@@ -176,8 +128,6 @@ void TMainForm::ShowCDIOptions()
     CheckBoxLogCond->setChecked(c.LogCond);
     CheckBoxRLBottomOfLayer->setChecked(c.RLBottomOfLayer);
     CheckBoxCDIIncludeDuplicates->setChecked(c.IncludeDuplicates);
-    // As after the two radio groups' keys at start-up: the panels follow the styles and the page is
-    // read back, which settles the column offset for the thickness style.
     RadioGroupCDIStyleClick();
     RadioGroupThicknessStyleClick();
 }

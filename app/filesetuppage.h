@@ -1,0 +1,39 @@
+#pragma once
+// The "File Setup" page: which files of the project folder are flight lines (the file types and the
+// name mask), the list of the lines found, and the commands that scan again or restart.
+
+#include "ui_filesetuppage.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class FileSetupPage : public QWidget, public Ui::FileSetupPage {
+    Q_OBJECT
+public:
+    explicit FileSetupPage(QWidget *parent = nullptr);
+
+    // The type list can be changed only while the types are overridden.
+    void CheckBoxOverrideFileTypesClick();
+    // The first characters of each file name as its line number, while the box is ticked.
+    void CheckBoxFileNameForLineNoClick();
+    // The ticked patterns of CheckListBoxFileTypes joined with ";".
+    std::string CheckedFileTypes() const;
+    // Ticks each ";"-separated pattern that is an item of CheckListBoxFileTypes; returns how many.
+    int CheckFileTypes(const std::string &masks);
+    bool OverrideFileTypes() const;
+    // The types of the project file: overriding them ticks them and makes them the mask.
+    void OverrideWith(const std::string &fileTypes);
+    std::string FilenameMask() const;
+    void SetFilenameMask(const std::string &mask);
+    // The project's data files, as the scan found them.
+    void SetFiles(const std::vector<std::string> &names);
+    std::vector<std::string> Files() const;
+
+Q_SIGNALS:
+    // "Filter": scan the project folder again.
+    void FilterClicked();
+    void SaveFileTypesClicked();
+    void SaveAndRestartClicked();
+};

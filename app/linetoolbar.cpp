@@ -1,0 +1,72 @@
+#include "app/linetoolbar.h"
+
+#include "platform/uitext.h"
+
+#include <QEvent>
+
+LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
+{
+    setupUi(this);
+    connect(FilesComboBox, &QComboBox::activated, this, &LineToolBar::LineChosen);
+    FilesComboBox->installEventFilter(this);
+}
+
+bool LineToolBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FilesComboBox && event->type() == QEvent::KeyPress)
+        FilesComboBoxKeyDown();
+    return QFrame::eventFilter(watched, event);
+}
+
+void LineToolBar::FilesComboBoxKeyDown()
+{
+    FilesComboBox->setProperty("Tag", 0);
+}
+
+bool LineToolBar::ChoiceHeld() const
+{
+    return FilesComboBox->property("Tag").toInt() == 1;
+}
+
+void LineToolBar::SetLines(const std::vector<std::string> &names)
+{
+    QStringList items;
+    items.reserve(static_cast<int>(names.size()));
+    for (const auto &name : names)
+        items.append(ToUi(name));
+    FilesComboBox->clear();
+    FilesComboBox->addItems(items);
+}
+
+int LineToolBar::LineCount() const
+{
+    return FilesComboBox->count();
+}
+
+int LineToolBar::CurrentLine() const
+{
+    return FilesComboBox->currentIndex();
+}
+
+void LineToolBar::SetCurrentLine(int index)
+{
+    FilesComboBox->setCurrentIndex(index);
+}
+
+std::string LineToolBar::CurrentName() const
+{
+    return FromUi(FilesComboBox->currentText());
+}
+
+int LineToolBar::Find(const std::string &name) const
+{
+    return FilesComboBox->findText(ToUi(name), Qt::MatchExactly);
+}
+
+void LineToolBar::SetLineTotal(int lines)
+{
+    if (lines > 0)
+        setEnabled(true);
+    SpinEdit1->setMaximum(lines);
+    SpinEdit2->setMaximum(lines);
+}

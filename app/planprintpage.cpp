@@ -1,0 +1,6 @@
+#include "app/planprintpage.h"
+
+PlanPrintPage::PlanPrintPage(QWidget *parent) : QWidget(parent)
+{
+    setupUi(this);
+}
