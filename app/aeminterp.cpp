@@ -74,6 +74,7 @@ void TMainForm::ConnectHandlers()
     }
     ConnectDisplayCommands();
     ConnectEditingHandlers();
+    ConnectSurfaceCommands();
 }
 
 void TMainForm::ConnectPages()

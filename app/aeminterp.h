@@ -65,8 +65,22 @@ public:
     void StartProgress(int maximum, bool green);
     void StepProgress();
 
-    // ---- Surfaces ----
+    // ---- Surfaces (aeminterp_surfaces.cpp) ----
     void ReadInterpLayerControls(bool reloadOnChange);
+    // An item of "Set Interp Surface": its Tag (0 to 4) becomes the current surface.
+    void Surface11Click(QAction *item);
+    // Reads the current surface again for every displayed line and shows it in the labels.
+    void ReloadInterpretationAll();
+    // The current surface's name in its colour, and its description from the project folder.
+    void UpdateInterpLayerLabels();
+    // The description typed for the current surface into the project folder's description file.
+    void EditInterpLayerDescChange();
+    // Ticks the item of the current surface in "Set Interp Surface".
+    void TickSurfaceItem();
+    // File > Exit.
+    void MenuExitClick();
+    QMenu *SetSurface1 = nullptr;
+    std::vector<QAction *> SurfaceItems; // "Interp 1" to "Interp 5", Tags 0 to 4
 
     // ---- Editing by mouse (aeminterp_mouse.cpp) ----
     void Clear1Click();
@@ -325,6 +339,8 @@ private:
     void ConnectPages();
     void ConnectDisplayCommands();
     void ConnectEditingHandlers();
+    void ConnectSurfaceCommands();
+    std::string SurfaceDescriptionPath() const;
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);

@@ -132,6 +132,9 @@ bool TMainForm::LoadSectionFile(int position)
     // Once the splash window is gone its log is no longer seen: say it where the user looks.
     if (!ok && !SplashShown())
         UserInteraction().Status("Failed to load " + item);
+    // Its section is drawn empty with its title: the title names the file that could not be read.
+    if (!ok)
+        ds->Section()->LineName = BaseFileName(item);
     if (ok) {
         DataLoaded = true;
         CurrentLineName = ds->LineName;
@@ -303,9 +306,15 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
         line = DisplayedLines[index];
     }
     AEMDataSet *ds = Data->GetDataSet(line);
-    // A line that was never loaded has no data to draw and nothing to save.
-    if (!ds || !ds->Section()->Loaded)
+    if (!ds)
         return;
+    // A line that could not be loaded has nothing to save; it shows the background and its title.
+    if (!ds->Section()->Loaded) {
+        Data->SetViewWindow(line);
+        Data->DrawSection(line, Data->LogResistivity);
+        ShowSectionPicture(line);
+        return;
+    }
     ModelSection &section = *ds->Section();
     section.ColourByLayer = Settings->Flag("Section.ColourByLayer");
     section.SetDrawParameters(static_cast<uint16_t>(RibbonWidth), 4);

@@ -427,15 +427,18 @@ void TMainForm::RadioGroup1Click()
     if (Globals.ColourBars[0].On)
         MarkAllSectionsForRedraw();
     ReadInterpLayerControls(true);
+    TickSurfaceItem();
     // The working surface now reads, and from here on saves, the chosen surface's own file.
-    for (int line : DisplayedLines)
-        Data->LoadInterpretation(line, false);
+    ReloadInterpretationAll();
     RedrawSections(true);
 }
 
 void TMainForm::SelectSurface1Click()
 {
     PanelIntSurfaceSelect->setVisible(PanelIntSurfaceSelect->isHidden());
+    // Over the sections, where the user can reach it.
+    if (PanelIntSurfaceSelect->isVisible())
+        PanelIntSurfaceSelect->raise();
 }
 
 void TMainForm::ButtonOKIntSurfaceClick()
