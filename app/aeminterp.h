@@ -3,6 +3,7 @@
 // log, the sections, and every command around them. One class; its implementation is split by
 // concern into aeminterp_*.cpp files, and its logic without widgets lives in plain classes.
 
+#include "app/sectionview.h"
 #include "app/statusbarpanels.h"
 #include "ui_aeminterp.h"
 
@@ -155,7 +156,6 @@ public:
     void LoadDisplayedSections();
     bool LoadSectionFile(int position);
     void LoadSectionByIndex(int line);
-    int DisplayedPositionCount() const { return static_cast<int>(DisplayedLines.size()); }
     void LayoutSectionImages();
     void LayoutSectionImage(int position);
     // Hides every section image; the displayed set is about to change.
@@ -278,17 +278,14 @@ public:
     std::unique_ptr<AEMData> Data;
     // The options of the main window as settings texts; those without a control yet live only here.
     std::unique_ptr<MainSettings> Settings;
-    // Vertical exaggeration of the sections and the interpolation factor (stations).
-    float VerticalExaggeration = 1.0f;
+    // The displayed lines, their order and the view they share; the interpolation factor (stations).
+    SectionView View;
     int16_t InterpolationFactor = 1;
     bool DataLoaded = false;
     std::string CurrentLineName;
     std::string ProjectPath;
     bool Closing = false;
     bool Ready = false;
-    int DisplayedCount = 1;
-    int16_t CentralIndex = 0;
-    std::vector<int> DisplayedLines;
     bool CentralFileRestored = false;
     std::unique_ptr<AnnotMap> Annotations;
     bool StartingUp = false;

@@ -55,16 +55,8 @@ bool SplashShown()
 
 void TMainForm::BuildDisplayedList()
 {
-    DisplayedLines.clear();
-    const int c = ToolBar1->CurrentLine();
-    if (DisplayedCount < 1)
-        DisplayedCount = 1;
-    CentralIndex = static_cast<int16_t>(DisplayedCount / 2);
-    // Without reversal the line index grows upwards on the screen, with it downwards.
-    const bool reversed = ReverseSectionOrder1->isChecked();
-    for (int k = 0; k < DisplayedCount; ++k)
-        DisplayedLines.push_back(reversed ? c - CentralIndex + k
-                                          : c + (DisplayedCount - CentralIndex - 1 - k));
+    View.Reversed = ReverseSectionOrder1->isChecked();
+    View.Build(ToolBar1->CurrentLine());
 }
 
 void TMainForm::FilesComboBoxChange()
@@ -83,13 +75,13 @@ void TMainForm::LoadDisplayedSections()
 {
     if (Data->LineCount() == 0)
         return;
-    StartProgress(DisplayedPositionCount(), false);
+    StartProgress(View.Positions(), false);
     int valid = 0;
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         valid += Data->IsValid(line);
     if (SplashShown()) {
         FormSplash->ProgressBar1->setValue(0);
-        SplashStep(FormSplash, "Section count: " + std::to_string(DisplayedPositionCount()));
+        SplashStep(FormSplash, "Section count: " + std::to_string(View.Positions()));
         SplashStep(FormSplash, "Sections to display: " + std::to_string(valid));
         FormSplash->ProgressBar1->setValue(0);
         FormSplash->ProgressBar1->setMaximum(valid);
@@ -97,8 +89,8 @@ void TMainForm::LoadDisplayedSections()
     if (ToolBar1->CurrentLine() >= 0) {
         CentralFileName = ToolBar1->CurrentName();
         int number = 0;
-        for (int position = 0; position < DisplayedPositionCount(); ++position) {
-            const int line = DisplayedLines[position];
+        for (int position = 0; position < View.Positions(); ++position) {
+            const int line = View.LineAt(position);
             if (SplashShown() && Data->IsValid(line))
                 SplashStep(FormSplash, "Loading file for display: " + Data->ItemText(line) + " (" +
                                            std::to_string(++number) + " of " + std::to_string(valid) + ")");
@@ -115,10 +107,10 @@ void TMainForm::LoadDisplayedSections()
 
 bool TMainForm::LoadSectionFile(int position)
 {
-    if (position < 0 || position >= DisplayedPositionCount())
+    if (position < 0 || position >= View.Positions())
         return false;
     HourGlass hourGlass;
-    const int line = DisplayedLines[position];
+    const int line = View.LineAt(position);
     AEMDataSet *ds = Data->GetDataSet(line);
     if (!ds)
         return false;
@@ -139,7 +131,7 @@ bool TMainForm::LoadSectionFile(int position)
         DataLoaded = true;
         CurrentLineName = ds->LineName;
     }
-    if (DisplayedCount == 1) {
+    if (View.Count == 1) {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), ToUi(BaseFileName(item)));
         StatusPanels->SetText(0, BaseFileName(item));
     } else {
@@ -159,7 +151,7 @@ void TMainForm::LoadSectionByIndex(int line)
     DataLoaded = true;
     CurrentLineName = Data->GetDataSet(line)->LineName;
     const int page = PageControl1->indexOf(TabSheet1Line);
-    if (DisplayedCount != 1) {
+    if (View.Count != 1) {
         PageControl1->setTabText(page, ToUi("AEM Sections " + std::to_string(line + 1)));
     } else {
         PageControl1->setTabText(page, ToUi(BaseFileName(item)));
@@ -178,19 +170,19 @@ void TMainForm::LayoutSectionImages()
 {
     if (AEMHistogramForm)
         AEMHistogramForm->HideAllCharts();
-    for (int position = 0; position < DisplayedPositionCount(); ++position)
+    for (int position = 0; position < View.Positions(); ++position)
         LayoutSectionImage(position);
 }
 
 void TMainForm::LayoutSectionImage(int position)
 {
-    if (position < 0 || position >= DisplayedPositionCount())
+    if (position < 0 || position >= View.Positions())
         return;
-    const int line = DisplayedLines[position];
+    const int line = View.LineAt(position);
     AEMDataSet *ds = Data->GetDataSet(line);
     if (!ds)
         return;
-    const int count = std::max(DisplayedCount, 1);
+    const int count = std::max(View.Count, 1);
     const int height = PanelSectionsBG->height() / count;
     const QRect place(0, height * position, PanelSectionsBG->width(), height);
     SectionImage *&image = SectionImages[line];
@@ -232,7 +224,7 @@ void TMainForm::ShowSectionPicture(int line)
 void TMainForm::ApplyHistogramEqualisation()
 {
     const bool equalise = Settings->Flag("Res.HistEq");
-    for (int line : DisplayedLines) {
+    for (int line : View.Lines()) {
         AEMDataSet *ds = Data->GetDataSet(line);
         if (!ds)
             continue;
@@ -259,13 +251,12 @@ void TMainForm::RedrawSections(bool noSave)
         SplashStep(FormSplash, "Drawing sections");
     ApplyHistogramEqualisation();
     // Unless the range is locked, every line takes the central line's own full range.
-    if (!PanelResRange->Locked() && CentralIndex >= 0 && CentralIndex < DisplayedPositionCount())
-        if (AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
-            central && Data->IsValid(DisplayedLines[CentralIndex]))
+    if (!PanelResRange->Locked())
+        if (AEMDataSet *central = Data->GetDataSet(View.CentralLine()))
             central->Section()->ResetClipRanges();
     ApplyResRanges();
-    StartProgress(DisplayedCount, true);
-    for (int k = 0; k < DisplayedCount; ++k) {
+    StartProgress(View.Count, true);
+    for (int k = 0; k < View.Count; ++k) {
         RedrawSection(k, false, noSave);
         PlotSectionHistogram(k);
         StepProgress();
@@ -281,10 +272,10 @@ void TMainForm::RedrawSections(bool noSave)
 void TMainForm::PlotSectionHistogram(int position)
 {
     if (!AEMHistogramForm || !AEMHistogramForm->isVisible() || position < 0 ||
-        position >= static_cast<int>(AEMHistogramForm->Charts.size()) || position >= DisplayedPositionCount())
+        position >= static_cast<int>(AEMHistogramForm->Charts.size()) || position >= View.Positions())
         return;
     BarChartView *chart = AEMHistogramForm->Charts[position];
-    AEMDataSet *ds = Data->GetDataSet(DisplayedLines[position]);
+    AEMDataSet *ds = Data->GetDataSet(View.LineAt(position));
     if (ds && ds->Section()->Loaded) {
         ds->Section()->PlotHistogram(chart->Chart(), 35, Data->LogResistivity);
         chart->show();
@@ -301,9 +292,7 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
         return;
     int line = index;
     if (!isLineIndex) {
-        if (index < 0 || index >= DisplayedPositionCount())
-            return;
-        line = DisplayedLines[index];
+        line = View.LineAt(index);
     }
     AEMDataSet *ds = Data->GetDataSet(line);
     if (!ds)
@@ -346,9 +335,9 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
 
 void TMainForm::RefreshView(bool draw)
 {
-    if (Data->LineCount() == 0 || CentralIndex >= DisplayedPositionCount())
+    const int central = View.CentralLine();
+    if (Data->LineCount() == 0 || central < 0)
         return;
-    const int central = DisplayedLines[CentralIndex];
     AEMDataSet *ds = Data->GetDataSet(central);
     if (!ds)
         return;
@@ -359,15 +348,7 @@ void TMainForm::RefreshView(bool draw)
         Data->TakeViewWindow(central);
         Data->ViewWindowSet = true;
     }
-    const int W = std::max(ds->SectionImage.width(), 1);
-    const int H = ds->SectionImage.height();
-    if (Data->ViewWindowSet && H > 1) {
-        const double p =
-            (std::trunc(Data->ViewMaxStation) - std::trunc(Data->ViewMinStation)) / static_cast<double>(W);
-        if (VerticalExaggeration == 0)
-            VerticalExaggeration = 1.0f;
-        Data->ViewMinRL = static_cast<float>(Data->ViewMaxRL - H * p / VerticalExaggeration);
-    }
+    View.Refresh(*Data, ds->SectionImage.width(), ds->SectionImage.height());
     if (draw && DrawAfterStart)
         RedrawSections(true);
 }
@@ -386,7 +367,7 @@ void TMainForm::SetRibbonWidth(int width)
 
 void TMainForm::Reload1Click()
 {
-    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    const int central = View.CentralLine();
     if (AEMDataSet *ds = Data->GetDataSet(central)) {
         ds->Section()->Loaded = false;
         ds->Reader.reset();
@@ -405,10 +386,10 @@ void TMainForm::SectCount1Click(QAction *item)
     SectionCountMenu->setTitle(SectionCountMenu->property("Hint").toString() +
                                item->property("Hint").toString());
     const int count = item->property("Tag").toInt();
-    if (count == DisplayedCount)
+    if (count == View.Count)
         return;
     DetachSectionImages();
-    DisplayedCount = count;
+    View.Count = count;
     BuildDisplayedList();
     MarkAllSectionsForRedraw();
     LayoutSectionImages();
@@ -420,7 +401,7 @@ void TMainForm::SectionCountUP1Click()
 {
     if (ToolBar1->LineCount() == 0)
         return;
-    ToolBar1->SetCurrentLine(std::max(ToolBar1->CurrentLine() - DisplayedCount, 0));
+    ToolBar1->SetCurrentLine(View.PreviousPage(ToolBar1->CurrentLine()));
     FilesComboBoxChange();
 }
 
@@ -428,7 +409,7 @@ void TMainForm::SectionCountDOWN1Click()
 {
     if (ToolBar1->LineCount() == 0)
         return;
-    ToolBar1->SetCurrentLine(std::min(ToolBar1->CurrentLine() + DisplayedCount, ToolBar1->LineCount() - 1));
+    ToolBar1->SetCurrentLine(View.NextPage(ToolBar1->CurrentLine(), ToolBar1->LineCount()));
     FilesComboBoxChange();
 }
 
@@ -459,7 +440,7 @@ void TMainForm::UnloadSections1Click()
 
 void TMainForm::MovngAverageTest1Click()
 {
-    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    const int central = View.CentralLine();
     AEMDataSet *ds = Data->GetDataSet(central);
     if (!ds || !ds->Section()->Loaded)
         return;
@@ -479,27 +460,25 @@ void TMainForm::AllSectionHistograms1Click()
 void TMainForm::ApplyVEMenuItem(QAction *item, bool ask)
 {
     if (item == Custom1 && ask) {
-        std::string text = FloatToStrWidth(VerticalExaggeration, 0, 1);
+        std::string text = FloatToStrWidth(View.VerticalExaggeration, 0, 1);
         Custom1->setProperty("Hint", ToUi(text));
         if (UserInteraction().InputText("Enter Vertical Exaggeration", "VE:", text)) {
             const float value = StrToFloatDefault(text, 1.0f);
-            if (value != VerticalExaggeration)
+            if (value != View.VerticalExaggeration)
                 Custom1->setProperty("Hint", ToUi(FloatToStrWidth(value, 0, 1)));
         }
     }
     const std::string hint = FromUi(item->property("Hint").toString());
     VerticalExaggeration1->setTitle(VerticalExaggeration1->property("Hint").toString() +
                                     ToUi(" (" + hint + ")"));
-    VerticalExaggeration = StrToFloatDefault(hint, 1.0f);
     // A section turned upside down helps nobody: zero or less is taken as 1.
-    if (!(VerticalExaggeration > 0))
-        VerticalExaggeration = 1.0f;
+    View.VerticalExaggeration = SectionView::ValidExaggeration(StrToFloatDefault(hint, 1.0f));
     SyncVEMenu(false);
 }
 
 void TMainForm::SyncVEMenu(bool apply)
 {
-    const int whole = static_cast<int>(VerticalExaggeration);
+    const int whole = static_cast<int>(View.VerticalExaggeration);
     QAction *item = Custom1;
     static const std::pair<int, const char *> items[] = {{0, "VE0_5"}, {1, "VE1"}, {2, "VE2"},  {3, "VE3"},
                                                          {4, "VE4"},   {5, "VE5"}, {10, "VE10"}};
@@ -509,7 +488,7 @@ void TMainForm::SyncVEMenu(bool apply)
                 if (candidate->objectName() == QLatin1String(name))
                     item = candidate;
     if (item == Custom1)
-        Custom1->setProperty("Hint", ToUi(FloatToStrWidth(VerticalExaggeration, 0, 1)));
+        Custom1->setProperty("Hint", ToUi(FloatToStrWidth(View.VerticalExaggeration, 0, 1)));
     for (QAction *other : VEItems)
         other->setChecked(other == item);
     if (apply)

@@ -161,7 +161,7 @@ EditLine TMainForm::EditTarget(int line) const
 
 template <typename F> void TMainForm::ForDisplayedSurfaces(F f)
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (AEMDataSet *ds = Data->GetDataSet(line))
             f(line, *ds->Interp);
 }
@@ -173,7 +173,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
     if (fx.CompareOnOthers) {
         // The pressed line's surface in grey over each other line, for comparison.
         const AEMDataSet *pressed = Data->GetDataSet(line);
-        for (int other : DisplayedLines) {
+        for (int other : View.Lines()) {
             AEMDataSet *ds = Data->GetDataSet(other);
             if (other == line || !ds || !ds->Active || !pressed)
                 continue;
@@ -188,9 +188,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
         StatusPanels->SetText(1, fx.DistanceText);
     if (fx.Zoom) {
         SetRibbonWidth(1);
-        Data->ViewMinStation = static_cast<float>(fx.ZoomStation1);
-        Data->ViewMaxStation = static_cast<float>(fx.ZoomStation2);
-        Data->ViewMaxRL = fx.ZoomTopRL;
+        SectionView::Zoom(*Data, fx.ZoomStation1, fx.ZoomStation2, fx.ZoomTopRL);
         MarkAllSectionsForRedraw();
         RefreshView(true);
     }
@@ -280,7 +278,7 @@ void TMainForm::SectionDblClick(int line)
 
 void TMainForm::PanBy(int dx, int dy)
 {
-    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    const int central = View.CentralLine();
     const AEMDataSet *ds = Data->GetDataSet(central);
     if (!ds || (dx == 0 && dy == 0))
         return;
@@ -288,10 +286,7 @@ void TMainForm::PanBy(int dx, int dy)
     // The picture follows the mouse: a drag to the right shows stations further left.
     const float stations = static_cast<float>(s.XToStation(0) - s.XToStation(dx));
     const float rl = s.YToRL(0) - s.YToRL(dy);
-    Data->ViewMinStation += stations;
-    Data->ViewMaxStation += stations;
-    Data->ViewMinRL -= rl;
-    Data->ViewMaxRL -= rl;
+    SectionView::Pan(*Data, stations, rl);
     MarkAllSectionsForRedraw();
     RedrawSections(true);
 }
@@ -302,7 +297,7 @@ void TMainForm::Clear1Click()
 {
     // Not saved: Undo Clear reads the untouched files back until the next saving redraw.
     ForDisplayedSurfaces([](int, InterpLine &s) { s.Clear(); });
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         RedrawSection(line, true, true);
 }
 
@@ -387,7 +382,7 @@ void TMainForm::SelectAllAlldisplayedSections1Click()
 
 void TMainForm::ClearNodeSelection()
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         DeselectLine(line);
 }
 
@@ -451,7 +446,7 @@ void TMainForm::CheckListBoxIntDisplayClickCheck()
 {
     ReadInterpLayerControls(true);
     // A surface switched on is read into its own object; the working surface keeps what is edited.
-    for (int line : DisplayedLines) {
+    for (int line : View.Lines()) {
         AEMDataSet *ds = Data->GetDataSet(line);
         if (!ds || !ds->Section()->Loaded)
             continue;
@@ -467,7 +462,7 @@ void TMainForm::CheckListBoxIntDisplayClickCheck()
 
 void TMainForm::DXF1Click(QAction *item)
 {
-    if (DisplayedCount > 1) {
+    if (View.Count > 1) {
         ShowMessage("Display one section only before importing file!");
         return;
     }
@@ -476,7 +471,7 @@ void TMainForm::DXF1Click(QAction *item)
     options.folder = DialogFolder;
     options.filter = "DXF files (*.dxf);;All files (*)";
     const std::optional<std::string> file = UserInteraction().OpenFile(options);
-    const int central = CentralIndex < DisplayedPositionCount() ? DisplayedLines[CentralIndex] : -1;
+    const int central = View.CentralLine();
     AEMDataSet *ds = Data->GetDataSet(central);
     if (!file || !ds)
         return;

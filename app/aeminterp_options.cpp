@@ -122,8 +122,8 @@ void TMainForm::ShowCountMenus()
     if (auto *menu = findChild<QMenu *>(QStringLiteral("SectionCountMenu"))) {
         for (int n : {1, 2, 3, 4, 5, 7, 9, 11})
             if (auto *item = findChild<QAction *>(ToUi("SectCount" + std::to_string(n))))
-                item->setChecked(n == DisplayedCount);
-        menu->setTitle(MenuHint(menu) + ToUi(" (" + std::to_string(DisplayedCount) + ")"));
+                item->setChecked(n == View.Count);
+        menu->setTitle(MenuHint(menu) + ToUi(" (" + std::to_string(View.Count) + ")"));
     }
     const std::string factor = std::to_string(InterpolationFactor);
     if (auto *group = findChild<RadioGroup *>(QStringLiteral("RadioGroupInterpolationFactor")))
@@ -148,7 +148,7 @@ void TMainForm::LoadLineDirections()
 
 void TMainForm::Show1Click()
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             Data->GetDataSet(line)->AnnotationsShown = Show1->isChecked();
     RedrawSections(false);
@@ -156,7 +156,7 @@ void TMainForm::Show1Click()
 
 void TMainForm::Avoidoverlappingtext1Click()
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
                 annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
@@ -173,7 +173,7 @@ void TMainForm::TextOffset1Click()
         return;
     SetTag(TextOffset1, offset);
     TextOffset1->setText(TextOffset1->toolTip() + ToUi(" (" + typed + ")"));
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
                 annotations->TextOffset = static_cast<int16_t>(offset);
@@ -260,9 +260,8 @@ void TMainForm::ShowVerticalExaggeration()
 {
     // The stored value stays as it is (2.5 must not come back as 2): the menu ticks its item by the
     // whole part and the caption shows the value itself.
-    if (!(VerticalExaggeration > 0))
-        VerticalExaggeration = 1.0f;
+    View.VerticalExaggeration = SectionView::ValidExaggeration(View.VerticalExaggeration);
     SyncVEMenu(false);
     VerticalExaggeration1->setTitle(VerticalExaggeration1->property("Hint").toString() +
-                                    ToUi(" (" + FloatSettingText(VerticalExaggeration) + ")"));
+                                    ToUi(" (" + FloatSettingText(View.VerticalExaggeration) + ")"));
 }

@@ -25,9 +25,9 @@ void TMainForm::ApplyResRanges()
 
 void TMainForm::ApplyTypedResRange()
 {
-    if (Data->LineCount() == 0 || CentralIndex < 0 || CentralIndex >= DisplayedPositionCount())
+    if (Data->LineCount() == 0)
         return;
-    const AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
+    const AEMDataSet *central = Data->GetDataSet(View.CentralLine());
     if (!central)
         return;
     const ModelSection &c = *central->Section();
@@ -68,13 +68,11 @@ void TMainForm::ApplyCentralResRange()
 {
     if (PanelResRange->Locked())
         return;
-    if (CentralIndex >= 0 && CentralIndex < DisplayedPositionCount())
-        if (const AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex])) {
-            const ModelSection &c = *central->Section();
-            const bool log = Data->LogResistivity;
-            PanelResRange->ShowRange(log ? c.ClipMinLogRes : c.ClipMinRes,
-                                     log ? c.ClipMaxLogRes : c.ClipMaxRes);
-        }
+    if (const AEMDataSet *central = Data->GetDataSet(View.CentralLine())) {
+        const ModelSection &c = *central->Section();
+        const bool log = Data->LogResistivity;
+        PanelResRange->ShowRange(log ? c.ClipMinLogRes : c.ClipMinRes, log ? c.ClipMaxLogRes : c.ClipMaxRes);
+    }
     ApplyTypedResRange();
 }
 

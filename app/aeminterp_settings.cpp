@@ -116,7 +116,7 @@ void TMainForm::CollectSettings()
     s.SetInt("Section.DBSampleInterval", Globals.DBSampleInterval);
     s.SetFlag("Res.Log", Data->LogResistivity);
     s.SetInt("Interpolate.Factor", InterpolationFactor);
-    s.SetInt("SectionCount", DisplayedCount);
+    s.SetInt("SectionCount", View.Count);
     s.SetFlag("SystemHeight.View", Globals.ShowSystemHeight);
     s.SetText("ThematicColours", JoinedStops(Globals.ThematicColours.Stops));
     for (int i = 0; i < 6; ++i)
@@ -143,7 +143,7 @@ void TMainForm::CollectSettings()
     s.SetFloat("RMSErrorThreshold.Max", Globals.RMSThresholdMax);
     s.SetFlag("RMSErrorThreshold.AutoInterpSkip", Globals.RMSAutoInterpSkip);
     s.SetInt("RMSErrorThreshold.Colour", Globals.RMSColour);
-    s.SetFloat("VerticalExaggeration", VerticalExaggeration);
+    s.SetFloat("VerticalExaggeration", View.VerticalExaggeration);
 
     const CDI &c = Globals.CDISettings;
     s.SetInt("CDI.Style", c.Style);
@@ -191,8 +191,8 @@ void TMainForm::ApplySettings()
     TicksFromSettings();
     InterpolationFactor = std::max<int16_t>(1, i16("Interpolate.Factor"));
     Settings->SetInt("Interpolate.Factor", InterpolationFactor);
-    DisplayedCount = ValidSectionCount(s.Int("SectionCount")) ? s.Int("SectionCount") : 1;
-    Settings->SetInt("SectionCount", DisplayedCount);
+    View.Count = ValidSectionCount(s.Int("SectionCount")) ? s.Int("SectionCount") : 1;
+    Settings->SetInt("SectionCount", View.Count);
     Globals.ShowSystemHeight = s.Flag("SystemHeight.View");
     if (!s.Text("ThematicColours").empty())
         Globals.ThematicColours.Stops = DelimitedToList(s.Text("ThematicColours"), ",");
@@ -232,7 +232,7 @@ void TMainForm::ApplySettings()
         rmsBar->setMaximum(static_cast<int>(Globals.RMSThresholdMax * 100));
         rmsBar->setValue(static_cast<int>(Globals.RMSThreshold * 100));
     });
-    VerticalExaggeration = s.Float("VerticalExaggeration");
+    View.VerticalExaggeration = s.Float("VerticalExaggeration");
 
     CDI &c = Globals.CDISettings;
     c.Style = s.Int("CDI.Style");
@@ -310,9 +310,9 @@ void TMainForm::SaveSettings()
 
 void TMainForm::SaveSectionRanges()
 {
-    if (Data->LineCount() == 0 || CentralIndex < 0 || CentralIndex >= DisplayedPositionCount())
+    if (Data->LineCount() == 0)
         return;
-    AEMDataSet *central = Data->GetDataSet(DisplayedLines[CentralIndex]);
+    AEMDataSet *central = Data->GetDataSet(View.CentralLine());
     if (!central)
         return;
     const ModelSection *section = central->Section();
@@ -347,7 +347,7 @@ void TMainForm::LoadSectionRanges()
         Data->ViewMinStation = s.Float("Clip.Stn.Min");
         Data->ViewMaxStation = s.Float("Clip.Stn.Max");
     }
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             Data->SetClipRanges(line, s.Text("Res.Min"), s.Text("Res.Max"), s.Text("Res.MinLog"),
                                 s.Text("Res.MaxLog"));

@@ -56,7 +56,7 @@ void TMainForm::TickSurfaceItem()
 
 void TMainForm::ReloadInterpretationAll()
 {
-    for (int line : DisplayedLines)
+    for (int line : View.Lines())
         if (Data->IsValid(line))
             Data->LoadInterpretation(line, false);
     UpdateInterpLayerLabels();

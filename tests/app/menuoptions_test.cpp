@@ -234,7 +234,7 @@ TEST_F(MenuOptionsTest, AnnotationOptionsReachTheDisplayedLines)
     WriteIni({{"Annotation.TextOffset", "80"}, {"Annotation.AvoidOverlap", "0"}});
     auto form = Form();
     form->Data->AddDataSet("L1010.cdi");
-    form->DisplayedLines = {0};
+    form->View.SetLines({0}, 0);
     AEMDataSet *line = form->Data->GetDataSet(0);
     line->Annotations = std::make_unique<AnnotLine>("L1010");
     form->LoadStartupSettings();
@@ -303,7 +303,7 @@ TEST_F(MenuOptionsTest, TheStoredVerticalExaggerationTicksItsItem)
         SCOPED_TRACE(c.stored);
         WriteIni({{"VerticalExaggeration", c.stored}});
         auto form = Started();
-        EXPECT_FLOAT_EQ(form->VerticalExaggeration, c.value);
+        EXPECT_FLOAT_EQ(form->View.VerticalExaggeration, c.value);
         EXPECT_EQ(FromUi(form->VerticalExaggeration1->title()), c.title);
         for (QAction *item : form->VEItems)
             EXPECT_EQ(item->isChecked(), item->objectName() == QLatin1String(c.item))

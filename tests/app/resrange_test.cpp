@@ -27,8 +27,7 @@ void AddLines(TMainForm &form)
         s.MinLogRes = 0.0f;
         s.MaxLogRes = 2.0f + static_cast<float>(i);
     }
-    form.DisplayedLines = {0, 1};
-    form.CentralIndex = 1;
+    form.View.SetLines({0, 1}, 1);
 }
 
 ModelSection &SectionOf(TMainForm &form, int line)

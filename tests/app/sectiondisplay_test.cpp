@@ -95,7 +95,7 @@ protected:
     std::vector<QImage> Pictures() const
     {
         std::vector<QImage> out;
-        for (int line : MainForm->DisplayedLines) {
+        for (int line : MainForm->View.Lines()) {
             SectionImage *image = MainForm->SectionImageOf(line);
             out.push_back(image && image->isVisible() ? image->Picture() : QImage());
         }
@@ -116,24 +116,23 @@ TEST_F(SectionDisplayTest, FiveSectionsAreStackedInThePanelAndEachIsDrawn)
     form.FilesComboBoxChange();
     SetCount("SectCount5");
     EXPECT_EQ(FromUi(form.SectionCountMenu->title()), "Sections (5)");
-    EXPECT_EQ(form.DisplayedLines, (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(form.View.Lines(), (std::vector<int>{5, 4, 3, 2, 1}));
 
     const int h = form.PanelSectionsBG->height() / 5;
     ASSERT_GT(h, 20);
     for (int position = 0; position < 5; ++position) {
-        SectionImage *image = form.SectionImageOf(form.DisplayedLines[position]);
+        SectionImage *image = form.SectionImageOf(form.View.Lines()[position]);
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(image->isVisible());
         EXPECT_EQ(image->parentWidget(), form.PanelSectionsBG);
-        EXPECT_EQ(image->Tag(), form.DisplayedLines[position]);
+        EXPECT_EQ(image->Tag(), form.View.Lines()[position]);
         EXPECT_EQ(image->geometry(), QRect(0, h * position, form.PanelSectionsBG->width(), h));
         EXPECT_EQ(image->Picture().size(), image->size());
         EXPECT_GE(Colours(image->Picture()), 8) << "position " << position;
     }
     // Lines no longer displayed are not shown.
     for (const auto &[line, image] : form.SectionImages)
-        if (std::find(form.DisplayedLines.begin(), form.DisplayedLines.end(), line) ==
-            form.DisplayedLines.end()) {
+        if (std::find(form.View.Lines().begin(), form.View.Lines().end(), line) == form.View.Lines().end()) {
             EXPECT_FALSE(image->isVisible()) << line;
         }
 }
@@ -163,7 +162,7 @@ TEST_F(SectionDisplayTest, ViewChangesRedrawAndWriteNoFile)
     form.FilesComboBoxChange();
     SetCount("SectCount2");
     // A node on the central line, so a drawing that saved would write its surface file.
-    AEMDataSet *central = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
+    AEMDataSet *central = form.Data->GetDataSet(form.View.CentralLine());
     ASSERT_NE(central, nullptr);
     const modelStation &s = central->Section()->Stations[10];
     central->Interp->AddNode(central->LineName, s.Station, s.Layers[0].TopRL - 20, s.East, s.North, 0, 0, 1,
@@ -188,7 +187,7 @@ TEST_F(SectionDisplayTest, ViewChangesRedrawAndWriteNoFile)
 TEST_F(SectionDisplayTest, AnEditDrawingSavesTheSurfaceAndAViewDrawingDoesNot)
 {
     TMainForm &form = Start();
-    AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[0]);
+    AEMDataSet *ds = form.Data->GetDataSet(form.View.Lines()[0]);
     ASSERT_NE(ds, nullptr);
     const std::string file = ds->Interp->FileName;
     ASSERT_FALSE(file.empty());
@@ -212,7 +211,7 @@ TEST_F(SectionDisplayTest, NothingIsDrawnBeforeReadyOrWhileClosing)
     CreateApplicationForms({project});
     MainForm->resize(1000, 700);
     MainForm->FormShow();
-    AEMDataSet *ds = MainForm->Data->GetDataSet(MainForm->DisplayedLines[0]);
+    AEMDataSet *ds = MainForm->Data->GetDataSet(MainForm->View.Lines()[0]);
     ASSERT_NE(ds, nullptr);
     MainForm->Ready = false;
     MainForm->RedrawSections(false);
@@ -247,17 +246,17 @@ TEST_F(SectionDisplayTest, DisplayedLinesAroundTheSelectedLine)
     TMainForm &form = Start();
     for (const Case &c : cases) {
         form.ToolBar1->FilesComboBox->setCurrentIndex(c.selected);
-        form.DisplayedCount = c.count;
+        form.View.Count = c.count;
         form.ReverseSectionOrder1->setChecked(c.reversed);
         form.BuildDisplayedList();
-        EXPECT_EQ(form.DisplayedLines, c.lines) << c.selected << " " << c.count << " " << c.reversed;
+        EXPECT_EQ(form.View.Lines(), c.lines) << c.selected << " " << c.count << " " << c.reversed;
     }
     // With an even count the window's central position shows the line before the selected one.
     form.ToolBar1->FilesComboBox->setCurrentIndex(2);
-    form.DisplayedCount = 2;
+    form.View.Count = 2;
     form.ReverseSectionOrder1->setChecked(false);
     form.BuildDisplayedList();
-    EXPECT_EQ(form.DisplayedLines[form.CentralIndex], 1);
+    EXPECT_EQ(form.View.CentralLine(), 1);
 }
 
 TEST_F(SectionDisplayTest, ElevenSectionsWithSevenLinesLeaveTheMissingPositionsEmpty)
@@ -269,7 +268,7 @@ TEST_F(SectionDisplayTest, ElevenSectionsWithSevenLinesLeaveTheMissingPositionsE
     const std::vector<QImage> pictures = Pictures();
     ASSERT_EQ(pictures.size(), 11u);
     for (size_t k = 0; k < pictures.size(); ++k) {
-        const bool exists = form.Data->IsValid(form.DisplayedLines[k]);
+        const bool exists = form.Data->IsValid(form.View.Lines()[k]);
         EXPECT_EQ(!pictures[k].isNull(), exists) << k;
         if (exists) {
             EXPECT_GE(Colours(pictures[k]), 4) << k;
@@ -303,17 +302,17 @@ TEST_F(SectionDisplayTest, VerticalExaggerationMenu)
                 names += FromUi(item->objectName());
         return names;
     };
-    form.VerticalExaggeration = 2.5f;
+    form.View.VerticalExaggeration = 2.5f;
     form.SyncVEMenu(false);
     EXPECT_EQ(ticked(), "VE2");
-    form.VerticalExaggeration = 7.0f;
+    form.View.VerticalExaggeration = 7.0f;
     form.SyncVEMenu(true);
     EXPECT_EQ(ticked(), "Custom1");
-    EXPECT_FLOAT_EQ(form.VerticalExaggeration, 7.0f);
+    EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, 7.0f);
     EXPECT_EQ(FromUi(form.VerticalExaggeration1->title()), "Vertical Exaggeration (7.0)");
 
     form.VE1Click(Item(form.VEItems, "VE2"));
-    EXPECT_FLOAT_EQ(form.VerticalExaggeration, 2.0f);
+    EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, 2.0f);
     EXPECT_EQ(FromUi(form.VerticalExaggeration1->title()), "Vertical Exaggeration (2)");
 
     struct Answer {
@@ -326,7 +325,7 @@ TEST_F(SectionDisplayTest, VerticalExaggerationMenu)
         ScriptedInteraction ui;
         ui.ExpectDialog("input", std::string(a.typed));
         form.VE1Click(form.Custom1);
-        EXPECT_FLOAT_EQ(form.VerticalExaggeration, a.expected) << a.typed;
+        EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, a.expected) << a.typed;
         EXPECT_EQ(ticked(), a.ticked) << a.typed;
     }
 }
@@ -339,7 +338,7 @@ TEST_F(SectionDisplayTest, AGreaterExaggerationShowsLessDepth)
     form.VE1Click(Item(form.VEItems, "VE5"));
     const float span5 = form.Data->ViewMaxRL - form.Data->ViewMinRL;
     EXPECT_NEAR(span5, span1 / 5, span1 * 1e-4);
-    AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
+    AEMDataSet *ds = form.Data->GetDataSet(form.View.CentralLine());
     EXPECT_FLOAT_EQ(ds->Section()->ViewMinRL, form.Data->ViewMinRL);
 }
 
@@ -353,7 +352,7 @@ TEST_F(SectionDisplayTest, TheHistogramWindowHasAChartPerDisplayedLine)
     ASSERT_TRUE(AEMHistogramForm->isVisible());
     for (int position = 0; position < 3; ++position) {
         BarChartView *chart = AEMHistogramForm->Charts[position];
-        const int line = form.DisplayedLines[position];
+        const int line = form.View.Lines()[position];
         if (form.Data->IsValid(line)) {
             EXPECT_TRUE(chart->isVisible()) << position;
             EXPECT_EQ(chart->Chart().bars.size(), 35u);
@@ -405,7 +404,7 @@ TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndShowsOnl
     EXPECT_FALSE(form.Data->GetDataSet(5)->Loaded);
     // The lines around it are drawn; it shows the section background with its title naming the file,
     // not a black box.
-    EXPECT_EQ(form.DisplayedLines, (std::vector<int>{6, 5, 4}));
+    EXPECT_EQ(form.View.Lines(), (std::vector<int>{6, 5, 4}));
     const QImage failed = form.SectionImageOf(5)->Picture();
     ASSERT_GT(failed.height(), 60);
     EXPECT_EQ(form.Data->GetDataSet(5)->Section()->LineName, "L1050.cdi");
@@ -435,7 +434,7 @@ TEST_F(SectionDisplayTest, TheConductanceBarRecomputesConductanceBeforeARedraw)
         {"bar off", false, true, false},
     };
     TMainForm &form = Start();
-    AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
+    AEMDataSet *ds = form.Data->GetDataSet(form.View.CentralLine());
     ASSERT_NE(ds, nullptr);
     ModelSection &section = *ds->Section();
     ASSERT_GT(section.Stations.size(), 10u);
@@ -449,7 +448,7 @@ TEST_F(SectionDisplayTest, TheConductanceBarRecomputesConductanceBeforeARedraw)
             station.Conductance = 7; // not a value the computation gives here
         Globals.ColourBars[0].On = c.barOn;
         section.NeedsRedraw = c.needsRedraw;
-        form.RedrawSection(form.CentralIndex, false, true);
+        form.RedrawSection(form.View.CentralPosition(), false, true);
         if (c.recomputed) {
             EXPECT_GT(section.Stations[10].Conductance, 0.0f);
             EXPECT_NE(section.Stations[10].Conductance, 7.0f);
@@ -471,7 +470,7 @@ TEST_F(SectionDisplayTest, MovingAverageTestSmoothsTheCentralLineAndRedraws)
     ASSERT_TRUE(view->actions().contains(form.MovngAverageTest1));
     EXPECT_EQ(FromUi(form.MovngAverageTest1->text()), "Moving Average Test");
 
-    AEMDataSet *ds = form.Data->GetDataSet(form.DisplayedLines[form.CentralIndex]);
+    AEMDataSet *ds = form.Data->GetDataSet(form.View.CentralLine());
     ASSERT_NE(ds, nullptr);
     ModelSection &section = *ds->Section();
     ASSERT_GT(section.Stations.size(), 5u);
@@ -481,14 +480,14 @@ TEST_F(SectionDisplayTest, MovingAverageTestSmoothsTheCentralLineAndRedraws)
         mean += section.Stations[i].Layers[0].Resistivity;
     mean /= 5;
     const float first = section.Stations[0].Layers[0].Resistivity;
-    const QImage before = form.SectionImageOf(form.DisplayedLines[form.CentralIndex])->Picture().copy();
+    const QImage before = form.SectionImageOf(form.View.CentralLine())->Picture().copy();
 
     form.MovngAverageTest1->trigger();
     EXPECT_NEAR(section.Stations[2].Layers[0].Resistivity, mean, 1e-3 * mean);
     EXPECT_EQ(section.Stations[0].Layers[0].Resistivity, first);
     EXPECT_EQ(section.Stations[2].Layers[0].TopRL, section.Stations[2].SurfaceRL);
     EXPECT_FALSE(section.NeedsRedraw);
-    EXPECT_NE(form.SectionImageOf(form.DisplayedLines[form.CentralIndex])->Picture(), before);
+    EXPECT_NE(form.SectionImageOf(form.View.CentralLine())->Picture(), before);
 }
 
 TEST_F(SectionDisplayTest, EachRedrawSpreadsTheCentralLinesRangeUnlessTheRangeIsLocked)
@@ -498,7 +497,7 @@ TEST_F(SectionDisplayTest, EachRedrawSpreadsTheCentralLinesRangeUnlessTheRangeIs
     form.ToolBar1->FilesComboBox->setCurrentIndex(3);
     form.FilesComboBoxChange();
     SetCount("SectCount3");
-    const int central = form.DisplayedLines[form.CentralIndex];
+    const int central = form.View.CentralLine();
     const ModelSection &c = *form.Data->GetDataSet(central)->Section();
     struct Case {
         bool locked;
@@ -513,7 +512,7 @@ TEST_F(SectionDisplayTest, EachRedrawSpreadsTheCentralLinesRangeUnlessTheRangeIs
         const float lo = t.locked ? t.typedMin : c.MinRes;
         const float hi = t.locked ? t.typedMax : c.MaxRes;
         // The central range passes through the panel's five-decimal text on its way to the others.
-        for (int line : form.DisplayedLines) {
+        for (int line : form.View.Lines()) {
             SCOPED_TRACE(line);
             const AEMDataSet *ds = form.Data->GetDataSet(line);
             ASSERT_NE(ds, nullptr);

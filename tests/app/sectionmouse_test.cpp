@@ -43,11 +43,11 @@ protected:
         CreateApplicationForms({project});
         MainForm->FormShow();
         ASSERT_TRUE(MainForm->Ready);
-        for (int l : MainForm->DisplayedLines)
+        for (int l : MainForm->View.Lines())
             if (AEMDataSet *ds = MainForm->Data->GetDataSet(l); ds && ds->SectionImage.isNull())
                 ds->SectionImage = QImage(800, 300, QImage::Format_RGB32);
         MainForm->RedrawSections(true);
-        line = MainForm->DisplayedLines[MainForm->CentralIndex];
+        line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         ASSERT_NE(ds, nullptr);
         section = ds->Section();
@@ -194,13 +194,13 @@ TEST_F(SectionMouse, DxfImportAsksThenReplacesTheSurfaceAndSavesIt)
                        << s1 << "\n20\n100.7\n0\nVERTEX\n8\n0\n10\n"
                        << s2 << "\n20\n90\n0\nSEQEND\n0\nEOF\n";
     QAction *byStation = MainForm->DXFItems[0];
-    if (MainForm->DisplayedCount > 1) {
+    if (MainForm->View.Count > 1) {
         MainForm->DXF1Click(byStation);
         EXPECT_TRUE(ui.Saw("Display one section only before importing file!"));
         for (QAction *item : MainForm->SectCountItems)
             if (item->property("Tag").toInt() == 1)
                 MainForm->SectCount1Click(item);
-        line = MainForm->DisplayedLines[MainForm->CentralIndex];
+        line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         section = ds->Section();
     }

@@ -325,7 +325,7 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     form.FormCreate();
     form.CurrentFolder = folder;
     form.LoadStartupSettings();
-    EXPECT_EQ(form.DisplayedCount, 1);
+    EXPECT_EQ(form.View.Count, 1);
     EXPECT_EQ(form.InterpolationFactor, 1);
     EXPECT_EQ(InterpLayer.Current, 3);
     EXPECT_EQ(InterpLayer.On[1], 1);
@@ -360,8 +360,7 @@ TEST_F(SettingsTest, SectionRangesFollowTheCentralLineAndTheViewComesBackOnlyWit
     EXPECT_FALSE(std::filesystem::exists(ini));
 
     form.Data->AddDataSet("L1010.cdi");
-    form.DisplayedLines = {0};
-    form.CentralIndex = 0;
+    form.View.SetLines({0}, 0);
     form.Data->GetDataSet(0)->Section()->ClipMaxRes = 750;
     form.Data->ViewWindowSet = true;
     form.Data->ViewMinStation = 1200;

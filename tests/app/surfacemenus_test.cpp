@@ -96,7 +96,7 @@ TEST_F(SurfaceMenus, TheSurfaceMenuMakesASurfaceCurrentAndTheLabelsShowItsNameCo
     EXPECT_EQ(InterpLayer.Current, 2);
     for (size_t s = 0; s < form.SurfaceItems.size(); ++s)
         EXPECT_EQ(form.SurfaceItems[s]->isChecked(), s == 2) << s;
-    const int line = form.DisplayedLines[form.CentralIndex];
+    const int line = form.View.CentralLine();
     EXPECT_NE(form.Data->GetDataSet(line)->Interp->FileName.find("-interp3.csv"), std::string::npos);
     for (QLabel *label :
          {form.ToolBar1->LabelImageInterpColour2, form.PanelIntSurfaceSelect->LabelImageInterpColour}) {
