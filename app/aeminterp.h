@@ -267,6 +267,9 @@ public:
     // and taken from its control when the window has it, and kept in the settings otherwise.
     void TicksFromSettings();
     void TicksToSettings();
+    // An option of that kind as it is now: the tick of its control when the window has it, else the
+    // stored value. Drawing reads options through this, so a changed tick takes effect at once.
+    bool OptionFlag(const std::string &key) const;
 
     // ---- CDI options page (reading options of .cdi section files) ----
     // The page into the CDI record of the display settings; every loaded section is redrawn.
@@ -312,6 +315,10 @@ public:
     // vertical exaggeration (Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10).
     std::vector<QAction *> SectCountItems;
     std::vector<QAction *> VEItems;
+    // The pop-up of the vertical exaggeration and its twins of VEItems, in the same order (pCustom,
+    // pVE0_5 to pVE10), ticked with them.
+    QMenu *PopupMenuVE = nullptr;
+    std::vector<QAction *> VETwins;
 
     // The status bar's panels, in StatusBar1.
     StatusBarPanels *StatusPanels = nullptr;

@@ -136,11 +136,10 @@ void TMainForm::ConnectEditingHandlers()
     AutoInterpolate1 = add(m, "AutoInterpolate1", QStringLiteral("Auto Interpolate"), {}, nullptr);
     for (QAction *sw : {ShowNode1, ShowInterpolatedNodes1, AutoInterpolate1}) {
         sw->setCheckable(true);
-        connect(sw, &QAction::triggered, this, [this] {
-            Editing().AutoInterpolate = AutoInterpolate1->isChecked();
-            RedrawSections(true);
-        });
+        connect(sw, &QAction::triggered, this, [this] { RedrawSections(true); });
     }
+    // The editor follows the tick whatever sets it: the user, or the settings at start-up.
+    connect(AutoInterpolate1, &QAction::toggled, this, [this](bool on) { Editing().AutoInterpolate = on; });
     ShowNode1->setChecked(true);
 }
 

@@ -407,7 +407,7 @@ TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndShowsOnl
     EXPECT_EQ(form.View.Lines(), (std::vector<int>{6, 5, 4}));
     const QImage failed = form.SectionImageOf(5)->Picture();
     ASSERT_GT(failed.height(), 60);
-    EXPECT_EQ(form.Data->GetDataSet(5)->Section()->LineName, "L1050.cdi");
+    EXPECT_EQ(form.Data->GetDataSet(5)->Section()->LineName, "L1050");
     int white = 0, black = 0;
     for (int y = 0; y < failed.height(); ++y)
         for (int x = 0; x < failed.width(); ++x) {

@@ -11,24 +11,42 @@
 #include "core/myutils_colour.h"
 #include "core/namevaluelist.h"
 #include "core/ui/radiogroup.h"
+#include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "model/interpline.h"
 #include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTest>
 
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Key presses as the user types them into a widget.
+void Press(QWidget *widget, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+void Type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        Press(widget, c.toUpper().unicode(), QString(c));
+}
 
 class SurfaceMenus : public WindowTest {
 protected:
@@ -114,7 +132,7 @@ TEST_F(SurfaceMenus, TheSurfaceMenuMakesASurfaceCurrentAndTheLabelsShowItsNameCo
     EXPECT_EQ(FromUi(form.ToolBar1->EditInterpLayerDesc->text()), "");
 
     // A description typed for the current surface is kept in the project folder's file.
-    QTest::keyClicks(form.ToolBar1->EditInterpLayerDesc, "Basement");
+    Type(form.ToolBar1->EditInterpLayerDesc, QStringLiteral("Basement"));
     NameValueList readme;
     ASSERT_TRUE(readme.LoadFromFile(project + "/InterpLayer_Readme.txt"));
     EXPECT_EQ(readme.Value("E"), "Basement");
@@ -154,7 +172,28 @@ TEST_F(SurfaceMenus, SelectedFileTypesAndTheTypedMaskReadTheFolderAgain)
 
     // Enter in the mask field applies the typed mask.
     page.EditFilenameMask->setText(QStringLiteral("L101*.tem;L102*.tem"));
-    QTest::keyClick(page.EditFilenameMask, Qt::Key_Return);
+    Press(page.EditFilenameMask, Qt::Key_Return);
     EXPECT_EQ(page.Files(), (std::vector<std::string>{"L1010.tem", "L1020.tem"}));
     EXPECT_EQ(form.ToolBar1->LineCount(), 2);
+}
+
+TEST_F(SurfaceMenus, TheExaggerationPopUpTwinsApplyAndTickWithTheMenu)
+{
+    TMainForm &form = Start();
+    ASSERT_EQ(form.VETwins.size(), form.VEItems.size());
+    EXPECT_EQ(form.VETwins.front()->objectName(), QStringLiteral("pCustom"));
+    EXPECT_EQ(form.VETwins.back()->objectName(), QStringLiteral("pVE10"));
+    auto twin = [&](const char *name) { return form.PopupMenuVE->findChild<QAction *>(QLatin1String(name)); };
+    ASSERT_NE(twin("pVE4"), nullptr);
+    twin("pVE4")->trigger();
+    EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, 4.0f);
+    for (size_t k = 0; k < form.VEItems.size(); ++k) {
+        const bool four = form.VEItems[k]->objectName() == QLatin1String("VE4");
+        EXPECT_EQ(form.VEItems[k]->isChecked(), four) << k;
+        EXPECT_EQ(form.VETwins[k]->isChecked(), four) << k;
+    }
+    // The menu item ticks its twin as well.
+    form.VE2->trigger();
+    EXPECT_TRUE(twin("pVE2")->isChecked());
+    EXPECT_FALSE(twin("pVE4")->isChecked());
 }
