@@ -25,6 +25,9 @@ TMainForm *MainForm = nullptr;
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    // The floating panels lie over the sections; the form makes them before the sections' panel.
+    PanelIntSurfaceSelect->raise();
+    PanelResRange->raise();
     Settings = std::make_unique<MainSettings>();
     StatusPanels = new StatusBarPanels(StatusBar1);
     StatusBar1->addWidget(StatusPanels, 1);

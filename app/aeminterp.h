@@ -164,10 +164,18 @@ public:
     SectionImage *SectionImageOf(int line) const;
     // Shows the line's picture in its section image; call after anything drew into the picture.
     void ShowSectionPicture(int line);
-    // Draws every displayed line. noSave: a change of the view only, no surface or annotation file
-    // is written.
-    void RedrawSections(bool noSave);
-    void RedrawSection(int index, bool isLineIndex, bool noSave);
+    // Draws every displayed line, or one line by its index in the line list; false when nothing
+    // could be drawn (before start-up ends, while closing, before any line was read). Drawing writes
+    // no file: saving is a step of its own, taken where something changes.
+    bool RedrawSections();
+    void RedrawSection(int line);
+    // The working surface and the annotations of a line, or of every displayed line, into their files.
+    void SaveLine(int line);
+    void SaveDisplayedLines();
+    // The two ends of a command: the displayed lines saved and drawn, or drawn only (a change of the
+    // view); either way the section ranges are kept once something was drawn.
+    void SaveAndRedraw();
+    void RedrawView();
     void RefreshView(bool draw);
     void MarkAllSectionsForRedraw();
     void SetRibbonWidth(int width);
@@ -187,7 +195,7 @@ public:
     void SyncVEMenu(bool apply);
     void VE1Click(QAction *item);
 
-    // ---- Section images: every mouse event of every section comes here ----
+    // ---- Section images: the mouse events every section image reports come here ----
     void ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                int x, int y);
     void ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,

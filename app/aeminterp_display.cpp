@@ -117,7 +117,7 @@ bool TMainForm::LoadSectionFile(int position)
     if (!ds)
         return false;
     const std::string &item = Data->ItemText(line);
-    const bool ok = ds->Loaded || Data->LoadDataSet(line, item);
+    const bool ok = ds->Loaded || Data->LoadDataSet(line, item, ReadOptionsFrom(Globals));
     if (!ok && HasExtension(item, ".cdi")) {
         SplashStep(FormSplash, "*** Failed to load - check CDI Settings and re start ***");
         PageControl1->setCurrentWidget(TabSheetTools);
@@ -148,7 +148,7 @@ void TMainForm::LoadSectionByIndex(int line)
         return;
     HourGlass hourGlass;
     const std::string &item = Data->ItemText(line);
-    if (!Data->LoadDataSet(line, item))
+    if (!Data->LoadDataSet(line, item, ReadOptionsFrom(Globals)))
         return;
     DataLoaded = true;
     CurrentLineName = Data->GetDataSet(line)->LineName;
@@ -194,7 +194,11 @@ void TMainForm::LayoutSectionImage(int position)
             image->hide();
             image->deleteLater();
         }
-        image = new SectionImage(this, line, PanelSectionsBG);
+        image = new SectionImage(line, PanelSectionsBG);
+        connect(image, &SectionImage::MousePressed, this, &TMainForm::ImageSectionMouseDown);
+        connect(image, &SectionImage::MouseMoved, this, &TMainForm::ImageSectionMouseMove);
+        connect(image, &SectionImage::MouseReleased, this, &TMainForm::ImageSectionMouseUp);
+        connect(image, &SectionImage::DoubleClicked, this, &TMainForm::ImageSectionDblClick);
     }
     image->setGeometry(place);
     image->show();
@@ -242,13 +246,13 @@ void TMainForm::ApplyHistogramEqualisation()
     }
 }
 
-void TMainForm::RedrawSections(bool noSave)
+bool TMainForm::RedrawSections()
 {
     if (Closing || !Ready)
-        return;
+        return false;
     HourGlass hourGlass;
     if (!DataLoaded)
-        return;
+        return false;
     if (SplashShown())
         SplashStep(FormSplash, "Drawing sections");
     ApplyHistogramEqualisation();
@@ -259,16 +263,47 @@ void TMainForm::RedrawSections(bool noSave)
     ApplyResRanges();
     StartProgress(View.Count, true);
     for (int k = 0; k < View.Count; ++k) {
-        RedrawSection(k, false, noSave);
+        RedrawSection(View.LineAt(k));
         PlotSectionHistogram(k);
         StepProgress();
     }
-    SaveSectionRanges();
     if (SplashShown()) {
         SplashStep(FormSplash, "Loaded successfully");
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
+    return true;
+}
+
+void TMainForm::SaveLine(int line)
+{
+    // Saved only where it could be drawn: never while closing or before start-up ends.
+    if (Closing || !Ready || !DataLoaded)
+        return;
+    AEMDataSet *ds = Data->GetDataSet(line);
+    // A line that was never loaded has nothing to save.
+    if (!ds || !ds->Section()->Loaded)
+        return;
+    ds->Interp->Save();
+    ds->Annotations->Save();
+}
+
+void TMainForm::SaveDisplayedLines()
+{
+    for (int line : View.Lines())
+        SaveLine(line);
+}
+
+void TMainForm::SaveAndRedraw()
+{
+    SaveDisplayedLines();
+    RedrawView();
+}
+
+void TMainForm::RedrawView()
+{
+    if (RedrawSections())
+        SaveSectionRanges();
 }
 
 void TMainForm::PlotSectionHistogram(int position)
@@ -288,21 +323,17 @@ void TMainForm::PlotSectionHistogram(int position)
     chart->Refresh();
 }
 
-void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
+void TMainForm::RedrawSection(int line)
 {
     if (Closing || !Ready || !DataLoaded)
         return;
-    int line = index;
-    if (!isLineIndex) {
-        line = View.LineAt(index);
-    }
     AEMDataSet *ds = Data->GetDataSet(line);
     if (!ds)
         return;
     // A line that could not be loaded has nothing to save; it shows the background and its title.
     if (!ds->Section()->Loaded) {
         Data->SetViewWindow(line);
-        Data->DrawSection(line, Data->LogResistivity);
+        Data->DrawSection(line, Data->LogResistivity, SectionStyleFrom(Globals));
         ShowSectionPicture(line);
         return;
     }
@@ -325,14 +356,10 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
     // have been edited since the last drawing.
     if (Globals.ColourBars[0].On && section.NeedsRedraw)
         section.ComputeConductance(nullptr, ds->Interp.get(), nullptr);
-    if (!noSave)
-        ds->Interp->Save();
     ds->Interp->SurfaceIndex = InterpLayer.Current;
     ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
-    if (!noSave)
-        ds->Annotations->Save();
-    Data->SelectLine(line);
+    Data->SelectLine(line, SectionStyleFrom(Globals));
     ShowSectionPicture(line);
 }
 
@@ -353,7 +380,7 @@ void TMainForm::RefreshView(bool draw)
     }
     View.Refresh(*Data, ds->SectionImage.width(), ds->SectionImage.height());
     if (draw && DrawAfterStart)
-        RedrawSections(true);
+        RedrawView();
 }
 
 void TMainForm::MarkAllSectionsForRedraw()
@@ -374,10 +401,10 @@ void TMainForm::Reload1Click()
     if (AEMDataSet *ds = Data->GetDataSet(central)) {
         ds->Section()->Loaded = false;
         ds->Reader.reset();
-        ds->Load(ds->Section(), Data->LineDirectionsFromTable, false);
+        ds->Load(ds->Section(), Data->LineDirectionsFromTable, false, ReadOptionsFrom(Globals));
     }
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 // ---- Commands that change the displayed set ----
@@ -449,13 +476,13 @@ void TMainForm::MovngAverageTest1Click()
         return;
     ds->Section()->MovingAverage(5);
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::AllSectionHistograms1Click()
 {
     AEMHistogramForm->show();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 // ---- Vertical exaggeration ----

@@ -1,6 +1,6 @@
 // Editing the working surfaces with the mouse and the node commands. The gesture logic lives in
 // SectionEditor; this file feeds it the section images' events and does what each event asks for.
-// Every edit ends in a redraw of the line with saving, which writes the surface file at once.
+// Every edit saves the line (its surface file is written at once) before the line is drawn again.
 
 #include "app/aeminterp.h"
 
@@ -136,7 +136,7 @@ void TMainForm::ConnectEditingHandlers()
     AutoInterpolate1 = add(m, "AutoInterpolate1", QStringLiteral("Auto Interpolate"), {}, nullptr);
     for (QAction *sw : {ShowNode1, ShowInterpolatedNodes1, AutoInterpolate1}) {
         sw->setCheckable(true);
-        connect(sw, &QAction::triggered, this, [this] { RedrawSections(true); });
+        connect(sw, &QAction::triggered, this, [this] { RedrawView(); });
     }
     // The editor follows the tick whatever sets it: the user, or the settings at start-up.
     connect(AutoInterpolate1, &QAction::toggled, this, [this](bool on) { Editing().AutoInterpolate = on; });
@@ -176,13 +176,13 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
             AEMDataSet *ds = Data->GetDataSet(other);
             if (other == line || !ds || !ds->Active || !pressed)
                 continue;
-            Data->SelectLine(other);
+            Data->SelectLine(other, SectionStyleFrom(Globals));
             pressed->Interp->Draw(ds->SectionImage, *ds->Section(), false, true);
             ShowSectionPicture(other);
         }
     }
     if (fx.DrawSurfaces)
-        Data->DrawInterpLines(line, Editing().AutoInterpolate);
+        Data->DrawInterpLines(line, Editing().AutoInterpolate, SectionStyleFrom(Globals));
     if (!fx.DistanceText.empty())
         StatusPanels->SetText(1, fx.DistanceText);
     if (fx.Zoom) {
@@ -193,10 +193,12 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
     }
     if (fx.Pan)
         PanBy(fx.PanDx, fx.PanDy);
-    if (fx.RedrawSaving)
-        RedrawSection(line, true, false);
-    else
+    if (fx.RedrawSaving) {
+        SaveLine(line);
+        RedrawSection(line);
+    } else {
         ShowSectionPicture(line);
+    }
 }
 
 void TMainForm::ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button,
@@ -287,23 +289,23 @@ void TMainForm::PanBy(int dx, int dy)
     const float rl = s.YToRL(0) - s.YToRL(dy);
     SectionView::Pan(*Data, stations, rl);
     MarkAllSectionsForRedraw();
-    RedrawSections(true);
+    RedrawView();
 }
 
 // ---- Node commands ----
 
 void TMainForm::Clear1Click()
 {
-    // Not saved: Undo Clear reads the untouched files back until the next saving redraw.
+    // Not saved: Undo Clear reads the untouched files back until the next save.
     ForDisplayedSurfaces([](int, InterpLine &s) { s.Clear(); });
     for (int line : View.Lines())
-        RedrawSection(line, true, true);
+        RedrawSection(line);
 }
 
 void TMainForm::UndoClear1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.Reload(); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::FreeDraw1Click()
@@ -324,38 +326,38 @@ void TMainForm::NudgeUp1Click()
 {
     ForDisplayedSurfaces(
         [this](int, InterpLine &s) { s.NudgeSelected(static_cast<float>(NudgeAmount), true); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::NudgeDown1Click()
 {
     ForDisplayedSurfaces(
         [this](int, InterpLine &s) { s.NudgeSelected(-static_cast<float>(NudgeAmount), true); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::NudgeSelectionUp1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.NudgeSelected(1.0f, true); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::NudgeSelectuibDown1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.NudgeSelected(-1.0f, true); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::SetasEndNode1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.ToggleEndPoint(); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::BottomLayer11Click(int tag)
 {
     ForDisplayedSurfaces([tag](int, InterpLine &s) { s.SetEndPointMode(static_cast<int16_t>(tag)); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::SelectAll1Click()
@@ -363,20 +365,20 @@ void TMainForm::SelectAll1Click()
     const int line = Editing().CurrentSection;
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         ds->Interp->SelectAll(1);
-        RedrawSection(line, true, true);
+        RedrawSection(line);
     }
 }
 
 void TMainForm::SelectNone1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.SelectAll(0); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::SelectAllAlldisplayedSections1Click()
 {
     ForDisplayedSurfaces([](int, InterpLine &s) { s.SelectAll(1); });
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::ClearNodeSelection()
@@ -389,7 +391,7 @@ void TMainForm::DeselectLine(int line)
 {
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         ds->Interp->SelectAll(0);
-        RedrawSection(line, true, true);
+        RedrawSection(line);
     }
 }
 
@@ -404,7 +406,8 @@ void TMainForm::Cut1Click()
     const int line = Editing().CurrentSection;
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         Editing().Cut(*ds->Interp);
-        RedrawSection(line, true, false);
+        SaveLine(line);
+        RedrawSection(line);
     }
 }
 
@@ -412,8 +415,10 @@ void TMainForm::Paste1Click()
 {
     const int line = Editing().CurrentSection;
     AEMDataSet *ds = Data->GetDataSet(line);
-    if (ds && Editing().Paste(*ds->Interp, *ds->Section()))
-        RedrawSection(line, true, false);
+    if (ds && Editing().Paste(*ds->Interp, *ds->Section())) {
+        SaveLine(line);
+        RedrawSection(line);
+    }
 }
 
 void TMainForm::RadioGroup1Click()
@@ -424,7 +429,7 @@ void TMainForm::RadioGroup1Click()
     TickSurfaceItem();
     // The working surface now reads, and from here on saves, the chosen surface's own file.
     ReloadInterpretationAll();
-    RedrawSections(true);
+    RedrawView();
 }
 
 void TMainForm::SelectSurface1Click()
@@ -438,7 +443,7 @@ void TMainForm::SelectSurface1Click()
 void TMainForm::ButtonOKIntSurfaceClick()
 {
     PanelIntSurfaceSelect->hide();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::CheckListBoxIntDisplayClickCheck()
@@ -456,7 +461,7 @@ void TMainForm::CheckListBoxIntDisplayClickCheck()
                     section->FilePath + std::string(InterpFileSuffixes[static_cast<size_t>(s)]), section,
                     false);
     }
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::DXF1Click(QAction *item)
@@ -481,5 +486,5 @@ void TMainForm::DXF1Click(QAction *item)
     if (UserInteraction().Ask(question, "Confirm Import", Buttons::OkCancel, Answer::Ok) != Answer::Ok)
         return;
     if (work.ImportDXF(*file, *ds->Section(), item->property("Tag").toInt()))
-        RedrawSections(false);
+        SaveAndRedraw();
 }

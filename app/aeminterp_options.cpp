@@ -70,7 +70,7 @@ void TMainForm::ViewSystemHeight1Click()
             RefreshView(false);
         }
     }
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::MinRLClick()
@@ -85,7 +85,7 @@ void TMainForm::MinRLClick()
     UpdateRangeCaptions();
     if (TagOf(MinRL) != before) {
         MarkAllSectionsForRedraw();
-        RedrawSections(false);
+        SaveAndRedraw();
     }
 }
 
@@ -114,7 +114,7 @@ void TMainForm::BottomLayerThickness1Click()
     if (!AskTagValue(BottomLayerThickness1, "Enter Bottom Layer Thickness", "Thickness:", 500, typed))
         return;
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::MaxSectionDepth1Click()
@@ -124,7 +124,7 @@ void TMainForm::MaxSectionDepth1Click()
                      "Thickness: (set to zero for no effect)", TagOf(MaxSectionDepth1), typed))
         return;
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 namespace {
@@ -174,7 +174,7 @@ void TMainForm::Show1Click()
     for (int line : View.Lines())
         if (Data->IsValid(line))
             Data->GetDataSet(line)->AnnotationsShown = Show1->isChecked();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::Avoidoverlappingtext1Click()
@@ -183,7 +183,7 @@ void TMainForm::Avoidoverlappingtext1Click()
         if (Data->IsValid(line))
             if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
                 annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 void TMainForm::TextOffset1Click()
@@ -200,7 +200,7 @@ void TMainForm::TextOffset1Click()
         if (Data->IsValid(line))
             if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
                 annotations->TextOffset = static_cast<int16_t>(offset);
-    RedrawSections(false);
+    SaveAndRedraw();
 }
 
 int TMainForm::GetCursorLinkMode()

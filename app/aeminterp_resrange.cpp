@@ -84,5 +84,5 @@ void TMainForm::ResRangeButtonClicked(int tag)
     if (tag != 1)
         ApplyTypedResRange();
     MarkAllSectionsForRedraw();
-    RedrawSections(false);
+    SaveAndRedraw();
 }

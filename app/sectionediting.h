@@ -37,7 +37,7 @@ struct EditLine {
 // What the window does after an event.
 struct EditEffects {
     bool DrawSurfaces = false;    // draw the line's surfaces again over the restored picture
-    bool RedrawSaving = false;    // redraw the line, saving its surface file
+    bool RedrawSaving = false;    // save the line (its surface file) and draw it again
     bool CompareOnOthers = false; // draw this line's surface in grey on the other lines
     int DeselectLine = -1;        // clear the node selection of that line (redrawn without saving)
     bool Interpolate = false;

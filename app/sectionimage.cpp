@@ -1,12 +1,10 @@
 #include "app/sectionimage.h"
 
-#include "app/aeminterp.h"
-
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
-SectionImage::SectionImage(TMainForm *form, int line, QWidget *parent)
-    : QWidget(parent), form_(form), tag_(line)
+SectionImage::SectionImage(int line, QWidget *parent) : QWidget(parent), tag_(line)
 {
     setObjectName(QStringLiteral("ImageSection%1").arg(line));
     setProperty("Tag", line);
@@ -33,22 +31,30 @@ void SectionImage::paintEvent(QPaintEvent *)
 void SectionImage::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    form_->ImageSectionMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
+    Q_EMIT MousePressed(this, event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void SectionImage::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    form_->ImageSectionMouseMove(this, event->buttons(), event->modifiers(), p.x(), p.y());
+    Q_EMIT MouseMoved(this, event->buttons(), event->modifiers(), p.x(), p.y());
 }
 
 void SectionImage::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    form_->ImageSectionMouseUp(this, event->button(), event->modifiers(), p.x(), p.y());
+    Q_EMIT MouseReleased(this, event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void SectionImage::mouseDoubleClickEvent(QMouseEvent *)
 {
-    form_->ImageSectionDblClick(this);
+    Q_EMIT DoubleClicked(this);
+}
+
+void SectionImage::wheelEvent(QWheelEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    Q_EMIT WheelTurned(this, event->angleDelta().y(), event->modifiers(), p.x(), p.y());
+    // Nobody may want the wheel here; then it goes on to the window as before.
+    event->ignore();
 }

@@ -194,15 +194,15 @@ TEST_F(SectionDisplayTest, AnEditDrawingSavesTheSurfaceAndAViewDrawingDoesNot)
     const modelStation &s = ds->Section()->Stations[5];
     ds->Interp->AddNode(ds->LineName, s.Station, s.Layers[0].TopRL - 10, s.East, s.North, 0, 0, 1, 0, 0, 0, 0,
                         0);
-    form.RedrawSections(true);
+    form.RedrawView();
     EXPECT_FALSE(fs::exists(file));
-    form.RedrawSections(false);
+    form.SaveAndRedraw();
     ASSERT_TRUE(fs::exists(file));
     const auto saved = FolderSnapshot(project);
     const modelStation &t = ds->Section()->Stations[9];
     ds->Interp->AddNode(ds->LineName, t.Station, t.Layers[0].TopRL - 10, t.East, t.North, 0, 0, 1, 0, 0, 0, 0,
                         0);
-    form.RedrawSections(true);
+    form.RedrawView();
     EXPECT_EQ(FolderSnapshot(project), saved);
 }
 
@@ -214,19 +214,20 @@ TEST_F(SectionDisplayTest, NothingIsDrawnBeforeReadyOrWhileClosing)
     AEMDataSet *ds = MainForm->Data->GetDataSet(MainForm->View.Lines()[0]);
     ASSERT_NE(ds, nullptr);
     MainForm->Ready = false;
-    MainForm->RedrawSections(false);
+    MainForm->SaveAndRedraw();
     EXPECT_TRUE(ds->Section()->NeedsRedraw);
     MainForm->Ready = true;
     MainForm->Closing = true;
-    MainForm->RedrawSections(false);
-    MainForm->RedrawSection(0, false, false);
+    MainForm->SaveAndRedraw();
+    MainForm->SaveLine(MainForm->View.LineAt(0));
+    MainForm->RedrawSection(MainForm->View.LineAt(0));
     EXPECT_TRUE(ds->Section()->NeedsRedraw);
     MainForm->Closing = false;
     MainForm->DataLoaded = false;
-    MainForm->RedrawSections(false);
+    MainForm->SaveAndRedraw();
     EXPECT_TRUE(ds->Section()->NeedsRedraw);
     MainForm->DataLoaded = true;
-    MainForm->RedrawSections(false);
+    MainForm->SaveAndRedraw();
     EXPECT_FALSE(ds->Section()->NeedsRedraw);
 }
 
@@ -448,7 +449,7 @@ TEST_F(SectionDisplayTest, TheConductanceBarRecomputesConductanceBeforeARedraw)
             station.Conductance = 7; // not a value the computation gives here
         Globals.ColourBars[0].On = c.barOn;
         section.NeedsRedraw = c.needsRedraw;
-        form.RedrawSection(form.View.CentralPosition(), false, true);
+        form.RedrawSection(form.View.CentralLine());
         if (c.recomputed) {
             EXPECT_GT(section.Stations[10].Conductance, 0.0f);
             EXPECT_NE(section.Stations[10].Conductance, 7.0f);

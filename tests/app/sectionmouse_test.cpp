@@ -17,10 +17,12 @@
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -46,7 +48,7 @@ protected:
         for (int l : MainForm->View.Lines())
             if (AEMDataSet *ds = MainForm->Data->GetDataSet(l); ds && ds->SectionImage.isNull())
                 ds->SectionImage = QImage(800, 300, QImage::Format_RGB32);
-        MainForm->RedrawSections(true);
+        MainForm->RedrawView();
         line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         ASSERT_NE(ds, nullptr);
@@ -120,6 +122,22 @@ TEST_F(SectionMouse, AClickAddsTheNodeUnderTheCursorAndSavesItAtOnce)
     EXPECT_EQ(FromUi(MainForm->StatusPanels->Panel(2)->text()),
               "Station: " + std::to_string(section->XToStation(p.x())));
     EXPECT_EQ(MainForm->CursorEast, static_cast<int32_t>(node.East));
+}
+
+TEST_F(SectionMouse, TheImagesOwnMouseEventsReachTheWindow)
+{
+    // As the user clicks: the image reports press and release and the window edits and saves.
+    SectionImage *image = MainForm->SectionImageOf(line);
+    const QPoint p = Pixel(20, 40);
+    const QPointF global = image->mapToGlobal(QPointF(p));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(image, &press);
+    QCoreApplication::sendEvent(image, &release);
+    EXPECT_EQ(ds->Interp->Nodes.count(section->XToStation(p.x())), 1u);
+    EXPECT_EQ(Rows(SurfaceFile(0)), 1);
 }
 
 TEST_F(SectionMouse, ADragMovesOnlyTheDraggedNode)
@@ -253,7 +271,7 @@ TEST_F(SectionMouse, SelectionCommandsAndClearSaveOnlyWhereTheyShould)
 
     // After a saving redraw the cleared surface is gone for good.
     MainForm->Clear1Click();
-    MainForm->RedrawSections(false);
+    MainForm->SaveAndRedraw();
     EXPECT_EQ(Rows(file), 0);
     MainForm->UndoClear1Click();
     EXPECT_EQ(ds->Interp->CountNodes(), 0);

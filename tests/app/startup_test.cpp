@@ -388,7 +388,7 @@ TEST_F(StartupTest, ClosingStopsAllDrawing)
     MainForm->close();
     EXPECT_TRUE(MainForm->Closing);
     const size_t logged = Splash().size();
-    MainForm->RedrawSections(false);
+    MainForm->SaveAndRedraw();
     MainForm->Timer3Timer();
     EXPECT_EQ(Splash().size(), logged);
 }
