@@ -18,14 +18,8 @@
 
 namespace {
 
-class DrawingOptions : public WindowTest {
+class DrawingOptions : public DemoWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (!HasFatalFailure())
-            project = CopyDemo();
-    }
     void Store(const std::string &key, const std::string &value)
     {
         NameValueList ini;
@@ -33,20 +27,11 @@ protected:
         ini.SetValue(key, value);
         ASSERT_TRUE(ini.SaveToFile(project + "/Korvel.ini"));
     }
-    TMainForm &Start()
-    {
-        CreateApplicationForms({project});
-        MainForm->resize(1000, 700);
-        MainForm->show();
-        MainForm->Timer3Timer();
-        return *MainForm;
-    }
     QImage CentralPicture() const
     {
         SectionImage *image = MainForm->SectionImageOf(MainForm->View.CentralLine());
         return image ? image->Picture().copy() : QImage();
     }
-    std::string project;
 };
 
 } // namespace

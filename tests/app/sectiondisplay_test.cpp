@@ -74,23 +74,8 @@ QAction *Item(const std::vector<QAction *> &items, const char *name)
     return nullptr;
 }
 
-class SectionDisplayTest : public WindowTest {
+class SectionDisplayTest : public DemoWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (!HasFatalFailure())
-            project = CopyDemo();
-    }
-    // Starts on the copy and makes the first drawing, as the window does a second after start-up.
-    TMainForm &Start()
-    {
-        CreateApplicationForms({project});
-        MainForm->resize(1000, 700);
-        MainForm->show();
-        MainForm->Timer3Timer();
-        return *MainForm;
-    }
     // The pictures of the displayed positions, top to bottom (null for an empty position).
     std::vector<QImage> Pictures() const
     {
@@ -102,8 +87,6 @@ protected:
         return out;
     }
     void SetCount(const char *name) { MainForm->SectCount1Click(Item(MainForm->SectCountItems, name)); }
-
-    std::string project;
 };
 
 } // namespace

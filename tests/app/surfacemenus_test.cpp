@@ -48,31 +48,7 @@ void Type(QWidget *widget, const QString &text)
         Press(widget, c.toUpper().unicode(), QString(c));
 }
 
-class SurfaceMenus : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (!HasFatalFailure())
-            project = CopyDemo();
-    }
-    TMainForm &Start()
-    {
-        CreateApplicationForms({project});
-        MainForm->resize(1000, 700);
-        MainForm->show();
-        MainForm->Timer3Timer();
-        return *MainForm;
-    }
-    static QAction *Find(const std::vector<QAction *> &items, const char *name)
-    {
-        for (QAction *item : items)
-            if (item->objectName() == QLatin1String(name))
-                return item;
-        return nullptr;
-    }
-    std::string project;
-};
+using SurfaceMenus = DemoWindowTest;
 
 } // namespace
 
