@@ -435,9 +435,6 @@ void TMainForm::RadioGroup1Click()
 void TMainForm::SelectSurface1Click()
 {
     PanelIntSurfaceSelect->setVisible(PanelIntSurfaceSelect->isHidden());
-    // Over the sections, where the user can reach it.
-    if (PanelIntSurfaceSelect->isVisible())
-        PanelIntSurfaceSelect->raise();
 }
 
 void TMainForm::ButtonOKIntSurfaceClick()
