@@ -6,6 +6,8 @@
 SurfaceSelectPanel::SurfaceSelectPanel(QWidget *parent) : QFrame(parent)
 {
     setupUi(this);
+    // Shown on demand ("Select Interp Surface").
+    hide();
     for (const char *text : {"A", "B", "C", "D", "E"}) {
         auto *item = new QListWidgetItem(QString::fromLatin1(text), CheckListBoxIntDisplay);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
