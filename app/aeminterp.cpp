@@ -77,6 +77,7 @@ void TMainForm::ConnectHandlers()
     }
     ConnectDisplayCommands();
     ConnectEditingHandlers();
+    ConnectSurfaceCommands();
 }
 
 void TMainForm::ConnectPages()

@@ -66,8 +66,22 @@ public:
     void StartProgress(int maximum, bool green);
     void StepProgress();
 
-    // ---- Surfaces ----
+    // ---- Surfaces (aeminterp_surfaces.cpp) ----
     void ReadInterpLayerControls(bool reloadOnChange);
+    // An item of "Set Interp Surface": its Tag (0 to 4) becomes the current surface.
+    void Surface11Click(QAction *item);
+    // Reads the current surface again for every displayed line and shows it in the labels.
+    void ReloadInterpretationAll();
+    // The current surface's name in its colour, and its description from the project folder.
+    void UpdateInterpLayerLabels();
+    // The description typed for the current surface into the project folder's description file.
+    void EditInterpLayerDescChange();
+    // Ticks the item of the current surface in "Set Interp Surface".
+    void TickSurfaceItem();
+    // File > Exit.
+    void MenuExitClick();
+    QMenu *SetSurface1 = nullptr;
+    std::vector<QAction *> SurfaceItems; // "Interp 1" to "Interp 5", Tags 0 to 4
 
     // ---- Editing by mouse (aeminterp_mouse.cpp) ----
     void Clear1Click();
@@ -264,6 +278,9 @@ public:
     // and taken from its control when the window has it, and kept in the settings otherwise.
     void TicksFromSettings();
     void TicksToSettings();
+    // An option of that kind as it is now: the tick of its control when the window has it, else the
+    // stored value. Drawing reads options through this, so a changed tick takes effect at once.
+    bool OptionFlag(const std::string &key) const;
 
     // ---- CDI options page (reading options of .cdi section files) ----
     // The page into the CDI record of the display settings; every loaded section is redrawn.
@@ -309,6 +326,10 @@ public:
     // vertical exaggeration (Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10).
     std::vector<QAction *> SectCountItems;
     std::vector<QAction *> VEItems;
+    // The pop-up of the vertical exaggeration and its twins of VEItems, in the same order (pCustom,
+    // pVE0_5 to pVE10), ticked with them.
+    QMenu *PopupMenuVE = nullptr;
+    std::vector<QAction *> VETwins;
 
     // The status bar's panels, in StatusBar1.
     StatusBarPanels *StatusPanels = nullptr;
@@ -333,6 +354,8 @@ private:
     void ConnectPages();
     void ConnectDisplayCommands();
     void ConnectEditingHandlers();
+    void ConnectSurfaceCommands();
+    std::string SurfaceDescriptionPath() const;
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);

@@ -8,6 +8,7 @@
 #include "app/settingskeys.h"
 #include "app/splash.h"
 #include "app/statusbarpanels.h"
+#include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "grids/ui/barchartview.h"
 #include "model/aeminterpdata.h"
@@ -20,6 +21,7 @@
 #include "platform/uitext.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <cmath>
@@ -124,6 +126,9 @@ bool TMainForm::LoadSectionFile(int position)
     // Once the splash window is gone its log is no longer seen: say it where the user looks.
     if (!ok && !SplashShown())
         UserInteraction().Status("Failed to load " + item);
+    // Its section is drawn empty with its title: the title names the file that could not be read.
+    if (!ok)
+        ds->Section()->LineName = BaseFileName(item);
     if (ok) {
         DataLoaded = true;
         CurrentLineName = ds->LineName;
@@ -323,15 +328,22 @@ void TMainForm::RedrawSection(int line)
     if (Closing || !Ready || !DataLoaded)
         return;
     AEMDataSet *ds = Data->GetDataSet(line);
-    // A line that was never loaded has no data to draw.
-    if (!ds || !ds->Section()->Loaded)
+    if (!ds)
         return;
+    // A line that could not be loaded has nothing to save; it shows the background and its title.
+    if (!ds->Section()->Loaded) {
+        Data->SetViewWindow(line);
+        Data->DrawSection(line, Data->LogResistivity, SectionStyleFrom(Globals));
+        ShowSectionPicture(line);
+        return;
+    }
     ModelSection &section = *ds->Section();
-    section.ColourByLayer = Settings->Flag("Section.ColourByLayer");
+    // The options as the menu shows them now; the settings are only written from them when saved.
+    section.ColourByLayer = OptionFlag("Section.ColourByLayer");
     section.SetDrawParameters(static_cast<uint16_t>(RibbonWidth), 4);
-    section.SetInvertColour(Settings->Flag("Res.Invert"));
-    section.SetBottomLayerThickness(static_cast<int16_t>(Settings->Int("Ranges.BotLayerThickness")));
-    section.SetMaxSectionDepth(static_cast<int16_t>(Settings->Int("Ranges.MaxSectionDepth")));
+    section.SetInvertColour(OptionFlag("Res.Invert"));
+    section.SetBottomLayerThickness(TruncSaturated<int16_t>(TagOf(BottomLayerThickness1)));
+    section.SetMaxSectionDepth(TruncSaturated<int16_t>(TagOf(MaxSectionDepth1)));
     if (ds->Reader)
         ds->Reader->SetSampleInterval(Globals.DBSampleInterval);
     section.StationDrawn = [this, line](const QImage &picture) {
@@ -507,8 +519,11 @@ void TMainForm::SyncVEMenu(bool apply)
                     item = candidate;
     if (item == Custom1)
         Custom1->setProperty("Hint", ToUi(FloatToStrWidth(View.VerticalExaggeration, 0, 1)));
-    for (QAction *other : VEItems)
-        other->setChecked(other == item);
+    for (size_t k = 0; k < VEItems.size(); ++k) {
+        VEItems[k]->setChecked(VEItems[k] == item);
+        if (k < VETwins.size())
+            VETwins[k]->setChecked(VEItems[k] == item);
+    }
     if (apply)
         ApplyVEMenuItem(item, false);
 }
@@ -529,8 +544,18 @@ void TMainForm::ConnectDisplayCommands()
     VEItems = {Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10};
     for (QAction *item : SectCountItems)
         connect(item, &QAction::triggered, this, [this, item] { SectCount1Click(item); });
-    for (QAction *item : VEItems)
+    // The pop-up of the vertical scale offers the same values; each twin applies its menu item.
+    PopupMenuVE = new QMenu(this);
+    PopupMenuVE->setObjectName(QStringLiteral("PopupMenuVE"));
+    for (QAction *item : VEItems) {
         connect(item, &QAction::triggered, this, [this, item] { VE1Click(item); });
+        QAction *twin = PopupMenuVE->addAction(item->text());
+        const QString name = item->objectName();
+        twin->setObjectName(item == Custom1 ? QStringLiteral("pCustom") : QLatin1Char('p') + name);
+        twin->setCheckable(true);
+        connect(twin, &QAction::triggered, this, [this, item] { VE1Click(item); });
+        VETwins.push_back(twin);
+    }
     connect(SectionCountUP1, &QAction::triggered, this, &TMainForm::SectionCountUP1Click);
     connect(SectionCountDOWN1, &QAction::triggered, this, &TMainForm::SectionCountDOWN1Click);
     connect(ReverseSectionOrder1, &QAction::triggered, this, &TMainForm::ReverseSectionOrder1Click);

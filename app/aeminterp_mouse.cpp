@@ -136,11 +136,10 @@ void TMainForm::ConnectEditingHandlers()
     AutoInterpolate1 = add(m, "AutoInterpolate1", QStringLiteral("Auto Interpolate"), {}, nullptr);
     for (QAction *sw : {ShowNode1, ShowInterpolatedNodes1, AutoInterpolate1}) {
         sw->setCheckable(true);
-        connect(sw, &QAction::triggered, this, [this] {
-            Editing().AutoInterpolate = AutoInterpolate1->isChecked();
-            RedrawView();
-        });
+        connect(sw, &QAction::triggered, this, [this] { RedrawView(); });
     }
+    // The editor follows the tick whatever sets it: the user, or the settings at start-up.
+    connect(AutoInterpolate1, &QAction::toggled, this, [this](bool on) { Editing().AutoInterpolate = on; });
     ShowNode1->setChecked(true);
 }
 
@@ -427,9 +426,9 @@ void TMainForm::RadioGroup1Click()
     if (Globals.ColourBars[0].On)
         MarkAllSectionsForRedraw();
     ReadInterpLayerControls(true);
+    TickSurfaceItem();
     // The working surface now reads, and from here on saves, the chosen surface's own file.
-    for (int line : View.Lines())
-        Data->LoadInterpretation(line, false);
+    ReloadInterpretationAll();
     RedrawView();
 }
 

@@ -5,6 +5,8 @@
 
 #include "app/settingskeys.h"
 #include "app/tagguard.h"
+#include "core/constants.h"
+#include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/ui/labelededit.h"
@@ -12,6 +14,8 @@
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
+#include "model/interpline.h"
+#include "model/modelsection.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -20,6 +24,8 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 int TMainForm::TagOf(const QObject *item)
@@ -47,6 +53,23 @@ void TMainForm::SyncSystemHeightMenu()
 void TMainForm::ViewSystemHeight1Click()
 {
     Globals.ShowSystemHeight = ViewSystemHeight1->isChecked();
+    // The system flies above the ground, where a view fitted to the section shows nothing: the view
+    // is raised until the path of every displayed line is in it, below the titles.
+    if (Globals.ShowSystemHeight && Data->ViewWindowSet) {
+        float highest = NullValue;
+        for (int line : View.Lines())
+            if (const AEMDataSet *ds = Data->GetDataSet(line); ds && ds->Section()->Loaded)
+                for (const auto &[station, node] : ds->Section()->FlightHeightLine->Nodes)
+                    if (node.Deleted == 0 && node.RL != NullValue && std::isfinite(node.RL))
+                        highest = highest == NullValue ? node.RL : std::max(highest, node.RL);
+        const float span = Data->ViewMaxRL - Data->ViewMinRL;
+        if (highest != NullValue && span > 0 && highest + span * 0.1f > Data->ViewMaxRL) {
+            SectionView::Zoom(*Data, TruncSaturated<int32_t>(Data->ViewMinStation),
+                              TruncSaturated<int32_t>(Data->ViewMaxStation), highest + span * 0.1f);
+            MarkAllSectionsForRedraw();
+            RefreshView(false);
+        }
+    }
     SaveAndRedraw();
 }
 
@@ -239,6 +262,20 @@ void TMainForm::TicksFromSettings()
     if (auto *esc = findChild<QListWidget *>(QStringLiteral("CheckListBoxEscKey")))
         for (int i = 0; i < 5 && i < esc->count(); ++i)
             esc->item(i)->setCheckState(s.Flag(escKeys[i]) ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TMainForm::OptionFlag(const std::string &key) const
+{
+    for (const auto &t : tickKeys) {
+        if (key != t.key)
+            continue;
+        const QString name = QString::fromLatin1(t.control);
+        if (const auto *item = findChild<QAction *>(name))
+            return item->isChecked();
+        if (const auto *box = findChild<QCheckBox *>(name))
+            return box->isChecked();
+    }
+    return Settings->Flag(key);
 }
 
 void TMainForm::TicksToSettings()

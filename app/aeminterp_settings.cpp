@@ -282,6 +282,8 @@ void TMainForm::LoadStartupSettings()
     Globals.DHSettings.ReadSettings(&list);
     ApplySettings();
     ReadInterpLayerControls(false);
+    TickSurfaceItem();
+    UpdateInterpLayerLabels();
     ShowCountMenus();
     ShowVerticalExaggeration();
     ShowGridSurfaceSettings(list);

@@ -42,7 +42,7 @@ std::string WithoutTrailingSlash(std::string path)
 void TMainForm::FormShow()
 {
     if (FormSplash)
-        FormSplash->show();
+        FormSplash->ShowOnScreen();
     SplashStep(FormSplash, "Starting Korvel " + GetFileVersionString("v", 4));
 
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2Debug), false);

@@ -3,6 +3,8 @@
 #include "app/projectscan.h"
 #include "platform/uitext.h"
 
+#include <QKeyEvent>
+
 FileSetupPage::FileSetupPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
@@ -18,11 +20,34 @@ FileSetupPage::FileSetupPage(QWidget *parent) : QWidget(parent)
             &FileSetupPage::CheckBoxFileNameForLineNoClick);
     connect(CheckBoxOverrideFileTypes, &QCheckBox::clicked, this,
             &FileSetupPage::CheckBoxOverrideFileTypesClick);
+    connect(ButtonApplyFileTypes, &QPushButton::clicked, this, &FileSetupPage::ButtonApplyFileTypesClick);
+    EditFilenameMask->installEventFilter(this);
 }
 
 void FileSetupPage::CheckBoxOverrideFileTypesClick()
 {
-    CheckListBoxFileTypes->setEnabled(CheckBoxOverrideFileTypes->isChecked());
+    const bool override = CheckBoxOverrideFileTypes->isChecked();
+    CheckListBoxFileTypes->setEnabled(override);
+    ButtonApplyFileTypes->setEnabled(override);
+}
+
+void FileSetupPage::ButtonApplyFileTypesClick()
+{
+    const std::string types = CheckedFileTypes();
+    SetFilenameMask(types.empty() ? "*.mdb" : types);
+    Q_EMIT FilterClicked();
+}
+
+bool FileSetupPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditFilenameMask && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Q_EMIT FilterClicked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FileSetupPage::CheckBoxFileNameForLineNoClick()

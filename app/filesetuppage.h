@@ -14,8 +14,10 @@ class FileSetupPage : public QWidget, public Ui::FileSetupPage {
 public:
     explicit FileSetupPage(QWidget *parent = nullptr);
 
-    // The type list can be changed only while the types are overridden.
+    // The type list and its button can be used only while the types are overridden.
     void CheckBoxOverrideFileTypesClick();
+    // The ticked types ("*.mdb" when none is) become the mask, and the folder is read again with it.
+    void ButtonApplyFileTypesClick();
     // The first characters of each file name as its line number, while the box is ticked.
     void CheckBoxFileNameForLineNoClick();
     // The ticked patterns of CheckListBoxFileTypes joined with ";".
@@ -30,6 +32,10 @@ public:
     // The project's data files, as the scan found them.
     void SetFiles(const std::vector<std::string> &names);
     std::vector<std::string> Files() const;
+
+protected:
+    // Enter in the mask field reads the folder again with the typed mask.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     // "Filter": scan the project folder again.

@@ -1,5 +1,7 @@
 #include "app/linetoolbar.h"
 
+#include "core/inlines.h"
+#include "core/myutils_colour.h"
 #include "platform/uitext.h"
 
 #include <QEvent>
@@ -9,6 +11,22 @@ LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
     setupUi(this);
     connect(FilesComboBox, &QComboBox::activated, this, &LineToolBar::LineChosen);
     FilesComboBox->installEventFilter(this);
+    connect(EditInterpLayerDesc, &QLineEdit::textEdited, this, &LineToolBar::DescriptionEdited);
+}
+
+void ShowSurfaceLabel(QLabel *label, const std::string &name, uint32_t colour)
+{
+    label->setText(ToUi(name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(colour));
+    palette.setColor(QPalette::Window, ToQColor(ContrastColour(colour)));
+    label->setPalette(palette);
+}
+
+void LineToolBar::ShowSurface(const std::string &name, uint32_t colour, const std::string &description)
+{
+    ShowSurfaceLabel(LabelImageInterpColour2, name, colour);
+    EditInterpLayerDesc->setText(ToUi(description));
 }
 
 bool LineToolBar::eventFilter(QObject *watched, QEvent *event)
@@ -67,6 +85,9 @@ void LineToolBar::SetLineTotal(int lines)
 {
     if (lines > 0)
         setEnabled(true);
-    SpinEdit1->setMaximum(lines);
-    SpinEdit2->setMaximum(lines);
+}
+
+std::string LineToolBar::SurfaceDescription() const
+{
+    return FromUi(EditInterpLayerDesc->text());
 }

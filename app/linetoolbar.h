@@ -1,12 +1,19 @@
 #pragma once
-// The tool bar above the sections: the line list (the central line) and the two line counters.
+// The tool bar above the sections: the line list (the central line) and the current surface with its
+// description.
 
 #include "ui_linetoolbar.h"
 
 #include <QFrame>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class QLabel;
+
+// A surface label: the surface's name in its colour on a background that sets it off.
+void ShowSurfaceLabel(QLabel *label, const std::string &name, uint32_t colour);
 
 class LineToolBar : public QFrame, public Ui::LineToolBar {
     Q_OBJECT
@@ -26,12 +33,17 @@ public:
     std::string CurrentName() const;
     // The position of a line name, -1 when it is not in the list.
     int Find(const std::string &name) const;
-    // The list and the counters follow the number of lines.
+    // The bar is usable once there are lines.
     void SetLineTotal(int lines);
+    // The current surface's name in its colour, and its description, without reporting an edit.
+    void ShowSurface(const std::string &name, uint32_t colour, const std::string &description);
+    std::string SurfaceDescription() const;
 
 Q_SIGNALS:
     // The user chose a line in the list.
     void LineChosen();
+    // The user changed the current surface's description.
+    void DescriptionEdited();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

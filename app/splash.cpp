@@ -8,7 +8,9 @@
 #include "ui_splash.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QWindow>
 
 TFormSplash *FormSplash = nullptr;
 
@@ -53,6 +55,18 @@ std::vector<std::string> TFormSplash::Lines() const
     if (!out.empty() && out.back().empty())
         out.pop_back();
     return out;
+}
+
+void TFormSplash::ShowOnScreen()
+{
+    show();
+    raise();
+    QElapsedTimer waited;
+    waited.start();
+    // Only the window system's own events: no input reaches a window before start-up is done.
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    repaint();
 }
 
 void TFormSplash::LabelProductDblClick()

@@ -22,6 +22,9 @@ public:
     explicit TFormSplash(QWidget *parent = nullptr);
     ~TFormSplash() override;
 
+    // Shows the window and waits (a second at most) until it is on the screen: a window shown by a
+    // start-up that runs without an event loop would otherwise stay an empty box until it is hidden.
+    void ShowOnScreen();
     // The cancel: a notice, then the program ends without saving settings.
     void LabelProductDblClick();
     // Colours the bar (0x00BBGGRR).

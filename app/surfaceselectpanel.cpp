@@ -1,5 +1,6 @@
 #include "app/surfaceselectpanel.h"
 
+#include "app/linetoolbar.h"
 #include "app/tagguard.h"
 
 SurfaceSelectPanel::SurfaceSelectPanel(QWidget *parent) : QFrame(parent)
@@ -53,4 +54,9 @@ void SurfaceSelectPanel::ShowCurrent(int surface)
 void SurfaceSelectPanel::ChooseCurrent(int surface)
 {
     RadioGroup1->setItemIndex(surface);
+}
+
+void SurfaceSelectPanel::ShowCurrentName(const std::string &name, uint32_t colour)
+{
+    ShowSurfaceLabel(LabelImageInterpColour, name, colour);
 }

@@ -7,6 +7,8 @@
 #include <QFrame>
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 class SurfaceSelectPanel : public QFrame, public Ui::SurfaceSelectPanel {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     // Shown without running the change handlers.
     void ShowSurfaces(const std::array<bool, SurfaceCount> &shown);
     void ShowCurrent(int surface);
+    // The current surface's name in its colour.
+    void ShowCurrentName(const std::string &name, uint32_t colour);
     // Chooses the current surface as the user would: the change is reported.
     void ChooseCurrent(int surface);
 

@@ -44,6 +44,9 @@ void ModelSection::PlotHistogram(BarChart &chart, int32_t bins, bool useLog)
                 ++counts[k];
             }
     }
+    // The bars stand on a count axis up to the fullest class; without it the chart has no height.
+    chart.left = {
+        0, static_cast<double>(std::max<int64_t>(*std::max_element(counts.begin(), counts.end()), 1)), false};
     for (int32_t k = 0; k < bins; ++k) {
         const double mid = edges[k] + w / 2;
         chart.bars.push_back({static_cast<float>(mid), static_cast<float>(counts[k]),

@@ -75,23 +75,8 @@ QAction *Item(const std::vector<QAction *> &items, const char *name)
     return nullptr;
 }
 
-class SectionDisplayTest : public WindowTest {
+class SectionDisplayTest : public DemoWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (!HasFatalFailure())
-            project = CopyDemo();
-    }
-    // Starts on the copy and makes the first drawing, as the window does a second after start-up.
-    TMainForm &Start()
-    {
-        CreateApplicationForms({project});
-        MainForm->resize(1000, 700);
-        MainForm->show();
-        MainForm->Timer3Timer();
-        return *MainForm;
-    }
     // The pictures of the displayed positions, top to bottom (null for an empty position).
     std::vector<QImage> Pictures() const
     {
@@ -103,8 +88,6 @@ protected:
         return out;
     }
     void SetCount(const char *name) { MainForm->SectCount1Click(Item(MainForm->SectCountItems, name)); }
-
-    std::string project;
 };
 
 } // namespace
@@ -359,6 +342,15 @@ TEST_F(SectionDisplayTest, TheHistogramWindowHasAChartPerDisplayedLine)
             EXPECT_TRUE(chart->isVisible()) << position;
             EXPECT_EQ(chart->Chart().bars.size(), 35u);
             EXPECT_EQ(chart->Chart().title, form.Data->GetDataSet(line)->Section()->LineName);
+            // The bars are seen: the painted chart holds coloured pixels, not only its frame and text.
+            const QImage painted = chart->grab().toImage();
+            int coloured = 0;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QColor c = painted.pixelColor(x, y);
+                    coloured += c.red() != c.green() || c.green() != c.blue();
+                }
+            EXPECT_GT(coloured, 200) << position;
         } else {
             EXPECT_FALSE(chart->isVisible()) << position;
             EXPECT_TRUE(chart->Chart().bars.empty());
@@ -385,7 +377,7 @@ TEST_F(SectionDisplayTest, UnloadingReadsTheDisplayedLinesAgainWithoutAsking)
     EXPECT_EQ(form.SectionImageOf(3)->Picture(), picture);
 }
 
-TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndStaysEmpty)
+TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndShowsOnlyItsTitle)
 {
     TMainForm &form = Start();
     SetCount("SectCount3");
@@ -395,10 +387,23 @@ TEST_F(SectionDisplayTest, ALineThatFailsToLoadAfterStartUpIsReportedAndStaysEmp
     form.FilesComboBoxChange();
     EXPECT_TRUE(ui.Saw("Failed to load L1050.cdi"));
     EXPECT_FALSE(form.Data->GetDataSet(5)->Loaded);
-    // The lines around it are drawn; it is not.
+    // The lines around it are drawn; it shows the section background with its title naming the file,
+    // not a black box.
     EXPECT_EQ(form.View.Lines(), (std::vector<int>{6, 5, 4}));
-    EXPECT_EQ(Colours(form.SectionImageOf(5)->Picture()), 1);
-    EXPECT_TRUE(form.Data->GetDataSet(5)->Section()->NeedsRedraw);
+    const QImage failed = form.SectionImageOf(5)->Picture();
+    ASSERT_GT(failed.height(), 60);
+    EXPECT_EQ(form.Data->GetDataSet(5)->Section()->LineName, "L1050");
+    int white = 0, black = 0;
+    for (int y = 0; y < failed.height(); ++y)
+        for (int x = 0; x < failed.width(); ++x) {
+            const QRgb pixel = failed.pixel(x, y) & 0xFFFFFF;
+            if (y < 20)
+                white += pixel == 0xFFFFFF;
+            else if (y > failed.height() / 2)
+                black += pixel == 0;
+        }
+    EXPECT_GT(white, 20) << "no title";
+    EXPECT_EQ(black, 0) << "the body is not the section background";
     EXPECT_GE(Colours(form.SectionImageOf(6)->Picture()), 8);
 }
 

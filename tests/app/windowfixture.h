@@ -2,6 +2,7 @@
 // A temporary folder and a settings store of its own for each test that opens the main window, the
 // display settings at their defaults before and after, and every window closed afterwards.
 
+#include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "model/globalobject.h"
 
@@ -44,4 +45,26 @@ protected:
     QTemporaryDir dir;
     std::string root;
     QByteArray previousSettings;
+};
+
+// The main window on a copy of the demo project.
+class DemoWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (!HasFatalFailure())
+            project = CopyDemo();
+    }
+    // Starts on the copy and makes the first drawing, as the window does a second after start-up.
+    TMainForm &Start()
+    {
+        CreateApplicationForms({project});
+        MainForm->resize(1000, 700);
+        MainForm->show();
+        MainForm->Timer3Timer();
+        return *MainForm;
+    }
+
+    std::string project;
 };
