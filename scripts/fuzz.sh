@@ -41,6 +41,12 @@ printf '/ comment\nChannelFile:win.chn\nStn,Line,Easting,Northing,RL,C,Current,C
     >build-fuzz/tem
 printf 'Centre Width\n0.1 0.05\n0.2 x\n' >build-fuzz/chn
 seed fuzz_tem build-fuzz/tem build-fuzz/separator build-fuzz/chn
+# The first byte chooses the reader: 0 ".mtm", 1 ".ipm", 2 ".awb", 3 a section grid.
+{ printf '\000'; for _ in $(seq 28); do printf '/\n'; done
+  printf 'Line,Stn,GridEast,GridNorth,Elevation,ResInv\nu\nL1,1,2,3,40,5\nL1,1,2,3,20,6\n'; } >build-fuzz/mtm
+printf '\001Stn,GridE,GridN,Elev,InvRes\n\n\n\n\n1,2,3,40,5\n1,2,3,20,6\n' >build-fuzz/ipm
+seed fuzz_otherreaders build-fuzz/mtm
+seed fuzz_otherreaders build-fuzz/ipm
 
 status=0
 for target in "${targets[@]}"; do
