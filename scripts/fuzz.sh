@@ -47,6 +47,9 @@ seed fuzz_tem build-fuzz/tem build-fuzz/separator build-fuzz/chn
 printf '\001Stn,GridE,GridN,Elev,InvRes\n\n\n\n\n1,2,3,40,5\n1,2,3,20,6\n' >build-fuzz/ipm
 seed fuzz_otherreaders build-fuzz/mtm
 seed fuzz_otherreaders build-fuzz/ipm
+printf '#' >build-fuzz/hash
+seed fuzz_overlays tests/fixtures/mapinfo/two.con
+seed fuzz_overlays build-fuzz/hash tests/fixtures/mapinfo/points.ipd
 
 status=0
 for target in "${targets[@]}"; do
