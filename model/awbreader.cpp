@@ -108,19 +108,6 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         }
         read.push_back(std::move(s));
     }
-    shortRows.Report(path);
-    if (notNumbered > 0)
-        ShowMessage(path + ":\n" + std::to_string(notNumbered) +
-                        (notNumbered == 1 ? " row has" : " rows have") + " no station position and " +
-                        (notNumbered == 1 ? "was" : "were") + " not read.",
-                    "Section file", MessageKind::Warning);
-    if (read.empty() && !shortRows.Any() && notNumbered == 0)
-        ShowMessage(
-            NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
-            "Section file", MessageKind::Warning);
-    section.LineName = lineName;
-    section.LayerCount = Layers;
-    OrderStations(section, std::move(read));
-    section.Loaded = true;
+    FinishReading(section, std::move(read), path, lineName, shortRows, notNumbered, damage);
     return true;
 }

@@ -142,22 +142,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         lineName = cells.Text(CLine);
     }
     finish();
-    shortRows.Report(path);
-    if (notNumbered > 0)
-        ShowMessage(path + ":\n" + std::to_string(notNumbered) +
-                        (notNumbered == 1 ? " row has" : " rows have") + " no station number and " +
-                        (notNumbered == 1 ? "was" : "were") + " not read.",
-                    "Section file", MessageKind::Warning);
-    if (read.empty() && !shortRows.Any() && notNumbered == 0)
-        ShowMessage(
-            NoStationMessage(path, damage.empty() ? "the file has no data rows below its titles" : damage),
-            "Section file", MessageKind::Warning);
-    for (const modelStation &s : read)
-        section.LayerCount = std::max<int16_t>(
-            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
-    OrderStations(section, std::move(read));
-    section.LineName = lineName;
-    section.Loaded = true;
+    FinishReading(section, std::move(read), path, lineName, shortRows, notNumbered, damage);
     return true;
 }
 
