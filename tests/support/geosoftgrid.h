@@ -16,6 +16,7 @@ inline bool WriteGeosoftGrid(const std::string &path, int columns, int rows, dou
     QByteArray bytes(512, '\0');
     auto put = [&](int offset, const auto &v) { std::memcpy(bytes.data() + offset, &v, sizeof v); };
     put(0, int32_t{4});
+    put(4, int32_t{2}); // floats
     put(8, int32_t{columns});
     put(12, int32_t{rows});
     put(16, int32_t{1});
@@ -23,6 +24,7 @@ inline bool WriteGeosoftGrid(const std::string &path, int columns, int rows, dou
     put(28, cell);
     put(36, x0);
     put(44, y0);
+    put(68, 1.0); // unscaled
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const float v = value(c, r);
