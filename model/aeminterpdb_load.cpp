@@ -3,10 +3,13 @@
 
 #include "core/myutils_files.h"
 #include "model/aeminterpdb.h"
+#include "model/awbreader.h"
 #include "model/cdireader.h"
 #include "model/flatreader.h"
 #include "model/globalobject.h"
+#include "model/grdreader.h"
 #include "model/modelsection.h"
+#include "model/mtmreader.h"
 #include "model/sectionrows.h"
 #include "model/temlinerows.h"
 #include "model/temreader.h"
@@ -77,6 +80,13 @@ bool AEMDB::LoadLine(ModelSection *section, const CDI &cdi)
                                          : ReadCDI(*section, FileName, cdi);
         else
             result = ReadCDIFlat(*section, FileName, cdi);
+        LineName = section->LineName;
+    } else if (SameText(extension, ".mtm") || SameText(extension, ".ipm") || SameText(extension, ".awb") ||
+               SameText(extension, ".grd")) {
+        result = SameText(extension, ".mtm")   ? ReadMTM(*section, FileName)
+                 : SameText(extension, ".ipm") ? ReadIPM(*section, FileName)
+                 : SameText(extension, ".awb") ? ReadAWB(*section, FileName)
+                                               : ReadGRD(*section, FileName);
         LineName = section->LineName;
     } else if (SameText(extension, ".tem")) {
         LineRows line;

@@ -167,17 +167,7 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             lineName = cells.Text(CLine);
     }
     finish();
-    shortRows.Report(path);
-    if (read.empty() && !shortRows.Any())
-        ShowMessage(
-            NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
-            "Section file", MessageKind::Warning);
-    for (const modelStation &s : read)
-        section.LayerCount = std::max<int16_t>(
-            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
-    OrderStations(section, std::move(read));
-    section.LineName = lineName;
-    section.Loaded = true;
+    FinishReading(section, std::move(read), path, lineName, shortRows, 0, damage);
     ReadTEMDecays(section, path);
     return true;
 }

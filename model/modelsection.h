@@ -168,6 +168,21 @@ public:
     // see stations already smoothed), and rebuilds each smoothed station's layer tops.
     void MovingAverage(int32_t n);
 
+    // ---- Exports (CSV) ----
+    // Each writes a new file with its header, or in append mode adds its rows (without a header) to
+    // the end of the file; false, with the reason shown, when the file cannot be written.
+    // One row per station: the system RL, the surface and, per layer of the section, resistivity, log
+    // resistivity, depth, top RL and thickness (empty for layers the station lacks).
+    bool ExportWide(const std::string &file, bool append) const;
+    std::string WideHeader() const;
+    // One row per station and layer.
+    bool ExportLong(const std::string &file, bool append) const;
+    // The long rows of the layers above upper alone, or between upper and lower; false without upper.
+    bool ExportLimited(const std::string &file, const InterpLine *upper, const InterpLine *lower,
+                       bool append) const;
+    // The listing of one station's layers with their depths; the list is cleared first unless append.
+    void StationInfoText(int32_t station, std::vector<std::string> &lines, bool append) const;
+
     // ---- Drawing ----
     // These draw in the style of the display settings; sectiondrawing.h takes the style.
     void LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut = {});

@@ -144,3 +144,25 @@ std::string ColumnSettingsMessage(const std::string &fileName,
            std::to_string(columns) + (columns == 1 ? " column" : " columns") + " (numbered from 0):" + wrong +
            "\nCheck the CDI options.";
 }
+
+void FinishReading(ModelSection &section, ModelStations &&read, const std::string &path,
+                   const std::string &lineName, const ShortRows &shortRows, int unnumbered,
+                   const std::string &damage)
+{
+    shortRows.Report(path);
+    if (unnumbered > 0)
+        ShowMessage(path + ":\n" + std::to_string(unnumbered) +
+                        (unnumbered == 1 ? " row has" : " rows have") + " no station number and " +
+                        (unnumbered == 1 ? "was" : "were") + " not read.",
+                    "Section file", MessageKind::Warning);
+    if (read.empty() && !shortRows.Any() && unnumbered == 0)
+        ShowMessage(
+            NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
+            "Section file", MessageKind::Warning);
+    for (const modelStation &s : read)
+        section.LayerCount = std::max<int16_t>(
+            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
+    OrderStations(section, std::move(read));
+    section.LineName = lineName;
+    section.Loaded = true;
+}

@@ -74,3 +74,10 @@ std::string ColumnSettingsMessage(const std::string &fileName,
 // The message shown when a ".cdi" title search fails, filled safely (the path is never a format).
 std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, std::string_view field,
                                  std::string_view title);
+
+// Ends a read that went well enough to show: reports the rows passed over (cut short, or without a
+// station number) and a file that gave no station, takes the layer count from the stations, puts
+// them in order, names the line and marks the section loaded.
+void FinishReading(ModelSection &section, ModelStations &&read, const std::string &path,
+                   const std::string &lineName, const ShortRows &shortRows, int unnumbered,
+                   const std::string &damage);

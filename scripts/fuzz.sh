@@ -68,6 +68,12 @@ for f in "$fixtures"/sections/*; do seed fuzz_blobcodec "$f"; done
 max_len=300000
 for f in ../shared/realdata/mdb/*.mdb; do [ -e "$f" ] && seed fuzz_mdb "$f"; done
 unset max_len
+# The first byte chooses the reader: 0 ".mtm", 1 ".ipm", 2 ".awb", 3 a section grid.
+{ printf '\000'; for _ in $(seq 28); do printf '/\n'; done
+  printf 'Line,Stn,GridEast,GridNorth,Elevation,ResInv\nu\nL1,1,2,3,40,5\nL1,1,2,3,20,6\n'; } >build-fuzz/mtm
+printf '\001Stn,GridE,GridN,Elev,InvRes\n\n\n\n\n1,2,3,40,5\n1,2,3,20,6\n' >build-fuzz/ipm
+seed fuzz_otherreaders build-fuzz/mtm
+seed fuzz_otherreaders build-fuzz/ipm
 printf '#' >build-fuzz/hash
 seed fuzz_overlays tests/fixtures/mapinfo/two.con
 seed fuzz_overlays build-fuzz/hash tests/fixtures/mapinfo/points.ipd

@@ -4,6 +4,7 @@
 #include "grids/griddatadb.h"
 #include "model/interpline.h"
 #include "tests/model/interpfixture.h"
+#include "tests/support/geosoftgrid.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QFile>
@@ -39,31 +40,12 @@ std::map<int32_t, Node> Live(const InterpLine &s)
 void WriteGrid(const std::string &path, int columns, int rows, double x0, double y0, double cell,
                std::vector<std::pair<int, int>> nulls = {})
 {
-    QByteArray bytes(512, '\0');
-    auto put = [&](int offset, const auto &value) {
-        std::memcpy(bytes.data() + offset, &value, sizeof value);
-    };
-    put(0, int32_t{4});
-    put(4, int32_t{2}); // floats
-    put(8, int32_t{columns});
-    put(12, int32_t{rows});
-    put(16, int32_t{1});
-    put(20, cell);
-    put(28, cell);
-    put(36, x0);
-    put(44, y0);
-    put(68, 1.0); // unscaled
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            float v = static_cast<float>(10 * c + r);
-            for (auto [nc, nr] : nulls)
-                if (nc == c && nr == r)
-                    v = -1e32f;
-            bytes.append(reinterpret_cast<const char *>(&v), sizeof v);
-        }
-    QFile f(QString::fromStdString(path));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    ASSERT_TRUE(WriteGeosoftGrid(path, columns, rows, x0, y0, cell, [&](int c, int r) {
+        for (auto [nc, nr] : nulls)
+            if (nc == c && nr == r)
+                return -1e32f;
+        return static_cast<float>(10 * c + r);
+    }));
 }
 
 using Import = InterpSection;

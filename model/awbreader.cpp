@@ -1,0 +1,113 @@
+#include "model/awbreader.h"
+
+#include "core/inlines.h"
+#include "model/modelsection.h"
+#include "model/sectionreading.h"
+#include "platform/interaction.h"
+#include "tables/filegrid.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float OpenBottom = -999.9f;
+constexpr int EastColumn = 1;
+constexpr int NorthColumn = 2;
+constexpr int FirstResistivityColumn = 17; // layers 1 to 5
+constexpr int FirstTopDepthColumn = 33;    // depths of the tops of layers 2 to 5
+constexpr int Layers = 5;
+
+int FindTitle(const FileGrid &grid, const char *key)
+{
+    if (grid.RowCount < 1)
+        return -1;
+    std::string text;
+    int column = -1, row = -1;
+    return grid.SearchCells(key, text, column, row, false, -1, 0, -1, 0, 0, false) ? column : -1;
+}
+
+// Stations run along East on lines that run more east-west, along North otherwise.
+int StationColumn(const FileGrid &grid)
+{
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int row = 0; row < grid.RowCount; ++row)
+        for (int k = 0; k < 2; ++k) {
+            const float v = grid.GetCellFloat(EastColumn + k, row);
+            if (v == NullValue)
+                continue;
+            lo[k] = std::min(lo[k], v);
+            hi[k] = std::max(hi[k], v);
+        }
+    const float extent[2] = {hi[0] - lo[0], hi[1] - lo[1]};
+    return extent[0] >= extent[1] || hi[1] < lo[1] ? EastColumn : NorthColumn;
+}
+
+enum Cell : size_t { CLine, CEast, CNorth, CTopo, CStation, CRes, CDepth = CRes + Layers };
+
+} // namespace
+
+bool ReadAWB(ModelSection &section, const std::string &path)
+{
+    FileDamage damaged = FileDamage::None;
+    if (!StartReading(section, path, false, damaged))
+        return false;
+    section.ConductivityData = false;
+    const std::string damage = DamageReason(damaged);
+    const FileGrid grid(path);
+    const int line = FindTitle(grid, "line");
+    const int topo = line < 0 ? -1 : FindTitle(grid, "topo");
+    if (line < 0 || topo < 0) {
+        ShowError(MissingColumnMessage(true, path, line < 0 ? "Line" : "Elevation",
+                                       line < 0 ? "Line" : "Elevation") +
+                  (damage.empty() ? "" : "\nNo section can be read: " + damage + "."));
+        return false;
+    }
+    std::vector<int> wanted{line, EastColumn, NorthColumn, topo, StationColumn(grid)};
+    for (int k = 0; k < Layers; ++k)
+        wanted.push_back(FirstResistivityColumn + k);
+    for (int k = 0; k < Layers - 1; ++k)
+        wanted.push_back(FirstTopDepthColumn + k);
+    WantedCells cells(wanted);
+
+    ModelStations read;
+    ShortRows shortRows;
+    int notNumbered = 0;
+    int32_t ordinal = 0;
+    std::string lineName = "NOLIONE";
+    for (int row = 1; row < grid.RowCount; ++row) {
+        if (!cells.Read(grid, row)) {
+            if (cells.Count() > 0)
+                shortRows.Add(row);
+            continue;
+        }
+        const float stationValue = cells.Number(CStation);
+        if (stationValue == NullValue) {
+            ++notNumbered;
+            continue;
+        }
+        lineName = cells.Text(CLine);
+        const int32_t number = TruncSaturated<int32_t>(stationValue);
+        const int32_t identifier = ordinal++;
+        // A row repeating the station of the row before adds nothing.
+        if (!read.empty() && read.back().Station == number)
+            continue;
+        const float terrain = cells.Number(CTopo);
+        modelStation s(number, cells.Number(CEast), cells.Number(CNorth), terrain, identifier, "Default");
+        float topDepth = 0;
+        float top = terrain;
+        for (int k = 0; k < Layers; ++k) {
+            float thickness = OpenBottom;
+            if (k + 1 < Layers) {
+                const float nextTop = cells.Number(CDepth + static_cast<size_t>(k));
+                thickness = nextTop - topDepth;
+                topDepth = nextTop;
+            }
+            s.Layers.emplace_back(top, thickness, cells.Number(CRes + static_cast<size_t>(k)),
+                                  static_cast<uint16_t>(k + 1));
+            top -= thickness;
+        }
+        read.push_back(std::move(s));
+    }
+    FinishReading(section, std::move(read), path, lineName, shortRows, notNumbered, damage);
+    return true;
+}

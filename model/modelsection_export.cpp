@@ -1,0 +1,250 @@
+// The section written out as CSV (one row per station, or per station and layer, or per layer between
+// interpretation surfaces) and the text listing of one station's model.
+
+#include "model/interpline.h"
+#include "model/modelsection.h"
+#include "platform/interaction.h"
+#include "platform/uitext.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// printf's "%<width>.<precision>f" without the locale: batch exports format millions of numbers.
+void AppendFixed(std::string &out, double value, int width, int precision)
+{
+    char buf[400];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    const size_t length = ec == std::errc() ? static_cast<size_t>(end - buf) : 0;
+    if (static_cast<int>(length) < width)
+        out.append(static_cast<size_t>(width) - length, ' ');
+    out.append(buf, length);
+}
+
+void AppendInt(std::string &out, int32_t value)
+{
+    char buf[16];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, ec == std::errc() ? end : buf);
+}
+
+// The live node of a surface at exactly that station; a look-up never adds a node.
+const dot *NodeAt(const InterpLine *surface, int32_t station)
+{
+    if (!surface)
+        return nullptr;
+    const auto it = surface->Nodes.find(station);
+    return it == surface->Nodes.end() || it->second.Deleted != 0 ? nullptr : &it->second;
+}
+
+// Writes the rows: a new file whole (or not at all), replacing any earlier one, with the header first;
+// in append mode after the existing lines, without a header, the existing text left as it is.
+bool WriteExport(const std::string &fileName, bool append, const std::string &header, const std::string &rows)
+{
+    if (fileName.empty()) {
+        ShowError("No file name given for the export.");
+        return false;
+    }
+    if (append) {
+        QFile file(ToUi(fileName));
+        bool ok = file.open(QIODevice::ReadWrite);
+        if (ok && file.size() > 0) {
+            // A last line without its line end must not run into the first new row.
+            char last = '\n';
+            ok = file.seek(file.size() - 1) && file.getChar(&last);
+            if (ok && last != '\n')
+                ok = file.write("\r\n", 2) == 2;
+        }
+        ok = ok && file.seek(file.size()) &&
+             file.write(rows.data(), static_cast<qint64>(rows.size())) == static_cast<qint64>(rows.size());
+        ok = ok && file.flush();
+        if (!ok)
+            ShowError("Error appending to file: " + fileName + "\n" + file.errorString().toStdString());
+        return ok;
+    }
+    QSaveFile file(ToUi(fileName));
+    const std::string text = header + "\r\n" + rows;
+    const bool ok =
+        file.open(QIODevice::WriteOnly) &&
+        file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+        file.commit();
+    if (!ok)
+        ShowError("Error saving file: " + fileName + "\n" + file.errorString().toStdString());
+    return ok;
+}
+
+// "Line,Station,East,North" values of a row.
+void AppendPlace(std::string &out, const ModelSection &section, const modelStation &s)
+{
+    out += section.LineName;
+    out += ',';
+    AppendInt(out, s.Station);
+    out += ',';
+    AppendFixed(out, s.East, 9, 1);
+    out += ',';
+    AppendFixed(out, s.North, 10, 1);
+}
+
+// One long-format row of a layer.
+void AppendLayerRow(std::string &out, const ModelSection &section, const modelStation &s, const layerDef &l)
+{
+    AppendPlace(out, section, s);
+    out += ',';
+    AppendFixed(out, l.TopRL, 8, 2);
+    out += ',';
+    AppendFixed(out, static_cast<double>(s.SurfaceRL) - static_cast<double>(l.TopRL), 8, 2);
+    out += ',';
+    // The open bottom half-space has no thickness to give.
+    AppendFixed(out, l.Thickness < 0 ? 10000.0 : static_cast<double>(l.Thickness), 8, 2);
+    out += ',';
+    AppendFixed(out, l.Resistivity, 8, 2);
+    out += ',';
+    AppendFixed(out, l.LogResistivity, 9, 4);
+    if (section.FileNameColumn) {
+        out += ',';
+        out += section.FilePath;
+    }
+    out += "\r\n";
+}
+
+std::string LongHeader(const ModelSection &section)
+{
+    return std::string("Line,Station,East,North,Rl,Depth,Thickness,Res,LogRes") +
+           (section.FileNameColumn ? ",filename" : "");
+}
+
+} // namespace
+
+std::string ModelSection::WideHeader() const
+{
+    std::string header = "Line,Station,East,North,SystemRL,SystemHeight,SURFACE_RL";
+    const int layers = std::max<int>(LayerCount, 0);
+    const char *format = layers <= 9 ? ",Res_%d,LogRes_%d,Depth_%d,TopRL_%d,Thickness_%d"
+                                     : ",Res_%02d,LogRes_%02d,Depth_%02d,TopRL_%02d,Thickness_%02d";
+    for (int n = 1; n <= layers; ++n) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, format, n, n, n, n, n);
+        header += buf;
+    }
+    if (FileNameColumn)
+        header += ",filename";
+    return header;
+}
+
+bool ModelSection::ExportWide(const std::string &file, bool append) const
+{
+    const size_t layers = static_cast<size_t>(std::max<int>(LayerCount, 0));
+    std::string rows;
+    rows.reserve(Stations.size() * (80 + layers * 48));
+    for (const modelStation &s : Stations) {
+        const dot *system = NodeAt(FlightHeightLine.get(), s.Station);
+        const double systemRL = system ? system->RL : 0.0;
+        const double surfaceRL = s.Layers.empty() ? s.SurfaceRL : s.Layers.front().TopRL;
+        AppendPlace(rows, *this, s);
+        rows += ',';
+        AppendFixed(rows, systemRL, 8, 2);
+        rows += ',';
+        AppendFixed(rows, systemRL - surfaceRL, 8, 2);
+        rows += ',';
+        AppendFixed(rows, surfaceRL, 8, 2);
+        // Every row has the header's columns: a station with fewer layers leaves its missing layers
+        // empty rather than shifting the columns after them.
+        for (size_t j = 0; j < layers; ++j) {
+            if (j >= s.Layers.size()) {
+                rows += ",,,,,";
+                continue;
+            }
+            const layerDef &l = s.Layers[j];
+            rows += ',';
+            AppendFixed(rows, l.Resistivity, 0, 5);
+            rows += ',';
+            AppendFixed(rows, l.LogResistivity, 0, 5);
+            rows += ',';
+            AppendFixed(rows, surfaceRL - static_cast<double>(l.TopRL), 8, 2);
+            rows += ',';
+            AppendFixed(rows, l.TopRL, 8, 2);
+            rows += ',';
+            AppendFixed(rows, l.Thickness, 8, 2);
+        }
+        if (FileNameColumn) {
+            rows += ',';
+            rows += FilePath;
+        }
+        rows += "\r\n";
+    }
+    return WriteExport(file, append, WideHeader(), rows);
+}
+
+bool ModelSection::ExportLong(const std::string &file, bool append) const
+{
+    std::string rows;
+    for (const modelStation &s : Stations)
+        for (const layerDef &l : s.Layers)
+            AppendLayerRow(rows, *this, s, l);
+    return WriteExport(file, append, LongHeader(*this), rows);
+}
+
+bool ModelSection::ExportLimited(const std::string &file, const InterpLine *upper, const InterpLine *lower,
+                                 bool append) const
+{
+    if (!upper)
+        return false;
+    std::string rows;
+    for (const modelStation &s : Stations) {
+        const dot *top = NodeAt(upper, s.Station);
+        const dot *bottom = lower ? NodeAt(lower, s.Station) : nullptr;
+        // A station where a bounding surface has no node has no limits and gives no rows.
+        if (!top || (lower && !bottom))
+            continue;
+        double minDepth = 0, maxDepth = top->Depth;
+        int first = 0, last = top->Layer;
+        if (lower) {
+            minDepth = top->Depth;
+            maxDepth = bottom->Depth;
+            first = std::max(top->Layer + 1, 0);
+            last = bottom->Layer;
+        }
+        const int layers = std::min<int>(LayerCount, static_cast<int>(s.LayerCount()));
+        // The depth of each layer's bottom below the surface: the layers above the first one
+        // counted lie above it too.
+        double sum = 0;
+        for (int j = 0; j < first && j < layers; ++j)
+            sum += s.Layers[static_cast<size_t>(j)].Thickness;
+        for (int j = first; j <= last && j < layers; ++j) {
+            const layerDef &l = s.Layers[static_cast<size_t>(j)];
+            sum += l.Thickness;
+            if (minDepth < sum && sum < maxDepth)
+                AppendLayerRow(rows, *this, s, l);
+        }
+    }
+    return WriteExport(file, append, LongHeader(*this), rows);
+}
+
+void ModelSection::StationInfoText(int32_t station, std::vector<std::string> &lines, bool append) const
+{
+    if (!append)
+        lines.clear();
+    const modelStation *s = FindStation(station);
+    if (!s)
+        return;
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "Station: %d, East: %6.0f, North: %7.0f, RL: %6.2f", s->Station,
+                  static_cast<double>(s->East), static_cast<double>(s->North),
+                  static_cast<double>(s->SurfaceRL));
+    lines.emplace_back(buf);
+    lines.emplace_back("Layer,   Depth,   Thick,   Res");
+    double depth = 0;
+    for (const layerDef &l : s->Layers) {
+        std::snprintf(buf, sizeof buf, "%5d, %7.2f, %7.2f, %7.2f", l.LayerNumber, depth,
+                      static_cast<double>(l.Thickness), static_cast<double>(l.Resistivity));
+        lines.emplace_back(buf);
+        if (l.Thickness > 0)
+            depth += l.Thickness;
+    }
+}

@@ -1,0 +1,159 @@
+#include "model/mtmreader.h"
+
+#include "core/inlines.h"
+#include "model/modelsection.h"
+#include "model/sectionreading.h"
+#include "platform/interaction.h"
+#include "tables/filegrid.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr float OpenBottom = -999.9f;
+constexpr const char *DefaultLineName = "NOLIONE";
+
+// Where a layout keeps its titles and data, and the titles it looks for with the words of its
+// message when one is missing.
+struct Title {
+    const char *key;
+    const char *fallback; // tried when key is not found; may be null
+    const char *field;
+    const char *title;
+};
+struct TableLayout {
+    int titleRow;
+    int firstDataRow;
+    Title line, east, north, value, rl;
+    bool lineFromEast; // the East title's column also holds the line name
+};
+
+const TableLayout Mtm{28,
+                      30,
+                      {"line", nullptr, "Line", "Line"},
+                      {"grideast", nullptr, "GridEast", "GridEast"},
+                      {"gridnorth", nullptr, "GridNorth", "GridNorth"},
+                      {"resinv", "res", "ResInv", "ResInv"},
+                      {"elevation", nullptr, "Elevation", "Elevation"},
+                      false};
+const TableLayout Ipm{0,
+                      5,
+                      {nullptr, nullptr, "", ""},
+                      {"gride", nullptr, "GridE", "GridE"},
+                      {"gridn", nullptr, "GridN", "GridN"},
+                      {"invres", "res", "InvRes", "InvRes"},
+                      {"elev", nullptr, "Elevation", "Elev"},
+                      true};
+
+int FindTitle(const FileGrid &grid, int row, const char *key)
+{
+    if (!key || row >= grid.RowCount)
+        return -1;
+    std::string text;
+    int column = -1, found = -1;
+    return grid.SearchCells(key, text, column, found, false, -1, row, -1, 0, 0, false) ? column : -1;
+}
+
+struct Columns {
+    int Line = -1, East = -1, North = -1, Value = -1, RL = -1, Station = -1;
+};
+
+// The columns, or none (with the message shown) when one the section cannot do without is missing.
+std::optional<Columns> FindColumns(const FileGrid &grid, const TableLayout &layout, const std::string &path,
+                                   const std::string &damage)
+{
+    const auto find = [&](const Title &t, int &column) {
+        column = FindTitle(grid, layout.titleRow, t.key);
+        if (column < 0)
+            column = FindTitle(grid, layout.titleRow, t.fallback);
+        if (column >= 0)
+            return true;
+        ShowError(MissingColumnMessage(true, path, t.field, t.title) +
+                  (damage.empty() ? "" : "\nNo section can be read: " + damage + "."));
+        return false;
+    };
+    Columns c;
+    if (!layout.lineFromEast && !find(layout.line, c.Line))
+        return std::nullopt;
+    if (!find(layout.east, c.East) || !find(layout.north, c.North) || !find(layout.value, c.Value) ||
+        !find(layout.rl, c.RL))
+        return std::nullopt;
+    if (layout.lineFromEast)
+        c.Line = c.East;
+    for (const char *key : {"stn", "station", "east"})
+        if (c.Station < 0)
+            c.Station = FindTitle(grid, layout.titleRow, key);
+    return c;
+}
+
+enum Cell : size_t { CStation, CValue, CLine, CEast, CNorth, CRL };
+
+bool ReadModelTable(ModelSection &section, const std::string &path, const TableLayout &layout)
+{
+    FileDamage damaged = FileDamage::None;
+    if (!StartReading(section, path, false, damaged))
+        return false;
+    section.ConductivityData = false;
+    const std::string damage = DamageReason(damaged);
+    const FileGrid grid(path);
+    const auto columns = FindColumns(grid, layout, path, damage);
+    if (!columns)
+        return false;
+
+    WantedCells cells(
+        {columns->Station, columns->Value, columns->Line, columns->East, columns->North, columns->RL});
+    ModelStations read;
+    std::optional<modelStation> pending;
+    ShortRows shortRows;
+    int notNumbered = 0;
+    std::string lineName = DefaultLineName;
+    int32_t ordinal = 0;
+    const auto finish = [&] {
+        if (pending) {
+            pending->Layers.back().Thickness = OpenBottom;
+            read.push_back(std::move(*pending));
+            pending.reset();
+        }
+    };
+    for (int row = layout.firstDataRow; row < grid.RowCount; ++row) {
+        if (!cells.Read(grid, row)) {
+            if (cells.Count() > 0)
+                shortRows.Add(row);
+            continue;
+        }
+        // A row without a station number cannot be placed on the line.
+        const float stationValue = cells.Number(CStation);
+        if (stationValue == NullValue) {
+            ++notNumbered;
+            continue;
+        }
+        const int32_t number = TruncSaturated<int32_t>(stationValue);
+        const float rl = cells.Number(CRL);
+        if (!pending || number != pending->Station) {
+            finish();
+            pending.emplace(number, cells.Number(CEast), cells.Number(CNorth), rl, ordinal++, "Default");
+        }
+        modelStation &s = *pending;
+        if (!s.Layers.empty())
+            s.Layers.back().Thickness = s.Layers.back().TopRL - rl;
+        const auto layer = static_cast<uint16_t>(std::min<size_t>(s.Layers.size() + 1, UINT16_MAX));
+        s.Layers.emplace_back(rl, OpenBottom, cells.Number(CValue), layer);
+        lineName = cells.Text(CLine);
+    }
+    finish();
+    FinishReading(section, std::move(read), path, lineName, shortRows, notNumbered, damage);
+    return true;
+}
+
+} // namespace
+
+bool ReadMTM(ModelSection &section, const std::string &path)
+{
+    return ReadModelTable(section, path, Mtm);
+}
+
+bool ReadIPM(ModelSection &section, const std::string &path)
+{
+    return ReadModelTable(section, path, Ipm);
+}
