@@ -4,6 +4,7 @@
 #include "app/aeminterp.h"
 
 #include "app/aemhistograms.h"
+#include "app/drawnreport.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
@@ -287,6 +288,7 @@ void TMainForm::RedrawSections(bool noSave)
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
+    ReportSectionsDrawn(DisplayedCount);
 }
 
 void TMainForm::PlotSectionHistogram(int position)
