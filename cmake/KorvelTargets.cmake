@@ -54,6 +54,8 @@ function(korvel_tests name)
   endif()
   add_executable(${target} ${K_SOURCES})
   target_link_libraries(${target} PRIVATE ${main})
+  # Each test process loads only the shared libraries its tests use (GDAL alone brings a hundred).
+  target_link_options(${target} PRIVATE LINKER:--as-needed)
   target_precompile_headers(${target} REUSE_FROM ${main})
 
   set(suites)
