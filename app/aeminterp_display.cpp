@@ -138,7 +138,7 @@ bool TMainForm::LoadSectionFile(int position)
     if (!ds)
         return false;
     const std::string &item = Data->ItemText(line);
-    const bool ok = ds->Loaded || Data->LoadDataSet(line, item);
+    const bool ok = ds->Loaded || Data->LoadDataSet(line, item, ReadOptionsFrom(Globals));
     if (!ok && HasExtension(item, ".cdi")) {
         SplashStep(FormSplash, "*** Failed to load - check CDI Settings and re start ***");
         PageControl1->setCurrentWidget(TabSheetTools);
@@ -166,7 +166,7 @@ void TMainForm::LoadSectionByIndex(int line)
         return;
     HourGlass hourGlass;
     const std::string &item = Data->ItemText(line);
-    if (!Data->LoadDataSet(line, item))
+    if (!Data->LoadDataSet(line, item, ReadOptionsFrom(Globals)))
         return;
     DataLoaded = true;
     CurrentLineName = Data->GetDataSet(line)->LineName;
@@ -347,7 +347,7 @@ void TMainForm::RedrawSection(int index, bool isLineIndex, bool noSave)
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
     if (!noSave)
         ds->Annotations->Save();
-    Data->SelectLine(line);
+    Data->SelectLine(line, SectionStyleFrom(Globals));
     ShowSectionPicture(line);
 }
 
@@ -397,7 +397,7 @@ void TMainForm::Reload1Click()
     if (AEMDataSet *ds = Data->GetDataSet(central)) {
         ds->Section()->Loaded = false;
         ds->Reader.reset();
-        ds->Load(ds->Section(), Data->LineDirectionsFromTable, false);
+        ds->Load(ds->Section(), Data->LineDirectionsFromTable, false, ReadOptionsFrom(Globals));
     }
     MarkAllSectionsForRedraw();
     RedrawSections(false);

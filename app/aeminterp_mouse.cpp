@@ -193,13 +193,13 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
             AEMDataSet *ds = Data->GetDataSet(other);
             if (other == line || !ds || !ds->Active || !pressed)
                 continue;
-            Data->SelectLine(other);
+            Data->SelectLine(other, SectionStyleFrom(Globals));
             pressed->Interp->Draw(ds->SectionImage, *ds->Section(), false, true);
             ShowSectionPicture(other);
         }
     }
     if (fx.DrawSurfaces)
-        Data->DrawInterpLines(line, Editing().AutoInterpolate);
+        Data->DrawInterpLines(line, Editing().AutoInterpolate, SectionStyleFrom(Globals));
     if (!fx.DistanceText.empty())
         StatusPanels[1]->setText(ToUi(fx.DistanceText));
     if (fx.Zoom) {

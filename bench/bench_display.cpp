@@ -65,7 +65,7 @@ struct ElevenSections {
         data.ProjectFolder = ElevenLines;
         for (int i = 0; i < 11; ++i) {
             data.AddDataSet("L" + std::to_string(1000 + 10 * i) + ".cdi");
-            data.LoadDataSet(i, data.ItemText(i));
+            data.LoadDataSet(i, data.ItemText(i), ReadOptionsFrom(Globals));
             images.emplace_back(1200, 500, QImage::Format_RGB32);
             caches.emplace_back();
         }

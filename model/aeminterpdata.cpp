@@ -8,6 +8,7 @@
 #include "model/interpline.h"
 #include "model/inversionrecords.h"
 #include "model/modelsection.h"
+#include "model/sectiondrawing.h"
 
 #include <QPainter>
 
@@ -48,7 +49,8 @@ ModelSection *AEMDataSet::Section() const
     return Sections[0].get();
 }
 
-bool AEMDataSet::Load(ModelSection *section, bool useLineDirections, bool keepReader)
+bool AEMDataSet::Load(ModelSection *section, bool useLineDirections, bool keepReader,
+                      const SectionReadOptions &options)
 {
     if (!section || section->Loaded)
         return Loaded;
@@ -63,8 +65,8 @@ bool AEMDataSet::Load(ModelSection *section, bool useLineDirections, bool keepRe
     auto reader = std::make_unique<AEMDB>(FilePath);
     reader->SetControlID(Control->ControlID);
     reader->SetModelID(Control->ModelID);
-    reader->SetSampleInterval(Globals.DBSampleInterval);
-    const bool ok = reader->LoadLine(section);
+    reader->SetSampleInterval(options.SampleInterval);
+    const bool ok = reader->LoadLine(section, options.Files);
     section->Loaded = ok;
     Loaded = ok;
     section->ComputeExtents();
@@ -152,7 +154,7 @@ void AEMData::Clear(bool dropNames)
         l.DataSet.reset();
 }
 
-bool AEMData::LoadDataSet(int i, const std::string &path)
+bool AEMData::LoadDataSet(int i, const std::string &path, const SectionReadOptions &options)
 {
     AEMDataSet *ds = GetDataSet(i);
     if (!ds)
@@ -161,7 +163,7 @@ bool AEMData::LoadDataSet(int i, const std::string &path)
     ds->Active = true;
     ds->FilePath = FullPath(path);
     section->FilePath = ds->FilePath;
-    ds->Load(section, LineDirectionsFromTable, false);
+    ds->Load(section, LineDirectionsFromTable, false, options);
     if (!ds->Loaded)
         return false;
     ds->LineName = section->LineName;
@@ -219,38 +221,39 @@ bool AEMData::LoadAnnotations(int i)
     return true;
 }
 
-void AEMData::SelectLine(int i)
+void AEMData::SelectLine(int i, const SectionStyle &style)
 {
     AEMDataSet *ds = GetDataSet(i);
     if (!ds)
         return;
     if (!ViewWindowSet) {
         ds->Sections[0]->StationViewSet = false;
-        DrawSection(i, LogResistivity);
+        DrawSection(i, LogResistivity, style);
         TakeViewWindow(i); // the first line drawn defines the shared window
     }
     ViewWindowSet = true;
     ds->Sections[0]->StationViewSet = true;
     SetViewWindow(i);
-    DrawSection(i, LogResistivity);
-    DrawInterpLines(i, false);
+    DrawSection(i, LogResistivity, style);
+    DrawInterpLines(i, false, style);
     DrawAnnotations(i);
-    DrawColourBars(i);
+    DrawColourBars(i, style);
 }
 
-void AEMData::DrawSection(int i, bool logResistivity)
+void AEMData::DrawSection(int i, bool logResistivity, const SectionStyle &style)
 {
     AEMDataSet *ds = GetDataSet(i);
     if (!ds)
         return;
     ds->DrawResult1 = 0;
     if (ds->Active)
-        ds->DrawResult2 = ds->Section()->Draw(ds->SectionImage, ds->SecondImage, logResistivity);
+        ds->DrawResult2 =
+            PaintSection(*ds->Section(), ds->SectionImage, ds->SecondImage, logResistivity, style);
     else
         ds->ClearImage();
 }
 
-void AEMData::DrawInterpLines(int i, bool onlyOriginal)
+void AEMData::DrawInterpLines(int i, bool onlyOriginal, const SectionStyle &style)
 {
     AEMDataSet *ds = GetDataSet(i);
     if (!ds)
@@ -272,12 +275,12 @@ void AEMData::DrawInterpLines(int i, bool onlyOriginal)
     ds->Interp->Colour = InterpLayer.Colours[InterpLayer.Current];
 
     InterpLine *grid = first.GridSurfaceLine.get();
-    const bool gridOn = Globals.GridSurfaceOn && grid;
+    const bool gridOn = style.GridSurfaceOn && grid;
     if (gridOn) {
-        const bool stale = grid->CountNodes() == 0 || grid->FileName != Globals.GridSurfaceFile;
-        if (stale && FileExists(Globals.GridSurfaceFile))
-            grid->LoadGrid(Globals.GridSurfaceFile, first);
-        grid->Colour = Globals.GridSurfaceColour;
+        const bool stale = grid->CountNodes() == 0 || grid->FileName != style.GridSurfaceFile;
+        if (stale && FileExists(style.GridSurfaceFile))
+            grid->LoadGrid(style.GridSurfaceFile, first);
+        grid->Colour = style.GridSurfaceColour;
         grid->ShowNodes = 0;
     }
     auto drawWorking = [&] {
@@ -288,14 +291,14 @@ void AEMData::DrawInterpLines(int i, bool onlyOriginal)
         if (gridOn)
             grid->Draw(ds->SectionImage, first, true, false);
     };
-    if (Globals.GridDisplayOrder == 0) {
+    if (style.GridDisplayOrder == 0) {
         drawWorking();
         drawGrid();
     } else {
         drawGrid();
         drawWorking();
     }
-    if (Globals.ShowSystemHeight && first.FlightHeightLine)
+    if (style.ShowSystemHeight && first.FlightHeightLine)
         first.FlightHeightLine->Draw(ds->SectionImage, first, true, true);
 }
 
@@ -310,11 +313,11 @@ void AEMData::DrawAnnotations(int i)
             static_cast<int16_t>(ds->Annotations->Draw(ds->SectionImage, *ds->Sections[0]));
 }
 
-void AEMData::DrawColourBars(int i)
+void AEMData::DrawColourBars(int i, const SectionStyle &style)
 {
     AEMDataSet *ds = GetDataSet(i);
-    if (ds && ColourBarsEnabled(Globals.ColourBars))
-        ds->Section()->DrawValueBars(ds->SectionImage);
+    if (ds && ColourBarsEnabled(style.ColourBars))
+        PaintValueBars(*ds->Section(), ds->SectionImage, style);
 }
 
 void AEMData::SetViewWindow(int i)

@@ -2,6 +2,8 @@
 // The loaded project (AEMData) and its flight lines (AEMDataSet). A line is listed when the project
 // folder is scanned and read from its data file the first time it is displayed.
 
+#include "model/sectionstyle.h"
+
 #include <QImage>
 
 #include <array>
@@ -24,9 +26,11 @@ public:
     AEMDataSet(const AEMDataSet &) = delete;
     AEMDataSet &operator=(const AEMDataSet &) = delete;
 
-    // Loads the line's data file into the section once; returns the loaded flag. keepReader keeps
-    // the file's reader open afterwards (for the inversion set-up's writers).
-    bool Load(ModelSection *section, bool useLineDirections, bool keepReader);
+    // Loads the line's data file into the section once, read with the options given; returns the
+    // loaded flag. keepReader keeps the file's reader open afterwards (for the inversion set-up's
+    // writers).
+    bool Load(ModelSection *section, bool useLineDirections, bool keepReader,
+              const SectionReadOptions &options);
     // Back to not loaded, closing a kept reader; the section's data stay until the next load
     // replaces them.
     bool Unload();
@@ -78,18 +82,19 @@ public:
     void AddDataSet(const std::string &name);
     // Deletes every data set; unless dropNames the bare names stay listed without data sets.
     void Clear(bool dropNames);
-    // Loads line i from path with its interpretation and annotation files.
-    bool LoadDataSet(int i, const std::string &path);
+    // Loads line i from path, read with the options given, with its interpretation and annotation
+    // files.
+    bool LoadDataSet(int i, const std::string &path, const SectionReadOptions &options);
     // True when the current surface's file was read.
     bool LoadInterpretation(int i, bool saveAfterLoad);
     bool LoadAnnotations(int i);
 
-    // Draws line i with its overlays into its section image.
-    void SelectLine(int i);
-    void DrawSection(int i, bool logResistivity);
-    void DrawInterpLines(int i, bool onlyOriginal);
+    // Draws line i in the style given with its overlays into its section image.
+    void SelectLine(int i, const SectionStyle &style);
+    void DrawSection(int i, bool logResistivity, const SectionStyle &style);
+    void DrawInterpLines(int i, bool onlyOriginal, const SectionStyle &style);
     void DrawAnnotations(int i);
-    void DrawColourBars(int i);
+    void DrawColourBars(int i, const SectionStyle &style);
     void SetViewWindow(int i);
     void TakeViewWindow(int i);
     void InvalidateHistograms();

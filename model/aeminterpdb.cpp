@@ -308,8 +308,15 @@ bool AEMDB::LoadLineRows(LineRows &line)
         line.Stations.push_back(StationFromRow(row, line, timesTaken));
         return true;
     });
-    if (!read) {
+    if (!read && line.Stations.empty()) {
         Report("The stations of line " + LineName + " could not be read. " + store_->LastError());
+        return false;
+    }
+    if (!read) {
+        const size_t n = line.Stations.size();
+        Report("The read of line " + LineName + " from " + FileName + " was incomplete: it stopped after " +
+               std::to_string(n) + (n == 1 ? " station" : " stations") +
+               ", which are shown; the stations after them are missing.\n" + store_->LastError());
         return false;
     }
     return true;

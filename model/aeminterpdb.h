@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CDI;
 class ModelSection;
 
 enum class WriteStatus {
@@ -55,8 +56,11 @@ public:
     // way (the message says why; the rows read before the failure stay in line).
     bool LoadLineRows(LineRows &line);
     // Fills the section from the line's file: an inversion database (with the decays of a ".tem" file
-    // beside it), or a section file by its extension. Returns the load result; the line name is
-    // taken from what was read.
+    // beside it), or a section file by its extension, read with the options given. Returns the load
+    // result (for a database read that failed part-way: whether any station was read); the line name
+    // is taken from what was read.
+    bool LoadLine(ModelSection *section, const CDI &options);
+    // The same with the options of the display settings.
     bool LoadLine(ModelSection *section);
     // Refills the controls, initial models and runs. False when the database is not connected.
     bool LoadRuns(ModelControl *control);

@@ -3,10 +3,13 @@
 
 #include "core/myutils_files.h"
 #include "model/aeminterpdb.h"
+#include "model/cdireader.h"
+#include "model/flatreader.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "model/sectionrows.h"
 #include "model/temlinerows.h"
+#include "model/temreader.h"
 #include "tables/filegrid.h"
 #include "tables/textcase.h"
 
@@ -43,6 +46,11 @@ bool ReadTemDataFile(const std::string &fileName, LineRows &line)
 
 bool AEMDB::LoadLine(ModelSection *section)
 {
+    return LoadLine(section, Globals.CDISettings);
+}
+
+bool AEMDB::LoadLine(ModelSection *section, const CDI &cdi)
+{
     if (!section)
         return false;
     if (IsDatabase) {
@@ -51,10 +59,11 @@ bool AEMDB::LoadLine(ModelSection *section)
         LineRows line;
         const bool read = LoadLineRows(line);
         LineName = line.LineName;
-        // The stations read before a failure are shown; the result still says the line is incomplete.
+        // The stations read before a failure are shown (the message has said the read was incomplete):
+        // a line that stops part-way is loaded with what it has, not hidden whole.
         FillSectionFromRows(*section, std::move(line), false);
-        section->LoadTEMDecays();
-        return read;
+        ReadTEMDecays(*section, section->FilePath);
+        return read || !section->Stations.empty();
     }
     if (!AnsiFileExists(FileName))
         return false; // the constructor has said so
@@ -63,12 +72,11 @@ bool AEMDB::LoadLine(ModelSection *section)
     section->FileExtension = extension;
     bool result = false;
     if (SameText(extension, ".cdi")) {
-        section->FilePath = FileName;
-        const CDI &cdi = Globals.CDISettings;
         if (cdi.Style == 0)
-            result = cdi.RLBottomOfLayer ? section->LoadCDIDepth() : section->LoadCDI();
+            result = cdi.RLBottomOfLayer ? ReadCDIDepth(*section, FileName, cdi)
+                                         : ReadCDI(*section, FileName, cdi);
         else
-            result = section->LoadCDIFlat();
+            result = ReadCDIFlat(*section, FileName, cdi);
         LineName = section->LineName;
     } else if (SameText(extension, ".tem")) {
         LineRows line;

@@ -1,10 +1,14 @@
 #include "model/modelsection.h"
 
 #include "core/inlines.h"
+#include "model/cdireader.h"
 #include "model/emprofile.h"
+#include "model/flatreader.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/linedirections.h"
+#include "model/sectiondrawing.h"
+#include "model/temreader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,9 +151,14 @@ void ModelSection::ComputeExtents()
         }
         for (size_t k = 0; k < s.Layers.size(); ++k) {
             const layerDef &layer = s.Layers[k];
-            if (layer.Thickness > 0)
+            // A NaN or infinite number from a file is no value: in a range it would leave every
+            // other value at one end of the colour scale.
+            if (layer.Thickness > 0 && std::isfinite(layer.TopRL - layer.Thickness))
                 MinRL = std::min(MinRL, layer.TopRL - layer.Thickness);
-            MaxRL = std::max(MaxRL, layer.TopRL);
+            if (std::isfinite(layer.TopRL))
+                MaxRL = std::max(MaxRL, layer.TopRL);
+            if (!std::isfinite(layer.Resistivity))
+                continue;
             MinRes = std::min(MinRes, layer.Resistivity);
             MaxRes = std::max(MaxRes, layer.Resistivity);
             MinLogRes = std::min(MinLogRes, layer.LogResistivity);
@@ -270,7 +279,7 @@ float ModelSection::StationPosition(int32_t station, float &east, float &north) 
             continue;
         const modelStation &base = a.Station < b.Station ? a : b;
         const modelStation &other = a.Station < b.Station ? b : a;
-        const double d = station - base.Station;
+        const double d = static_cast<double>(station) - base.Station;
         const double dx = other.East - base.East, dy = other.North - base.North;
         const double len = NonZero(std::sqrt(dx * dx + dy * dy), 0.0001);
         east = static_cast<float>(base.East + dx / len * d);
@@ -496,4 +505,39 @@ std::vector<std::string> ModelSection::GetFieldNames() const
     return names;
 }
 
-// The layout and drawing are in modelsection_draw.cpp.
+// ---- Reading and drawing with the display settings ----
+
+bool ModelSection::LoadCDI()
+{
+    return ReadCDI(*this, FilePath, Globals.CDISettings);
+}
+
+bool ModelSection::LoadCDIDepth()
+{
+    return ReadCDIDepth(*this, FilePath, Globals.CDISettings);
+}
+
+bool ModelSection::LoadCDIFlat()
+{
+    return ReadCDIFlat(*this, FilePath, Globals.CDISettings);
+}
+
+void ModelSection::LoadTEMDecays()
+{
+    ReadTEMDecays(*this, FilePath);
+}
+
+void ModelSection::LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut)
+{
+    LayOutSection(*this, width, height, SectionStyleFrom(Globals), laidOut);
+}
+
+int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
+{
+    return PaintSection(*this, image, second, logResistivity, SectionStyleFrom(Globals));
+}
+
+void ModelSection::DrawValueBars(QImage &image)
+{
+    PaintValueBars(*this, image, SectionStyleFrom(Globals));
+}

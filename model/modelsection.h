@@ -148,6 +148,8 @@ public:
     std::vector<std::string> GetFieldNames() const;
 
     // ---- Readers of section files (the file path set first); each returns the loaded flag ----
+    // These read with the options of the display settings; cdireader.h, flatreader.h and temreader.h
+    // take the path and the options.
     // One row per station and layer, the RL at each layer's top; columns found by their titles.
     bool LoadCDI();
     // One row per station and layer, RL and Depth at each layer's bottom.
@@ -167,14 +169,9 @@ public:
     void MovingAverage(int32_t n);
 
     // ---- Drawing ----
-    // Pixel place, size and colours of every station and layer for an image of that size.
-    // laidOut, when given, is called with each station index once that station is laid out.
+    // These draw in the style of the display settings; sectiondrawing.h takes the style.
     void LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut = {});
-    // Draws the section into image. While the section needs no redraw and second holds a picture of
-    // the same size, that picture is copied instead. Afterwards second holds the picture without
-    // overlays. Returns the number of stations drawn.
     int Draw(QImage &image, QImage &second, bool logResistivity);
-    // Draws the value bars (conductance, RMS error, time constant) above the section.
     void DrawValueBars(QImage &image);
     // Fills chart with the distribution of the (log) resistivities over the clip range in bins
     // classes, each bar in the colour of its class centre; the title is the line name. No bars for 0

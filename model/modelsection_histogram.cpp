@@ -1,7 +1,17 @@
-// The distribution of a section's resistivities as coloured bars.
+// The distribution of a section's resistivities as coloured bars, and the histogram-equalisation
+// tables of the colouring.
 
+#include "core/inlines.h"
 #include "grids/barchart.h"
 #include "model/modelsection.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+constexpr int TableBins = GridHistogram::Bins;
+} // namespace
 
 void ModelSection::PlotHistogram(BarChart &chart, int32_t bins, bool useLog)
 {
@@ -41,4 +51,104 @@ void ModelSection::PlotHistogram(BarChart &chart, int32_t bins, bool useLog)
     }
     chart.title = LineName;
     chart.bottom = {lo, hi, false};
+}
+
+bool ModelSection::EqualiseHistogram(float fraction)
+{
+    return EqualiseTable(false, fraction);
+}
+
+bool ModelSection::EqualiseLogHistogram(float fraction)
+{
+    return EqualiseTable(true, fraction);
+}
+
+bool ModelSection::EqualiseTable(bool log, float fraction)
+{
+    float min = log ? ClipMinLogRes : MinRes;
+    float max = log ? ClipMaxLogRes : MaxRes;
+    std::array<float, 2> &from = log ? logTableFrom_ : linearTableFrom_;
+    if (!HistogramValid)
+        linearTableFrom_ = logTableFrom_ = {std::nanf(""), std::nanf("")};
+    // Built once for its range: drawing after drawing reuses the table.
+    if (HistogramValid && from[0] == min && from[1] == max)
+        return true;
+    if (Stations.empty() || min > max) {
+        HistogramValid = false;
+        return false;
+    }
+    GridHistogram &h = log ? LogHistogram : LinearHistogram;
+    auto &table = h.Values;
+    auto &cumulative = h.Cumulative;
+    h.Min = min;
+    h.Max = max;
+    if (min == max) { // no spread to equalise: levels follow the bins
+        for (int i = 0; i < TableBins; ++i)
+            table[static_cast<size_t>(i)] = i;
+        h.Counts.fill(0);
+        cumulative.fill(0);
+    } else {
+        int64_t total = 0;
+        for (int pass = 1;; ++pass) {
+            const double width = (static_cast<double>(max) - min) / TableBins;
+            table.fill(0);
+            h.Counts.fill(0);
+            cumulative.fill(0);
+            total = 0;
+            for (const modelStation &s : Stations)
+                for (const layerDef &l : s.Layers) {
+                    const float v = log ? l.LogResistivity : l.Resistivity;
+                    if (v > -1e32f && v >= min && v <= max) {
+                        const int bin = std::min(TruncSaturated<int>((v - min) / width) + 1, TableBins - 1);
+                        ++table[static_cast<size_t>(bin)];
+                        ++total;
+                    }
+                }
+            const int cut = TruncSaturated<int>(static_cast<double>(total / 100) * fraction);
+            if (cut <= 0 || pass >= 3)
+                break;
+            int64_t sum = table[1];
+            int low = 2;
+            for (; low < TableBins; ++low) {
+                sum += table[static_cast<size_t>(low)];
+                if (sum >= cut)
+                    break;
+            }
+            sum = table[TableBins - 1];
+            int high = TableBins - 2;
+            for (; high > 1; --high) {
+                sum += table[static_cast<size_t>(high)];
+                if (sum >= cut)
+                    break;
+            }
+            while (high - low < 1024) {
+                low = std::max(low - 1, 3);
+                high = std::min(high + 1, TableBins - 1);
+            }
+            if (high - low >= 2000)
+                break;
+            const float newMin = static_cast<float>((low - 1) * width + min);
+            max = static_cast<float>((high - 1) * width + min);
+            min = newMin;
+            h.Min = min;
+            h.Max = max;
+        }
+        if (total > 0) {
+            const double scale = total > 32000 ? 32000.0 / static_cast<double>(total) : 1.0;
+            cumulative[1] = TruncSaturated<int32_t>(table[1] * scale);
+            for (size_t i = 2; i < TableBins; ++i)
+                cumulative[i] = TruncSaturated<int32_t>(table[i] * scale + cumulative[i - 1]);
+            const int64_t top = cumulative[TableBins - 1];
+            if (top > 0)
+                for (size_t i = 1; i < TableBins; ++i) {
+                    cumulative[i] =
+                        static_cast<int32_t>(static_cast<int64_t>(cumulative[i]) * 4095 / top + 1);
+                    table[i] = cumulative[i];
+                }
+        }
+    }
+    h.OnFilled(FilePath);
+    from = {log ? ClipMinLogRes : MinRes, log ? ClipMaxLogRes : MaxRes};
+    HistogramValid = true;
+    return true;
 }

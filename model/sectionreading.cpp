@@ -1,10 +1,13 @@
 #include "model/sectionreading.h"
 
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 
 WantedCells::WantedCells(const std::vector<int> &columns)
 {
@@ -73,4 +76,71 @@ std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, 
     const std::string what =
         std::string(field) + " Field NOT found! - must have field titled \"" + std::string(title) + "\"";
     return depthLayout ? fileName + "\n: " + what : fileName + ":\n\t" + what;
+}
+
+FileDamage SectionFileDamage(const std::string &path)
+{
+    // The table reader looks at the file's start the same way.
+    constexpr size_t Probe = 65536;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(Probe, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(Probe));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (head.empty())
+        return FileDamage::Empty;
+    if (std::memchr(head.data(), 0, head.size()))
+        return FileDamage::Binary;
+    const bool whole = head.size() < Probe;
+    if (whole && head.find_first_of("\r\n") == std::string::npos)
+        return FileDamage::CutInTitleRow;
+    return FileDamage::None;
+}
+
+std::string DamageReason(FileDamage damage)
+{
+    switch (damage) {
+    case FileDamage::None: break;
+    case FileDamage::Empty: return "the file is empty";
+    case FileDamage::Binary: return "the file is not a text table (it holds binary data)";
+    case FileDamage::CutInTitleRow: return "the file ends within its title row and may be cut short";
+    }
+    return std::string();
+}
+
+bool StartReading(ModelSection &section, const std::string &path, bool refuseEmpty, FileDamage &damage)
+{
+    section.FilePath = path;
+    section.Loaded = false;
+    section.ExtentsComputed = false;
+    damage = FileDamage::None;
+    // A missing file is a failed load: the stations of an earlier load must not pass for this file's.
+    if (!AnsiFileExists(path))
+        return false;
+    section.ClearStations();
+    section.LayerCount = -1;
+    damage = SectionFileDamage(path);
+    if (damage == FileDamage::Binary || (refuseEmpty && damage == FileDamage::Empty)) {
+        ShowError(NoStationMessage(path, DamageReason(damage)));
+        return false;
+    }
+    return true;
+}
+
+std::string NoStationMessage(const std::string &fileName, const std::string &reason)
+{
+    return fileName + ":\nno station could be read: " + reason + ".";
+}
+
+std::string ColumnSettingsMessage(const std::string &fileName,
+                                  const std::vector<std::pair<std::string_view, int>> &settings, int columns)
+{
+    std::string wrong;
+    for (const auto &[name, value] : settings)
+        if (value < 0 || value >= columns)
+            wrong += "\n\"" + std::string(name) + "\" is " + std::to_string(value);
+    if (wrong.empty())
+        return wrong;
+    return fileName + ":\nthese column settings name no column of the file, whose rows have at most " +
+           std::to_string(columns) + (columns == 1 ? " column" : " columns") + " (numbered from 0):" + wrong +
+           "\nCheck the CDI options.";
 }

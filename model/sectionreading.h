@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class FileGrid;
@@ -46,11 +47,29 @@ public:
     }
     // "<file>: n rows ... were not read" when any were seen.
     void Report(const std::string &fileName) const;
+    bool Any() const { return count_ > 0; }
 
 private:
     int count_ = 0;
     int first_ = -1;
 };
+
+// Why a section file holds no table to read.
+enum class FileDamage { None, Empty, Binary, CutInTitleRow };
+FileDamage SectionFileDamage(const std::string &path);
+// "the file is empty" and so on; empty for None.
+std::string DamageReason(FileDamage damage);
+
+// What every reader does first: the section takes the path, is marked not loaded and, when the file
+// exists, emptied. False when the file is missing, or holds binary data (or nothing, with
+// refuseEmpty): the message then says so. damage receives what was seen of the file.
+bool StartReading(ModelSection &section, const std::string &path, bool refuseEmpty, FileDamage &damage);
+// "<file>:\nno station could be read: <reason>."
+std::string NoStationMessage(const std::string &fileName, const std::string &reason);
+// The column-number settings that name no column of a table whose widest row has that many cells,
+// as one message naming each setting and its value; empty when every one names a column.
+std::string ColumnSettingsMessage(const std::string &fileName,
+                                  const std::vector<std::pair<std::string_view, int>> &settings, int columns);
 
 // The message shown when a ".cdi" title search fails, filled safely (the path is never a format).
 std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, std::string_view field,

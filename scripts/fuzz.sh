@@ -41,6 +41,9 @@ printf '/ comment\nChannelFile:win.chn\nStn,Line,Easting,Northing,RL,C,Current,C
     >build-fuzz/tem
 printf 'Centre Width\n0.1 0.05\n0.2 x\n' >build-fuzz/chn
 seed fuzz_tem build-fuzz/tem build-fuzz/separator build-fuzz/chn
+printf '#' >build-fuzz/hash
+seed fuzz_overlays tests/fixtures/mapinfo/two.con
+seed fuzz_overlays build-fuzz/hash tests/fixtures/mapinfo/points.ipd
 
 status=0
 for target in "${targets[@]}"; do

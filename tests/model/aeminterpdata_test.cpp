@@ -59,7 +59,7 @@ TEST_F(ProjectTest, ListedLinesHaveDataSetsButNoDataUntilLoaded)
     EXPECT_EQ(data.ItemText(0), "L1.cdi");
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(data.IsValid(i));
-    EXPECT_FALSE(data.LoadDataSet(0, "L1.cdi"));
+    EXPECT_FALSE(data.LoadDataSet(0, "L1.cdi", ReadOptionsFrom(Globals)));
     data.Clear(true);
     EXPECT_EQ(data.LineCount(), 0);
 }
@@ -69,8 +69,8 @@ TEST_F(ProjectTest, AFileThatCannotBeReadLeavesTheLineListedAndNotLoaded)
     data.AddDataSet("gone.cdi");
     data.AddDataSet("L1.xyz");
     Touch("L1.xyz");
-    EXPECT_FALSE(data.LoadDataSet(0, "gone.cdi"));
-    EXPECT_FALSE(data.LoadDataSet(1, "L1.xyz"));
+    EXPECT_FALSE(data.LoadDataSet(0, "gone.cdi", ReadOptionsFrom(Globals)));
+    EXPECT_FALSE(data.LoadDataSet(1, "L1.xyz", ReadOptionsFrom(Globals)));
     ASSERT_EQ(data.LineCount(), 2);
     for (int i = 0; i < 2; ++i) {
         AEMDataSet &line = *data.GetDataSet(i);
@@ -89,14 +89,14 @@ TEST_F(ProjectTest, AKeptReaderBlocksAReloadUntilItIsClosed)
     data.AddDataSet("L1.xyz");
     AEMDataSet &line = *data.GetDataSet(0);
     line.FilePath = Touch("L1.xyz");
-    line.Load(line.Section(), false, false);
+    line.Load(line.Section(), false, false, ReadOptionsFrom(Globals));
     EXPECT_EQ(line.Reader, nullptr);
-    line.Load(line.Section(), false, true);
+    line.Load(line.Section(), false, true, ReadOptionsFrom(Globals));
     ASSERT_NE(line.Reader, nullptr);
     EXPECT_EQ(line.Reader->FileName, line.FilePath);
     // While a reader is held the file is not read again; the data set closes it when deleted.
     line.Section()->LineName = "kept";
-    line.Load(line.Section(), false, true);
+    line.Load(line.Section(), false, true, ReadOptionsFrom(Globals));
     EXPECT_EQ(line.Section()->LineName, "kept");
     data.Clear(true);
 }
@@ -130,7 +130,7 @@ TEST_F(ProjectTest, TheFirstLineDrawnSetsTheViewWindowThatLaterLinesTake)
     first.ViewMinStation = 1000;
     first.ViewMaxStation = 9000;
     EXPECT_FALSE(data.ViewWindowSet);
-    data.SelectLine(0);
+    data.SelectLine(0, SectionStyleFrom(Globals));
     EXPECT_TRUE(data.ViewWindowSet);
     EXPECT_FLOAT_EQ(data.ViewMinRL, -300);
     EXPECT_FLOAT_EQ(data.ViewMaxStation, 9000);
@@ -141,7 +141,7 @@ TEST_F(ProjectTest, TheFirstLineDrawnSetsTheViewWindowThatLaterLinesTake)
     second.ViewMaxRL = 50;
     second.ViewMinStation = 1;
     second.ViewMaxStation = 2;
-    data.SelectLine(1);
+    data.SelectLine(1, SectionStyleFrom(Globals));
     EXPECT_FLOAT_EQ(second.ViewMinRL, -300);
     EXPECT_FLOAT_EQ(second.ViewMaxRL, 120);
     EXPECT_EQ(second.ViewMinStation, 1000);
@@ -195,7 +195,7 @@ TEST_F(ProjectTest, OnlyTheLineUnderTheCursorIsMarkedAndInactiveLinesDrawBlack)
     line.SectionImage = QImage(20, 10, QImage::Format_RGB32);
     line.SectionImage.fill(Qt::white);
     line.Active = false;
-    data.DrawSection(2, false);
+    data.DrawSection(2, false, SectionStyleFrom(Globals));
     EXPECT_EQ(line.SectionImage.pixel(5, 5), qRgb(0, 0, 0));
     line.SectionImage.fill(Qt::white);
     data.DrawCursorLine(10, 2);

@@ -22,7 +22,7 @@ TEST(DemoProject, EveryLineLoadsWithTheDefaultOptions)
         data.AddDataSet("L" + std::to_string(line) + ".cdi");
     for (int i = 0; i < data.LineCount(); ++i) {
         SCOPED_TRACE(data.ItemText(i));
-        ASSERT_TRUE(data.LoadDataSet(i, data.ItemText(i)));
+        ASSERT_TRUE(data.LoadDataSet(i, data.ItemText(i), ReadOptionsFrom(Globals)));
         const ModelSection &s = *data.GetDataSet(i)->Section();
         EXPECT_EQ(s.LineName, std::to_string(1000 + 10 * i));
         EXPECT_EQ(s.Stations.size(), 300u);

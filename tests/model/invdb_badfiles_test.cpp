@@ -2,6 +2,7 @@
 // and nothing is loaded or written.
 
 #include "model/aeminterpdb.h"
+#include "model/modelsection.h"
 #include "tests/model/invdbfixture.h"
 #include "tests/support/scriptedinteraction.h"
 
@@ -156,4 +157,73 @@ TEST(InversionDatabaseBadFiles, AMissingSectionFileIsReportedByItsOwnWords)
     EXPECT_FALSE(aem.IsConnected());
     EXPECT_EQ(ui.Texts("error"),
               std::vector<std::string>{"ERR # 666 - Oh no!!! - TEM File does not exist" + path});
+}
+
+namespace {
+
+// The store of a database whose station rows break off after a few, as a damaged file or a lost
+// network folder does; everything else is read from the real store.
+class BreaksOff final : public StoreView {
+public:
+    BreaksOff(std::unique_ptr<InversionStore> inner, int rows)
+        : StoreView(*inner), owned_(std::move(inner)), rows_(rows)
+    {
+    }
+    const std::string &LastError() const override { return error_; }
+    bool Select(const StoreQuery &q, const RowHandler &h) override
+    {
+        if (q.Table != "Station Inversions")
+            return inner_.Select(q, h);
+        int seen = 0;
+        inner_.Select(q, [&](std::span<const StoreValue> row) { return seen++ < rows_ && h(row); });
+        error_ = "database disk image is malformed";
+        return false;
+    }
+
+private:
+    std::unique_ptr<InversionStore> owned_;
+    int rows_;
+    std::string error_;
+};
+
+} // namespace
+
+TEST(InversionDatabaseBadFiles, ALineWhoseReadBreaksOffShowsTheStationsReadAndSaysItIsIncomplete)
+{
+    InversionFixture db;
+    db.Create();
+    for (int i = 1; i <= 5; ++i) {
+        StationSpec s;
+        s.ID = i;
+        s.Station = 100 * i;
+        s.Layers = {LayerRecord(0, 10, 50)};
+        db.AddStation(s);
+    }
+    db.Close();
+    struct Case {
+        int rows; // read before the break
+        bool loads;
+        std::vector<int32_t> stations;
+        const char *said;
+    } cases[] = {
+        {3, true, {100, 200, 300}, "was incomplete: it stopped after 3 stations"},
+        {1, true, {100}, "was incomplete: it stopped after 1 station,"},
+        {0, false, {}, "could not be read"},
+    };
+    for (const Case &c : cases) {
+        ScriptedInteraction ui;
+        std::string error;
+        AEMDB aem(db.Path(), std::make_unique<BreaksOff>(OpenInversionStore(db.Path(), error), c.rows));
+        ModelSection section;
+        EXPECT_EQ(aem.LoadLine(&section), c.loads) << c.rows;
+        std::vector<int32_t> stations;
+        for (const modelStation &s : section.Stations)
+            stations.push_back(s.Station);
+        EXPECT_EQ(stations, c.stations) << c.rows;
+        ASSERT_EQ(ui.Texts("error").size(), 1u) << c.rows;
+        const std::string text = ui.Texts("error")[0];
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_NE(text.find("L1010"), std::string::npos) << text;
+        EXPECT_NE(text.find("database disk image is malformed"), std::string::npos) << text;
+    }
 }

@@ -29,6 +29,33 @@ struct StationSpec {
     std::int64_t NumIterations = 5;
 };
 
+// A read-only view of another store: every read passes through and every write is refused. Tests
+// derive from it to change what one read gives.
+class StoreView : public InversionStore {
+public:
+    explicit StoreView(InversionStore &inner) : inner_(inner) {}
+    const std::string &Path() const override { return inner_.Path(); }
+    bool ReadOnly() const override { return true; }
+    const std::string &LastError() const override { return inner_.LastError(); }
+    std::vector<std::string> Tables() override { return inner_.Tables(); }
+    std::vector<ColumnInfo> Columns(const std::string &t) override { return inner_.Columns(t); }
+    std::vector<IndexInfo> Indexes(const std::string &t) override { return inner_.Indexes(t); }
+    std::int64_t RowCount(const std::string &t) override { return inner_.RowCount(t); }
+    bool Select(const StoreQuery &q, const RowHandler &h) override { return inner_.Select(q, h); }
+    bool BeginWrite() override { return false; }
+    bool CommitWrite() override { return false; }
+    void RollbackWrite() override {}
+    std::int64_t Update(const std::string &, const std::vector<StoreAssignment> &,
+                        const std::vector<StoreCondition> &) override
+    {
+        return -1;
+    }
+    bool Insert(const std::string &, const std::vector<StoreAssignment> &) override { return false; }
+
+protected:
+    InversionStore &inner_;
+};
+
 class InversionFixture {
 public:
     InversionFixture() : path_(dir_.filePath(QStringLiteral("L1010.mdb")).toStdString()) {}

@@ -206,7 +206,7 @@ TEST_F(LoadLine, ProjectLineLoadsThroughItsDataSet)
     AEMData data;
     data.ProjectFolder = Folder();
     data.AddDataSet("top.cdi");
-    ASSERT_TRUE(data.LoadDataSet(0, "top.cdi"));
+    ASSERT_TRUE(data.LoadDataSet(0, "top.cdi", ReadOptionsFrom(Globals)));
     AEMDataSet &line = *data.GetDataSet(0);
     EXPECT_TRUE(line.Loaded);
     EXPECT_EQ(line.LineName, "L5");
@@ -218,11 +218,11 @@ TEST_F(LoadLine, ProjectLineLoadsThroughItsDataSet)
     EXPECT_EQ(line.Reader, nullptr);
 
     // Loaded once: a second load returns at once with the same section.
-    EXPECT_TRUE(line.Load(line.Section(), false, false));
+    EXPECT_TRUE(line.Load(line.Section(), false, false, ReadOptionsFrom(Globals)));
     // Unload, then load again, keeping the reader for the writers.
     EXPECT_FALSE(line.Unload());
     line.Section()->Loaded = false;
-    EXPECT_TRUE(line.Load(line.Section(), false, true));
+    EXPECT_TRUE(line.Load(line.Section(), false, true, ReadOptionsFrom(Globals)));
     EXPECT_NE(line.Reader, nullptr);
     EXPECT_FALSE(line.Unload());
     EXPECT_EQ(line.Reader, nullptr);
@@ -236,7 +236,7 @@ TEST_F(LoadLine, ProjectLineWithAMissingColumnStaysUnloaded)
     AEMData data;
     data.ProjectFolder = Folder();
     data.AddDataSet("bad.cdi");
-    EXPECT_FALSE(data.LoadDataSet(0, "bad.cdi"));
+    EXPECT_FALSE(data.LoadDataSet(0, "bad.cdi", ReadOptionsFrom(Globals)));
     EXPECT_FALSE(data.GetDataSet(0)->Loaded);
     ASSERT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_EQ(ui.Texts("error")[0],
@@ -259,7 +259,7 @@ TEST(LoadLineDatabase, ProjectLineLoadsFromItsDatabase)
     AEMData data;
     data.ProjectFolder = db.Folder();
     data.AddDataSet("L1010.mdb");
-    ASSERT_TRUE(data.LoadDataSet(0, "L1010.mdb"));
+    ASSERT_TRUE(data.LoadDataSet(0, "L1010.mdb", ReadOptionsFrom(Globals)));
     const AEMDataSet &line = *data.GetDataSet(0);
     EXPECT_EQ(line.LineName, "L1010");
     EXPECT_EQ(StationNumbers(*line.Section()), (std::vector<int32_t>{100, 200, 300}));

@@ -54,34 +54,17 @@ std::string Hex(std::span<const std::uint8_t> bytes)
 
 // The Access file's own system tables hold long binary values over several pages; a view of the
 // file that lists one of them as a table lets the copy be checked on real BLOBs.
-class WithSystemTable final : public InversionStore {
+class WithSystemTable final : public StoreView {
 public:
-    WithSystemTable(InversionStore &inner, std::string table) : inner_(inner), table_(std::move(table)) {}
-    const std::string &Path() const override { return inner_.Path(); }
-    bool ReadOnly() const override { return true; }
-    const std::string &LastError() const override { return inner_.LastError(); }
+    WithSystemTable(InversionStore &inner, std::string table) : StoreView(inner), table_(std::move(table)) {}
     std::vector<std::string> Tables() override
     {
         auto tables = inner_.Tables();
         tables.push_back(table_);
         return tables;
     }
-    std::vector<ColumnInfo> Columns(const std::string &t) override { return inner_.Columns(t); }
-    std::vector<IndexInfo> Indexes(const std::string &t) override { return inner_.Indexes(t); }
-    std::int64_t RowCount(const std::string &t) override { return inner_.RowCount(t); }
-    bool Select(const StoreQuery &q, const RowHandler &h) override { return inner_.Select(q, h); }
-    bool BeginWrite() override { return false; }
-    bool CommitWrite() override { return false; }
-    void RollbackWrite() override {}
-    std::int64_t Update(const std::string &, const std::vector<StoreAssignment> &,
-                        const std::vector<StoreCondition> &) override
-    {
-        return -1;
-    }
-    bool Insert(const std::string &, const std::vector<StoreAssignment> &) override { return false; }
 
 private:
-    InversionStore &inner_;
     std::string table_;
 };
 

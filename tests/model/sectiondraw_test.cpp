@@ -29,7 +29,7 @@ protected:
         Globals.SectionBG1 = Background;
         data_.ProjectFolder = std::string(KORVEL_SOURCE_DIR) + "/examples/demo";
         data_.AddDataSet("L1000.cdi");
-        ASSERT_TRUE(data_.LoadDataSet(0, data_.ItemText(0)));
+        ASSERT_TRUE(data_.LoadDataSet(0, data_.ItemText(0), ReadOptionsFrom(Globals)));
         section_ = data_.GetDataSet(0)->Section();
         image_ = QImage(900, 500, QImage::Format_RGB32);
     }

@@ -85,7 +85,7 @@ void SaveInALoop(const std::string &folder)
     AEMData data;
     data.ProjectFolder = folder;
     data.AddDataSet("L1000.cdi");
-    if (!data.LoadDataSet(0, data.ItemText(0)))
+    if (!data.LoadDataSet(0, data.ItemText(0), ReadOptionsFrom(Globals)))
         return;
     AEMDataSet &ds = *data.GetDataSet(0);
     int version = 0;

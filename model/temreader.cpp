@@ -1,5 +1,4 @@
-// The measured decays of a section: the ".tem" table beside the section file, read with the channel
-// times of its ".chn" file.
+#include "model/temreader.h"
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
@@ -96,13 +95,13 @@ void ReadDecays(ModelSection &section, const std::string &temFile)
 
 } // namespace
 
-void ModelSection::LoadTEMDecays()
+void ReadTEMDecays(ModelSection &section, const std::string &sectionFile)
 {
-    const std::string temFile = CompanionTem(FilePath);
-    if (temFile.empty() || !EMProfile)
+    const std::string temFile = CompanionTem(sectionFile);
+    if (temFile.empty() || !section.EMProfile)
         return;
     try {
-        ReadDecays(*this, temFile);
+        ReadDecays(section, temFile);
     } catch (const std::exception &e) {
         // What was read before stays; the section stays loaded.
         ShowError(temFile + ":\n" + e.what());

@@ -1,10 +1,9 @@
-// The two ".cdi" layouts with one row per station and layer, their columns found by title: the RL at
-// the top of each layer, or the RL and Depth at its bottom.
+#include "model/cdireader.h"
 
 #include "core/inlines.h"
-#include "core/myutils_files.h"
 #include "model/globalobject.h"
 #include "model/sectionreading.h"
+#include "model/temreader.h"
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
 #include "tables/textcase.h"
@@ -33,11 +32,14 @@ int FindTitle(const FileGrid &grid, const char *key, bool exact)
 // The columns in the order they are looked for; the first missing one is reported and ends the
 // search.
 std::optional<TitleColumns> FindColumns(const FileGrid &grid, const CDI &cdi, bool depthLayout,
-                                        const std::string &fileName)
+                                        const std::string &fileName, const std::string &damage)
 {
     TitleColumns c;
+    // A damaged file, or a column number that the title row does not have, says why the title is
+    // missing.
+    std::string why = damage.empty() ? std::string() : "\nNo section can be read: " + damage + ".";
     const auto missing = [&](std::string_view field, std::string_view title) {
-        ShowError(MissingColumnMessage(depthLayout, fileName, field, title));
+        ShowError(MissingColumnMessage(depthLayout, fileName, field, title) + why);
         return std::nullopt;
     };
     if ((c.Line = FindTitle(grid, "line", false)) < 0)
@@ -50,6 +52,10 @@ std::optional<TitleColumns> FindColumns(const FileGrid &grid, const CDI &cdi, bo
         // A column chosen by number must lie in the title row.
         if (cdi.DataLabelIDX >= 0 && cdi.DataLabelIDX < grid.CellCount(0))
             c.Data = cdi.DataLabelIDX;
+        else if (why.empty())
+            why = "\nThe setting \"CDI.DataLabelIDX\" is " + std::to_string(cdi.DataLabelIDX) +
+                  ", but the title row has " + std::to_string(grid.CellCount(0)) +
+                  " columns (numbered from 0); -1 finds the column by its title.";
     } else if ((c.Data = FindTitle(grid, "res", true)) < 0) {
         c.Data = FindTitle(grid, "con", false);
         c.DataByCon = c.Data >= 0;
@@ -103,18 +109,17 @@ float DepthLayoutResistivity(float v, bool conductivity, int dataType)
 // layer to the pending station (or starts one). Returns false (with the message shown) when the file
 // is missing or a column is not found.
 template <class StartFn, class RowFn>
-bool ReadLayerRows(ModelSection &section, bool depthLayout, StartFn &&startStation, RowFn &&addRow)
+bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cdi, bool depthLayout,
+                   StartFn &&startStation, RowFn &&addRow)
 {
-    section.Loaded = false;
-    section.ExtentsComputed = false;
-    if (!AnsiFileExists(section.FilePath))
+    // An empty file is left to the title search, which names the first title missing.
+    FileDamage damaged = FileDamage::None;
+    if (!StartReading(section, path, false, damaged))
         return false;
-    section.ClearStations();
-    section.LayerCount = -1;
-    const CDI &cdi = Globals.CDISettings;
-    const FileGrid grid(section.FilePath);
+    const std::string damage = DamageReason(damaged);
+    const FileGrid grid(path);
     section.ConductivityData = cdi.DataType == 0 || cdi.DataType == 1;
-    const auto columns = FindColumns(grid, cdi, depthLayout, section.FilePath);
+    const auto columns = FindColumns(grid, cdi, depthLayout, path, damage);
     if (!columns)
         return false;
     section.ConductivityData = section.ConductivityData || columns->DataByCon;
@@ -162,22 +167,25 @@ bool ReadLayerRows(ModelSection &section, bool depthLayout, StartFn &&startStati
             lineName = cells.Text(CLine);
     }
     finish();
-    shortRows.Report(section.FilePath);
+    shortRows.Report(path);
+    if (read.empty() && !shortRows.Any())
+        ShowMessage(
+            NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
+            "Section file", MessageKind::Warning);
     for (const modelStation &s : read)
         section.LayerCount = std::max<int16_t>(
             section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
     OrderStations(section, std::move(read));
     section.LineName = lineName;
     section.Loaded = true;
-    section.LoadTEMDecays();
+    ReadTEMDecays(section, path);
     return true;
 }
 
 } // namespace
 
-bool ModelSection::LoadCDI()
+bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi)
 {
-    const CDI &cdi = Globals.CDISettings;
     const int skip = std::max(cdi.StnSkip, 1);
     // Station n of the file (from 0) is read when n is a multiple of the station increment.
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
@@ -199,12 +207,11 @@ bool ModelSection::LoadCDI()
         s.Layers.emplace_back(rl, OpenBottom, cells.Number(CData), number);
         return true;
     };
-    return ReadLayerRows(*this, false, start, add);
+    return ReadLayerRows(section, path, cdi, false, start, add);
 }
 
-bool ModelSection::LoadCDIDepth()
+bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi)
 {
-    const CDI &cdi = Globals.CDISettings;
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
@@ -217,12 +224,12 @@ bool ModelSection::LoadCDIDepth()
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
         const auto number = static_cast<uint16_t>(std::min<size_t>(s.Layers.size() + 1, UINT16_MAX));
-        s.Layers.emplace_back(p.lastRL, depth - p.lastDepth,
-                              DepthLayoutResistivity(cells.Number(CData), ConductivityData, cdi.DataType),
-                              number);
+        s.Layers.emplace_back(
+            p.lastRL, depth - p.lastDepth,
+            DepthLayoutResistivity(cells.Number(CData), section.ConductivityData, cdi.DataType), number);
         p.lastRL = rl;
         p.lastDepth = depth;
         return true;
     };
-    return ReadLayerRows(*this, true, start, add);
+    return ReadLayerRows(section, path, cdi, true, start, add);
 }

@@ -1,12 +1,11 @@
-// The flat ".cdi" layout: one row per station, the conductivities of all its layers in a run of
-// columns given by index, the layer thickness constant, read from a column or growing downwards.
+#include "model/flatreader.h"
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
-#include "core/myutils_files.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/sectionreading.h"
+#include "model/temreader.h"
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
 
@@ -40,17 +39,26 @@ std::string NoColumnMessage(const std::string &fileName, const CDI &cdi, int col
 
 } // namespace
 
-bool ModelSection::LoadCDIFlat()
+bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
 {
-    Loaded = false;
-    ExtentsComputed = false;
-    // A missing file is a failed load: the stations of an earlier load must not pass for this file's.
-    if (!AnsiFileExists(FilePath))
+    FileDamage damaged = FileDamage::None;
+    if (!StartReading(section, path, true, damaged))
         return false;
-    ClearStations();
-    LayerCount = -1;
-    const CDI &cdi = Globals.CDISettings;
-    const FileGrid grid(FilePath);
+    const std::string damage = DamageReason(damaged);
+    const FileGrid grid(path);
+    // Column numbers past every row would make each row look cut short: the settings are named instead.
+    const std::string wrongSettings = ColumnSettingsMessage(path,
+                                                            {{"CDI.LineIDX", cdi.LineIDX},
+                                                             {"CDI.StnIDX", cdi.StnIDX},
+                                                             {"CDI.EastIDX", cdi.EastIDX},
+                                                             {"CDI.NorthIDX", cdi.NorthIDX},
+                                                             {"CDI.DtmIDX", cdi.DtmIDX},
+                                                             {"CDI.SensorHeightIDX", cdi.SensorHeightIDX}},
+                                                            grid.ColCount);
+    if (grid.RowCount > 1 && !wrongSettings.empty()) {
+        ShowError(wrongSettings);
+        return false;
+    }
 
     const float nullResistivity = NullResistivity(cdi.NullCond);
     const float baseThickness =
@@ -80,7 +88,7 @@ bool ModelSection::LoadCDIFlat()
     ModelStations read;
     read.reserve(static_cast<size_t>(std::max(grid.RowCount, 1)));
     ShortRows shortRows;
-    FlightHeightLine->LineName = LineName;
+    section.FlightHeightLine->LineName = section.LineName;
     for (int row = 1; row < grid.RowCount; row += rowStep) {
         cells.Read(grid, row);
         if (cells.Count() < requiredCells) {
@@ -90,16 +98,16 @@ bool ModelSection::LoadCDIFlat()
         }
         if (layerColumns == 0) {
             // No layer can be read from any row: the column settings do not fit the file.
-            ShowError(NoColumnMessage(FilePath, cdi, grid.ColCount));
+            ShowError(NoColumnMessage(path, cdi, grid.ColCount));
             return false;
         }
-        LineName = cells.Text(CLine);
-        FlightHeightLine->LineName = LineName;
+        section.LineName = cells.Text(CLine);
+        section.FlightHeightLine->LineName = section.LineName;
         const int32_t station = TruncSaturated<int32_t>(cells.Number(CStation));
         const float east = cells.Number(CEast), north = cells.Number(CNorth), dtm = cells.Number(CDTM);
         const float sensorRL = dtm + cells.Number(CSensor);
-        FlightHeightLine->AddNode(LineName, station, sensorRL, east, north, 0, 0, 1, 0, NullValue, -sensorRL,
-                                  0, 0);
+        section.FlightHeightLine->AddNode(section.LineName, station, sensorRL, east, north, 0, 0, 1, 0,
+                                          NullValue, -sensorRL, 0, 0);
 
         modelStation &s = read.emplace_back(station, east, north, dtm, 0, "Default");
         s.Layers.reserve(layerColumns);
@@ -127,12 +135,16 @@ bool ModelSection::LoadCDIFlat()
                 break;
         }
         s.Layers.back().Thickness = OpenBottom;
-        LayerCount =
-            std::max<int16_t>(LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
+        section.LayerCount = std::max<int16_t>(
+            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
     }
-    shortRows.Report(FilePath);
-    OrderStations(*this, std::move(read));
-    LoadTEMDecays();
-    Loaded = true;
+    shortRows.Report(path);
+    if (read.empty() && !shortRows.Any())
+        ShowMessage(
+            NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
+            "Section file", MessageKind::Warning);
+    OrderStations(section, std::move(read));
+    ReadTEMDecays(section, path);
+    section.Loaded = true;
     return true;
 }

@@ -1,5 +1,4 @@
-// The picture of a section: every station a column of layer rectangles placed by station and RL,
-// coloured from the section's colour table, with the title and end labels over the top.
+#include "model/sectiondrawing.h"
 
 #include "core/cpustate.h"
 #include "core/inlines.h"
@@ -7,7 +6,6 @@
 #include "model/canvas.h"
 #include "model/columnpainter.h"
 #include "model/emprofile.h"
-#include "model/globalobject.h"
 #include "model/modelsection.h"
 
 #include <algorithm>
@@ -80,8 +78,8 @@ double BinsPerUnit(const GridHistogram &h)
 class EqualisedColours {
 public:
     EqualisedColours(const COLOURS &colours, GridHistogram &h, bool invert)
-        : table_(colours), beyond_(table_.entries[std::min(255, table_.last)]), min_(h.Min), binsPerUnit_(BinsPerUnit(h)),
-          values_(h.Values.data()), counts_(h.Counts.data()), invert_(invert)
+        : table_(colours), beyond_(table_.entries[std::min(255, table_.last)]), min_(h.Min),
+          binsPerUnit_(BinsPerUnit(h)), values_(h.Values.data()), counts_(h.Counts.data()), invert_(invert)
     {
     }
 
@@ -112,13 +110,13 @@ private:
     bool invert_;
 };
 
-TColor FadeColour(uint8_t index)
+TColor FadeColour(uint8_t index, TColor background)
 {
     switch (index) {
     case 1: return 0xC0C0C0;
     case 2: return 0xFFFFFF;
     case 3: return 0x000000;
-    default: return Globals.SectionBG1;
+    default: return background;
     }
 }
 
@@ -164,10 +162,25 @@ private:
     std::array<TColor, size_t(1) << Bits> keys_, values_;
 };
 
+// A station's left column, held where sums and differences of columns cannot overflow: station
+// numbers near the ends of the 32-bit range map far outside any image.
+constexpr int32_t FarColumn = 1 << 29;
+int32_t ColumnX(const ModelSection &section, int32_t station)
+{
+    return std::clamp(section.StationToX(station), -FarColumn, FarColumn);
+}
+
 // How many stations ahead the layout asks for a station's layers.
 constexpr size_t Ahead = 2;
 
 enum class Column { Draw, Skip, Stop };
+
+// A layer's box is painted when it is visible and has a value: a NaN or infinite resistivity from a
+// file is no value, and the background shows there.
+bool Painted(const layerDef &l)
+{
+    return l.Visible && std::isfinite(l.Resistivity);
+}
 
 // A run of pixel rows [top, bottom); empty when bottom <= top.
 struct Rows {
@@ -181,7 +194,7 @@ Rows PaintedRows(const modelStation &s, int stripe)
     Rows run;
     bool first = true;
     for (const layerDef &l : s.Layers) {
-        if (!l.Visible)
+        if (!Painted(l))
             continue;
         const int top = l.PixelTop, bottom = l.PixelTop + l.PixelHeight + stripe;
         if (bottom <= top)
@@ -201,60 +214,60 @@ Rows PaintedRows(const modelStation &s, int stripe)
 
 // Whether a station's column is drawn: left of the image or of another component it is skipped, and
 // the first station right of the image ends the drawing.
-Column ColumnOf(const modelStation &s, int width, bool filter)
+Column ColumnOf(const modelStation &s, int width, bool filter, const std::string &component)
 {
     if (s.PixelX + s.PixelWidth < 0)
         return Column::Skip;
     if (s.PixelX > width)
         return Column::Stop;
-    if (filter && s.Component != Globals.Component)
+    if (filter && s.Component != component)
         return Column::Skip;
     return Column::Draw;
 }
 } // namespace
 
-void ModelSection::LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut)
+void LayOutSection(ModelSection &section, int32_t width, int32_t height, const SectionStyle &style,
+                   const std::function<void(size_t)> &laidOut)
 {
     ClearUpperVectorState(); // Qt drawing (text, widgets, other pictures) may have run just before
-    ComputeExtents();
-    ImageWidth = width;
-    ImageHeight = height;
-    const double lo = RLViewSet ? ViewMinRL : MinRL;
-    const double hi = RLViewSet ? ViewMaxRL : MaxRL;
+    section.ComputeExtents();
+    section.ImageWidth = width;
+    section.ImageHeight = height;
+    const double lo = section.RLViewSet ? section.ViewMinRL : section.MinRL;
+    const double hi = section.RLViewSet ? section.ViewMaxRL : section.MaxRL;
     double span = hi - lo;
     if (span == 0)
         span = 0.001;
-    GridHistogram &histogram = LogColouring ? LogHistogram : LinearHistogram;
-    if (Equalise)
+    GridHistogram &histogram = section.LogColouring ? section.LogHistogram : section.LinearHistogram;
+    if (section.Equalise)
         histogram.Counts.fill(0); // counts of this layout only
     // The vertical mapping of RLToY, taken out of the loop over a million layers.
-    const Span rl = RLSpan();
-    const double rlPixels = ImageHeight / (rl.hi - rl.lo == 0 ? 0.001 : rl.hi - rl.lo); // as RLToY
+    const double rlPixels = height / span;
     // Divisions taken out of the loop over a million layers.
-    const double logScale = 255 / ColourSpan(ClipMinLogRes, ClipMaxLogRes);
-    const double linearScale = 255 / ColourSpan(ClipMinRes, ClipMaxRes);
+    const double logScale = 255 / ColourSpan(section.ClipMinLogRes, section.ClipMaxLogRes);
+    const double linearScale = 255 / ColourSpan(section.ClipMinRes, section.ClipMaxRes);
     const double pixelsPerMetre = height / span;
     // Everything the loop over a million layers reads of the section, held in locals: the layer
     // stores below would otherwise make the compiler read each of them again for every layer.
-    const bool logColouring = LogColouring, invert = InvertColour;
-    const float maxDepth = MaxSectionDepth, bottomThickness = BottomLayerThickness;
+    const bool logColouring = section.LogColouring, invert = section.InvertColour;
+    const float maxDepth = section.MaxSectionDepth, bottomThickness = section.BottomLayerThickness;
     const int32_t imageHeight = height;
-    const double rlLo = rl.lo;
+    const double rlLo = lo;
     struct LayerColours {
         TColor linear, log;
     };
     // Lays out every station, colourOf(layer, index) giving the layer's two colours. The loop is
     // compiled once per colouring mode, so that it tests no mode per layer.
     const auto layout = [&](auto colourOf) {
-        int32_t nextX = Stations.empty() ? 0 : StationToX(Stations[0].Station);
-        for (size_t i = 0; i < Stations.size(); ++i) {
-            modelStation &s = Stations[i];
+        int32_t nextX = section.Stations.empty() ? 0 : ColumnX(section, section.Stations[0].Station);
+        for (size_t i = 0; i < section.Stations.size(); ++i) {
+            modelStation &s = section.Stations[i];
             s.PixelX = nextX;
-            if (i + 1 < Stations.size()) {
-                nextX = StationToX(Stations[i + 1].Station);
+            if (i + 1 < section.Stations.size()) {
+                nextX = ColumnX(section, section.Stations[i + 1].Station);
                 s.PixelWidth = nextX + 1 - s.PixelX;
             } else if (i > 0) {
-                s.PixelWidth = Stations[i - 1].PixelWidth;
+                s.PixelWidth = section.Stations[i - 1].PixelWidth;
             }
             if (s.PixelWidth < 1)
                 s.PixelWidth = 2;
@@ -270,8 +283,8 @@ void ModelSection::LayoutStations(int32_t width, int32_t height, const std::func
             }
             // Each station's layers are an allocation of their own, which the processor's own
             // prefetching does not find in time: they are asked for a few stations ahead.
-            if (i + Ahead < Stations.size()) {
-                const layerDefVector &ahead = Stations[i + Ahead].Layers;
+            if (i + Ahead < section.Stations.size()) {
+                const layerDefVector &ahead = section.Stations[i + Ahead].Layers;
                 const char *bytes = reinterpret_cast<const char *>(ahead.data());
                 for (size_t b = 0; b < ahead.size() * sizeof(layerDef); b += 64)
                     __builtin_prefetch(bytes + b, 1);
@@ -305,29 +318,29 @@ void ModelSection::LayoutStations(int32_t width, int32_t height, const std::func
                 laidOut(i);
         }
     };
-    if (ColourByLayer) {
+    if (section.ColourByLayer) {
         // One table per layer index, its range that layer's.
         std::vector<COLOURS> layerTables;
         layout([&](const layerDef &l, size_t k) {
             while (layerTables.size() <= k) {
                 COLOURS table(0, invert);
-                const MinMax &range = LayerResRanges[static_cast<int32_t>(layerTables.size())];
+                const MinMax &range = section.LayerResRanges[static_cast<int32_t>(layerTables.size())];
                 table.SetRange(range.min, range.max);
                 layerTables.push_back(std::move(table));
             }
             const TColor colour = layerTables[k].ColourForValue(l.Resistivity, false);
             return LayerColours{colour, colour};
         });
-    } else if (Thematic) {
-        layout([](const layerDef &l, size_t) {
-            const TColor colour = Globals.ThematicColours.ColourOf(l.LogResistivity);
+    } else if (section.Thematic) {
+        layout([&style](const layerDef &l, size_t) {
+            const TColor colour = style.ThematicColours.ColourOf(l.LogResistivity);
             return LayerColours{colour, colour};
         });
     } else {
-        const ScaledColours logColours(Colours, ClipMinLogRes, logScale, invert);
-        const ScaledColours linearColours(Colours, ClipMinRes, linearScale, invert);
-        if (Equalise) {
-            const EqualisedColours equalised(Colours, histogram, invert);
+        const ScaledColours logColours(section.Colours, section.ClipMinLogRes, logScale, invert);
+        const ScaledColours linearColours(section.Colours, section.ClipMinRes, linearScale, invert);
+        if (section.Equalise) {
+            const EqualisedColours equalised(section.Colours, histogram, invert);
             if (logColouring)
                 layout([&](const layerDef &l, size_t) {
                     return LayerColours{linearColours(l.Resistivity), equalised(l.LogResistivity)};
@@ -344,38 +357,39 @@ void ModelSection::LayoutStations(int32_t width, int32_t height, const std::func
     }
 }
 
-int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
+int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logResistivity,
+                 const SectionStyle &style)
 {
     if (image.isNull())
         return 0;
-    if (!NeedsRedraw && !second.isNull() && second.size() == image.size()) {
+    if (!section.NeedsRedraw && !second.isNull() && second.size() == image.size()) {
         image = second; // shared until the overlays draw over it
         return 0;
     }
     // The old cache is stale; dropped first, it does not make the picture copy itself when painted.
     second = QImage();
-    LogColouring = logResistivity;
+    section.LogColouring = logResistivity;
     const int W = image.width(), H = image.height();
     int drawn = 0, leftX = 0, rightX = 0;
     {
         Canvas c(image);
         c.Pen.Style = PenStyle::Clear;
         c.Pen.Color = 0xFFFFFF;
-        const int stripe = Globals.ShowLayers ? -2 : 2;
-        const TColor fade = FadeColour(Globals.RMSColour);
-        LuminanceCache fadeLast(Globals.FadeLastLum), fadeRMS(Globals.RMSFadeLuminance);
-        const bool filter = !Globals.Component.empty() && HasComponents;
+        const int stripe = style.ShowLayers ? -2 : 2;
+        const TColor fade = FadeColour(style.RMSColour, style.SectionBG1);
+        LuminanceCache fadeLast(style.FadeLastLum), fadeRMS(style.RMSFadeLuminance);
+        const bool filter = !style.Component.empty() && section.HasComponents;
         leftX = W;
         // Rows of the next station's column that it will paint over anyway: the pixels of this station
         // under them are not written at all. Where five thousand stations share a thousand columns this
         // saves most of the work, and the picture is the same.
-        const bool slow = Globals.SlowDrawing && StationDrawn;
+        const bool slow = style.SlowDrawing && section.StationDrawn;
         // Slow drawing shows each station as it is drawn, so it paints straight into the picture.
-        ColumnPainter painter(c, slow, {Globals.SectionBGTwoColours, Globals.SectionBG1, Globals.SectionBG2});
+        ColumnPainter painter(c, slow, {style.SectionBGTwoColours, style.SectionBG1, style.SectionBG2});
         bool stopped = false;
         const auto drawStation = [&](size_t i) {
-            const modelStation &s = Stations[i];
-            const Column column = ColumnOf(s, W, filter);
+            const modelStation &s = section.Stations[i];
+            const Column column = ColumnOf(s, W, filter, style.Component);
             if (column == Column::Stop) {
                 stopped = true;
                 return;
@@ -387,10 +401,10 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
             const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
             Rows covered;
             int coverFrom = x2;
-            if (!slow && i + 1 < Stations.size()) {
-                const modelStation &next = Stations[i + 1];
+            if (!slow && i + 1 < section.Stations.size()) {
+                const modelStation &next = section.Stations[i + 1];
                 if (next.PixelX < x2 && next.PixelX + next.PixelWidth >= x2 &&
-                    ColumnOf(next, W, filter) == Column::Draw) {
+                    ColumnOf(next, W, filter, style.Component) == Column::Draw) {
                     covered = PaintedRows(next, stripe);
                     coverFrom = std::max(next.PixelX, x1);
                 }
@@ -400,7 +414,7 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
             bool any = false;
             for (size_t k = 0; k < s.Layers.size(); ++k) {
                 const layerDef &l = s.Layers[k];
-                if (!l.Visible)
+                if (!Painted(l))
                     continue;
                 any = true;
                 const int top = l.PixelTop, bottom = l.PixelTop + l.PixelHeight + stripe;
@@ -408,13 +422,13 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
                 if (inside && coverFrom == x1)
                     continue;
                 TColor colour = logResistivity ? l.LogColour : l.LinearColour;
-                if (k + 1 == s.Layers.size() && Globals.FadeLast)
+                if (k + 1 == s.Layers.size() && style.FadeLast)
                     colour = fadeLast(colour);
                 if (faded < 0)
-                    faded = Globals.RMSThresholdOn && EMProfile &&
-                            EMProfile->GetStationRMSError(s.Station) > Globals.RMSThreshold;
+                    faded = style.RMSThresholdOn && section.EMProfile &&
+                            section.EMProfile->GetStationRMSError(s.Station) > style.RMSThreshold;
                 if (faded)
-                    colour = Globals.RMSColourFade ? fadeRMS(colour) : fade;
+                    colour = style.RMSColourFade ? fadeRMS(colour) : fade;
                 if (coverFrom > x1)
                     painter.Fill(x1, top, coverFrom, bottom, colour);
                 if (coverFrom >= x2 || inside)
@@ -431,56 +445,56 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
                 leftX = std::min(leftX, s.PixelX);
                 rightX = std::max(rightX, s.PixelX);
                 if (slow)
-                    StationDrawn(image);
+                    section.StationDrawn(image);
             }
         };
         // Each station is drawn as soon as the one after it is laid out (its column may cover this
         // one's), while its layers are still in the cache from the layout.
-        size_t last = Stations.size();
-        LayoutStations(W, H, [&](size_t i) {
+        size_t last = section.Stations.size();
+        LayOutSection(section, W, H, style, [&](size_t i) {
             if (i > 0 && !stopped)
                 drawStation(i - 1);
             last = i;
         });
-        if (last < Stations.size() && !stopped)
+        if (last < section.Stations.size() && !stopped)
             drawStation(last);
         painter.Finish();
 
         c.Font.Color = 0xFFFFFF;
         c.Font.Size = 12;
         c.Brush.Color = 0;
-        std::string title = "Line: " + LineName + " ";
+        std::string title = "Line: " + section.LineName + " ";
         const int titleX = W / 2 - c.TextWidth(title) / 2;
-        if (Globals.ShowFileName)
-            title += "  " + FilePath;
+        if (style.ShowFileName)
+            title += "  " + section.FilePath;
         c.TextOut(titleX, 1, title, true);
         const int titleW = c.TextWidth(title);
-        const std::string arrow = Bearing < 0 || Bearing > 180 ? "  <---  " : "  --->  ";
+        const std::string arrow = section.Bearing < 0 || section.Bearing > 180 ? "  <---  " : "  --->  ";
 
         if (drawn > 0) {
-            int leftStation = XToStation(leftX);
-            const int rightStation = XToStation(rightX);
+            int leftStation = section.XToStation(leftX);
+            const int rightStation = section.XToStation(rightX);
             float east = 0, north = 0;
-            StationPosition(leftStation, east, north);
+            section.StationPosition(leftStation, east, north);
             while (std::atoi(General(east, 6).c_str()) == NullValue && leftStation < rightStation)
-                StationPosition(++leftStation, east, north);
+                section.StationPosition(++leftStation, east, north);
             const std::string left = "| " + General(east, 6) + " mE, " + General(north, 7) + " mN";
-            StationPosition(rightStation, east, north);
+            section.StationPosition(rightStation, east, north);
             const std::string right = General(east, 6) + " mE, " + General(north, 7) + " mN |";
             const int th = c.TextHeight("X");
             const int leftW = c.TextWidth(left), rightW = c.TextWidth(right);
             if (titleX > leftX + leftW + 3 || titleX + titleW + 3 < leftX) {
-                if (Globals.ShowCoords)
+                if (style.ShowCoords)
                     c.TextOut(leftX, 1, left, true);
-                if (Globals.ShowLineDir)
-                    c.TextOut(leftX, th, LeftDirectionLabel + arrow, true);
+                if (style.ShowLineDir)
+                    c.TextOut(leftX, th, section.LeftDirectionLabel + arrow, true);
             }
             if ((rightX - rightW - 3 > titleX + titleW || titleX > rightX) &&
                 rightX - rightW - 3 > leftX + leftW) {
-                if (Globals.ShowCoords)
+                if (style.ShowCoords)
                     c.TextOut(rightX - rightW, 1, right, true);
-                if (Globals.ShowLineDir) {
-                    const std::string label = RightDirectionLabel + arrow;
+                if (style.ShowLineDir) {
+                    const std::string label = section.RightDirectionLabel + arrow;
                     c.TextOut(rightX - c.TextWidth(label), th, label, true);
                 }
             }
@@ -488,21 +502,21 @@ int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
         c.Font.Size = 8;
     }
     second = image; // shared: the first overlay drawn over the picture makes the copy
-    NeedsRedraw = false;
+    section.NeedsRedraw = false;
     return drawn;
 }
 
-void ModelSection::DrawValueBars(QImage &image)
+void PaintValueBars(const ModelSection &section, QImage &image, const SectionStyle &style)
 {
     if (image.isNull())
         return;
     Canvas c(image);
     const int W = image.width();
-    const bool filter = !Globals.Component.empty() && HasComponents;
+    const bool filter = !style.Component.empty() && section.HasComponents;
     static const char *const names[] = {"Conductance", "RMS Error", "TAU"};
     int offset = 0;
-    for (size_t bar = 0; bar < Globals.ColourBars.size(); ++bar) {
-        const ColourBarRange &range = Globals.ColourBars[bar];
+    for (size_t bar = 0; bar < style.ColourBars.size(); ++bar) {
+        const ColourBarRange &range = style.ColourBars[bar];
         if (!range.On)
             continue;
         c.Pen.Style = PenStyle::Clear;
@@ -513,19 +527,19 @@ void ModelSection::DrawValueBars(QImage &image)
         c.Font.Color = 0xFFFFFF;
         c.Font.Size = 10;
         const float blue = bar == 1 ? 0.0f : range.Min;
-        const float red = bar == 1 ? Globals.RMSThreshold : range.Max;
+        const float red = bar == 1 ? style.RMSThreshold : range.Max;
         colours.SetRange(blue, red);
-        c.Brush.Color = Globals.SectionBG1;
+        c.Brush.Color = style.SectionBG1;
         c.Rectangle(0, 2 * h + offset, W, 3 * h + offset + 4);
         MinMax seen;
-        for (const modelStation &s : Stations) {
+        for (const modelStation &s : section.Stations) {
             float value = s.Conductance;
             if (bar == 1)
-                value = EMProfile ? EMProfile->GetStationRMSError(s.Station) : 0.0f;
+                value = section.EMProfile ? section.EMProfile->GetStationRMSError(s.Station) : 0.0f;
             else if (bar == 2)
-                value = EMProfile ? EMProfile->GetStationTau(s.Station) : 0.0f;
+                value = section.EMProfile ? section.EMProfile->GetStationTau(s.Station) : 0.0f;
             seen.Add(value);
-            const Column column = ColumnOf(s, W, filter);
+            const Column column = ColumnOf(s, W, filter, style.Component);
             if (column == Column::Stop)
                 break;
             if (column == Column::Skip)
@@ -541,104 +555,4 @@ void ModelSection::DrawValueBars(QImage &image)
         c.TextOut(W / 2 - c.TextWidth(text) / 2, offset + h + 2, text, true);
         offset += 2 * h + 4;
     }
-}
-
-bool ModelSection::EqualiseHistogram(float fraction)
-{
-    return EqualiseTable(false, fraction);
-}
-
-bool ModelSection::EqualiseLogHistogram(float fraction)
-{
-    return EqualiseTable(true, fraction);
-}
-
-bool ModelSection::EqualiseTable(bool log, float fraction)
-{
-    float min = log ? ClipMinLogRes : MinRes;
-    float max = log ? ClipMaxLogRes : MaxRes;
-    std::array<float, 2> &from = log ? logTableFrom_ : linearTableFrom_;
-    if (!HistogramValid)
-        linearTableFrom_ = logTableFrom_ = {std::nanf(""), std::nanf("")};
-    // Built once for its range: drawing after drawing reuses the table.
-    if (HistogramValid && from[0] == min && from[1] == max)
-        return true;
-    if (Stations.empty() || min > max) {
-        HistogramValid = false;
-        return false;
-    }
-    GridHistogram &h = log ? LogHistogram : LinearHistogram;
-    auto &table = h.Values;
-    auto &cumulative = h.Cumulative;
-    h.Min = min;
-    h.Max = max;
-    if (min == max) { // no spread to equalise: levels follow the bins
-        for (int i = 0; i < TableBins; ++i)
-            table[static_cast<size_t>(i)] = i;
-        h.Counts.fill(0);
-        cumulative.fill(0);
-    } else {
-        int64_t total = 0;
-        for (int pass = 1;; ++pass) {
-            const double width = (static_cast<double>(max) - min) / TableBins;
-            table.fill(0);
-            h.Counts.fill(0);
-            cumulative.fill(0);
-            total = 0;
-            for (const modelStation &s : Stations)
-                for (const layerDef &l : s.Layers) {
-                    const float v = log ? l.LogResistivity : l.Resistivity;
-                    if (v > -1e32f && v >= min && v <= max) {
-                        const int bin = std::min(TruncSaturated<int>((v - min) / width) + 1, TableBins - 1);
-                        ++table[static_cast<size_t>(bin)];
-                        ++total;
-                    }
-                }
-            const int cut = TruncSaturated<int>(static_cast<double>(total / 100) * fraction);
-            if (cut <= 0 || pass >= 3)
-                break;
-            int64_t sum = table[1];
-            int low = 2;
-            for (; low < TableBins; ++low) {
-                sum += table[static_cast<size_t>(low)];
-                if (sum >= cut)
-                    break;
-            }
-            sum = table[TableBins - 1];
-            int high = TableBins - 2;
-            for (; high > 1; --high) {
-                sum += table[static_cast<size_t>(high)];
-                if (sum >= cut)
-                    break;
-            }
-            while (high - low < 1024) {
-                low = std::max(low - 1, 3);
-                high = std::min(high + 1, TableBins - 1);
-            }
-            if (high - low >= 2000)
-                break;
-            const float newMin = static_cast<float>((low - 1) * width + min);
-            max = static_cast<float>((high - 1) * width + min);
-            min = newMin;
-            h.Min = min;
-            h.Max = max;
-        }
-        if (total > 0) {
-            const double scale = total > 32000 ? 32000.0 / static_cast<double>(total) : 1.0;
-            cumulative[1] = TruncSaturated<int32_t>(table[1] * scale);
-            for (size_t i = 2; i < TableBins; ++i)
-                cumulative[i] = TruncSaturated<int32_t>(table[i] * scale + cumulative[i - 1]);
-            const int64_t top = cumulative[TableBins - 1];
-            if (top > 0)
-                for (size_t i = 1; i < TableBins; ++i) {
-                    cumulative[i] =
-                        static_cast<int32_t>(static_cast<int64_t>(cumulative[i]) * 4095 / top + 1);
-                    table[i] = cumulative[i];
-                }
-        }
-    }
-    h.OnFilled(FilePath);
-    from = {log ? ClipMinLogRes : MinRes, log ? ClipMaxLogRes : MaxRes};
-    HistogramValid = true;
-    return true;
 }

@@ -1,0 +1,127 @@
+// MapInfo tables, measured as whole processes beside GDAL's tools (bench/mapinfo_vs_gdal.sh runs both):
+//   bench_mapinfo --make DIR          lines.tab (1,000 polylines of 1,000 vertices, by our writer) and
+//                                     points.csv (1,000,000 points) in DIR
+//   bench_mapinfo --read FILE.tab     the table into a layer with one row per vertex; prints the time
+//                                     and the memory the layer holds per vertex
+//   bench_mapinfo --points CSV OUT    the CSV's points as a font-point table
+
+#include "tables/mapinfotab.h"
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Resident bytes of this process.
+long long Resident()
+{
+    malloc_trim(0);
+    long long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+FieldType Field(const std::string &name, int code, int width)
+{
+    FieldType f;
+    f.SetName(name);
+    f.TypeCode = code;
+    f.Width = width;
+    return f;
+}
+
+int Make(const std::string &dir)
+{
+    constexpr int Lines = 1000, Vertices = 1000, Points = 1000000;
+    MITAB lines;
+    lines.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
+    lines.Fields = {Field("Line", 1, 12), Field("Length_km", 5, 0)};
+    for (int l = 0; l < Lines; ++l) {
+        auto p = std::make_unique<POLYGON>();
+        for (int v = 0; v < Vertices; ++v)
+            p->AddPoint(500000.0 + v * 12.5 + l * 0.001, 7000000.0 + l * 200.0 + (v % 7) * 0.37);
+        p->texts = {"L" + std::to_string(10000 + l * 10), std::to_string(p->Length() / 1000)};
+        p->penColour = 0x0000FF;
+        lines.Features.push_back(std::move(p));
+    }
+    if (!lines.WriteMapInfoTab(dir + "/lines.tab"))
+        return 1;
+    std::ofstream csv(dir + "/points.csv", std::ios::binary);
+    csv << "X,Y,Name\n";
+    char row[96];
+    for (int i = 0; i < Points; ++i) {
+        std::snprintf(row, sizeof row, "%.3f,%.3f,P%d\n", 500000.0 + (i % 1000) * 10.0 + 0.125,
+                      7000000.0 + (i / 1000) * 10.0 + 0.25, i);
+        csv << row;
+    }
+    return csv.good() ? 0 : 1;
+}
+
+int Read(const std::string &file)
+{
+    const long long before = Resident();
+    const auto start = Clock::now();
+    TabGrid layer(file, true, false, false, false, false, false);
+    const double seconds = Seconds(start);
+    const long long after = Resident();
+    const long long vertices = layer.RowCount - 1;
+    std::printf("read %lld vertices, %zu features in %.3f s; %.1f bytes per vertex held\n", vertices,
+                layer.Features.size(), seconds,
+                vertices > 0 ? double(after - before) / double(vertices) : 0.0);
+    return layer.Vector ? 0 : 1;
+}
+
+int Points(const std::string &csvFile, const std::string &out)
+{
+    const auto start = Clock::now();
+    FileGrid csv(csvFile);
+    MITAB tab;
+    tab.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
+    tab.Fields = {Field("Name", 1, 12)};
+    tab.Features.reserve(static_cast<size_t>(csv.RowCount));
+    for (int row = 1; row < csv.RowCount; ++row) {
+        auto p = std::make_unique<POLYGON>();
+        p->AddPoint(csv.GetCellDouble(0, row), csv.GetCellDouble(1, row));
+        p->texts = {csv.GetCell(2, row)};
+        tab.Features.push_back(std::move(p));
+    }
+    const double filled = Seconds(start);
+    const auto writing = Clock::now();
+    const bool ok = tab.WriteMapInfoPoints(out);
+    std::printf("%zu points: read and filled in %.3f s, written in %.3f s\n", tab.Features.size(), filled,
+                Seconds(writing));
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--make" && argc == 3)
+        return Make(argv[2]);
+    if (mode == "--read" && argc == 3)
+        return Read(argv[2]);
+    if (mode == "--points" && argc == 4)
+        return Points(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: bench_mapinfo --make DIR | --read FILE.tab | --points CSV OUT.tab\n");
+    return 2;
+}

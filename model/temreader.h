@@ -1,0 +1,10 @@
+#pragma once
+// The measured decays of a section: the ".tem" table beside the section file, read with the channel
+// times of its ".chn" file.
+
+#include <string>
+
+class ModelSection;
+
+// Reads the ".tem" file beside sectionFile, when there is one, into the section's EM profile.
+void ReadTEMDecays(ModelSection &section, const std::string &sectionFile);

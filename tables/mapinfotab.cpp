@@ -1,0 +1,307 @@
+#include "tables/mapinfotab.h"
+
+#include "core/inlines.h"
+#include "core/myutils_convert.h"
+#include "platform/interaction.h"
+#include "tables/commatext.h"
+#include "tables/mitablayer.h"
+#include "tables/textcase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+void AppendInt(std::string &out, int64_t value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// A value may hold line breaks (a MIF text over several lines); in its row it must stay on one line.
+std::string OnOneLine(std::string text)
+{
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
+}
+
+} // namespace
+
+TabGrid::TabGrid() = default;
+
+TabGrid::TabGrid(const std::string &fileName, bool oneRowPerVertex, bool firstLinesOnly, bool tabDelimited,
+                 bool asText, bool repairReferences, bool doNotLoad)
+{
+    OneRowPerVertex = oneRowPerVertex;
+    RepairReferences = repairReferences;
+    FirstLinesOnly = firstLinesOnly;
+    TabDelimited = tabDelimited;
+    CoordSysCaption = true;
+    ClearCanvas = true;
+    if (!doNotLoad)
+        LoadTab(fileName, asText);
+}
+
+TabGrid::~TabGrid() = default;
+
+MITAB::MITAB()
+{
+    CoordSys = "CoordSys Earth Projection 1, 104";
+    OneRowPerVertex = false;
+    CoordSysCaption = false;
+    ClearCanvas = false;
+}
+
+void TabGrid::ClearPolygons()
+{
+    ClearRows();
+    Features.clear();
+    FeatureInfos.clear();
+    Parts.clear();
+}
+
+void TabGrid::ResetLayer()
+{
+    Loaded = Vector = FeaturesInMemory = GridRaster = Labels = false;
+    IsDefinitionFile = HasDefinitions = false;
+    MarkerShown = true;
+    LabelMenu.clear();
+    // A layer may be loaded again: nothing of the last load may stay behind.
+    Fields.clear();
+    WorldExtents.clear();
+    CoordSys.clear();
+    RasterImage = AFile();
+    ClearPolygons();
+    HeaderRow = 0;
+    FirstDataRow = 1;
+}
+
+void TabGrid::LoadTab(const std::string &fileName, bool asText)
+{
+    ResetLayer();
+    FileName = fileName;
+    File.Set(fileName, "");
+    SplitPath(fileName, Folder, NameExt, Name, Ext);
+    XColumn = YColumn = -1;
+    if (asText) {
+        LoadFile(fileName);
+        return;
+    }
+    const bool tab = SameText(Ext, ".tab"), mif = SameText(Ext, ".mif");
+    if (!tab && !mif) {
+        if (SameText(Ext, ".con")) {
+            if (!LoadConFile(fileName) && !conSignatureFound_)
+                LoadFile(fileName);
+        } else if (SameText(Ext, ".ipd")) {
+            LoadIpdFile(fileName);
+        } else {
+            LoadFile(fileName);
+        }
+        XColumn = YColumn = -1;
+        return;
+    }
+    Loaded = true;
+    Lines.Clear();
+    if (!AnsiFileExists(fileName))
+        return;
+    MitabDataset *dataset = mitab_c_open(fileName);
+    if (dataset && tab && !ResolvePathCase(Folder + Name + ".map")) {
+        // GDAL reads such a table as one without shapes; as a map layer it would be empty.
+        mitab_c_close(dataset);
+        Loaded = false;
+        ShowError("The MapInfo table " + fileName + " cannot be read: its map file " + Name +
+                      ".map is missing",
+                  "File Error");
+        return;
+    }
+    if (!dataset) {
+        const std::string reason = MitabLastError();
+        LoadFile(fileName);
+        XColumn = YColumn = -1;
+        CheckRasterReference(reason);
+        return;
+    }
+    ReadVectorTable(dataset);
+}
+
+void TabGrid::ReadVectorTable(MitabDataset *dataset)
+{
+    Vector = true;
+    const int fieldCount = mitab_c_get_field_count(dataset);
+    std::string header;
+    for (int i = 0; i < fieldCount; ++i) {
+        const std::string name = mitab_c_get_field_name(dataset, i);
+        LabelMenu.push_back({name, i, i == 0});
+        header += name + ",";
+        FieldType field;
+        field.TypeCode = mitab_c_get_field_type(dataset, i);
+        field.Width = mitab_c_get_field_width(dataset, i);
+        field.Precision = mitab_c_get_field_precision(dataset, i);
+        field.SetName(name);
+        Fields.push_back(field);
+    }
+    LabelMenu.push_back({"MI_ItemIndex", fieldCount, false});
+    Labels = true;
+    header += "MI_ID,MI_X,MI_Y,MI_part,MI_vert,MI_PenWidth,MI_PenColour,MI_PenPattern";
+    XColumn = fieldCount + 1;
+    YColumn = fieldCount + 2;
+    CoordSys = mitab_c_get_extended_mif_coordsys(dataset);
+
+    bool ok = true;
+    try {
+        ReadFeatures(dataset, fieldCount);
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    const bool closed = mitab_c_close(dataset);
+    std::shared_ptr<TextBlock> rows;
+    if (ok && closed) {
+        try {
+            rows = RowsText(header);
+        } catch (const std::bad_alloc &) {
+            ok = false;
+        }
+    }
+    if (!ok || !closed) {
+        // A table read in part would show and write as if it were whole.
+        ShowError("The MapInfo table " + FileName +
+                      " could not be read: " + (ok ? MitabLastError() : std::string("not enough memory")),
+                  "File Error");
+        ResetLayer();
+        Lines.Clear();
+        return;
+    }
+    Lines.AssignText(LineList::Text(std::move(rows)));
+    const bool tabs = TabDelimited, commas = CommaDelimited, custom = CustomDelimited;
+    TabDelimited = CommaDelimited = CustomDelimited = false;
+    ParseTable();
+    TabDelimited = tabs;
+    CommaDelimited = commas;
+    CustomDelimited = custom;
+}
+
+void TabGrid::ReadFeatures(MitabDataset *dataset, int fieldCount)
+{
+    MinMax &worldX = WorldExtents[0];
+    MinMax &worldY = WorldExtents[1];
+    for (int64_t id = mitab_c_next_feature_id(dataset, -1); id != -1;
+         id = mitab_c_next_feature_id(dataset, id)) {
+        MitabFeaturePtr feature(mitab_c_read_feature(dataset, id));
+        if (!feature)
+            continue;
+        auto polygon = std::make_unique<POLYGON>();
+        polygon->penWidth = mitab_c_get_pen_width(feature.get());
+        polygon->penColour =
+            static_cast<int32_t>(SwapRedBlue(static_cast<TColor>(mitab_c_get_pen_color(feature.get()))));
+        polygon->penPattern = mitab_c_get_pen_pattern(feature.get());
+        polygon->texts.reserve(static_cast<size_t>(fieldCount));
+        for (int i = 0; i < fieldCount; ++i)
+            polygon->texts.push_back(mitab_c_get_field_as_string(feature.get(), i));
+
+        const int type = mitab_c_get_type(feature.get());
+        FeatureInfo info;
+        info.Id = id;
+        info.FeatureClass = type;
+        info.BrushColour = SwapRedBlue(static_cast<TColor>(mitab_c_get_brush_bgcolor(feature.get())));
+        info.SymbolColour = SwapRedBlue(static_cast<TColor>(mitab_c_get_symbol_color(feature.get())));
+        info.FirstPart = static_cast<uint32_t>(Parts.size());
+        const int parts = mitab_c_get_parts(feature.get());
+        for (int part = 0; part < parts; ++part) {
+            const int count = mitab_c_get_vertex_count(feature.get(), part);
+            Parts.push_back({static_cast<uint32_t>(polygon->points.size()), static_cast<uint32_t>(count)});
+            polygon->points.reserve(polygon->points.size() + static_cast<size_t>(count) + 1);
+            for (int v = 0; v < count; ++v) {
+                const double x = mitab_c_get_vertex_x(feature.get(), part, v);
+                const double y = mitab_c_get_vertex_y(feature.get(), part, v);
+                worldX.Add(static_cast<float>(x));
+                worldY.Add(static_cast<float>(y));
+                polygon->AddPoint(x, y);
+            }
+            // A region is kept closed, so that point tests and outlines need no special case.
+            if (type == MitabClass::Region && !polygon->IsClosed()) {
+                const FPoint first = polygon->points.front();
+                polygon->AddPoint(first.x, first.y);
+            }
+        }
+        info.PartCount = static_cast<uint32_t>(parts);
+        FeatureInfos.push_back(info);
+        Features.push_back(std::move(polygon));
+    }
+}
+
+std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header) const
+{
+    // Every row is the comma text of its cells in one block that the table then splits in place: a
+    // million vertices cost their text and an offset each. The block is sized from above first, so
+    // that it is never moved while it grows; the pages it does not use are never touched.
+    constexpr size_t NumbersRoom = 2 * 26 + 2 * 12 + 3 * 12 + 8;
+    std::vector<std::string> prefixes(Features.size());
+    size_t bound = header.size() + 2;
+    for (size_t f = 0; f < Features.size(); ++f) {
+        std::string &prefix = prefixes[f];
+        for (const std::string &text : Features[f]->texts) {
+            prefix += QuoteCommaText(OnOneLine(text));
+            prefix += ',';
+        }
+        AppendInt(prefix, FeatureInfos[f].Id);
+        prefix += ',';
+        size_t rows = 0;
+        for (uint32_t k = 0; k < FeatureInfos[f].PartCount; ++k) {
+            const uint32_t count = Parts[FeatureInfos[f].FirstPart + k].Count;
+            rows += OneRowPerVertex ? count : (count > 0 ? 1 : 0);
+        }
+        bound += rows * (prefix.size() + NumbersRoom);
+    }
+    auto block = std::make_shared<TextBlock>(bound);
+    char *out = block->data();
+    const auto put = [&out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    };
+    const auto number = [&out](double value) {
+        const double magnitude = std::fabs(value);
+        if (magnitude >= 1e-4 && magnitude < 1e15) {
+            out = std::to_chars(out, out + 26, value, std::chars_format::general, 15).ptr;
+        } else {
+            const std::string text = FloatToStr(value);
+            std::memcpy(out, text.data(), std::min<size_t>(text.size(), 26));
+            out += std::min<size_t>(text.size(), 26);
+        }
+    };
+    const auto integer = [&out](int64_t value) { out = std::to_chars(out, out + 20, value).ptr; };
+    put(header);
+    put("\r\n");
+    for (size_t f = 0; f < Features.size(); ++f) {
+        const POLYGON &polygon = *Features[f];
+        const FeatureInfo &info = FeatureInfos[f];
+        for (uint32_t k = 0; k < info.PartCount; ++k) {
+            const PartSpan &span = Parts[info.FirstPart + k];
+            for (uint32_t v = 0; v < span.Count && (OneRowPerVertex || v == 0); ++v) {
+                const FPoint &p = polygon.points[span.First + v];
+                put(prefixes[f]);
+                number(p.x);
+                *out++ = ',';
+                number(p.y);
+                *out++ = ',';
+                integer(k);
+                *out++ = ',';
+                integer(v);
+                *out++ = ',';
+                integer(polygon.penWidth);
+                *out++ = ',';
+                integer(SwapRedBlue(static_cast<TColor>(polygon.penColour)));
+                *out++ = ',';
+                integer(polygon.penPattern);
+                put("\r\n");
+            }
+        }
+    }
+    block->SetSize(static_cast<size_t>(out - block->data()));
+    return block;
+}

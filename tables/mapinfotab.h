@@ -1,0 +1,124 @@
+#pragma once
+// A table that is also a map layer: a MapInfo TAB or MIF table read into ordinary rows (one per vertex
+// or per part) with every feature kept as a POLYGON; a raster registration whose image is checked and
+// can be repaired; the ".con" polyline and ".ipd" point overlays; and the MapInfo table writers.
+//
+// Colours: a POLYGON's pen colour, and the brush and symbol colours kept per feature, are canvas
+// colours (0x00BBGGRR) whether a producer set them or they were read from a table; the rows' pen
+// colour column and the files hold MapInfo's 0xRRGGBB. The readers and writers convert at the file.
+
+#include "tables/filegrid.h"
+#include "tables/polygon.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Colouring written features by one of their attribute values: the colour table in use, with its
+// range set, reached through a function so that this layer needs nothing of the grid side.
+struct AttributeColours {
+    int32_t SelectedIndex = -1; // the attribute text that colours; -1 none
+    std::function<TColor(float)> ColourForValue;
+};
+
+// One entry of the label-field menu that the window builds for a layer.
+struct LabelItem {
+    std::string Caption;
+    int32_t Tag = 0; // the field index; the field count for the feature number ("MI_ItemIndex")
+    bool Checked = false;
+};
+
+// What drawing and copying need of a feature read from a table beyond its POLYGON.
+struct FeatureInfo {
+    int64_t Id = 0;
+    int32_t FeatureClass = 0;
+    TColor BrushColour = 0xFFFFFF;
+    TColor SymbolColour = 0;
+    uint32_t FirstPart = 0; // into TabGrid::Parts
+    uint32_t PartCount = 0;
+};
+
+// The vertices of one part inside its feature's POLYGON.
+struct PartSpan {
+    uint32_t First = 0;
+    uint32_t Count = 0;
+};
+
+class TabGrid : public FileGrid {
+public:
+    TabGrid();
+    // Loads at once unless doNotLoad; firstLinesOnly and tabDelimited are the table's reading options.
+    TabGrid(const std::string &fileName, bool oneRowPerVertex, bool firstLinesOnly, bool tabDelimited,
+            bool asText, bool repairReferences, bool doNotLoad);
+    ~TabGrid();
+
+    // Fills the layer from the file (see the flags for the outcome). Everything a previous load
+    // gave is dropped first.
+    void LoadTab(const std::string &fileName, bool asText);
+    // Empties the rows and the feature list.
+    void ClearPolygons();
+
+    // The overlays: true when the polylines were read.
+    bool LoadConFile(const std::string &fileName);
+    bool LoadIpdFile(const std::string &fileName);
+
+    // Write the features (and the field list) as a native MapInfo table. False, with the reason shown
+    // and kept in WriteError, when the table could not be written; the file of that name then stays
+    // as it was.
+    bool WriteMapInfoTab(const std::string &fileName);
+    bool WriteMapInfoPoints(const std::string &fileName);
+    // The layer's own file read again and written under another name; false unless loaded and vector.
+    bool SaveCopy(const std::string &fileName);
+
+    bool Loaded = false;
+    bool Vector = false;
+    bool FeaturesInMemory = false;
+    bool GridRaster = false;
+    bool RepairReferences = false;
+    int32_t XColumn = -1;
+    int32_t YColumn = -1;
+    bool Labels = false;
+    bool CoordSysCaption = true;
+    bool ClearCanvas = true;
+    MinMaxMap WorldExtents;  // keys 0 and 1: x and y of the layer in map units
+    MinMaxMap ScreenExtents; // keys 4 and 5: the drawing in pixels
+    bool MarkerShown = false;
+    AFile RasterImage;
+    std::vector<LabelItem> LabelMenu;
+    bool OneRowPerVertex = true;
+    POLYGONS Features;
+    std::vector<FeatureInfo> FeatureInfos; // one per feature of a table read, else empty
+    std::vector<PartSpan> Parts;
+    std::vector<FieldType> Fields;
+    AttributeColours Colours;
+    std::string CoordSys;
+    std::string WriteError;
+    int SkippedFeatures = 0; // by the last writer: features whose shape could not be written
+
+private:
+    void ResetLayer();
+    void ReadVectorTable(struct MitabDataset *dataset);
+    void ReadFeatures(struct MitabDataset *dataset, int fieldCount);
+    std::shared_ptr<TextBlock> RowsText(const std::string &header) const;
+    void CheckRasterReference(const std::string &reason);
+    bool RepairRasterReference(const std::string &reference);
+    bool WriteFeatures(const std::string &fileName, bool pointsOnly);
+    bool FailWrite(const std::string &fileName, const std::string &reason);
+
+    bool conSignatureFound_ = false;
+    int repairDepth_ = 0;
+};
+
+// A TabGrid made for writing one table: no row per vertex, no CoordSys caption, no canvas clearing,
+// and the CoordSys of latitude and longitude on WGS 84 until the caller sets another.
+class MITAB : public TabGrid {
+public:
+    MITAB();
+};
+
+// The image a raster registration in the folder names, as it lies on disk: '\' read as '/', the name
+// matched ignoring case, an absolute reference used when it exists, every other inside the folder
+// (a reference that climbs out of it, or an absolute one that does not exist, by its file name alone).
+std::string ResolveRasterReference(const std::string &folder, const std::string &reference);

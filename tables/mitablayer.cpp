@@ -1,0 +1,423 @@
+#include "tables/mitablayer.h"
+
+#include "core/myutils_files.h"
+#include "tables/mitablayer_internal.h"
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <cpl_vsi.h>
+#include <gdal.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+thread_local std::string lastErrorText;
+
+} // namespace
+
+std::string &MitabErrorText()
+{
+    return lastErrorText;
+}
+
+void RegisterDrivers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { GDALAllRegister(); });
+}
+
+namespace {
+
+// The parts of a feature's geometry: its points, lines and rings in order (a multipoint has a part per
+// point, a region one per ring).
+void CollectParts(OGRGeometryH g, std::vector<OGRGeometryH> &parts)
+{
+    if (!g)
+        return;
+    switch (wkbFlatten(OGR_G_GetGeometryType(g))) {
+    case wkbPoint:
+    case wkbLineString:
+    case wkbLinearRing: parts.push_back(g); break;
+    case wkbMultiPoint:
+    case wkbPolygon:
+    case wkbMultiLineString:
+    case wkbMultiPolygon:
+    case wkbGeometryCollection:
+        for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i)
+            CollectParts(OGR_G_GetGeometryRef(g, i), parts);
+        break;
+    default: break;
+    }
+}
+
+int ClassOf(OGRGeometryH g, const MitabStyle &style)
+{
+    if (!g)
+        return MitabClass::None;
+    switch (wkbFlatten(OGR_G_GetGeometryType(g))) {
+    case wkbPoint:
+        if (style.isText)
+            return MitabClass::Text;
+        return style.fontSymbol ? MitabClass::FontPoint : MitabClass::Point;
+    case wkbLineString:
+    case wkbMultiLineString: return MitabClass::Polyline;
+    case wkbPolygon:
+    case wkbMultiPolygon: return MitabClass::Region;
+    case wkbMultiPoint: return MitabClass::MultiPoint;
+    case wkbGeometryCollection: return MitabClass::Collection;
+    default: return MitabClass::None;
+    }
+}
+
+// The table's companion files, as GDAL writes them, in the letter case of the target's extension.
+constexpr const char *Companions[] = {".tab", ".dat", ".map", ".id", ".ind"};
+
+std::string WithCase(std::string ext, bool upper)
+{
+    for (char &c : ext)
+        c = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                  : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+} // namespace
+
+std::string MitabLastError()
+{
+    return MitabErrorText();
+}
+
+// ---- Reading ----
+
+MitabDataset *mitab_c_open(const std::string &fileName)
+{
+    RegisterDrivers();
+    QuietErrors quiet;
+    const char *drivers[] = {"MapInfo File", nullptr};
+    GDALDatasetH gdal =
+        GDALOpenEx(fileName.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+    if (!gdal || GDALDatasetGetLayerCount(gdal) < 1) {
+        MitabErrorText() = gdal ? "the table holds no layer" : QuietErrors::Message();
+        if (gdal)
+            GDALClose(gdal);
+        return nullptr;
+    }
+    auto *dataset = new MitabDataset;
+    dataset->gdal = gdal;
+    dataset->layer = GDALDatasetGetLayer(gdal, 0);
+    return dataset;
+}
+
+namespace {
+
+OGRFieldDefnH FieldDefn(MitabDataset *dataset, int field)
+{
+    if (!dataset || !dataset->layer)
+        return nullptr;
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(dataset->layer);
+    return field >= 0 && field < OGR_FD_GetFieldCount(defn) ? OGR_FD_GetFieldDefn(defn, field) : nullptr;
+}
+
+} // namespace
+
+int mitab_c_get_field_count(MitabDataset *dataset)
+{
+    return dataset && dataset->layer ? OGR_FD_GetFieldCount(OGR_L_GetLayerDefn(dataset->layer)) : 0;
+}
+
+std::string mitab_c_get_field_name(MitabDataset *dataset, int field)
+{
+    OGRFieldDefnH fd = FieldDefn(dataset, field);
+    return fd ? std::string(OGR_Fld_GetNameRef(fd)) : std::string();
+}
+
+int mitab_c_get_field_type(MitabDataset *dataset, int field)
+{
+    OGRFieldDefnH fd = FieldDefn(dataset, field);
+    if (!fd)
+        return 0;
+    switch (OGR_Fld_GetType(fd)) {
+    case OFTInteger:
+        switch (OGR_Fld_GetSubType(fd)) {
+        case OFSTInt16: return 3;
+        case OFSTBoolean: return 7;
+        default: return 2;
+        }
+    case OFTInteger64: return 2;
+    case OFTReal: return OGR_Fld_GetWidth(fd) > 0 ? 4 : 5;
+    case OFTDate: return 6;
+    case OFTTime: return 8;
+    case OFTDateTime: return 9;
+    default: return 1;
+    }
+}
+
+int mitab_c_get_field_width(MitabDataset *dataset, int field)
+{
+    OGRFieldDefnH fd = FieldDefn(dataset, field);
+    return fd ? OGR_Fld_GetWidth(fd) : 0;
+}
+
+int mitab_c_get_field_precision(MitabDataset *dataset, int field)
+{
+    OGRFieldDefnH fd = FieldDefn(dataset, field);
+    return fd ? OGR_Fld_GetPrecision(fd) : 0;
+}
+
+int64_t mitab_c_get_feature_count(MitabDataset *dataset)
+{
+    return dataset && dataset->layer ? OGR_L_GetFeatureCount(dataset->layer, TRUE) : 0;
+}
+
+int64_t mitab_c_next_feature_id(MitabDataset *dataset, int64_t previous)
+{
+    if (!dataset || !dataset->layer || dataset->writing)
+        return -1;
+    if (dataset->pending) {
+        OGR_F_Destroy(dataset->pending);
+        dataset->pending = nullptr;
+    }
+    QuietErrors quiet;
+    if (previous == -1)
+        OGR_L_ResetReading(dataset->layer);
+    dataset->pending = OGR_L_GetNextFeature(dataset->layer);
+    if (quiet.Failed() && !dataset->failed) {
+        dataset->failed = true;
+        dataset->error = QuietErrors::Message();
+        MitabErrorText() = dataset->error;
+    }
+    return dataset->pending ? static_cast<int64_t>(OGR_F_GetFID(dataset->pending)) : -1;
+}
+
+MitabFeature *mitab_c_read_feature(MitabDataset *dataset, int64_t id)
+{
+    if (!dataset || !dataset->layer || dataset->writing)
+        return nullptr;
+    OGRFeatureH ogr = nullptr;
+    if (dataset->pending && OGR_F_GetFID(dataset->pending) == id) {
+        ogr = dataset->pending;
+        dataset->pending = nullptr;
+    } else {
+        QuietErrors quiet;
+        ogr = OGR_L_GetFeature(dataset->layer, id);
+    }
+    if (!ogr)
+        return nullptr;
+    auto *feature = new MitabFeature;
+    feature->dataset = dataset;
+    feature->ogr = ogr;
+    const char *style = OGR_F_GetStyleString(ogr);
+    feature->style = ParseMitabStyle(style ? style : "");
+    OGRGeometryH g = OGR_F_GetGeometryRef(ogr);
+    CollectParts(g, feature->parts);
+    feature->featureClass = ClassOf(g, feature->style);
+    return feature;
+}
+
+int mitab_c_get_type(MitabFeature *feature)
+{
+    return feature ? feature->featureClass : MitabClass::None;
+}
+
+int mitab_c_get_parts(MitabFeature *feature)
+{
+    return feature ? static_cast<int>(feature->parts.size()) : 0;
+}
+
+int mitab_c_get_vertex_count(MitabFeature *feature, int part)
+{
+    if (!feature || part < 0 || part >= static_cast<int>(feature->parts.size()))
+        return 0;
+    return OGR_G_GetPointCount(feature->parts[static_cast<size_t>(part)]);
+}
+
+namespace {
+
+double Coordinate(MitabFeature *feature, int part, int vertex, bool wantX)
+{
+    if (vertex < 0 || vertex >= mitab_c_get_vertex_count(feature, part))
+        return 0;
+    OGRGeometryH g = feature->parts[static_cast<size_t>(part)];
+    return wantX ? OGR_G_GetX(g, vertex) : OGR_G_GetY(g, vertex);
+}
+
+} // namespace
+
+double mitab_c_get_vertex_x(MitabFeature *feature, int part, int vertex)
+{
+    return Coordinate(feature, part, vertex, true);
+}
+
+double mitab_c_get_vertex_y(MitabFeature *feature, int part, int vertex)
+{
+    return Coordinate(feature, part, vertex, false);
+}
+
+int mitab_c_get_pen_width(MitabFeature *feature)
+{
+    return feature ? feature->style.penWidth : 1;
+}
+
+int mitab_c_get_pen_color(MitabFeature *feature)
+{
+    return feature ? feature->style.penColour : 0;
+}
+
+int mitab_c_get_pen_pattern(MitabFeature *feature)
+{
+    return feature ? feature->style.penPattern : 2;
+}
+
+int mitab_c_get_brush_bgcolor(MitabFeature *feature)
+{
+    return feature ? feature->style.brushBackground : 0xFFFFFF;
+}
+
+int mitab_c_get_symbol_color(MitabFeature *feature)
+{
+    return feature ? feature->style.symbolColour : 0;
+}
+
+std::string mitab_c_get_field_as_string(MitabFeature *feature, int field)
+{
+    if (!feature || !feature->ogr || field < 0 || field >= OGR_F_GetFieldCount(feature->ogr) ||
+        !OGR_F_IsFieldSetAndNotNull(feature->ogr, field))
+        return {};
+    return OGR_F_GetFieldAsString(feature->ogr, field);
+}
+
+std::string mitab_c_get_extended_mif_coordsys(MitabDataset *dataset)
+{
+    if (!dataset || !dataset->layer)
+        return {};
+    OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(dataset->layer);
+    if (!srs)
+        return {};
+    QuietErrors quiet;
+    char *text = nullptr;
+    std::string clause;
+    if (OSRExportToMICoordSys(srs, &text) == OGRERR_NONE && text && *text)
+        clause = std::string("CoordSys ") + text;
+    CPLFree(text);
+    return clause;
+}
+
+// ---- Closing ----
+
+namespace {
+
+void RemoveTemporaryFiles(const std::string &base)
+{
+    for (const char *ext : Companions) {
+        std::error_code ec;
+        fs::remove(base + ext, ec);
+    }
+}
+
+} // namespace
+
+void RemoveMemoryFiles(const std::string &memoryBase)
+{
+    VSIRmdirRecursive(fs::path(memoryBase).parent_path().string().c_str());
+}
+
+namespace {
+
+// GDAL writes a table in small seeks and writes; in memory they cost nothing, and the disk then
+// gets each file in one piece.
+bool CopyToDisk(MitabDataset &dataset)
+{
+    for (const char *ext : Companions) {
+        const std::string from = dataset.memoryBase + ext;
+        VSIStatBufL stat;
+        if (VSIStatL(from.c_str(), &stat) != 0)
+            continue;
+        vsi_l_offset length = 0;
+        const GByte *bytes = VSIGetMemFileBuffer(from.c_str(), &length, FALSE);
+        if (!bytes)
+            length = 0; // an empty file
+        const std::string to = dataset.temporaryBase + ext;
+        std::FILE *out = std::fopen(to.c_str(), "wb");
+        const bool written =
+            out && (length == 0 || std::fwrite(bytes, 1, static_cast<size_t>(length), out) == length);
+        const bool closed = out && std::fclose(out) == 0;
+        if (!written || !closed) {
+            dataset.error = "cannot write " + to + ": " + std::strerror(errno);
+            RemoveTemporaryFiles(dataset.temporaryBase);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The written files replace the target's: the target's companions go first, so none of an older
+// table stays beside the new one.
+bool PutInPlace(MitabDataset &dataset)
+{
+    const fs::path target(dataset.target);
+    const std::string targetExt = target.extension().string();
+    const bool upper = !targetExt.empty() && targetExt == WithCase(targetExt, true) &&
+                       targetExt != WithCase(targetExt, false);
+    const std::string targetBase = (target.parent_path() / target.stem()).string();
+    for (const char *ext : Companions)
+        for (const bool up : {false, true}) {
+            std::error_code ec;
+            if (const auto existing = ResolvePathCase(targetBase + WithCase(ext, up)))
+                fs::remove(*existing, ec);
+        }
+    for (const char *ext : Companions) {
+        const std::string from = dataset.temporaryBase + ext;
+        std::error_code ec;
+        if (!fs::exists(from, ec))
+            continue;
+        fs::rename(from, targetBase + WithCase(ext, upper), ec);
+        if (ec) {
+            dataset.error = "cannot rename " + from + ": " + ec.message();
+            RemoveTemporaryFiles(dataset.temporaryBase);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool mitab_c_close(MitabDataset *dataset)
+{
+    if (!dataset)
+        return false;
+    if (dataset->writing)
+        EnsureField(dataset);
+    bool ok = !dataset->failed;
+    {
+        QuietErrors quiet;
+        if (dataset->pending)
+            OGR_F_Destroy(dataset->pending);
+        if (dataset->gdal)
+            GDALClose(dataset->gdal);
+        if (quiet.Failed() && ok) {
+            ok = false;
+            dataset->error = QuietErrors::Message();
+        }
+    }
+    if (dataset->writing) {
+        ok = ok && CopyToDisk(*dataset) && PutInPlace(*dataset);
+        RemoveMemoryFiles(dataset->memoryBase);
+    }
+    if (!ok)
+        MitabErrorText() = dataset->error;
+    delete dataset;
+    return ok;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// What the reading and the writing half of the MapInfo table layer share; nothing outside them uses it.
+
+#include "tables/mitablayer.h"
+#include "tables/mitablayer_style.h"
+
+#include <cpl_error.h>
+#include <gdal.h>
+#include <ogr_api.h>
+
+#include <string>
+#include <vector>
+
+struct MitabDataset {
+    GDALDatasetH gdal = nullptr;
+    OGRLayerH layer = nullptr;
+    OGRFeatureH pending = nullptr;
+    bool writing = false;
+    bool failed = false;
+    std::string error;
+    std::string target;        // the table asked for
+    std::string memoryBase;    // where GDAL writes it, in memory, without extension
+    std::string temporaryBase; // where it goes on disk before it takes the target's place
+    std::vector<int> fieldCodes;
+};
+
+struct MitabFeature {
+    MitabDataset *dataset = nullptr;
+    OGRFeatureH ogr = nullptr;
+    int featureClass = MitabClass::None;
+    // Read features.
+    MitabStyle style;
+    std::vector<OGRGeometryH> parts;
+    // Written features.
+    std::vector<std::vector<double>> xs, ys;
+    std::string font;
+    bool symbolSet = false, penSet = false, arcSet = false;
+    int symbol = 35, symbolSize = 12, symbolColour = 0;
+    int penWidth = 1, penPattern = 2, penColour = 0;
+    double arc[6] = {};
+};
+
+// GDAL's messages go to the caller rather than to standard error; the last one is kept.
+class QuietErrors {
+public:
+    QuietErrors()
+    {
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        CPLErrorReset();
+    }
+    ~QuietErrors() { CPLPopErrorHandler(); }
+    QuietErrors(const QuietErrors &) = delete;
+    QuietErrors &operator=(const QuietErrors &) = delete;
+    bool Failed() const { return CPLGetLastErrorType() >= CE_Failure; }
+    static std::string Message()
+    {
+        const char *text = CPLGetLastErrorMsg();
+        return text && *text ? std::string(text) : std::string("GDAL gave no reason");
+    }
+};
+
+void RegisterDrivers();
+// The reason of the last failure on this thread.
+std::string &MitabErrorText();
+// Removes the in-memory folder a table was written into.
+void RemoveMemoryFiles(const std::string &memoryBase);
+// Gives a table being written the field every native table needs, when it has none yet.
+void EnsureField(MitabDataset *dataset);

@@ -1,0 +1,192 @@
+// Section files that cannot be read as they should: damaged files, column settings that do not fit
+// the file, numbers that are no values and station numbers past the integer range. Each gives one
+// message naming the file and the reason, and the section keeps what could be read.
+
+#include "model/cdireader.h"
+#include "model/flatreader.h"
+#include "model/modelsection.h"
+#include "model/sectiondrawing.h"
+#include "model/sectionstyle.h"
+#include "tests/model/sectionfixture.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QImage>
+
+#include <climits>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+enum class Layout { Flat, Top, Depth };
+
+bool Read(Layout layout, ModelSection &section, const std::string &path, const CDI &options)
+{
+    switch (layout) {
+    case Layout::Flat: return ReadCDIFlat(section, path, options);
+    case Layout::Top: return ReadCDI(section, path, options);
+    case Layout::Depth: return ReadCDIDepth(section, path, options);
+    }
+    return false;
+}
+
+std::string RandomBytes()
+{
+    std::mt19937 random(19);
+    std::string bytes(2000, '\0');
+    for (char &b : bytes)
+        b = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// Line 0, station and East 6, North 7, sensor height 9, terrain 10, conductivities from 11.
+const char *const FlatTitles = "Line,C1,C2,C3,C4,C5,Stn,North,C8,Height,DTM,K1,K2";
+const char *const FlatRow = "L1,0,0,0,0,0,500,7000,0,30,100,0.01,0.02";
+
+class BadSectionFiles : public SectionFiles {
+protected:
+    BadSectionFiles()
+    {
+        options.FirstIDX = 11;
+        options.LastIDX = 13;
+    }
+    CDI options;
+};
+
+} // namespace
+
+TEST_F(BadSectionFiles, DamagedFilesAreReportedOnceWithTheirReason)
+{
+    const std::string flatTitles = std::string(FlatTitles) + "\r\n";
+    struct Case {
+        Layout layout;
+        std::string bytes;
+        bool loads;
+        std::vector<std::string> said;
+    } cases[] = {
+        {Layout::Flat, "", false, {"no station could be read: the file is empty"}},
+        {Layout::Flat, RandomBytes(), false, {"not a text table (it holds binary data)"}},
+        {Layout::Flat, "Line,C1,C2,C3,C4,C5,St", true, {"ends within its title row and may be cut short"}},
+        {Layout::Flat,
+         flatTitles,
+         true,
+         {"no station could be read: the file has no rows below its title row"}},
+        {Layout::Top, "", false, {"Line Field NOT found!", "the file is empty"}},
+        {Layout::Top, RandomBytes(), false, {"not a text table (it holds binary data)"}},
+        {Layout::Top, "Line,Stn,Ea", false, {"East Field NOT found!", "ends within its title row"}},
+        {Layout::Top, "Line,Stn,East,North,RL,Res\r\n", true, {"the file has no rows below its title row"}},
+        {Layout::Depth, "", false, {"Line Field NOT found!", "the file is empty"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        ScriptedInteraction ui;
+        ModelSection section;
+        const std::string path = WriteRaw("damaged" + std::to_string(n++) + ".cdi", c.bytes);
+        EXPECT_EQ(Read(c.layout, section, path, options), c.loads);
+        EXPECT_EQ(section.Loaded, c.loads);
+        EXPECT_TRUE(section.Stations.empty());
+        ASSERT_EQ(ui.Log().size(), 1u);
+        EXPECT_EQ(ui.Log()[0].text.rfind(path, 0), 0u) << ui.Log()[0].text;
+        for (const std::string &words : c.said)
+            EXPECT_NE(ui.Log()[0].text.find(words), std::string::npos) << ui.Log()[0].text;
+    }
+}
+
+TEST_F(BadSectionFiles, ColumnSettingsThatNameNoColumnAreNamedNotTheFile)
+{
+    struct Case {
+        Layout layout;
+        std::vector<std::string> rows;
+        CDI options;
+        std::vector<std::string> said;
+    };
+    CDI flat = options;
+    flat.StnIDX = 30000;
+    flat.EastIDX = -3;
+    CDI top;
+    top.DataLabelIDX = 40;
+    const Case cases[] = {
+        {Layout::Flat,
+         {FlatTitles, FlatRow, FlatRow},
+         flat,
+         {"\"CDI.StnIDX\" is 30000", "\"CDI.EastIDX\" is -3", "at most 13 columns"}},
+        {Layout::Top,
+         {"Line,Stn,East,North,RL,Res", "L1,10,1,2,100,10"},
+         top,
+         {"\"CDI.DataLabelIDX\" is 40", "the title row has 6 columns"}},
+    };
+    for (const Case &c : cases) {
+        ScriptedInteraction ui;
+        ModelSection section;
+        const std::string path = Write("L1.cdi", c.rows);
+        EXPECT_FALSE(Read(c.layout, section, path, c.options));
+        ASSERT_EQ(ui.Log().size(), 1u);
+        const std::string &text = ui.Log()[0].text;
+        EXPECT_EQ(ui.Log()[0].kind, "error");
+        EXPECT_EQ(text.rfind(path + ":\n", 0), 0u) << text;
+        EXPECT_EQ(text.find("truncated"), std::string::npos) << text;
+        for (const std::string &words : c.said)
+            EXPECT_NE(text.find(words), std::string::npos) << text;
+    }
+}
+
+TEST_F(BadSectionFiles, NonFiniteResistivitiesStayOutOfTheRangesAndShowTheBackground)
+{
+    constexpr TColor Background = 0x123456;
+    for (const float odd : {std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        SCOPED_TRACE(odd);
+        ModelSection section;
+        for (int32_t station : {10, 20}) {
+            modelStation &s = section.Stations.emplace_back(station, 0.0f, 0.0f, 100.0f, 0, "Default");
+            s.Layers.emplace_back(100.0f, 10.0f, 10.0f, uint16_t(1));
+            s.Layers.emplace_back(90.0f, 20.0f, odd, uint16_t(2));
+            s.Layers.emplace_back(70.0f, -999.9f, 100.0f, uint16_t(3));
+        }
+        section.SetBottomLayerThickness(20);
+        section.ComputeExtents();
+        EXPECT_EQ(section.MinRes, 10.0f);
+        EXPECT_EQ(section.MaxRes, 100.0f);
+        EXPECT_EQ(section.MaxLogRes, 2.0f);
+        EXPECT_EQ(section.MaxRL, 100.0f);
+        EXPECT_EQ(section.MinRL, 50.0f);
+
+        SectionStyle style;
+        style.SectionBGTwoColours = false;
+        style.SectionBG1 = Background;
+        style.ShowCoords = style.ShowLineDir = false;
+        for (const bool log : {false, true}) {
+            QImage image(200, 400, QImage::Format_RGB32), cache;
+            section.NeedsRedraw = true;
+            EXPECT_EQ(PaintSection(section, image, cache, log, style), 2);
+            const auto at = [&](float rl) {
+                const QRgb p = image.pixel(50, static_cast<int>(section.RLToY(rl)));
+                return TColor(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
+            };
+            EXPECT_EQ(at(80), Background) << log;
+            EXPECT_NE(at(95), Background) << log;
+            EXPECT_NE(at(60), Background) << log;
+            EXPECT_NE(at(95), at(60)) << log; // the two ends of the colour scale
+        }
+    }
+}
+
+TEST_F(BadSectionFiles, StationNumbersPastTheIntegerRangeAreHeldAtItsEnds)
+{
+    ScriptedInteraction ui;
+    ModelSection section;
+    const std::string path = Write("L1.cdi", {"Line,Stn,East,North,RL,Res", "L1,2147483648,1,2,100,10",
+                                              "L1,10,1,2,100,20", "L1,-2147483649,1,2,100,30"});
+    ASSERT_TRUE(ReadCDI(section, path, CDI()));
+    EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{INT32_MIN, 10, INT32_MAX}));
+    // A view of another line's stations puts both ends far outside the picture.
+    section.ComputeExtents();
+    section.ViewMinStation = 0;
+    section.ViewMaxStation = 100;
+    QImage image(200, 100, QImage::Format_RGB32), cache;
+    EXPECT_EQ(PaintSection(section, image, cache, false, SectionStyle()), 2);
+    float east = 0, north = 0;
+    section.StationPosition(5, east, north);
+    EXPECT_TRUE(std::isfinite(east));
+}
