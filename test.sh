@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as
-# errors) in build/, and runs every test under CTest.
+# errors) in build/, and runs every test under CTest: one entry per test suite, the slow ones
+# (label "slow") included, and the format check (scripts/check-format.sh, label "format").
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

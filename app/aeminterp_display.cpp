@@ -4,6 +4,7 @@
 #include "app/aeminterp.h"
 
 #include "app/aemhistograms.h"
+#include "app/drawnreport.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
@@ -272,6 +273,7 @@ bool TMainForm::RedrawSections()
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
+    ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
     return true;
 }
 

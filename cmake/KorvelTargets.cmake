@@ -1,3 +1,9 @@
+# The headers nearly every file includes, precompiled once per target.
+set(KORVEL_PCH <string> <vector> <QString>)
+set(KORVEL_PCH_WIDGETS ${KORVEL_PCH}
+  <QWidget> <QMainWindow> <QDialog> <QLabel> <QLineEdit> <QCheckBox> <QPushButton> <QComboBox>
+  <QListWidget> <QAction> <QMenu> <QPainter>)
+
 # korvel_library(<target> [WIDGETS] SOURCES_DIRS <dir>... LIBS <lib>...)
 # Collects the .cpp/.h/.ui files of the given folders (not recursive) into one static library.
 function(korvel_library target)
@@ -15,7 +21,11 @@ function(korvel_library target)
   if(cpps)
     add_library(${target} STATIC ${files})
     set(scope PUBLIC)
-    target_precompile_headers(${target} PRIVATE <string> <vector> <QString>)
+    if(K_WIDGETS)
+      target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_WIDGETS})
+    else()
+      target_precompile_headers(${target} PRIVATE ${KORVEL_PCH})
+    endif()
   else()
     # A folder that has no code yet still gives its target, so that others can link it.
     add_library(${target} INTERFACE)
@@ -34,18 +44,58 @@ function(korvel_library target)
   target_link_libraries(${target} ${scope} ${K_LIBS})
 endfunction()
 
-# korvel_tests(<folder> SOURCES <file>...): one GoogleTest executable for tests/<folder>, labelled <folder>.
-function(korvel_tests folder)
-  cmake_parse_arguments(K "" "" "SOURCES" ${ARGN})
-  set(target test_${folder})
+# korvel_tests(<name> [WIDGETS] SOURCES <file>...): one GoogleTest executable test_<name> (built on
+# the window libraries only with WIDGETS), with one CTest entry per test suite in it, named
+# <name>.<suite>. The suites are read from the TEST/TEST_F lines of the sources; each entry is
+# labelled with the folder of its source under tests/ (and "widgets" for a ui/ subfolder). One more
+# entry per executable runs whatever suite the reading missed, so no test is ever left out.
+function(korvel_tests name)
+  cmake_parse_arguments(K "WIDGETS" "" "SOURCES" ${ARGN})
+  set(target test_${name})
+  set(main korvel_testmain)
+  if(K_WIDGETS)
+    set(main korvel_testmain_widgets)
+  endif()
   add_executable(${target} ${K_SOURCES})
-  target_link_libraries(${target} PRIVATE korvel_testsupport)
-  target_compile_definitions(${target} PRIVATE
-    KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KORVEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    KORVEL_REALDATA="${PROJECT_SOURCE_DIR}/../shared/realdata")
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${folder}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_LOGGING_RULES=qt.qpa.*=false")
+  target_link_libraries(${target} PRIVATE ${main})
+  # Each test process loads only the shared libraries its tests use (GDAL alone brings a hundred).
+  target_link_options(${target} PRIVATE LINKER:--as-needed)
+  target_precompile_headers(${target} REUSE_FROM ${main})
+
+  set(suites)
+  foreach(source IN LISTS K_SOURCES)
+    # A suite added to an existing file gets its entry at the next build.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${source})
+    string(REGEX MATCH "^[^/]+" folder "${rel}")
+    set(labels ${folder})
+    if(rel MATCHES "/ui/")
+      list(APPEND labels widgets)
+    endif()
+    file(STRINGS ${source} lines REGEX "^[ \t]*(TYPED_)?TEST(_F|_P)?[ \t]*\\(")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^[ \t]*(TYPED_)?TEST(_F|_P)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)")
+        set(suite ${CMAKE_MATCH_3})
+        list(APPEND suites ${suite})
+        list(APPEND labels_${suite} ${labels})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+
+  set(environment "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_LOGGING_RULES=qt.qpa.*=false")
+  set(known "")
+  foreach(suite IN LISTS suites)
+    list(REMOVE_DUPLICATES labels_${suite})
+    add_test(NAME ${name}.${suite} COMMAND ${target} --gtest_filter=${suite}.*:*/${suite}.*)
+    # A suite that runs no test was misread: fail rather than pass quietly.
+    set_tests_properties(${name}.${suite} PROPERTIES
+      LABELS "${labels_${suite}}" ENVIRONMENT "${environment}" SKIP_RETURN_CODE 77
+      FAIL_REGULAR_EXPRESSION "Running 0 tests")
+    string(APPEND known ":${suite}.*:*/${suite}.*")
+  endforeach()
+  string(REGEX REPLACE "^:" "" known "${known}")
+  add_test(NAME ${name}.OtherSuites COMMAND ${target} --gtest_filter=-${known})
+  set_tests_properties(${name}.OtherSuites PROPERTIES
+    LABELS ${name} ENVIRONMENT "${environment}" SKIP_RETURN_CODE 77)
 endfunction()

@@ -101,9 +101,9 @@ VEC::VEC()
 {
 }
 
-VEC::VEC(double x1, double y1, double x2, double y2) : VEC()
+VEC::VEC(double startX, double startY, double endX, double endY) : VEC()
 {
-    Set(x1, y1, x2, y2);
+    Set(startX, startY, endX, endY);
 }
 
 bool VEC::Set(double startX, double startY, double endX, double endY)

@@ -230,9 +230,9 @@ bool MaskMatches(std::string_view mask, std::string_view name)
 // ---------------------------------------------------------------------------------------------------
 // AFile
 
-AFile::AFile(const std::string &path, const std::string &alternativeFolder)
+AFile::AFile(const std::string &path, const std::string &alternative)
 {
-    Set(path, alternativeFolder);
+    Set(path, alternative);
 }
 
 void AFile::Set(const std::string &path, const std::string &alternative)

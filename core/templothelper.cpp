@@ -20,14 +20,14 @@ double FloatPower(float base, int exponent)
     return std::pow(static_cast<double>(base), exponent);
 }
 
-TEM_PlotHelper::TEM_PlotHelper(bool linear, const std::string &thresholdText)
+TEM_PlotHelper::TEM_PlotHelper(bool linearScale, const std::string &thresholdText)
 {
-    SetScale(linear, thresholdText);
+    SetScale(linearScale, thresholdText);
 }
 
-void TEM_PlotHelper::SetScale(bool linear, const std::string &thresholdText)
+void TEM_PlotHelper::SetScale(bool linearScale, const std::string &thresholdText)
 {
-    this->linear = linear;
+    linear = linearScale;
     const float t = StrToFloatDefault(thresholdText, NullValue);
     if (t == NullValue || t == 0) {
         this->linear = true;

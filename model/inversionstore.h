@@ -22,7 +22,7 @@
 // A cell: NULL, whole number, floating-point number, text (UTF-8) or binary.
 using StoreValue = std::variant<std::monostate, std::int64_t, double, std::string, Blob>;
 
-enum class ColumnType { Integer, Real, Text, Blob };
+enum class ColumnType { Integer, Real, Text, Binary };
 
 struct ColumnInfo {
     std::string Name;

@@ -56,9 +56,9 @@ ColumnInfo DescribeColumn(const MdbColumn *column)
     case MDB_FLOAT: info = {info.Name, ColumnType::Real, "Single"}; break;
     case MDB_DOUBLE: info = {info.Name, ColumnType::Real, "Double"}; break;
     case MDB_DATETIME: info = {info.Name, ColumnType::Text, "DateTime"}; break;
-    case MDB_BINARY: info = {info.Name, ColumnType::Blob, "Binary"}; break;
+    case MDB_BINARY: info = {info.Name, ColumnType::Binary, "Binary"}; break;
     case MDB_TEXT: info = {info.Name, ColumnType::Text, "Text"}; break;
-    case MDB_OLE: info = {info.Name, ColumnType::Blob, "OLE"}; break;
+    case MDB_OLE: info = {info.Name, ColumnType::Binary, "OLE"}; break;
     case MDB_MEMO: info = {info.Name, ColumnType::Text, "Memo"}; break;
     case MDB_REPID: info = {info.Name, ColumnType::Text, "Replication ID"}; break;
     case MDB_NUMERIC:
@@ -67,7 +67,7 @@ ColumnInfo DescribeColumn(const MdbColumn *column)
                 column->col_prec == 0 && column->col_scale <= 18 ? ColumnType::Integer : ColumnType::Real,
                 "Numeric"};
         break;
-    default: info = {info.Name, ColumnType::Blob, "Unknown"}; break;
+    default: info = {info.Name, ColumnType::Binary, "Unknown"}; break;
     }
     return info;
 }

@@ -266,7 +266,7 @@ static ColumnType TypeFromDeclaration(std::string declared)
     if (has("CHAR") || has("CLOB") || has("TEXT"))
         return ColumnType::Text;
     if (has("BLOB") || declared.empty())
-        return ColumnType::Blob;
+        return ColumnType::Binary;
     return ColumnType::Real;
 }
 
@@ -446,7 +446,7 @@ static const char *DeclaredType(ColumnType type)
     case ColumnType::Integer: return "INTEGER";
     case ColumnType::Real: return "REAL";
     case ColumnType::Text: return "TEXT";
-    case ColumnType::Blob: return "BLOB";
+    case ColumnType::Binary: return "BLOB";
     }
     return "BLOB";
 }

@@ -154,11 +154,11 @@ bool TabGrid::WriteFeatures(const std::string &fileName, bool pointsOnly)
                                 0);
             const std::vector<double> xs = p.XCoords(-1), ys = p.YCoords(-1);
             if (info && info->PartCount > 1) {
-                for (uint32_t k = 0; k < info->PartCount; ++k) {
-                    const PartSpan &span = Parts[info->FirstPart + k];
+                for (uint32_t part = 0; part < info->PartCount; ++part) {
+                    const PartSpan &span = Parts[info->FirstPart + part];
                     if (size_t(span.First) + span.Count > xs.size())
                         break;
-                    mitab_c_set_points(feature.get(), static_cast<int>(k), static_cast<int>(span.Count),
+                    mitab_c_set_points(feature.get(), static_cast<int>(part), static_cast<int>(span.Count),
                                        xs.data() + span.First, ys.data() + span.First);
                 }
             } else {

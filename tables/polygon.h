@@ -20,7 +20,7 @@ struct FPoint {
     double x = 0;
     double y = 0;
     FPoint() = default;
-    FPoint(double x, double y) : x(x), y(y) {}
+    FPoint(double px, double py) : x(px), y(py) {}
 };
 using FPOINTS = std::vector<FPoint>;
 

@@ -48,29 +48,27 @@ QPoint At(const QMouseEvent &event)
 
 ObjectMover::ObjectMover() = default;
 
-ObjectMover::ObjectMover(QWidget *control, bool ctrlRequired) : ctrlRequired(ctrlRequired), control(control)
-{
-}
+ObjectMover::ObjectMover(QWidget *moved, bool ctrlNeeded) : ctrlRequired(ctrlNeeded), control(moved) {}
 
 ObjectMover::~ObjectMover() = default;
 
-void ObjectMover::Attach(QWidget *control, bool ctrlRequired, bool keepInside)
+void ObjectMover::Attach(QWidget *moved, bool ctrlNeeded, bool keepWithin)
 {
-    if (handlers_ && this->control)
-        this->control->removeEventFilter(handlers_.get());
-    this->control = control;
-    this->ctrlRequired = ctrlRequired;
-    this->keepInside = keepInside;
+    if (handlers_ && control)
+        control->removeEventFilter(handlers_.get());
+    control = moved;
+    ctrlRequired = ctrlNeeded;
+    keepInside = keepWithin;
     dragging = false;
 }
 
-void ObjectMover::AttachWithHandlers(QWidget *control, bool ctrlRequired, bool keepInside)
+void ObjectMover::AttachWithHandlers(QWidget *moved, bool ctrlNeeded, bool keepWithin)
 {
-    Attach(control, ctrlRequired, keepInside);
+    Attach(moved, ctrlNeeded, keepWithin);
     if (!handlers_)
         handlers_ = std::make_unique<MouseHandlers>(*this);
-    if (control)
-        control->installEventFilter(handlers_.get());
+    if (moved)
+        moved->installEventFilter(handlers_.get());
 }
 
 void ObjectMover::MouseDown(QObject *sender, const QMouseEvent &event)

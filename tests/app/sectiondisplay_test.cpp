@@ -300,13 +300,12 @@ TEST_F(SectionDisplayTest, VerticalExaggerationMenu)
     EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, 2.0f);
     EXPECT_EQ(FromUi(form.VerticalExaggeration1->title()), "Vertical Exaggeration (2)");
 
-    struct Answer {
+    struct Typed {
         const char *typed;
         float expected;
         const char *ticked;
     };
-    for (const Answer &a :
-         {Answer{"abc", 1.0f, "VE1"}, Answer{"3.5", 3.5f, "VE3"}, Answer{"-2", 1.0f, "VE1"}}) {
+    for (const Typed &a : {Typed{"abc", 1.0f, "VE1"}, Typed{"3.5", 3.5f, "VE3"}, Typed{"-2", 1.0f, "VE1"}}) {
         ScriptedInteraction ui;
         ui.ExpectDialog("input", std::string(a.typed));
         form.VE1Click(form.Custom1);

@@ -46,8 +46,8 @@ protected:
         MainForm->FormShow();
         ASSERT_TRUE(MainForm->Ready);
         for (int l : MainForm->View.Lines())
-            if (AEMDataSet *ds = MainForm->Data->GetDataSet(l); ds && ds->SectionImage.isNull())
-                ds->SectionImage = QImage(800, 300, QImage::Format_RGB32);
+            if (AEMDataSet *set = MainForm->Data->GetDataSet(l); set && set->SectionImage.isNull())
+                set->SectionImage = QImage(800, 300, QImage::Format_RGB32);
         MainForm->RedrawView();
         line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);

@@ -11,7 +11,7 @@ fixture=$2
 for tool in xvfb-run xwininfo openbox wmctrl; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
-    exit 0
+    exit 77
   fi
 done
 

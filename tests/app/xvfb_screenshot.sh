@@ -2,6 +2,8 @@
 # Starts korvel on a copy of a project under a virtual X server with five sections displayed, takes a
 # screenshot of the screen (a PNG a person can open) and checks that the main window is there and
 # that five coloured section areas are stacked in it.
+# The screenshot is taken once the program reports that its redraw is on the screen. Exits 77 (CTest's
+# "skipped") when a tool it needs is missing.
 # Usage: xvfb_screenshot.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
 korvel=$1
@@ -11,7 +13,7 @@ shot=$3
 for tool in xvfb-run xwininfo; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
-    exit 0
+    exit 77
   fi
 done
 if command -v import >/dev/null; then
@@ -20,7 +22,7 @@ elif command -v xwd >/dev/null && command -v convert >/dev/null; then
   grabber=xwd
 else
   echo "SKIP: neither import nor xwd with convert is installed"
-  exit 0
+  exit 77
 fi
 
 work=$(mktemp -d)
@@ -35,21 +37,32 @@ chmod 700 "$work/runtime"
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
+  drawn="$WORK/drawn.txt"
+  rm -f "$drawn"
   XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
-    QT_QPA_PLATFORM=xcb "$KORVEL" "$PROJECT" >"$WORK/korvel.log" 2>&1 &
+    KORVEL_DRAWN_FILE="$drawn" QT_QPA_PLATFORM=xcb "$KORVEL" "$PROJECT" >"$WORK/korvel.log" 2>&1 &
   pid=$!
-  found=""
-  for _ in $(seq 1 60); do
-    sleep 0.5
+  # Wait for the main window and its first drawing; then until no further redraw comes for a second
+  # (a late resize redraws once more).
+  reports=0 quiet=0
+  for _ in $(seq 1 480); do
+    sleep 0.25
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "korvel ended early:"; cat "$WORK/korvel.log"; exit 1
     fi
-    if xwininfo -root -tree | grep -q "\"Korvel DB: "; then found=yes; break; fi
+    now=0
+    if [ -f "$drawn" ]; then now=$(wc -l <"$drawn"); fi
+    if [ "$now" -gt 0 ] && [ "$now" -eq "$reports" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    reports=$now
+    if [ "$quiet" -ge 4 ] && xwininfo -root -tree | grep -q "\"Korvel DB: "; then break; fi
   done
-  if [ -z "$found" ]; then
+  if ! xwininfo -root -tree | grep -q "\"Korvel DB: "; then
     echo "no main window with the caption \"Korvel DB: ...\" appeared"; xwininfo -root -tree; kill "$pid"; exit 1
   fi
-  sleep 4 # the first drawing runs a second after start-up
+  if [ "$quiet" -lt 4 ]; then
+    echo "the window never reported a finished drawing"; cat "$WORK/korvel.log"; kill "$pid"; exit 1
+  fi
+  echo "Redraws reported: $(tr "\n" " " <"$drawn")"
   if [ "$GRABBER" = import ]; then import -window root "$SHOT"; else xwd -root -silent | convert xwd:- "$SHOT"; fi
   xwininfo -root -tree | grep "Korvel" > "$WORK/windows.txt" || true
   xwininfo -root -tree | grep "\"Korvel DB: " | head -1 > "$WORK/main.txt" || true

@@ -162,9 +162,9 @@ TEST(InversionDatabaseWrite, ConstantHeightsAndTheTransmitterHeight)
         AEMDB aem(db.Path());
         EXPECT_EQ(aem.SetAllDTM(250.5).Rows, 3);
         EXPECT_EQ(aem.SetAllHeliZ(35).Rows, 3);
-        const WriteCount tx = aem.UpdateTxStationConfig(35);
-        EXPECT_TRUE(tx.Ran());
-        EXPECT_EQ(tx.Rows, 3);
+        const WriteCount updated = aem.UpdateTxStationConfig(35);
+        EXPECT_TRUE(updated.Ran());
+        EXPECT_EQ(updated.Rows, 3);
     }
     const TableDump after = DumpFile(db.Path());
     ExpectOnlyTablesChanged(before, after, {"Station Inversions"});

@@ -1,10 +1,17 @@
 // Every test process starts here: offscreen, fixed DPI, C numbers, a temporary settings folder (never
-// the user's), and an interaction that fails any question a test did not script.
+// the user's), and an interaction that fails any question a test did not script. The tests of the
+// libraries without windows build this with a QGuiApplication, the window tests with a QApplication.
 
 #include "platform/fonts.h"
 #include "tests/support/scriptedinteraction.h"
 
+#ifdef KORVEL_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,9 +22,15 @@
 
 namespace {
 
+// What CTest takes for "skipped" (SKIP_RETURN_CODE).
+constexpr int SkippedExitCode = 77;
+
 // Each test gets a fresh strict interaction unless it installs its own.
 class StrictInteractionListener : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { strict_ = std::make_unique<ScriptedInteraction>(); }
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        strict_ = std::make_unique<ScriptedInteraction>();
+    }
     void OnTestEnd(const ::testing::TestInfo &) override { strict_.reset(); }
     std::unique_ptr<ScriptedInteraction> strict_;
 };
@@ -39,10 +52,15 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
 
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     RegisterProgramFonts();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StrictInteractionListener);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A run whose every test skipped (real data absent) reports so, for CTest to show it skipped.
+    const auto &unit = *::testing::UnitTest::GetInstance();
+    if (result == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0)
+        return SkippedExitCode;
+    return result;
 }
