@@ -24,12 +24,12 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
+#include "app/statusbarpanels.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
 #include <QSpinBox>
-#include "app/statusbarpanels.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -161,7 +161,8 @@ float FromOrderedKey(uint32_t key)
 }
 
 // The bin that holds the value of the given rank, and how many values lie in the bins before it.
-template <class Count> std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<Count> &counts, uint64_t rank)
+template <class Count>
+std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<Count> &counts, uint64_t rank)
 {
     uint64_t before = 0;
     for (uint32_t bin = 0; bin < counts.size(); ++bin) {

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Patching one value changes those four bytes only, and never shortens the BLOB.
     const int index = size > 0 ? data[0] % 8 : 0;
     const Blob patched = PatchRecordFloat(bytes, index, 42.5f);
-    if (patched.size() < BlobRecordBytes || patched.size() < size || ReadFloatLE(patched.data() + 4 * index) != 42.5f)
+    if (patched.size() < BlobRecordBytes || patched.size() < size ||
+        ReadFloatLE(patched.data() + 4 * index) != 42.5f)
         std::abort();
     for (std::size_t i = 0; i < std::min(size, patched.size()); ++i)
         if ((i < std::size_t(4 * index) || i >= std::size_t(4 * index + 4)) && patched[i] != data[i])

@@ -46,9 +46,9 @@ ColumnPainter::ColumnPainter(Canvas &canvas, bool direct, const Background &back
     columns_ = buffer.data();
     background_.resize(static_cast<size_t>(height_));
     for (int y = 0; y < height_; ++y)
-        background_[static_cast<size_t>(y)] = background.gradient
-                                                  ? GradientPixel(y, 0, height_ + 1, background.top, background.bottom)
-                                                  : SolidPixel(background.top);
+        background_[static_cast<size_t>(y)] =
+            background.gradient ? GradientPixel(y, 0, height_ + 1, background.top, background.bottom)
+                                : SolidPixel(background.top);
     started_.assign(static_cast<size_t>(width_), 0);
 }
 
@@ -79,8 +79,8 @@ void ColumnPainter::Finish()
     std::vector<const QRgb *> from(static_cast<size_t>(width_));
     for (int x = 0; x < width_; ++x)
         from[static_cast<size_t>(x)] = started_[static_cast<size_t>(x)]
-                                            ? columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_)
-                                            : background_.data();
+                                           ? columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_)
+                                           : background_.data();
     qsizetype stride = 0;
     auto *bits = reinterpret_cast<uchar *>(canvas_.Pixels(stride));
     const auto rowOf = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
@@ -107,8 +107,8 @@ void ColumnPainter::Finish()
                 int x = x0;
                 for (; x + 4 <= x1; x += 4) {
                     const auto load = [&](int column) {
-                        return _mm_castsi128_ps(
-                            _mm_loadu_si128(reinterpret_cast<const __m128i *>(from[static_cast<size_t>(column)] + y)));
+                        return _mm_castsi128_ps(_mm_loadu_si128(
+                            reinterpret_cast<const __m128i *>(from[static_cast<size_t>(column)] + y)));
                     };
                     __m128 c0 = load(x), c1 = load(x + 1), c2 = load(x + 2), c3 = load(x + 3);
                     _MM_TRANSPOSE4_PS(c0, c1, c2, c3);

@@ -32,14 +32,12 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
     const int row = GridRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return ToUi(grid_->Cell(index.column(), row));
+    case Qt::EditRole: return ToUi(grid_->Cell(index.column(), row));
     case Qt::BackgroundRole:
         if (row < grid_->FixedRows || index.column() < grid_->FixedCols)
             return QApplication::palette().button();
         return QVariant();
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -53,7 +51,8 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags StringGridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (editable_ && index.isValid() && GridRow(index.row()) >= grid_->FixedRows && index.column() >= grid_->FixedCols)
+    if (editable_ && index.isValid() && GridRow(index.row()) >= grid_->FixedRows &&
+        index.column() >= grid_->FixedCols)
         flags |= Qt::ItemIsEditable;
     return flags;
 }

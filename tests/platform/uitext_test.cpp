@@ -13,7 +13,7 @@ TEST(UiText, DecodesUtf8AndFallsBackToWindows1252)
         {"Z\xFCrich", QStringLiteral("Z\u00FCrich")},     // Windows-1252 u-umlaut
         {"\x80 5", QStringLiteral("\u20AC 5")},           // euro sign of Windows-1252
         {"\x93quoted\x94", QStringLiteral("\u201Cquoted\u201D")},
-        {"\xC3", QStringLiteral("\u00C3")},               // truncated UTF-8 sequence
+        {"\xC3", QStringLiteral("\u00C3")},                     // truncated UTF-8 sequence
         {"\xE0\x80\x80", QStringLiteral("\u00E0\u20AC\u20AC")}, // overlong form is not UTF-8
         {std::string("a\0b", 3), QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")},
     };
@@ -30,8 +30,8 @@ TEST(UiText, RoundTripsThroughUtf8)
 
 #include "platform/fonts.h"
 
-#include <QFontDatabase>
 #include <QFileInfo>
+#include <QFontDatabase>
 
 TEST(ProgramFonts, TahomaIsKnownWhenDebianShipsIt)
 {
