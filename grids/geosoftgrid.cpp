@@ -128,14 +128,14 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
     if (ReadsStraight(kind, h)) {
         // In pieces on all cores: fresh pages are made and filled side by side.
         constexpr uint64_t piece = uint64_t{8} << 20;
-        const uint64_t bytes = count * 4;
-        const size_t pieces = static_cast<size_t>((bytes + piece - 1) / piece);
+        const uint64_t total = count * 4;
+        const size_t pieces = static_cast<size_t>((total + piece - 1) / piece);
         std::atomic<bool> good{true};
         RunInOrder(
             pieces, std::min(WorkerThreads(), pieces),
             [&](size_t i, size_t) {
                 const uint64_t at = i * piece;
-                if (good && !ReadFully(fd, reinterpret_cast<char *>(out) + at, std::min(piece, bytes - at),
+                if (good && !ReadFully(fd, reinterpret_cast<char *>(out) + at, std::min(piece, total - at),
                                        GeosoftHeaderBytes + at))
                     good = false;
             },

@@ -86,12 +86,12 @@ TEST_F(OtherFormatsWindow, EachFormatIsDrawnAndTakesASurfaceNode)
         MainForm->resize(1000, 700);
         MainForm->show();
         MainForm->Timer3Timer();
-        ASSERT_FALSE(MainForm->DisplayedLines.empty());
-        AEMDataSet *ds = MainForm->Data->GetDataSet(MainForm->DisplayedLines[0]);
+        ASSERT_FALSE(MainForm->View.Lines().empty());
+        AEMDataSet *ds = MainForm->Data->GetDataSet(MainForm->View.Lines()[0]);
         ASSERT_NE(ds, nullptr);
         ASSERT_TRUE(ds->Loaded);
         ASSERT_GE(ds->Section()->Stations.size(), 10u);
-        SectionImage *image = MainForm->SectionImageOf(MainForm->DisplayedLines[0]);
+        SectionImage *image = MainForm->SectionImageOf(MainForm->View.Lines()[0]);
         ASSERT_NE(image, nullptr);
         EXPECT_FALSE(image->Picture().isNull());
         // The picture holds the section's colours, not only the background.
@@ -107,7 +107,7 @@ TEST_F(OtherFormatsWindow, EachFormatIsDrawnAndTakesASurfaceNode)
         const modelStation &s = ds->Section()->Stations[5];
         ds->Interp->AddNode(ds->LineName, s.Station, s.Layers[0].TopRL - 10, s.East, s.North, 0, 0, 1, 0, 0,
                             0, 0, 0);
-        MainForm->RedrawSections(false);
+        MainForm->SaveAndRedraw();
         EXPECT_TRUE(fs::exists(file));
         EXPECT_TRUE(ui.Texts("error").empty());
         DestroyApplicationForms();

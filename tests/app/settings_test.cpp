@@ -410,8 +410,7 @@ TEST_F(SettingsTest, ARecreatedProjectFileGetsTheSectionRangesAndAJunkOneIsExpla
     form.FormCreate();
     form.CurrentFolder = folder;
     form.Data->AddDataSet("L1010.cdi");
-    form.DisplayedLines = {0};
-    form.CentralIndex = 0;
+    form.View.SetLines({0}, 0);
     form.Data->GetDataSet(0)->Section()->ClipMaxRes = 750;
     form.SaveSettings();
     EXPECT_EQ(form.ReadProjectSetting("Res.Max"), "750");
