@@ -192,26 +192,26 @@ void TabGrid::ReadRegistration()
     }
 }
 
-int TabGrid::XToPixel(float x) const
+// Where v lies in the world range of the key, 0 at its minimum and 1 at its maximum; 0 without a range.
+static double WorldFraction(const MinMaxMap &extents, int32_t key, float v)
 {
-    const auto it = WorldExtents.find(0);
-    if (it == WorldExtents.end())
+    const auto it = extents.find(key);
+    if (it == extents.end())
         return 0;
     float extent = it->second.Extent();
     if (extent == 0)
         extent = 0.001f;
-    return TruncSaturated((static_cast<double>(x) - it->second.min) / extent * DrawingWidth);
+    return (static_cast<double>(v) - it->second.min) / extent;
+}
+
+int TabGrid::XToPixel(float x) const
+{
+    return TruncSaturated(WorldFraction(WorldExtents, 0, x) * DrawingWidth);
 }
 
 int TabGrid::YToPixel(float y) const
 {
-    const auto it = WorldExtents.find(1);
-    if (it == WorldExtents.end())
-        return 0;
-    float extent = it->second.Extent();
-    if (extent == 0)
-        extent = 0.001f;
-    return TruncSaturated(DrawingHeight - (static_cast<double>(y) - it->second.min) / extent * DrawingHeight);
+    return TruncSaturated(DrawingHeight - WorldFraction(WorldExtents, 1, y) * DrawingHeight);
 }
 
 void TabGrid::FitCanvasAspect()
