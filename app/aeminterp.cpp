@@ -149,15 +149,11 @@ TMainForm::~TMainForm()
 
 void TMainForm::BuildStatusBar()
 {
-    // The panels keep their widths; on a narrow window the last ones are cut off rather than the
-    // status bar making the window wider than the screen.
-    auto *clip = new QWidget(StatusBar1);
-    auto *panels = new QWidget(clip);
+    // The panels take their designed widths where the window is wide enough and shrink together, down
+    // to half, where it is not, so the whole bar shows on a smaller screen.
+    auto *panels = new QWidget(StatusBar1);
     statusBar_->setupUi(panels);
-    panels->adjustSize();
-    clip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    clip->setMinimumHeight(panels->height());
-    StatusBar1->addWidget(clip, 1);
+    StatusBar1->addWidget(panels, 1);
     StatusPanels = {statusBar_->Panel0,  statusBar_->Panel1,  statusBar_->Panel2,  statusBar_->Panel3,
                     statusBar_->Panel4,  statusBar_->Panel5,  statusBar_->Panel6,  statusBar_->Panel7,
                     statusBar_->Panel8,  statusBar_->Panel9,  statusBar_->Panel10, statusBar_->Panel11,

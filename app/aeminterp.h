@@ -234,6 +234,9 @@ public:
 
     // The project settings file of the current folder.
     std::string ProjectSettingsPath() const;
+    // Where the project settings are written: that file while the project folder holds lines, else
+    // empty (nothing is written).
+    std::string ProjectSettingsWritePath() const;
 
     // ---- Options held by menu items and start-up side effects of the settings ----
     void UpdateRangeCaptions();

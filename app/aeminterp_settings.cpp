@@ -25,10 +25,8 @@
 #include "platform/uitext.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -41,6 +39,12 @@ std::string TMainForm::ProjectSettingsPath() const
     return CurrentFolder + "/" + std::string(ProjectSettingsFileName);
 }
 
+std::string TMainForm::ProjectSettingsWritePath() const
+{
+    const std::string folder = SettingsFolderFor(CurrentFolder, Data->ItemTexts());
+    return folder.empty() ? std::string() : folder + "/" + std::string(ProjectSettingsFileName);
+}
+
 std::string TMainForm::ReadProjectSetting(const std::string &key) const
 {
     return ReadProjectSettingFrom(ProjectSettingsPath(), key);
@@ -49,7 +53,7 @@ std::string TMainForm::ReadProjectSetting(const std::string &key) const
 void TMainForm::WriteSetting(const std::string &key, const std::string &value)
 {
     RegWriteString(key, value, "Korvel");
-    WriteProjectSettingTo(ProjectSettingsPath(), key, value);
+    WriteProjectSetting(key, value);
 }
 
 void TMainForm::WriteSetting(const std::string &key, const std::string &value, NameValueList *list)
@@ -61,7 +65,9 @@ void TMainForm::WriteSetting(const std::string &key, const std::string &value, N
 
 void TMainForm::WriteProjectSetting(const std::string &key, const std::string &value)
 {
-    WriteProjectSettingTo(ProjectSettingsPath(), key, value);
+    const std::string ini = ProjectSettingsWritePath();
+    if (!ini.empty())
+        WriteProjectSettingTo(ini, key, value);
 }
 
 namespace {
@@ -294,7 +300,7 @@ void TMainForm::SaveSettings()
     for (const auto &hint : WindowPositionHints())
         if (QWidget *window = WindowOfHint(this, hint))
             SaveWindowPosition(window, hint);
-    const bool saved = Settings->Save(ProjectSettingsPath(), [this](NameValueList &list) {
+    const auto othersKeys = [this](NameValueList &list) {
         Globals.DHSettings.WriteSettings(&list);
         for (int panel = 0; panel < 4; ++panel)
             Globals.Profiles[panel].WriteSettings(list, panel);
@@ -302,10 +308,11 @@ void TMainForm::SaveSettings()
             Globals.GridProfiles[panel].WriteSettings(list, panel);
         ControlsToValues(TabSheetOptions, &list);
         ControlsToValues(TabSheetPrintSetup3, &list);
-    });
+    };
+    std::string error;
+    const bool saved = Settings->Save(ProjectSettingsWritePath(), othersKeys, &error);
     if (!saved)
-        ShowError("The project settings could not be saved to \"" + ProjectSettingsPath() + "\".",
-                  "Settings");
+        ShowError("The project settings were not saved: " + error, "Settings");
     SaveSectionRanges();
 }
 
@@ -329,7 +336,7 @@ void TMainForm::SaveSectionRanges()
     s.SetFlag("Clip.Stn", Data->ViewWindowSet);
     s.SetFloat("Clip.Stn.Min", Data->ViewMinStation);
     s.SetFloat("Clip.Stn.Max", Data->ViewMaxStation);
-    s.SaveSectionRanges(ProjectSettingsPath());
+    s.SaveSectionRanges(ProjectSettingsWritePath());
 }
 
 void TMainForm::LoadSectionRanges()
@@ -358,10 +365,11 @@ void TMainForm::LoadSectionRanges()
 
 void TMainForm::SaveWindowPosition(QWidget *window, const std::string &hint)
 {
-    Settings->SetInt(hint + ".Width", window->width());
-    Settings->SetInt(hint + ".Height", window->height());
-    Settings->SetInt(hint + ".Top", window->y());
-    Settings->SetInt(hint + ".Left", window->x());
+    const WindowPlace p = WindowPlaceOf(window);
+    Settings->SetInt(hint + ".Width", p.Width);
+    Settings->SetInt(hint + ".Height", p.Height);
+    Settings->SetInt(hint + ".Top", p.Top);
+    Settings->SetInt(hint + ".Left", p.Left);
 }
 
 void TMainForm::RestoreWindowPosition(QWidget *window, const std::string &hint)
@@ -369,14 +377,9 @@ void TMainForm::RestoreWindowPosition(QWidget *window, const std::string &hint)
     const MainSettings &s = *Settings;
     const WindowPlace saved{s.Int(hint + ".Left"), s.Int(hint + ".Top"), s.Int(hint + ".Width"),
                             s.Int(hint + ".Height")};
-    const auto *key = FindSettingKey(hint + ".Width");
-    const WindowPlace defaults{30, 30, key ? StrToIntDefault(key->Default, 0) : 0,
-                               StrToIntDefault(FindSettingKey(hint + ".Height")->Default, 0)};
-    const QRect desk = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualGeometry()
-                                                        : QRect(0, 0, 1920, 1080);
-    const WindowPlace p = PlaceOnDesktop(saved, defaults, {desk.left(), desk.width(), desk.height()});
-    window->move(p.Left, p.Top);
-    window->resize(std::max(p.Width, 1), std::max(p.Height, 1));
+    const WindowPlace defaults{30, 30, StrToIntDefault(s.DefaultText(hint + ".Width"), 0),
+                               StrToIntDefault(s.DefaultText(hint + ".Height"), 0)};
+    PlaceWindow(window, PlaceOnDesktop(saved, defaults, DesktopOfScreens(false)));
 }
 
 void TMainForm::RestoreWindowPositions()
@@ -384,6 +387,15 @@ void TMainForm::RestoreWindowPositions()
     if (FormNavigation) {
         Settings->SetDefault("ToolNavigation.Width", std::to_string(FormNavigation->width() - 30));
         Settings->SetDefault("ToolNavigation.Height", std::to_string(FormNavigation->height() - 30));
+    }
+    // A first start shows every window whole on this desktop, whatever size it was designed at.
+    const DesktopArea available = DesktopOfScreens(true);
+    for (const auto &hint : WindowPositionHints()) {
+        const WindowPlace designed{30, 30, StrToIntDefault(Settings->DefaultText(hint + ".Width"), 0),
+                                   StrToIntDefault(Settings->DefaultText(hint + ".Height"), 0)};
+        const WindowPlace fitted = FitOnDesktop(designed, available);
+        Settings->SetDefault(hint + ".Width", std::to_string(fitted.Width));
+        Settings->SetDefault(hint + ".Height", std::to_string(fitted.Height));
     }
     Settings->Load(ProjectSettingsPath(), {SettingGroup::WindowPositions});
     for (const char *hint : {"Annotation", "DecayFrom", "Application", "Histogram", "MultiProfilePlot",

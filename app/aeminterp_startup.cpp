@@ -12,6 +12,7 @@
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QCheckBox>
@@ -80,6 +81,10 @@ void TMainForm::FormShow()
     // Once a restart is under way this copy must not record its own folder as the one to open.
     if (RestartRequested)
         return;
+    // Said once now, rather than at the first edit that fails to save.
+    if (n > 0)
+        if (const std::string warning = ReadOnlyProjectWarning(FileListFolder); !warning.empty())
+            ShowMessage(warning, "Korvel DB", MessageKind::Warning);
 
     const std::string current = CurrentFolder;
     LoadStartupSettings();

@@ -1,6 +1,9 @@
 #include "app/projectscan.h"
 
 #include "core/myutils_files.h"
+#include "platform/uitext.h"
+
+#include <QTemporaryFile>
 
 #include <filesystem>
 
@@ -96,4 +99,33 @@ bool IsProjectFolderPath(const std::string &folder)
         if (FolderHasMatch(folder, std::string(mask)))
             return true;
     return false;
+}
+
+std::string SettingsFolderFor(const std::string &projectFolder, const std::vector<std::string> &lineNames)
+{
+    if (projectFolder.empty())
+        return {};
+    if (lineNames.empty())
+        return IsProjectFolderPath(projectFolder) ? projectFolder : std::string();
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(projectFolder), ec);
+    for (const auto &name : lineNames) {
+        const fs::path line(name);
+        if (!line.has_parent_path())
+            return projectFolder;
+        if (line.is_absolute() && fs::weakly_canonical(line.parent_path(), ec) == folder)
+            return projectFolder;
+    }
+    return {};
+}
+
+std::string ReadOnlyProjectWarning(const std::string &folder)
+{
+    // Trying is the only sure test: permissions, read-only mounts and access lists all count.
+    QTemporaryFile probe(ToUi(folder) + QStringLiteral("/.korvel-write-test-XXXXXX"));
+    if (probe.open())
+        return {};
+    return "The project folder \"" + folder +
+           "\" is read-only: interpretation surfaces, annotations and project settings cannot be saved "
+           "there. Copy the project to a folder you can write to in order to edit it.";
 }

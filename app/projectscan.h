@@ -39,3 +39,13 @@ std::vector<std::string> ListMatchingFiles(const std::string &folder, std::strin
 ScanResult ScanFolder(const std::string &folder, std::string_view firstMask);
 // An existing folder holding at least one entry that matches a project mask.
 bool IsProjectFolderPath(const std::string &folder);
+
+// The project folder when it holds the lines: one of them lies in it (a name without a folder does),
+// or, before any is listed, it holds files of a project mask. Empty otherwise. Only there is
+// "Korvel.ini" written, so a session without lines, or on one data file from another folder, leaves
+// no settings file where it was started.
+std::string SettingsFolderFor(const std::string &projectFolder, const std::vector<std::string> &lineNames);
+
+// The warning for a project folder whose files can't be written (interpretations, annotations,
+// settings), naming the folder; empty when a file can be made in it.
+std::string ReadOnlyProjectWarning(const std::string &folder);

@@ -208,24 +208,6 @@ const std::vector<std::string> &WindowPositionHints()
     return hints;
 }
 
-WindowPlace PlaceOnDesktop(const WindowPlace &saved, const WindowPlace &defaults, const DesktopArea &desktop)
-{
-    WindowPlace p;
-    p.Height = saved.Height < 0 ? defaults.Height : saved.Height;
-    p.Width = saved.Width < 0 ? defaults.Width : saved.Width;
-    p.Left = saved.Left;
-    if (desktop.Left + desktop.Width - p.Width < p.Left)
-        p.Left = desktop.Left + desktop.Width - p.Width;
-    if (p.Left < desktop.Left - defaults.Left)
-        p.Left = desktop.Left;
-    p.Top = saved.Top;
-    if (p.Top > desktop.Height)
-        p.Top = desktop.Height - p.Height;
-    if (p.Top < -30)
-        p.Top = 0;
-    return p;
-}
-
 std::string FloatSettingText(float value)
 {
     char buffer[64];
@@ -235,12 +217,12 @@ std::string FloatSettingText(float value)
     return FloatToStr(shortest);
 }
 
-SettingsFileState LoadSettingsFile(const std::string &path, NameValueList &list)
+SettingsFileState LoadSettingsFile(const std::string &path, NameValueList &list, std::string *error)
 {
     list.Clear();
-    if (!FileExists(path))
+    if (path.empty() || !FileExists(path))
         return SettingsFileState::Missing;
-    return list.LoadFromFile(path) ? SettingsFileState::Loaded : SettingsFileState::Unreadable;
+    return list.LoadFromFile(path, error) ? SettingsFileState::Loaded : SettingsFileState::Unreadable;
 }
 
 MainSettings::MainSettings()
@@ -261,6 +243,12 @@ void MainSettings::SetDefault(const std::string &key, const std::string &text)
 {
     defaults_[key] = text;
     values_[key] = text;
+}
+
+std::string MainSettings::DefaultText(std::string_view key) const
+{
+    const auto it = defaults_.find(key);
+    return it == defaults_.end() ? std::string() : it->second;
 }
 
 std::string MainSettings::Text(std::string_view key) const
@@ -370,10 +358,12 @@ NameValueList MainSettings::Load(const std::string &iniPath, const std::vector<S
     return file;
 }
 
-bool MainSettings::Save(const std::string &iniPath, const std::function<void(NameValueList &)> &addOthers)
+bool MainSettings::Save(const std::string &iniPath, const std::function<void(NameValueList &)> &addOthers,
+                        std::string *error)
 {
     NameValueList list;
-    const SettingsFileState state = LoadSettingsFile(iniPath, list);
+    std::string reason;
+    const SettingsFileState state = LoadSettingsFile(iniPath, list, &reason);
     if (addOthers)
         addOthers(list);
     std::vector<std::pair<std::string, std::string>> toRegistry;
@@ -388,11 +378,22 @@ bool MainSettings::Save(const std::string &iniPath, const std::function<void(Nam
         list.SetValue(key.Key, text);
     }
     RegWriteStrings(toRegistry, registryKey);
+    if (iniPath.empty())
+        return true;
     // Rewriting a file that could not be read would throw away every key in it.
-    if (state == SettingsFileState::Unreadable)
+    if (state == SettingsFileState::Unreadable) {
+        if (error)
+            *error = reason + ". The file was left as it is so that nothing in it is lost; rename or "
+                              "delete it to have the settings written anew.";
         return false;
+    }
     list.Sort();
-    return list.SaveToFile(iniPath);
+    if (!list.SaveToFile(iniPath, error))
+        return false;
+    // A file made anew holds none of the section ranges, so the next save of them must not be skipped.
+    if (state == SettingsFileState::Missing)
+        rangesWritten_.clear();
+    return true;
 }
 
 void MainSettings::SaveStartupDefaults() const
@@ -410,7 +411,7 @@ bool MainSettings::SaveSectionRanges(const std::string &iniPath)
     for (const auto &key : MainSettingKeys())
         if (key.Group == SettingGroup::SectionRanges)
             ranges[key.Key] = Text(key.Key);
-    if (ranges == rangesWritten_ && FileExists(iniPath))
+    if (ranges == rangesWritten_ && (iniPath.empty() || FileExists(iniPath)))
         return false;
     NameValueList list;
     const SettingsFileState state = LoadSettingsFile(iniPath, list);
@@ -424,9 +425,11 @@ bool MainSettings::SaveSectionRanges(const std::string &iniPath)
     RegWriteStrings(toRegistry, registryKey);
     if (state == SettingsFileState::Unreadable)
         return false;
-    list.Sort();
-    if (!list.SaveToFile(iniPath))
-        return false;
+    if (!iniPath.empty()) {
+        list.Sort();
+        if (!list.SaveToFile(iniPath))
+            return false;
+    }
     rangesWritten_ = std::move(ranges);
     return true;
 }

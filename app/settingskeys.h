@@ -4,6 +4,7 @@
 // the window copies these values to and from its controls and the display records.
 
 #include "core/namevaluelist.h"
+#include "core/windowplace.h"
 
 #include <functional>
 #include <map>
@@ -52,20 +53,6 @@ const SettingKey *FindSettingKey(std::string_view key);
 // The hint texts the window positions are stored under, in the order they are saved.
 const std::vector<std::string> &WindowPositionHints();
 
-struct WindowPlace {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-};
-struct DesktopArea {
-    int Left = 0;
-    int Width = 0;
-    int Height = 0;
-};
-// A saved position pulled onto the desktop; a negative saved size gives the default size.
-WindowPlace PlaceOnDesktop(const WindowPlace &saved, const WindowPlace &defaults, const DesktopArea &desktop);
-
 // The thematic colour stops as one comma text.
 std::string JoinedStops(const std::vector<std::string> &stops);
 
@@ -74,8 +61,10 @@ std::string JoinedStops(const std::vector<std::string> &stops);
 std::string FloatSettingText(float value);
 
 enum class SettingsFileState { Missing, Loaded, Unreadable };
-// Loads "Korvel.ini"; a file that can't be read leaves the list empty.
-SettingsFileState LoadSettingsFile(const std::string &path, NameValueList &list);
+// Loads "Korvel.ini"; a file that can't be read leaves the list empty and error says why. An empty
+// path is a missing file.
+SettingsFileState LoadSettingsFile(const std::string &path, NameValueList &list,
+                                   std::string *error = nullptr);
 
 class MainSettings {
 public:
@@ -85,6 +74,7 @@ public:
     void Reset();
     // The default of a key known only at run time (the navigation palette's designed size).
     void SetDefault(const std::string &key, const std::string &text);
+    std::string DefaultText(std::string_view key) const;
 
     std::string Text(std::string_view key) const;
     int Int(std::string_view key) const;
@@ -100,12 +90,15 @@ public:
     NameValueList Load(const std::string &iniPath, const std::vector<SettingGroup> &groups);
     // Writes every key but the start-up defaults: both stores, or the file only where the key says.
     // addOthers puts the keys of other owners into the list first. The file is created when missing,
-    // left alone when it exists but could not be read. False when the file was not written.
-    bool Save(const std::string &iniPath, const std::function<void(NameValueList &)> &addOthers);
+    // left alone when it exists but could not be read; an empty path writes the registry only. False
+    // when the file could not be written, and error then says why, naming the file.
+    bool Save(const std::string &iniPath, const std::function<void(NameValueList &)> &addOthers,
+              std::string *error = nullptr);
     // The start-up defaults to the registry only.
     void SaveStartupDefaults() const;
-    // The section ranges to both stores; skipped while they equal what this object last wrote and the
-    // file is there, since this runs after every redraw. True when something was written.
+    // The section ranges to both stores (the registry only for an empty path); skipped while they equal
+    // what this object last wrote and the file is there, since this runs after every redraw. True when
+    // something was written.
     bool SaveSectionRanges(const std::string &iniPath);
 
 private:

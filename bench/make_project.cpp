@@ -1,15 +1,20 @@
 // Writes a synthetic project folder: flight lines of stations with layered resistivity models (a
-// smooth background under a conductive weathered cover, cut by a dipping conductor) as ".cdi" files,
+// resistive cover over a conductive weathered layer that deepens into a palaeochannel, over a
+// resistive basement cut by a dipping conductor) as ".cdi" files,
 // each with the measured decays of its stations in a ".tem" file and that file's channel times in a
 // ".chn" file. The same seed writes the same bytes, so examples and benchmarks can be regenerated.
 //
 //   make_project <folder> [--lines N] [--stations S] [--layers L] [--channels C] [--spacing M]
-//                         [--layout 0|flat] [--seed K]
+//                         [--layout 0|flat] [--thickness M] [--seed K] [--exaggeration V] [--log] [--invert]
+//
+// examples/demo is written by
+//   make_project examples/demo --layout flat --layers 20 --thickness 10 --exaggeration 10 --log --invert
 //
 // Layout 0: one row per station and layer with the titles Line, Station, East, North, RL (top of the
 // layer), Res. The flat layout: one row per station with the column positions of the program's
 // default reading options (line 0, station and East 6, North 7, sensor height 9, terrain 10, the
-// conductivities from column 20) and layers of 5 m.
+// conductivities from column 20) and layers of 5 m unless told otherwise. The settings file holds the
+// reading options, and the vertical exaggeration and logarithmic colours when asked for.
 
 #include <cerrno>
 #include <cmath>
@@ -31,7 +36,11 @@ struct Options {
     int stations = 300;
     int layers = 30;
     int channels = 30;
-    double spacing = 20; // metres between stations
+    double spacing = 20;     // metres between stations
+    double thickness = 5;    // of the flat layout's layers
+    double exaggeration = 0; // written to the settings when set
+    bool logColours = false;
+    bool invertColours = false; // conductors in the warm colours
     bool flat = false;
     uint32_t seed = 20240601;
 };
@@ -39,7 +48,6 @@ struct Options {
 constexpr double LineSeparation = 200; // metres between lines
 constexpr double FirstEast = 500000;
 constexpr double FirstNorth = 7000000;
-constexpr double FlatThickness = 5; // the default layer thickness of the flat layout
 constexpr int FlatFirstColumn = 20; // the default first conductivity column
 constexpr double SensorHeight = 35; // metres above the ground
 
@@ -65,27 +73,40 @@ public:
 
     double SurfaceRL(double along, double across) const
     {
-        return 320 + 18 * std::sin(along / 1400 + phase_[0]) +
-               9 * std::sin(along / 380 + across / 500 + phase_[1]);
+        return 320 + 10 * std::sin(along / 1400 + phase_[0]) +
+               4 * std::sin(along / 380 + across / 500 + phase_[1]);
     }
     double Resistivity(double along, double across, double depth) const
     {
-        // Resistive basement under a conductive weathered cover of varying thickness, its base smoothed
-        // over about 10 m as an inversion would.
-        const double cover =
-            25 + 12 * std::sin(along / 900 + phase_[2]) + 6 * std::sin(across / 700 + phase_[3]);
-        const double coverLog = 1.3 + 0.25 * std::sin(along / 300 + phase_[4]);
-        const double basementLog = 2.2 + 0.35 * std::sin(along / 2000 + depth / 150 + phase_[5]);
-        const double blend = 1 / (1 + std::exp((depth - cover) / 5));
-        double logRes = blend * coverLog + (1 - blend) * basementLog;
-        // The dipping conductor: a sheet about 20 m thick whose subcrop moves along strike from line
-        // to line, reaching 70 % of the model's depth half a line further on.
+        // A resistive sandy cover over a conductive clay-rich weathered layer, which deepens into a
+        // palaeochannel, over a resistive basement; each boundary smoothed over a few metres as an
+        // inversion would.
+        const double coverBase =
+            22 + 8 * std::sin(along / 900 + phase_[2]) + 4 * std::sin(across / 700 + phase_[3]);
+        const double channel = 0.62 * lineLength_ - 0.25 * across;
+        const double trough = (along - channel) / (0.07 * lineLength_);
+        const double weatheredBase = coverBase + 0.18 * modelDepth_ +
+                                     0.06 * modelDepth_ * std::sin(along / 1300 + phase_[4]) +
+                                     0.3 * modelDepth_ * std::exp(-trough * trough);
+        const double coverLog = 2.1 + 0.2 * std::sin(along / 500 + phase_[0]);
+        const double weatheredLog =
+            0.65 + 0.25 * std::sin(along / 700 + phase_[5]) - 0.3 * std::exp(-trough * trough);
+        const double basementLog = 3.1 + 0.25 * std::sin(along / 2000 + depth / 150 + phase_[1]);
+        const double belowCover = 1 / (1 + std::exp(-(depth - coverBase) / 3));
+        const double belowWeathered = 1 / (1 + std::exp(-(depth - weatheredBase) / 6));
+        double logRes =
+            coverLog + belowCover * (weatheredLog - coverLog) + belowWeathered * (basementLog - weatheredLog);
+        // A dipping conductor in the basement, about 15 m thick, whose subcrop moves along strike from
+        // line to line.
         const double subcrop = 0.25 * lineLength_ + 0.3 * across;
-        const double dip = std::atan(0.7 * modelDepth_ / (0.5 * lineLength_));
+        const double dip = std::atan(0.7 * modelDepth_ / (0.15 * lineLength_));
         const double sheetDepth = (along - subcrop) * std::tan(dip);
         const double distance = std::fabs(depth - sheetDepth) * std::cos(dip);
+        // Deep down an inversion no longer resolves it: it fades before the bottom layer, which the
+        // program draws on down as the half-space.
+        const double resolved = std::exp(-std::pow(sheetDepth / (0.6 * modelDepth_), 4));
         if (sheetDepth > 0)
-            logRes -= 1.5 * std::exp(-(distance * distance) / (2 * 10.0 * 10.0));
+            logRes -= 1.8 * resolved * belowWeathered * std::exp(-(distance * distance) / (2 * 7.5 * 7.5));
         return std::pow(10.0, logRes);
     }
     void SetSize(double lineLength, double modelDepth)
@@ -129,6 +150,14 @@ bool Parse(int argc, char **argv, Options &o)
             ok = number(o.spacing);
         else if (arg == "--seed")
             ok = number(o.seed);
+        else if (arg == "--thickness")
+            ok = number(o.thickness);
+        else if (arg == "--exaggeration")
+            ok = number(o.exaggeration);
+        else if (arg == "--log")
+            o.logColours = true;
+        else if (arg == "--invert")
+            o.invertColours = true;
         else if (arg == "--layout") {
             const char *text = value();
             ok = text && (std::strcmp(text, "0") == 0 || std::strcmp(text, "flat") == 0);
@@ -185,7 +214,7 @@ private:
 std::vector<double> Thicknesses(const Options &o)
 {
     std::vector<double> t;
-    double thickness = o.flat ? FlatThickness : 4;
+    double thickness = o.flat ? o.thickness : 4;
     for (int k = 0; k < o.layers; ++k) {
         t.push_back(thickness);
         if (!o.flat)
@@ -328,7 +357,7 @@ bool WriteSettings(const Options &o)
         return false;
     // The reading options the files were written for, in the settings file's sorted order.
     if (o.flat) {
-        ini.Line("CDI.CondThickness=%d", static_cast<int>(FlatThickness));
+        ini.Line("CDI.CondThickness=%g", o.thickness);
         ini.Line("CDI.DtmIDX=10");
         ini.Line("CDI.EastIDX=6");
         ini.Line("CDI.FirstIDX=%d", FlatFirstColumn);
@@ -344,6 +373,12 @@ bool WriteSettings(const Options &o)
         ini.Line("CDI.RLBottomOfLayer=0");
         ini.Line("CDI.Style=0");
     }
+    if (o.invertColours)
+        ini.Line("Res.Invert=1");
+    if (o.logColours)
+        ini.Line("Res.Log=1");
+    if (o.exaggeration > 0)
+        ini.Line("VerticalExaggeration=%g", o.exaggeration);
     return ini.Close();
 }
 
@@ -354,7 +389,8 @@ int main(int argc, char **argv)
     Options o;
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: make_project <folder> [--lines N] [--stations S] [--layers L] "
-                             "[--channels C] [--spacing M] [--layout 0|flat] [--seed K]\n");
+                             "[--channels C] [--spacing M] [--layout 0|flat] [--thickness M] [--seed K] "
+                             "[--exaggeration V] [--log] [--invert]\n");
         return 2;
     }
     std::error_code ec;

@@ -53,10 +53,21 @@ AnsiString TimeStampedLine(const AnsiString &text)
     return TimeStampedLine(text, local);
 }
 
-int TimedMessageBox(const char *text, const char *caption, unsigned, unsigned milliseconds)
+MessageKind TimedNoticeKind(unsigned type)
+{
+    // The icon bits of the system box's type; type 0 stands for the information icon.
+    switch (type & 0xF0u) {
+    case 0x10: return MessageKind::Error;
+    case 0x30: return MessageKind::Warning;
+    default: return MessageKind::Information;
+    }
+}
+
+int TimedMessageBox(const char *text, const char *caption, unsigned type, unsigned milliseconds)
 {
     UserInteraction().TimedNotice(text ? text : "", caption ? caption : "",
-                                  static_cast<int>(std::min<unsigned>(milliseconds, INT_MAX)));
+                                  static_cast<int>(std::min<unsigned>(milliseconds, INT_MAX)),
+                                  TimedNoticeKind(type));
     return 1;
 }
 

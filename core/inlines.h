@@ -3,6 +3,7 @@
 // line, a logarithm that never fails, two colour tricks, the self-closing notice and Tahoma text.
 
 #include "core/constants.h"
+#include "platform/interaction.h"
 
 #include <cmath>
 #include <ctime>
@@ -76,9 +77,10 @@ template <typename Int = int> constexpr Int TruncSaturated(double value)
     return static_cast<Int>(value);
 }
 
-// A notice on top of the windows that closes itself after the given time. The type and the result
-// remain from the system box it stands for: every type shows an information notice with OK, and the
-// result is 1 (OK). Null texts count as empty.
+// A notice on top of the windows that closes itself after the given time. The type keeps the icon bits
+// of the system box it stands for (0x10 error, 0x30 warning, 0x40 information; 0 is information); the
+// notice always has one OK button and the result is 1 (OK). Null texts count as empty.
+MessageKind TimedNoticeKind(unsigned type);
 int TimedMessageBox(const char *text, const char *caption, unsigned type, unsigned milliseconds);
 int ShowTimedMessage(const AnsiString &text, const AnsiString &caption, unsigned milliseconds);
 

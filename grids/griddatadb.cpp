@@ -1,131 +1,308 @@
 #include "grids/griddatadb.h"
 
-#include "platform/uitext.h"
+#include "core/largepages.h"
+#include "core/myutils_convert.h"
+#include "platform/interaction.h"
 
-#include <QFile>
+#include <QPainter>
 
-#include <cstring>
+#include <cstdio>
 
-namespace {
-
-constexpr qint64 HeaderBytes = 168;
-constexpr qint64 CellsAt = 512;
-// Beyond this a header is taken as damaged rather than allocated.
-constexpr int64_t MaxCells = int64_t{1} << 31;
-
-template <typename T> T At(const QByteArray &bytes, int offset)
+void CellDeleter::operator()(float *cells) const
 {
-    T value;
-    std::memcpy(&value, bytes.constData() + offset, sizeof value);
-    return value;
+    FreeLarge(cells, bytes);
 }
 
-bool IsGrd(const std::string &ext)
+GridDataDB::GridDataDB() : Stats(std::make_unique<StatsCalculator>(3.0f))
 {
-    return QString::compare(ToUi(ext), QStringLiteral(".grd"), Qt::CaseInsensitive) == 0;
+    Histogram.Loaded = 0;
+    SetFileName("");
+    CreateMarkers();
 }
 
-} // namespace
-
-void GridDataDB::SetFileName(const std::string &fileName, const std::string &extension)
+GridDataDB::GridDataDB(const std::string &fileName, bool readNow)
+    : Stats(std::make_unique<StatsCalculator>(3.0f))
 {
-    FileName = fileName;
+    Histogram.Loaded = 0;
+    SetFileName(fileName);
+    if (readNow)
+        ReadGrid(fileName);
+}
+
+GridDataDB::GridDataDB(const GridDataDB &other) : Stats(std::make_unique<StatsCalculator>(3.0f))
+{
+    CopyFrom(other);
+    SetFileName(other.FileName);
+    FileExt = other.FileExt;
+    ReportErrors = other.ReportErrors;
+    ReadGrid(other.FileName);
+}
+
+GridDataDB &GridDataDB::operator=(const GridDataDB &other)
+{
+    if (this == &other)
+        return *this;
+    Cells.reset();
+    SunCompanion.reset();
+    Profile.reset();
+    Stats = std::make_unique<StatsCalculator>(3.0f);
+    Loaded = 0;
+    CopyFrom(other);
+    SetFileName(other.FileName);
+    FileExt = other.FileExt;
+    Outside = 0;
+    if (AllocateCells()) {
+        Fill(other.NoDataValue);
+        Loaded = 1;
+    }
+    return *this;
+}
+
+GridDataDB::~GridDataDB() = default;
+
+void GridDataDB::CopyFrom(const GridDataDB &other)
+{
+    CalcMinVal = other.CalcMinVal;
+    CalcMaxVal = other.CalcMaxVal;
+    DisplayMin = other.DisplayMin;
+    DisplayMax = other.DisplayMax;
+    CalcRangeValid = other.CalcRangeValid;
+    InvertColours = other.InvertColours;
+    RecomputeRange = other.RecomputeRange;
+    GreyScale = other.GreyScale;
+    NoDataValue = other.NoDataValue;
+    Outside = other.Outside;
+    Histogram = other.Histogram;
+    CopyExtents(other.GridMinEast, other.GridMaxEast, other.GridMinNorth, other.GridMaxNorth,
+                other.ImageMinEast, other.ImageMaxEast, other.ImageMinNorth, other.ImageMaxNorth);
+    CopyHeader(other);
+    ImageWidth = other.ImageWidth;
+    ImageHeight = other.ImageHeight;
+    Image = QImage();
+    SavedImage = QImage();
+    CreateMarkers();
+}
+
+int64_t GridDataDB::Fill(float value)
+{
+    const int64_t n = Cells ? CellCount() : 0;
+    std::fill(Cells.get(), Cells.get() + n, value);
+    return n;
+}
+
+void GridDataDB::SetFileName(const std::string &name)
+{
+    FileName = name;
+    FileParts.Set(name, "");
+    FileExt = FileParts.extension;
+}
+
+void GridDataDB::SetFileName(const std::string &name, const std::string &extension)
+{
+    SetFileName(name);
     FileExt = extension;
 }
 
-bool GridDataDB::ReadGridHeader(const std::string &fileName)
+void GridDataDB::CopyHeader(const GridDataDB &o)
 {
-    return Read(fileName, false);
+    cellStorage = o.cellStorage;
+    dataType = o.dataType;
+    cellsPerLine = o.cellsPerLine;
+    NoLines = o.NoLines;
+    StorageType = o.StorageType;
+    xCellSize = o.xCellSize;
+    yCellSize = o.yCellSize;
+    XOrigin = o.XOrigin;
+    YOrigin = o.YOrigin;
+    ReadMinVal = o.ReadMinVal;
+    ReadMaxVal = o.ReadMaxVal;
 }
 
-bool GridDataDB::ReadGrid(const std::string &fileName)
+void GridDataDB::CopyExtents(double gridMinEast, double gridMaxEast, double gridMinNorth, double gridMaxNorth,
+                             double imageMinEast, double imageMaxEast, double imageMinNorth,
+                             double imageMaxNorth)
 {
-    FileName = fileName;
+    GridMinEast = gridMinEast;
+    GridMaxEast = gridMaxEast;
+    GridMinNorth = gridMinNorth;
+    GridMaxNorth = gridMaxNorth;
+    ImageMinEast = imageMinEast;
+    ImageMaxEast = imageMaxEast;
+    ImageMinNorth = imageMinNorth;
+    ImageMaxNorth = imageMaxNorth;
+}
+
+bool GridDataDB::SameHeaderInts(const GridDataDB &a, const GridDataDB &b)
+{
+    return a.cellStorage == b.cellStorage && a.dataType == b.dataType && a.cellsPerLine == b.cellsPerLine &&
+           a.NoLines == b.NoLines && a.StorageType == b.StorageType;
+}
+
+bool GridDataDB::SameCellSize(const GridDataDB &a, const GridDataDB &b)
+{
+    return a.xCellSize == b.xCellSize && a.yCellSize == b.yCellSize;
+}
+
+bool GridDataDB::SameDimensions(const GridDataDB &a, const GridDataDB &b)
+{
+    return SameHeaderInts(a, b) && SameCellSize(a, b);
+}
+
+bool GridDataDB::AllocateCells(bool prepare)
+{
+    const int64_t count = CellCount();
+    Cells.reset();
+    if (count <= 0)
+        return false;
+    try {
+        const size_t bytes = static_cast<size_t>(count) * sizeof(float);
+        Cells = CellBuffer(static_cast<float *>(AllocateLarge(bytes)), CellDeleter{bytes});
+        if (prepare)
+            PreferLargePages(Cells.get(), bytes);
+        return true;
+    } catch (const std::bad_alloc &) {
+        // The grid is refused; the program and its other grids go on.
+        Refuse("Not enough memory to allocate buffer of " + std::to_string(count) + " cells");
+        return false;
+    }
+}
+
+void GridDataDB::ComputeMinMax()
+{
     if (Loaded == 0)
-        Read(fileName, true);
-    return Loaded != 0;
-}
-
-bool GridDataDB::Read(const std::string &fileName, bool cells)
-{
-    if (!IsGrd(FileExt))
-        return false;
-    QFile file(ToUi(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(HeaderBytes);
-    if (header.size() != HeaderBytes)
-        return false;
-    cellStorage = At<int32_t>(header, 0);
-    dataType = At<int32_t>(header, 4);
-    cellsPerLine = At<int32_t>(header, 8);
-    NoLines = At<int32_t>(header, 12);
-    StorageType = At<int32_t>(header, 16);
-    xCellSize = At<double>(header, 20);
-    yCellSize = At<double>(header, 28);
-    XOrigin = At<double>(header, 36);
-    YOrigin = At<double>(header, 44);
-    ReadMinVal = At<float>(header, 160);
-    ReadMaxVal = At<float>(header, 164);
-    const int64_t count = int64_t{cellsPerLine} * NoLines;
-    // Compressed grids and other cell types are not read as floats.
-    if (cellStorage != 4 || cellsPerLine <= 0 || NoLines <= 0 || count > MaxCells)
-        return false;
-    if (cells) {
-        std::vector<float> values(static_cast<size_t>(count));
-        const auto bytes = static_cast<qint64>(count * 4);
-        if (!file.seek(CellsAt) || file.read(reinterpret_cast<char *>(values.data()), bytes) != bytes)
-            return false;
-        Cells = std::move(values);
-        Loaded = 1;
-    }
-    ComputeExtents();
-    return true;
-}
-
-void GridDataDB::ComputeExtents()
-{
-    constexpr double h = 0.5;
-    if (StorageType != 1 && StorageType != -2)
         return;
-    GridMinEast = XOrigin;
-    GridMaxEast = (cellsPerLine - 1) * xCellSize + XOrigin;
-    ImageMinEast = XOrigin - xCellSize * h;
-    ImageMaxEast = cellsPerLine * xCellSize + ImageMinEast;
-    if (StorageType == 1) {
-        GridMinNorth = YOrigin;
-        GridMaxNorth = (NoLines - 1) * yCellSize + YOrigin;
-        ImageMinNorth = YOrigin - yCellSize * h;
-        ImageMaxNorth = NoLines * yCellSize + ImageMinNorth;
-    } else {
-        GridMinNorth = (NoLines - 1) * yCellSize + YOrigin;
-        GridMaxNorth = YOrigin;
-        ImageMaxNorth = YOrigin - yCellSize * h;
-        ImageMinNorth = NoLines * yCellSize + ImageMaxNorth;
+    if (CalcRangeValid == 0) {
+        float lo = 1e32f, hi = -1e32f;
+        const float *c = Cells.get();
+        const int64_t n = CellCount();
+        for (int64_t i = 0; i < n; ++i) {
+            const float v = c[i];
+            if (!IsValid(v))
+                continue;
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+        CalcMinVal = lo;
+        CalcMaxVal = hi;
+        CalcRangeValid = 1;
     }
+    DisplayMin = CalcMinVal;
+    DisplayMax = CalcMaxVal;
 }
 
-int GridDataDB::XToColumn(double x) const
+void GridDataDB::UseHeaderRange()
 {
-    if (x < ImageMinEast || x > ImageMaxEast || ImageMaxEast == ImageMinEast)
-        return -1;
-    return static_cast<int>((x - ImageMinEast) / (ImageMaxEast - ImageMinEast) * cellsPerLine);
+    if (Loaded == 0)
+        return;
+    DisplayMin = ReadMinVal;
+    DisplayMax = ReadMaxVal;
+    if (ReadMinVal == ReadMaxVal)
+        ComputeMinMax();
 }
 
-int GridDataDB::YToRow(double y) const
+void GridDataDB::ComputeStats()
 {
-    if (y < ImageMinNorth || y > ImageMaxNorth || ImageMaxNorth == ImageMinNorth)
-        return -1;
-    return static_cast<int>((y - ImageMinNorth) / (ImageMaxNorth - ImageMinNorth) * NoLines);
+    if (Loaded == 0 || Stats->Count() > 0 || Stats->GetNulls() > 0)
+        return;
+    Stats->Clear();
+    Stats->SetNullValue(NoDataValue);
+    const int64_t n = CellCount();
+    Stats->Reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        Stats->AddValue(Cells[i], true);
 }
 
-float GridDataDB::ValueAt(double east, double north) const
+void GridDataDB::InfoText(std::vector<std::string> &lines)
 {
-    const int c = XToColumn(east);
-    const int r = YToRow(north);
-    if (Loaded == 0 || c < 0 || r < 0 || c >= cellsPerLine || r >= NoLines)
-        return -1e32f;
-    return Cells[static_cast<size_t>(r) * static_cast<size_t>(cellsPerLine) + static_cast<size_t>(c)];
+    auto num = [](double v) { return FloatToStr(v); };
+    lines.push_back("---------------");
+    lines.push_back("Grid File Name:  " + FileName);
+    lines.push_back("  cellStorage;    " + std::to_string(cellStorage));
+    lines.push_back("  dataType;       " + std::to_string(dataType));
+    lines.push_back("  cellsPerLine;   " + std::to_string(cellsPerLine));
+    lines.push_back("  NoLines;        " + std::to_string(NoLines));
+    lines.push_back("  Storage Type;   " + std::to_string(StorageType));
+    lines.push_back("  xCellSize       " + num(xCellSize));
+    lines.push_back("  yCellSize       " + num(yCellSize));
+    lines.push_back("  XOrigin         " + num(XOrigin));
+    lines.push_back("  YOrigin         " + num(YOrigin));
+    lines.push_back("  ReadMinVal      " + num(ReadMinVal));
+    lines.push_back("  ReadMaxVal      " + num(ReadMaxVal));
+    if (CalcRangeValid == 1) {
+        lines.push_back("  CalcMinVal      " + num(CalcMinVal));
+        lines.push_back("  CalcMaxVal      " + num(CalcMaxVal));
+    }
+    lines.push_back("  Histogram File; " + Histogram.FileName);
+    lines.push_back("  Hist Min Val    " + num(Histogram.Min));
+    lines.push_back("  Hist Max Val    " + num(Histogram.Max));
+    lines.push_back(RangesText());
+    lines.push_back("---------------");
+    lines.push_back("STATISTICS");
+    std::string report;
+    for (const std::string &line : Stats->ReportLines(true))
+        report += line + "\r\n";
+    lines.push_back(report);
+    lines.push_back("---------------");
+}
+
+std::string GridDataDB::RangesText() const
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%s%s%9.2f%s%9.2f%s%9.2f%s%9.2f%s%9.2f%s%9.2f%s%9.2f%s%9.2f\r\n",
+                  "\r\nGrid Ranges\r\n", "\tMin East: ", GridMinEast, "\tMax East: ", GridMaxEast,
+                  "\r\n\tMin North: ", GridMinNorth, "\tMax North: ", GridMaxNorth,
+                  "\r\nImage Ranges\r\n\tMin East: ", ImageMinEast, "\tMax East: ", ImageMaxEast,
+                  "\r\n\tMin North: ", ImageMinNorth, "\tMax North: ", ImageMaxNorth);
+    return text;
+}
+
+bool GridDataDB::LoadHistogramFile(std::string &hstName)
+{
+    std::string grid = FileName;
+    return Histogram.LoadFile(hstName, grid);
+}
+
+void GridDataDB::HistogramFilled()
+{
+    Histogram.OnFilled(FileName);
+}
+
+void GridDataDB::CreateMarkers()
+{
+    // A plus sign and a cross, each drawn first in light grey and wide, then in black, so that they
+    // show on dark and light colours alike.
+    auto draw = [](int size, bool cross) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        const int cx = size / 2, cy = size / 2;
+        for (const auto &[colour, width] :
+             {std::pair{QColor(242, 242, 242), 3}, std::pair{QColor(Qt::black), 1}}) {
+            p.setPen(QPen(colour, width, Qt::SolidLine));
+            if (cross) {
+                p.drawLine(cx - 10, cy - 10, cx + 10, cy + 10);
+                p.drawLine(cx - 10, cy + 10, cx + 10, cy - 10);
+            } else {
+                p.drawLine(cx - 10, cy, cx + 10, cy);
+                p.drawLine(cx, cy + 10, cx, cy - 10);
+            }
+        }
+        return image;
+    };
+    Marker = draw(21, false);
+    SecondMarker = draw(20, true);
+    MarkerPos = SecondMarkerPos = QPoint(-100, -100);
+}
+
+void GridDataDB::PlaceMarker(int px, int py)
+{
+    MarkerPos = QPoint(px - Marker.width() / 2 + ImageLeft, py - Marker.height() / 2 + ImageTop);
+}
+
+void GridDataDB::PlaceSecondMarker(int px, int py)
+{
+    SecondMarkerPos =
+        QPoint(px - SecondMarker.width() / 2 + ImageLeft, py - SecondMarker.height() / 2 + ImageTop);
 }
 
 bool GridExtentsContain(double xmin, double xmax, double ymin, double ymax, double x, double y)

@@ -1,48 +1,173 @@
 #pragma once
-// One grid of float cells on a regular world grid, read from a Geosoft ".grd" file: its header,
-// extents and cells, and the value at a world position. What the data model samples along a line.
+// One grid: a rectangle of float cells on a regular world grid with the header that describes it, the
+// ranges used to colour it, its histogram and statistics, and the images it is drawn into. Read from
+// Geosoft ".grd", ER Mapper ".ers" and ".dbf" grid files; written as ".grd" and XYZ text.
 
+#include "core/geomutils.h"
+#include "core/mystats.h"
+#include "core/myutils_files.h"
+#include "grids/colourlut.h"
+#include "grids/gridhistogram.h"
+
+#include <QImage>
+#include <QPoint>
+
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+// The cells of a grid: one block from large pages.
+struct CellDeleter {
+    size_t bytes = 0;
+    void operator()(float *cells) const;
+};
+using CellBuffer = std::unique_ptr<float[], CellDeleter>;
+
 class GridDataDB {
 public:
-    // Sets the file name and the extension that chooses the reader (".grd").
-    void SetFileName(const std::string &fileName, const std::string &extension);
-    // Reads the header only and computes the extents; Loaded stays as it was. False when the file is
-    // missing, short, of another format or holds cells other than 4-byte floats.
-    bool ReadGridHeader(const std::string &fileName);
-    // Reads the header and every cell; returns Loaded.
-    bool ReadGrid(const std::string &fileName);
-    // The cell holding the world position; -1e32 outside the grid.
-    float ValueAt(double east, double north) const;
+    // An empty grid for display, with its two cursor markers.
+    GridDataDB();
+    // A grid without display; read at once when readNow is set.
+    GridDataDB(const std::string &fileName, bool readNow);
+    // A copy for an operation: the other's header, ranges and histogram, with the cells read again from
+    // the other's file (so cells changed in memory are not copied).
+    GridDataDB(const GridDataDB &other);
+    // A blank grid shaped like the other: every cell the other's no-data value, loaded, no file read.
+    GridDataDB &operator=(const GridDataDB &other);
+    ~GridDataDB();
+
+    // Cells and header.
+    int64_t CellCount() const { return int64_t{cellsPerLine} * NoLines; }
+    int64_t Fill(float value);
+    void SetFileName(const std::string &name);
+    void SetFileName(const std::string &name, const std::string &extension);
+    void CopyHeader(const GridDataDB &other);
+    void CopyExtents(double gridMinEast, double gridMaxEast, double gridMinNorth, double gridMaxNorth,
+                     double imageMinEast, double imageMaxEast, double imageMinNorth, double imageMaxNorth);
+    static bool SameHeaderInts(const GridDataDB &a, const GridDataDB &b);
+    static bool SameCellSize(const GridDataDB &a, const GridDataDB &b);
+    static bool SameDimensions(const GridDataDB &a, const GridDataDB &b);
+    const QImage &GetImage() const { return SavedImage; }
+    // A cell buffer for the header's size (cells not set); a failed allocation is reported and the
+    // grid keeps no cells. Its pages are made at once unless the caller fills them on all cores.
+    bool AllocateCells(bool prepare = true);
+    bool IsValid(float v) const { return v > -1e32f && v != NoDataValue; }
+
+    // Ranges and statistics.
+    void ComputeMinMax();
+    void UseHeaderRange();
+    void ComputeStats();
+    // Appends the information report, one item per line.
+    void InfoText(std::vector<std::string> &lines);
+    std::string RangesText() const;
+
+    // The histogram file that goes with the grid, and the note that the histogram was filled.
+    bool LoadHistogramFile(std::string &hstName);
+    void HistogramFilled();
+
+    // Files. The format follows FileExt (".grd", ".ers", ".dbf"; case ignored). A refused file is
+    // reported with its name and the reason, which also stays in LastError.
+    bool ReadGrid(const std::string &name);
+    bool ReadGridHeader(const std::string &name);
+    // Always a plain Geosoft grid of 4-byte floats, rows from the south, that other software reads.
+    bool WriteGrd(std::string name, bool ask, bool forced);
+    bool WriteXyz(std::string name);
+
+    // Cell access and coordinates.
+    float GetCell(int c, int r) const;
+    float GetCellFast(int c, int r) const { return Cells[static_cast<size_t>(r) * cellsPerLine + c]; }
+    float ValueAt(double x, double y) const;
+    float GetCellAtPixel(int px, int py) const;
+    double ColumnToX(int c) const;
+    double RowToY(int r) const;
     int XToColumn(double x) const;
     int YToRow(double y) const;
+    double PixelToX(int px);
+    double PixelToY(int py);
+    int PixelToColumn(int px) const;
+    int PixelToRow(int py) const;
+    int ColumnToPixel(int c) const;
+    int RowToPixel(int r) const;
+    void ComputeExtents();
 
-    std::vector<float> Cells; // row after row, row 0 first
+    // Image geometry and the cursor markers (placed over the image by the grid tool).
+    void FitImageToBox(int boxWidth, int boxHeight);
+    void SetImageWidth(int w);
+    void SetImageHeight(int h);
+    void CreateMarkers();
+    void PlaceMarker(int px, int py);
+    void PlaceSecondMarker(int px, int py);
+
+    CellBuffer Cells; // row after row; cell (c, r) at r * cellsPerLine + c
     uint8_t Loaded = 0;
+    uint8_t CalcRangeValid = 0;
+    uint8_t SunShade = 0;
+    uint8_t LoadSunCompanion = 0;
+    std::string ColourTableName;
+    float DisplayMin = 1e32f;
+    float DisplayMax = -1e32f;
+    GridHistogram Histogram;
+    std::string CoordSys;
     float NoDataValue = -1e32f;
+    QImage Marker, SecondMarker;
+    QPoint MarkerPos{-100, -100}, SecondMarkerPos{-100, -100}; // top-left corners in the image's parent
+
     int32_t cellStorage = 0;
     int32_t dataType = 0;
     int32_t cellsPerLine = 0;
     int32_t NoLines = 0;
-    int32_t StorageType = 1;
+    int32_t StorageType = 1; // 1: row 0 is the southern row; -2: row 0 is the northern row (DV < 0)
     double xCellSize = 0;
     double yCellSize = 0;
     double XOrigin = 0;
     double YOrigin = 0;
+    std::array<uint8_t, 108> HeaderSpare{};
     float ReadMinVal = 0;
     float ReadMaxVal = 0;
-    // Cell centres ("Grid") and the outer edges of the outer cells ("Image").
-    double GridMinEast = 0, GridMaxEast = 0, GridMinNorth = 0, GridMaxNorth = 0;
-    double ImageMinEast = 0, ImageMaxEast = 0, ImageMinNorth = 0, ImageMaxNorth = 0;
+    int64_t HeaderOffset = 0;
+    std::unique_ptr<GridDataDB> SunCompanion;
+    AFile FileParts;
+    COLOURS Colours;
+    int32_t Outside = 0;
+    // The image the grid is drawn into, its size and its place inside its parent. Rendering fills
+    // Image; reading only sizes it.
+    QImage Image;
+    QImage SavedImage;
+    int ImageWidth = 0, ImageHeight = 0, ImageLeft = 0, ImageTop = 0;
     std::string FileName;
     std::string FileExt;
+    uint8_t InvertColours = 0;
+    uint8_t GreyScale = 0;
+    uint8_t RecomputeRange = 0;
+    uint8_t UseSetLimits = 0;
+    uint8_t DbfMode = 0;
+    uint8_t ForceEqualise = 0;
+    float CalcMinVal = 1e32f;
+    float CalcMaxVal = -1e32f;
+    int32_t Zoom = 1;
+    double GridMinEast = 0, GridMaxEast = 0, GridMinNorth = 0, GridMaxNorth = 0;
+    double ImageMinEast = 0, ImageMaxEast = 0, ImageMinNorth = 0, ImageMaxNorth = 0;
+    std::unique_ptr<VECTOR> Profile;
+    std::unique_ptr<StatsCalculator> Stats;
+
+    // Why the last read was refused; empty after a good one.
+    std::string LastError;
+    // Off: refusals are only kept in LastError, for callers that report them in their own words.
+    bool ReportErrors = true;
 
 private:
-    bool Read(const std::string &fileName, bool cells);
-    void ComputeExtents();
+    bool Read(const std::string &name, bool cells);
+    bool ReadGrd(const std::string &name, bool cells);
+    bool ReadErs(const std::string &name, bool cells);
+    bool ReadDbf(const std::string &name, bool cells);
+    bool Refuse(const std::string &reason);
+    void ReadCompanion();
+    void SizeImage(int zoom);
+    void HeaderExtents();
+    bool TakeCells(const std::string &name, const std::string &why);
+    void CopyFrom(const GridDataDB &other);
 };
 
 // True when xmin <= x <= xmax and ymin <= y <= ymax.

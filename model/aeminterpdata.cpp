@@ -182,6 +182,7 @@ bool AEMData::LoadInterpretation(int i, bool saveAfterLoad)
     bool read = false;
     for (int s = 0; s < 5; ++s) {
         const std::string file = section->FilePath + std::string(InterpFileSuffixes[s]);
+        bool unread = false;
         if (s == InterpLayer.Current) {
             InterpLine &work = *ds->Interp;
             work.Colour = InterpLayer.Colours[s];
@@ -193,10 +194,14 @@ bool AEMData::LoadInterpretation(int i, bool saveAfterLoad)
                     work.Save();
             } else {
                 work.Clear();
+                unread = work.UnreadFile == file;
             }
         }
         // The current surface is read twice when it is on: its own object is only drawn as a reference.
-        if (InterpLayer.IsOn(s))
+        // A file that did not read is not read (and reported) twice.
+        if (InterpLayer.IsOn(s) && unread)
+            ds->Surfaces[s]->Clear();
+        else if (InterpLayer.IsOn(s))
             ds->Surfaces[s]->LoadCSV(file, section, false);
     }
     return read;

@@ -83,14 +83,17 @@ public:
     // Nodes of another line (pasted) take the section's line name and its position at their station.
     void AdoptLine(const ModelSection &section);
 
-    // Replaces the surface by the file's nodes; false when the file cannot be read.
+    // Replaces the surface by the file's nodes; false when the file cannot be read. A cell that is not
+    // a number takes its column's default. A file that is there but cannot be read (or holds no
+    // interpretation rows) is reported and becomes UnreadFile; the surface keeps its nodes.
     bool LoadCSV(const std::string &fileName, ModelSection *section, bool recompute);
     // Reads the surface's own file again, without a section (the undo of Clear).
     bool Reload();
     // Writes the surface to its own file.
     void Save();
     // Writes the header and the live nodes through a temporary file, so a failed write never leaves
-    // a half-written file; a surface without entries writes nothing. False when the write failed.
+    // a half-written file; a surface without entries writes nothing, and nothing is written over
+    // UnreadFile. False when nothing was written.
     bool SaveCSV(const std::string &fileName, bool append);
     // Adds the header (to an empty list) and one row per live node.
     void AppendCSVRows(std::vector<std::string> &rows) const;
@@ -112,5 +115,8 @@ public:
     uint8_t Loaded = 0;
     TColor Colour = 0;
     std::string FileName;
+    // A surface file that is there but did not read: never saved over until it reads, or a user
+    // replaces the surface from another file.
+    std::string UnreadFile;
     MinMaxMap Ranges; // key 0 East, 1 North, 2 RL, 3 Resistivity, 7 Depth of the nodes added
 };

@@ -1,6 +1,7 @@
 // Reading and writing the interpretation file of a surface.
 #include "model/interpline.h"
 
+#include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "model/modelsection.h"
 #include "platform/interaction.h"
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -43,23 +45,29 @@ std::string Row(const dot &d, bool listForm)
     return CsvField(d.Line) + buf;
 }
 
-template <typename T> bool Parse(const std::vector<std::string> &f, size_t i, T &value)
+// A field as a float: the column's default when it is missing, not a number or not finite.
+float Real(const std::vector<std::string> &f, size_t i, float fallback)
 {
     if (i >= f.size())
-        return true;
+        return fallback;
     const std::string &s = f[i];
-    if constexpr (std::is_floating_point_v<T>) {
-        const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-        return r.ec == std::errc{} && r.ptr == s.data() + s.size();
-    } else {
-        // Integer columns may have been written with a decimal part by other tools.
-        double v = 0;
-        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (r.ec != std::errc{} || r.ptr != s.data() + s.size())
-            return false;
-        value = static_cast<T>(v);
-        return true;
-    }
+    float value = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(value) ? value : fallback;
+}
+
+// A field as a whole number, truncated: integer columns may have been written with a decimal part by
+// other tools, and numbers past the integer's range stop at its end.
+template <typename Int> Int Whole(const std::vector<std::string> &f, size_t i, Int fallback)
+{
+    if (i >= f.size())
+        return fallback;
+    const std::string &s = f[i];
+    double value = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (r.ec != std::errc{} || r.ptr != s.data() + s.size() || !std::isfinite(value))
+        return fallback;
+    return TruncSaturated<Int>(value);
 }
 
 } // namespace
@@ -67,47 +75,65 @@ template <typename T> bool Parse(const std::vector<std::string> &f, size_t i, T 
 bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, bool recompute)
 {
     QFile file(ToUi(fileName));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.exists()) {
         Loaded = 0;
         return false;
     }
-    // Rows are read aside and stored only when the whole file has read, so a bad row never leaves
-    // half a surface behind (which the next redraw would save over the file).
+    // A file that is there but does not read is reported, and kept from being saved over.
+    const auto fail = [&](const std::string &reason) {
+        ShowError("Error reading file (please check file for valid data): " + fileName + "\n" + reason +
+                  "\nThe file is left as it is: this surface is not saved over it.");
+        UnreadFile = fileName;
+        Loaded = 0;
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(FromUi(file.errorString()));
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(FromUi(file.errorString()));
+    // Rows are read aside and stored only when the whole file has read, so a failed read never leaves
+    // half a surface behind.
     struct Read {
         std::string line;
         dot node;
     };
     std::vector<Read> rows;
     std::string lineName = LineName;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    bool recognised = false;
+    bool blank = true;
+    const QList<QByteArray> lines = content.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         std::string text = lines[i].toStdString();
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
+        blank = blank && text.find_first_not_of(" \t") == std::string::npos;
         // The header is not a node: reading it as one renamed the surface "Line".
-        if (i == 0 && text == Header)
+        if (i == 0 && text == Header) {
+            recognised = true;
             continue;
+        }
         const std::vector<std::string> f = DelimitedToList(text, ",");
         if (f.size() < 5)
             continue;
+        recognised = true;
         if (section == nullptr)
             lineName = f[0];
-        int32_t station = -99999;
-        float rl = NullValue, east = NullValue, north = NullValue, res = NullValue, depth = NullValue;
-        float conductance = 0;
-        int endPoint = 0, original = 1, mode = 0, layer = 1;
-        const bool ok = Parse(f, 1, station) && Parse(f, 2, rl) && Parse(f, 3, east) && Parse(f, 4, north) &&
-                        Parse(f, 5, endPoint) && Parse(f, 6, original) && Parse(f, 7, mode) &&
-                        Parse(f, 8, res) && Parse(f, 9, depth) && Parse(f, 10, layer) &&
-                        Parse(f, 11, conductance);
-        if (!ok) {
-            ShowError("Error reading file (please check file for valid data): " + fileName);
-            ShowError("Not a number in row " + std::to_string(i + 1) + ": " + text);
-            Loaded = 0;
-            return false;
+        // A cell that is not a number takes its column's default; optional columns are read only
+        // when the row reaches them.
+        int32_t station = Whole<int32_t>(f, 1, -99999);
+        float rl = Real(f, 2, NullValue), east = Real(f, 3, NullValue), north = Real(f, 4, NullValue);
+        const bool endPoint = Whole<int32_t>(f, 5, 0) == 1;
+        const bool original = f.size() <= 6 || Whole<int32_t>(f, 6, 0) == 1;
+        const int16_t mode = Whole<int16_t>(f, 7, 0);
+        float res = NullValue, depth = NullValue;
+        int16_t layer = 1;
+        if (f.size() > 10) {
+            res = Real(f, 8, NullValue);
+            depth = Real(f, 9, NullValue);
+            layer = Whole<int16_t>(f, 10, 1);
         }
-        if (original != 1)
-            original = 0;
+        float conductance = Real(f, 11, 0.0f);
         if (section != nullptr) {
             section->ComputeExtents();
             if (station != -99999 && ((east == NullValue && north == NullValue) || recompute))
@@ -119,7 +145,7 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
             if (station != -99999 && rl != NullValue) {
                 int32_t l = 0;
                 res = section->ResistivityAtDepth(station, rl, depth, l);
-                layer = l;
+                layer = TruncSaturated<int16_t>(l);
             } else if (station != -99999 && depth != NullValue) {
                 // Without a depth the RL stays null rather than 99999 above the surface.
                 rl = section->SurfaceRLAtStation(station) - depth;
@@ -127,10 +153,12 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         }
         if (station == -99999)
             continue;
-        rows.push_back({lineName, dot(lineName, station, rl, east, north, static_cast<uint8_t>(endPoint != 0),
-                                      0, static_cast<uint8_t>(original), static_cast<int16_t>(mode), res,
-                                      depth, static_cast<int16_t>(layer), conductance)});
+        rows.push_back({lineName, dot(lineName, station, rl, east, north, static_cast<uint8_t>(endPoint), 0,
+                                      static_cast<uint8_t>(original), mode, res, depth, layer, conductance)});
     }
+    // Text without the header or a single row of five fields is some other file.
+    if (!blank && !recognised)
+        return fail("No row holds a line name, station, RL, East and North.");
     Clear();
     for (const Read &r : rows) {
         LineName = r.line;
@@ -139,6 +167,8 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
                 d.Resistivity, d.Depth, d.Layer, d.Conductance);
     }
     LineName = lineName;
+    if (UnreadFile == fileName)
+        UnreadFile.clear();
     Loaded = 1;
     return true;
 }
@@ -166,6 +196,9 @@ void InterpLine::AppendCSVRows(std::vector<std::string> &rows) const
 bool InterpLine::SaveCSV(const std::string &fileName, bool append)
 {
     if (fileName.empty() || Nodes.empty())
+        return false;
+    // The file did not read: what the surface holds is not what the file holds.
+    if (!append && fileName == UnreadFile)
         return false;
     QByteArray text;
     if (append) {

@@ -85,6 +85,9 @@ bool InterpLine::ImportDXF(const std::string &fileName, ModelSection &section, i
     for (const dot &d : read)
         AddNode(LineName, d.Station, d.RL, d.East, d.North, d.EndPoint, 0, 1, 0, NullValue, NullValue, 1,
                 0.0f);
+    // The user chose to replace the surface's file, unreadable or not.
+    if (UnreadFile == FileName)
+        UnreadFile.clear();
     return true;
 }
 
@@ -94,10 +97,12 @@ bool InterpLine::LoadGrid(const std::string &gridFileName, ModelSection &section
         return false;
     Clear();
     FileName = gridFileName;
-    GridDataDB grid;
+    GridDataDB grid(gridFileName, false);
     grid.SetFileName(gridFileName, ".grd");
+    grid.ReportErrors = false;
+    // The header is checked against the file's size here, before any cell is allocated.
     if (!grid.ReadGridHeader(gridFileName)) {
-        ShowError("Error reading grid file: " + gridFileName);
+        ShowError("Error reading grid file: " + gridFileName + "\n" + grid.LastError);
         return false;
     }
     section.ComputeExtents();
@@ -107,7 +112,7 @@ bool InterpLine::LoadGrid(const std::string &gridFileName, ModelSection &section
                             midEast, midNorth))
         return true;
     if (!grid.ReadGrid(gridFileName)) {
-        ShowError("Error reading grid file: " + gridFileName);
+        ShowError("Error reading grid file: " + gridFileName + "\n" + grid.LastError);
         return false;
     }
     for (const modelStation &s : section.Stations) {

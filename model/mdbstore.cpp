@@ -165,8 +165,13 @@ std::vector<std::string> MdbStore::Tables()
 
 static bool ReadTable(MdbHandle *mdb, const std::string &name, TableDef &def)
 {
-    std::string copy = name;
-    def.table = mdb_read_table_by_name(mdb, copy.data(), MDB_TABLE);
+    // The catalog read at opening is searched here: libmdb's look-up by name reads the whole catalog
+    // again at every call, which on a damaged file with a long catalog takes seconds per table.
+    for (guint i = 0; mdb->catalog && i < mdb->catalog->len && !def.table; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name.c_str()) == 0)
+            def.table = mdb_read_table(entry);
+    }
     return def.table && mdb_read_columns(def.table);
 }
 
@@ -246,18 +251,20 @@ public:
         if (field.start < 0 || size < 0 || std::size_t(field.start) + std::size_t(size) > pageSize)
             return false;
         const unsigned char *bytes = mdb_->pg_buf + field.start;
-        auto need = [&](int n) { return size >= n; };
+        // A field shorter than its type is damaged: refused before a byte of it is decoded.
+        if (size < FixedSize(column->col_type))
+            return false;
         switch (column->col_type) {
-        case MDB_BYTE: out = std::int64_t(bytes[0]); return need(1);
-        case MDB_INT: out = std::int64_t(std::int16_t(bytes[0] | (bytes[1] << 8))); return need(2);
+        case MDB_BYTE: out = std::int64_t(bytes[0]); return true;
+        case MDB_INT: out = std::int64_t(std::int16_t(bytes[0] | (bytes[1] << 8))); return true;
         case MDB_LONGINT:
-        case MDB_COMPLEX: out = std::int64_t(std::int32_t(Read32(bytes))); return need(4);
-        case MDB_FLOAT: out = double(ReadFloatLE(bytes)); return need(4);
-        case MDB_DOUBLE: out = std::bit_cast<double>(Read64(bytes)); return need(8);
-        case MDB_MONEY: out = double(std::int64_t(Read64(bytes))) / 10000.0; return need(8);
-        case MDB_DATETIME: return need(8) && ReadDate(std::bit_cast<double>(Read64(bytes)), out);
-        case MDB_NUMERIC: return need(17) && ReadNumeric(column, field.start, out);
-        case MDB_REPID: out = TakeGString(mdb_uuid_to_string(mdb_->pg_buf, field.start)); return need(16);
+        case MDB_COMPLEX: out = std::int64_t(std::int32_t(Read32(bytes))); return true;
+        case MDB_FLOAT: out = double(ReadFloatLE(bytes)); return true;
+        case MDB_DOUBLE: out = std::bit_cast<double>(Read64(bytes)); return true;
+        case MDB_MONEY: out = double(std::int64_t(Read64(bytes))) / 10000.0; return true;
+        case MDB_DATETIME: return ReadDate(std::bit_cast<double>(Read64(bytes)), out);
+        case MDB_NUMERIC: return ReadNumeric(column, field.start, out);
+        case MDB_REPID: out = TakeGString(mdb_uuid_to_string(mdb_->pg_buf, field.start)); return true;
         case MDB_TEXT: return ReadText(bytes, std::size_t(size), out);
         case MDB_MEMO:
             out = TakeGString(mdb_col_to_string(mdb_, mdb_->pg_buf, field.start, MDB_MEMO, size));
@@ -269,6 +276,24 @@ public:
     }
 
 private:
+    // The bytes a field of a fixed-size type holds; 0 for the types of any length.
+    static int FixedSize(int type)
+    {
+        switch (type) {
+        case MDB_BYTE: return 1;
+        case MDB_INT: return 2;
+        case MDB_LONGINT:
+        case MDB_COMPLEX:
+        case MDB_FLOAT: return 4;
+        case MDB_DOUBLE:
+        case MDB_MONEY:
+        case MDB_DATETIME: return 8;
+        case MDB_REPID: return 16;
+        case MDB_NUMERIC: return 17;
+        default: return 0;
+        }
+    }
+
     bool ReadText(const unsigned char *bytes, std::size_t size, StoreValue &out)
     {
         // UTF-8 needs at most three bytes for each stored character (one byte compressed).

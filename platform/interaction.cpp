@@ -16,9 +16,9 @@ public:
         std::fprintf(stderr, "%s: %s (answered by default)\n", caption.c_str(), text.c_str());
         return defaultAnswer;
     }
-    void TimedNotice(const std::string &text, const std::string &caption, int) override
+    void TimedNotice(const std::string &text, const std::string &caption, int, MessageKind kind) override
     {
-        Message(text, caption, MessageKind::Information);
+        Message(text, caption, kind);
     }
 };
 

@@ -30,8 +30,10 @@ public:
     virtual void Message(const std::string &text, const std::string &caption, MessageKind kind) = 0;
     virtual Answer Ask(const std::string &text, const std::string &caption, Buttons buttons,
                        Answer defaultAnswer) = 0;
-    // A notice that closes itself after the given time.
-    virtual void TimedNotice(const std::string &text, const std::string &caption, int milliseconds) = 0;
+    // A notice above every other window that closes itself after the given time (or when the user
+    // closes it first).
+    virtual void TimedNotice(const std::string &text, const std::string &caption, int milliseconds,
+                             MessageKind kind) = 0;
     // Returns false when the user cancels; value holds the start text and receives the answer.
     virtual bool InputText(const std::string &caption, const std::string &prompt, std::string &value) = 0;
     virtual std::optional<std::string> OpenFile(const FileDialogOptions &options) = 0;
@@ -52,7 +54,7 @@ public:
     {
         return defaultAnswer;
     }
-    void TimedNotice(const std::string &, const std::string &, int) override {}
+    void TimedNotice(const std::string &, const std::string &, int, MessageKind) override {}
     bool InputText(const std::string &, const std::string &, std::string &) override { return false; }
     std::optional<std::string> OpenFile(const FileDialogOptions &) override { return std::nullopt; }
     std::vector<std::string> OpenFiles(const FileDialogOptions &) override { return {}; }

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets fuzz/fuzz_*.cpp (one per file reader) with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/, and runs each for a time; the table readers start from
-# seeds made of the test fixtures. Not part of test.sh.
+# UndefinedBehaviorSanitizer in build-fuzz/, and runs each for a time, every target starting from seeds
+# made of the test fixtures and the demo project (and the public Access samples when ../shared holds
+# them). Not part of test.sh.
 #   scripts/fuzz.sh [seconds per target, 300 by default] [target ...]
-# A finding leaves its input in build-fuzz/findings/<target>/ and makes the script fail.
+# A crash, an input that takes more than $slow seconds or one that needs more than $memory MB is a
+# finding: it leaves its input in build-fuzz/findings/<target>/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
+slow=2
+memory=2048
 [ $# -gt 0 ] && shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -20,7 +24,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz -j 3 --target korvel_model
 
 read -r -a qt_flags <<<"$(pkg-config --cflags Qt6Core Qt6Gui)"
-read -r -a libs <<<"$(pkg-config --libs Qt6Core Qt6Gui gdal sqlite3 libmdb)"
+read -r -a libs <<<"$(pkg-config --libs Qt6Core Qt6Gui gdal sqlite3 libmdb zlib)"
 for target in "${targets[@]}"; do
     # shellcheck disable=SC2086
     clang++ -std=c++20 -O1 -g $sanitize -fsanitize=fuzzer -fPIC -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII \
@@ -29,29 +33,68 @@ for target in "${targets[@]}"; do
         build-fuzz/libkorvel_core.a build-fuzz/libkorvel_platform.a "${libs[@]}" -o "build-fuzz/$target"
 done
 
-# Seeds: the fixtures, and for the two-file readers a table and its companion joined by a "@@@@" line.
-seed() { mkdir -p "build-fuzz/corpus/$1"; cat "${@:2}" >"build-fuzz/corpus/$1/seed-$(date +%s%N)"; }
-fixtures=tests/fixtures/tables
-for f in "$fixtures"/*; do seed fuzz_delimited "$f"; done
-for f in "$fixtures"/*.las; do seed fuzz_las "$f"; done
+# Seeds: the fixtures and the demo; a two-file reader's input is a table and its companion joined by a
+# "@@@@" line, and a section's input starts with a byte of reading options.
+seed() {
+    local out
+    out="build-fuzz/corpus/$1/seed-$(date +%s%N)"
+    mkdir -p "build-fuzz/corpus/$1"
+    cat "${@:2}" >"$out"
+    truncate -s "<${max_len:-65536}" "$out"
+}
+fixtures=tests/fixtures
+demo=examples/demo
+for f in "$fixtures"/tables/* "$fixtures"/colours/* "$fixtures"/coords/*.csv "$demo"/*.chn; do seed fuzz_delimited "$f"; done
+for f in "$fixtures"/tables/*.las; do seed fuzz_las "$f"; done
 printf '@@@@\n' >build-fuzz/separator
 printf '100 500000.0 1.0 2.0 3.0\n101 500010.0 1.1 2.1 3.1\n' >build-fuzz/records
-seed fuzz_gdf "$fixtures/survey.dfn" build-fuzz/separator build-fuzz/records
+seed fuzz_gdf "$fixtures/tables/survey.dfn" build-fuzz/separator build-fuzz/records
 printf '/ comment\nChannelFile:win.chn\nStn,Line,Easting,Northing,RL,C,Current,CH01,CH02\n1,2,3,4,5,Z,6,7,8\n' \
     >build-fuzz/tem
 printf 'Centre Width\n0.1 0.05\n0.2 x\n' >build-fuzz/chn
 seed fuzz_tem build-fuzz/tem build-fuzz/separator build-fuzz/chn
+seed fuzz_tem "$fixtures/sections/L1010.TEM" build-fuzz/separator "$fixtures/sections/L1010.chn"
+for options in 0 1 2 5; do
+    printf "\\$(printf %o "$options")" >build-fuzz/options
+    seed fuzz_sections build-fuzz/options "$fixtures/sections/L1010.cdi"
+    seed fuzz_surface build-fuzz/options "$fixtures/interp/surface.csv"
+done
+for f in "$demo"/L10[0-1]0.cdi; do seed fuzz_sections build-fuzz/options "$f"; done
+for f in "$demo"/L10[0-1]0.tem; do seed fuzz_tem "$f" build-fuzz/separator "${f%.tem}.chn"; done
+for f in "$demo"/*-interp*.csv; do [ -e "$f" ] && seed fuzz_surface build-fuzz/options "$f"; done
+for f in "$fixtures"/app/Korvel.ini "$fixtures"/settings/Korvel.ini "$demo"/Korvel.ini; do seed fuzz_settings "$f"; done
+for f in "$fixtures"/sections/*; do seed fuzz_blobcodec "$f"; done
+# An Access file is a few pages of 2 or 4 KB at the least.
+max_len=300000
+for f in ../shared/realdata/mdb/*.mdb; do [ -e "$f" ] && seed fuzz_mdb "$f"; done
+unset max_len
 printf '#' >build-fuzz/hash
 seed fuzz_overlays tests/fixtures/mapinfo/two.con
 seed fuzz_overlays build-fuzz/hash tests/fixtures/mapinfo/points.ipd
+# The grid readers start from the public sample grids when they are at hand, and small grids of our own.
+realdata=../shared/realdata
+for f in "$realdata"/geosoft_grd/*.grd "$realdata"/geosoft_grd/*.GRD; do if [ -f "$f" ]; then seed fuzz_grd "$f"; fi; done
+for f in "$realdata"/ers/*.ers; do if [ -f "$f" ]; then seed fuzz_ers "$f" build-fuzz/separator "${f%.ers}"; fi; done
+printf '%-32s' dbf >build-fuzz/dbf
+printf '\x00\x00\x20\x41\x00\x00\xa0\x41\x00\x00\x80\x3f\x00\x00\x80\x3f\x02\x00\x02\x00' >>build-fuzz/dbf
+printf '\x00\x00\x80\x40\x00\x00\x00\x00\x00\x00\x80\x3f' >>build-fuzz/dbf
+printf '\x00\x00\x80\x3f\x00\x00\x00\x40\x00\x00\x40\x40\x00\x00\x80\x40' >>build-fuzz/dbf
+seed fuzz_dbf build-fuzz/dbf
 
+# Leaks that libraries keep are known; any other is a finding.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 status=0
 for target in "${targets[@]}"; do
     mkdir -p "build-fuzz/findings/$target" "build-fuzz/corpus/$target"
     echo "== $target: $seconds s"
-    if ! "build-fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 \
-        -artifact_prefix="build-fuzz/findings/$target/" "build-fuzz/corpus/$target" 2>"build-fuzz/$target.log"; then
-        echo "$target: a finding, see build-fuzz/$target.log and build-fuzz/findings/$target/"
+    length=65536
+    [ "$target" = fuzz_mdb ] && length=300000
+    if ! "build-fuzz/$target" -max_total_time="$seconds" -timeout="$slow" -rss_limit_mb="$memory" \
+        -max_len="$length" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target/" \
+        "build-fuzz/corpus/$target" 2>"build-fuzz/$target.log"; then
+        kind=$(grep -m1 -oE "ERROR: libFuzzer: [a-z-]+|ERROR: AddressSanitizer: [a-z-]+|runtime error" \
+            "build-fuzz/$target.log" || echo "a failure")
+        echo "$target: $kind, see build-fuzz/$target.log and build-fuzz/findings/$target/"
         status=1
     fi
     grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "build-fuzz/$target.log" || true

@@ -156,6 +156,8 @@ public:
     int RowCount = 0;
     bool IsDefinitionFile = false;
     bool HasDefinitions = false;
+    // The most columns a definition file may declare; 0: bounded by the definition file's own size.
+    size_t DefinedColumnLimit = 0;
     bool IsLas = false;
     bool IsTem = false;
     std::vector<std::string> ColumnNames;

@@ -8,12 +8,18 @@
 #include "tables/commatext.h"
 #include "tables/textcase.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 // More columns than any survey holds; a definition beyond it is corrupt and would only exhaust memory.
 constexpr size_t MaxDefinedColumns = 100000;
+// A repeat count lets a few bytes declare any number of columns. The columns a file may declare are
+// bounded by the bytes that could hold them: those of its data file (a value and a separator each),
+// or of the definition file itself, but never fewer than this.
+constexpr size_t FewestColumnsAllowed = 1024;
+constexpr size_t ColumnsPerDefinitionByte = 4;
 
 // Where the field list of a data-record definition starts: after "RT=;" (the data records' empty type)
 // or "RT=DATA;", which some deliveries write for the same records.
@@ -56,6 +62,11 @@ void FileGrid::ParseDefinitions()
     // Names are gathered afresh at every parse, so that parsing again does not repeat them.
     ColumnNames.clear();
     ColumnFormats.clear();
+    const size_t limit =
+        std::min(MaxDefinedColumns,
+                 DefinedColumnLimit > 0
+                     ? DefinedColumnLimit
+                     : std::max<size_t>(FewestColumnsAllowed, ColumnsPerDefinitionByte * File.GetSize()));
     bool tooMany = false;
     const auto define = [&](std::string_view field, bool emptyType) {
         const size_t colon = field.find(':');
@@ -72,7 +83,7 @@ void FileGrid::ParseDefinitions()
             return;
         const int count = RepeatCount(format);
         for (int k = 1; k <= count && !tooMany; ++k) {
-            tooMany = ColumnNames.size() >= MaxDefinedColumns;
+            tooMany = ColumnNames.size() >= limit;
             if (!tooMany) {
                 ColumnNames.push_back(ColumnName(name, k, count));
                 ColumnFormat column{format, FieldType()};
@@ -95,7 +106,7 @@ void FileGrid::ParseDefinitions()
         }
     }
     if (tooMany)
-        ShowMessage("More than " + std::to_string(MaxDefinedColumns) + " columns are defined in " + FileName +
+        ShowMessage("More than " + std::to_string(limit) + " columns are defined in " + FileName +
                     ": the rest are left out.");
     if (SameText(Ext, ".nam"))
         for (size_t i = 0; i < Lines.Count(); ++i)
@@ -110,7 +121,9 @@ void FileGrid::ReadDatDefinitions()
         const std::string companion = Companion(Name + ext);
         if (companion.empty())
             continue;
-        FileGrid definitions(companion);
+        FileGrid definitions;
+        definitions.DefinedColumnLimit = std::max<size_t>(FewestColumnsAllowed, File.GetSize() / 2 + 1);
+        definitions.LoadFile(companion);
         if (definitions.ColumnNames.empty())
             continue;
         HasDefinitions = true;

@@ -64,6 +64,22 @@ void FileGrid::ParseLas()
 {
     Null = -999.25f;
     rows_.Reset(Lines.SharedText(), CommaText);
+    // A table parsed before holds its curve rows and data in the lines and its header aside: a
+    // second parse (after a replace, added columns or another delimiter) splits those lines again.
+    if (HeaderLines.Count() > 0) {
+        for (size_t k = 0; k < HeaderLines.Count(); ++k) {
+            const std::string_view line = HeaderLines.View(k);
+            if (!BeginsUpper(line, "~C") && !BeginsUpper(line, "~A"))
+                ApplyNullLine(line, Null);
+        }
+        SplitLinesIntoRows(0, CommaText);
+        ColCount = RowCount > 0 ? CellCount(0) : 0;
+        RowCount = static_cast<int>(Lines.Count());
+        HeaderRow = 0;
+        FirstDataRow = 2;
+        ComputeColumnStats(-1);
+        return;
+    }
     const size_t count = Lines.Count();
     size_t i = 0;
     bool wrapped = false;

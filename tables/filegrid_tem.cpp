@@ -5,6 +5,7 @@
 #include "tables/filegrid.h"
 
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "core/myutils_registry.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <unordered_map>
 
 namespace {
@@ -33,11 +35,22 @@ std::string FirstChannelFile(const std::string &folder)
     return std::string();
 }
 
-// A channel file named in the table must lie in the table's own folder.
-bool IsPlainFileName(std::string_view name)
+// A channel file named in a table written elsewhere ("..\\chn\\win.chn") is found by its name in the
+// table's folder, else by the path it names when that stays inside the table's folder; a file outside
+// that folder is never read. Empty when neither is there.
+std::string NamedChannelFile(const std::string &folder, std::string_view named)
 {
-    return !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." &&
-           name != "..";
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(LocalPath(commatext::TrimBlanks(named))).lexically_normal();
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return {};
+    if (const auto beside = ResolvePathCase(folder + name); beside && AnsiFileExists(*beside))
+        return *beside;
+    if (!path.is_absolute() && path.begin() != path.end() && *path.begin() != "..")
+        if (const auto own = ResolvePathCase(folder + path.generic_string()); own && AnsiFileExists(*own))
+            return *own;
+    return {};
 }
 
 } // namespace
@@ -89,12 +102,9 @@ bool FileGrid::ReadTEM(TEMHeader &header)
     if (SearchCells(std::string(ChannelFileKey), cell, col, row, false, -1, -1, -1, 0, 0, false)) {
         const size_t at = LowerCase(cell).find(LowerCase(ChannelFileKey));
         const std::string name = cell.substr(at + ChannelFileKey.size());
-        if (!IsPlainFileName(name)) {
-            ShowMessage("The channel file named in the TEM file must lie in its folder: " + name);
-            return false;
-        }
-        const std::string resolved = Companion(name);
-        channelFile = resolved.empty() ? Folder + name : resolved;
+        channelFile = NamedChannelFile(Folder, name);
+        if (channelFile.empty())
+            channelFile = Folder + std::filesystem::path(LocalPath(name)).filename().string();
         RegWriteString("ChannelFile", channelFile, "TRVUtils");
     } else if (const std::string first = FirstChannelFile(Folder); !first.empty()) {
         channelFile = first;

@@ -255,15 +255,36 @@ void LoadControlsFromRegistry(const AnsiString &subKey, QWidget *container)
     }
 }
 
+WindowPlace WindowPlaceOf(const QWidget *window)
+{
+    const QRect r = window->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void PlaceWindow(QWidget *window, const WindowPlace &place)
+{
+    window->setGeometry(place.Left, place.Top, std::max(place.Width, 1), std::max(place.Height, 1));
+}
+
+DesktopArea DesktopOfScreens(bool available)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {0, 1920, 1080, 0};
+    const QRect r = available ? screen->availableVirtualGeometry() : screen->virtualGeometry();
+    return {r.x(), r.width(), r.height(), r.y()};
+}
+
 void SaveWindowPosition(QWidget *window, const AnsiString &subKey)
 {
     if (!window)
         return;
     const std::string hint = HintOf(window);
-    RegWriteString(hint + ".Width", std::to_string(window->width()), subKey);
-    RegWriteString(hint + ".Height", std::to_string(window->height()), subKey);
-    RegWriteString(hint + ".Top", std::to_string(window->y()), subKey);
-    RegWriteString(hint + ".Left", std::to_string(window->x()), subKey);
+    const WindowPlace p = WindowPlaceOf(window);
+    RegWriteString(hint + ".Width", std::to_string(p.Width), subKey);
+    RegWriteString(hint + ".Height", std::to_string(p.Height), subKey);
+    RegWriteString(hint + ".Top", std::to_string(p.Top), subKey);
+    RegWriteString(hint + ".Left", std::to_string(p.Left), subKey);
 }
 
 void RestoreWindowPosition(const AnsiString &subKey, QWidget *window)
@@ -277,24 +298,22 @@ void RestoreWindowPosition(const AnsiString &subKey, QWidget *window)
         const int v = StrToIntDefault(RegReadString(hint + suffix, subKey), current);
         return v > 0 && v <= QWIDGETSIZE_MAX ? v : current;
     };
-    const int height = size(".Height", window->height());
-    const int width = size(".Width", window->width());
-    int left = StrToIntDefault(RegReadString(hint + ".Left", subKey), window->x());
-    int top = StrToIntDefault(RegReadString(hint + ".Top", subKey), window->y());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->virtualGeometry();
-        if (left > desk.x() + desk.width() - width)
-            left = desk.x() + desk.width() - width;
-        if (left < desk.x() - 10)
-            left = desk.x();
-        // Measured from the desktop's top edge, so that screens above the primary one count.
-        if (top > desk.y() + desk.height())
-            top = desk.y() + desk.height() - height;
-        if (top < desk.y() - 30)
-            top = desk.y();
-    }
-    window->move(left, top);
-    window->resize(width, height);
+    const WindowPlace current = WindowPlaceOf(window);
+    const DesktopArea desk = DesktopOfScreens(false);
+    const int height = std::min(size(".Height", current.Height), desk.Height);
+    const int width = std::min(size(".Width", current.Width), desk.Width);
+    int left = StrToIntDefault(RegReadString(hint + ".Left", subKey), current.Left);
+    int top = StrToIntDefault(RegReadString(hint + ".Top", subKey), current.Top);
+    if (left > desk.Left + desk.Width - width)
+        left = desk.Left + desk.Width - width;
+    if (left < desk.Left - 10)
+        left = desk.Left;
+    // Measured from the desktop's top edge, so that screens above the primary one count.
+    if (top > desk.Top + desk.Height)
+        top = desk.Top + desk.Height - height;
+    if (top < desk.Top - 30)
+        top = desk.Top;
+    PlaceWindow(window, {left, top, width, height});
 }
 
 bool SaveControlText(QWidget *control, const AnsiString &fileName, const AnsiString &key)

@@ -10,6 +10,7 @@
 // are ten lines or more). The registry: only check boxes ("True"/"False") and edits.
 
 #include "core/constants.h"
+#include "core/windowplace.h"
 
 class NameValueList;
 class QWidget;
@@ -32,6 +33,14 @@ void LoadFormControls(QWidget *sheet, const AnsiString &fileName);
 void SaveControlsToRegistry(QWidget *container, const AnsiString &subKey);
 // A missing check-box value ticks the box; a missing edit value keeps the edit's text.
 void LoadControlsFromRegistry(const AnsiString &subKey, QWidget *container);
+
+// A window's place is that of its client area, frame left out: a window manager's frame is not known
+// before the window is first shown, so a place that included it would move the window at every
+// restart.
+WindowPlace WindowPlaceOf(const QWidget *window);
+void PlaceWindow(QWidget *window, const WindowPlace &place);
+// The desktop of all screens, or the part of it that panels and task bars leave free.
+DesktopArea DesktopOfScreens(bool available);
 
 // The window's width, height, top and left under its hint text + ".Width", ".Height", ".Top", ".Left".
 void SaveWindowPosition(QWidget *window, const AnsiString &subKey);

@@ -32,6 +32,13 @@ Answer FromButton(int b)
     }
 }
 
+QMessageBox::Icon IconOf(MessageKind kind)
+{
+    return kind == MessageKind::Error     ? QMessageBox::Critical
+           : kind == MessageKind::Warning ? QMessageBox::Warning
+                                          : QMessageBox::Information;
+}
+
 QString StartPath(const FileDialogOptions &o)
 {
     if (o.fileName.empty())
@@ -45,10 +52,7 @@ QString StartPath(const FileDialogOptions &o)
 
 void QtInteraction::Message(const std::string &text, const std::string &caption, MessageKind kind)
 {
-    const QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
-                                   : kind == MessageKind::Warning ? QMessageBox::Warning
-                                                                  : QMessageBox::Information;
-    QMessageBox box(icon, ToUi(caption), ToUi(text), QMessageBox::Ok, parent_);
+    QMessageBox box(IconOf(kind), ToUi(caption), ToUi(text), QMessageBox::Ok, parent_);
     box.exec();
 }
 
@@ -56,18 +60,27 @@ Answer QtInteraction::Ask(const std::string &text, const std::string &caption, B
                           Answer defaultAnswer)
 {
     QMessageBox::StandardButtons set = buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                       : buttons == Buttons::YesNo  ? QMessageBox::Yes | QMessageBox::No
-                                                                    : QMessageBox::Yes | QMessageBox::No |
-                                                                         QMessageBox::Cancel;
+                                       : buttons == Buttons::YesNo
+                                           ? QMessageBox::Yes | QMessageBox::No
+                                           : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, ToUi(caption), ToUi(text), set, parent_);
     box.setDefaultButton(ToButton(defaultAnswer));
     return FromButton(box.exec());
 }
 
-void QtInteraction::TimedNotice(const std::string &text, const std::string &caption, int milliseconds)
+void QtInteraction::TimedNotice(const std::string &text, const std::string &caption, int milliseconds,
+                                MessageKind kind)
 {
-    QMessageBox box(QMessageBox::Information, ToUi(caption), ToUi(text), QMessageBox::Ok, parent_);
+    QMessageBox box(IconOf(kind), ToUi(caption), ToUi(text), QMessageBox::Ok, parent_);
+    // Modal to the whole program like the system box it replaces, and above every window, including
+    // others' when no window of ours is active. The modality first: setting it resets the flags.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QTimer::singleShot(std::max(0, milliseconds), &box, &QMessageBox::accept);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     box.exec();
 }
 

@@ -16,8 +16,10 @@ public:
     void SetStatusSink(std::function<void(const std::string &)> sink) { statusSink_ = std::move(sink); }
 
     void Message(const std::string &text, const std::string &caption, MessageKind kind) override;
-    Answer Ask(const std::string &text, const std::string &caption, Buttons buttons, Answer defaultAnswer) override;
-    void TimedNotice(const std::string &text, const std::string &caption, int milliseconds) override;
+    Answer Ask(const std::string &text, const std::string &caption, Buttons buttons,
+               Answer defaultAnswer) override;
+    void TimedNotice(const std::string &text, const std::string &caption, int milliseconds,
+                     MessageKind kind) override;
     bool InputText(const std::string &caption, const std::string &prompt, std::string &value) override;
     std::optional<std::string> OpenFile(const FileDialogOptions &options) override;
     std::vector<std::string> OpenFiles(const FileDialogOptions &options) override;

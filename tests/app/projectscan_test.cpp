@@ -4,9 +4,11 @@
 
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,4 +88,50 @@ TEST(ProjectScan, AProjectFolderHoldsAFileOfAProjectMask)
     EXPECT_FALSE(IsProjectFolderPath(dir.path().toStdString() + "/none"));
     EXPECT_FALSE(IsProjectFolderPath(""));
     EXPECT_FALSE(IsProjectFolderPath(MakeFolder(dir, "d", {"L1.cdi"}) + "/L1.cdi")); // a file, not a folder
+}
+
+TEST(ProjectScan, TheSettingsFileGoesOnlyWhereTheLinesAre)
+{
+    QTemporaryDir dir;
+    const std::string project = MakeFolder(dir, "survey", {"L1.cdi"});
+    const std::string other = MakeFolder(dir, "other", {"notes.txt"});
+    struct Case {
+        std::string folder;
+        std::vector<std::string> lines;
+        std::string expected;
+    } cases[] = {
+        {project, {"L1.cdi", "L2.cdi"}, project},    // a scanned folder's lines
+        {project, {}, project},                      // none listed yet, but a project folder
+        {project, {project + "/./L1.cdi"}, project}, // one data file of the project folder
+        {other, {project + "/L1.cdi"}, ""},          // one data file of another folder
+        {other, {}, ""},                             // no lines at all
+        {"", {"L1.cdi"}, ""},                        // no project folder
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SettingsFolderFor(c.folder, c.lines), c.expected) << c.folder << " " << c.lines.size();
+}
+
+TEST(ProjectScan, AReadOnlyProjectFolderIsNamedInItsWarning)
+{
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const std::string folder = MakeFolder(dir, "survey 1", {"L1.cdi"});
+    EXPECT_EQ(ReadOnlyProjectWarning(folder), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1); // no probe left
+
+    const auto readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir.path().toStdString(), readable | fs::perms::owner_write);
+    fs::permissions(folder, readable);
+    // The superuser writes into any folder; look at it as the ordinary user the warning is for.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                std::_Exit(2);
+            const std::string warning = ReadOnlyProjectWarning(folder);
+            const bool named = warning.find("\"" + folder + "\"") != std::string::npos;
+            std::_Exit(named && warning.find("read-only") != std::string::npos ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(folder, readable | fs::perms::owner_write);
 }

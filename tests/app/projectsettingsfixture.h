@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@ protected:
         previous = qgetenv("KORVEL_SETTINGS_DIR");
         qputenv("KORVEL_SETTINGS_DIR", registry.path().toUtf8());
         folder = FromUi(project.path());
+        // A project folder: the settings file is written only where there are lines.
+        std::ofstream(folder + "/L1010.cdi");
         ResetDisplaySettings();
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "app/sectionimage.h"
+#include "core/namevaluelist.h"
 #include "grids/ui/barchartview.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
@@ -471,6 +472,12 @@ TEST_F(SectionDisplayTest, MovingAverageTestSmoothsTheCentralLineAndRedraws)
 
 TEST_F(SectionDisplayTest, EachRedrawSpreadsTheCentralLinesRangeUnlessTheRangeIsLocked)
 {
+    // The typed range is one of resistivities, not of their logarithms.
+    const std::string ini = project + "/Korvel.ini";
+    NameValueList settings;
+    ASSERT_TRUE(settings.LoadFromFile(ini));
+    settings.SetValue("Res.Log", "0");
+    ASSERT_TRUE(settings.SaveToFile(ini));
     TMainForm &form = Start();
     ASSERT_TRUE(form.Ready);
     form.FilesComboBox->setCurrentIndex(3);

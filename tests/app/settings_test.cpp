@@ -3,14 +3,17 @@
 
 #include "app/aeminterp.h"
 #include "app/settingskeys.h"
+#include "core/myutils_convert.h"
 #include "core/myutils_registry.h"
 #include "core/namevaluelist.h"
+#include "core/ui/formstate.h"
 #include "core/ui/labelededit.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/app/projectsettingsfixture.h"
+#include "tests/support/scriptedinteraction.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -263,6 +266,7 @@ TEST(WindowPlacement, SavedPositionsArePulledOntoTheDesktop)
         {{10, 10, -5, -7}, {10, 10, 1723, 764}},       // negative size: the default
         {{-20, 10, 800, 600}, {-20, 10, 800, 600}},    // a little off the left edge is allowed
         {{-500, 10, 800, 600}, {0, 10, 800, 600}},     // far off it is not
+        {{10, 10, 2560, 1440}, {0, 10, 1920, 1080}},   // from a larger screen: cut to this one
     };
     for (const auto &c : cases) {
         const WindowPlace p = PlaceOnDesktop(c.saved, defaults, desktop);
@@ -270,6 +274,25 @@ TEST(WindowPlacement, SavedPositionsArePulledOntoTheDesktop)
         EXPECT_EQ(p.Top, c.expected.Top);
         EXPECT_EQ(p.Width, c.expected.Width);
         EXPECT_EQ(p.Height, c.expected.Height);
+    }
+}
+
+TEST(WindowPlacement, AFirstStartFitsTheDesignedSizeOnTheScreen)
+{
+    struct Case {
+        DesktopArea screen;
+        int width, height;
+    } cases[] = {
+        {{0, 1920, 1050}, 1723, 764}, // room enough: as designed
+        {{0, 1600, 870}, 1540, 764},  // the frame's margin stays free on the right
+        {{0, 1280, 690}, 1220, 630},
+        {{0, 40, 40}, 1, 1},
+    };
+    for (const auto &c : cases) {
+        const WindowPlace p = FitOnDesktop({30, 30, 1723, 764}, c.screen);
+        EXPECT_EQ(p.Width, c.width) << c.screen.Width;
+        EXPECT_EQ(p.Height, c.height) << c.screen.Height;
+        EXPECT_EQ(p.Left, 30);
     }
 }
 
@@ -379,5 +402,66 @@ TEST_F(SettingsTest, SectionRangesFollowTheCentralLineAndTheViewComesBackOnlyWit
         next.LoadSectionRanges();
         EXPECT_EQ(next.Data->ViewWindowSet, restored);
         EXPECT_EQ(next.Data->ViewMinStation == 1200.0f, restored);
+    }
+}
+
+TEST_F(SettingsTest, ARecreatedProjectFileGetsTheSectionRangesAndAJunkOneIsExplained)
+{
+    TMainForm form;
+    form.FormCreate();
+    form.CurrentFolder = folder;
+    form.Data->AddDataSet("L1010.cdi");
+    form.DisplayedLines = {0};
+    form.CentralIndex = 0;
+    form.Data->GetDataSet(0)->Section()->ClipMaxRes = 750;
+    form.SaveSettings();
+    EXPECT_EQ(form.ReadProjectSetting("Res.Max"), "750");
+
+    std::filesystem::remove(ini); // deleted while the program runs, then the program closes
+    form.SaveSettings();
+    EXPECT_EQ(form.ReadProjectSetting("Res.Max"), "750");
+    EXPECT_NE(form.ReadProjectSetting("Clip.Stn.Max"), "");
+
+    ScriptedInteraction ui;
+    std::ofstream(ini, std::ios::binary) << std::string("\x7F\x45\x4C\x46\0\0junk", 10);
+    form.SaveSettings();
+    const std::vector<std::string> errors = ui.Texts("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"" + ini + "\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("not a text file"), std::string::npos) << errors[0];
+}
+
+TEST_F(SettingsTest, WindowsStartWholeOnTheScreenAndKeepTheirPlaceFromRunToRun)
+{
+    const DesktopArea screen = DesktopOfScreens(true);
+    std::vector<WindowPlace> saved;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        TMainForm form;
+        form.FormCreate();
+        form.CurrentFolder = folder;
+        form.Data->AddDataSet("L1010.cdi");
+        form.RestoreWindowPositions();
+        if (run == 0) {
+            // A first start, with nothing saved: the designed 1723 x 764 cut to the screen.
+            EXPECT_GE(form.x(), screen.Left);
+            EXPECT_GE(form.y(), screen.Top);
+            EXPECT_LE(form.x() + form.width(), screen.Left + screen.Width);
+            EXPECT_LE(form.y() + form.height(), screen.Top + screen.Height);
+            form.setGeometry(40, 50, screen.Width / 2, screen.Height / 2);
+        }
+        form.SaveSettings();
+        saved.push_back({StrToIntDefault(form.ReadProjectSetting("Application.Left"), -1),
+                         StrToIntDefault(form.ReadProjectSetting("Application.Top"), -1),
+                         StrToIntDefault(form.ReadProjectSetting("Application.Width"), -1),
+                         StrToIntDefault(form.ReadProjectSetting("Application.Height"), -1)});
+    }
+    EXPECT_EQ(saved[0].Left, 40);
+    EXPECT_EQ(saved[0].Top, 50);
+    for (const WindowPlace &p : saved) {
+        EXPECT_EQ(p.Left, saved[0].Left);
+        EXPECT_EQ(p.Top, saved[0].Top);
+        EXPECT_EQ(p.Width, screen.Width / 2);
+        EXPECT_EQ(p.Height, screen.Height / 2);
     }
 }

@@ -29,9 +29,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -402,4 +404,66 @@ TEST_F(StartupTest, DoubleClickingTheSplashCancelsTheStart)
     EXPECT_EQ(ui.Log()[0].kind, "notice");
     EXPECT_EQ(ui.Log()[0].caption, "Korvel");
     EXPECT_EQ(ui.Log()[0].text, "Canclled loading by user!");
+}
+
+TEST_F(StartupTest, NoProjectFileIsLeftWhereNoLinesAre)
+{
+    // Started from a folder of other things: with no project to open, on a folder without lines, and
+    // on one data file of another folder.
+    const std::string started = EmptyFolder("started");
+    const std::string empty = EmptyFolder("empty");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(ToUi(started)));
+    const std::vector<std::string> starts[] = {{}, {empty}, {project + "/L1010.cdi"}};
+    for (const auto &arguments : starts) {
+        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments[0]);
+        ScriptedInteraction ui;
+        if (arguments.size() != 1 || arguments[0] == empty)
+            ui.ExpectDialog("folder", std::nullopt);
+        Start(arguments);
+        MainForm->WriteSetting("Startup.File", "L1010.cdi");
+        MainForm->close();
+        EXPECT_TRUE(ui.Texts("error").empty());
+        DestroyApplicationForms();
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(fs::exists(started + "/Korvel.ini"));
+    EXPECT_FALSE(fs::exists(empty + "/Korvel.ini"));
+    // The settings still follow the user.
+    EXPECT_EQ(Reg("Startup.File"), "L1010.cdi");
+    EXPECT_EQ(Reg("Ranges.BotLayerThickness"), "200");
+
+    // A folder with lines gets its project file at the first close.
+    Start({project});
+    MainForm->close();
+    EXPECT_TRUE(fs::exists(project + "/Korvel.ini"));
+}
+
+TEST_F(StartupTest, AReadOnlyProjectIsReportedOnceWhenItOpens)
+{
+    ScriptedInteraction writable;
+    Start({project});
+    EXPECT_TRUE(writable.Texts("warning").empty());
+    DestroyApplicationForms();
+
+    const auto readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root, readable | fs::perms::owner_write);
+    fs::create_directories(root + "/settings");
+    fs::permissions(root + "/settings", fs::perms::all);
+    fs::permissions(project, readable);
+    // The superuser writes into any folder; start as the ordinary user the warning is for.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                std::_Exit(2);
+            ScriptedInteraction ui;
+            Start({project});
+            const std::vector<std::string> warnings = ui.Texts("warning");
+            const bool named =
+                warnings.size() == 1 && warnings[0].find("\"" + project + "\"") != std::string::npos;
+            std::_Exit(named && MainForm->Data->LineCount() == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(project, readable | fs::perms::owner_write);
 }

@@ -7,11 +7,13 @@
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
+#include "tests/support/scriptedinteraction.h"
 
 #include <QTemporaryDir>
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -201,4 +203,59 @@ TEST_F(ProjectTest, OnlyTheLineUnderTheCursorIsMarkedAndInactiveLinesDrawBlack)
     data.DrawCursorLine(10, 2);
     EXPECT_EQ(line.SectionImage.pixel(10, 5), qRgb(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(line.SectionImage.pixel(3, 5), qRgb(0xFF, 0xFF, 0xFF));
+}
+
+TEST_F(ProjectTest, SwitchingToASurfaceNeverLosesItsFile)
+{
+    data.AddDataSet("L1.cdi");
+    AEMDataSet &line = *data.GetDataSet(0);
+    line.Section()->FilePath = data.ProjectFolder + "/L1.cdi";
+    line.Section()->LineName = "L1";
+    const std::string header =
+        "Line,Station,RL,East,North,EndPoint,Original,EndPointMode,Resistivity,Depth,Layer,Conductance\r\n";
+    std::ofstream(data.ProjectFolder + "/L1.cdi-interp1.csv")
+        << header << "L1,100,20,1,2,0,1,0,5,6,1,0\r\nL1,110,20,1,2,0,1,0,5,6,1,0\r\n";
+    const auto read = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    // One row with an empty Conductance cell; a file that is no surface file at all.
+    const std::string damaged = header + "L1,200,20,1,2,0,1,0,5,6,1,\r\nL1,210,20,1,2,1,1,0,5,6,1,0.5\r\n"
+                                         "L1,220,20,1,2,1,1,0,5,6,1,0.5\r\n";
+    const std::string foreign = std::string("\x89PNG\r\n\x1a\n\0\0binary", 17);
+    for (const bool readable : {true, false}) {
+        const std::string &text = readable ? damaged : foreign;
+        ScriptedInteraction ui;
+        const std::string second = data.ProjectFolder + "/L1.cdi-interp2.csv";
+        std::ofstream(second, std::ios::binary) << text;
+        InterpLayer.Current = 0;
+        InterpLayer.On[1] = 0;
+        ASSERT_TRUE(data.LoadInterpretation(0, false));
+        ASSERT_EQ(line.Interp->CountNodes(), 2);
+        InterpLayer.Current = 1;
+        InterpLayer.On[1] = 1; // shown as a reference as well: still one message
+        EXPECT_EQ(data.LoadInterpretation(0, false), readable);
+        EXPECT_EQ(line.Interp->CountNodes(), readable ? 3 : 0);
+        // The saving redraw after the switch.
+        line.Interp->Save();
+        if (readable) {
+            EXPECT_TRUE(ui.Log().empty());
+            InterpLine back;
+            ASSERT_TRUE(back.LoadCSV(second, nullptr, false));
+            EXPECT_EQ(back.CountNodes(), 3);
+            EXPECT_FLOAT_EQ(back.Nodes.at(200).Conductance, 0);
+        } else {
+            // Said once, naming the file and the reason, and the file stays as it was.
+            ASSERT_EQ(ui.Log().size(), 1u);
+            EXPECT_TRUE(ui.Saw(second));
+            EXPECT_TRUE(ui.Saw("No row holds"));
+            EXPECT_EQ(read(second), foreign);
+            // Edits made after the failed read do not go over it either.
+            line.Interp->AddNode("", 300, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 0);
+            line.Interp->Save();
+            EXPECT_EQ(read(second), foreign);
+        }
+    }
 }

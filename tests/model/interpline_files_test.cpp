@@ -125,12 +125,26 @@ TEST(InterpLineFiles, FailuresAreReported)
     EXPECT_EQ(s.Loaded, 0);
     EXPECT_TRUE(ui.Saw("Error saving file: " + bad));
 
+    // Text that holds no interpretation row is some other file: refused, named, and kept.
     const std::string file = dir.filePath(QStringLiteral("d.csv")).toStdString();
-    std::ofstream(file) << Header << "\nL1,100,abc,1,2\n";
+    std::ofstream(file) << "PK\x03\x04 not a surface\n\x01\x02\n";
     EXPECT_FALSE(s.LoadCSV(file, nullptr, false));
     EXPECT_EQ(s.Loaded, 0);
+    EXPECT_EQ(s.CountNodes(), 1);
     EXPECT_TRUE(ui.Saw("Error reading file (please check file for valid data): " + file));
+    EXPECT_TRUE(ui.Saw("No row holds a line name"));
+    EXPECT_FALSE(s.SaveCSV(file, false));
+    EXPECT_EQ(ReadAll(file), "PK\x03\x04 not a surface\n\x01\x02\n");
     EXPECT_FALSE(s.LoadCSV(dir.filePath(QStringLiteral("missing.csv")).toStdString(), nullptr, false));
+
+    // A file that is there but cannot be opened is said at once, with the reason.
+    const std::string folder = dir.filePath(QStringLiteral("g.csv")).toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    ScriptedInteraction again;
+    EXPECT_FALSE(s.LoadCSV(folder, nullptr, false));
+    ASSERT_EQ(again.Log().size(), 1u);
+    EXPECT_TRUE(again.Saw("Error reading file (please check file for valid data): " + folder + "\n"));
+    EXPECT_EQ(s.UnreadFile, folder);
 }
 
 TEST(InterpLineFiles, AppendKeepsTheOldRowsAndReloadUndoesClear)
@@ -155,4 +169,48 @@ TEST(InterpLineFiles, AppendKeepsTheOldRowsAndReloadUndoesClear)
     EXPECT_EQ(s.CountNodes(), 0);
     ASSERT_TRUE(s.Reload());
     EXPECT_EQ(s.CountNodes(), 2);
+}
+
+TEST(InterpLineFiles, CellsThatAreNotUsableNumbersTakeTheirColumnsDefault)
+{
+    struct Case {
+        const char *row;
+        int32_t station;
+        float rl;
+        uint8_t endPoint, original;
+        int16_t mode, layer;
+        float resistivity, conductance;
+    };
+    const float null = NullValue;
+    const Case cases[] = {
+        {"L1,100,20,1,2,1,1,3,50,4,2,", 100, 20, 1, 1, 3, 2, 50, 0},      // empty Conductance
+        {"L1,100,,1,2,0,1,0,50,4,2,7", 100, null, 0, 1, 0, 2, 50, 7},     // empty RL
+        {"L1,100,abc,1,2,2,1,0,x,4,2,1", 100, null, 0, 1, 0, 2, null, 1}, // only 1 is an end point
+        {"L1,100,nan,1,2,-1,3,0,inf,4,2,1", 100, null, 0, 0, 0, 2, null, 1},
+        {"L1,100.7,20,1,2,1.0,1,2.9,50,4,2.5,1", 100, 20, 1, 1, 2, 2, 50, 1},
+        {"L1,1e308,20,1,2,1,1,1e10,50,4,1e10,1", INT32_MAX, 20, 1, 1, INT16_MAX, INT16_MAX, 50, 1},
+        {"L1,-1e308,20,1,2,1,1,-1e10,50,4,-1e10,1", INT32_MIN, 20, 1, 1, INT16_MIN, 1, 50, 1},
+        {"L1,100,20,1,2,1,1,0,50,4", 100, 20, 1, 1, 0, 1, null, 0}, // 8 to 10 need eleven fields
+    };
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("f.csv")).toStdString();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        ScriptedInteraction ui;
+        std::ofstream(file) << Header << "\r\n" << c.row << "\r\n";
+        InterpLine r;
+        ASSERT_TRUE(r.LoadCSV(file, nullptr, false));
+        EXPECT_TRUE(ui.Log().empty());
+        ASSERT_EQ(r.CountNodes(), 1);
+        const dot &d = r.Nodes.begin()->second;
+        EXPECT_EQ(d.Station, c.station);
+        EXPECT_FLOAT_EQ(d.RL, c.rl);
+        EXPECT_FLOAT_EQ(d.East, 1);
+        EXPECT_EQ(d.EndPoint, c.endPoint);
+        EXPECT_EQ(d.Original, c.original);
+        EXPECT_EQ(d.EndPointMode, c.mode);
+        EXPECT_EQ(d.Layer, c.layer);
+        EXPECT_FLOAT_EQ(d.Resistivity, c.resistivity);
+        EXPECT_FLOAT_EQ(d.Conductance, c.conductance);
+    }
 }

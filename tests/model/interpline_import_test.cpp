@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -43,6 +44,7 @@ void WriteGrid(const std::string &path, int columns, int rows, double x0, double
         std::memcpy(bytes.data() + offset, &value, sizeof value);
     };
     put(0, int32_t{4});
+    put(4, int32_t{2}); // floats
     put(8, int32_t{columns});
     put(12, int32_t{rows});
     put(16, int32_t{1});
@@ -50,6 +52,7 @@ void WriteGrid(const std::string &path, int columns, int rows, double x0, double
     put(28, cell);
     put(36, x0);
     put(44, y0);
+    put(68, 1.0); // unscaled
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             float v = static_cast<float>(10 * c + r);
@@ -174,7 +177,8 @@ TEST(InterpLineFailedRead, KeepsTheSurfaceAsItWas)
     ScriptedInteraction ui;
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("bad.csv")).toStdString();
-    std::ofstream(file) << "Line,Station,RL,East,North\nL2,100,20,1,2\nL2,110,oops,1,2\n";
+    // Not one row of five fields: some other file.
+    std::ofstream(file) << "Line;Station;RL;East;North\nL2;100;20;1;2\nL2;110;30;1;2\n";
     InterpLine s;
     s.LineName = "L1";
     s.AddNode("", 7, 2, 3, 4, 0, 0, 1, 0, 5, 6, 1, 0);
@@ -184,7 +188,7 @@ TEST(InterpLineFailedRead, KeepsTheSurfaceAsItWas)
     EXPECT_EQ(s.Nodes.count(100), 0u);
     EXPECT_EQ(s.LineName, "L1");
     EXPECT_EQ(s.Loaded, 0);
-    EXPECT_EQ(ui.Texts("error").size(), 2u);
+    EXPECT_EQ(ui.Texts("error").size(), 1u);
 }
 
 TEST(GeosoftGrid, AGridWrittenByAnotherProgramReadsWithItsDummies)
@@ -201,9 +205,35 @@ TEST(GeosoftGrid, AGridWrittenByAnotherProgramReadsWithItsDummies)
     EXPECT_NEAR(g.ValueAt(g.XOrigin + g.xCellSize, g.YOrigin), 0.2089f, 1e-4);
     EXPECT_LE(g.ValueAt(g.XOrigin, g.YOrigin), -1e32f);
 
-    // The compressed form of the same grid is refused, not read as floats.
+    // The compressed form of the same grid reads the same cells.
     GridDataDB c;
     const std::string compressed = std::string(KORVEL_REALDATA) + "/geosoft_grd/om_compress.grd";
     c.SetFileName(compressed, ".grd");
-    EXPECT_FALSE(c.ReadGrid(compressed));
+    ASSERT_TRUE(c.ReadGrid(compressed));
+    for (int64_t i = 0; i < g.CellCount(); ++i)
+        ASSERT_EQ(c.Cells[i], g.Cells[i]) << i;
+}
+
+TEST_F(Import, GridHeaderClaimingMoreCellsThanItsFileIsRefusedAtOnce)
+{
+    ScriptedInteraction ui;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("huge.grd")).toStdString();
+    // 513 bytes whose header claims 46,000 x 46,000 float cells (8 GB).
+    QByteArray bytes(513, '\0');
+    const int32_t header[5] = {4, 2, 46000, 46000, 1};
+    std::memcpy(bytes.data(), header, sizeof header);
+    const double cell = 1;
+    std::memcpy(bytes.data() + 20, &cell, 8);
+    std::memcpy(bytes.data() + 28, &cell, 8);
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    InterpLine s;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(s.LoadGrid(path, section));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(ui.Saw("Error reading grid file: " + path));
+    EXPECT_TRUE(ui.Saw("claims 46000 x 46000 cells of 4 bytes but the file holds only 1 bytes"));
 }

@@ -151,12 +151,18 @@ TEST_F(DemoSection, EqualisedColoursSpreadTheValuesEvenlyOverTheTable)
 
 TEST_F(DemoSection, ColumnsStartAtTheSurface)
 {
+    // The ground lies below the titles, where it can be probed: the view starts well above it.
+    section_->ComputeExtents();
+    section_->RLViewSet = true;
+    section_->ViewMaxRL = section_->MaxRL + 60;
+    section_->ViewMinRL = section_->MaxRL - 240;
     Render(false, "surface.png");
     int probed = 0;
     for (const modelStation &s : section_->Stations) {
         const int x = s.PixelX + s.PixelWidth / 2;
         const int y = static_cast<int>(section_->RLToY(s.SurfaceRL));
-        if (s.PixelWidth < 3 || y < 45 || y + 2 >= image_.height())
+        // The last station's column lies past the right edge.
+        if (s.PixelWidth < 3 || x >= image_.width() || y < 45 || y + 2 >= image_.height())
             continue;
         EXPECT_EQ(At(x, y - 1), Background) << s.Station;
         EXPECT_NE(At(x, y + 1), Background) << s.Station;

@@ -48,11 +48,14 @@ bool ScriptedInteraction::Saw(const std::string &textPart) const
 
 void ScriptedInteraction::Message(const std::string &text, const std::string &caption, MessageKind kind)
 {
-    log_.push_back({kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "message",
-                    caption, text});
+    log_.push_back({kind == MessageKind::Error     ? "error"
+                    : kind == MessageKind::Warning ? "warning"
+                                                   : "message",
+                    caption, text, kind});
 }
 
-Answer ScriptedInteraction::Ask(const std::string &text, const std::string &caption, Buttons, Answer defaultAnswer)
+Answer ScriptedInteraction::Ask(const std::string &text, const std::string &caption, Buttons,
+                                Answer defaultAnswer)
 {
     log_.push_back({"question", caption, text});
     if (questions_.empty() || text.find(questions_.front().key) == std::string::npos) {
@@ -64,12 +67,14 @@ Answer ScriptedInteraction::Ask(const std::string &text, const std::string &capt
     return a;
 }
 
-void ScriptedInteraction::TimedNotice(const std::string &text, const std::string &caption, int)
+void ScriptedInteraction::TimedNotice(const std::string &text, const std::string &caption, int,
+                                      MessageKind kind)
 {
-    log_.push_back({"notice", caption, text});
+    log_.push_back({"notice", caption, text, kind});
 }
 
-std::optional<std::string> ScriptedInteraction::TakeDialog(const std::string &kind, const std::string &caption)
+std::optional<std::string> ScriptedInteraction::TakeDialog(const std::string &kind,
+                                                           const std::string &caption)
 {
     log_.push_back({"dialog", caption, kind});
     if (dialogs_.empty() || dialogs_.front().key != kind) {

@@ -14,6 +14,8 @@ public:
         std::string kind; // "message", "error", "warning", "question", "notice", "status", "dialog"
         std::string caption;
         std::string text;
+        // The kind of a timed notice.
+        MessageKind level = MessageKind::Information;
     };
 
     // Installs itself as the program's interaction; the previous one comes back on destruction.
@@ -37,8 +39,10 @@ public:
     const FileDialogOptions &LastFileDialog() const { return lastFileDialog_; }
 
     void Message(const std::string &text, const std::string &caption, MessageKind kind) override;
-    Answer Ask(const std::string &text, const std::string &caption, Buttons buttons, Answer defaultAnswer) override;
-    void TimedNotice(const std::string &text, const std::string &caption, int milliseconds) override;
+    Answer Ask(const std::string &text, const std::string &caption, Buttons buttons,
+               Answer defaultAnswer) override;
+    void TimedNotice(const std::string &text, const std::string &caption, int milliseconds,
+                     MessageKind kind) override;
     bool InputText(const std::string &caption, const std::string &prompt, std::string &value) override;
     std::optional<std::string> OpenFile(const FileDialogOptions &options) override;
     std::vector<std::string> OpenFiles(const FileDialogOptions &options) override;

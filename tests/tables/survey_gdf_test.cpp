@@ -97,3 +97,33 @@ TEST(GdfData, RowsThatDoNotFitTheDefinitionsAreReported)
 }
 
 } // namespace
+
+TEST(GdfDefinitions, RepeatCountsDeclareNoMoreColumnsThanTheFilesCouldHold)
+{
+    // A few hundred bytes that declare 100,000 columns, read alone and as the definitions of data files
+    // of two sizes: the columns stop where the bytes that could hold them end.
+    const std::string bomb =
+        "DEFN 1 ST=RECD,RT=;Line:I10\r\nDEFN 2 ST=RECD,RT=;X:100000F12.4\r\nDEFN 3 ST=RECD,RT=;END DEFN\r\n";
+    std::string wide;
+    for (int i = 0; i < 3000; ++i)
+        wide += "1.5 ";
+    struct Case {
+        const char *name;
+        std::string data; // empty: the definition file read alone
+        size_t columns;
+    };
+    const Case cases[] = {
+        {"alone", "", 1024},
+        {"small data", "1 2.0 3.0\r\n", 1024},
+        {"wide data", "7 " + wide + "\r\n", wide.size() / 2 + 2 + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableFolder dir;
+        ScriptedInteraction ui;
+        const std::string dfn = dir.Write("line.dfn", bomb);
+        const FileGrid t(c.data.empty() ? dfn : dir.Write("line.dat", c.data));
+        EXPECT_EQ(t.ColumnNames.size(), c.columns);
+        EXPECT_TRUE(ui.Saw("More than " + std::to_string(c.columns) + " columns are defined in " + dfn));
+    }
+}

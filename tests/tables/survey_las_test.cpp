@@ -1,8 +1,11 @@
+#include "tables/columntools.h"
 #include "tables/filegrid.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -99,6 +102,47 @@ TEST(LasFiles, DataLinesWithTheWrongNumberOfValuesAreReported)
               "1 data lines of " + t.FileName +
                   " do not hold one value per curve (3 curves; first at row 3): their values "
                   "may stand in the wrong columns.");
+}
+
+TEST(LasFiles, ASecondParseKeepsTheCurvesAndTheData)
+{
+    // Each edit ends in a new parse of the lines the first parse left.
+    const std::vector<std::pair<std::string, std::function<void(FileGrid &)>>> edits = {
+        {"parse again", [](FileGrid &t) { t.ParseTable(); }},
+        {"replace", [](FileGrid &t) { t.ReplaceAllText("8.5", "8.7"); }},
+        {"tab delimiter",
+         [](FileGrid &t) {
+             t.TabDelimited = true;
+             t.ParseTable();
+         }},
+        {"lat long", [](FileGrid &t) { AddLatLong(t, 55, 1, 2); }},
+    };
+    for (const auto &[name, edit] : edits) {
+        TableFolder dir;
+        ScriptedInteraction ui;
+        FileGrid t(dir.Write("pos.las", "~V\nNULL.  -999.00 : null value\n~C\nDEPT.M : d\nE.M : east\n"
+                                        "N.M : north\nCALI.IN : c\n~A\n"
+                                        "100.0 500000 7000000 8.5\n100.5 500010 7000010 -999.00\n"));
+        edit(t);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(t.RowCount, 4);
+        EXPECT_EQ(t.RowCells(1)[0], "M");
+        EXPECT_EQ(t.GetCellDouble(1, 3), 500010.0);
+        EXPECT_FLOAT_EQ(t.Null, -999.0f);
+        EXPECT_TRUE(t.IsNullCell(3, 3));
+        EXPECT_EQ(t.HeaderRow, 0);
+        EXPECT_EQ(t.FirstDataRow, 2);
+        EXPECT_FALSE(ui.Saw("No ~Curve"));
+        if (name == "lat long") {
+            EXPECT_EQ(t.ColCount, 6);
+            EXPECT_EQ(t.RowCells(0)[4], "Long");
+            EXPECT_NEAR(t.GetCellDouble(5, 2), -27.12, 0.01);
+        } else {
+            EXPECT_EQ(t.ColCount, 4);
+            EXPECT_EQ(t.RowCells(0), (Cells{"DEPT", "E", "N", "CALI"}));
+            EXPECT_EQ(t.GetCellDouble(3, 2), name == "replace" ? 8.7 : 8.5);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,21 +119,23 @@ TEST(TemTables, FailuresAreNumberedMessagesAndTheRowsStay)
          "ERR# My Utils TF01 - Haven't found enough data columns - need Line, Station, East/x, North/y, "
          "DEM[DTM/RL], "
          "[Current], [C], Ch1 to Ch2"},
-        {"channel file outside the folder",
-         {{"a.chn", ChannelFile(20)}},
-         TemTable(20, "ChannelFile:../a.chn"),
-         "The channel file named in the TEM file must lie in its folder: ../a.chn"},
-        {"channel file by a Windows path",
-         {{"a.chn", ChannelFile(20)}},
-         TemTable(20, "ChannelFile:C:\\tem\\a.chn"),
-         "The channel file named in the TEM file must lie in its folder: C:\\tem\\a.chn"},
+        {"channel file only outside the folder",
+         {{"../outside.chn", ChannelFile(20)}},
+         TemTable(20, "ChannelFile:..\\outside.chn"),
+         "ERR# My Utils TC01 - No Channel file specified in TEM file!"},
+        {"a path that climbs out of its own folder",
+         {{"../up.chn", ChannelFile(20)}, {"chn/keep", ""}},
+         TemTable(20, "ChannelFile:chn/../../up.chn"),
+         "ERR# My Utils TC01 - No Channel file specified in TEM file!"},
     };
     for (const Case &c : cases) {
+        // The table lies in a folder of its own, so that a name with ".." can point beside it.
         TableFolder dir;
+        QDir(QString::fromStdString(dir.Path())).mkpath(QStringLiteral("table/chn"));
         for (const auto &[name, text] : c.files)
-            dir.Write(name, text);
+            dir.Write("table/" + name, text);
         ScriptedInteraction ui;
-        const FileGrid t(dir.Write("line.tem", c.table));
+        const FileGrid t(dir.Write("table/line.tem", c.table));
         EXPECT_FALSE(t.IsTem) << c.name;
         EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{c.message}) << c.name;
         EXPECT_GT(t.RowCount, 1) << c.name;
@@ -161,3 +165,31 @@ TEST(TemTables, AFileWithoutTheTemExtensionIsAPlainTable)
 }
 
 } // namespace
+
+TEST(TemTables, AChannelFileNamedWithAnotherFolderIsFoundInsideTheTablesFolder)
+{
+    struct Case {
+        const char *named;
+        const char *where; // where the channel file lies, in the table's folder
+        int windows;
+    };
+    const Case cases[] = {
+        {"..\\chn\\win.chn", "win.chn", 20},        {"C:\\Survey\\chn\\WIN.CHN", "win.chn", 20},
+        {"/data/chn/win.chn", "win.chn", 20},       {"chn\\win.chn", "chn/win.chn", 20},
+        {"..\\table\\chn\\win.chn", "win.chn", 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        TableFolder dir;
+        QDir(QString::fromStdString(dir.Path())).mkpath(QStringLiteral("table/chn"));
+        QDir(QString::fromStdString(dir.Path())).mkpath(QStringLiteral("chn"));
+        dir.Write("chn/win.chn", ChannelFile(5)); // outside the table's folder: never read
+        dir.Write(std::string("table/") + c.where, ChannelFile(c.windows));
+        ScriptedInteraction ui;
+        const FileGrid t(dir.Write("table/line.tem", TemTable(20, std::string("ChannelFile:") + c.named)));
+        EXPECT_TRUE(ui.Log().empty());
+        ASSERT_TRUE(t.IsTem);
+        EXPECT_EQ(t.Tem->ChannelCount, 20);
+        EXPECT_EQ(t.Tem->ChannelFileName, dir.Path() + "table/" + c.where);
+    }
+}

@@ -1,0 +1,62 @@
+// An interpretation surface file, read without a section and with one (recomputing positions or not,
+// by the first byte), saved and read back: what was saved must read back to the same live nodes.
+#include "fuzz/fuzzsupport.h"
+#include "model/globalobject.h"
+#include "model/interpline.h"
+#include "model/modelsection.h"
+
+#include <QImage>
+
+#include <cstdlib>
+
+namespace {
+
+// A short straight line over two layers, stations 100 to 300 every 10.
+ModelSection &Line()
+{
+    static ModelSection *const section = [] {
+        auto *s = new ModelSection;
+        s->LineName = "L1";
+        for (int32_t station = 100; station <= 300; station += 10) {
+            modelStation st(station, static_cast<float>(station) * 2, 5000.0f - station, 180, 0, "Default");
+            st.Layers.emplace_back(180.0f, 40.0f, 10.0f, uint16_t{1});
+            st.Layers.emplace_back(140.0f, -999.9f, 1000.0f, uint16_t{2});
+            s->Stations.push_back(std::move(st));
+        }
+        s->ComputeExtents();
+        s->ImageWidth = 64;
+        s->ImageHeight = 48;
+        return s;
+    }();
+    return *section;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    ResetDisplaySettings();
+    const std::string path = fuzz::Write(
+        "L1.cdi-interp1.csv", std::string_view(reinterpret_cast<const char *>(data + 1), size - 1));
+    InterpLine plain;
+    plain.FileName = path;
+    plain.LoadCSV(path, nullptr, false);
+    plain.Save(); // never over a file that did not read
+
+    InterpLine surface;
+    surface.LineName = "L1";
+    const bool read = surface.LoadCSV(path, &Line(), (data[0] & 1) != 0);
+    if (read != (surface.Loaded == 1))
+        std::abort();
+    QImage image(64, 48, QImage::Format_RGB32);
+    surface.Draw(image, Line(), (data[0] & 2) != 0, (data[0] & 4) != 0);
+    const std::string copy = fuzz::Folder() + "copy.csv";
+    if (surface.SaveCSV(copy, false)) {
+        InterpLine back;
+        if (!back.LoadCSV(copy, nullptr, false) || back.CountNodes() != surface.CountNodes())
+            std::abort();
+    }
+    return 0;
+}

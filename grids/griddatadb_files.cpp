@@ -1,0 +1,335 @@
+// Reading and writing grid files.
+
+#include "grids/ermapper.h"
+#include "grids/geosoftgrid.h"
+#include "grids/griddatadb.h"
+#include "grids/gridfileio.h"
+
+#include "platform/interaction.h"
+#include "platform/uitext.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool SameText(const std::string &a, const std::string &b)
+{
+    return QString::compare(ToUi(a), ToUi(b), Qt::CaseInsensitive) == 0;
+}
+
+bool EndsWith(const std::string &name, const char *ext)
+{
+    return name.size() >= 4 && SameText(name.substr(name.size() - 4), ext);
+}
+
+constexpr int DbfHeaderBytes = 64;
+constexpr uint64_t MaxErsHeaderBytes = 1 << 20;
+
+} // namespace
+
+bool GridDataDB::Refuse(const std::string &reason)
+{
+    LastError = reason;
+    if (ReportErrors)
+        ShowError(reason, "File Error");
+    return false;
+}
+
+bool GridDataDB::ReadGrid(const std::string &name)
+{
+    FileName = name;
+    if (Loaded == 0)
+        Read(name, true);
+    return Loaded != 0;
+}
+
+bool GridDataDB::ReadGridHeader(const std::string &name)
+{
+    FileName = name;
+    return Read(name, false);
+}
+
+bool GridDataDB::Read(const std::string &name, bool cells)
+{
+    LastError.clear();
+    if (!QFileInfo(ToUi(name)).isFile())
+        return false;
+    if (SameText(FileExt, ".grd"))
+        return ReadGrd(name, cells);
+    if (SameText(FileExt, ".ers"))
+        return ReadErs(name, cells);
+    if (SameText(FileExt, ".dbf"))
+        return ReadDbf(name, cells);
+    return false;
+}
+
+// The end of a read: the cells kept and the grid loaded, or, when why says what went wrong, the
+// cells released and the file refused.
+bool GridDataDB::TakeCells(const std::string &name, const std::string &why)
+{
+    if (!why.empty()) {
+        Cells.reset();
+        return Refuse(name + ": not read: " + why + ".");
+    }
+    Loaded = 1;
+    CalcRangeValid = 0;
+    Stats->Clear();
+    return true;
+}
+
+// The extents of a header read without its cells.
+void GridDataDB::HeaderExtents()
+{
+    const uint8_t was = Loaded;
+    Loaded = 1;
+    ComputeExtents();
+    Loaded = was;
+}
+
+void GridDataDB::SizeImage(int zoom)
+{
+    ImageWidth = cellsPerLine * zoom;
+    ImageHeight = NoLines * zoom;
+}
+
+bool GridDataDB::ReadGrd(const std::string &name, bool cells)
+{
+    const GridFile file(name);
+    uint8_t bytes[GeosoftHeaderBytes] = {};
+    if (!file.IsOpen() || file.Size() < GeosoftHeaderBytes || !file.Read(bytes, GeosoftHeaderBytes, 0))
+        return Refuse(name + ": not a Geosoft grid: the file is shorter than the grid header");
+    const GeosoftHeader h = DecodeGeosoftHeader(bytes);
+    if (std::string why = CheckGeosoftHeader(h, file.Size()); !why.empty())
+        return Refuse(name + ": not read: " + why + ".");
+    if (h.Compressed() && cells)
+        if (std::string why = CheckGeosoftBlocks(file.Descriptor(), file.Size(), h); !why.empty())
+            return Refuse(name + ": not read: " + why + ".");
+    cellStorage = h.elementSize;
+    dataType = h.signFlag;
+    cellsPerLine = h.Columns();
+    NoLines = h.Rows();
+    StorageType = h.order == -2 ? -2 : 1;
+    xCellSize = h.CellWidth();
+    yCellSize = h.CellHeight();
+    XOrigin = h.x0;
+    YOrigin = h.y0;
+    std::copy(h.spare.begin(), h.spare.end(), HeaderSpare.begin());
+    ReadMinVal = h.zmin;
+    ReadMaxVal = h.zmax;
+    HeaderOffset = 0;
+    if (!cells) {
+        SizeImage(Zoom);
+        HeaderExtents();
+        ReadCompanion();
+        return true;
+    }
+    if (!AllocateCells(!GeosoftCellsAsStored(h)))
+        return false;
+    if (!TakeCells(name, ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get())))
+        return false;
+    ComputeMinMax();
+    if (ReadMinVal != ReadMaxVal) {
+        CalcMinVal = ReadMinVal;
+        CalcMaxVal = ReadMaxVal;
+    }
+    const int m = std::max(cellsPerLine, NoLines);
+    Zoom = m < 200 ? 4 : m < 1000 ? 2 : Zoom;
+    SizeImage(Zoom);
+    ComputeExtents();
+    ReadCompanion();
+    return true;
+}
+
+void GridDataDB::ReadCompanion()
+{
+    if (LoadSunCompanion == 0 || FileName.size() < 4)
+        return;
+    const std::string companion = FileName.substr(0, FileName.size() - 4) + ".SunAngle";
+    if (!QFileInfo(ToUi(companion)).isFile())
+        return;
+    SunCompanion = std::make_unique<GridDataDB>();
+    SunCompanion->ReportErrors = ReportErrors;
+    SunCompanion->SetFileName(companion, ".grd");
+    SunCompanion->ReadGrid(companion);
+}
+
+bool GridDataDB::ReadErs(const std::string &name, bool cells)
+{
+    const GridFile header(name);
+    if (!header.IsOpen() || header.Size() > MaxErsHeaderBytes)
+        return Refuse(name +
+                      ": not read: the header cannot be opened or is too large for an ER Mapper header.");
+    std::string text(static_cast<size_t>(header.Size()), '\0');
+    if (!header.Read(text.data(), text.size(), 0))
+        return Refuse(name + ": not read: the header cannot be read.");
+    ErsHeader h;
+    if (std::string why = ParseErsHeader(text, name, h); !why.empty())
+        return Refuse(name + ": not read: " + why + ".");
+    const GridFile data(h.dataFile);
+    if (!data.IsOpen())
+        return Refuse(name + ": not read: its data file " + h.dataFile + " cannot be opened.");
+    if (std::string why = CheckErsData(h, data.Size()); !why.empty())
+        return Refuse(name + ": not read: " + why + ".");
+    // Rows run from the north, as the data file holds them; coordinates are cell centres.
+    cellStorage = 1;
+    StorageType = -2;
+    cellsPerLine = static_cast<int32_t>(h.columns);
+    NoLines = static_cast<int32_t>(h.rows);
+    xCellSize = h.xdim;
+    yCellSize = -h.ydim;
+    XOrigin = h.Left() + h.xdim / 2;
+    YOrigin = h.Top() - h.ydim / 2;
+    HeaderOffset = h.headerOffset;
+    NoDataValue = h.hasNull ? static_cast<float>(std::clamp(h.nullValue, -3.0e38, 3.0e38)) : -1e32f;
+    SizeImage(1);
+    if (!cells) {
+        HeaderExtents();
+        return true;
+    }
+    if (!AllocateCells())
+        return false;
+    if (!TakeCells(name, ReadErsCells(data.Descriptor(), h, Cells.get())))
+        return false;
+    ComputeExtents();
+    ComputeMinMax();
+    return true;
+}
+
+bool GridDataDB::ReadDbf(const std::string &name, bool cells)
+{
+    const GridFile file(name);
+    uint8_t b[DbfHeaderBytes] = {};
+    if (!file.IsOpen() || !file.Read(b, DbfHeaderBytes, 0))
+        return Refuse(name + ": not read: the file is shorter than a .dbf grid header.");
+    const double x0 = LoadAt<float>(b, 32), y0 = LoadAt<float>(b, 36), dx = LoadAt<float>(b, 40),
+                 dy = LoadAt<float>(b, 44);
+    const int32_t columns = LoadAt<uint16_t>(b, 48), rows = LoadAt<uint16_t>(b, 50);
+    const uint64_t need = DbfHeaderBytes + uint64_t{4} * columns * rows;
+    if (columns == 0 || rows == 0 || need > file.Size())
+        return Refuse(name + ": not read: its header claims " + std::to_string(columns) + " x " +
+                      std::to_string(rows) + " cells but the file holds " + std::to_string(file.Size()) +
+                      " bytes.");
+    cellStorage = 1;
+    StorageType = 1;
+    cellsPerLine = columns;
+    NoLines = rows;
+    XOrigin = x0;
+    YOrigin = y0;
+    xCellSize = dx;
+    yCellSize = dy;
+    ReadMaxVal = LoadAt<float>(b, 52);
+    ReadMinVal = LoadAt<float>(b, 60);
+    HeaderOffset = 0;
+    if (ReadMinVal != ReadMaxVal) {
+        CalcMinVal = ReadMinVal;
+        CalcMaxVal = ReadMaxVal;
+    }
+    SizeImage(1);
+    if (!cells) {
+        HeaderExtents();
+        return true;
+    }
+    if (!AllocateCells())
+        return false;
+    const bool read = file.Read(Cells.get(), static_cast<uint64_t>(CellCount()) * 4, DbfHeaderBytes);
+    if (!TakeCells(name, read ? std::string() : "the cells could not be read"))
+        return false;
+    ComputeExtents();
+    return true;
+}
+
+bool GridDataDB::WriteGrd(std::string name, bool ask, bool forced)
+{
+    if (ask && !EndsWith(name, ".grd"))
+        name += ".grd";
+    if (Loaded == 0 || !Cells)
+        return false;
+    if (ask && !forced) {
+        if (SameText(name, FileName)) {
+            ShowError("Can't overwrite original grid file!", "File Error");
+            return false;
+        }
+        if (QFileInfo::exists(ToUi(name)) &&
+            UserInteraction().Ask("Overwrite File: " + name, "FILE EXISTS!", Buttons::YesNo, Answer::No) !=
+                Answer::Yes) {
+            ShowMessage("Nothing Done!");
+            return false;
+        }
+    }
+    ReadMinVal = CalcMinVal;
+    ReadMaxVal = CalcMaxVal;
+    // Rows from the south, as other software expects: a grid held from the north is written the
+    // other way up, with its origin at the southern row.
+    const bool flip = StorageType == -2;
+    GeosoftHeader h;
+    h.elements = cellsPerLine;
+    h.vectors = NoLines;
+    h.de = xCellSize;
+    h.dv = flip ? -yCellSize : yCellSize;
+    h.x0 = XOrigin;
+    h.y0 = flip ? YOrigin + (NoLines - 1) * yCellSize : YOrigin;
+    h.spare = HeaderSpare;
+    h.zmin = ReadMinVal;
+    h.zmax = ReadMaxVal;
+    uint8_t header[GeosoftHeaderBytes];
+    EncodeGeosoftHeader(h, header);
+
+    QSaveFile file(ToUi(name));
+    bool good = file.open(QIODevice::WriteOnly) &&
+                file.write(reinterpret_cast<const char *>(header), GeosoftHeaderBytes) == GeosoftHeaderBytes;
+    const qint64 rowBytes = qint64{cellsPerLine} * 4;
+    if (good && !flip)
+        good =
+            file.write(reinterpret_cast<const char *>(Cells.get()), rowBytes * NoLines) == rowBytes * NoLines;
+    for (int r = NoLines - 1; good && flip && r >= 0; --r)
+        good = file.write(reinterpret_cast<const char *>(Cells.get() + static_cast<size_t>(r) * cellsPerLine),
+                          rowBytes) == rowBytes;
+    if (good && file.commit())
+        return true;
+    file.cancelWriting();
+    ShowError(name + ": the grid could not be written: " + FromUi(file.errorString()), "File Error");
+    return false;
+}
+
+bool GridDataDB::WriteXyz(std::string name)
+{
+    if (name.empty())
+        name = FileName;
+    if (!EndsWith(name, ".xyz"))
+        name += ".xyz";
+    if (Loaded == 0 || !Cells)
+        return false;
+    if (SameText(name, FileName)) {
+        ShowError("Can't overwrite original grid file!", "File Error");
+        return false;
+    }
+    QSaveFile file(ToUi(name));
+    bool good = file.open(QIODevice::WriteOnly);
+    std::string out = "East,North," + FileParts.baseName + "\r\n";
+    char line[1024]; // room for any double in %f
+    for (int r = 0; good && r < NoLines; ++r) {
+        const double y = RowToY(r);
+        for (int c = 0; c < cellsPerLine; ++c) {
+            const float v = GetCellFast(c, r);
+            if (!IsValid(v))
+                continue;
+            const int n = std::snprintf(line, sizeof line, "%6.1f,%7.1f,%.3f\r\n", ColumnToX(c), y, v);
+            out.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
+        }
+        if (out.size() > (size_t{4} << 20)) {
+            good = file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
+            out.clear();
+        }
+    }
+    good = good && file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
+    if (good && file.commit())
+        return true;
+    file.cancelWriting();
+    ShowError(name + ": " + "Can't perform one of the following file operations: Open, Seek, Read, Close.",
+              "File Error");
+    return false;
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Starts korvel three times on a copy of a project under a virtual X server with a window manager,
+# closing it each time as a user would, and checks that the main window comes back where it was saved
+# (a window manager's frame must not move it at every restart) and that the first start fits the
+# 1600 x 900 screen.
+# Usage: xvfb_placement.sh <korvel executable> <project folder>
+set -euo pipefail
+korvel=$1
+fixture=$2
+
+for tool in xvfb-run xwininfo openbox wmctrl; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 0
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$fixture" "$work/project"
+# A first start: no saved place.
+sed -i '/^Application\./d' "$work/project/Korvel.ini"
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+
+export KORVEL="$korvel" WORK="$work"
+session='
+  set -euo pipefail
+  openbox >/dev/null 2>&1 &
+  sleep 1
+  for run in 1 2 3; do
+    XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
+      QT_QPA_PLATFORM=xcb "$KORVEL" "$WORK/project" >"$WORK/korvel$run.log" 2>&1 &
+    pid=$!
+    line=""
+    for _ in $(seq 1 60); do
+      sleep 0.5
+      line=$(xwininfo -root -tree | grep "\"Korvel DB: " | head -1 || true)
+      [ -n "$line" ] && break
+    done
+    if [ -z "$line" ]; then echo "no main window in run $run"; cat "$WORK/korvel$run.log"; kill "$pid"; exit 1; fi
+    sleep 3
+    xwininfo -id "$(echo "$line" | awk "{print \$1}")" >"$WORK/place$run.txt"
+    wmctrl -c "Korvel DB:"
+    for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+    if kill -0 "$pid" 2>/dev/null; then echo "korvel did not close in run $run"; kill "$pid"; exit 1; fi
+  done
+'
+xvfb-run -a -s "-screen 0 1600x900x24" bash -c "$session"
+
+place() { # the client area of run $1: left top width height
+  awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /^  Width/ {w=$NF} /^  Height/ {h=$NF}
+       END {print x, y, w, h}' "$work/place$1.txt"
+}
+first=$(place 1)
+echo "run 1: $first"
+read -r x y w h <<<"$first"
+if [ $((x + w)) -gt 1600 ] || [ $((y + h)) -gt 900 ] || [ "$x" -lt 0 ] || [ "$y" -lt 0 ]; then
+  echo "FAIL: the first start does not fit the 1600 x 900 screen"
+  exit 1
+fi
+for run in 2 3; do
+  echo "run $run: $(place $run)"
+  if [ "$(place $run)" != "$first" ]; then
+    echo "FAIL: the window moved between restarts"
+    exit 1
+  fi
+done
+grep -E "^Application\." "$work/project/Korvel.ini"

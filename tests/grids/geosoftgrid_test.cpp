@@ -1,0 +1,317 @@
+// Geosoft grids: every element type, both orders, compression and scaling, as files come; damaged and
+// unsupported files refused with their reason before anything of their claimed size is allocated.
+
+#include "grids/griddatadb.h"
+#include "tests/grids/gridfixtures.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+using namespace gridtest;
+
+namespace {
+
+std::string Real(const std::string &name)
+{
+    return std::string(KORVEL_REALDATA) + "/geosoft_grd/" + name;
+}
+
+class GeosoftRead : public ::testing::Test {
+protected:
+    std::string Path(const std::string &name) const
+    {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    std::unique_ptr<GridDataDB> Read(const std::string &path)
+    {
+        auto g = std::make_unique<GridDataDB>(path, false);
+        g->ReadGrid(path);
+        return g;
+    }
+    QTemporaryDir dir;
+    ScriptedInteraction ui;
+};
+
+// A 3 x 2 grid of stored values 10, 20, 30 (south row), 40, dummy, 60 as each element type, scaled by
+// ZBASE 100 and ZMULT 10: cells 101, 102, 103, 104, no value, 106.
+struct TypeCase {
+    const char *name;
+    int es, sf;
+    std::function<std::vector<uint8_t>(int dummyAt)> raw;
+};
+
+template <typename T> std::function<std::vector<uint8_t>(int)> Values(T dummy)
+{
+    return [dummy](int at) {
+        std::vector<T> v{T(10), T(20), T(30), T(40), T(50), T(60)};
+        v[at] = dummy;
+        return Raw(v);
+    };
+}
+
+const TypeCase Types[] = {
+    {"unsigned byte", 1, 0, Values<uint8_t>(255)},
+    {"signed byte", 1, 1, Values<int8_t>(-127)},
+    {"unsigned short", 2, 0, Values<uint16_t>(65535)},
+    {"signed short", 2, 1, Values<int16_t>(-32767)},
+    {"unsigned long", 4, 0, Values<uint32_t>(4294967295u)},
+    {"signed long", 4, 1, Values<int32_t>(-2147483647)},
+    {"float", 4, 2, Values<float>(-1e32f)},
+    {"double", 8, 2, Values<double>(-1e32)},
+};
+
+} // namespace
+
+TEST_F(GeosoftRead, EveryElementTypePlainAndCompressedWithScalingAndDummies)
+{
+    for (const TypeCase &t : Types)
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (compressed ? " compressed" : " plain"));
+            Geosoft g;
+            g.es = t.es;
+            g.sf = t.sf;
+            g.ne = 3;
+            g.nv = 2;
+            g.de = 10;
+            g.dv = 20;
+            g.x0 = 1000.5;
+            g.y0 = 2000.25;
+            g.zbase = 100;
+            g.zmult = 10;
+            g.compressed = compressed;
+            g.vectorsPerBlock = 1; // two blocks, inflated apart
+            const std::string path = Path("types.grd");
+            WriteBytes(path, GeosoftFile(g, t.raw(4)));
+            const auto grid = Read(path);
+            ASSERT_EQ(grid->Loaded, 1) << grid->LastError;
+            EXPECT_EQ(grid->cellsPerLine, 3);
+            EXPECT_EQ(grid->NoLines, 2);
+            EXPECT_EQ(grid->StorageType, 1);
+            const float expected[6] = {101, 102, 103, 104, -1e32f, 106};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_FLOAT_EQ(grid->GetCell(i % 3, i / 3), expected[i]) << i;
+            EXPECT_FALSE(grid->IsValid(grid->GetCell(1, 1)));
+            EXPECT_FLOAT_EQ(grid->CalcMinVal, 101);
+            EXPECT_FLOAT_EQ(grid->CalcMaxVal, 106);
+            EXPECT_FLOAT_EQ(grid->ValueAt(1020.5, 2020.25), 106);
+        }
+    EXPECT_TRUE(ui.Log().empty());
+}
+
+TEST_F(GeosoftRead, ColumnStoredAndTopDownGridsReadAsTheirWorld)
+{
+    // Column storage: vector c holds the cells of column c from the south; DE runs along a vector.
+    for (const bool compressed : {false, true}) {
+        Geosoft g;
+        g.ne = 2; // rows
+        g.nv = 3; // columns
+        g.kx = -1;
+        g.de = 5;  // row spacing
+        g.dv = 10; // column spacing
+        g.compressed = compressed;
+        const std::string path = Path("columns.grd");
+        WriteBytes(path, GeosoftFile(g, Raw(std::vector<float>{1, 4, 2, 5, 3, 6})));
+        const auto grid = Read(path);
+        ASSERT_EQ(grid->Loaded, 1) << grid->LastError;
+        EXPECT_EQ(grid->cellsPerLine, 3);
+        EXPECT_EQ(grid->NoLines, 2);
+        EXPECT_DOUBLE_EQ(grid->xCellSize, 10);
+        EXPECT_DOUBLE_EQ(grid->yCellSize, 5);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FLOAT_EQ(grid->GetCell(i % 3, i / 3), static_cast<float>(i + 1));
+        EXPECT_FLOAT_EQ(grid->ValueAt(20, 5), 6); // north-east cell
+    }
+    // Rows stored from the north (storage type -2): row 0 is the northern row.
+    Geosoft g;
+    g.ne = 2;
+    g.nv = 2;
+    g.kx = -2;
+    g.dv = -1;
+    g.y0 = 10;
+    WriteBytes(Path("top.grd"), GeosoftFile(g, Raw(std::vector<float>{1, 2, 3, 4})));
+    const auto grid = Read(Path("top.grd"));
+    ASSERT_EQ(grid->Loaded, 1);
+    EXPECT_EQ(grid->StorageType, -2);
+    EXPECT_FLOAT_EQ(grid->ValueAt(0, 10), 1);
+    EXPECT_FLOAT_EQ(grid->ValueAt(1, 9), 4);
+}
+
+TEST_F(GeosoftRead, DamagedAndUnsupportedFilesAreRefusedWithTheirReason)
+{
+    auto plain = [](int ne, int nv) {
+        Geosoft g;
+        g.ne = ne;
+        g.nv = nv;
+        return g;
+    };
+    const std::vector<uint8_t> six = Raw(std::vector<float>{1, 2, 3, 4, 5, 6});
+    struct Bad {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        const char *reason;
+        bool inCells = false; // found only when the cells are read
+    };
+    std::vector<Bad> cases;
+    {
+        Geosoft g = plain(3, 2);
+        g.rot = -30;
+        cases.push_back({"rotated", GeosoftFile(g, six), "rotated grid (rotation -30"});
+    }
+    {
+        Geosoft g = plain(3, 2);
+        g.sf = 3;
+        cases.push_back({"colour", GeosoftFile(g, six), "colour grid"});
+    }
+    {
+        Geosoft g = plain(3, 2);
+        g.es = 8;
+        g.sf = 1;
+        cases.push_back({"8-byte integers", GeosoftFile(g, six), "8-byte signed integer values"});
+    }
+    {
+        Geosoft g = plain(3, 2);
+        g.es = 3;
+        cases.push_back({"3-byte cells", GeosoftFile(g, six), "3 bytes each"});
+    }
+    {
+        Geosoft g = plain(3, 2);
+        g.kx = 2;
+        cases.push_back({"order 2", GeosoftFile(g, six), "order 2"});
+    }
+    cases.push_back({"negative size", GeosoftFile(plain(-3, 2), six), "claims -3 x 2 cells"});
+    cases.push_back({"2^40 cells", GeosoftFile(plain(1 << 20, 1 << 20), six), "file holds only 24 bytes"});
+    {
+        // A 513-byte file whose header claims 46,000 x 46,000 cells.
+        std::vector<uint8_t> bytes = GeosoftFile(plain(46000, 46000), {});
+        bytes.push_back(0);
+        cases.push_back(
+            {"513 bytes", bytes, "claims 46000 x 46000 cells of 4 bytes but the file holds only 1 bytes"});
+    }
+    {
+        std::vector<uint8_t> bytes = GeosoftFile(plain(3, 2), six);
+        bytes.resize(bytes.size() - 1);
+        cases.push_back({"cut short", bytes, "holds only 23 bytes of cells"});
+    }
+    {
+        Geosoft g = plain(3, 2);
+        g.compressed = true;
+        g.vectorsPerBlock = 1;
+        std::vector<uint8_t> bytes = GeosoftFile(g, six);
+        bytes.resize(bytes.size() - 3);
+        cases.push_back({"truncated block", bytes, "compressed block 2 lies outside the file", true});
+        bytes = GeosoftFile(g, six);
+        bytes[bytes.size() - 5] ^= 0x55;
+        cases.push_back({"damaged block", bytes, "compressed block 2 is damaged", true});
+        bytes = GeosoftFile(g, six);
+        Put<int32_t>(bytes, 520, 1); // one block of one vector cannot hold two vectors
+        cases.push_back({"short table", bytes, "does not fit the 2 vectors", true});
+        Geosoft huge = plain(1 << 16, 1 << 16);
+        huge.compressed = true;
+        cases.push_back({"compressed 2^32 cells", GeosoftFile(huge, six), "more than its"});
+    }
+    for (const Bad &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        const std::string path = Path(std::string(c.name) + ".grd");
+        WriteBytes(path, c.bytes);
+        const auto start = std::chrono::steady_clock::now();
+        const auto grid = Read(path);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(grid->Loaded, 0);
+        EXPECT_EQ(grid->Cells, nullptr);
+        ASSERT_EQ(ui.Texts("error").size(), 1u);
+        EXPECT_NE(ui.Texts("error")[0].find(path), std::string::npos) << ui.Texts("error")[0];
+        EXPECT_NE(ui.Texts("error")[0].find(c.reason), std::string::npos) << ui.Texts("error")[0];
+        // The header alone is refused the same way, unless the fault lies in the cells.
+        GridDataDB header(path, false);
+        header.ReportErrors = false;
+        EXPECT_EQ(header.ReadGridHeader(path), c.inCells);
+        if (!c.inCells) {
+            EXPECT_NE(header.LastError.find(c.reason), std::string::npos) << header.LastError;
+        }
+    }
+}
+
+// Every grid of the public set equals the values its makers publish for it.
+TEST(GeosoftRealGrids, EqualTheExpectedValuesAndLoadWithTheirDummies)
+{
+    if (!QFile::exists(QString::fromStdString(Real("om_expected.nc"))))
+        GTEST_SKIP() << "no real-data grids at " << Real("");
+    ScriptedInteraction ui;
+    // The expected cells in the NetCDF file's own order, placed by its easting and northing variables.
+    CPLSetConfigOption("GDAL_NETCDF_BOTTOMUP", "NO");
+    const std::string nc = Real("om_expected.nc");
+    const GdalRaster expected = ReadWithGdal(nc);
+    const GdalRaster easting = ReadWithGdal("NETCDF:\"" + nc + "\":easting");
+    const GdalRaster northing = ReadWithGdal("NETCDF:\"" + nc + "\":northing");
+    CPLSetConfigOption("GDAL_NETCDF_BOTTOMUP", nullptr);
+    ASSERT_TRUE(expected.ok && easting.ok && northing.ok);
+    ASSERT_EQ(expected.width, 50);
+    ASSERT_EQ(expected.height, 49);
+    for (const auto &[name, tolerance] :
+         {std::pair{"om_float.grd", 0.0}, {"om_compress.grd", 0.0}, {"om_short.grd", 1e-3}}) {
+        SCOPED_TRACE(name);
+        GridDataDB g(Real(name), true);
+        ASSERT_EQ(g.Loaded, 1) << g.LastError;
+        ASSERT_EQ(g.cellsPerLine, 50);
+        ASSERT_EQ(g.NoLines, 49);
+        EXPECT_DOUBLE_EQ(g.XOrigin, 1);
+        EXPECT_DOUBLE_EQ(g.YOrigin, -24);
+        int dummies = 0;
+        for (int i = 0; i < 49; ++i)
+            for (int j = 0; j < 50; ++j) {
+                const double want = expected.cells[static_cast<size_t>(i) * 50 + j];
+                const int c = static_cast<int>(std::lround((easting.cells[j] - g.XOrigin) / g.xCellSize));
+                const int r = static_cast<int>(std::lround((northing.cells[i] - g.YOrigin) / g.yCellSize));
+                const float got = g.GetCell(c, r);
+                if (std::isnan(want)) {
+                    EXPECT_FALSE(g.IsValid(got)) << c << "," << r;
+                    ++dummies;
+                } else if (tolerance == 0) {
+                    EXPECT_EQ(got, static_cast<float>(want)) << c << "," << r;
+                } else {
+                    EXPECT_NEAR(got, want, tolerance) << c << "," << r;
+                }
+            }
+        EXPECT_EQ(50 * 49 - dummies, 1795); // the valid points the grids' header counts
+    }
+    for (const char *name : {"TMI.GRD", "test.grd"}) {
+        SCOPED_TRACE(name);
+        GridDataDB g(Real(name), true);
+        ASSERT_EQ(g.Loaded, 1) << g.LastError;
+        int64_t valid = 0;
+        for (int64_t i = 0; i < g.CellCount(); ++i)
+            valid += g.IsValid(g.Cells[i]);
+        EXPECT_GT(valid, 0);
+        EXPECT_GT(g.CalcMaxVal, g.CalcMinVal);
+        EXPECT_GT(g.CalcMinVal, -1e6);
+        if (std::string(name) == "TMI.GRD") {
+            EXPECT_EQ(g.cellsPerLine, 234);
+            EXPECT_EQ(g.NoLines, 194);
+            EXPECT_NEAR(g.CalcMinVal, -550.0264, 1e-3); // no dummy taken for a value
+        } else {
+            EXPECT_EQ(g.cellsPerLine, 191);
+            EXPECT_FLOAT_EQ(g.CalcMinVal, 93); // the header's range
+            EXPECT_FLOAT_EQ(g.CalcMaxVal, 367);
+        }
+    }
+    EXPECT_TRUE(ui.Log().empty());
+    for (const auto &[name, reason] :
+         {std::pair{"incomplete_grid.grd",
+                    "claims 50 x 49 cells of 4 bytes but the file holds only 9700 bytes"},
+          {"om_rotate.grd", "rotated grid (rotation -30"}}) {
+        ui.Clear();
+        GridDataDB g(Real(name), true);
+        EXPECT_EQ(g.Loaded, 0);
+        ASSERT_EQ(ui.Texts("error").size(), 1u) << name;
+        EXPECT_NE(ui.Texts("error")[0].find(reason), std::string::npos) << ui.Texts("error")[0];
+        EXPECT_NE(ui.Texts("error")[0].find(name), std::string::npos);
+    }
+}
