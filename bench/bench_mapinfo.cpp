@@ -4,10 +4,15 @@
 //   bench_mapinfo --read FILE.tab     the table into a layer with one row per vertex; prints the time
 //                                     and the memory the layer holds per vertex
 //   bench_mapinfo --points CSV OUT    the CSV's points as a font-point table
+//   bench_mapinfo --draw FILE.tab     the table read, then drawn into 1600 x 1000 pixels; prints the
+//                                     fastest and the middle of eleven redraws
 
 #include "tables/mapinfotab.h"
 
 #include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
 
 #include <chrono>
 #include <clocale>
@@ -17,6 +22,7 @@
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -108,6 +114,23 @@ int Points(const std::string &csvFile, const std::string &out)
     return ok ? 0 : 1;
 }
 
+int Draw(const std::string &file)
+{
+    TabGrid layer(file, true, false, false, false, false, false);
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    std::vector<double> times;
+    for (int i = 0; i < 11; ++i) {
+        const auto start = Clock::now();
+        if (!layer.DrawTab(&image))
+            return 1;
+        times.push_back(Seconds(start) * 1000);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("redraw of %d vertices into 1600 x 1000: fastest %.1f ms, middle %.1f ms\n",
+                layer.RowCount - 1, times.front(), times[times.size() / 2]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,8 +143,12 @@ int main(int argc, char **argv)
         return Make(argv[2]);
     if (mode == "--read" && argc == 3)
         return Read(argv[2]);
+    if (mode == "--draw" && argc == 3)
+        return Draw(argv[2]);
     if (mode == "--points" && argc == 4)
         return Points(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: bench_mapinfo --make DIR | --read FILE.tab | --points CSV OUT.tab\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_mapinfo --make DIR | --read FILE.tab | --points CSV OUT.tab | --draw FILE.tab\n");
     return 2;
 }

@@ -77,6 +77,11 @@ void TabGrid::ResetLayer()
     WorldExtents.clear();
     CoordSys.clear();
     RasterImage = AFile();
+    ControlPoints.clear();
+    Registration.reset();
+    RegistrationError.clear();
+    RasterSize = QSize();
+    picture_ = QImage();
     ClearPolygons();
     HeaderRow = 0;
     FirstDataRow = 1;

@@ -10,9 +10,15 @@
 #include "tables/filegrid.h"
 #include "tables/polygon.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <cstdint>
 #include <functional>
+
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +52,32 @@ struct PartSpan {
     uint32_t Count = 0;
 };
 
+// A raster registration's control point: a map position and the image pixel it lies on.
+struct ControlPoint {
+    double X = 0, Y = 0;
+    double Column = 0, Row = 0;
+};
+
+// Image pixels to map units: x = c[0] + c[1] column + c[2] row, y = c[3] + c[4] column + c[5] row.
+struct PixelToWorld {
+    std::array<double, 6> c{};
+    FPoint Map(double column, double row) const
+    {
+        return {c[0] + c[1] * column + c[2] * row, c[3] + c[4] * column + c[5] * row};
+    }
+};
+
+// The least-squares affine fit through three or more control points, so that flipped, offset or turned
+// registrations land right. Empty, with the reason in error, for fewer points or points on one line.
+std::optional<PixelToWorld> FitPixelToWorld(const std::vector<ControlPoint> &points, std::string &error);
+
+// A picture of any size: Qt's readers with the allocation limit raised, then GDAL (TIFF and the rest).
+// A null image, with the reason in error, when it cannot be decoded.
+QImage ReadRasterPicture(const std::string &fileName, std::string &error);
+
+// The left of label k of a feature's chosen labels, lines of lineHeight side by side about its centre.
+int LabelColumn(int centreX, int chosen, int lineHeight, int k);
+
 class TabGrid : public FileGrid {
 public:
     TabGrid();
@@ -72,6 +104,36 @@ public:
     // The layer's own file read again and written under another name; false unless loaded and vector.
     bool SaveCopy(const std::string &fileName);
 
+    // The table's mesh as rectangles in place of the features. The outline: the whole mesh ("Total")
+    // and its core, the first run of equal neighbouring cells; always true. The cells of the plan, of
+    // the x-z section through the first row of y cells and of the y-z section through the first column
+    // of x cells, texts their numbers along the view's axes, the world extents the view's range; false
+    // when the view has no cell.
+    bool BuildMeshOutline();
+    bool BuildMeshPlanCells();
+    bool BuildMeshSectionXZ();
+    bool BuildMeshSectionYZ();
+
+    // Draws the layer: a raster registration's picture placed by its control points, the features in
+    // memory, or a table's features with their pens, symbols, labels and CoordSys caption. The image
+    // form remembers the image for Redraw; false when nothing was drawn.
+    bool DrawTab(QImage *image);
+    bool DrawTab(QPainter &painter);
+    // Draws again on the remembered image (a label menu toggle): from memory, never from the file.
+    bool Redraw();
+    // Map units to the drawing's pixels (y down), with world keys 0 and 1.
+    int XToPixel(float x) const;
+    int YToPixel(float y) const;
+    // The drawing width and height in the screen range with the world's aspect, from the top left.
+    void FitCanvasAspect();
+    // The KML ground overlay of a raster registration beside its table (".kml"), the image corners
+    // converted from the MGA zone to longitude and latitude; false, with the reason shown, when not
+    // written (nothing is written for a layer not loaded).
+    bool WriteKmlGroundOverlay(int32_t zone);
+    // Where the window puts a marker of the given size centred on a map position, relative to the
+    // image's top left; empty when the marker is hidden.
+    std::optional<QPoint> PlaceMarker(float x, float y, QSize marker) const;
+
     bool Loaded = false;
     bool Vector = false;
     bool FeaturesInMemory = false;
@@ -96,6 +158,13 @@ public:
     std::string CoordSys;
     std::string WriteError;
     int SkippedFeatures = 0; // by the last writer: features whose shape could not be written
+    // The raster registration, fitted when the table is read.
+    std::vector<ControlPoint> ControlPoints;
+    std::optional<PixelToWorld> Registration;
+    QSize RasterSize;
+    std::string RegistrationError; // why a raster table cannot be placed
+    int LabelTextHeight = 0;       // label line height in pixels; 0 takes the font's
+    float DrawingWidth = 0, DrawingHeight = 0;
 
 private:
     void ResetLayer();
@@ -106,6 +175,15 @@ private:
     bool RepairRasterReference(const std::string &reference);
     bool WriteFeatures(const std::string &fileName, bool pointsOnly);
     bool FailWrite(const std::string &fileName, const std::string &reason);
+    bool BuildMeshCells(int view); // 0 plan, 1 x-z, 2 y-z
+    void ReadRegistration();
+    bool SetUpCanvas(QPainter &painter);
+    bool DrawRaster(QPainter &painter);
+    void DrawFeaturesInMemory(QPainter &painter);
+    void DrawTableFeatures(QPainter &painter);
+    QImage *image_ = nullptr;
+    QImage picture_;
+    bool registrationReported_ = false;
 
     bool conSignatureFound_ = false;
     int repairDepth_ = 0;

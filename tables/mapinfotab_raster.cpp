@@ -72,6 +72,8 @@ void TabGrid::CheckRasterReference(const std::string &reason)
             GridRaster = true;
         else if (!picture)
             Loaded = false;
+        else
+            ReadRegistration();
         return;
     }
     if (repairDepth_ < MaxRepairDepth && RepairRasterReference(reference))
