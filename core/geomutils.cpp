@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <array>
@@ -197,6 +199,29 @@ VECTOR &VECTOR::operator=(const VECTOR &other)
 void VECTOR::AddProfilePoint(float east, float north, float distance, float value)
 {
     points.push_back({east, north, distance, value});
+}
+
+void VECTOR::Draw(QImage *image)
+{
+    if (!image || image->isNull())
+        return;
+    QPainter painter(image);
+    Draw(painter, image->rect());
+}
+
+void VECTOR::Draw(QPainter &painter, const QRect &clip)
+{
+    plan.screen[4].Reset();
+    plan.screen[4].Add(0);
+    plan.screen[4].Add(static_cast<float>(clip.width()));
+    plan.screen[5].Reset();
+    plan.screen[5].Add(0);
+    plan.screen[5].Add(static_cast<float>(clip.height()));
+    plan.FitScale();
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    painter.drawLine(plan.XToPixel(static_cast<float>(x1)), plan.YToPixel(static_cast<float>(y1)),
+                     plan.XToPixel(static_cast<float>(x2)), plan.YToPixel(static_cast<float>(y2)));
 }
 
 bool VECTOR::SaveProfilePointsCSV(const std::string &fileName) const

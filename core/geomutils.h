@@ -34,6 +34,9 @@ struct MinMax {
 using MinMaxMap = std::map<int32_t, MinMax>;
 
 // Scaling of world coordinates (metres East and North) to the pixels of an image, north up.
+class QImage;
+class QPainter;
+
 class MAPPLAN {
 public:
     MinMaxMap world;  // key 0 the x range, key 1 the y range to show
@@ -99,6 +102,10 @@ public:
     void AddProfilePoint(float east, float north, float distance, float value);
     // "East,North,Dist,<name>" and a line per sample; false when the file cannot be written.
     bool SaveProfilePointsCSV(const std::string &fileName) const;
+    // The segment in black across the whole picture, scaled by plan's world ranges (keys 0 and 1),
+    // which the caller fills first. A null picture is left alone.
+    void Draw(QImage *image);
+    void Draw(QPainter &painter, const QRect &clip);
 };
 
 // Reshapes target to the width-to-height ratio of source inside its own size, keeping its top left.

@@ -442,6 +442,9 @@ TEST_F(StartupTest, NoProjectFileIsLeftWhereNoLinesAre)
 
 TEST_F(StartupTest, AReadOnlyProjectIsReportedOnceWhenItOpens)
 {
+    // The child starts afresh rather than as a fork: a fork keeps no threads, and the window's start-up
+    // can wait on one that Qt had running.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScriptedInteraction writable;
     Start({project});
     EXPECT_TRUE(writable.Texts("warning").empty());

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -85,6 +86,31 @@ TEST(MAPPLAN, ScalesWorldToPixelsNorthUp)
     EXPECT_FLOAT_EQ(tall.yScale, 200);
     EXPECT_FLOAT_EQ(tall.xScale, 50);
     EXPECT_EQ(tall.XToPixel(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+TEST(VECTOR, DrawsItsSegmentAcrossEachPictureItIsGiven)
+{
+    VECTOR v;
+    v.Set(1000, 5000, 2000, 5500);
+    v.plan.world[0].Add(1000);
+    v.plan.world[0].Add(2000);
+    v.plan.world[1].Add(5000);
+    v.plan.world[1].Add(5500);
+    v.Draw(nullptr);
+
+    // The second, smaller picture must be scaled to itself, not to the first one's size.
+    struct Case {
+        int size;
+        QPoint start, middle, off;
+    } cases[] = {{800, {0, 400}, {400, 200}, {400, 600}}, {400, {0, 200}, {200, 100}, {200, 300}}};
+    for (const Case &c : cases) {
+        QImage image(c.size, c.size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        v.Draw(&image);
+        EXPECT_EQ(image.pixel(c.start), qRgb(0, 0, 0)) << c.size;
+        EXPECT_EQ(image.pixel(c.middle), qRgb(0, 0, 0)) << c.size;
+        EXPECT_EQ(image.pixel(c.off), qRgb(255, 255, 255)) << c.size;
+    }
 }
 
 TEST(VEC, BearingsAndCompassLabels)
