@@ -4,6 +4,7 @@
 // section must ascend by station and end each station with the open bottom layer.
 
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/sectionchecks.h"
 #include "model/awbreader.h"
 #include "model/grdreader.h"
 #include "model/modelsection.h"
@@ -39,14 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                  : reader == 1 ? ReadIPM(section, path)
                                : ReadAWB(section, path);
     }
-    if (loaded != section.Loaded)
-        std::abort();
-    for (std::size_t i = 1; i < section.Stations.size(); ++i)
-        if (section.Stations[i].Station < section.Stations[i - 1].Station)
-            std::abort();
-    for (const modelStation &s : section.Stations)
-        if (!s.Layers.empty() && s.Layers.back().Thickness != -999.9f)
-            std::abort();
+    fuzz::CheckReadSection(section, loaded);
     section.ComputeExtents();
     return 0;
 }

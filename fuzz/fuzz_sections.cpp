@@ -2,6 +2,7 @@
 // few reading options; the rest is the ".cdi" file, and its second half also the ".tem" beside it.
 // Every loaded section must ascend by station and end each station with the open bottom layer.
 
+#include "fuzz/sectionchecks.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -65,14 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool loaded = cdi.Style != 0        ? section.LoadCDIFlat()
                         : cdi.RLBottomOfLayer ? section.LoadCDIDepth()
                                               : section.LoadCDI();
-    if (loaded != section.Loaded)
-        std::abort();
-    for (std::size_t i = 1; i < section.Stations.size(); ++i)
-        if (section.Stations[i].Station < section.Stations[i - 1].Station)
-            std::abort();
-    for (const modelStation &s : section.Stations)
-        if (!s.Layers.empty() && s.Layers.back().Thickness != -999.9f)
-            std::abort();
+    fuzz::CheckReadSection(section, loaded);
     const eMProfile &profile = *section.EMProfile;
     for (std::size_t i = 1; i < profile.Decays.size(); ++i)
         if (profile.Decays[i].Station < profile.Decays[i - 1].Station)

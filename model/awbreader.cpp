@@ -75,16 +75,9 @@ bool ReadAWB(ModelSection &section, const std::string &path)
     int32_t ordinal = 0;
     std::string lineName = "NOLIONE";
     for (int row = 1; row < grid.RowCount; ++row) {
-        if (!cells.Read(grid, row)) {
-            if (cells.Count() > 0)
-                shortRows.Add(row);
+        if (!ReadNumberedRow(cells, grid, row, CStation, shortRows, notNumbered))
             continue;
-        }
         const float stationValue = cells.Number(CStation);
-        if (stationValue == NullValue) {
-            ++notNumbered;
-            continue;
-        }
         lineName = cells.Text(CLine);
         const int32_t number = TruncSaturated<int32_t>(stationValue);
         const int32_t identifier = ordinal++;

@@ -117,17 +117,9 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         }
     };
     for (int row = layout.firstDataRow; row < grid.RowCount; ++row) {
-        if (!cells.Read(grid, row)) {
-            if (cells.Count() > 0)
-                shortRows.Add(row);
+        if (!ReadNumberedRow(cells, grid, row, CStation, shortRows, notNumbered))
             continue;
-        }
-        // A row without a station number cannot be placed on the line.
         const float stationValue = cells.Number(CStation);
-        if (stationValue == NullValue) {
-            ++notNumbered;
-            continue;
-        }
         const int32_t number = TruncSaturated<int32_t>(stationValue);
         const float rl = cells.Number(CRL);
         if (!pending || number != pending->Station) {

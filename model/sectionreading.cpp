@@ -166,3 +166,19 @@ void FinishReading(ModelSection &section, ModelStations &&read, const std::strin
     section.LineName = lineName;
     section.Loaded = true;
 }
+
+bool ReadNumberedRow(WantedCells &cells, const FileGrid &grid, int row, size_t stationCell,
+                     ShortRows &shortRows, int &notNumbered)
+{
+    if (!cells.Read(grid, row)) {
+        if (cells.Count() > 0)
+            shortRows.Add(row);
+        return false;
+    }
+    // A row without a station number cannot be placed on the line.
+    if (cells.Number(stationCell) == NullValue) {
+        ++notNumbered;
+        return false;
+    }
+    return true;
+}

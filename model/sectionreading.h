@@ -54,6 +54,11 @@ private:
     int first_ = -1;
 };
 
+// Reads a row that is to become a station: false for a row cut short before a wanted column (counted
+// in shortRows, blank lines aside) or one without a station number (counted in notNumbered).
+bool ReadNumberedRow(WantedCells &cells, const FileGrid &grid, int row, size_t stationCell,
+                     ShortRows &shortRows, int &notNumbered);
+
 // Why a section file holds no table to read.
 enum class FileDamage { None, Empty, Binary, CutInTitleRow };
 FileDamage SectionFileDamage(const std::string &path);
