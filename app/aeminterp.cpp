@@ -78,6 +78,7 @@ void TMainForm::ConnectHandlers()
     ConnectDisplayCommands();
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
+    ConnectViewCommands();
 }
 
 void TMainForm::ConnectPages()
