@@ -25,6 +25,9 @@ class NameValueList;
 class AnnotMap;
 class ObjectMover;
 class SectionImage;
+class ModelSection;
+struct ViewLimits;
+struct ProfileExtents;
 class QAction;
 class QMenu;
 class QCursor;
@@ -423,6 +426,8 @@ private:
     void ConnectEditingHandlers();
     void ConnectSurfaceCommands();
     void ConnectViewCommands();
+    // Start or end of profile: the view moved to one end of the displayed lines' data.
+    void ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &));
     std::string SurfaceDescriptionPath() const;
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();

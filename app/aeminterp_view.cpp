@@ -226,20 +226,20 @@ void TMainForm::MenuFitWidthClick()
 
 void TMainForm::ToolButton3Click()
 {
-    const ModelSection *section = CentralSection(*Data, View);
-    if (!section)
-        return;
-    StartOfProfile(ViewLimits::Of(*Data), DisplayedExtents(*Data, View), *section).ApplyTo(*Data);
-    MarkAllSectionsForRedraw();
-    RefreshView(true);
+    ToProfileEnd(StartOfProfile);
 }
 
 void TMainForm::ToolButton5Click()
 {
+    ToProfileEnd(EndOfProfile);
+}
+
+void TMainForm::ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &))
+{
     const ModelSection *section = CentralSection(*Data, View);
     if (!section)
         return;
-    EndOfProfile(ViewLimits::Of(*Data), DisplayedExtents(*Data, View), *section).ApplyTo(*Data);
+    end(ViewLimits::Of(*Data), DisplayedExtents(*Data, View), *section).ApplyTo(*Data);
     MarkAllSectionsForRedraw();
     RefreshView(true);
 }
@@ -309,31 +309,31 @@ void TMainForm::ToolButtonRubClick()
     SetRubberBandMode(2);
 }
 
-void TMainForm::SetPointMode(int mode)
+namespace {
+// The section editor holds the mode; the setters work on it through the tool buttons' rules.
+void ChangeMode(TMainForm &form, void (ToolModes::*setter)(int), int mode)
 {
     ToolModes modes;
-    modes.Show(Editing().Tool);
-    modes.SetPointMode(mode);
-    Editing().Tool = modes.Tool();
-    ShowToolMode();
+    modes.Show(form.Editing().Tool);
+    (modes.*setter)(mode);
+    form.Editing().Tool = modes.Tool();
+    form.ShowToolMode();
+}
+} // namespace
+
+void TMainForm::SetPointMode(int mode)
+{
+    ChangeMode(*this, &ToolModes::SetPointMode, mode);
 }
 
 void TMainForm::SetPanMode(int mode)
 {
-    ToolModes modes;
-    modes.Show(Editing().Tool);
-    modes.SetPanMode(mode);
-    Editing().Tool = modes.Tool();
-    ShowToolMode();
+    ChangeMode(*this, &ToolModes::SetPanMode, mode);
 }
 
 void TMainForm::SetRubberBandMode(int mode)
 {
-    ToolModes modes;
-    modes.Show(Editing().Tool);
-    modes.SetRubberBandMode(mode);
-    Editing().Tool = modes.Tool();
-    ShowToolMode();
+    ChangeMode(*this, &ToolModes::SetRubberBandMode, mode);
 }
 
 void TMainForm::ShowToolMode()

@@ -121,7 +121,9 @@ int32_t MapScaleLastStation(const ModelSection &central, int denominator, double
     return TruncSaturated<int32_t>(central.XToStation(0) + denominator * metresOnScreen);
 }
 
-std::optional<int> ParseScaleDenominator(const std::string &text)
+namespace {
+// The text without blanks at either end, as a character range.
+std::pair<const char *, const char *> Trimmed(const std::string &text)
 {
     const char *begin = text.data();
     const char *end = begin + text.size();
@@ -129,6 +131,13 @@ std::optional<int> ParseScaleDenominator(const std::string &text)
         ++begin;
     while (end > begin && end[-1] == ' ')
         --end;
+    return {begin, end};
+}
+} // namespace
+
+std::optional<int> ParseScaleDenominator(const std::string &text)
+{
+    const auto [begin, end] = Trimmed(text);
     int value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc() || ptr != end || value <= 0)
@@ -138,12 +147,7 @@ std::optional<int> ParseScaleDenominator(const std::string &text)
 
 std::optional<float> ParseExaggeration(const std::string &text)
 {
-    const char *begin = text.data();
-    const char *end = begin + text.size();
-    while (begin < end && *begin == ' ')
-        ++begin;
-    while (end > begin && end[-1] == ' ')
-        --end;
+    const auto [begin, end] = Trimmed(text);
     float value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc() || ptr != end || !(value > 0) || !std::isfinite(value))
