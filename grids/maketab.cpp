@@ -296,42 +296,32 @@ bool MakeTab::WriteFlightPath()
 
 bool MakeTab::WritePoints()
 {
-    if (!UseLink) {
-        UseLink = true;
-        LinkField = 0;
-    }
-    MITAB table;
-    SetUpTable(table, false, {});
-    table.Fields.resize(1); // points carry the link text alone
-    const Styler styler(*this);
-    MyFile reader(InputFile);
-    if (OpenRows(reader))
-        while (reader.ReadLine(true)) {
-            const double x = StrToDoubleDefault(Field(reader, XField), Null);
-            const double y = StrToDoubleDefault(Field(reader, YField), Null);
-            if (x == Null || y == Null)
-                continue;
-            auto p = std::make_unique<POLYGON>();
-            p->texts.emplace_back(Field(reader, LinkField));
-            styler.Apply(*p, reader, LineWidth);
-            p->AddPoint(x, y);
-            table.Features.push_back(std::move(p));
-        }
-    return Finish(table, true, "\nPoints Completed OK");
+    return WritePointTable(false);
 }
 
 bool MakeTab::WriteAllFieldPoints()
+{
+    return WritePointTable(true);
+}
+
+bool MakeTab::WritePointTable(bool withFields)
 {
     if (!UseLink) {
         UseLink = true;
         LinkField = 0;
     }
-    const std::vector<std::string> labels = ReadLabels();
-    if (AllFields)
-        for (size_t i = 0; i < labels.size(); ++i)
-            ExtraFields.push_back(static_cast<int32_t>(i));
+    std::vector<std::string> labels;
+    if (withFields) {
+        labels = ReadLabels();
+        if (AllFields)
+            for (size_t i = 0; i < labels.size(); ++i)
+                ExtraFields.push_back(static_cast<int32_t>(i));
+    }
+    // Plain points carry the link text alone.
+    const std::vector<int32_t> extra = withFields ? ExtraFields : std::vector<int32_t>();
     MITAB table;
     SetUpTable(table, false, labels);
+    table.Fields.resize(1 + extra.size());
     const Styler styler(*this);
     int64_t count = 0;
     MyFile reader(InputFile);
@@ -342,14 +332,16 @@ bool MakeTab::WriteAllFieldPoints()
             if (x == Null || y == Null)
                 continue;
             auto p = std::make_unique<POLYGON>();
-            p->texts.reserve(1 + ExtraFields.size());
+            p->texts.reserve(1 + extra.size());
             p->texts.emplace_back(Field(reader, LinkField));
-            for (int32_t k : ExtraFields)
+            for (int32_t k : extra)
                 p->texts.emplace_back(Field(reader, k));
             styler.Apply(*p, reader, LineWidth);
             p->AddPoint(x, y);
             table.Features.push_back(std::move(p));
             ++count;
         }
-    return Finish(table, true, "\nPoints Completed - All Fields - OK : # Points : " + std::to_string(count));
+    return withFields ? Finish(table, true,
+                               "\nPoints Completed - All Fields - OK : # Points : " + std::to_string(count))
+                      : Finish(table, true, "\nPoints Completed OK");
 }

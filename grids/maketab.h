@@ -63,4 +63,5 @@ private:
     void SetUpTable(MITAB &table, bool flightPath, const std::vector<std::string> &labels) const;
     bool OpenRows(MyFile &reader) const;
     bool Finish(MITAB &table, bool points, const std::string &done);
+    bool WritePointTable(bool withFields);
 };

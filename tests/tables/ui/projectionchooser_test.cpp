@@ -8,6 +8,7 @@
 #include "tests/support/tempfolder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +109,7 @@ TEST_F(ProjectionChooserDialog, HistoryOnOkCancelAndShiftDelete)
         EXPECT_EQ(Items(dialog->ListBoxHistory), std::vector<std::string>{"Zone 51 (GDA94)"});
         EXPECT_EQ(dialog->ListBoxHistory->currentRow(), 0);
         EXPECT_EQ(dialog->ProjectionName(), "Zone 51 (GDA94)");
-        dialog->SelectCoordSys("Longitude");
+        dialog->SelectCoordSys("(WGS 84)");
         dialog->ButtonOK->click();
     }
     {
