@@ -205,6 +205,17 @@ bool MakeTab::OpenRows(MyFile &reader) const
     return true;
 }
 
+bool MakeTab::NextReading(MyFile &reader, double &x, double &y) const
+{
+    while (reader.ReadLine(true)) {
+        x = StrToDoubleDefault(Field(reader, XField), Null);
+        y = StrToDoubleDefault(Field(reader, YField), Null);
+        if (x != Null && y != Null)
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> MakeTab::ReadLabels() const
 {
     if (HeaderRow < 0)
@@ -267,12 +278,9 @@ bool MakeTab::WriteFlightPath()
             current->texts.push_back(FloatToStrWidth(current->Length() * 0.001, 0, 2));
     };
     MyFile reader(InputFile);
+    double x = 0, y = 0;
     if (OpenRows(reader))
-        while (reader.ReadLine(true)) {
-            const double x = StrToDoubleDefault(Field(reader, XField), Null);
-            const double y = StrToDoubleDefault(Field(reader, YField), Null);
-            if (x == Null || y == Null)
-                continue;
+        while (NextReading(reader, x, y)) {
             const std::string_view line = Field(reader, LineField);
             if (!current || line != previous) {
                 closeLine();
@@ -325,12 +333,9 @@ bool MakeTab::WritePointTable(bool withFields)
     const Styler styler(*this);
     int64_t count = 0;
     MyFile reader(InputFile);
+    double x = 0, y = 0;
     if (OpenRows(reader))
-        while (reader.ReadLine(true)) {
-            const double x = StrToDoubleDefault(Field(reader, XField), Null);
-            const double y = StrToDoubleDefault(Field(reader, YField), Null);
-            if (x == Null || y == Null)
-                continue;
+        while (NextReading(reader, x, y)) {
             auto p = std::make_unique<POLYGON>();
             p->texts.reserve(1 + extra.size());
             p->texts.emplace_back(Field(reader, LinkField));

@@ -62,6 +62,8 @@ private:
     std::vector<std::string> ReadLabels() const;
     void SetUpTable(MITAB &table, bool flightPath, const std::vector<std::string> &labels) const;
     bool OpenRows(MyFile &reader) const;
+    // The next line with a valid easting and northing; false at the end of the file.
+    bool NextReading(MyFile &reader, double &x, double &y) const;
     bool Finish(MITAB &table, bool points, const std::string &done);
     bool WritePointTable(bool withFields);
 };
