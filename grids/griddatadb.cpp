@@ -72,6 +72,8 @@ void GridDataDB::CopyFrom(const GridDataDB &other)
     GreyScale = other.GreyScale;
     NoDataValue = other.NoDataValue;
     Outside = other.Outside;
+    ProgressBar = other.ProgressBar;
+    DisplayLimit = other.DisplayLimit;
     Histogram = other.Histogram;
     CopyExtents(other.GridMinEast, other.GridMaxEast, other.GridMinNorth, other.GridMaxNorth,
                 other.ImageMinEast, other.ImageMaxEast, other.ImageMinNorth, other.ImageMaxNorth);
