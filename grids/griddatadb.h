@@ -52,8 +52,9 @@ public:
     static bool SameCellSize(const GridDataDB &a, const GridDataDB &b);
     static bool SameDimensions(const GridDataDB &a, const GridDataDB &b);
     const QImage &GetImage() const { return SavedImage; }
-    // A cell buffer for the header's size (cells not set); a failed allocation is reported and the
-    // grid keeps no cells. Its pages are made at once unless the caller fills them on all cores.
+    // A cell buffer for the header's size (cells not set; one of that size already held is kept); a
+    // failed allocation is reported and the grid keeps no cells. Its pages are made at once unless the
+    // caller fills them on all cores.
     bool AllocateCells(bool prepare = true);
     bool IsValid(float v) const { return v > -1e32f && v != NoDataValue; }
 

@@ -123,7 +123,11 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
 
     const std::string name = SunAngleFileName();
     const bool written = shaded.WriteGrd(name, false, false);
-    SunCompanion = std::make_unique<GridDataDB>();
+    SunCompanion.reset();
+    // Read back into the shaded cells' memory: it holds what the file holds, and its pages are made.
+    auto companion = std::make_unique<GridDataDB>();
+    companion->Cells = std::move(shaded.Cells);
+    SunCompanion = std::move(companion);
     SunCompanion->ReportErrors = ReportErrors;
     SunCompanion->ProgressBar = ProgressBar;
     SunCompanion->SetFileName(name, ".grd");

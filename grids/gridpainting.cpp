@@ -17,9 +17,10 @@ namespace {
 // work(first, end, worker) over count items on all cores: each thread takes the next few items until
 // none are left, so a thread held up by the machine delays no other. The calling thread is worker 0
 // and moves the grid's progress on (shown in tens of its rows) as the items get done.
-void InParallel(GridDataDB &grid, int count, const std::function<void(int, int, size_t)> &work)
+void InParallel(GridDataDB &grid, int count, const std::function<void(int, int, size_t)> &work,
+                bool showProgress = true)
 {
-    Progress *progress = grid.ProgressBar;
+    Progress *progress = showProgress ? grid.ProgressBar : nullptr;
     const int top = grid.NoLines / 10;
     if (progress)
         progress->Start(top);
@@ -92,9 +93,9 @@ QSize PictureSize(int columns, int rows, int zoom, QSize limit)
     return QSize(std::max(1, TruncSaturated<int>(w / f)), std::max(1, TruncSaturated<int>(h / f)));
 }
 
-void ForAllRows(GridDataDB &grid, const std::function<void(int, int, size_t)> &work)
+void ForAllRows(GridDataDB &grid, const std::function<void(int, int, size_t)> &work, bool showProgress)
 {
-    InParallel(grid, grid.NoLines, work);
+    InParallel(grid, grid.NoLines, work, showProgress);
 }
 
 bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours)

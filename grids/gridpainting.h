@@ -32,5 +32,6 @@ using RowColours = std::function<void(int r, QRgb *out, size_t worker, bool coun
 // True when every row was coloured with count set; false when the picture only sampled the rows.
 bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours);
 
-// Calls work(first row, end row, worker) over all rows of the grid on all cores, with progress.
-void ForAllRows(GridDataDB &grid, const std::function<void(int first, int end, size_t worker)> &work);
+// Calls work(first row, end row, worker) over all rows of the grid on all cores, with progress when asked.
+void ForAllRows(GridDataDB &grid, const std::function<void(int first, int end, size_t worker)> &work,
+                bool showProgress = true);
