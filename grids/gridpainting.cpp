@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -36,17 +34,7 @@ void InParallel(GridDataDB &grid, int count, const std::function<void(int, int, 
                 progress->Set(static_cast<int>(int64_t{top} * finished / count));
         }
     };
-    std::vector<std::thread> pool;
-    for (size_t worker = 1; worker < threads; ++worker) {
-        try {
-            pool.emplace_back(run, worker);
-        } catch (const std::system_error &) {
-            break; // fewer threads do the same work
-        }
-    }
-    run(0);
-    for (std::thread &thread : pool)
-        thread.join();
+    RunOnThreads(threads, run);
     if (progress) {
         progress->Set(top);
         progress->Finish();
