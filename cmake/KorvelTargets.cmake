@@ -4,6 +4,23 @@ set(KORVEL_PCH_WIDGETS ${KORVEL_PCH}
   <QWidget> <QMainWindow> <QDialog> <QLabel> <QLineEdit> <QCheckBox> <QPushButton> <QComboBox>
   <QListWidget> <QAction> <QMenu> <QPainter>)
 
+# test.sh builds with CMAKE_UNITY_BUILD, which compiles a dozen sources as one and so cuts the
+# build on two cores by about a third. These sources keep names of their own in an anonymous
+# namespace that another source of the same target also uses, so they are compiled alone.
+set(KORVEL_UNITY_SKIP
+  grids/ermapper.cpp model/awbreader.cpp model/cdireader.cpp model/flatreader.cpp
+  model/grdreader.cpp model/mtmreader.cpp model/sectiondrawing.cpp tests/model/cdiflat_test.cpp
+  tests/model/mdbstore_test.cpp tests/model/sectionexport_test.cpp tests/model/surfacekill_test.cpp)
+
+function(korvel_skip_unity)
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
+    if(rel IN_LIST KORVEL_UNITY_SKIP)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # korvel_library(<target> [WIDGETS] SOURCES_DIRS <dir>... LIBS <lib>...)
 # Collects the .cpp/.h/.ui files of the given folders (not recursive) into one static library.
 function(korvel_library target)
@@ -19,6 +36,7 @@ function(korvel_library target)
   set(cpps ${files})
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   if(cpps)
+    korvel_skip_unity(${cpps})
     add_library(${target} STATIC ${files})
     set(scope PUBLIC)
     if(K_WIDGETS)
@@ -56,6 +74,7 @@ function(korvel_tests name)
   if(K_WIDGETS)
     set(main korvel_testmain_widgets)
   endif()
+  korvel_skip_unity(${K_SOURCES})
   add_executable(${target} ${K_SOURCES})
   target_link_libraries(${target} PRIVATE ${main})
   # Each test process loads only the shared libraries its tests use (GDAL alone brings a hundred).

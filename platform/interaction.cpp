@@ -23,18 +23,18 @@ public:
 };
 
 ConsoleInteraction consoleInteraction;
-Interaction *current = nullptr;
+Interaction *currentInteraction = nullptr;
 
 } // namespace
 
 Interaction &UserInteraction()
 {
-    return current ? *current : consoleInteraction;
+    return currentInteraction ? *currentInteraction : consoleInteraction;
 }
 
 void SetUserInteraction(Interaction *interaction)
 {
-    current = interaction;
+    currentInteraction = interaction;
 }
 
 void ShowMessage(const std::string &text, const std::string &caption, MessageKind kind)

@@ -138,7 +138,7 @@ public:
 };
 
 DesktopShell desktopShell;
-Shell *current = nullptr;
+Shell *currentShell = nullptr;
 
 } // namespace
 
@@ -273,10 +273,10 @@ ProcessCall TextEditorCall(const std::string &path, const ShellPrograms &program
 
 Shell &ProgramShell()
 {
-    return current != nullptr ? *current : desktopShell;
+    return currentShell != nullptr ? *currentShell : desktopShell;
 }
 
 void SetProgramShell(Shell *shell)
 {
-    current = shell;
+    currentShell = shell;
 }

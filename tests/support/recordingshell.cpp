@@ -1,19 +1,19 @@
 #include "tests/support/recordingshell.h"
 
 namespace {
-// The installed shell is not exposed, so remember it here to put it back.
-Shell *installed = nullptr;
+// The installedShell shell is not exposed, so remember it here to put it back.
+Shell *installedShell = nullptr;
 } // namespace
 
-RecordingShell::RecordingShell() : previous_(installed)
+RecordingShell::RecordingShell() : previous_(installedShell)
 {
-    installed = this;
+    installedShell = this;
     SetProgramShell(this);
 }
 
 RecordingShell::~RecordingShell()
 {
-    installed = previous_;
+    installedShell = previous_;
     SetProgramShell(previous_);
 }
 

@@ -2,20 +2,20 @@
 
 #include <gtest/gtest.h>
 
-// The installed interaction is not exposed, so remember it through a small registry of our own.
+// The installedInteraction interaction is not exposed, so remember it through a small registry of our own.
 namespace {
-Interaction *installed = nullptr;
+Interaction *installedInteraction = nullptr;
 }
 
-ScriptedInteraction::ScriptedInteraction() : previous_(installed)
+ScriptedInteraction::ScriptedInteraction() : previous_(installedInteraction)
 {
-    installed = this;
+    installedInteraction = this;
     SetUserInteraction(this);
 }
 
 ScriptedInteraction::~ScriptedInteraction()
 {
-    installed = previous_;
+    installedInteraction = previous_;
     SetUserInteraction(previous_);
 }
 
