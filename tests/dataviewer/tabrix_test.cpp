@@ -24,9 +24,10 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <chrono>
+#include <map>
 #include <thread>
 
 namespace {
@@ -54,6 +55,30 @@ QAction *Action(TCSVMainForm &form, const char *name)
 }
 
 } // namespace
+
+TEST(TabrixWindow, EveryCommandHasAHandlerAndShortcutsAreUnique)
+{
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    std::map<QString, QString> shortcuts;
+    int commands = 0;
+    for (QAction *action : form.findChildren<QAction *>()) {
+        if (action->isSeparator() || action->menu() || action->objectName().isEmpty())
+            continue;
+        for (const QKeySequence &key : action->shortcuts()) {
+            EXPECT_FALSE(shortcuts.count(key.toString())) << FromUi(key.toString());
+            shortcuts[key.toString()] = action->objectName();
+        }
+        // Ticked items whose state a command reads need no handler of their own.
+        if (!action->isEnabled() || action->isCheckable())
+            continue;
+        ++commands;
+        // Menus listen to their actions too; disconnecting from the window is the public way to ask.
+        EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &form, nullptr))
+            << FromUi(action->objectName());
+    }
+    EXPECT_GE(commands, 40);
+}
 
 TEST(TabrixWindow, EveryRealTableOpensWithTheRowsTheTableModelReads)
 {
@@ -144,7 +169,8 @@ TEST(TabrixWindow, NoLabelRowGivesGeneratedNames)
     form.CsvData()->CSpinEditLabels()->setValue(0);
     EXPECT_EQ(form.PickerNames.size(), 12u);
     EXPECT_EQ(form.PickerNames.front(), "Column: 001");
-    EXPECT_EQ(form.CsvData()->CSpinEditFirstData()->value(), 1) << "the label row moved up: first data follows";
+    EXPECT_EQ(form.CsvData()->CSpinEditFirstData()->value(), 1)
+        << "the label row moved up: first data follows";
     // The label row moved down to 3: first data follows below it.
     form.CsvData()->CSpinEditLabels()->setValue(3);
     EXPECT_EQ(form.CsvData()->CSpinEditFirstData()->value(), 4);
