@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -59,19 +60,19 @@ void TCSVMainForm::LoadClipboard()
 {
     setWindowTitle(ToUi(VersionCaption() + " - LOADING CLIPBOARD - PLEASE WAIT!"));
     repaint();
-    const QMimeData *data = QApplication::clipboard()->mimeData();
+    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
     // A file manager puts copied files on the clipboard as addresses and as their paths in text: the
     // files become file records. The clipboard is left as it was.
     std::vector<std::string> files;
-    if (data && data->hasUrls())
-        for (const QUrl &url : data->urls())
+    if (clipboard && clipboard->hasUrls())
+        for (const QUrl &url : clipboard->urls())
             if (url.isLocalFile())
                 files.push_back(FromUi(url.toLocalFile()));
     if (!files.empty()) {
         LoadFileRecords(FileRecordsText(files));
     } else {
-        if (data && data->hasText())
-            text_->Memo()->setPlainText(data->text());
+        if (clipboard && clipboard->hasText())
+            text_->Memo()->setPlainText(clipboard->text());
         MemoDblClick();
     }
     setWindowTitle(ToUi(VersionCaption() + " - CLIPBOARD"));

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 const char *const FileRecordHeader = "Link,Drive,Path,File,FileNoExt,Ext,Date,Size";
 
@@ -52,10 +51,12 @@ std::vector<std::string> GeneratedColumnNames(int count)
         return names;
     const int digits = static_cast<int>(std::floor(std::log10(static_cast<double>(count)))) + 2;
     names.reserve(static_cast<size_t>(count));
-    char number[32];
     for (int c = 1; c <= count; ++c) {
-        std::snprintf(number, sizeof number, "%0*d", digits, c);
-        names.push_back(std::string("Column: ") + number);
+        const std::string number = std::to_string(c);
+        names.push_back(
+            "Column: " +
+            std::string(static_cast<size_t>(std::max(digits - static_cast<int>(number.size()), 0)), '0') +
+            number);
     }
     return names;
 }

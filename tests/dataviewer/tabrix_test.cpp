@@ -9,7 +9,6 @@
 #include "tables/mapinfotab.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
-#include "tests/support/tempfolder.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>
@@ -26,6 +25,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -233,7 +233,7 @@ TEST(TabrixWindow, LoggingFilesReloadWhenTheyChange)
     EXPECT_TRUE(form.Timer1.isActive()) << "a name holding \"log\" starts the reload";
     EXPECT_EQ(form.Document.Grid.RowCount(), 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    WriteBytes(path, "t,v\n1,2\n3,4\n");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "t,v\n1,2\n3,4\n";
     form.Timer1Timer();
     EXPECT_EQ(form.Document.Grid.RowCount(), 3);
     // A file that vanished: nothing reloads and the table stays.

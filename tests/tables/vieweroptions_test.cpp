@@ -28,10 +28,12 @@ TEST(ViewerOptions, AbsentValuesGiveTheFormDefaults)
     // On a first start the rainbow table, the link option and running command cells stay off.
     for (const ViewerOption &o : ViewerOptions()) {
         const std::string hint = o.hint;
-        if (hint == "ColourLookUp.Rainbow" || hint == "Link.OpenFile" || hint == "CommandColumn.Run")
+        if (hint == "ColourLookUp.Rainbow" || hint == "Link.OpenFile" || hint == "CommandColumn.Run") {
             EXPECT_STREQ(o.formDefault, "0") << hint;
-        if (hint == "Startup.Autoplot" || hint == "Startup.AutoColumResize")
+        }
+        if (hint == "Startup.Autoplot" || hint == "Startup.AutoColumResize") {
             EXPECT_STREQ(o.formDefault, "1") << hint;
+        }
     }
 }
 
