@@ -1,4 +1,5 @@
 #include "dataviewer/tabrixmainform.h"
+#include "dataviewer/busycursor.h"
 
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
@@ -26,15 +27,6 @@ namespace {
 
 // The Text tab shows at most this much of a file; beyond it the head is shown with a notice.
 constexpr qint64 TextTabLimit = 16 * 1024 * 1024;
-
-// The hourglass for as long as a load or command runs.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -268,14 +260,7 @@ void TCSVMainForm::DispatchByFileType()
         std::vector<std::string> paths;
         for (int row = 0; row < Document.Grid.RowCount(); ++row)
             paths.push_back(std::string(commatext::TrimBlanks(Document.Grid.Cell(0, row))));
-        const std::string records = FileRecordsText(paths);
-        text_->Memo()->setPlainText(ToUi(records));
-        MemoDblClick();
-        csvData_->CSpinEditLabels()->setValue(1);
-        Document.Grid.FixedRows = 1;
-        FitAllColumns();
-        SetupAfterLoad(false);
-        ShowCsvData();
+        LoadFileRecords(FileRecordsText(paths));
         break;
     }
     case FileTypeRule::Testing:

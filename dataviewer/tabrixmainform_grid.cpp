@@ -2,6 +2,7 @@
 
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "dataviewer/busycursor.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
@@ -25,14 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // Columns are fitted to this many rows at most, so that a table of millions of rows opens at once.
 constexpr int FitRowLimit = 1000;
