@@ -21,6 +21,12 @@
 
 namespace {
 
+// "Yes" to the large-file question: the whole file is loaded.
+class YesInteraction : public QuietInteraction {
+public:
+    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
+};
+
 double Ms(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
@@ -38,8 +44,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    QuietInteraction quiet;
-    SetUserInteraction(&quiet);
+    YesInteraction yes;
+    SetUserInteraction(&yes);
     const std::string mode = argv[1];
     const std::string csv = argv[2];
     int result = 0;
