@@ -57,6 +57,7 @@ void TMainForm::ConnectHandlers()
     connect(MenuOpenDirectory, &QAction::triggered, this, &TMainForm::MenuOpenDirectoryClick);
     connect(SelectProject1, &QAction::triggered, this, &TMainForm::SelectProject1Click);
     connect(Restart1, &QAction::triggered, this, &TMainForm::Restart1Click);
+    connect(Tabrix1, &QAction::triggered, this, &TMainForm::Tabrix1Click);
     connect(LoadAllFilesIntomemory1, &QAction::triggered, this, &TMainForm::LoadAllFilesIntomemory1Click);
     connect(Releasememoryofloadeddata1, &QAction::triggered, this,
             &TMainForm::Releasememoryofloadeddata1Click);

@@ -63,6 +63,8 @@ public:
     void SelectProject1Click();
     void ButtonsaveAndRestartClick();
     void Restart1Click();
+    // A new table viewer window per click.
+    void Tabrix1Click();
     // Records a folder as the project folder and at the head of the recent list; true for a project folder.
     bool RememberProjectFolder(const std::string &folder);
     bool ChooseRecentProject();

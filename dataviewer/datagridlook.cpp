@@ -1,0 +1,166 @@
+#include "dataviewer/datagridlook.h"
+
+#include "core/myutils_colour.h"
+#include "core/myutils_convert.h"
+#include "core/myutils_files.h"
+#include "grids/colourlut.h"
+#include "platform/uitext.h"
+#include "tables/viewerrules.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+TColor LabelColour(const DataGridLook &look, int col)
+{
+    TColor c = ColourWithLuminance(0xC0C0C0, 190);
+    const int roles[] = {look.x, look.y, look.line, look.link, look.command, look.colour};
+    for (size_t i = 0; i < 6; ++i)
+        if (roles[i] >= 0 && roles[i] == col)
+            c = HighlightColours[i];
+    return c;
+}
+
+namespace {
+
+TColor ValueColour(DataGridLook &look, const std::string &text, float value)
+{
+    COLOURS lut;
+    if (look.rainbow)
+        look.invertColour ? lut.LoadRainbowInverted() : lut.LoadRainbow();
+    else
+        look.invertColour ? lut.LoadPseudoInverted() : lut.LoadPseudo();
+    if (look.distinct) {
+        if (look.distinctColumn != look.colour || look.distinctValues.empty()) {
+            look.distinctValues.clear();
+            for (const UniqueValue &u : look.table->UniqueValues(look.colour, look.firstDataRow))
+                look.distinctValues.push_back(u.text);
+            look.distinctColumn = look.colour;
+        }
+        const auto at = std::lower_bound(look.distinctValues.begin(), look.distinctValues.end(), text);
+        lut.SetRange(0, static_cast<float>(look.distinctValues.size()));
+        return lut.ColourForValue(static_cast<float>(at - look.distinctValues.begin()), false);
+    }
+    if (StatsCalculator *stats = look.table->GetColumnStats(look.colour))
+        lut.SetRange(stats->GetMin(), stats->GetMax());
+    return lut.ColourForValue(value, false);
+}
+
+// Blue for an existing file or folder, red when a MapInfo table of that name exists, lime and fuchsia
+// for the same beside the table.
+std::optional<TColor> LinkColour(const FileGrid &table, const std::string &text)
+{
+    if (text.empty())
+        return std::nullopt;
+    if (AnsiFileExists(text) || FolderExists(text))
+        return 0xFF0000;
+    if (AnsiFileExists(text + ".tab"))
+        return 0x0000FF;
+    const std::string beside = table.Folder + text;
+    if (!table.Folder.empty() && (AnsiFileExists(beside) || FolderExists(beside)))
+        return 0x00FF00;
+    if (!table.Folder.empty() && AnsiFileExists(beside + ".tab"))
+        return 0xFF00FF;
+    return std::nullopt;
+}
+
+} // namespace
+
+CellStyle StyleCell(DataGridLook &look, int col, int row, const std::string &text)
+{
+    CellStyle style;
+    const bool labelRow = row == look.labelRow;
+    if (row < look.firstDataRow && !labelRow)
+        style.text = 0x008000;
+    if (labelRow) {
+        style.background = LabelColour(look, col);
+        style.bold = true;
+        return style;
+    }
+    const bool colouring = look.colour >= 0 && look.table && look.table->IsValidColumn(look.colour);
+    std::optional<TColor> full;
+    if (colouring && row >= look.fixedRows) {
+        look.table->ComputeColumnStats(look.colour);
+        const std::string key = look.table->GetCell(look.colour, row);
+        const TColor c = ValueColour(look, key, TextToFloatOrKey(key, -99999.0f, true));
+        full = c;
+        style.background = ColourWithLuminance(c, 200);
+    } else if (!colouring && row > look.fixedRows && row % 2 == 0) {
+        style.background = 0xE5E5E5;
+    }
+    if (look.table && look.table->HasColumnStats(col) && row >= look.fixedRows && row >= look.firstDataRow) {
+        const double v = TextToFloatOrKey(text, -99999.0f, true);
+        if (StatsCalculator *stats = look.table->GetColumnStats(col))
+            style.bar = DataBarFraction(v, stats->GetMin(), stats->GetMax(), look.table->Null);
+        if (full)
+            style.barColour = *full;
+    }
+    if (col == look.link && look.table && row >= look.firstDataRow) {
+        if (const auto c = LinkColour(*look.table, text)) {
+            style.text = *c;
+            style.underline = true;
+        }
+    }
+    return style;
+}
+
+DataGridDelegate::DataGridDelegate(DataGridLook *look, int headingRows, QObject *parent)
+    : QStyledItemDelegate(parent), look_(look), headingRows_(headingRows)
+{
+}
+
+void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    const std::string text = FromUi(index.data(Qt::DisplayRole).toString());
+    const int row = index.row() + headingRows_;
+    const CellStyle style = StyleCell(*look_, index.column(), row, text);
+    painter->save();
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    if (selected)
+        painter->fillRect(option.rect, ToQColor(0xC56A31));
+    else if (style.background)
+        painter->fillRect(option.rect, ToQColor(*style.background));
+    else if (row < look_->fixedRows)
+        painter->fillRect(option.rect, option.palette.button());
+    if (style.bar && !selected) {
+        const QRect r = option.rect;
+        const int top = std::min(r.top() + 18, r.bottom() - 3);
+        painter->fillRect(
+            QRect(r.left(), top, static_cast<int>(*style.bar * r.width()), r.bottom() - top + 1),
+            ToQColor(style.barColour));
+    }
+    QFont font = option.font;
+    font.setBold(style.bold);
+    font.setUnderline(style.underline);
+    painter->setFont(font);
+    painter->setPen(selected ? option.palette.highlightedText().color() : ToQColor(style.text));
+    painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+DataGridHeader::DataGridHeader(DataGridLook *look, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), look_(look)
+{
+    setSectionsClickable(true);
+}
+
+void DataGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    if (look_->labelRow != 0) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    painter->save();
+    painter->fillRect(rect, ToQColor(LabelColour(*look_, logicalIndex)));
+    painter->setPen(QColor(160, 160, 160));
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    QFont font = this->font();
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(Qt::black);
+    painter->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString());
+    painter->restore();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// How the viewer's data grid paints a cell: the label row in the colours of the column roles, rows
+// coloured by a column's value, data bars, link cells by what their path names on disk, and rows above
+// the first data row in green. CellStyle is plain data, so tests check it without painting.
+
+#include "core/constants.h"
+#include "tables/filegrid.h"
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DataGridLook {
+    FileGrid *table = nullptr;
+    int labelRow = 0;     // 0-based grid row of the names; -1 none
+    int firstDataRow = 1; // 0-based
+    int fixedRows = 1;
+    int x = -1, y = -1, line = -1, link = -1, command = -1, colour = -1;
+    bool rainbow = false;
+    bool invertColour = false;
+    bool distinct = false;
+    // The distinct texts of the colour column, built once per column.
+    std::vector<std::string> distinctValues;
+    int distinctColumn = -1;
+};
+
+struct CellStyle {
+    std::optional<TColor> background; // none: the view's own
+    TColor text = 0x000000;
+    bool bold = false;
+    bool underline = false;
+    std::optional<double> bar; // the share of the cell's width under the data bar
+    TColor barColour = 0xDDBCA3;
+};
+
+// The role colour of a label cell (the last matching role wins), else silver.
+TColor LabelColour(const DataGridLook &look, int col);
+CellStyle StyleCell(DataGridLook &look, int col, int row, const std::string &text);
+
+// Paints the grid's cells by StyleCell.
+class DataGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DataGridDelegate(DataGridLook *look, int headingRows, QObject *parent);
+    void SetHeadingRows(int rows) { headingRows_ = rows; }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+private:
+    DataGridLook *look_;
+    int headingRows_;
+};
+
+// The heading above the columns: the label row when it is the grid's first row.
+class DataGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    DataGridHeader(DataGridLook *look, QWidget *parent);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    DataGridLook *look_;
+};

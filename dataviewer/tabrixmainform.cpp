@@ -1,0 +1,397 @@
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/busycursor.h"
+
+#include "core/myutils_files.h"
+#include "core/myutils_registry.h"
+#include "dataviewer/viewerpages.h"
+#include "platform/interaction.h"
+#include "platform/uitext.h"
+#include "tables/commatext.h"
+#include "tables/vieweroptions.h"
+#include "ui_tabrixmainform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QUrl>
+
+namespace {
+
+// The Text tab shows at most this much of a file; beyond it the head is shown with a notice.
+constexpr qint64 TextTabLimit = 16 * 1024 * 1024;
+
+} // namespace
+
+TCSVMainForm::TCSVMainForm(QWidget *owner) : TCSVMainForm(owner, true) {}
+
+TCSVMainForm::TCSVMainForm(QWidget *owner, const std::string &fileName)
+    : QMainWindow(owner), ui_(std::make_unique<Ui::TCSVMainForm>())
+{
+    InitViewer(true, fileName);
+}
+
+TCSVMainForm::TCSVMainForm(QWidget *owner, bool readCommandLine)
+    : QMainWindow(owner), ui_(std::make_unique<Ui::TCSVMainForm>())
+{
+    InitViewer(readCommandLine, "");
+}
+
+TCSVMainForm::~TCSVMainForm() = default;
+
+StringGridView *TCSVMainForm::StringGrid() const
+{
+    return csvData_->Grid();
+}
+
+std::string TCSVMainForm::VersionCaption() const
+{
+    return GetFileVersionString("Tabrix: v", 4);
+}
+
+void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
+{
+    ui_->setupUi(this);
+    if (parentWidget())
+        setWindowFlag(Qt::Window);
+    csvData_ = new CsvDataPage(&Document.Grid, ui_->PageControl1);
+    csvData_->setObjectName(QStringLiteral("TabSheetCSVData"));
+    text_ = new TextPage(ui_->PageControl1);
+    text_->setObjectName(QStringLiteral("TabSheetText"));
+    options_ = new ViewerOptionsPage(ui_->PageControl1);
+    options_->setObjectName(QStringLiteral("TabSheetOptions"));
+    ui_->PageControl1->addTab(csvData_, QStringLiteral("CSV DATA"));
+    ui_->PageControl1->addTab(text_, QStringLiteral("Text"));
+    ui_->PageControl1->addTab(options_, QStringLiteral("Options"));
+
+    Document.Grid.Font = QFont(QStringLiteral("Courier New"), 10);
+    Document.Grid.DefaultColWidth = 100;
+    ConnectGrid();
+    Connect();
+
+    options_->LoadOptions();
+    TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);
+    ui_->ExecProgram11->setVisible(AnsiFileExists(options_->Text("LabeledEditExecProgram1")));
+    CopySeparator = ui_->TabSeparatoronCopy1->isChecked() ? "\t" : ",";
+    Timer1.setInterval(1000);
+    ui_->MenuSaveOverwrite->setEnabled(false);
+    setWindowTitle(ToUi(VersionCaption()));
+    ui_->PageControl1->setCurrentWidget(csvData_);
+
+    if (readCommandLine) {
+        std::vector<std::string> arguments;
+        const QStringList args = QCoreApplication::arguments();
+        for (qsizetype i = 1; i < args.size(); ++i)
+            arguments.push_back(FromUi(args[i]));
+        OpenFileArgument(fileName.empty() ? CommandLineText(arguments) : fileName);
+    } else {
+        MapRedrawEnabled = true;
+    }
+}
+
+ViewerLoadOptions TCSVMainForm::LoadOptionsFromMenus() const
+{
+    ViewerLoadOptions o;
+    o.listAllNodes = ui_->MITabListAllNodes->isChecked();
+    o.headerOnly = ui_->MenuLoadHeaderOnly->isChecked();
+    o.tabDelimited = ui_->MenuLoadusingTabDelimitedValues->isChecked();
+    o.strictComma = ui_->MenuLoadStrictComma->isChecked();
+    o.autoCorrectTab = options_->Checked("CheckBoxAutoCorrect_MI_Tab");
+    return o;
+}
+
+void TCSVMainForm::OpenFileArgument(const std::string &text)
+{
+    switch (ClassifyArgument(text)) {
+    case ViewerArgument::File: OpenFile(text, false); break;
+    case ViewerArgument::HeaderOnly: ui_->MenuLoadHeaderOnly->setChecked(true); break;
+    case ViewerArgument::Clipboard:
+        show();
+        LoadClipboard();
+        break;
+    case ViewerArgument::Last:
+        UpdateRecentMenu();
+        if (!MostRecentFile.empty())
+            OpenFile(MostRecentFile, false);
+        break;
+    case ViewerArgument::Nothing: break;
+    }
+    UpdateRecentMenu();
+    MapRedrawEnabled = ui_->Autoplotonload1->isChecked();
+    FitAllColumns();
+}
+
+bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
+{
+    BusyCursor busy;
+    ViewerLoadOptions options = LoadOptionsFromMenus();
+    bool direct = false;
+    const LoadOutcome outcome = Document.OpenFile(fileName, options, direct);
+    ui_->MenuLoadHeaderOnly->setChecked(options.headerOnly);
+    if (outcome != LoadOutcome::Loaded)
+        return false;
+    text_->Memo()->clear();
+    text_->SetCappedNotice("");
+    MemoHoldsFile = false;
+    Look.table = Document.LoadedTable.get();
+    Look.distinctValues.clear();
+    if (options_->Checked("CheckBoxAutoXYPlot"))
+        SetupAfterLoad(reload);
+    else
+        ApplyFixedRows();
+    UpdateRecentMenu();
+    if (options_->Checked("CheckBoxAutoResizeCol"))
+        FitAllColumns();
+    DispatchByFileType();
+    return true;
+}
+
+void TCSVMainForm::ApplyFixedRows()
+{
+    const int labels = csvData_->CSpinEditLabels()->value();
+    Look.labelRow = labels - 1;
+    Look.firstDataRow = std::max(csvData_->CSpinEditFirstData()->value() - 1, 0);
+    Look.fixedRows = Document.Grid.FixedRows;
+    Look.x = Roles.x;
+    Look.y = Roles.y;
+    Look.line = Roles.line;
+    Look.link = Roles.link;
+    Look.command = CommandColumn;
+    if (auto *delegate = qobject_cast<DataGridDelegate *>(StringGrid()->itemDelegate()))
+        delegate->SetHeadingRows(Document.Grid.FixedRows > 0 && Document.Grid.RowCount() > 0 ? 1 : 0);
+    StringGrid()->viewport()->update();
+    StringGrid()->horizontalHeader()->viewport()->update();
+}
+
+void TCSVMainForm::SetupAfterLoad(bool reload)
+{
+    setWindowTitle(ToUi(VersionCaption() + " - " + Document.CurrentFileName));
+    TabGrid *table = Document.LoadedTable.get();
+    ::StringGrid &grid = Document.Grid;
+    const int labels = csvData_->CSpinEditLabels()->value();
+    const int r = labels - 1;
+    if (r >= 0 && r < grid.RowCount()) {
+        PickerNames = grid.Row(r);
+        if (r > 0 && grid.FixedRows != labels) {
+            grid.FixedRows = labels;
+            Q_EMIT grid.Reset();
+        }
+    } else {
+        PickerNames = GeneratedColumnNames(grid.ColCount());
+        ApplyFixedRows();
+        return;
+    }
+    if (reload || !ui_->Autoplotonload1->isChecked() || !table) {
+        ApplyFixedRows();
+        return;
+    }
+    table->HeaderRow = std::max(labels - 1, 0);
+    if (table->FirstDataRow != 1) {
+        const QSignalBlocker block(csvData_->CSpinEditFirstData());
+        csvData_->CSpinEditFirstData()->setValue(std::max(table->FirstDataRow, 0) + 1);
+    }
+    Roles = ColumnRoles{};
+    CommandColumn = -1;
+    if (table->XColumn >= 0 || table->YColumn >= 0) {
+        // A MapInfo table names its own coordinate columns.
+        Roles.x = table->XColumn;
+        Roles.y = table->YColumn;
+    } else if (!table->IsLas && !table->IsTem) {
+        Roles = DetectColumnRoles(*table);
+        CommandColumn = Roles.command;
+    }
+    ApplyFixedRows();
+    // The plot pages a table's roles would show are not part of this window; the grid stays in front.
+    ShowCsvData();
+}
+
+void TCSVMainForm::DispatchByFileType()
+{
+    TabGrid *table = Document.LoadedTable.get();
+    if (!table)
+        return;
+    const auto column = [table](const char *name) {
+        int col = -1;
+        return table->FindText(name, col, 0, true) ? col : -1;
+    };
+    switch (RuleForFile(Document.CurrentFileName)) {
+    case FileTypeRule::Workspace:
+        SetupAfterLoad(false);
+        Roles.link = 2;
+        ApplyFixedRows();
+        break;
+    case FileTypeRule::Out:
+        table->Null = -99999.0f;
+        Roles.x = column("pltpt");
+        Roles.y = column("depth");
+        Roles.line = column("pltpte");
+        Look.colour = column("phz");
+        ApplyFixedRows();
+        break;
+    case FileTypeRule::Cdi: {
+        table->Null = -99999.0f;
+        Roles.x = column("station");
+        Roles.y = column("rl");
+        int colour = column("con");
+        if (colour < 0)
+            colour = column("res");
+        if (colour < 0)
+            colour = column("logres");
+        Look.colour = colour;
+        ApplyFixedRows();
+        break;
+    }
+    case FileTypeRule::Logging:
+        ui_->MenuLoggingFileAutoReload->setChecked(true);
+        MenuLoggingFileAutoReloadClick();
+        break;
+    case FileTypeRule::Description:
+        ui_->PageControl1->setCurrentWidget(text_);
+        LoadTextTab(false);
+        break;
+    case FileTypeRule::FileList: {
+        std::vector<std::string> paths;
+        for (int row = 0; row < Document.Grid.RowCount(); ++row)
+            paths.push_back(std::string(commatext::TrimBlanks(Document.Grid.Cell(0, row))));
+        LoadFileRecords(FileRecordsText(paths));
+        break;
+    }
+    case FileTypeRule::Testing:
+    case FileTypeRule::Shred:
+    case FileTypeRule::Histogram:
+    case FileTypeRule::None: break;
+    }
+}
+
+void TCSVMainForm::LoadTextTab(bool scrollToEnd)
+{
+    if (MemoHoldsFile || !AnsiFileExists(Document.CurrentFileName))
+        return;
+    QFile file(ToUi(Document.CurrentFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 size = file.size();
+    const QByteArray bytes = file.read(std::min(size, TextTabLimit));
+    text_->Memo()->setPlainText(ToUi(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
+    text_->SetCappedNotice(size > TextTabLimit
+                               ? "Only the first " + std::to_string(TextTabLimit / (1024 * 1024)) +
+                                     " MB of the file are shown (" +
+                                     FormatByteSize(Document.CurrentFileName) + ")."
+                               : "");
+    MemoHoldsFile = true;
+    if (scrollToEnd) {
+        text_->Memo()->moveCursor(QTextCursor::End);
+        text_->Memo()->ensureCursorVisible();
+    }
+}
+
+void TCSVMainForm::Open1Click()
+{
+    FileDialogOptions o;
+    o.caption = "Open File";
+    o.defaultExtension = "csv";
+    o.folder = Document.LoadedTable ? Document.LoadedTable->Folder : std::string();
+    o.filter = "Supported Files (*.csv *.tab *.txt *.dat *.wor *.las *.tem);;Map Info Table (*.tab);;"
+               "Text File (*.txt);;Data File (*.dat);;Workspace (*.wor);;Log ASCII (*.las);;"
+               "Comma Separated Values (*.csv);;TEM Files (*.tem);;All Files (*)";
+    const auto name = UserInteraction().OpenFile(o);
+    if (!name)
+        return;
+    MapRedrawEnabled = ui_->Autoplotonload1->isChecked();
+    OpenFile(*name, false);
+}
+
+void TCSVMainForm::ReloadClick()
+{
+    if (AnsiFileExists(Document.CurrentFileName))
+        OpenFile(Document.CurrentFileName, true);
+    else if (!Document.CurrentFileName.empty())
+        ShowError("Cannot reload " + Document.CurrentFileName +
+                      ": the file does not exist.\r\nThe table shown stays as it was.",
+                  "File Error");
+}
+
+void TCSVMainForm::CSpinEditLabelsChange()
+{
+    TabGrid *table = Document.LoadedTable.get();
+    if (!table || Document.Grid.RowCount() <= 1)
+        return;
+    QSpinBox *labels = csvData_->CSpinEditLabels();
+    QSpinBox *first = csvData_->CSpinEditFirstData();
+    const LabelRows rows = AdjustLabelRows(labels->value(), first->value(), table->HeaderRow);
+    {
+        const QSignalBlocker block(first);
+        first->setValue(rows.firstData);
+    }
+    // The grid's fixed rows follow the label row; a label row past the grid leaves them as they are.
+    if (rows.label < Document.Grid.RowCount()) {
+        Document.Grid.FixedRows = std::max(rows.label, 1);
+        Q_EMIT Document.Grid.Reset();
+    }
+    SetupAfterLoad(true);
+    table->HeaderRow = std::max(rows.label - 1, 0);
+    table->FirstDataRow = std::max(rows.firstData - 1, 0);
+    ApplyFixedRows();
+}
+
+void TCSVMainForm::Timer1Timer()
+{
+    if (!Document.LoadedTable || !Document.FileChangedOnDisk())
+        return;
+    if (!OpenFile(Document.CurrentFileName, true))
+        return;
+    StringGrid()->scrollToBottom();
+    if (ui_->PageControl1->currentWidget() == text_)
+        LoadTextTab(true);
+}
+
+void TCSVMainForm::MenuLoggingFileAutoReloadClick()
+{
+    const bool on = ui_->MenuLoggingFileAutoReload->isChecked();
+    on ? Timer1.start() : Timer1.stop();
+    ui_->MenuSaveOverwrite->setEnabled(on && ui_->MenuAllowEditing->isChecked());
+}
+
+void TCSVMainForm::MenuAllowEditingClick()
+{
+    const bool on = ui_->MenuAllowEditing->isChecked();
+    StringGrid()->Model()->SetEditable(on);
+    const QAbstractItemView::EditTriggers editing(QAbstractItemView::DoubleClicked |
+                                                  QAbstractItemView::EditKeyPressed);
+    StringGrid()->setEditTriggers(on ? editing : QAbstractItemView::EditTriggers());
+    ui_->MenuSaveOverwrite->setEnabled(on);
+}
+
+void TCSVMainForm::ShowCsvData()
+{
+    ui_->PageControl1->setCurrentWidget(csvData_);
+}
+
+void TCSVMainForm::closeEvent(QCloseEvent *event)
+{
+    Timer1.stop();
+    MapRedrawEnabled = false;
+    QMainWindow::closeEvent(event);
+}
+
+void TCSVMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TCSVMainForm::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile()) {
+        OpenFile(FromUi(urls.front().toLocalFile()), false);
+        event->acceptProposedAction();
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The table viewer window: one table file at a time (CSV, MapInfo TAB, TXT, DAT, LAS, TEM, ASEG-GDF
+// and others) in a data grid, with its raw text, its options and the commands that copy, sort, filter,
+// edit, save and export the grid. Loading and the grid commands' logic live in plain classes
+// (tables/viewer*.h); this class holds the pages and wires the menus to them.
+
+#include "dataviewer/datagridlook.h"
+#include "tables/viewerdocument.h"
+#include "tables/viewergrid.h"
+#include "tables/viewerrules.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class TCSVMainForm;
+}
+
+class CsvDataPage;
+class TextPage;
+class ViewerOptionsPage;
+class StringGridView;
+class QMenu;
+
+class TCSVMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Reads the program's command line.
+    explicit TCSVMainForm(QWidget *owner);
+    // Opens the file, or reads the command line when the name is empty.
+    TCSVMainForm(QWidget *owner, const std::string &fileName);
+    TCSVMainForm(QWidget *owner, const char *fileName) : TCSVMainForm(owner, std::string(fileName)) {}
+    // Reads the command line only when asked to.
+    TCSVMainForm(QWidget *owner, bool readCommandLine);
+    ~TCSVMainForm() override;
+
+    void OpenFileArgument(const std::string &text);
+    // True when the file became the loaded table.
+    bool OpenFile(const std::string &fileName, bool reload);
+    void SetupAfterLoad(bool reload);
+    void DispatchByFileType();
+    void LoadTextTab(bool scrollToEnd);
+    void LoadClipboard();
+
+    // ---- Handlers (menus, buttons) ----
+    void Open1Click();
+    void ReloadClick();
+    void CSpinEditLabelsChange();
+    void MemoDblClick();
+    void ButtonMemoLoadClick(int tag);
+    void LoadClipboardMenuClick();
+    void Excel1Click();
+    void Timer1Timer();
+    void MenuLoggingFileAutoReloadClick();
+    void MenuAllowEditingClick();
+    void RecentFileMenuClick(const std::string &fileName);
+    void UpdateRecentMenu();
+    void MenuExplorerWindowClick(int tag);
+    void CWDtoClipboard1Click(int tag);
+    void NextFileinDirectorysameext1Click(int tag);
+    void ExecProgram11Click();
+    void StringGridDblClick(int column, int row, bool fromMenu);
+    bool ChangeGridFontSize(bool larger);
+
+    // Grid commands (the pop-up menu); the cell under the mouse is PopupCell.
+    void CopySelection1Click(CopyKind kind);
+    void SetasNullValue1Click();
+    void SortClick(bool descending, bool numeric);
+    void FilterbySelection1Click(bool inverted);
+    void DeleteClick(int tag);
+    void RemoveSequentialDuplicates1Click();
+    void SetRoleClick(int tag);
+    void SetColourColumn1Click(int tag);
+    void SplitFiletoDrivePathNameExt1Click();
+    void AddRecordIndexField1Click();
+    void SaveToFileClick();
+    void SaveOverwriteClick();
+    void SaveFixedWidthClick();
+    void ExcelExport(const std::string &fileName);
+
+    ViewerDocument Document;
+    DataGridLook Look;
+    ColumnRoles Roles;
+    // Names offered by the column pickers (a label row's texts or generated names).
+    std::vector<std::string> PickerNames;
+    int CommandColumn = -1;
+    bool MapRedrawEnabled = false;
+    std::string CopySeparator = "\t";
+    QPoint PopupCell{-1, -1}; // column, grid row of the last pop-up
+    std::string MostRecentFile;
+    // Set while the Text tab holds the current file's raw text.
+    bool MemoHoldsFile = false;
+
+    CsvDataPage *CsvData() const { return csvData_; }
+    TextPage *Text() const { return text_; }
+    ViewerOptionsPage *Options() const { return options_; }
+    StringGridView *StringGrid() const;
+    QMenu *PopupMenu1() const { return popup_; }
+    QTimer Timer1;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void InitViewer(bool readCommandLine, const std::string &fileName);
+    void Connect();
+    void ConnectGrid();
+    ViewerLoadOptions LoadOptionsFromMenus() const;
+    void FitAllColumns();
+    void ShowCsvData();
+    void ApplyFixedRows();
+    GridBlock Selection() const;
+    void SelectBlock(const GridBlock &block);
+    void GridRowsChanged();
+    void LoadFileRecords(const std::string &records);
+    void RunCommandCell(const std::string &text);
+    void OpenLinkCell(const std::string &text);
+    std::string VersionCaption() const;
+
+    std::unique_ptr<Ui::TCSVMainForm> ui_;
+    CsvDataPage *csvData_ = nullptr;
+    TextPage *text_ = nullptr;
+    ViewerOptionsPage *options_ = nullptr;
+    QMenu *popup_ = nullptr;
+    std::vector<QAction *> recentItems_;
+};

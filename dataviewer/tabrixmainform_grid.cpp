@@ -1,0 +1,450 @@
+// The data grid of the viewer window: its menus, the pop-up commands and the saves.
+
+#include "core/myutils_convert.h"
+#include "core/myutils_files.h"
+#include "dataviewer/busycursor.h"
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/viewerpages.h"
+#include "platform/interaction.h"
+#include "platform/shell.h"
+#include "platform/uitext.h"
+#include "tables/viewergrid.h"
+#include "tables/vieweroptions.h"
+#include "ui_tabrixmainform.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+// Columns are fitted to this many rows at most, so that a table of millions of rows opens at once.
+constexpr int FitRowLimit = 1000;
+
+} // namespace
+
+void TCSVMainForm::ConnectGrid()
+{
+    StringGridView *view = StringGrid();
+    view->setHorizontalHeader(new DataGridHeader(&Look, view));
+    view->horizontalHeader()->setMinimumSectionSize(1);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setItemDelegate(new DataGridDelegate(&Look, 1, view));
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->viewport()->installEventFilter(this);
+    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this] { Document.GridCellsChanged(); });
+    connect(view, &QTableView::doubleClicked, this, [this, view](const QModelIndex &index) {
+        StringGridDblClick(index.column(), view->Model()->GridRow(index.row()), false);
+    });
+    connect(view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int col) { FitGridColumnWidth(&Document.Grid, col, 0, 0); });
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    for (QAction *a : {ui_->CopySelection1, ui_->CopyColumns1, ui_->CopyRows1, ui_->CopyAll1})
+        popup_->addAction(a);
+    popup_->addSeparator();
+    for (QAction *a : {ui_->SetXcolumn1, ui_->SetYcolumn1, ui_->SetLinecolumn1, ui_->SetLinkcolumn1,
+                       ui_->SetCommandColumn1, ui_->SetColourColumn1})
+        popup_->addAction(a);
+    QMenu *advanced = popup_->addMenu(QStringLiteral("Set Colour Advanced"));
+    for (QAction *a : {ui_->SetColourInverted1, ui_->SetColourDistinct1, ui_->SetColourDistinctInverted1})
+        advanced->addAction(a);
+    popup_->addSeparator();
+    for (QAction *a : {ui_->SortAscending1, ui_->SortDescending1, ui_->SortAZ1, ui_->SortZA1,
+                       ui_->MenuNumericalSort, ui_->ResizeAllColumns1, ui_->ResizeAllSame1})
+        popup_->addAction(a);
+    popup_->addSeparator();
+    for (QAction *a :
+         {ui_->SetasNullValue1, ui_->RemoveSequentialDuplicates1, ui_->FilterbySelection1,
+          ui_->FilterbySelectionInverted1, ui_->DeleteColumns1, ui_->DeleteRows1, ui_->ClearSelection1,
+          ui_->SplitFiletoDrivePathNameExt1, ui_->SavetoFilePopup1, ui_->ExecProgram11})
+        popup_->addAction(a);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
+        const QModelIndex index = view->indexAt(pos);
+        PopupCell =
+            index.isValid() ? QPoint(index.column(), view->Model()->GridRow(index.row())) : QPoint(-1, -1);
+        popup_->popup(view->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TCSVMainForm::Connect()
+{
+    const auto on = [this](QAction *action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    on(ui_->Open1, [this] { Open1Click(); });
+    on(ui_->MenuReload, [this] { ReloadClick(); });
+    on(ui_->Exit1, [this] { close(); });
+    on(ui_->MenuAbout, [this] { ShowMessage(VersionCaption(), "About"); });
+    on(ui_->SaveToFile1, [this] { SaveToFileClick(); });
+    on(ui_->SavetoFilePopup1, [this] { SaveToFileClick(); });
+    on(ui_->MenuSaveOverwrite, [this] { SaveOverwriteClick(); });
+    on(ui_->SaveFixedWidth1, [this] { SaveFixedWidthClick(); });
+    on(ui_->MITabListAllNodes, [this] {
+        ReloadClick();
+        ShowCsvData();
+    });
+    // The three load modes are radio items: each reloads and sets the roles again.
+    auto *modes = new QActionGroup(this);
+    for (QAction *a :
+         {ui_->MenuLoadWhiteSpace, ui_->MenuLoadusingTabDelimitedValues, ui_->MenuLoadStrictComma}) {
+        modes->addAction(a);
+        on(a, [this] {
+            ReloadClick();
+            SetupAfterLoad(false);
+        });
+    }
+    auto *separators = new QActionGroup(this);
+    separators->addAction(ui_->TabSeparatoronCopy1);
+    separators->addAction(ui_->CommaSeparatoronCopy1);
+    on(ui_->MenuLoadfiledirecttogrid, [this] {
+        if (Document.LoadedTable) {
+            BusyCursor busy;
+            LoadFileIntoStringGrid(&Document.Grid, Document.LoadedTable->FileName);
+            Document.GridCellsChanged();
+        }
+    });
+    on(ui_->MenuLoggingFileAutoReload, [this] { MenuLoggingFileAutoReloadClick(); });
+    on(ui_->MenuAllowEditing, [this] { MenuAllowEditingClick(); });
+    on(ui_->LoadClipboardMenu, [this] { LoadClipboardMenuClick(); });
+    on(ui_->Excel1, [this] { Excel1Click(); });
+    on(ui_->AddRecordIndexField1, [this] { AddRecordIndexField1Click(); });
+    on(ui_->MenuExplorerWindow, [this] { MenuExplorerWindowClick(0); });
+    on(ui_->MenuOpenAssociated, [this] { MenuExplorerWindowClick(1); });
+    on(ui_->MenuCommandPrompt, [this] { MenuExplorerWindowClick(2); });
+    on(ui_->MenuTextEditor, [this] { MenuExplorerWindowClick(3); });
+    on(ui_->CWDtoClipboard1, [this] { CWDtoClipboard1Click(0); });
+    on(ui_->FileNametoClipboard1, [this] { CWDtoClipboard1Click(1); });
+    on(ui_->NextFileinDirectorysameext1, [this] { NextFileinDirectorysameext1Click(0); });
+    on(ui_->PreviousFileinDirectorysameext1, [this] { NextFileinDirectorysameext1Click(-1); });
+    on(ui_->ExecProgram11, [this] { ExecProgram11Click(); });
+    on(ui_->CopySelection1, [this] { CopySelection1Click(CopyKind::Selection); });
+    on(ui_->CopyColumns1, [this] { CopySelection1Click(CopyKind::Columns); });
+    on(ui_->CopyRows1, [this] { CopySelection1Click(CopyKind::Rows); });
+    on(ui_->CopyAll1, [this] { CopySelection1Click(CopyKind::All); });
+    on(ui_->SetasNullValue1, [this] { SetasNullValue1Click(); });
+    on(ui_->SortAscending1, [this] { SortClick(false, ui_->MenuNumericalSort->isChecked()); });
+    on(ui_->SortDescending1, [this] { SortClick(true, ui_->MenuNumericalSort->isChecked()); });
+    on(ui_->SortAZ1, [this] { SortClick(false, false); });
+    on(ui_->SortZA1, [this] { SortClick(true, false); });
+    on(ui_->ResizeAllColumns1, [this] { StringGridDblClick(-1, -1, true); });
+    on(ui_->ResizeAllSame1, [this] {
+        if (PopupCell.x() >= 0 && PopupCell.x() < Document.Grid.ColCount()) {
+            const int width = Document.Grid.ColWidth(PopupCell.x());
+            for (int col = 0; col < Document.Grid.ColCount(); ++col)
+                Document.Grid.SetColWidth(col, width);
+        }
+    });
+    on(ui_->RemoveSequentialDuplicates1, [this] { RemoveSequentialDuplicates1Click(); });
+    on(ui_->FilterbySelection1, [this] { FilterbySelection1Click(false); });
+    on(ui_->FilterbySelectionInverted1, [this] { FilterbySelection1Click(true); });
+    on(ui_->DeleteColumns1, [this] { DeleteClick(1); });
+    on(ui_->DeleteRows1, [this] { DeleteClick(2); });
+    on(ui_->ClearSelection1, [this] { DeleteClick(3); });
+    on(ui_->SplitFiletoDrivePathNameExt1, [this] { SplitFiletoDrivePathNameExt1Click(); });
+    on(ui_->SetXcolumn1, [this] { SetRoleClick(1); });
+    on(ui_->SetYcolumn1, [this] { SetRoleClick(2); });
+    on(ui_->SetLinecolumn1, [this] { SetRoleClick(3); });
+    on(ui_->SetLinkcolumn1, [this] { SetRoleClick(4); });
+    on(ui_->SetCommandColumn1, [this] { SetRoleClick(5); });
+    on(ui_->SetColourColumn1, [this] { SetColourColumn1Click(0); });
+    on(ui_->SetColourInverted1, [this] { SetColourColumn1Click(2); });
+    on(ui_->SetColourDistinct1, [this] { SetColourColumn1Click(3); });
+    on(ui_->SetColourDistinctInverted1, [this] { SetColourColumn1Click(1); });
+
+    connect(csvData_->ButtonReload(), &QPushButton::clicked, this, [this] { ReloadClick(); });
+    connect(csvData_->ButtonMapLabels(), &QPushButton::clicked, this, [this] { SetupAfterLoad(false); });
+    for (QSpinBox *spin : {csvData_->CSpinEditLabels(), csvData_->CSpinEditFirstData()})
+        connect(spin, &QSpinBox::valueChanged, this, [this] { CSpinEditLabelsChange(); });
+    connect(text_, &TextPage::MemoDoubleClicked, this, [this] { MemoDblClick(); });
+    connect(text_, &TextPage::ParseClicked, this, [this](int tag) { ButtonMemoLoadClick(tag); });
+    connect(options_, &ViewerOptionsPage::Saved, this, [this] {
+        ui_->ExecProgram11->setVisible(AnsiFileExists(options_->Text("LabeledEditExecProgram1")));
+    });
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (ui_->PageControl1->currentWidget() == text_)
+            LoadTextTab(false);
+    });
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+bool TCSVMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == StringGrid()->viewport() && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            ChangeGridFontSize(wheel->angleDelta().y() > 0);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TCSVMainForm::FitAllColumns()
+{
+    ::StringGrid &grid = Document.Grid;
+    const QFontMetrics metrics(grid.Font);
+    const int rows = std::min(grid.RowCount(), FitRowLimit);
+    const int blanks = metrics.horizontalAdvance(QStringLiteral("  ")) + grid.GridLineWidth;
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(ToUi(grid.Cell(col, row))));
+        grid.SetColWidth(col, std::max(widest + blanks, 10));
+    }
+}
+
+bool TCSVMainForm::ChangeGridFontSize(bool larger)
+{
+    const auto size = ZoomedFontSize(Document.Grid.Font.pointSize(), larger);
+    if (!size)
+        return false;
+    Document.Grid.Font.setPointSize(*size);
+    FitAllColumns();
+    FitGridRowHeight(&Document.Grid);
+    return true;
+}
+
+GridBlock TCSVMainForm::Selection() const
+{
+    const StringGridView *view = StringGrid();
+    const QModelIndexList indexes =
+        view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
+    GridBlock b{-1, -1, -1, -1};
+    QModelIndexList cells = indexes;
+    if (cells.isEmpty() && view->currentIndex().isValid())
+        cells.push_back(view->currentIndex());
+    if (cells.isEmpty() && PopupCell.x() >= 0)
+        return {PopupCell.x(), PopupCell.y(), PopupCell.x(), PopupCell.y()};
+    for (const QModelIndex &i : cells) {
+        const int row = view->Model()->GridRow(i.row());
+        if (b.left < 0) {
+            b = {i.column(), row, i.column(), row};
+            continue;
+        }
+        b.left = std::min(b.left, i.column());
+        b.right = std::max(b.right, i.column());
+        b.top = std::min(b.top, row);
+        b.bottom = std::max(b.bottom, row);
+    }
+    return b;
+}
+
+void TCSVMainForm::SelectBlock(const GridBlock &block)
+{
+    StringGridView *view = StringGrid();
+    StringGridModel *model = view->Model();
+    const int top = std::max(model->ModelRow(block.top), 0);
+    const int bottom = model->ModelRow(block.bottom);
+    if (bottom < top || block.right < block.left || !view->selectionModel())
+        return;
+    const QItemSelection range(model->index(top, block.left), model->index(bottom, block.right));
+    view->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+    view->viewport()->update();
+}
+
+void TCSVMainForm::GridRowsChanged()
+{
+    Document.GridRowsChanged();
+    StringGrid()->viewport()->update();
+}
+
+void TCSVMainForm::CopySelection1Click(CopyKind kind)
+{
+    BusyCursor busy;
+    CopySeparator = ui_->TabSeparatoronCopy1->isChecked() ? "\t" : ",";
+    const GridBlock selection = Selection();
+    if (selection.left < 0 && kind != CopyKind::All)
+        return;
+    const GridBlock block =
+        CopyBlock(Document.Grid, selection, kind, ui_->ExcludeHeadersonCopy1->isChecked(), Look.firstDataRow);
+    ProgramShell().SetClipboardText(BlockText(Document.Grid, block, CopySeparator));
+    SelectBlock(block);
+}
+
+void TCSVMainForm::SetasNullValue1Click()
+{
+    const GridBlock b = Selection();
+    if (Document.LoadedTable && b.left >= 0)
+        Document.LoadedTable->Null = StrToFloatDefault(Document.Grid.Cell(b.left, b.top), -99999.0f);
+}
+
+void TCSVMainForm::SortClick(bool descending, bool numeric)
+{
+    const int col = PopupCell.x();
+    if (col < 0 || col >= Document.Grid.ColCount())
+        return;
+    BusyCursor busy;
+    SortStringGridByColumn(&Document.Grid, col, descending, numeric);
+    GridRowsChanged();
+}
+
+void TCSVMainForm::FilterbySelection1Click(bool inverted)
+{
+    const GridBlock b = Selection();
+    if (b.left < 0)
+        return;
+    BusyCursor busy;
+    FilterRowsByCell(Document.Grid, Look.firstDataRow, b.left, Document.Grid.Cell(b.left, b.top), inverted);
+    GridRowsChanged();
+}
+
+void TCSVMainForm::DeleteClick(int tag)
+{
+    const GridBlock b = Selection();
+    if (b.left < 0)
+        return;
+    BusyCursor busy;
+    ::StringGrid &grid = Document.Grid;
+    if (tag == 1) {
+        for (int col = b.right; col >= b.left; --col)
+            DeleteGridColumn(&grid, col);
+        GridRowsChanged();
+    } else if (tag == 2) {
+        for (int row = b.bottom; row >= b.top; --row)
+            DeleteGridRow(&grid, row);
+        GridRowsChanged();
+    } else if (tag == 3) {
+        for (int row = b.top; row <= b.bottom; ++row)
+            for (int col = b.left; col <= b.right; ++col)
+                grid.SetCell(col, row, "");
+    }
+    SelectBlock(b);
+}
+
+void TCSVMainForm::RemoveSequentialDuplicates1Click()
+{
+    const int col = PopupCell.x();
+    if (col < 0 || col >= Document.Grid.ColCount()) {
+        ShowMessage("Error selecting duplicates column!");
+        return;
+    }
+    if (!Document.LoadedTable) {
+        Document.LoadedTable = std::make_unique<TabGrid>();
+        Document.LoadedTable->LoadFromStringGrid(Document.Grid);
+        Look.table = Document.LoadedTable.get();
+    }
+    BusyCursor busy;
+    TabGrid &table = *Document.LoadedTable;
+    const int key = table.IsValidColumn(Roles.line) ? Roles.line : col;
+    table.RemoveSequentialDuplicates(key, col);
+    table.ToStringGrid(Document.Grid);
+    GridRowsChanged();
+}
+
+void TCSVMainForm::SetRoleClick(int tag)
+{
+    const int col = PopupCell.x();
+    if (col < 0 || col >= Document.Grid.ColCount())
+        return;
+    int *roles[] = {nullptr, &Roles.x, &Roles.y, &Roles.line, &Roles.link, &CommandColumn};
+    *roles[tag] = col;
+    ApplyFixedRows();
+}
+
+void TCSVMainForm::SetColourColumn1Click(int tag)
+{
+    const int col = PopupCell.x();
+    if (col < 0 || col >= Document.Grid.ColCount())
+        return;
+    if (Document.LoadedTable)
+        Document.LoadedTable->ComputeColumnStats(col);
+    Look.colour = col;
+    Look.distinct = tag % 2 == 1;
+    Look.invertColour = tag % 3 != 0;
+    Look.rainbow = options_->Checked("CheckBoxCLUTRainBow");
+    Look.distinctValues.clear();
+    ApplyFixedRows();
+}
+
+void TCSVMainForm::AddRecordIndexField1Click()
+{
+    BusyCursor busy;
+    AddRecordIndexColumn(Document.Grid);
+}
+
+void TCSVMainForm::StringGridDblClick(int column, int row, bool fromMenu)
+{
+    if (fromMenu) {
+        FitAllColumns();
+        return;
+    }
+    const std::string text = Document.Grid.Cell(column, row);
+    if (Document.LoadedTable && column >= 0 && column == Roles.link && row >= Look.firstDataRow)
+        OpenLinkCell(text);
+    else if (Document.LoadedTable && column >= 0 && column == CommandColumn && row >= Look.firstDataRow)
+        RunCommandCell(text);
+    else if (!ui_->MenuAllowEditing->isChecked()) {
+        Document.Grid.Font.setPointSize(10);
+        Document.Grid.SetDefaultRowHeight(24);
+        FitAllColumns();
+    }
+}
+
+void TCSVMainForm::OpenLinkCell(const std::string &text)
+{
+    const AFile file(std::string(commatext::TrimBlanks(text)), Document.LoadedTable->Folder);
+    if (file.exists && options_->Checked("CheckBoxLinkOpenFile"))
+        ShellOpenFile(file);
+    else
+        ShowInExplorer(file);
+}
+
+void TCSVMainForm::RunCommandCell(const std::string &text)
+{
+    if (!options_->Checked("CheckBoxRunCommandColumn")) {
+        ShowMessage("Cells of the command column are not run as programs.\r\nTick \"Command column: a double "
+                    "click runs the cell as a program (asks first)\" on the Options page to allow it.",
+                    "Command Column");
+        return;
+    }
+    const auto call = CommandCellCall(text);
+    if (!call)
+        return;
+    if (UserInteraction().Ask(CommandCellQuestion(*call), "Run Program?", Buttons::YesNo, Answer::No) ==
+        Answer::Yes)
+        RunProgram(call->program, call->arguments);
+}
+
+void TCSVMainForm::SaveToFileClick()
+{
+    FileDialogOptions o;
+    o.caption = "Save to File";
+    o.folder = Document.LoadedTable ? Document.LoadedTable->Folder : std::string();
+    o.filter = "CSV format (*.csv);;GDF format (*.dat);;All Files (*)";
+    o.defaultExtension = "csv";
+    const auto name = UserInteraction().SaveFile(o);
+    if (name && !StringGridToCSV(&Document.Grid, *name))
+        ShowError("Error Saving File: " + *name, "File Error");
+}
+
+void TCSVMainForm::SaveOverwriteClick()
+{
+    if (ui_->MenuAllowEditing->isChecked() && ui_->MenuLoggingFileAutoReload->isChecked())
+        Document.SaveOverCurrentFile();
+}
+
+void TCSVMainForm::SaveFixedWidthClick()
+{
+    if (!Document.LoadedTable)
+        return;
+    FileDialogOptions o;
+    o.caption = "Save to File Fixed Width";
+    o.folder = Document.LoadedTable->Folder;
+    o.filter = "CSV format (*.csv);;GDF format (*.dat);;All Files (*)";
+    const auto name = UserInteraction().SaveFile(o);
+    if (!name)
+        return;
+    const int width = IntegerOption(options_->Text("LabeledEditFixedWidth"), 11);
+    Document.SaveFixedWidth(*name, csvData_->CSpinEditLabels()->value() - 1, width);
+}

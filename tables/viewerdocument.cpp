@@ -1,0 +1,177 @@
+#include "tables/viewerdocument.h"
+
+#include "core/inlines.h"
+#include "core/myutils_files.h"
+#include "platform/interaction.h"
+#include "tables/viewergrid.h"
+#include "tables/viewerrules.h"
+
+#include <QSaveFile>
+
+#include "platform/uitext.h"
+
+#include <cstring>
+#include <fstream>
+
+std::string UnloadableReason(const std::string &fileName)
+{
+    if (!AnsiFileExists(fileName))
+        return "the file does not exist";
+    if (GetFileSizeBytes(fileName) <= 0)
+        return "the file is empty";
+    std::ifstream in(fileName, std::ios::binary);
+    char head[65536];
+    in.read(head, sizeof head);
+    const auto got = static_cast<size_t>(in.gcount());
+    if (got == 0)
+        return "the file cannot be read";
+    // UTF-16 text holds NUL bytes; its byte-order mark tells it from a binary file.
+    const bool utf16 =
+        got >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
+    if (!utf16 && std::memchr(head, 0, got))
+        return "it is a binary file, not a text table";
+    return {};
+}
+
+ViewerDocument::ViewerDocument() = default;
+
+LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOptions &options, bool &direct)
+{
+    direct = false;
+    const std::string reason = UnloadableReason(fileName);
+    if (!reason.empty()) {
+        ShowError("Cannot open " + fileName + ": " + reason + ".\r\nThe table shown stays as it was.",
+                  "File Error");
+        return LoadOutcome::Failed;
+    }
+    const LargeFileQuestion guard = LargeFileGuard(GetFileSizeBytes(fileName), FormatByteSize(fileName));
+    if (guard.ask) {
+        const Answer answer =
+            UserInteraction().Ask(guard.text, "Large File Warning!", Buttons::YesNoCancel, Answer::Cancel);
+        if (answer == Answer::Yes) {
+            options.headerOnly = guard.direct;
+            direct = guard.direct;
+        } else if (answer == Answer::No) {
+            options.headerOnly = true;
+        } else {
+            return LoadOutcome::Cancelled;
+        }
+    }
+    auto table = std::make_unique<TabGrid>(fileName, options.listAllNodes, options.headerOnly,
+                                           options.tabDelimited, false, options.autoCorrectTab, true);
+    table->CommaDelimited = options.strictComma;
+    table->LoadTab(fileName, false);
+    if (table->RowCount == 0 && table->Features.empty()) {
+        ShowError("No rows could be read from " + fileName + ".\r\nThe table shown stays as it was.",
+                  "File Error");
+        return LoadOutcome::Failed;
+    }
+    LoadedTable = std::move(table);
+    CurrentFileName = fileName;
+    loadedStamp_ = FileDateStamp(fileName, true);
+    ShowTable();
+    if (direct)
+        LoadFileIntoStringGrid(&Grid, fileName);
+    return LoadOutcome::Loaded;
+}
+
+void ViewerDocument::ShowTable()
+{
+    LoadedTable->ToStringGrid(Grid);
+    gridRowsChanged_ = gridCellsChanged_ = false;
+}
+
+void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
+                               const ViewerLoadOptions *delimiters, const std::string &customDelimiter)
+{
+    CurrentFileName.clear();
+    loadedStamp_.clear();
+    if (text.empty())
+        return;
+    if (!LoadedTable)
+        LoadedTable = std::make_unique<TabGrid>();
+    LoadedTable->ClearPolygons();
+    // Pasted text is a plain table, whatever file the table held before.
+    LoadedTable->IsLas = LoadedTable->IsTem = false;
+    LoadedTable->IsDefinitionFile = LoadedTable->HasDefinitions = false;
+    LoadedTable->FirstLinesOnly = false;
+    if (guessDelimiter) {
+        if (GuessTabDelimited(text))
+            LoadedTable->TabDelimited = true;
+    } else if (delimiters) {
+        LoadedTable->TabDelimited = delimiters->tabDelimited;
+        LoadedTable->CommaDelimited = delimiters->strictComma;
+        LoadedTable->CustomDelimited = !customDelimiter.empty();
+        LoadedTable->Delimiter = customDelimiter;
+    }
+    LoadedTable->Lines.AssignText(text);
+    LoadedTable->ParseTable();
+    ShowTable();
+}
+
+bool ViewerDocument::FileChangedOnDisk() const
+{
+    return LoadedTable && !CurrentFileName.empty() && FileDateStamp(CurrentFileName, true) != loadedStamp_;
+}
+
+bool ViewerDocument::SaveOverCurrentFile()
+{
+    if (!LoadedTable || CurrentFileName.empty())
+        return false;
+    if (GridDiffers() &&
+        UserInteraction().Ask("The grid has been sorted, filtered or edited since " + CurrentFileName +
+                                  " was loaded; saving writes the grid as it is shown over the file.\r\n\r\n"
+                                  "Overwrite the file?",
+                              "Confirm overwrite file", Buttons::YesNo, Answer::No) != Answer::Yes)
+        return false;
+    // StringGridToCSV writes a temporary file beside the target and renames it over the file.
+    if (!StringGridToCSV(&Grid, CurrentFileName)) {
+        ShowError("Error Saving File: " + CurrentFileName, "File Error");
+        return false;
+    }
+    loadedStamp_ = FileDateStamp(CurrentFileName, true);
+    return true;
+}
+
+bool ViewerDocument::SaveFixedWidth(const std::string &fileName, int labelRow, int width)
+{
+    if (!LoadedTable)
+        return false;
+    if (gridRowsChanged_) {
+        ShowError("Error Saving File: " + fileName +
+                      "\r\nThe grid's rows were sorted, filtered or deleted, so they no longer match the "
+                      "file's lines. Reload the file to save it in fixed width.",
+                  "File Error");
+        return false;
+    }
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(LoadedTable->FileName, std::ios::binary);
+        if (!in && !LoadedTable->FileName.empty()) {
+            ShowError("Error Saving File: " + fileName + "\r\ncannot read " + LoadedTable->FileName,
+                      "File Error");
+            return false;
+        }
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(std::move(line));
+        }
+    }
+    lines = FixedWidthLines(lines, Grid, labelRow, width);
+    if (lines.empty())
+        return false;
+    QSaveFile out(ToUi(fileName));
+    bool ok = out.open(QIODevice::WriteOnly);
+    for (size_t i = 0; ok && i < lines.size(); ++i) {
+        const std::string line = lines[i] + "\r\n";
+        ok = out.write(line.data(), static_cast<qint64>(line.size())) == static_cast<qint64>(line.size());
+    }
+    if (!ok || !out.commit()) {
+        ShowError("Error Saving File: " + fileName + "\r\n" + FromUi(out.errorString()), "File Error");
+        return false;
+    }
+    ShowTimedMessage(fileName, "Save Complete", 5000);
+    return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What a table viewer window shows, without the window: the loaded table, the name of its file, the
+// data grid over it (sharing the table's text, so a large table is shown without a copy) and whether the
+// grid has been changed apart from the table. Loading asks about large files through Interaction and
+// never loses the table shown when a new file cannot be loaded.
+
+#include "tables/mapinfotab.h"
+#include "tables/stringgrid.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The loader's options, as the viewer's menus set them.
+struct ViewerLoadOptions {
+    bool listAllNodes = false;
+    bool headerOnly = false;
+    bool tabDelimited = false;
+    bool strictComma = false;
+    bool autoCorrectTab = false;
+};
+
+enum class LoadOutcome { Loaded, Cancelled, Failed };
+
+class ViewerDocument {
+public:
+    ViewerDocument();
+
+    // Loads the file as the current table. The large-file question may tick or untick header-only in
+    // options; direct tells that the grid was filled straight from the file. On Cancelled or Failed the
+    // previous table, grid and file name stay as they were.
+    LoadOutcome OpenFile(const std::string &fileName, ViewerLoadOptions &options, bool &direct);
+    // Text parsed into the table (the Text tab and the clipboard): the table keeps no file.
+    void ParseText(const std::string &text, bool guessDelimiter, const ViewerLoadOptions *delimiters,
+                   const std::string &customDelimiter);
+    // The loaded table's file changed on disk since it was loaded.
+    bool FileChangedOnDisk() const;
+
+    // The grid written as CSV over the loaded file. Grid-only changes (sort, filter, deletes, edits) are
+    // warned about first; the file is replaced only when the whole new text was written.
+    bool SaveOverCurrentFile();
+    // The grid's rows from the label row on written in fixed width into a copy of the file's lines.
+    // Refused while the grid's rows are no longer the file's rows in order.
+    bool SaveFixedWidth(const std::string &fileName, int labelRow, int width);
+
+    // Marks grid-only changes: rows moved or removed, or cells changed.
+    void GridRowsChanged() { gridRowsChanged_ = true; }
+    void GridCellsChanged() { gridCellsChanged_ = true; }
+    bool GridDiffers() const { return gridRowsChanged_ || gridCellsChanged_; }
+
+    std::unique_ptr<TabGrid> LoadedTable;
+    std::string CurrentFileName;
+    StringGrid Grid;
+
+private:
+    void ShowTable();
+
+    std::string loadedStamp_;
+    bool gridRowsChanged_ = false;
+    bool gridCellsChanged_ = false;
+};
+
+// Why a file cannot be loaded as a table before reading it (missing, empty, binary); empty when it may.
+std::string UnloadableReason(const std::string &fileName);

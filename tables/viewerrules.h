@@ -1,0 +1,84 @@
+#pragma once
+// The table viewer's decisions that need no window: the large-file question, the opening argument, the
+// names and roles of a table's columns, the actions chosen by a file's type, the label rows, the
+// delimiter guess for pasted text, file records, font zoom limits and the data bars of the grid.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileGrid;
+
+// Files up to this size load without a question; above the direct limit "Yes" fills the grid straight
+// from the file.
+constexpr int64_t LargeFileBytes = 50000000;
+constexpr int64_t DirectLoadBytes = 120000000;
+
+struct LargeFileQuestion {
+    bool ask = false;
+    bool direct = false; // "Yes" loads direct
+    std::string text;
+};
+// sizeText: the size as FormatByteSize writes it.
+LargeFileQuestion LargeFileGuard(int64_t bytes, const std::string &sizeText);
+
+enum class ViewerArgument { File, HeaderOnly, Clipboard, Last, Nothing };
+// An existing file, else the options "/header" (anywhere in the text), "/clipboard", "/last", case
+// ignored.
+ViewerArgument ClassifyArgument(const std::string &text);
+// One argument as it is; several joined with one blank; nothing gives the empty text.
+std::string CommandLineText(const std::vector<std::string> &arguments);
+
+// "Column: 01" ... for a table without a label row; the number has int(log10(count)) + 2 digits.
+std::vector<std::string> GeneratedColumnNames(int count);
+
+// Columns found by their names; -1 where none was.
+struct ColumnRoles {
+    int x = -1;
+    int y = -1;
+    int line = -1;
+    int link = -1;
+    int command = -1;
+    int pairTried = 0; // 1 to 5: the last X/Y pair searched
+    bool xyFound() const { return x >= 0 && y >= 0; }
+};
+ColumnRoles DetectColumnRoles(const FileGrid &table);
+
+// What a file's type asks for after it is loaded (the first rule that matches).
+enum class FileTypeRule {
+    None,
+    Workspace,
+    Testing,
+    Shred,
+    Out,
+    Cdi,
+    Logging,
+    Description,
+    Histogram,
+    FileList
+};
+FileTypeRule RuleForFile(const std::string &fullName);
+
+// The label row (1-based, 0 none) and first data row (1-based) after either spin edit changed;
+// previousHeaderRow is the table's header row (0-based) before the change.
+struct LabelRows {
+    int label = 1;
+    int firstData = 2;
+};
+LabelRows AdjustLabelRows(int label, int firstData, int previousHeaderRow);
+
+// Pasted text whose first 100 characters hold no comma is read as tab-delimited.
+bool GuessTabDelimited(std::string_view text);
+
+// The header "Link,Drive,Path,File,FileNoExt,Ext,Date,Size" and one record per path, CR LF ends.
+std::string FileRecordsText(const std::vector<std::string> &paths);
+extern const char *const FileRecordHeader;
+
+// The next font size one point up or down; nothing below 6 points or at 50 and above.
+std::optional<int> ZoomedFontSize(int points, bool larger);
+
+// How much of a cell's width the data bar covers (0 to 1); nothing for a null value or a column whose
+// minimum equals its maximum.
+std::optional<double> DataBarFraction(double value, double minimum, double maximum, double tableNull);

@@ -1,0 +1,86 @@
+#include "tables/xlsxexport.h"
+
+#include "core/myutils_convert.h"
+#include "tables/filegrid.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+std::string ValidSheetName(const std::string &name)
+{
+    std::string sheet;
+    for (char c : name)
+        sheet.push_back(std::string_view("[]:*?/\\").find(c) != std::string_view::npos ? '_' : c);
+    if (sheet.size() > 31)
+        sheet.resize(31);
+    while (!sheet.empty() && sheet.front() == '\'')
+        sheet.erase(sheet.begin());
+    while (!sheet.empty() && sheet.back() == '\'')
+        sheet.pop_back();
+    return sheet.empty() ? std::string("Sheet1") : sheet;
+}
+
+namespace {
+
+bool WholeNumber(std::string_view text, double &value)
+{
+    return !text.empty() && TryParseDouble(text, value) && std::isfinite(value);
+}
+
+} // namespace
+
+bool WriteTableXlsx(const FileGrid &table, const std::string &fileName, const std::string &sheetName,
+                    std::string &error)
+{
+    // Written beside the target first, so that a failed export never leaves half a workbook.
+    const std::string partial = fileName + ".part";
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    QTemporaryDir scratch;
+    const QByteArray scratchPath = QDir::toNativeSeparators(scratch.path()).toLocal8Bit();
+    if (scratch.isValid())
+        options.tmpdir = const_cast<char *>(scratchPath.constData());
+    lxw_workbook *book = workbook_new_opt(partial.c_str(), &options);
+    if (!book) {
+        error = "cannot create " + partial;
+        return false;
+    }
+    const std::string sheetText = ValidSheetName(sheetName);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetText.c_str());
+    lxw_error status = sheet ? LXW_NO_ERROR : LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+    std::string cellText;
+    for (int row = 0; status == LXW_NO_ERROR && row < table.RowCount && row < 1048576; ++row) {
+        table.ForEachCellOfRow(row, [&](int col, std::string_view text) {
+            if (status != LXW_NO_ERROR || col >= 16384 || text.empty())
+                return;
+            double value = 0;
+            if (WholeNumber(text, value))
+                status = worksheet_write_number(sheet, static_cast<lxw_row_t>(row),
+                                                static_cast<lxw_col_t>(col), value, nullptr);
+            else {
+                cellText.assign(text.substr(0, 32767));
+                status = worksheet_write_string(sheet, static_cast<lxw_row_t>(row),
+                                                static_cast<lxw_col_t>(col), cellText.c_str(), nullptr);
+            }
+        });
+    }
+    const lxw_error closed = workbook_close(book);
+    if (status == LXW_NO_ERROR)
+        status = closed;
+    if (status != LXW_NO_ERROR) {
+        std::remove(partial.c_str());
+        error = lxw_strerror(status);
+        return false;
+    }
+    if (std::rename(partial.c_str(), fileName.c_str()) != 0) {
+        std::remove(partial.c_str());
+        error = "cannot replace " + fileName;
+        return false;
+    }
+    return true;
+}
