@@ -78,6 +78,7 @@ void TMainForm::ConnectHandlers()
     ConnectDisplayCommands();
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
+    ConnectReviewLink();
 }
 
 void TMainForm::ConnectPages()
