@@ -78,6 +78,9 @@ void AddUsedSamples(ChartSeries &s, const EMDecay &d, const eMProfile &profile, 
 const EMDecay *eMProfile::PlotDecay(int32_t station, ChartData &decayChart, ChartData &differenceChart,
                                     const std::string &componentFilter) const
 {
+    // Both series made first: making the second may move the first.
+    decayChart.SeriesAt(1);
+    differenceChart.SeriesAt(1);
     ChartSeries &observed = decayChart.SeriesAt(0);
     ChartSeries &model = decayChart.SeriesAt(1);
     ChartSeries &difference = differenceChart.SeriesAt(0);
