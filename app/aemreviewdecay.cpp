@@ -459,6 +459,10 @@ void TAEMDecayForm::CheckBoxTauClick()
     ui_->ComboBoxTauFrom->setEnabled(on);
     ui_->ComboBoxTauTo->setEnabled(on);
     ui_->LabelTau->setVisible(on);
+    // The shown station's fit follows at once, without waiting for the next station.
+    tauShown_ = on;
+    if (on)
+        PlotDecay();
     if (!on) {
         tauChart_.SeriesAt(0).Clear();
         DrawCharts();

@@ -74,7 +74,6 @@ public:
     // The text that says what the shown station lacks; empty when nothing is missing.
     QString MissingText() const;
     QCustomPlot *Chart(int n) const;
-    Ui::TAEMDecayForm &Controls() { return *ui_; }
 
     // Depth given to the bottom of the last layer in the model chart.
     int Series1Tag = 600;

@@ -11,12 +11,18 @@
 #include "model/modelsection.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
-#include "ui_aemreviewdecay.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -49,7 +55,6 @@ protected:
         ASSERT_NE(section->EMProfile, nullptr);
         ASSERT_GT(section->EMProfile->Decays.size(), 10u);
         form = AEMDecayForm;
-        ui = &form->Controls();
     }
     // The View menu's item, as a user reaches it.
     void OpenFromMenu()
@@ -69,14 +74,20 @@ protected:
         while (x < section->StationToX(station) + 20 &&
                section->NearestStation(section->XToStation(x), true) != station)
             ++x;
-        MainForm->SectionMouseMove(line, {}, x, 40);
+        MainForm->ImageSectionMouseMove(MainForm->SectionImageOf(line), Qt::NoButton, Qt::NoModifier, x, 40);
     }
     int32_t StationAt(size_t i) const { return section->Stations[i].Station; }
 
     int line = 0;
     ModelSection *section = nullptr;
     TAEMDecayForm *form = nullptr;
-    Ui::TAEMDecayForm *ui = nullptr;
+    // A control of the window by its name.
+    template <typename W> W *Find(const char *name) const
+    {
+        W *w = form->findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
 };
 
 } // namespace
@@ -86,20 +97,23 @@ TEST_F(DecayWindow, TauChannelLists)
     struct Case {
         int channels;
         QStringList from, to;
-    } cases[] = {{20, Numbers(1, 19), Numbers(2, 20)}, {2, {"1"}, {"2"}}, {1, {}, {}}, {0, {}, {}}};
+    } cases[] = {{20, Numbers(1, 19), Numbers(2, 20)},
+                 {2, {QStringLiteral("1")}, {QStringLiteral("2")}},
+                 {1, {}, {}},
+                 {0, {}, {}}};
     for (const Case &c : cases) {
         form->SetChannelCount(c.channels);
-        EXPECT_EQ(Items(ui->ComboBoxTauFrom), c.from) << c.channels;
-        EXPECT_EQ(Items(ui->ComboBoxTauTo), c.to) << c.channels;
+        EXPECT_EQ(Items(Find<QComboBox>("ComboBoxTauFrom")), c.from) << c.channels;
+        EXPECT_EQ(Items(Find<QComboBox>("ComboBoxTauTo")), c.to) << c.channels;
         EXPECT_EQ(form->ChannelCount(), c.channels);
     }
     // The chosen channels stay while the lists still hold them.
     form->SetChannelCount(20);
-    ui->ComboBoxTauFrom->setCurrentIndex(2);
-    ui->ComboBoxTauTo->setCurrentIndex(15);
+    Find<QComboBox>("ComboBoxTauFrom")->setCurrentIndex(2);
+    Find<QComboBox>("ComboBoxTauTo")->setCurrentIndex(15);
     form->SetChannelCount(10);
-    EXPECT_EQ(ui->ComboBoxTauFrom->currentText(), "3");
-    EXPECT_EQ(ui->ComboBoxTauTo->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>("ComboBoxTauFrom")->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(Find<QComboBox>("ComboBoxTauTo")->currentIndex(), -1);
 }
 
 TEST_F(DecayWindow, MouseMovesFeedTheWindowOncePerStation)
@@ -109,7 +123,7 @@ TEST_F(DecayWindow, MouseMovesFeedTheWindowOncePerStation)
     EXPECT_EQ(form->DecayChart().Fills, 0u);
     OpenFromMenu();
     EXPECT_EQ(form->ChannelCount(), 30);
-    EXPECT_EQ(Items(ui->ComboBoxTauFrom), Numbers(1, 29));
+    EXPECT_EQ(Items(Find<QComboBox>("ComboBoxTauFrom")), Numbers(1, 29));
 
     MoveTo(StationAt(10));
     EXPECT_EQ(MainForm->CursorStation, StationAt(10));
@@ -118,10 +132,12 @@ TEST_F(DecayWindow, MouseMovesFeedTheWindowOncePerStation)
     EXPECT_EQ(form->DecayChart().Series[0].Count(), 30u);
     EXPECT_EQ(form->windowTitle(),
               QStringLiteral("Inversion Decay Review: Line ") + QString::fromStdString(section->LineName));
-    EXPECT_EQ(ui->EditMaxRes->text(), QString::number(static_cast<long long>(section->MaxRes)));
-    EXPECT_TRUE(ui->MemoDecay->toPlainText().startsWith(QStringLiteral("STATION: ") +
-                                                        QString::number(StationAt(10))));
-    EXPECT_TRUE(ui->MemoModel->toPlainText().startsWith(QStringLiteral("Station: ")));
+    EXPECT_EQ(Find<QLineEdit>("EditMaxRes")->text(),
+              QString::number(static_cast<long long>(section->MaxRes)));
+    EXPECT_TRUE(Find<QPlainTextEdit>("MemoDecay")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("STATION: ") + QString::number(StationAt(10))));
+    EXPECT_TRUE(Find<QPlainTextEdit>("MemoModel")->toPlainText().startsWith(QStringLiteral("Station: ")));
     EXPECT_EQ(form->ModelChart().Title, std::to_string(StationAt(10)));
     EXPECT_GE(form->ModelChart().Series[0].Count(), 2u);
     EXPECT_TRUE(form->MissingText().isEmpty());
@@ -137,11 +153,11 @@ TEST_F(DecayWindow, TauFitFollowsTheChosenChannels)
 {
     OpenFromMenu();
     MoveTo(StationAt(20));
-    ui->CheckBoxTau->click();
-    EXPECT_TRUE(ui->ComboBoxTauFrom->isEnabled());
-    EXPECT_FALSE(ui->LabelTau->isHidden());
-    ui->ComboBoxTauFrom->setCurrentText(QStringLiteral("3"));
-    ui->ComboBoxTauTo->setCurrentText(QStringLiteral("10"));
+    Find<QCheckBox>("CheckBoxTau")->click();
+    EXPECT_TRUE(Find<QComboBox>("ComboBoxTauFrom")->isEnabled());
+    EXPECT_FALSE(Find<QLabel>("LabelTau")->isHidden());
+    Find<QComboBox>("ComboBoxTauFrom")->setCurrentText(QStringLiteral("3"));
+    Find<QComboBox>("ComboBoxTauTo")->setCurrentText(QStringLiteral("10"));
 
     const EMDecay *own = nullptr;
     for (const EMDecay &d : section->EMProfile->Decays)
@@ -153,7 +169,7 @@ TEST_F(DecayWindow, TauFitFollowsTheChosenChannels)
     ASSERT_NE(expected.Tau, 0);
     char label[32];
     std::snprintf(label, sizeof label, "Tau: %5.2f", double(expected.TauAlt));
-    EXPECT_EQ(ui->LabelTau->text(), QString::fromLatin1(label));
+    EXPECT_EQ(Find<QLabel>("LabelTau")->text(), QString::fromLatin1(label));
     // The fuchsia segment joins the first fit's end channels.
     const ChartSeries &tau = form->TauChart().Series[0];
     ASSERT_EQ(tau.Count(), 2u);
@@ -164,26 +180,27 @@ TEST_F(DecayWindow, TauFitFollowsTheChosenChannels)
     EXPECT_EQ(section->EMProfile->GetStationTau(StationAt(20)), expected.TauAlt);
 
     // A station with a decay shorter than the range: the window says so instead of fitting.
-    EMDecay *last = &section->EMProfile->Decays.back();
-    last->Samples.resize(5);
-    MoveTo(section->EMProfile->Decays.back().Station);
-    EXPECT_TRUE(ui->LabelTau->text().isEmpty());
+    EMDecay *shorter = &section->EMProfile->Decays[40];
+    ASSERT_NE(shorter->Station, StationAt(20));
+    shorter->Samples.resize(5);
+    MainForm->FeedReviewWindows(shorter->Station, line);
+    EXPECT_TRUE(Find<QLabel>("LabelTau")->text().isEmpty());
     EXPECT_EQ(form->TauChart().Series[0].Count(), 0u);
     EXPECT_TRUE(form->MissingText().contains(QStringLiteral("5 channels")));
 
     // Switched off: the fit goes.
     MoveTo(StationAt(20));
-    ui->CheckBoxTau->click();
+    Find<QCheckBox>("CheckBoxTau")->click();
     EXPECT_EQ(form->TauChart().Series[0].Count(), 0u);
-    EXPECT_FALSE(ui->ComboBoxTauTo->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>("ComboBoxTauTo")->isEnabled());
 }
 
 TEST_F(DecayWindow, MissingDataIsSaid)
 {
     OpenFromMenu();
-    ui->CheckBoxTau->click();
-    ui->ComboBoxTauFrom->setCurrentText(QStringLiteral("3"));
-    ui->ComboBoxTauTo->setCurrentText(QStringLiteral("10"));
+    Find<QCheckBox>("CheckBoxTau")->click();
+    Find<QComboBox>("ComboBoxTauFrom")->setCurrentText(QStringLiteral("3"));
+    Find<QComboBox>("ComboBoxTauTo")->setCurrentText(QStringLiteral("10"));
     MoveTo(StationAt(3));
     ASSERT_EQ(form->TauChart().Series[0].Count(), 2u);
 
@@ -195,7 +212,7 @@ TEST_F(DecayWindow, MissingDataIsSaid)
     MoveTo(station);
     EXPECT_EQ(form->DecayChart().Series[0].Count(), 0u);
     EXPECT_EQ(form->TauChart().Series[0].Count(), 0u);
-    EXPECT_TRUE(ui->LabelTau->text().isEmpty());
+    EXPECT_TRUE(Find<QLabel>("LabelTau")->text().isEmpty());
     EXPECT_EQ(form->MissingText(), QStringLiteral("No decay at station ") + QString::number(station));
 
     // Not-a-number and zero values draw without a crash.
@@ -244,29 +261,31 @@ TEST_F(DecayWindow, AxisLocksAndLimits)
 {
     OpenFromMenu();
     MoveTo(StationAt(10));
-    ui->EditMinY->setText(QStringLiteral("1"));
-    ui->EditMaxY->setText(QStringLiteral("1000"));
-    ui->CBLockAll->click();
-    for (QCheckBox *box : {ui->CBMaxY, ui->CBMinY, ui->CBMaxX, ui->CBMinX})
+    Find<QLineEdit>("EditMinY")->setText(QStringLiteral("1"));
+    Find<QLineEdit>("EditMaxY")->setText(QStringLiteral("1000"));
+    Find<QCheckBox>("CBLockAll")->click();
+    for (QCheckBox *box : {Find<QCheckBox>("CBMaxY"), Find<QCheckBox>("CBMinY"), Find<QCheckBox>("CBMaxX"),
+                           Find<QCheckBox>("CBMinX")})
         EXPECT_TRUE(box->isChecked());
     QCPRange y = form->Chart(1)->yAxis->range();
     EXPECT_DOUBLE_EQ(y.lower, 1);
     EXPECT_DOUBLE_EQ(y.upper, 1000);
     // Cleared, all limits follow the data again.
-    ui->CBLockAll->click();
-    for (QCheckBox *box : {ui->CBMaxY, ui->CBMinY, ui->CBMaxX, ui->CBMinX})
+    Find<QCheckBox>("CBLockAll")->click();
+    for (QCheckBox *box : {Find<QCheckBox>("CBMaxY"), Find<QCheckBox>("CBMinY"), Find<QCheckBox>("CBMaxX"),
+                           Find<QCheckBox>("CBMinX")})
         EXPECT_FALSE(box->isChecked());
     EXPECT_NE(form->Chart(1)->yAxis->range().upper, 1000);
     // A fixed log-axis minimum of 0 would break the axis: it is not applied.
-    ui->EditMinY->setText(QStringLiteral("0"));
-    ui->CBMinY->click();
+    Find<QLineEdit>("EditMinY")->setText(QStringLiteral("0"));
+    Find<QCheckBox>("CBMinY")->click();
     EXPECT_GT(form->Chart(1)->yAxis->range().lower, 0);
 
     // Depth limit: a text that is no number gives the bottom layer 600 m.
-    ui->EditMaxZ->setText(QStringLiteral("x"));
+    Find<QLineEdit>("EditMaxZ")->setText(QStringLiteral("x"));
     form->EditMaxZKeyDown(Qt::Key_Return);
     EXPECT_EQ(form->Series1Tag, 600);
-    ui->EditMaxZ->setText(QStringLiteral("250"));
+    Find<QLineEdit>("EditMaxZ")->setText(QStringLiteral("250"));
     form->EditMaxZKeyDown(Qt::Key_Return);
     EXPECT_EQ(form->Series1Tag, 250);
     EXPECT_DOUBLE_EQ(form->Chart(3)->yAxis->range().upper, 250);
