@@ -80,6 +80,7 @@ void TMainForm::ConnectHandlers()
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
     ConnectViewCommands();
+    ConnectReviewLink();
 }
 
 void TMainForm::ConnectPages()

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AEMData;
+class EMDecay;
 class MainSettings;
 class NameValueList;
 class AnnotMap;
@@ -151,6 +152,26 @@ public:
     int16_t CursorLine = 0;
     int32_t CursorEast = 0;
     int32_t CursorNorth = 0;
+
+    // ---- Review link: the station under the cursor drives the review windows (aeminterp_review.cpp) ----
+    void ConnectReviewLink();
+    // View > Decay Plots.
+    void EMDecayShowClick();
+    bool IsDecayReviewOpen() const;
+    // Fills the review windows for the station of line L; true.
+    bool FeedReviewWindows(int32_t station, int L);
+    // The station at a pixel column of line L, stepped past CursorStation; false when nothing was fed.
+    bool ReviewStationAtX(int32_t x, int L, bool forward);
+    int32_t ReviewAtStation(int32_t station);
+    void StepStationForward();
+    void StepStationBack();
+    // "," steps back, "." forward; true when the key was one of them.
+    bool FormKeyPress(QChar key);
+    // A tau fit made in the decay window, written into the line's own decay.
+    void ApplyDecayFit(const EMDecay &fitted);
+    QAction *EMDecayShow = nullptr;
+    int32_t CursorStation = 0;
+    int16_t DecayChannelCount = 1;
 
     // ---- Smaller commands ----
     void Timer3Timer();

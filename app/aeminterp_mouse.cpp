@@ -245,6 +245,8 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
 {
     if (!Editing().NewMovePosition(x, y) || !Data->IsValid(line))
         return;
+    // A move onto the cursor's own column (the stepping keys replay one) keeps the reviewed station.
+    const bool newColumn = x != CursorX || line != CursorLine;
     CursorX = x;
     CursorLine = static_cast<int16_t>(line);
     AEMDataSet *ds = Data->GetDataSet(line);
@@ -257,6 +259,10 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
+    if (newColumn && IsDecayReviewOpen()) {
+        const ModelSection &s = *ds->Section();
+        FeedReviewWindows(s.NearestStation(s.XToStation(x), true), line);
+    }
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
     StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     ApplyEdit(line, Editing().Move(EditTarget(line), keys, x, y));

@@ -4,6 +4,7 @@
 // file's size). KORVEL_SECTION_FILE names the ".cdi" file; without it the generator beside the
 // benchmarks writes one into a temporary folder.
 
+#include "bench/benchline.h"
 #include "model/aeminterpdb.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
@@ -12,12 +13,9 @@
 #include "platform/uitext.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,26 +28,6 @@
 namespace {
 
 std::string SectionFile;
-
-// Writes the line with the project generator (built beside the benchmarks) when none is named.
-std::string MakeLine()
-{
-    if (const char *named = std::getenv("KORVEL_SECTION_FILE"))
-        return named;
-    namespace fs = std::filesystem;
-    const fs::path generator = fs::canonical("/proc/self/exe").parent_path().parent_path() / "make_project";
-    const fs::path folder = fs::temp_directory_path() / ("korvel_bench_sections_" + std::to_string(getpid()));
-    const int status =
-        QProcess::execute(ToUi(generator.string()),
-                          {ToUi(folder.string()), QStringLiteral("--lines"), QStringLiteral("1"),
-                           QStringLiteral("--stations"), QStringLiteral("5000"), QStringLiteral("--layers"),
-                           QStringLiteral("30"), QStringLiteral("--channels"), QStringLiteral("30")});
-    if (status != 0) {
-        std::fprintf(stderr, "could not run %s\n", generator.string().c_str());
-        std::exit(1);
-    }
-    return (folder / "L1000.cdi").string();
-}
 
 uint64_t FileSize(const std::string &path)
 {
@@ -151,22 +129,7 @@ BENCHMARK(BM_LoadedLineMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    // Reading a ".tem" file remembers its channel file in the settings: keep the user's out of it.
-    const std::string settings =
-        (std::filesystem::temp_directory_path() / ("korvel_bench_settings_" + std::to_string(getpid())))
-            .string();
-    setenv("KORVEL_SETTINGS_DIR", settings.c_str(), 1);
+    UseBenchSettings();
     QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    SectionFile = MakeLine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!std::getenv("KORVEL_SECTION_FILE") && !std::getenv("KORVEL_KEEP")) {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(SectionFile).parent_path(), ec);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(settings, ec);
-    return 0;
+    return RunBenchmarksOnLine(argc, argv, "sections", SectionFile);
 }

@@ -2,10 +2,17 @@
 // The measured EM data of a line: one decay per station and component, each a list of channel
 // samples, and the centre times of the channels. The times belong to the line: lines of one
 // project may come from different systems, so one line's times never describe another's decays.
+// The profile also fits decay time constants and fills the review windows' charts (ChartData).
+
+#include "model/chartdata.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+class GlobalObject;
 
 // Centre time (ms) and width of one channel window.
 struct EMTime {
@@ -39,6 +46,11 @@ class EMDecay {
 public:
     EMDecay(int32_t station, std::vector<EMDecayPoint> samples);
 
+    // Fits the time constant between the 0-based channels from and to, with the channel times of the
+    // line and the fraction of the start value that ends the second fit. False only when the range is
+    // unusable; a fit that cannot be made leaves its time constant 0 (see the two fits in the source).
+    bool ComputeTau(unsigned from, unsigned to, const eMTimes &times, float fraction = 0.63f);
+
     int32_t Station = 0;
     float East = 0;
     float North = 0;
@@ -55,10 +67,14 @@ public:
 };
 using eMDecays = std::vector<EMDecay>;
 
-// The decays of one line, in ascending station order, with the line's channel times.
+// The component filter of the display settings: empty text lets every component through.
+bool HasComponentFilter(const std::string &filter);
+bool MatchesComponentFilter(const std::string &filter, const std::string &component);
+
 class eMProfile {
 public:
-    // Appends the decay and raises the channel count to its sample count.
+    // Appends the decay and raises the channel count to its sample count. Decays are added only
+    // through here (or SortByStation after), so that the station index stays true.
     void AddDecay(EMDecay decay);
     // Restores ascending station order after decays were added out of order; decays of one station
     // keep the order they were added in.
@@ -70,6 +86,41 @@ public:
     // The centre time of channel j (0-based); -99999 for a channel the line has no time for.
     float ChannelTime(size_t j) const;
 
+    // Fits every decay that passes the component filter between the 0-based channels from and to,
+    // and names the profile after them. Nothing at all happens unless 0 <= from < to < channel count.
+    // step is called with each new whole percent of the decays done (1 for the first ones).
+    void ComputeTimeConstants(int from, int to, const GlobalObject &settings,
+                              const std::function<void(int percent)> &step = {});
+
+    // The station's decay (the first that passes the filter) into the decay chart (series 0 observed,
+    // 1 model) and the difference chart (series 0 percent difference, 1 weighted); skipped channels
+    // are left out while the observed series' Tag is 1. Without a decay the four series are emptied
+    // and nothing else changes. Returns the decay or none.
+    const EMDecay *PlotDecay(int32_t station, ChartData &decayChart, ChartData &differenceChart,
+                             const std::string &componentFilter) const;
+    // The text listing of a decay for the station.
+    static void ListDecay(const EMDecay *decay, int32_t station, const eMTimes &times,
+                          std::vector<std::string> &lines, bool append);
+    void ListDecay(const EMDecay *decay, int32_t station, std::vector<std::string> &lines, bool append) const
+    {
+        ListDecay(decay, station, Times, lines, append);
+    }
+    // One chart per panel record of the settings: the channels as profiles along the line, or the
+    // time constants. first and last: the station range of the view, -99999 for none. The tau panels
+    // refit the decays, hence not const.
+    void PlotProfiles(ChartData *charts, int count, int32_t first, int32_t last,
+                      const GlobalObject &settings);
+    // One chart per panel record: the decays of the stations around the station, with the station's own
+    // observed and model decay. Returns the station's decay (from the first chart that has one) or none.
+    const EMDecay *PlotMultiDecays(int32_t station, ChartData *charts, int count,
+                                   const GlobalObject &settings) const;
+    // The per-station misfit table of every decay; false (and said why) when a file cannot be read or
+    // written.
+    bool SavePCDiffCSV(const std::string &line, const std::string &fileName, bool append) const;
+    // The time-constant rows of every decay that passes the filter.
+    void AppendTauRows(const std::string &line, std::vector<std::string> *lines, bool noHeader,
+                       const std::string &componentFilter) const;
+
     eMDecays Decays;
     int16_t ChannelCount = 0;
     std::string Name;
@@ -78,4 +129,8 @@ public:
 private:
     // The station's last decay, all components; none without one.
     const EMDecay *LastDecayOf(int32_t station) const;
+    void RebuildStationIndex();
+
+    // Station -> index of its last decay in Decays.
+    std::unordered_map<int32_t, size_t> lastOfStation_;
 };

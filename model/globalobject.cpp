@@ -3,6 +3,7 @@
 #include "core/myutils_convert.h"
 #include "core/namevaluelist.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -196,6 +197,16 @@ void Profile::WriteSettings(NameValueList &list, int panel) const
     number("MultiStationWidth", MultiStationWidth);
     number("HighlightInterval", HighlightInterval);
     flag("Tau", Tau);
+}
+
+int Profile::FirstChannelIndex() const
+{
+    return std::max(FirstChannel - 1, 0);
+}
+
+int Profile::LastChannelIndex(int n) const
+{
+    return std::min(n, LastChannel - 1);
 }
 
 void Profile::ReadSettings(const NameValueList &list, int panel)

@@ -104,6 +104,10 @@ public:
     void WriteSettings(NameValueList &list, int panel) const;
     // A missing or non-numeric value keeps the field; an empty text keeps a text field.
     void ReadSettings(const NameValueList &list, int panel);
+    // FirstChannel - 1, at least 0.
+    int FirstChannelIndex() const;
+    // The lesser of n and LastChannel - 1.
+    int LastChannelIndex(int n) const;
 
     std::string Components = " ";
     bool Visible = true;

@@ -42,13 +42,8 @@ protected:
         WindowTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         project = CopyDemo();
-        CreateApplicationForms({project});
-        MainForm->FormShow();
-        ASSERT_TRUE(MainForm->Ready);
-        for (int l : MainForm->View.Lines())
-            if (AEMDataSet *set = MainForm->Data->GetDataSet(l); set && set->SectionImage.isNull())
-                set->SectionImage = QImage(800, 300, QImage::Format_RGB32);
-        MainForm->RedrawView();
+        StartHeadless(project);
+        ASSERT_FALSE(HasFatalFailure());
         line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         ASSERT_NE(ds, nullptr);

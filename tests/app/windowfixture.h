@@ -4,9 +4,11 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -40,6 +42,19 @@ protected:
     std::string CopyDemo()
     {
         return CopyProject(std::filesystem::path(KORVEL_SOURCE_DIR) / "examples" / "demo", "demo");
+    }
+
+    // Starts the main window on the project without showing it, every displayed line given a picture of
+    // 800 x 300 and drawn into it.
+    static void StartHeadless(const std::string &project)
+    {
+        CreateApplicationForms({project});
+        MainForm->FormShow();
+        ASSERT_TRUE(MainForm->Ready);
+        for (int l : MainForm->View.Lines())
+            if (AEMDataSet *set = MainForm->Data->GetDataSet(l); set && set->SectionImage.isNull())
+                set->SectionImage = QImage(800, 300, QImage::Format_RGB32);
+        MainForm->RedrawView();
     }
 
     QTemporaryDir dir;

@@ -1,0 +1,21 @@
+#pragma once
+// Draws a chart that the data model filled (ChartData) on a QCustomPlot: series with their colours and
+// per-point colours, titles, the legend whose items switch series on and off, and the vertical axes,
+// fixed or automatic, in a linear or symmetric-log scale.
+
+class QCustomPlot;
+struct ChartData;
+
+struct ChartLook {
+    // Circles on the points of every series.
+    bool Pointers = false;
+    int PointerSize = 6;
+};
+
+// Replaces the chart's series by the data's; the redraw is queued, so fills that come faster than
+// the screen redraws are drawn once.
+void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &look = {});
+// Lets a click on a legend item switch its series on and off; the choice outlasts later fills.
+void EnableLegendSwitching(QCustomPlot *plot);
+// The names of the series switched off through the legend.
+bool SeriesSwitchedOff(const QCustomPlot *plot, int seriesIndex);

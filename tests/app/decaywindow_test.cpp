@@ -1,0 +1,314 @@
+// The decay review window on a copy of the demo project: reached from the View menu, fed by the mouse
+// over a section, stepped by key, with its tau fit, axis locks and what it says when data is missing.
+
+#include "app/aeminterp.h"
+#include "app/aemreviewdecay.h"
+#include "app/appforms.h"
+#include "app/sectionimage.h"
+#include "core/ui/chartlib.h"
+#include "model/aeminterpdata.h"
+#include "model/emprofile.h"
+#include "model/modelsection.h"
+#include "tests/app/windowfixture.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+QStringList Items(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QStringList Numbers(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+class DecayWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        StartHeadless(CopyDemo());
+        ASSERT_FALSE(HasFatalFailure());
+        line = MainForm->View.CentralLine();
+        section = MainForm->Data->GetDataSet(line)->Section();
+        ASSERT_NE(section->EMProfile, nullptr);
+        ASSERT_GT(section->EMProfile->Decays.size(), 10u);
+        form = AEMDecayForm;
+    }
+    // The View menu's item, as a user reaches it.
+    void OpenFromMenu()
+    {
+        QAction *item = MainForm->findChild<QAction *>(QStringLiteral("EMDecayShow"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(MainForm->ViewMenu->actions().contains(item));
+        EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+        item->trigger();
+        ASSERT_TRUE(form->isVisible());
+    }
+    // A mouse move over the section at the station's column.
+    void MoveTo(int32_t station)
+    {
+        // The column whose station, rounded down to an existing one, is this station.
+        int x = section->StationToX(station) - 3;
+        while (x < section->StationToX(station) + 20 &&
+               section->NearestStation(section->XToStation(x), true) != station)
+            ++x;
+        MainForm->ImageSectionMouseMove(MainForm->SectionImageOf(line), Qt::NoButton, Qt::NoModifier, x, 40);
+    }
+    int32_t StationAt(size_t i) const { return section->Stations[i].Station; }
+
+    int line = 0;
+    ModelSection *section = nullptr;
+    TAEMDecayForm *form = nullptr;
+    // A control of the window by its name.
+    template <typename W> W *Find(const char *name) const
+    {
+        W *w = form->findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(DecayWindow, TauChannelLists)
+{
+    struct Case {
+        int channels;
+        QStringList from, to;
+    } cases[] = {{20, Numbers(1, 19), Numbers(2, 20)},
+                 {2, {QStringLiteral("1")}, {QStringLiteral("2")}},
+                 {1, {}, {}},
+                 {0, {}, {}}};
+    for (const Case &c : cases) {
+        form->SetChannelCount(c.channels);
+        EXPECT_EQ(Items(Find<QComboBox>("ComboBoxTauFrom")), c.from) << c.channels;
+        EXPECT_EQ(Items(Find<QComboBox>("ComboBoxTauTo")), c.to) << c.channels;
+        EXPECT_EQ(form->ChannelCount(), c.channels);
+    }
+    // The chosen channels stay while the lists still hold them.
+    form->SetChannelCount(20);
+    Find<QComboBox>("ComboBoxTauFrom")->setCurrentIndex(2);
+    Find<QComboBox>("ComboBoxTauTo")->setCurrentIndex(15);
+    form->SetChannelCount(10);
+    EXPECT_EQ(Find<QComboBox>("ComboBoxTauFrom")->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(Find<QComboBox>("ComboBoxTauTo")->currentIndex(), -1);
+}
+
+TEST_F(DecayWindow, MouseMovesFeedTheWindowOncePerStation)
+{
+    // Hidden, the window is not fed.
+    MoveTo(StationAt(5));
+    EXPECT_EQ(form->DecayChart().Fills, 0u);
+    OpenFromMenu();
+    EXPECT_EQ(form->ChannelCount(), 30);
+    EXPECT_EQ(Items(Find<QComboBox>("ComboBoxTauFrom")), Numbers(1, 29));
+
+    MoveTo(StationAt(10));
+    EXPECT_EQ(MainForm->CursorStation, StationAt(10));
+    const uint64_t fills = form->DecayChart().Fills;
+    EXPECT_EQ(form->DecayChart().Title, std::to_string(StationAt(10)));
+    EXPECT_EQ(form->DecayChart().Series[0].Count(), 30u);
+    EXPECT_EQ(form->windowTitle(),
+              QStringLiteral("Inversion Decay Review: Line ") + QString::fromStdString(section->LineName));
+    EXPECT_EQ(Find<QLineEdit>("EditMaxRes")->text(),
+              QString::number(static_cast<long long>(section->MaxRes)));
+    EXPECT_TRUE(Find<QPlainTextEdit>("MemoDecay")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("STATION: ") + QString::number(StationAt(10))));
+    EXPECT_TRUE(Find<QPlainTextEdit>("MemoModel")->toPlainText().startsWith(QStringLiteral("Station: ")));
+    EXPECT_EQ(form->ModelChart().Title, std::to_string(StationAt(10)));
+    EXPECT_GE(form->ModelChart().Series[0].Count(), 2u);
+    EXPECT_TRUE(form->MissingText().isEmpty());
+
+    MoveTo(StationAt(10));
+    EXPECT_EQ(form->DecayChart().Fills, fills); // the same station: no refill
+    MoveTo(StationAt(11));
+    EXPECT_EQ(form->DecayChart().Fills, fills + 1);
+    EXPECT_EQ(form->DecayChart().Title, std::to_string(StationAt(11)));
+}
+
+TEST_F(DecayWindow, TauFitFollowsTheChosenChannels)
+{
+    OpenFromMenu();
+    MoveTo(StationAt(20));
+    Find<QCheckBox>("CheckBoxTau")->click();
+    EXPECT_TRUE(Find<QComboBox>("ComboBoxTauFrom")->isEnabled());
+    EXPECT_FALSE(Find<QLabel>("LabelTau")->isHidden());
+    Find<QComboBox>("ComboBoxTauFrom")->setCurrentText(QStringLiteral("3"));
+    Find<QComboBox>("ComboBoxTauTo")->setCurrentText(QStringLiteral("10"));
+
+    const EMDecay *own = nullptr;
+    for (const EMDecay &d : section->EMProfile->Decays)
+        if (d.Station == StationAt(20))
+            own = &d;
+    ASSERT_NE(own, nullptr);
+    EMDecay expected = *own;
+    ASSERT_TRUE(expected.ComputeTau(2, 9, section->EMProfile->Times));
+    ASSERT_NE(expected.Tau, 0);
+    char label[32];
+    std::snprintf(label, sizeof label, "Tau: %5.2f", double(expected.TauAlt));
+    EXPECT_EQ(Find<QLabel>("LabelTau")->text(), QString::fromLatin1(label));
+    // The fuchsia segment joins the first fit's end channels.
+    const ChartSeries &tau = form->TauChart().Series[0];
+    ASSERT_EQ(tau.Count(), 2u);
+    EXPECT_EQ(tau.X[0], section->EMProfile->Times[size_t(expected.ChFrom - 1)].time);
+    EXPECT_EQ(tau.X[1], section->EMProfile->Times[size_t(expected.ChTo - 1)].time);
+    EXPECT_EQ(tau.PointColours[0], 0xFF00FFu);
+    // The line's own decay holds the fit: the section's time-constant read-out shows it.
+    EXPECT_EQ(section->EMProfile->GetStationTau(StationAt(20)), expected.TauAlt);
+
+    // A station with a decay shorter than the range: the window says so instead of fitting.
+    EMDecay *shorter = &section->EMProfile->Decays[40];
+    ASSERT_NE(shorter->Station, StationAt(20));
+    shorter->Samples.resize(5);
+    MainForm->FeedReviewWindows(shorter->Station, line);
+    EXPECT_TRUE(Find<QLabel>("LabelTau")->text().isEmpty());
+    EXPECT_EQ(form->TauChart().Series[0].Count(), 0u);
+    EXPECT_TRUE(form->MissingText().contains(QStringLiteral("5 channels")));
+
+    // Switched off: the fit goes.
+    MoveTo(StationAt(20));
+    Find<QCheckBox>("CheckBoxTau")->click();
+    EXPECT_EQ(form->TauChart().Series[0].Count(), 0u);
+    EXPECT_FALSE(Find<QComboBox>("ComboBoxTauTo")->isEnabled());
+}
+
+TEST_F(DecayWindow, MissingDataIsSaid)
+{
+    OpenFromMenu();
+    Find<QCheckBox>("CheckBoxTau")->click();
+    Find<QComboBox>("ComboBoxTauFrom")->setCurrentText(QStringLiteral("3"));
+    Find<QComboBox>("ComboBoxTauTo")->setCurrentText(QStringLiteral("10"));
+    MoveTo(StationAt(3));
+    ASSERT_EQ(form->TauChart().Series[0].Count(), 2u);
+
+    // A station without a decay: empty decay charts, and no fit left over from the previous station.
+    eMProfile &profile = *section->EMProfile;
+    const int32_t station = StationAt(4);
+    std::erase_if(profile.Decays, [&](const EMDecay &d) { return d.Station == station; });
+    profile.SortByStation();
+    MoveTo(station);
+    EXPECT_EQ(form->DecayChart().Series[0].Count(), 0u);
+    EXPECT_EQ(form->TauChart().Series[0].Count(), 0u);
+    EXPECT_TRUE(Find<QLabel>("LabelTau")->text().isEmpty());
+    EXPECT_EQ(form->MissingText(), QStringLiteral("No decay at station ") + QString::number(station));
+
+    // Not-a-number and zero values draw without a crash.
+    profile.Decays[6].Samples[0].observed = std::numeric_limits<float>::quiet_NaN();
+    profile.Decays[6].Samples[1].observed = 0;
+    MoveTo(profile.Decays[6].Station);
+    EXPECT_EQ(form->DecayChart().Series[0].Count(), 30u);
+
+    // A line whose ".tem" holds no decays for it.
+    profile.Decays.clear();
+    profile.SortByStation();
+    MoveTo(StationAt(8));
+    EXPECT_EQ(form->MissingText(),
+              QStringLiteral("No EM decays for line ") + QString::fromStdString(section->LineName));
+}
+
+TEST_F(DecayWindow, KeysStepTheCursorStation)
+{
+    OpenFromMenu();
+    MoveTo(StationAt(10));
+    MainForm->FormKeyPress(QLatin1Char('.'));
+    EXPECT_EQ(MainForm->CursorStation, StationAt(11));
+    MainForm->FormKeyPress(QLatin1Char(','));
+    EXPECT_EQ(MainForm->CursorStation, StationAt(10));
+    // The arrow keys of the decay window step the same way.
+    form->FormKeyDown(Qt::Key_Right);
+    EXPECT_EQ(MainForm->CursorStation, StationAt(11));
+    form->FormKeyDown(Qt::Key_Left);
+    EXPECT_EQ(MainForm->CursorStation, StationAt(10));
+
+    // At the last station a step forward keeps it, and the window is not refilled.
+    const int32_t lastStation = section->Stations.back().Station;
+    MoveTo(lastStation);
+    const uint64_t fills = form->DecayChart().Fills;
+    MainForm->FormKeyPress(QLatin1Char('.'));
+    EXPECT_EQ(MainForm->CursorStation, lastStation);
+    EXPECT_EQ(form->DecayChart().Fills, fills);
+
+    // With no review window open nothing steps.
+    form->hide();
+    MainForm->FormKeyPress(QLatin1Char(','));
+    EXPECT_EQ(MainForm->CursorStation, lastStation);
+}
+
+TEST_F(DecayWindow, AxisLocksAndLimits)
+{
+    OpenFromMenu();
+    MoveTo(StationAt(10));
+    Find<QLineEdit>("EditMinY")->setText(QStringLiteral("1"));
+    Find<QLineEdit>("EditMaxY")->setText(QStringLiteral("1000"));
+    Find<QCheckBox>("CBLockAll")->click();
+    for (QCheckBox *box : {Find<QCheckBox>("CBMaxY"), Find<QCheckBox>("CBMinY"), Find<QCheckBox>("CBMaxX"),
+                           Find<QCheckBox>("CBMinX")})
+        EXPECT_TRUE(box->isChecked());
+    QCPRange y = form->Chart(1)->yAxis->range();
+    EXPECT_DOUBLE_EQ(y.lower, 1);
+    EXPECT_DOUBLE_EQ(y.upper, 1000);
+    // Cleared, all limits follow the data again.
+    Find<QCheckBox>("CBLockAll")->click();
+    for (QCheckBox *box : {Find<QCheckBox>("CBMaxY"), Find<QCheckBox>("CBMinY"), Find<QCheckBox>("CBMaxX"),
+                           Find<QCheckBox>("CBMinX")})
+        EXPECT_FALSE(box->isChecked());
+    EXPECT_NE(form->Chart(1)->yAxis->range().upper, 1000);
+    // A fixed log-axis minimum of 0 would break the axis: it is not applied.
+    Find<QLineEdit>("EditMinY")->setText(QStringLiteral("0"));
+    Find<QCheckBox>("CBMinY")->click();
+    EXPECT_GT(form->Chart(1)->yAxis->range().lower, 0);
+
+    // Depth limit: a text that is no number gives the bottom layer 600 m.
+    Find<QLineEdit>("EditMaxZ")->setText(QStringLiteral("x"));
+    form->EditMaxZKeyDown(Qt::Key_Return);
+    EXPECT_EQ(form->Series1Tag, 600);
+    Find<QLineEdit>("EditMaxZ")->setText(QStringLiteral("250"));
+    form->EditMaxZKeyDown(Qt::Key_Return);
+    EXPECT_EQ(form->Series1Tag, 250);
+    EXPECT_DOUBLE_EQ(form->Chart(3)->yAxis->range().upper, 250);
+    EXPECT_TRUE(form->Chart(3)->yAxis->rangeReversed());
+}
+
+TEST_F(DecayWindow, LegendSwitchesSeriesAcrossStations)
+{
+    OpenFromMenu();
+    MoveTo(StationAt(10));
+    QCustomPlot *chart = form->Chart(1);
+    QCPAbstractLegendItem *observed = nullptr;
+    for (int i = 0; i < chart->legend->itemCount(); ++i)
+        if (auto *item = qobject_cast<QCPPlottableLegendItem *>(chart->legend->item(i));
+            item && item->plottable()->name() == QStringLiteral("Observed"))
+            observed = item;
+    ASSERT_NE(observed, nullptr);
+    Q_EMIT chart->legendClick(chart->legend, observed, nullptr);
+    MoveTo(StationAt(12));
+    int shown = 0, hidden = 0;
+    for (int i = 0; i < chart->plottableCount(); ++i)
+        if (chart->plottable(i)->name() == QStringLiteral("Observed"))
+            (chart->plottable(i)->visible() ? shown : hidden)++;
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(hidden, 1);
+}
