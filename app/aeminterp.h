@@ -425,6 +425,10 @@ private:
     // needed); a line in memory reads its file again afterwards.
     void ForEachLineFile(const std::function<void(InterpLine &, ModelSection *)> &work, bool needsModel,
                          const std::string &tail);
+    // An automatic surface on every line, kept in memory and saved, interpolated in the gap mode; the
+    // displayed lines drawn; the closing message.
+    void AutoSurfaceEveryLine(const std::function<void(InterpLine &, const ModelSection &)> &pick,
+                              int8_t gapMode, const std::string &tail, const std::string &closing);
     // Every line loaded, kept in memory, its working surface worked on and saved.
     void ForEachLineKept(const std::function<void(InterpLine &, ModelSection &)> &work,
                          const std::string &tail, bool progress);

@@ -178,6 +178,25 @@ void TMainForm::MenuResistiveBase1Click()
     SaveAndRedraw();
 }
 
+void TMainForm::AutoSurfaceEveryLine(const std::function<void(InterpLine &, const ModelSection &)> &pick,
+                                     int8_t gapMode, const std::string &tail, const std::string &closing)
+{
+    {
+        HourGlass hourGlass;
+        const int32_t step = std::max<int32_t>(InterpolationFactor, 1);
+        ForEachLineKept(
+            [&](InterpLine &surface, ModelSection &section) {
+                section.ComputeExtents();
+                pick(surface, section);
+                surface.Revert();
+                surface.interpolate(step, section, gapMode);
+            },
+            tail, true);
+        SaveAndRedraw();
+    }
+    ShowMessage(closing);
+}
+
 void TMainForm::AutoSurfaceAllLines1Click()
 {
     std::string text;
@@ -185,22 +204,11 @@ void TMainForm::AutoSurfaceAllLines1Click()
                                      "Enter layer number to draw an auto line on top of\xE2\x80\xA6", text))
         return;
     const int n = StrToIntDefault(text, -1);
-    const bool confirmed = n != -1;
-    if (confirmed) {
-        HourGlass hourGlass;
-        const bool twoEnds = AlternateMode1->isChecked();
-        ForEachLineKept(
-            [&](InterpLine &surface, ModelSection &section) {
-                section.ComputeExtents();
-                surface.AutoPickLayerTop(n - 1, section, twoEnds);
-                surface.Revert();
-                surface.interpolate(std::max<int32_t>(InterpolationFactor, 1), section, GapMode());
-            },
-            " Layer: " + text + ": ", true);
-        SaveAndRedraw();
-    }
-    if (confirmed)
-        ShowMessage("Completed ALL lines for Layer: " + text);
+    const bool twoEnds = AlternateMode1->isChecked();
+    if (n != -1)
+        AutoSurfaceEveryLine(
+            [&](InterpLine &s, const ModelSection &section) { s.AutoPickLayerTop(n - 1, section, twoEnds); },
+            GapMode(), " Layer: " + text + ": ", "Completed ALL lines for Layer: " + text);
     ShowGridSurfaceName();
 }
 
@@ -210,22 +218,11 @@ void TMainForm::AutoRLallLines1Click()
     if (!UserInteraction().InputText("RL Value?", "Enter RL value to make auto line at..", text))
         return;
     float rl = 0;
-    const bool confirmed = TryParseFloat(text, rl);
-    if (confirmed) {
-        HourGlass hourGlass;
-        const bool twoEnds = AlternateMode1->isChecked();
-        ForEachLineKept(
-            [&](InterpLine &surface, ModelSection &section) {
-                section.ComputeExtents();
-                surface.AutoPickRL(rl, section, twoEnds);
-                surface.Revert();
-                surface.interpolate(std::max<int32_t>(InterpolationFactor, 1), section, GapMode());
-            },
-            " RL: " + text + ": ", true);
-        SaveAndRedraw();
-    }
-    if (confirmed)
-        ShowMessage("Completed ALL Lines for a RL of: " + text);
+    const bool twoEnds = AlternateMode1->isChecked();
+    if (TryParseFloat(text, rl))
+        AutoSurfaceEveryLine(
+            [&](InterpLine &s, const ModelSection &section) { s.AutoPickRL(rl, section, twoEnds); },
+            GapMode(), " RL: " + text + ": ", "Completed ALL Lines for a RL of: " + text);
     ShowGridSurfaceName();
 }
 
@@ -235,40 +232,20 @@ void TMainForm::AutoDEPTHAllLines1Click()
     if (!UserInteraction().InputText("Depth Value?", "Enter Depth value to make auto line at..", text))
         return;
     float depth = 0;
-    const bool confirmed = TryParseFloat(text, depth);
-    if (confirmed) {
-        HourGlass hourGlass;
-        ForEachLineKept(
-            [&](InterpLine &surface, ModelSection &section) {
-                section.ComputeExtents();
-                // A node on every station, whatever the alternate mode says.
-                surface.AutoPickDepth(depth, section, false);
-                surface.Revert();
-                surface.interpolate(std::max<int32_t>(InterpolationFactor, 1), section, 3);
-            },
-            " Depth: " + text + ": ", true);
-        SaveAndRedraw();
-    }
-    if (confirmed)
-        ShowMessage("Completed ALL Lines for a Depth of: " + text);
+    // A node on every station, whatever the alternate mode says, and the gaps at the same depth.
+    if (TryParseFloat(text, depth))
+        AutoSurfaceEveryLine(
+            [&](InterpLine &s, const ModelSection &section) { s.AutoPickDepth(depth, section, false); }, 3,
+            " Depth: " + text + ": ", "Completed ALL Lines for a Depth of: " + text);
     ShowGridSurfaceName();
 }
 
 void TMainForm::MenuCondTopAllLinesClick()
 {
-    auto hourGlass = std::make_unique<HourGlass>();
     const bool twoEnds = AlternateMode1->isChecked();
-    ForEachLineKept(
-        [&](InterpLine &surface, ModelSection &section) {
-            section.ComputeExtents();
-            surface.AutoPickLayerTop(999, section, twoEnds);
-            surface.Revert();
-            surface.interpolate(std::max<int32_t>(InterpolationFactor, 1), section, GapMode());
-        },
-        " Cond Top Threshold" + ThresholdText() + ": ", true);
-    SaveAndRedraw();
-    hourGlass.reset();
-    ShowMessage("Completed ALL lines for cond top");
+    AutoSurfaceEveryLine(
+        [&](InterpLine &s, const ModelSection &section) { s.AutoPickLayerTop(999, section, twoEnds); },
+        GapMode(), " Cond Top Threshold" + ThresholdText() + ": ", "Completed ALL lines for cond top");
 }
 
 void TMainForm::FixInterpolatedPointsAllLines1Click()

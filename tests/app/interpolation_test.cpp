@@ -130,9 +130,11 @@ TEST_F(SurfaceCommands, TheLayerNumberAskedForPicksThatLayerTheBasementOrTheCond
         }
         EXPECT_EQ(work.CountNodes(), c.nodes);
         EXPECT_EQ(CountRows(SurfaceFile(line)).original, c.nodes);
-        for (const auto &[station, node] : work.Nodes)
-            if (node.Deleted == 0)
+        for (const auto &[station, node] : work.Nodes) {
+            if (node.Deleted == 0) {
                 EXPECT_EQ(node.EndPointMode, c.mode) << station;
+            }
+        }
         if (c.sameAsItem) {
             Item(c.sameAsItem)->trigger();
             EXPECT_EQ(ReadBytes(SurfaceFile(line)), after);
@@ -250,8 +252,9 @@ TEST_F(SurfaceCommands, BadThresholdThicknessAndDepthInputsKeepTheValuesInUse)
         c.item->trigger();
         EXPECT_EQ(TMainForm::TagOf(c.item), c.tag);
         EXPECT_EQ(!ui.Texts("error").empty(), c.refused);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(FromUi(c.item->text()), caption);
+        }
     }
     EXPECT_EQ(form.Data->GetDataSet(form.View.CentralLine())->Section()->MaxSectionDepth, 150);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -56,8 +57,7 @@ protected:
         Globals.RMSAutoInterpSkip = true;
         Globals.RMSThreshold = 1.0f;
         for (const modelStation &st : section->Stations) {
-            EMDecay decay;
-            decay.Station = st.Station;
+            EMDecay decay(st.Station, {});
             const bool bad = std::find(stations.begin(), stations.end(), st.Station) != stations.end();
             decay.Values = {bad ? 5.0f : 0.5f};
             section->EMProfile->AddDecay(decay);
@@ -366,9 +366,11 @@ TEST_F(InterpolationTest, AutomaticSurfacesPickTheirLevelAtEveryStationOrTheTwoE
     surface.AutoPickLayerTop(2, *section, true);
     surface.interpolate(1, *section, 2);
     EXPECT_EQ(surface.CountNodes(), 31);
-    for (const auto &[station, node] : surface.Nodes)
-        if (node.Deleted == 0)
+    for (const auto &[station, node] : surface.Nodes) {
+        if (node.Deleted == 0) {
             EXPECT_FLOAT_EQ(node.RL, 70) << station;
+        }
+    }
     // A line that could not be read has no stations: every pick leaves the surface empty.
     ModelSection empty;
     surface.AutoPickLayerTop(99, empty, true);
@@ -415,7 +417,8 @@ TEST(SectionLookups, AnAscendingLineAnswersAsTheSameLineListedDescending)
     }
     float east = 0, north = 0;
     ascending.StationPosition(27, east, north);
-    EXPECT_FLOAT_EQ(east, 47); // 7 m along the segment from station 20 (East 40) towards 35 (East 70)
+    // 7 m along the segment from station 20 (East 40, North -13) towards 35 (East 70, North -28).
+    EXPECT_NEAR(east, 40 + 7 * 30 / std::sqrt(30.0 * 30 + 15 * 15), 1e-4);
     EXPECT_FLOAT_EQ(ascending.SurfaceRLAtStation(27), 80); // the nearer of 20 and 35
     float depth = 0;
     int32_t layer = 0;
