@@ -6,6 +6,8 @@
 InterpolationPanel::InterpolationPanel(QWidget *parent) : QFrame(parent)
 {
     setupUi(this);
+    // Not in a layout: the panel takes the room its controls ask for, so no radio item is squeezed.
+    adjustSize();
     // Shown on demand ("View Interpolation Control").
     hide();
     RadioGroupInterpolationFactor->setItemIndex(0);
