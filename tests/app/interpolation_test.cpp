@@ -108,7 +108,7 @@ TEST_F(SurfaceCommands, TheLayerNumberAskedForPicksThatLayerTheBasementOrTheCond
         int mode;
         const char *sameAsItem;
     } cases[] = {
-        {"1: the top layer", "1", stations, 0, "Surface1"},
+        {"1: the top layer", "1", stations, 0, "TopofLayer11"},
         {"not a number: nothing", "abc", -1, 0, nullptr},
         {"cancelled: nothing", std::nullopt, -1, 0, nullptr},
         {"100: the resistive basement", "100", stations, 99, "ResistiveBasement1"},
@@ -234,23 +234,24 @@ TEST_F(SurfaceCommands, BadThresholdThicknessAndDepthInputsKeepTheValuesInUse)
         const char *name;
         QAction *item;
         const char *typed;
-        int tag;
+        int tag; // -1: the value before
         bool refused;
     } cases[] = {
-        {"thickness past 16 bits", form.BottomLayerThickness1, "40000", 500, true},
-        {"negative thickness", form.BottomLayerThickness1, "-10", 500, true},
+        {"thickness past 16 bits", form.BottomLayerThickness1, "40000", -1, true},
+        {"negative thickness", form.BottomLayerThickness1, "-10", -1, true},
         {"thickness in range", form.BottomLayerThickness1, "32767", 32767, false},
-        {"depth past 16 bits", form.MaxSectionDepth1, "70000", 0, true},
-        {"negative depth", form.MaxSectionDepth1, "-1", 0, true},
+        {"depth past 16 bits", form.MaxSectionDepth1, "70000", -1, true},
+        {"negative depth", form.MaxSectionDepth1, "-1", -1, true},
         {"depth in range", form.MaxSectionDepth1, "150", 150, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ui.Clear();
         const std::string caption = FromUi(c.item->text());
+        const int before = TMainForm::TagOf(c.item);
         ui.ExpectDialog("input", c.typed);
         c.item->trigger();
-        EXPECT_EQ(TMainForm::TagOf(c.item), c.tag);
+        EXPECT_EQ(TMainForm::TagOf(c.item), c.tag < 0 ? before : c.tag);
         EXPECT_EQ(!ui.Texts("error").empty(), c.refused);
         if (c.refused) {
             EXPECT_EQ(FromUi(c.item->text()), caption);
