@@ -41,7 +41,7 @@ void TMainForm::ConnectInterpolationCommands()
     AutoLineMenu = InterpretationMenu->addMenu(QStringLiteral("Auto Line"));
     AutoLineMenu->setObjectName(QStringLiteral("AutoLine1"));
     const std::pair<const char *, const char *> picks[] = {
-        {"TopofLayer11", "Top of Layer &1 (surface)"},     {"TopofLayer21", "Top of Layer &2"},
+        {"TopofLayer11", "Top of Layer &1 (surface)"}, {"TopofLayer21", "Top of Layer &2"},
         {"TopofLayer31", "Top of Layer &3"},           {"TopofLayer41", "Top of Layer &4"},
         {"TopofLayer51", "Top of Layer &5"},           {"TopofLayer61", "Top of Layer &6"},
         {"ResistiveBasement1", "&Resistive Basement"}, {"CondTop1", "&Cond Top"}};
@@ -101,7 +101,7 @@ void TMainForm::ConnectInterpolationCommands()
     InterpolateGapsMenu->setProperty("Hint", QStringLiteral("Interpolate Gaps as"));
     auto *gaps = new QActionGroup(this);
     const std::pair<const char *, const char *> gapItems[] = {{"InterpolateGapSettingMenu", "Nothing"},
-                                                              {"Custom1", "Custom"},
+                                                              {"GapCustom1", "Custom"},
                                                               {"Null1", "Null"},
                                                               {"Depth1", "Depth"},
                                                               {"ResistiveBase1", "Resistive Base"}};

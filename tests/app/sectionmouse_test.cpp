@@ -45,6 +45,8 @@ protected:
         CreateApplicationForms({project});
         MainForm->FormShow();
         ASSERT_TRUE(MainForm->Ready);
+        // These edits are checked node by node, without the interpolation that is ticked by default.
+        MainForm->AutoInterpolate1->setChecked(false);
         for (int l : MainForm->View.Lines())
             if (AEMDataSet *set = MainForm->Data->GetDataSet(l); set && set->SectionImage.isNull())
                 set->SectionImage = QImage(800, 300, QImage::Format_RGB32);
