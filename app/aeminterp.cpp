@@ -80,6 +80,7 @@ void TMainForm::ConnectHandlers()
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
     ConnectInterpolationCommands();
+    ConnectViewCommands();
 }
 
 void TMainForm::ConnectPages()
