@@ -3,6 +3,7 @@
 #include "app/aeminterp.h"
 #include "app/settingskeys.h"
 
+#include "app/interpolationpanel.h"
 #include "app/projectscan.h"
 #include "app/sectionediting.h"
 #include "app/splash.h"
@@ -79,6 +80,7 @@ void TMainForm::ConnectHandlers()
     ConnectDisplayCommands();
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
+    ConnectInterpolationCommands();
     ConnectViewCommands();
     ConnectReviewLink();
 }
@@ -114,6 +116,7 @@ void TMainForm::FormCreate()
         mover = std::make_unique<ObjectMover>();
     PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
     PanelMovers[1]->AttachWithHandlers(PanelResRange, false, true);
+    PanelMovers[3]->AttachWithHandlers(PanelInterpolationControl, false, true);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);
     ScreenCursors[23] = QCursor(Qt::ArrowCursor);

@@ -14,13 +14,18 @@
 #include <array>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class AEMData;
+class AEMDataSet;
 class EMDecay;
+class InterpLine;
+class InterpolationPanel;
+class ModelSection;
 class MainSettings;
 class NameValueList;
 class AnnotMap;
@@ -91,6 +96,60 @@ public:
     void MenuExitClick();
     QMenu *SetSurface1 = nullptr;
     std::vector<QAction *> SurfaceItems; // "Interp 1" to "Interp 5", Tags 0 to 4
+
+    // ---- Interpolation and automatic surfaces (aeminterp_interpolation.cpp, aeminterp_alllines.cpp) ----
+    // Reverts and interpolates a valid line's working surface with the menus' step and gap mode;
+    // nothing is saved or drawn.
+    void InterpolateLine(int line);
+    // The gap mode of the ticked "Interpolate Gaps as" item.
+    int8_t GapMode() const;
+    void ShowAutoInterpolateState();
+    // The threshold of the display settings shown in its edit.
+    void ShowResBaseThreshold();
+    // A line read afresh into an object of its own, without its interpretation; empty for an index
+    // outside the line list.
+    std::unique_ptr<AEMDataSet> MakeLineDataSet(int line);
+    // An item of "Auto Line": its Tag is the layer index, 99 the basement, 999 the conductive top.
+    void Surface1Click(int tag);
+    void opofLayer1Click();
+    void Depth2Click();
+    void DecimateNodes1Click();
+    void MenuResistiveBase1Click();
+    void AutoSurfaceAllLines1Click();
+    void AutoRLallLines1Click();
+    void AutoDEPTHAllLines1Click();
+    void MenuCondTopAllLinesClick();
+    void InterpolateAmount1Click(QAction *item);
+    void InterpolateGapSettingMenuClick(QAction *item);
+    void InterpolateNodes1Click();
+    void Reverttooriginal1Click();
+    void FixInterpolatedPoints1Click();
+    void menu_remove_deepPointsClick();
+    void InterpolateAllLines1Click();
+    void RevertAllLines1Click();
+    void FixInterpolatedPointsAllLines1Click();
+    void RemovepointsdeeperthatMaxSectionDepth1Click();
+    void ViewInterpolationControl1Click();
+    void Button2Click();
+    void ButtonInterpolateClick();
+    void ButtonRevertClick();
+    void ButtonFixInterpolationPointsClick();
+    void ButtonRemoveDeeperPointsClick();
+    void CheckBoxAutoInterpolateClick();
+    void RadioGroupInterpolationGapClick();
+    void RadioGroupInterpolationFactorClick();
+    void AutoInterpolate1Click();
+    void EditResBaseThresholdChange();
+    // Enter in the threshold edit.
+    void EditResBaseThresholdKeyDown();
+    InterpolationPanel *PanelInterpolationControl = nullptr;
+    QMenu *AutoLineMenu = nullptr;
+    QMenu *InterpolateMenu = nullptr;
+    QMenu *InterpolateFactorMenu = nullptr;
+    QMenu *InterpolateGapsMenu = nullptr;
+    QAction *AlternateMode1 = nullptr;
+    QAction *ViewInterpolationControl1 = nullptr;
+    std::vector<QAction *> GapItems; // "Nothing", "Custom", "Null", "Depth", "Resistive Base"; Tags 0 to 4
 
     // ---- Editing by mouse (aeminterp_mouse.cpp) ----
     void Clear1Click();
@@ -448,6 +507,24 @@ private:
     void ConnectDisplayCommands();
     void ConnectEditingHandlers();
     void ConnectSurfaceCommands();
+    void ConnectInterpolationCommands();
+    // The displayed lines whose model is loaded, in display order.
+    void ForDisplayedLoadedLines(const std::function<void(AEMDataSet &)> &work, bool progress);
+    // Status panel 12: "Done i of n" and the command's tail.
+    void ShowLineDone(int done, int count, const std::string &tail);
+    // Status panel 12: the grid-surface file while it is shown, else nothing.
+    void ShowGridSurfaceName();
+    // Every line's current-surface file worked on apart from the line (read with the line's model when
+    // needed); a line in memory reads its file again afterwards.
+    void ForEachLineFile(const std::function<void(InterpLine &, ModelSection *)> &work, bool needsModel,
+                         const std::string &tail);
+    // An automatic surface on every line, kept in memory and saved, interpolated in the gap mode; the
+    // displayed lines drawn; the closing message.
+    void AutoSurfaceEveryLine(const std::function<void(InterpLine &, const ModelSection &)> &pick,
+                              int8_t gapMode, const std::string &tail, const std::string &closing);
+    // Every line loaded, kept in memory, its working surface worked on and saved.
+    void ForEachLineKept(const std::function<void(InterpLine &, ModelSection &)> &work,
+                         const std::string &tail, bool progress);
     void ConnectViewCommands();
     // Start or end of profile: the view moved to one end of the displayed lines' data.
     void ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &));

@@ -6,6 +6,7 @@
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
+#include "app/hourglass.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
@@ -41,14 +42,6 @@ std::string BaseFileName(const std::string &name)
 {
     return std::filesystem::path(name).stem().string();
 }
-
-class HourGlass {
-public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass &) = delete;
-    HourGlass &operator=(const HourGlass &) = delete;
-};
 
 bool SplashShown()
 {
@@ -294,8 +287,14 @@ void TMainForm::SaveLine(int line)
 
 void TMainForm::SaveDisplayedLines()
 {
-    for (int line : View.Lines())
+    // With automatic interpolation every save of the displayed lines interpolates them first.
+    const bool interpolate =
+        AutoInterpolate1 && AutoInterpolate1->isChecked() && !Closing && Ready && DataLoaded;
+    for (int line : View.Lines()) {
+        if (interpolate)
+            InterpolateLine(line);
         SaveLine(line);
+    }
 }
 
 void TMainForm::SaveAndRedraw()

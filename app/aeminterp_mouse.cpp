@@ -134,7 +134,8 @@ void TMainForm::ConnectEditingHandlers()
     ShowInterpolatedNodes1 =
         add(m, "ShowInterpolatedNodes1", QStringLiteral("Show Interpolated Nodes"), {}, nullptr);
     AutoInterpolate1 = add(m, "AutoInterpolate1", QStringLiteral("Auto Interpolate"), {}, nullptr);
-    for (QAction *sw : {ShowNode1, ShowInterpolatedNodes1, AutoInterpolate1}) {
+    AutoInterpolate1->setCheckable(true);
+    for (QAction *sw : {ShowNode1, ShowInterpolatedNodes1}) {
         sw->setCheckable(true);
         connect(sw, &QAction::triggered, this, [this] { RedrawView(); });
     }
@@ -194,6 +195,8 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
     if (fx.Pan)
         PanBy(fx.PanDx, fx.PanDy);
     if (fx.RedrawSaving) {
+        if (fx.Interpolate)
+            InterpolateLine(line);
         SaveLine(line);
         RedrawSection(line);
     } else {

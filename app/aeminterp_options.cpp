@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 int TMainForm::TagOf(const QObject *item)
@@ -101,6 +102,13 @@ bool AskTagValue(QAction *item, const std::string &title, const std::string &pro
     const int value = StrToIntDefault(typed, fallback);
     if (value == TMainForm::TagOf(item))
         return false;
+    // The sections hold these in 16 bits, where a larger number would wrap to a negative one.
+    if (value < 0 || value > INT16_MAX) {
+        ShowError(FromUi(item->toolTip()) + " must be a whole number of metres from 0 to 32767, not " +
+                      typed + ".",
+                  title);
+        return false;
+    }
     TMainForm::SetTag(item, value);
     item->setText(item->toolTip() + ToUi(" (" + typed + ")"));
     return true;

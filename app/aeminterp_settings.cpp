@@ -229,6 +229,7 @@ void TMainForm::ApplySettings()
     Globals.GridSurfaceOffset = s.Float("GridSample.Offset");
     Globals.GridDisplayOrder = i16("GridSample.DisplayOrder");
     Globals.ResBaseThreshold = s.Float("ResBase.Threshold");
+    ShowResBaseThreshold();
     Globals.FadeLast = s.Flag("Section.FadeLast");
     Globals.FadeLastLum = i16("Section.FadeLastColorLum");
     Globals.RMSThresholdOn = s.Flag("RMSErrorThreshold.On");

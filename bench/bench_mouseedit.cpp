@@ -1,10 +1,12 @@
-// One mouse edit on the central line with eleven lines displayed, each surface 5,000 nodes: from the
-// button's release (a node dragged a few pixels) to the surface file written and the picture redrawn
-// (budget: under 30 ms). The press and the move before it are not timed; the whole gesture is timed
-// on its own as well. The project comes from the generator built beside the benchmarks.
+// One mouse edit on the central line with eleven lines displayed, each line of 5,000 stations with a
+// user node on every tenth: from the button's release (a node dragged a few pixels) to the surface
+// file written and the picture redrawn (budget: under 30 ms), also with "Auto Interpolate" ticked. The
+// press and the move before it are not timed; the whole gesture is timed on its own as well. The
+// project comes from the generator built beside the benchmarks.
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/linetoolbar.h"
 #include "app/sectionimage.h"
 #include "model/aeminterpdata.h"
 #include "model/interpline.h"
@@ -72,20 +74,21 @@ struct Window {
         for (QAction *item : MainForm->SectCountItems)
             if (item->property("Tag").toInt() == Lines)
                 MainForm->SectCount1Click(item);
-        MainForm->FilesComboBox->setCurrentIndex(Lines / 2);
+        MainForm->ToolBar1->SetCurrentLine(Lines / 2);
         MainForm->FilesComboBoxChange();
-        // Every displayed line gets a first surface of a node at each of its stations.
-        for (int l : MainForm->DisplayedLines) {
+        // Every displayed line gets a first surface of a user node at every tenth station.
+        for (int l : MainForm->View.Lines()) {
             AEMDataSet *d = MainForm->Data->GetDataSet(l);
             if (!d)
                 continue;
-            for (const modelStation &s : d->Section()->Stations)
-                d->Interp->AddNode("", s.Station, s.SurfaceRL - 60, s.East, s.North, 0, 0, 1, 0, 100, 60, 2,
-                                   0);
+            const ModelStations &st = d->Section()->Stations;
+            for (size_t k = 0; k < st.size(); k += 10)
+                d->Interp->AddNode("", st[k].Station, st[k].SurfaceRL - 60, st[k].East, st[k].North, 0, 0, 1,
+                                   0, 100, 60, 2, 0);
             d->Interp->Save();
         }
-        MainForm->RedrawSections(true);
-        line = MainForm->DisplayedLines[MainForm->CentralIndex];
+        MainForm->RedrawView();
+        line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         image = MainForm->SectionImageOf(line);
     }
@@ -95,11 +98,11 @@ struct Window {
         std::error_code ec;
         fs::remove_all(Folder(), ec);
     }
-    // The pixel of a node of the central line.
+    // The pixel of a user node of the central line.
     QPoint NodeAt(int k) const
     {
         const ModelSection &s = *ds->Section();
-        const modelStation &st = s.Stations[static_cast<size_t>(k) % s.Stations.size()];
+        const modelStation &st = s.Stations[static_cast<size_t>(k) * 10 % s.Stations.size()];
         return {s.StationToX(st.Station), static_cast<int>(s.RLToY(st.SurfaceRL - 60))};
     }
     void Press(QPoint p)
@@ -134,7 +137,7 @@ Window &TheWindow()
 void ReportSurface(benchmark::State &state, const Window &w)
 {
     state.counters["nodes"] = w.ds->Interp->CountNodes();
-    state.counters["displayed"] = static_cast<double>(MainForm->DisplayedLines.size());
+    state.counters["displayed"] = static_cast<double>(MainForm->View.Lines().size());
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(w.ds->Interp->FileName));
 }
 
@@ -167,6 +170,26 @@ void BM_WholeGesture(benchmark::State &state)
     ReportSurface(state, w);
 }
 BENCHMARK(BM_WholeGesture)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same release with "Auto Interpolate" ticked: the surface of the released line (a user node every
+// tenth station) is interpolated again before it is saved and drawn.
+void BM_ReleaseWithAutoInterpolate(benchmark::State &state)
+{
+    Window &w = TheWindow();
+    MainForm->AutoInterpolate1->setChecked(true);
+    int k = 300;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QPoint p = w.NodeAt(k += 43);
+        w.Press(p);
+        w.Drag(p + QPoint(0, 3));
+        state.ResumeTiming();
+        w.Release(p + QPoint(0, 3));
+    }
+    ReportSurface(state, w);
+    MainForm->AutoInterpolate1->setChecked(false);
+}
+BENCHMARK(BM_ReleaseWithAutoInterpolate)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

@@ -105,6 +105,20 @@ public:
     // Draws the surface over a section image; returns the number of nodes drawn.
     int Draw(QImage &image, ModelSection &section, bool onlyOriginal, bool grey);
 
+    // Filling from the model (the section's stations and layers; the basement and conductive-top
+    // searches use the display settings' resistive-base threshold).
+    // Adds interpolated nodes on every step-th station between consecutive Original nodes; the gap
+    // mode says what fills a gap: 0 null nodes after an end node, 1 nothing after an end node, 2 the
+    // end node's layer mode, 3 the start node's depth, 4 the resistive basement, 5 the conductive
+    // top; otherwise a straight line. A station without layers gets no node.
+    void interpolate(int32_t step, const ModelSection &section, int8_t mode);
+    // Replaces the surface by Original nodes on the top of the layer at the index (0 the top layer),
+    // the resistive basement (99) or the conductive top (999), at every station or at the two ends.
+    void AutoPickLayerTop(int32_t index, const ModelSection &section, bool twoEnds);
+    // Replaces the surface by end nodes at one RL, or at one depth below the ground.
+    void AutoPickRL(float rl, const ModelSection &section, bool twoEnds);
+    void AutoPickDepth(float depth, const ModelSection &section, bool twoEnds);
+
     dots Nodes;
     uint8_t ShowNodes = 0;
     uint8_t ShowInterpolated = 0;

@@ -170,6 +170,11 @@ void ModelSection::ComputeExtents()
     if (!ClipLocked)
         ResetClipRanges();
     MinRL -= BottomLayerThickness; // so that the bottom half-space shows
+    ascendingCount_ =
+        std::is_sorted(Stations.begin(), Stations.end(),
+                       [](const modelStation &a, const modelStation &b) { return a.Station < b.Station; })
+            ? Stations.size()
+            : 0;
     ExtentsComputed = true;
     if (!StationViewSet) {
         ViewMinStation = MinStation;
@@ -265,7 +270,8 @@ float ModelSection::StationPosition(int32_t station, float &east, float &north) 
     east = north = NullValue;
     if (station < MinStation || station > MaxStation)
         return 0;
-    for (size_t i = 0; i + 1 < Stations.size(); ++i) {
+    const auto [first, end] = PairsAround(station);
+    for (size_t i = first; i < end; ++i) {
         const modelStation &a = Stations[i], &b = Stations[i + 1];
         for (const modelStation *s : {&a, &b})
             if (s->Station == station) {
@@ -341,6 +347,22 @@ const modelStation *ModelSection::StationAtOrAfter(int32_t station) const
     return FindStation(NearestStation(station, false));
 }
 
+std::pair<size_t, size_t> ModelSection::PairsAround(int32_t station) const
+{
+    const size_t n = Stations.size();
+    if (n < 2)
+        return {0, 0};
+    if (ascendingCount_ != n)
+        return {0, n - 1};
+    // Pair i brackets the station only when Stations[i] <= station <= Stations[i + 1].
+    const size_t lower = LowerBound(station);
+    const size_t upper =
+        static_cast<size_t>(std::upper_bound(Stations.begin(), Stations.end(), station,
+                                             [](int32_t v, const modelStation &s) { return v < s.Station; }) -
+                            Stations.begin());
+    return {lower == 0 ? 0 : lower - 1, std::min(upper, n - 1)};
+}
+
 const modelStation *ModelSection::NearerInPair(size_t i, int32_t station) const
 {
     const modelStation &a = Stations[i], &b = Stations[i + 1];
@@ -357,7 +379,8 @@ float ModelSection::SurfaceRLAtStation(int32_t station) const
         return NullValue;
     float rl = NullValue;
     // The last bracketing pair wins: with duplicate station numbers the later pair decides.
-    for (size_t i = 0; i + 1 < Stations.size(); ++i)
+    const auto [first, end] = PairsAround(station);
+    for (size_t i = first; i < end; ++i)
         if (const modelStation *s = NearerInPair(i, station))
             rl = s->SurfaceRL;
     if (Stations.size() == 1 && Stations[0].Station == station)
@@ -484,7 +507,8 @@ float ModelSection::ResistivityAtDepth(int32_t station, float rl, float &depth, 
     if (Stations.size() == 1 && Stations[0].Station == station)
         return below(Stations[0], result) ? result : NullValue;
     // Above the surface at one pair's station: a later pair may still hold the station.
-    for (size_t i = 0; i + 1 < Stations.size(); ++i)
+    const auto [first, end] = PairsAround(station);
+    for (size_t i = first; i < end; ++i)
         if (const modelStation *s = NearerInPair(i, station); s && below(*s, result))
             return result;
     return NullValue;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BarChart;
@@ -298,6 +299,11 @@ private:
     // Of the consecutive pair (i, i + 1), when their numbers bracket the station (either order), the
     // one nearer to it (the first on a tie); none otherwise.
     const modelStation *NearerInPair(size_t i, int32_t station) const;
+    // The consecutive pairs (first, end) that can bracket the station: a few around it when the list
+    // was found ascending by the last ComputeExtents, else all of them. Look-ups along a whole line
+    // then cost a binary search each, not a walk of the line.
+    std::pair<size_t, size_t> PairsAround(int32_t station) const;
+    size_t ascendingCount_ = 0; // the station count when the list was last found ascending
     void ComputeBearing();
     bool EqualiseTable(bool log, float fraction);
     // The starting range each table was last built from (NaN: not built).

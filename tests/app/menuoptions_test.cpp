@@ -29,25 +29,6 @@ namespace {
 
 using MenuOptionsTest = ProjectSettingsTest;
 
-// The interpolation-factor items as the interpolation commands add them.
-void AddCountMenus(TMainForm &form)
-{
-    QMenu *factor = form.menuBar()->addMenu(QStringLiteral("Interpolate Factor"));
-    factor->setObjectName(QStringLiteral("InterpolateFactorMenu"));
-    factor->setProperty("Hint", QStringLiteral("Interpolate Factor"));
-    for (int n : {1, 2, 4, 8, 10, 20}) {
-        QAction *item = factor->addAction(QString::number(n));
-        item->setObjectName(ToUi("InterpolateAmount" + std::to_string(n)));
-        item->setCheckable(true);
-        item->setChecked(n == 1);
-    }
-    auto *group = new RadioGroup(&form);
-    group->setObjectName(QStringLiteral("RadioGroupInterpolationFactor"));
-    group->setItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
-                     QStringLiteral("10"), QStringLiteral("20")});
-    group->setItemIndex(0);
-}
-
 } // namespace
 
 TEST_F(MenuOptionsTest, RangeItemsAndTheSystemHeightTickComeBackWithTheirCaptionsAndAreSavedAgain)
@@ -118,7 +99,6 @@ TEST_F(MenuOptionsTest, CountItemsAreTickedAndCaptionedFromTheStoredCounts)
         WriteIni({{"SectionCount", c.sections}, {"Interpolate.Factor", c.factor}});
         auto owned = Form();
         TMainForm &form = *owned;
-        AddCountMenus(form);
         form.LoadStartupSettings();
         EXPECT_EQ(FromUi(form.findChild<QMenu *>(QStringLiteral("SectionCountMenu"))->title()),
                   c.sectionTitle);

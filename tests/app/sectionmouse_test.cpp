@@ -44,6 +44,9 @@ protected:
         project = CopyDemo();
         StartHeadless(project);
         ASSERT_FALSE(HasFatalFailure());
+        // These edits are checked node by node, without the interpolation that is ticked by default.
+        MainForm->AutoInterpolate1->setChecked(false);
+        MainForm->RedrawView();
         line = MainForm->View.CentralLine();
         ds = MainForm->Data->GetDataSet(line);
         ASSERT_NE(ds, nullptr);

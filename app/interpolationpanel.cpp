@@ -1,0 +1,60 @@
+#include "app/interpolationpanel.h"
+
+#include "app/tagguard.h"
+#include "platform/uitext.h"
+
+InterpolationPanel::InterpolationPanel(QWidget *parent) : QFrame(parent)
+{
+    setupUi(this);
+    // Not in a layout: the panel takes the room its controls ask for, so no radio item is squeezed.
+    adjustSize();
+    // Shown on demand ("View Interpolation Control").
+    hide();
+    RadioGroupInterpolationFactor->setItemIndex(0);
+    RadioGroupInterpolationGap->setItemIndex(1);
+    connect(RadioGroupInterpolationFactor, &RadioGroup::itemIndexChanged, this, [this] {
+        if (!IsGuarded(RadioGroupInterpolationFactor))
+            Q_EMIT FactorChanged();
+    });
+    connect(RadioGroupInterpolationGap, &RadioGroup::itemIndexChanged, this, &InterpolationPanel::GapChanged);
+    connect(CheckBoxAutoInterpolate, &QCheckBox::clicked, this, [this] {
+        if (!IsGuarded(CheckBoxAutoInterpolate))
+            Q_EMIT AutoInterpolateClicked();
+    });
+    connect(EditResBaseThreshold, &QLineEdit::textChanged, this, [this] {
+        if (!IsGuarded(EditResBaseThreshold))
+            Q_EMIT ThresholdChanged();
+    });
+    connect(EditResBaseThreshold, &QLineEdit::returnPressed, this, [this] {
+        Q_EMIT ThresholdEntered();
+        EditResBaseThreshold->selectAll();
+    });
+    connect(ButtonInterpolate, &QPushButton::clicked, this, &InterpolationPanel::InterpolateClicked);
+    connect(ButtonRevert, &QPushButton::clicked, this, &InterpolationPanel::RevertClicked);
+    connect(ButtonFixInterpolationPoints, &QPushButton::clicked, this, &InterpolationPanel::FixClicked);
+    connect(ButtonRemoveDeeperPoints, &QPushButton::clicked, this, &InterpolationPanel::RemoveDeeperClicked);
+    connect(Button2, &QPushButton::clicked, this, &InterpolationPanel::Accepted);
+}
+
+void InterpolationPanel::ShowFactor(int factor)
+{
+    Guarded(RadioGroupInterpolationFactor, 1, [&] {
+        RadioGroupInterpolationFactor->setItemIndex(
+            static_cast<int>(RadioGroupInterpolationFactor->items().indexOf(QString::number(factor))));
+    });
+}
+
+void InterpolationPanel::ChooseGap(int index)
+{
+    Guarded(RadioGroupInterpolationGap, 1, [&] { RadioGroupInterpolationGap->setItemIndex(index); });
+}
+
+void InterpolationPanel::ShowAutoInterpolate(bool on)
+{
+    Guarded(CheckBoxAutoInterpolate, 1, [&] { CheckBoxAutoInterpolate->setChecked(on); });
+}
+
+void InterpolationPanel::ShowThreshold(const std::string &text)
+{
+    Guarded(EditResBaseThreshold, 1, [&] { EditResBaseThreshold->setText(ToUi(text)); });
+}
