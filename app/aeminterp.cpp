@@ -78,6 +78,7 @@ void TMainForm::ConnectHandlers()
     ConnectDisplayCommands();
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
+    ConnectDrilling();
 }
 
 void TMainForm::ConnectPages()
@@ -111,6 +112,7 @@ void TMainForm::FormCreate()
         mover = std::make_unique<ObjectMover>();
     PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
     PanelMovers[1]->AttachWithHandlers(PanelResRange, false, true);
+    PanelMovers[2]->AttachWithHandlers(PanelDHControl, false, true);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);
     ScreenCursors[23] = QCursor(Qt::ArrowCursor);

@@ -288,6 +288,28 @@ public:
     // The CDI record shown on the page without running the edits' change handlers.
     void ShowCDIOptions();
 
+    // ---- Drill holes (aeminterp_drilling.cpp) ----
+    // The drill-hole controls into the options; the holes are read when none are loaded.
+    void ReadDrillHoleControls();
+    // The options into the controls, reporting no change.
+    void ShowDrillHoleSettings();
+    void ButtonUpdateDHLog_DataClick();
+    void OpenLogInTableViewer(const std::string &fileName);
+    void StartHoleHintTimer();
+    void Timer2Timer();
+    void ButtonSelectCollarFileClick();
+    void ButtonSetDHLogFolderClick();
+    void Button9Click();
+    void ListBoxDHLogsDblClick(const std::string &name);
+    void ButtonListLogsClick();
+    void DHControl1Click();
+    void LabelDHLogInfoMouseUp(Qt::MouseButton button);
+    // The log label from the four log texts of the last drawing.
+    void ShowHoleLogLabel();
+    // While the settings panel shows, a press near a hole with a log opens the log; true when it did.
+    bool OpenLogNear(int32_t east, int32_t north);
+    QTimer *Timer2 = nullptr; // the hole hint
+
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
     // The options of the main window as settings texts; those without a control yet live only here.
@@ -355,6 +377,9 @@ private:
     void ConnectDisplayCommands();
     void ConnectEditingHandlers();
     void ConnectSurfaceCommands();
+    void ConnectDrilling();
+    void LoadDrillHoles();
+    std::string lastHoleProblem_;
     std::string SurfaceDescriptionPath() const;
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();

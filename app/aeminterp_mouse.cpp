@@ -236,6 +236,8 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
         Editing().LastMouse = {x, y};
         return;
     }
+    if (button == SectionButton::Middle && OpenLogNear(CursorEast, CursorNorth))
+        return;
     ApplyEdit(line, Editing().Press(line, EditTarget(line), button, keys, x, y));
 }
 
@@ -255,6 +257,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
+    StartHoleHintTimer();
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
     StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     ApplyEdit(line, Editing().Move(EditTarget(line), keys, x, y));

@@ -5,12 +5,14 @@
 #include "platform/uitext.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 
 LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
 {
     setupUi(this);
     connect(FilesComboBox, &QComboBox::activated, this, &LineToolBar::LineChosen);
     FilesComboBox->installEventFilter(this);
+    LabelDHLogInfo->installEventFilter(this);
     connect(EditInterpLayerDesc, &QLineEdit::textEdited, this, &LineToolBar::DescriptionEdited);
 }
 
@@ -33,6 +35,10 @@ bool LineToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FilesComboBox && event->type() == QEvent::KeyPress)
         FilesComboBoxKeyDown();
+    if (watched == LabelDHLogInfo && event->type() == QEvent::MouseButtonDblClick)
+        Q_EMIT LogLabelDoubleClicked();
+    if (watched == LabelDHLogInfo && event->type() == QEvent::MouseButtonRelease)
+        Q_EMIT LogLabelReleased(static_cast<QMouseEvent *>(event)->button());
     return QFrame::eventFilter(watched, event);
 }
 
