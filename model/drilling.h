@@ -105,9 +105,12 @@ private:
     struct Chunk {
         size_t first, last; // stations [first, last]
         float minEast, maxEast, minNorth, maxNorth;
+        // The box widened by reach holds the position.
+        bool Reaches(float east, float north, double reach) const;
     };
     const ModelSection &section_;
     std::vector<Chunk> chunks_;
+    Chunk whole_{0, 0, 1e30f, -1e30f, 1e30f, -1e30f}; // the box of the whole line
 };
 
 // The hole's name as drawn above it, with its distance and side off the line when the options ask.

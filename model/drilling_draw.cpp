@@ -80,22 +80,32 @@ LinePlacer::LinePlacer(const ModelSection &section) : section_(section)
             c.maxNorth = std::max(c.maxNorth, s[i].North);
         }
         chunks_.push_back(c);
+        whole_.minEast = std::min(whole_.minEast, c.minEast);
+        whole_.maxEast = std::max(whole_.maxEast, c.maxEast);
+        whole_.minNorth = std::min(whole_.minNorth, c.minNorth);
+        whole_.maxNorth = std::max(whole_.maxNorth, c.maxNorth);
         if (last + 1 == s.size())
             break;
     }
 }
 
+bool LinePlacer::Chunk::Reaches(float east, float north, double reach) const
+{
+    return east >= minEast - reach && east <= maxEast + reach && north >= minNorth - reach &&
+           north <= maxNorth + reach;
+}
+
 bool LinePlacer::Place(float east, float north, float radius, HolePlacement &place) const
 {
-    if (!(radius >= 0) || chunks_.empty())
+    // Most holes of a survey lie far from any one line.
+    if (!(radius >= 0) || chunks_.empty() || !whole_.Reaches(east, north, radius))
         return false;
     const ModelStations &s = section_.Stations;
     double best = static_cast<double>(radius) * radius;
+    double reach = radius;
     bool found = false;
     for (const Chunk &c : chunks_) {
-        const double reach = std::sqrt(best);
-        if (east < c.minEast - reach || east > c.maxEast + reach || north < c.minNorth - reach ||
-            north > c.maxNorth + reach)
+        if (!c.Reaches(east, north, reach))
             continue;
         // The segments of the box, or its lone station when the line has only one.
         const size_t end = c.last > c.first ? c.last : c.first + 1;
@@ -107,6 +117,7 @@ bool LinePlacer::Place(float east, float north, float radius, HolePlacement &pla
             // The radius itself counts as near; of equal places the first along the line wins.
             if (d < best || (!found && d <= best)) {
                 best = d;
+                reach = std::sqrt(best);
                 found = true;
                 place.Station = StationAt(a, b, t);
                 place.LineEast = static_cast<float>(a.East + t * (static_cast<double>(b.East) - a.East));

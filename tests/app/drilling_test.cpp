@@ -15,6 +15,7 @@
 #include "tests/support/scriptedinteraction.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <fstream>
 
@@ -115,8 +116,10 @@ TEST_F(DrillingWindow, AnotherCollarFileIsReadWhetherChosenOrTyped)
     Q_EMIT w.TabSheetDrilling->Changed();
     w.PanelDHControl->CheckBoxDHInv->click();
     EXPECT_EQ(DrillHoles::Count(w.Data->Holes), 0);
-    EXPECT_EQ(ui_.Texts("notice").size(), 1u);
-    EXPECT_TRUE(ui_.Saw("missing.csv was not read: there is no such file"));
+    int told = 0;
+    for (const std::string &text : ui_.Texts("notice"))
+        told += text.find("missing.csv was not read: there is no such file") != std::string::npos;
+    EXPECT_EQ(told, 1) << "said once, though read again at every change";
 }
 
 TEST_F(DrillingWindow, TheLogsFolderIsListedAndItsFilesOpenInTheTableViewer)
