@@ -225,6 +225,9 @@ int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &
                     continue;
                 const int y1 = TruncSaturated<int>(yAt(d1));
                 const int y2 = TruncSaturated<int>(yAt(d2) + 1.0f);
+                // Samples closer than a pixel row cover no pixel: no colour to look up.
+                if (y2 <= y1 || y2 <= 0 || y1 >= canvas.Height())
+                    continue;
                 const float shown = o.Log10 ? static_cast<float>(SafeLog10(v)) : v;
                 canvas.FillSolid(x - 8, y1, x + 8, y2, colours.ColourForValue(shown, o.Invert));
             }
