@@ -79,6 +79,7 @@ void TMainForm::ConnectHandlers()
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
     ConnectDrilling();
+    ConnectViewCommands();
 }
 
 void TMainForm::ConnectPages()

@@ -5,6 +5,7 @@
 
 #include "app/sectionview.h"
 #include "app/statusbarpanels.h"
+#include "core/geomutils.h"
 #include "ui_aeminterp.h"
 
 #include <QCursor>
@@ -24,10 +25,15 @@ class NameValueList;
 class AnnotMap;
 class ObjectMover;
 class SectionImage;
+class ModelSection;
+struct ViewLimits;
+struct ProfileExtents;
 class QAction;
 class QMenu;
 class QCursor;
 class QTimer;
+class QKeyEvent;
+class QWheelEvent;
 class SectionEditor;
 struct EditEffects;
 struct EditLine;
@@ -191,7 +197,8 @@ public:
     void SectionCountDOWN1Click();
     void ReverseSectionOrder1Click();
     // Vertical exaggeration: the item's value is its "Hint" property.
-    void ApplyVEMenuItem(QAction *item, bool ask);
+    // False when a typed value was refused; the view is then unchanged.
+    bool ApplyVEMenuItem(QAction *item, bool ask);
     void SyncVEMenu(bool apply);
     void VE1Click(QAction *item);
 
@@ -309,6 +316,66 @@ public:
     // While the settings panel shows, a press near a hole with a log opens the log; true when it did.
     bool OpenLogNear(int32_t east, int32_t north);
     QTimer *Timer2 = nullptr; // the hole hint
+    // ---- View navigation (aeminterp_view.cpp) ----
+    // Zoom about the centre by the sender's Tag: 0 or more in, negative out; no sender, no zoom.
+    void ToolButtonZoomInClick(const QObject *sender);
+    void ToolButtonPointClick();
+    void ToolButtonPanClick();
+    void ToolButtonRubClick();
+    // 0 releases, 1 presses, 2 toggles the mode's button; exactly one stays down.
+    void SetPointMode(int mode);
+    void SetPanMode(int mode);
+    void SetRubberBandMode(int mode);
+    void UpdateSectionCursors();
+    // The tool buttons as the section editor's mode is now.
+    void ShowToolMode();
+    void MenuFitWidthClick();
+    void ToolButton3Click();
+    void ToolButton5Click();
+    void ToolButtonTopOfProfileClick();
+    void PageLeftMenuClick();
+    void PageRightMenuClick();
+    // A scale item: its Tag is the scale's denominator.
+    void MenuScaleClick(QAction *item);
+    // The view at map scale 1:denominator; a denominator below 1 is refused with a message.
+    void SetHorizontalScale(int denominator);
+    void XScaleImageDblClick();
+    void YScaleImageDblClick();
+    void NavigationWindow1Click();
+    void ButtonGotoMinRLLineClick();
+    void ButtonGotoMaxRLLineClick();
+    void MenuUseAlternateHotKeysClick();
+    void MenuOpenExplorerWindowClick();
+    // The keys the window sees itself (F1-F5 when no item holds them, Up, Down, Esc).
+    void FormKeyDown(QKeyEvent *event);
+    void FormMouseWheel(QWheelEvent *event);
+    void EscapeKey();
+    // The keyboard help into the help page's grid, once.
+    void FillShortcutHelp();
+    void StringGridHelpClick();
+    void ButtonPrintHelpClick();
+    QAction *ToolButtonZoomIn = nullptr;
+    QAction *ToolButtonZoomOut = nullptr;
+    QAction *ToolButtonPoint = nullptr;
+    QAction *ToolButtonPan = nullptr;
+    QAction *ToolButtonRub = nullptr;
+    QAction *MenuFitWidth = nullptr;
+    QAction *ToolButton3 = nullptr;
+    QAction *ToolButton5 = nullptr;
+    QAction *ToolButtonTopOfProfile = nullptr;
+    QAction *PageLeftMenu = nullptr;
+    QAction *PageRightMenu = nullptr;
+    QAction *ToolButtonMinRL = nullptr;
+    QAction *ToolButtonMaxRL = nullptr;
+    QAction *NavigationWindow1 = nullptr;
+    QAction *MenuUseAlternateHotKeys = nullptr;
+    QAction *MenuOpenExplorerWindow = nullptr;
+    QMenu *PopupMenuScale = nullptr;
+    std::vector<QAction *> ScaleItems;
+    // Ranges of the plan map's collected data by key; 2 holds the RL with the lines of its ends as labels.
+    std::map<int32_t, MinMax> PlanExtents;
+    // Set whenever the view window moves; the multi-profile review reads and clears it.
+    bool ViewChanged = false;
 
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
@@ -369,6 +436,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -380,6 +449,9 @@ private:
     void ConnectDrilling();
     void LoadDrillHoles();
     std::string lastHoleProblem_;
+    void ConnectViewCommands();
+    // Start or end of profile: the view moved to one end of the displayed lines' data.
+    void ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &));
     std::string SurfaceDescriptionPath() const;
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();

@@ -2,6 +2,7 @@
 // by the data model; this file decides when.
 
 #include "app/aeminterp.h"
+#include "app/viewnavigation.h"
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
@@ -175,6 +176,7 @@ void TMainForm::LayoutSectionImages()
         AEMHistogramForm->HideAllCharts();
     for (int position = 0; position < View.Positions(); ++position)
         LayoutSectionImage(position);
+    UpdateSectionCursors();
 }
 
 void TMainForm::LayoutSectionImage(int position)
@@ -385,6 +387,7 @@ void TMainForm::RefreshView(bool draw)
     View.Refresh(*Data, ds->SectionImage.width(), ds->SectionImage.height());
     if (draw && DrawAfterStart)
         RedrawView();
+    ViewChanged = true;
 }
 
 void TMainForm::MarkAllSectionsForRedraw()
@@ -491,15 +494,21 @@ void TMainForm::AllSectionHistograms1Click()
 
 // ---- Vertical exaggeration ----
 
-void TMainForm::ApplyVEMenuItem(QAction *item, bool ask)
+bool TMainForm::ApplyVEMenuItem(QAction *item, bool ask)
 {
     if (item == Custom1 && ask) {
         std::string text = FloatToStrWidth(View.VerticalExaggeration, 0, 1);
-        Custom1->setProperty("Hint", ToUi(text));
         if (UserInteraction().InputText("Enter Vertical Exaggeration", "VE:", text)) {
-            const float value = StrToFloatDefault(text, 1.0f);
-            if (value != View.VerticalExaggeration)
-                Custom1->setProperty("Hint", ToUi(FloatToStrWidth(value, 0, 1)));
+            // A section turned upside down or flattened helps nobody: the view stays as it was.
+            const std::optional<float> value = ParseExaggeration(text);
+            if (!value) {
+                ShowError("The vertical exaggeration must be a number above 0, not \"" + text + "\".",
+                          "Vertical Exaggeration");
+                return false;
+            }
+            Custom1->setProperty("Hint", ToUi(FloatToStrWidth(*value, 0, 1)));
+        } else {
+            Custom1->setProperty("Hint", ToUi(FloatToStrWidth(View.VerticalExaggeration, 0, 1)));
         }
     }
     const std::string hint = FromUi(item->property("Hint").toString());
@@ -508,6 +517,7 @@ void TMainForm::ApplyVEMenuItem(QAction *item, bool ask)
     // A section turned upside down helps nobody: zero or less is taken as 1.
     View.VerticalExaggeration = SectionView::ValidExaggeration(StrToFloatDefault(hint, 1.0f));
     SyncVEMenu(false);
+    return true;
 }
 
 void TMainForm::SyncVEMenu(bool apply)
@@ -534,7 +544,8 @@ void TMainForm::SyncVEMenu(bool apply)
 
 void TMainForm::VE1Click(QAction *item)
 {
-    ApplyVEMenuItem(item, true);
+    if (!ApplyVEMenuItem(item, true))
+        return;
     MarkAllSectionsForRedraw();
     RefreshView(true);
 }

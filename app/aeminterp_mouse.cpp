@@ -199,6 +199,8 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
     } else {
         ShowSectionPicture(line);
     }
+    // A press may have switched the tool (right button pans, Alt erases).
+    ShowToolMode();
 }
 
 void TMainForm::ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button,
@@ -278,21 +280,6 @@ void TMainForm::SectionDblClick(int line)
         return;
     }
     ApplyEdit(line, Editing().DoubleClick(EditTarget(line)));
-}
-
-void TMainForm::PanBy(int dx, int dy)
-{
-    const int central = View.CentralLine();
-    const AEMDataSet *ds = Data->GetDataSet(central);
-    if (!ds || (dx == 0 && dy == 0))
-        return;
-    const ModelSection &s = *ds->Section();
-    // The picture follows the mouse: a drag to the right shows stations further left.
-    const float stations = static_cast<float>(s.XToStation(0) - s.XToStation(dx));
-    const float rl = s.YToRL(0) - s.YToRL(dy);
-    SectionView::Pan(*Data, stations, rl);
-    MarkAllSectionsForRedraw();
-    RedrawView();
 }
 
 // ---- Node commands ----

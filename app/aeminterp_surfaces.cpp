@@ -30,7 +30,7 @@ void TMainForm::ConnectSurfaceCommands()
     SetSurface1->setObjectName(QStringLiteral("SetSurface1"));
     for (int s = 0; s < SurfaceSelectPanel::SurfaceCount; ++s) {
         QAction *item = SetSurface1->addAction(QStringLiteral("Interp %1").arg(s + 1));
-        item->setObjectName(QStringLiteral("Surface%11").arg(s + 1));
+        item->setObjectName(QStringLiteral("Surface%1").arg(s + 1) + QLatin1Char('1'));
         item->setProperty("Tag", s);
         item->setCheckable(true);
         item->setShortcut(QKeySequence(static_cast<int>(Qt::Key_F1) + s));

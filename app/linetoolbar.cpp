@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QToolButton>
 
 LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
 {
@@ -96,4 +97,16 @@ void LineToolBar::SetLineTotal(int lines)
 std::string LineToolBar::SurfaceDescription() const
 {
     return FromUi(EditInterpLayerDesc->text());
+}
+
+void LineToolBar::AddTools(const std::vector<QAction *> &tools)
+{
+    // Before the spacer that keeps the controls to the left.
+    int at = toolBarLayout->count() - 1;
+    for (QAction *tool : tools) {
+        auto *button = new QToolButton(this);
+        button->setDefaultAction(tool);
+        button->setAutoRaise(true);
+        toolBarLayout->insertWidget(at++, button);
+    }
 }

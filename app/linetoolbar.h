@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 
 // A surface label: the surface's name in its colour on a background that sets it off.
@@ -38,6 +39,8 @@ public:
     // The current surface's name in its colour, and its description, without reporting an edit.
     void ShowSurface(const std::string &name, uint32_t colour, const std::string &description);
     std::string SurfaceDescription() const;
+    // Tool buttons for the window's view commands, after the line list's controls.
+    void AddTools(const std::vector<QAction *> &tools);
 
 Q_SIGNALS:
     // The user chose a line in the list.

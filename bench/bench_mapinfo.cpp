@@ -4,8 +4,9 @@
 //   bench_mapinfo --read FILE.tab     the table into a layer with one row per vertex; prints the time
 //                                     and the memory the layer holds per vertex
 //   bench_mapinfo --points CSV OUT    the CSV's points as a font-point table
-//   bench_mapinfo --draw FILE.tab     the table read, then drawn into 1600 x 1000 pixels; prints the
-//                                     fastest and the middle of eleven redraws
+//   bench_mapinfo --draw FILE.tab [N] the table read, then drawn N times (11 unless given) into
+//                                     1600 x 1000 pixels; prints the fastest and the middle redraw. With
+//                                     N = 1 the process does what gdal_rasterize does: read and draw once
 
 #include "tables/mapinfotab.h"
 
@@ -114,20 +115,22 @@ int Points(const std::string &csvFile, const std::string &out)
     return ok ? 0 : 1;
 }
 
-int Draw(const std::string &file)
+int Draw(const std::string &file, int redraws)
 {
+    const auto start = Clock::now();
     TabGrid layer(file, true, false, false, false, false, false);
+    const double read = Seconds(start);
     QImage image(1600, 1000, QImage::Format_RGB32);
     std::vector<double> times;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < std::max(redraws, 1); ++i) {
         const auto start = Clock::now();
         if (!layer.DrawTab(&image))
             return 1;
         times.push_back(Seconds(start) * 1000);
     }
     std::sort(times.begin(), times.end());
-    std::printf("redraw of %d vertices into 1600 x 1000: fastest %.1f ms, middle %.1f ms\n",
-                layer.RowCount - 1, times.front(), times[times.size() / 2]);
+    std::printf("read in %.1f ms; redraw of %d vertices into 1600 x 1000: fastest %.1f ms, middle %.1f ms\n",
+                read * 1000, layer.RowCount - 1, times.front(), times[times.size() / 2]);
     return 0;
 }
 
@@ -143,12 +146,12 @@ int main(int argc, char **argv)
         return Make(argv[2]);
     if (mode == "--read" && argc == 3)
         return Read(argv[2]);
-    if (mode == "--draw" && argc == 3)
-        return Draw(argv[2]);
+    if (mode == "--draw" && (argc == 3 || argc == 4))
+        return Draw(argv[2], argc == 4 ? std::atoi(argv[3]) : 11);
     if (mode == "--points" && argc == 4)
         return Points(argv[2], argv[3]);
     std::fprintf(
         stderr,
-        "usage: bench_mapinfo --make DIR | --read FILE.tab | --points CSV OUT.tab | --draw FILE.tab\n");
+        "usage: bench_mapinfo --make DIR | --read FILE.tab | --points CSV OUT.tab | --draw FILE.tab [N]\n");
     return 2;
 }

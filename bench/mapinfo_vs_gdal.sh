@@ -2,7 +2,8 @@
 # MapInfo tables beside GDAL's tools, as whole processes in one run: reading a table of 1,000,000
 # polyline vertices into a layer (one row per vertex) against `ogrinfo -al -q`, and writing 1,000,000
 # font points from a CSV against `ogr2ogr -f "MapInfo File"` from the same CSV, and drawing the
-# 1,000,000-vertex table into 1600 x 1000 pixels against `gdal_rasterize -ts 1600 1000`. The first hyperfine
+# 1,000,000-vertex table into 1600 x 1000 pixels against `gdal_rasterize -ts 1600 1000` (each process
+# reads the table and draws it once; the redraw alone is timed inside ours). The first hyperfine
 # line of each pair is our program, the second GDAL's. Also prints the layer's memory per vertex.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,5 +26,5 @@ hyperfine --warmup 1 --runs 5 \
      -oo AUTODETECT_TYPE=YES -oo AUTODETECT_WIDTH=YES -select Name $data/gdal.tab $data/points.csv"
 "$bench" --draw "$data/lines.tab"
 hyperfine -N --warmup 1 --runs 5 --prepare "rm -f $data/lines.tif" \
-  "$bench --draw $data/lines.tab" \
+  "$bench --draw $data/lines.tab 1" \
   "gdal_rasterize -q -burn 255 -ot Byte -ts 1600 1000 $data/lines.tab $data/lines.tif"

@@ -83,8 +83,15 @@ void RunInOrder(size_t jobs, size_t threads, const std::function<void(size_t job
             committed.notify_all();
         }
     };
+    RunOnThreads(threads, run);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void RunOnThreads(size_t threads, const std::function<void(size_t worker)> &run)
+{
     std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
+    pool.reserve(threads > 1 ? threads - 1 : 0);
     for (size_t worker = 1; worker < threads; ++worker) {
         try {
             pool.emplace_back(run, worker);
@@ -95,6 +102,4 @@ void RunInOrder(size_t jobs, size_t threads, const std::function<void(size_t job
     run(0);
     for (std::thread &thread : pool)
         thread.join();
-    if (error)
-        std::rethrow_exception(error);
 }

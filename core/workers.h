@@ -11,6 +11,10 @@ size_t WorkerThreads();
 // thread with all of them.
 void SetWorkerThreadLimit(size_t count);
 
+// Calls run(worker) on up to threads threads at once, the calling thread being worker 0, and returns
+// when every call has returned. run must not throw.
+void RunOnThreads(size_t threads, const std::function<void(size_t worker)> &run);
+
 // Calls work(job, worker) for the jobs 0 to jobs - 1 on up to threads threads, and commit(job, worker)
 // after each job's work, one job at a time and in the order of the jobs, so that commit may append
 // results where one thread would have put them. worker (0 to threads - 1) names the thread, so that

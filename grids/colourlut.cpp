@@ -159,13 +159,7 @@ TColor COLOURS::ColourForValue(float value, bool reversed) const
 {
     if (Valid != 1)
         return 0;
-    const float d = value - Min;
-    float t = static_cast<float>(d / Range * 255.0);
-    if (t < 0)
-        t = 0;
-    if (t > 255)
-        t = 255;
-    int32_t i = TruncSaturated(t);
+    int32_t i = EntryForValue(value);
     if (reversed)
         i = 255 - i;
     return GetColour(i);

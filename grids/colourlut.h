@@ -2,6 +2,7 @@
 // Colour look-up tables: a table of colours and a value range turn a data value into a display colour.
 // Five built-in tables of 256 entries, or the rows of a colour-table file (".lut").
 
+#include "core/inlines.h"
 #include "grids/barchart.h"
 
 #include <cstdint>
@@ -27,6 +28,15 @@ public:
     // Returns the new Valid: false when min equals max.
     bool SetRange(float min, float max);
     TColor ColourForValue(float value, bool reversed) const;
+    // The entry ColourForValue takes (not reversed), 0 to 255; only while Valid.
+    int32_t EntryForValue(float value) const
+    {
+        const float d = value - Min;
+        float t = static_cast<float>(d / Range * 255.0);
+        t = t < 0 ? 0 : t;
+        t = t > 255 ? 255 : t;
+        return TruncSaturated(t);
+    }
     // Not clamped: values outside the range give indices below 0 or above 255.
     int32_t IndexForValue(float value) const;
     TColor EndColour(bool high, bool reversed) const;

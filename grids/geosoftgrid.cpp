@@ -323,6 +323,7 @@ GeosoftHeader DecodeGeosoftHeader(const uint8_t *b)
     std::memcpy(h.spare.data(), b + 52, h.spare.size());
     h.zmin = LoadAt<float>(b, 160);
     h.zmax = LoadAt<float>(b, 164);
+    std::memcpy(h.user.data(), b + 188, h.user.size());
     return h;
 }
 
@@ -399,4 +400,5 @@ void EncodeGeosoftHeader(const GeosoftHeader &h, uint8_t *b)
     Put<double>(b, 68, 1.0); // ZMULT
     Put<float>(b, 160, h.zmin);
     Put<float>(b, 164, h.zmax);
+    std::memcpy(b + 188, h.user.data(), h.user.size());
 }

@@ -16,6 +16,7 @@ struct GeosoftHeader {
     double de = 0, dv = 0, x0 = 0, y0 = 0, rotation = 0, zbase = 0, zmult = 1;
     std::array<uint8_t, 108> spare{}; // bytes 52-159: rotation, scaling, labels and projection codes
     float zmin = 0, zmax = 0;
+    std::array<uint8_t, 324> user{}; // bytes 188-511: free for the user, kept as they are
 
     int ElementBytes() const { return elementSize > 1024 ? elementSize - 1024 : elementSize; }
     bool Compressed() const { return elementSize > 1024; }
@@ -29,7 +30,7 @@ struct GeosoftHeader {
 
 constexpr int GeosoftHeaderBytes = 512;
 
-// The fields of the first 168 header bytes, as stored.
+// The header fields and its user area, as stored.
 GeosoftHeader DecodeGeosoftHeader(const uint8_t *bytes);
 // Empty when a file of fileSize bytes with this header can be read; else what it holds that is not read
 // or what does not fit, in words for the user. Nothing is allocated.

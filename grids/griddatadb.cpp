@@ -2,6 +2,8 @@
 
 #include "core/largepages.h"
 #include "core/myutils_convert.h"
+#include "core/workers.h"
+#include "grids/gridpainting.h"
 #include "platform/interaction.h"
 
 #include <QPainter>
@@ -72,6 +74,8 @@ void GridDataDB::CopyFrom(const GridDataDB &other)
     GreyScale = other.GreyScale;
     NoDataValue = other.NoDataValue;
     Outside = other.Outside;
+    ProgressBar = other.ProgressBar;
+    DisplayLimit = other.DisplayLimit;
     Histogram = other.Histogram;
     CopyExtents(other.GridMinEast, other.GridMaxEast, other.GridMinNorth, other.GridMaxNorth,
                 other.ImageMinEast, other.ImageMaxEast, other.ImageMinNorth, other.ImageMaxNorth);
@@ -151,6 +155,9 @@ bool GridDataDB::SameDimensions(const GridDataDB &a, const GridDataDB &b)
 bool GridDataDB::AllocateCells(bool prepare)
 {
     const int64_t count = CellCount();
+    // A buffer of the same size serves again: its pages are made already.
+    if (count > 0 && Cells && Cells.get_deleter().bytes == static_cast<size_t>(count) * sizeof(float))
+        return true;
     Cells.reset();
     if (count <= 0)
         return false;
@@ -172,18 +179,26 @@ void GridDataDB::ComputeMinMax()
     if (Loaded == 0)
         return;
     if (CalcRangeValid == 0) {
-        float lo = 1e32f, hi = -1e32f;
-        const float *c = Cells.get();
-        const int64_t n = CellCount();
-        for (int64_t i = 0; i < n; ++i) {
-            const float v = c[i];
-            if (!IsValid(v))
-                continue;
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-        }
-        CalcMinVal = lo;
-        CalcMaxVal = hi;
+        std::vector<float> lo(WorkerThreads(), 1e32f), hi(WorkerThreads(), -1e32f);
+        ForAllRows(
+            *this,
+            [&](int first, int end, size_t worker) {
+                float l = lo[worker], h = hi[worker];
+                const float *c = Cells.get() + static_cast<size_t>(first) * cellsPerLine;
+                const float *stop = Cells.get() + static_cast<size_t>(end) * cellsPerLine;
+                for (; c != stop; ++c) {
+                    const float v = *c;
+                    if (!IsValid(v))
+                        continue;
+                    l = v < l ? v : l;
+                    h = v > h ? v : h;
+                }
+                lo[worker] = l;
+                hi[worker] = h;
+            },
+            false);
+        CalcMinVal = *std::min_element(lo.begin(), lo.end());
+        CalcMaxVal = *std::max_element(hi.begin(), hi.end());
         CalcRangeValid = 1;
     }
     DisplayMin = CalcMinVal;

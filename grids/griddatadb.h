@@ -8,9 +8,11 @@
 #include "core/myutils_files.h"
 #include "grids/colourlut.h"
 #include "grids/gridhistogram.h"
+#include "platform/progress.h"
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -50,8 +52,9 @@ public:
     static bool SameCellSize(const GridDataDB &a, const GridDataDB &b);
     static bool SameDimensions(const GridDataDB &a, const GridDataDB &b);
     const QImage &GetImage() const { return SavedImage; }
-    // A cell buffer for the header's size (cells not set); a failed allocation is reported and the
-    // grid keeps no cells. Its pages are made at once unless the caller fills them on all cores.
+    // A cell buffer for the header's size (cells not set; one of that size already held is kept); a
+    // failed allocation is reported and the grid keeps no cells. Its pages are made at once unless the
+    // caller fills them on all cores.
     bool AllocateCells(bool prepare = true);
     bool IsValid(float v) const { return v > -1e32f && v != NoDataValue; }
 
@@ -74,6 +77,45 @@ public:
     // Always a plain Geosoft grid of 4-byte floats, rows from the south, that other software reads.
     bool WriteGrd(std::string name, bool ask, bool forced);
     bool WriteXyz(std::string name);
+
+    // Drawing. OpenAndRender reads the grid when needed, settles its colouring and range and draws it;
+    // the picture is null without a file name. RenderImage draws the cells into Image, one block of
+    // Zoom x Zoom pixels per cell, or at most DisplayLimit pixels when the grid is larger than that.
+    QImage OpenAndRender();
+    void RenderImage(bool inverted);
+    // Counts the valid cells into the histogram's counts and sets the colours' range; draws nothing.
+    void ComputeHistogram(bool inverted, bool useHistogramRange);
+    // Red, green and blue from this grid and two more of the same dimensions; a null picture (and a
+    // message) when they differ.
+    QImage TernaryImage(const GridDataDB &g2, const GridDataDB &g3);
+    // The colour table the options choose (a table file, or the rainbow or grey table), loaded.
+    void ChooseColourTable(bool inverted);
+    // The size of the picture RenderImage draws.
+    QSize RenderSize() const;
+
+    // The equalisation map of the histogram from a sample of the cells (percent cut off each end).
+    void EqualiseHistogram(float percent);
+    // Shaded relief for a sun in one of eight directions, written beside the grid as "<name>.SunAngle"
+    // and read back as SunCompanion. False when the companion already fits or nothing was written.
+    bool MakeSunAngleGrid(int azimuth, int inclination);
+    // The azimuth a request snaps to, and the kernel rows used for it.
+    static int SnapSunAzimuth(int azimuth, std::array<std::array<int, 3>, 3> *kernel = nullptr);
+    std::string SunAngleFileName() const;
+    // The sun a ".SunAngle" grid was made for, kept in the header's user area.
+    float SunAzimuth() const;
+    float SunInclination() const;
+
+    // Georeferenced pictures and histogram output. The registrations describe the saved picture's own
+    // pixels and the outer edges of the outer cells.
+    bool SaveGeoImage(const std::string &name);
+    std::string WriteWorldFile() const;
+    std::string WriteEsriHeader() const;
+    std::string WriteRasterTab(const std::string &fileName, bool longForm) const;
+    bool SaveRasterTab(const std::string &name);
+    bool SaveHistogramText(std::string name);
+    bool SaveHistogramBitmap(std::string name, bool fromStatistics);
+    // The histogram picture SaveHistogramBitmap writes.
+    QImage HistogramPicture(bool fromStatistics);
 
     // Cell access and coordinates.
     float GetCell(int c, int r) const;
@@ -124,6 +166,7 @@ public:
     double XOrigin = 0;
     double YOrigin = 0;
     std::array<uint8_t, 108> HeaderSpare{};
+    std::array<uint8_t, 324> HeaderUser{}; // header bytes 188-511, the user area, kept as read
     float ReadMinVal = 0;
     float ReadMaxVal = 0;
     int64_t HeaderOffset = 0;
@@ -151,6 +194,9 @@ public:
     double ImageMinEast = 0, ImageMaxEast = 0, ImageMinNorth = 0, ImageMaxNorth = 0;
     std::unique_ptr<VECTOR> Profile;
     std::unique_ptr<StatsCalculator> Stats;
+    Progress *ProgressBar = nullptr; // not owned; none in batch work
+    // The largest picture drawn (a screen); larger grids are drawn at this resolution.
+    QSize DisplayLimit{4096, 4096};
 
     // Why the last read was refused; empty after a good one.
     std::string LastError;
@@ -168,6 +214,7 @@ private:
     void HeaderExtents();
     bool TakeCells(const std::string &name, const std::string &why);
     void CopyFrom(const GridDataDB &other);
+    bool StartColouring(bool inverted, bool histogramRange, float &lo, float &w);
 };
 
 // True when xmin <= x <= xmax and ymin <= y <= ymax.

@@ -118,6 +118,7 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     XOrigin = h.x0;
     YOrigin = h.y0;
     std::copy(h.spare.begin(), h.spare.end(), HeaderSpare.begin());
+    HeaderUser = h.user;
     ReadMinVal = h.zmin;
     ReadMaxVal = h.zmax;
     HeaderOffset = 0;
@@ -273,6 +274,7 @@ bool GridDataDB::WriteGrd(std::string name, bool ask, bool forced)
     h.x0 = XOrigin;
     h.y0 = flip ? YOrigin + (NoLines - 1) * yCellSize : YOrigin;
     h.spare = HeaderSpare;
+    h.user = HeaderUser;
     h.zmin = ReadMinVal;
     h.zmax = ReadMaxVal;
     uint8_t header[GeosoftHeaderBytes];

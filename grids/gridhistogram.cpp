@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/inlines.h"
 #include "core/myutils_files.h"
 #include "platform/uitext.h"
 
@@ -110,6 +111,43 @@ bool GridHistogram::LoadFile(const std::string &hstName, const std::string &grid
     FromFile = 1;
     Loaded = 1;
     return true;
+}
+
+bool GridHistogram::TailBins(int64_t n, float percent, int &low, int &high) const
+{
+    const int64_t cut = TruncSaturated<int64_t>(static_cast<double>(n / 100) * percent);
+    if (cut <= 0)
+        return false;
+    int64_t sum = int64_t{Values[1]} + Values[2];
+    low = 2;
+    while (sum < cut && low < Bins - 1)
+        sum += Values[static_cast<size_t>(++low)];
+    sum = int64_t{Values[Bins - 2]} + Values[Bins - 1];
+    high = Bins - 2;
+    while (sum < cut && high > 1)
+        sum += Values[static_cast<size_t>(--high)];
+    while (high - low < 1024) {
+        low = std::max(low - 1, 3);
+        high = std::min(high + 1, Bins - 1);
+    }
+    return high - low < 2000;
+}
+
+void GridHistogram::EqualisationMap(int64_t n)
+{
+    if (n <= 0)
+        return;
+    const double scale = n > 32000 ? 32000.0 / static_cast<double>(n) : 1.0;
+    Cumulative[1] = TruncSaturated<int32_t>(Values[1] * scale);
+    for (size_t i = 2; i < Bins; ++i)
+        Cumulative[i] = TruncSaturated<int32_t>(Values[i] * scale + Cumulative[i - 1]);
+    const int64_t total = Cumulative[Bins - 1];
+    if (total <= 0)
+        return;
+    for (size_t i = 1; i < Bins; ++i) {
+        Cumulative[i] = static_cast<int32_t>(int64_t{Cumulative[i]} * 4095 / total + 1);
+        Values[i] = Cumulative[i];
+    }
 }
 
 void GridHistogram::PlotArray(BarChart &chart, const Array &heights, COLOURS *colours) const

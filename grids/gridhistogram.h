@@ -28,6 +28,13 @@ public:
     // Owners call this right after they have filled the histogram.
     void OnFilled(const std::string &gridFileName) {}
 
+    // Equalisation, on Values counted from bin 1 (n values in all). TailBins finds the bins that keep
+    // all but percent of the values at each end, widened to at least 1024 bins; false when there is
+    // nothing to cut or the kept bins span 2000 or more. EqualisationMap then turns the counts into
+    // colour levels 1 to 4096 rising with the bin, in Cumulative and Values alike.
+    bool TailBins(int64_t n, float percent, int &low, int &high) const;
+    void EqualisationMap(int64_t n);
+
     // Bar charts of 4095 bars (the last bin is not drawn): the values, the counts in the colours of
     // their values, and a colour bar of the colours' range.
     void Plot(BarChart &chart) const;

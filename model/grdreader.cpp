@@ -120,8 +120,11 @@ bool ReadGRD(ModelSection &section, const std::string &path)
 
     GridDataDB grid;
     grid.SetFileName(path, ".grd");
+    // One message for the file, with the grid's own reason in it.
+    grid.ReportErrors = false;
     if (!grid.ReadGrid(path)) {
-        ShowError(NoStationMessage(path, "the grid cannot be read"));
+        ShowError(NoStationMessage(path, "the grid cannot be read" +
+                                             (grid.LastError.empty() ? "" : " (" + grid.LastError + ")")));
         return false;
     }
     section.ClearStations();

@@ -17,11 +17,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 struct BarChart;
 
+class ChartSink;
+class GridProfile;
 class InterpLine;
 class QImage;
 class eMProfile;
@@ -188,6 +191,17 @@ public:
                        bool append) const;
     // The listing of one station's layers with their depths; the list is cleared first unless append.
     void StationInfoText(int32_t station, std::vector<std::string> &lines, bool append) const;
+
+    // ---- Charts ----
+    // Empties the series, titles the chart with the station number and, when the station exists,
+    // draws its model as steps of resistivity (x) against depth (y), each layer in its final colour;
+    // the open bottom layer reaches down to bottomDepth.
+    void PlotStationModel(int32_t station, ChartSink &chart, int series, float bottomDepth) const;
+    // The grids of each visible panel sampled at the stations, one series per grid on chart k for
+    // panel k; a panel's title names the grids that reach the line. A grid is read once and kept in
+    // its panel entry until the entry names another file; one that cannot be read is reported and
+    // the next is taken.
+    void LoadGridOverlay(std::span<ChartSink *const> charts, std::span<GridProfile> panels);
 
     // ---- Drawing ----
     // These draw in the style of the display settings; sectiondrawing.h takes the style.

@@ -107,28 +107,8 @@ bool ModelSection::EqualiseTable(bool log, float fraction)
                         ++total;
                     }
                 }
-            const int cut = TruncSaturated<int>(static_cast<double>(total / 100) * fraction);
-            if (cut <= 0 || pass >= 3)
-                break;
-            int64_t sum = table[1];
-            int low = 2;
-            for (; low < TableBins; ++low) {
-                sum += table[static_cast<size_t>(low)];
-                if (sum >= cut)
-                    break;
-            }
-            sum = table[TableBins - 1];
-            int high = TableBins - 2;
-            for (; high > 1; --high) {
-                sum += table[static_cast<size_t>(high)];
-                if (sum >= cut)
-                    break;
-            }
-            while (high - low < 1024) {
-                low = std::max(low - 1, 3);
-                high = std::min(high + 1, TableBins - 1);
-            }
-            if (high - low >= 2000)
+            int low = 0, high = 0;
+            if (pass >= 3 || !h.TailBins(total, fraction, low, high))
                 break;
             const float newMin = static_cast<float>((low - 1) * width + min);
             max = static_cast<float>((high - 1) * width + min);
@@ -136,19 +116,7 @@ bool ModelSection::EqualiseTable(bool log, float fraction)
             h.Min = min;
             h.Max = max;
         }
-        if (total > 0) {
-            const double scale = total > 32000 ? 32000.0 / static_cast<double>(total) : 1.0;
-            cumulative[1] = TruncSaturated<int32_t>(table[1] * scale);
-            for (size_t i = 2; i < TableBins; ++i)
-                cumulative[i] = TruncSaturated<int32_t>(table[i] * scale + cumulative[i - 1]);
-            const int64_t top = cumulative[TableBins - 1];
-            if (top > 0)
-                for (size_t i = 1; i < TableBins; ++i) {
-                    cumulative[i] =
-                        static_cast<int32_t>(static_cast<int64_t>(cumulative[i]) * 4095 / top + 1);
-                    table[i] = cumulative[i];
-                }
-        }
+        h.EqualisationMap(total);
     }
     h.OnFilled(FilePath);
     from = {log ? ClipMinLogRes : MinRes, log ? ClipMaxLogRes : MaxRes};

@@ -119,6 +119,19 @@ public:
 
     // ---- Mesh ----
     void ReadMesh();
+    // The cell-boundary planes of the mesh as closed rectangles, one "X,Y,Z,Line,Plane" line per
+    // vertex; false, with the reason shown, when the mesh has no cell widths or the file could not be
+    // written.
+    bool WriteXYZPlanes(const std::string &fileName);
+
+    // ---- Receiver headers ----
+    // Rewrites this induced-polarisation receiver header in place: array type "Dipole-Pole", the
+    // transmitter dipole from its first station plus offset to that plus length, each receiver
+    // electrode's station plus offset. A copy of the file as loaded is kept first as
+    // "<name>_backup_bin_hat.bak"; a file that has that copy already, or that reads as rewritten, is
+    // refused, so stations are never shifted twice. Rewriting stops at the first line after the column
+    // line that is no electrode row. False, the reason in reason and the file untouched, when refused.
+    bool WriteIPReceiverHeader(int32_t offset, const std::string &text, int32_t length, std::string &reason);
 
     // ---- Survey formats ----
     void ReadDatDefinitions();

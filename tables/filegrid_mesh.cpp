@@ -1,8 +1,12 @@
 #include "tables/filegrid.h"
 
+#include "core/myfile.h"
 #include "core/myutils_convert.h"
+#include "platform/interaction.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 
 namespace {
 
@@ -93,4 +97,65 @@ void MeshNodeXYZ(const mesh &m, int i, int j, int k, double &x, double &y, doubl
 {
     MeshNodeXY(m, i, j, x, y);
     z = m.OriginZ - SumWidths(m.WidthsZ, k);
+}
+
+namespace {
+
+using Rectangle = std::array<std::array<double, 3>, 4>;
+
+double Total(const std::vector<float> &widths)
+{
+    double sum = 0;
+    for (float w : widths)
+        sum += w;
+    return sum;
+}
+
+} // namespace
+
+bool FileGrid::WriteXYZPlanes(const std::string &fileName)
+{
+    ReadMesh();
+    if (Mesh.WidthsX.empty() && Mesh.WidthsY.empty() && Mesh.WidthsZ.empty()) {
+        ShowError("The mesh planes were not written: " + FileName + " holds no mesh", "File Error");
+        return false;
+    }
+    // Sums in double: float steps are half a metre at survey northings.
+    const double x0 = Mesh.OriginX, y0 = Mesh.OriginY, z0 = Mesh.OriginZ;
+    const double X = Total(Mesh.WidthsX), Y = Total(Mesh.WidthsY), Z = Total(Mesh.WidthsZ);
+    std::string out = "X,Y,Z,Line,Plane\n";
+    int line = 0;
+    // One closed rectangle per plane: at the origin, then after each width in turn (none without widths).
+    const auto family = [&](const std::vector<float> &widths, double from, double sign, int plane,
+                            auto corners) {
+        if (widths.empty())
+            return;
+        double at = from;
+        for (size_t i = 0; i <= widths.size(); ++i) {
+            if (i > 0)
+                at += sign * widths[i - 1];
+            const Rectangle r = corners(at);
+            ++line;
+            for (int v = 0; v < 5; ++v) {
+                const auto &c = r[static_cast<size_t>(v % 4)];
+                char text[160];
+                std::snprintf(text, sizeof text, "%.2f,%.2f,%.2f,%d,%d\n", c[0], c[1], c[2], line, plane);
+                out += text;
+            }
+        }
+    };
+    family(Mesh.WidthsX, x0, 1, 1, [&](double x) {
+        return Rectangle{{{x, y0, z0}, {x, y0 + Y, z0}, {x, y0 + Y, z0 - Z}, {x, y0, z0 - Z}}};
+    });
+    family(Mesh.WidthsY, y0, 1, 2, [&](double y) {
+        return Rectangle{{{x0, y, z0}, {x0 + X, y, z0}, {x0 + X, y, z0 - Z}, {x0, y, z0 - Z}}};
+    });
+    family(Mesh.WidthsZ, z0, -1, 3, [&](double z) {
+        return Rectangle{{{x0, y0, z}, {x0 + X, y0, z}, {x0 + X, y0 + Y, z}, {x0, y0 + Y, z}}};
+    });
+    MyFile file(fileName);
+    const bool written = file.OpenWrite(false) && file.Write(out) && file.Close();
+    if (!written)
+        ShowError("Can't write file: " + fileName, "File Error");
+    return written;
 }

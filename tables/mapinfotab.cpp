@@ -2,6 +2,7 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/workers.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
 #include "tables/mitablayer.h"
@@ -32,6 +33,27 @@ std::string OnOneLine(std::string text)
 }
 
 } // namespace
+
+// "%.15g" of a value from 1e-4 to 1e15, which prints without an exponent. The shortest text that reads
+// back as the value is the same text whenever it has at most 15 significant digits, and it is several
+// times quicker to make; a value that needs more digits is rounded to 15 the slow way.
+char *FormatFifteenDigits(char *out, double value)
+{
+    const auto [end, error] = std::to_chars(out, out + 26, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return std::to_chars(out, out + 26, value, std::chars_format::general, 15).ptr;
+    int digits = 0;
+    bool leading = true;
+    for (const char *p = out; p < end; ++p) {
+        if (*p < '0' || *p > '9')
+            continue;
+        leading = leading && *p == '0';
+        digits += leading ? 0 : 1;
+    }
+    if (digits <= 15)
+        return end;
+    return std::to_chars(out, out + 26, value, std::chars_format::general, 15).ptr;
+}
 
 TabGrid::TabGrid() = default;
 
@@ -195,6 +217,7 @@ void TabGrid::ReadFeatures(MitabDataset *dataset, int fieldCount)
 {
     MinMax &worldX = WorldExtents[0];
     MinMax &worldY = WorldExtents[1];
+    std::vector<double> xs, ys;
     for (int64_t id = mitab_c_next_feature_id(dataset, -1); id != -1;
          id = mitab_c_next_feature_id(dataset, id)) {
         MitabFeaturePtr feature(mitab_c_read_feature(dataset, id));
@@ -218,16 +241,21 @@ void TabGrid::ReadFeatures(MitabDataset *dataset, int fieldCount)
         info.FirstPart = static_cast<uint32_t>(Parts.size());
         const int parts = mitab_c_get_parts(feature.get());
         for (int part = 0; part < parts; ++part) {
-            const int count = mitab_c_get_vertex_count(feature.get(), part);
+            mitab_c_get_vertices(feature.get(), part, xs, ys);
+            const size_t count = xs.size();
             Parts.push_back({static_cast<uint32_t>(polygon->points.size()), static_cast<uint32_t>(count)});
-            polygon->points.reserve(polygon->points.size() + static_cast<size_t>(count) + 1);
-            for (int v = 0; v < count; ++v) {
-                const double x = mitab_c_get_vertex_x(feature.get(), part, v);
-                const double y = mitab_c_get_vertex_y(feature.get(), part, v);
-                worldX.Add(static_cast<float>(x));
-                worldY.Add(static_cast<float>(y));
-                polygon->AddPoint(x, y);
+            polygon->points.reserve(polygon->points.size() + count + 1);
+            for (size_t v = 0; v < count; ++v)
+                polygon->AddPoint(xs[v], ys[v]);
+            // The world range takes the part's vertices as read (not the point that closes a ring).
+            for (size_t v = 0; v < count; ++v) {
+                worldX.min = std::min(worldX.min, static_cast<float>(xs[v]));
+                worldX.max = std::max(worldX.max, static_cast<float>(xs[v]));
+                worldY.min = std::min(worldY.min, static_cast<float>(ys[v]));
+                worldY.max = std::max(worldY.max, static_cast<float>(ys[v]));
             }
+            worldX.count += static_cast<int32_t>(count);
+            worldY.count += static_cast<int32_t>(count);
             // A region is kept closed, so that point tests and outlines need no special case.
             if (type == MitabClass::Region && !polygon->IsClosed()) {
                 const FPoint first = polygon->points.front();
@@ -243,11 +271,15 @@ void TabGrid::ReadFeatures(MitabDataset *dataset, int fieldCount)
 std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header) const
 {
     // Every row is the comma text of its cells in one block that the table then splits in place: a
-    // million vertices cost their text and an offset each. The block is sized from above first, so
-    // that it is never moved while it grows; the pages it does not use are never touched.
+    // million vertices cost their text and an offset each. The rows are written on all cores, a run
+    // of whole features per job, each job into its worker's own buffer sized from above, and copied
+    // into the block in order.
     constexpr size_t NumbersRoom = 2 * 26 + 2 * 12 + 3 * 12 + 8;
+    constexpr size_t JobRows = 32768;
     std::vector<std::string> prefixes(Features.size());
-    size_t bound = header.size() + 2;
+    std::vector<size_t> bounds(Features.size());
+    std::vector<size_t> jobStarts{0};
+    size_t jobRows = 0;
     for (size_t f = 0; f < Features.size(); ++f) {
         std::string &prefix = prefixes[f];
         for (const std::string &text : Features[f]->texts) {
@@ -261,28 +293,35 @@ std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header) const
             const uint32_t count = Parts[FeatureInfos[f].FirstPart + k].Count;
             rows += OneRowPerVertex ? count : (count > 0 ? 1 : 0);
         }
-        bound += rows * (prefix.size() + NumbersRoom);
-    }
-    auto block = std::make_shared<TextBlock>(bound);
-    char *out = block->data();
-    const auto put = [&out](std::string_view text) {
-        std::memcpy(out, text.data(), text.size());
-        out += text.size();
-    };
-    const auto number = [&out](double value) {
-        const double magnitude = std::fabs(value);
-        if (magnitude >= 1e-4 && magnitude < 1e15) {
-            out = std::to_chars(out, out + 26, value, std::chars_format::general, 15).ptr;
-        } else {
-            const std::string text = FloatToStr(value);
-            std::memcpy(out, text.data(), std::min<size_t>(text.size(), 26));
-            out += std::min<size_t>(text.size(), 26);
+        bounds[f] = rows * (prefix.size() + NumbersRoom);
+        jobRows += rows;
+        if (jobRows >= JobRows) {
+            jobStarts.push_back(f + 1);
+            jobRows = 0;
         }
-    };
-    const auto integer = [&out](int64_t value) { out = std::to_chars(out, out + 20, value).ptr; };
-    put(header);
-    put("\r\n");
-    for (size_t f = 0; f < Features.size(); ++f) {
+    }
+    if (jobStarts.back() != Features.size())
+        jobStarts.push_back(Features.size());
+    size_t bound = header.size() + 2;
+    for (const size_t b : bounds)
+        bound += b;
+
+    const auto fillFeature = [&](char *out, size_t f) {
+        const auto put = [&out](std::string_view text) {
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+        };
+        const auto number = [&out](double value) {
+            const double magnitude = std::fabs(value);
+            if (magnitude >= 1e-4 && magnitude < 1e15) {
+                out = FormatFifteenDigits(out, value);
+            } else {
+                const std::string text = FloatToStr(value);
+                std::memcpy(out, text.data(), std::min<size_t>(text.size(), 26));
+                out += std::min<size_t>(text.size(), 26);
+            }
+        };
+        const auto integer = [&out](int64_t value) { out = std::to_chars(out, out + 20, value).ptr; };
         const POLYGON &polygon = *Features[f];
         const FeatureInfo &info = FeatureInfos[f];
         for (uint32_t k = 0; k < info.PartCount; ++k) {
@@ -306,7 +345,54 @@ std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header) const
                 put("\r\n");
             }
         }
-    }
+        return out;
+    };
+
+    auto block = std::make_shared<TextBlock>(bound);
+    char *out = block->data();
+    std::memcpy(out, header.data(), header.size());
+    out += header.size();
+    std::memcpy(out, "\r\n", 2);
+    out += 2;
+    const size_t jobs = jobStarts.size() - 1;
+    const size_t threads = std::min(WorkerThreads(), jobs);
+    // A job's place in the block is known when it is committed, in order; its worker copies it there
+    // when it starts its next job (or at the end), so the copies into fresh memory run side by side.
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0, used = 0;
+        char *destination = nullptr;
+    };
+    const auto place = [](Buffer &buffer) {
+        if (buffer.destination)
+            std::memcpy(buffer.destination, buffer.bytes.get(), buffer.used);
+        buffer.destination = nullptr;
+    };
+    std::vector<Buffer> buffers(std::max<size_t>(threads, 1));
+    RunInOrder(
+        jobs, threads,
+        [&](size_t job, size_t worker) {
+            place(buffers[worker]);
+            size_t need = 0;
+            for (size_t f = jobStarts[job]; f < jobStarts[job + 1]; ++f)
+                need += bounds[f];
+            Buffer &buffer = buffers[worker];
+            if (buffer.capacity < need) {
+                buffer.bytes = std::make_unique_for_overwrite<char[]>(need);
+                buffer.capacity = need;
+            }
+            char *end = buffer.bytes.get();
+            for (size_t f = jobStarts[job]; f < jobStarts[job + 1]; ++f)
+                end = fillFeature(end, f);
+            buffer.used = static_cast<size_t>(end - buffer.bytes.get());
+        },
+        [&](size_t, size_t worker) {
+            Buffer &buffer = buffers[worker];
+            buffer.destination = out;
+            out += buffer.used;
+        });
+    for (Buffer &buffer : buffers)
+        place(buffer);
     block->SetSize(static_cast<size_t>(out - block->data()));
     return block;
 }

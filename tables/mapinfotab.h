@@ -78,6 +78,10 @@ QImage ReadRasterPicture(const std::string &fileName, std::string &error);
 // The left of label k of a feature's chosen labels, lines of lineHeight side by side about its centre.
 int LabelColumn(int centreX, int chosen, int lineHeight, int k);
 
+// Writes "%.15g" of a value from 1e-4 to 1e15 (which prints without an exponent) at out, at most 26
+// characters; returns the end.
+char *FormatFifteenDigits(char *out, double value);
+
 class TabGrid : public FileGrid {
 public:
     TabGrid();

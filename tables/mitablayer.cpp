@@ -265,6 +265,16 @@ double mitab_c_get_vertex_y(MitabFeature *feature, int part, int vertex)
     return Coordinate(feature, part, vertex, false);
 }
 
+void mitab_c_get_vertices(MitabFeature *feature, int part, std::vector<double> &x, std::vector<double> &y)
+{
+    const int count = mitab_c_get_vertex_count(feature, part);
+    x.resize(static_cast<size_t>(count));
+    y.resize(static_cast<size_t>(count));
+    if (count > 0)
+        OGR_G_GetPoints(feature->parts[static_cast<size_t>(part)], x.data(), sizeof(double), y.data(),
+                        sizeof(double), nullptr, 0);
+}
+
 int mitab_c_get_pen_width(MitabFeature *feature)
 {
     return feature ? feature->style.penWidth : 1;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct MitabDataset;
 struct MitabFeature;
@@ -61,6 +62,9 @@ int mitab_c_get_parts(MitabFeature *feature);
 int mitab_c_get_vertex_count(MitabFeature *feature, int part);
 double mitab_c_get_vertex_x(MitabFeature *feature, int part, int vertex);
 double mitab_c_get_vertex_y(MitabFeature *feature, int part, int vertex);
+// Every vertex of a part at once (what the two calls above give one by one), for tables of millions of
+// vertices; empty for a part that does not exist.
+void mitab_c_get_vertices(MitabFeature *feature, int part, std::vector<double> &x, std::vector<double> &y);
 // Colours are 0xRRGGBB.
 int mitab_c_get_pen_width(MitabFeature *feature);
 int mitab_c_get_pen_color(MitabFeature *feature);

@@ -3,14 +3,18 @@
 
 #include "app/aeminterp.h"
 #include "platform/uitext.h"
+#include "tests/app/windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -80,4 +84,61 @@ TEST(MainWindow, TheHandlerCheckSeesAnActionWithoutOne)
     EXPECT_FALSE(HasHandler(bare, &window));
     QObject::connect(bare, &QAction::triggered, &window, [] {});
     EXPECT_TRUE(HasHandler(bare, &window));
+}
+
+namespace {
+
+// Records the shortcut events that reach an action and keeps them from running its handler.
+class ShortcutCatcher : public QObject {
+public:
+    std::set<QString> reached;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        reached.insert(watched->objectName());
+        return true;
+    }
+};
+
+} // namespace
+
+class MainWindowKeys : public DemoWindowTest {};
+
+TEST_F(MainWindowKeys, EveryShortcutReachesItsActionByKeyPress)
+{
+    TMainForm &form = Start();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // Both key layouts: the alternate one swaps the surface and layer keys.
+    for (const bool alternate : {false, true}) {
+        form.MenuUseAlternateHotKeys->setChecked(alternate);
+        ShortcutCatcher catcher;
+        std::map<QString, QKeySequence> expected;
+        std::map<QString, QString> owner;
+        for (QAction *action : form.findChildren<QAction *>()) {
+            if (action->shortcut().isEmpty() || !action->isEnabled() || !action->isVisible())
+                continue;
+            action->installEventFilter(&catcher);
+            expected[action->objectName()] = action->shortcut();
+            const QString key = action->shortcut().toString();
+            EXPECT_FALSE(owner.count(key))
+                << FromUi(key) << " on " << FromUi(action->objectName()) << " and " << FromUi(owner[key]);
+            owner[key] = action->objectName();
+        }
+        EXPECT_GE(expected.size(), 20u);
+        for (const auto &[name, keys] : expected) {
+            const QKeyCombination combination = keys[0];
+            QTest::keyClick(&form, combination.key(), combination.keyboardModifiers());
+            EXPECT_TRUE(catcher.reached.count(name)) << FromUi(keys.toString()) << " did not reach "
+                                                     << FromUi(name) << (alternate ? " (alternate)" : "");
+        }
+        EXPECT_EQ(FromUi(owner[QStringLiteral("F1")]), alternate ? "BottomLayer11" : "Surface11");
+        EXPECT_EQ(FromUi(owner[QStringLiteral("Ctrl+1")]), alternate ? "Surface11" : "BottomLayer11");
+        for (QAction *action : form.findChildren<QAction *>())
+            action->removeEventFilter(&catcher);
+    }
 }

@@ -300,17 +300,25 @@ TEST_F(SectionDisplayTest, VerticalExaggerationMenu)
     EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, 2.0f);
     EXPECT_EQ(FromUi(form.VerticalExaggeration1->title()), "Vertical Exaggeration (2)");
 
+    // A typed value that is no number above 0 is refused with a message and the view stays.
     struct Typed {
         const char *typed;
         float expected;
         const char *ticked;
+        bool refused;
     };
-    for (const Typed &a : {Typed{"abc", 1.0f, "VE1"}, Typed{"3.5", 3.5f, "VE3"}, Typed{"-2", 1.0f, "VE1"}}) {
+    for (const Typed &a : {Typed{"abc", 2.0f, "VE2", true}, Typed{"3.5", 3.5f, "VE3", false},
+                           Typed{"-2", 3.5f, "VE3", true}, Typed{"0", 3.5f, "VE3", true}}) {
         ScriptedInteraction ui;
         ui.ExpectDialog("input", std::string(a.typed));
+        const float lowRL = form.Data->ViewMinRL;
         form.VE1Click(form.Custom1);
         EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, a.expected) << a.typed;
         EXPECT_EQ(ticked(), a.ticked) << a.typed;
+        EXPECT_EQ(ui.Texts("error").size(), a.refused ? 1u : 0u) << a.typed;
+        if (a.refused) {
+            EXPECT_EQ(form.Data->ViewMinRL, lowRL) << a.typed;
+        }
     }
 }
 

@@ -105,4 +105,14 @@ TEST_F(GrdReader, MissingOrUnsafeCompanionsFailAndLeaveTheSection)
     // No station file at all.
     ModelSection section;
     EXPECT_FALSE(ReadGRD(section, Path("L200.grd")));
+
+    // A grid cut short is reported; the section keeps what it held.
+    ScriptedInteraction ui;
+    const std::string grid = WriteSection("L100.grd", "L100.sct", "log,resistivity");
+    std::filesystem::resize_file(grid, std::filesystem::file_size(grid) - 7);
+    section.Stations.emplace_back(7, 0.0f, 0.0f, 0.0f, 0, "Default");
+    EXPECT_FALSE(ReadGRD(section, grid));
+    EXPECT_EQ(StationNumbers(section), std::vector<int32_t>{7});
+    ASSERT_EQ(ui.Texts("error").size(), 1u);
+    EXPECT_NE(ui.Texts("error")[0].find("the grid cannot be read"), std::string::npos);
 }

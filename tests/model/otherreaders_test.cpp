@@ -148,6 +148,17 @@ TEST_F(OtherReaders, BadFilesSayWhyAndLeaveNoSection)
          "may be truncated"},
         {"ipm binary", "d.ipm", std::string("Stn,GridE\0\0\0", 12), false, 0, "binary"},
         {"mtm empty", "e.mtm", "", false, 0, "\"Line\""},
+        {"mtm cut within a row", "g.mtm",
+         [] {
+             std::string text;
+             for (const std::string &line : MtmLines("Line,Stn,GridEast,GridNorth,Elevation,ResInv",
+                                                     {"L1,20,500,600,100,10", "L1,21,510,600,100,10"}))
+                 text += line + "\r\n";
+             return text + "L1,22,5";
+         }(),
+         true, 2, "may be truncated"},
+        {"ipm without titles", "h.ipm", "20,500,600,100,10\r\n\r\n\r\n\r\n\r\n21,510,600,90,20\r\n", false, 0,
+         "\"GridE\""},
         {"mtm without station numbers", "f.mtm",
          std::string(28, '\n') + "Line,Stn,GridEast,GridNorth,Elevation,ResInv\r\nu\r\nL1,x,1,2,3,4\r\n",
          true, 0, "no station number"},

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -528,5 +531,35 @@ TEST(RasterReference, MissingImageRepairedOrReported)
         TabGrid layer(path, true, false, false, false, false, false);
         EXPECT_TRUE(layer.Loaded);
         EXPECT_NE(ReadBytes(folder.Path() + "scan.tab_bak").find("C:\\old\\scan.jpg"), std::string::npos);
+    }
+}
+
+TEST(MapInfoRows, CoordinatesAreWrittenWithFifteenDigits)
+{
+    // Values whose shortest text has more than 15 digits, fewer, and the ends of the range.
+    std::vector<double> values = {0.1 + 0.2,
+                                  500012.501,
+                                  1e-4,
+                                  -1e-4,
+                                  999999999999999.9,
+                                  2.0 / 3,
+                                  7000000.123456789,
+                                  0.5,
+                                  -123456.78901,
+                                  123456789012.34567,
+                                  1.0,
+                                  0.00012345678901234567};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> exponent(-4, 15);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::pow(10.0, exponent(random)) * (i % 2 ? -1 : 1);
+        if (std::fabs(v) >= 1e-4 && std::fabs(v) < 1e15)
+            values.push_back(v);
+    }
+    for (const double v : values) {
+        char expected[64], ours[32];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        const char *end = FormatFifteenDigits(ours, v);
+        ASSERT_EQ(std::string(static_cast<const char *>(ours), end), expected) << v;
     }
 }

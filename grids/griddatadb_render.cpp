@@ -1,0 +1,250 @@
+// Drawing a grid: the colour table, the colour range, the picture and the counts of the histogram.
+
+#include "grids/griddatadb.h"
+#include "grids/gridpainting.h"
+
+#include "core/inlines.h"
+#include "core/myutils_files.h"
+#include "core/workers.h"
+#include "platform/interaction.h"
+#include "platform/uitext.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int Bins = GridHistogram::Bins;
+
+// Bin width of a range; an empty or reversed range bins by 0.001.
+float BinWidth(float lo, float hi)
+{
+    const float w = (hi - lo) * (1.0f / 4096.0f);
+    return w > 0 ? w : 0.001f;
+}
+
+int BinOf(float v, float lo, float w)
+{
+    return TruncSaturated<int>((v - lo) / w);
+}
+
+// The colour of a valid cell and the bin it is counted in, linearly over the colours' range.
+struct LinearColouring {
+    const COLOURS &colours;
+    float lo, w;
+    std::array<QRgb, 256> rgb{};
+    LinearColouring(const COLOURS &c, float binFrom, float binWidth) : colours(c), lo(binFrom), w(binWidth)
+    {
+        for (int i = 0; i < 256; ++i)
+            rgb[static_cast<size_t>(i)] = colours.Valid == 1 ? ToRgb(colours.GetColour(i)) : ToRgb(0);
+    }
+    int Bin(float v) const { return BinOf(v, lo, w); }
+    QRgb Colour(float v, int) const { return colours.Valid == 1 ? rgb[colours.EntryForValue(v)] : rgb[0]; }
+};
+
+// Histogram colouring: the bin's level in the equalisation map, a sixteenth of it the table entry.
+struct HistogramColouring {
+    float lo, w;
+    std::array<QRgb, Bins> rgb{};
+    QRgb below, above;
+    HistogramColouring(const COLOURS &colours, const GridHistogram &h, float binFrom, float binWidth)
+        : lo(binFrom), w(binWidth)
+    {
+        // Levels come from a file too: any level picks an entry that exists.
+        const auto entry = [&](int32_t level) {
+            const int32_t k = level / 16;
+            if (colours.Entries.empty())
+                return ToRgb(0);
+            const size_t last = colours.Entries.size() - 1;
+            return ToRgb(colours.Entries[k < 0 ? 0 : std::min(static_cast<size_t>(k), last)]);
+        };
+        for (int b = 0; b < Bins; ++b)
+            rgb[static_cast<size_t>(b)] = entry(h.Values[static_cast<size_t>(b)]);
+        below = entry(0);
+        above = entry(4095);
+    }
+    int Bin(float v) const { return BinOf(v, lo, w); }
+    QRgb Colour(float, int b) const
+    {
+        return b < 0 ? below : b >= Bins ? above : rgb[static_cast<size_t>(b)];
+    }
+};
+
+// Per-thread counts and range, summed once the drawing is done.
+struct Tally {
+    std::vector<std::array<int64_t, Bins>> counts;
+    std::vector<float> lo, hi;
+    explicit Tally(size_t workers) : counts(workers), lo(workers, 1e32f), hi(workers, -1e32f)
+    {
+        for (auto &c : counts)
+            c.fill(0);
+    }
+    void AddTo(GridHistogram::Array &out) const
+    {
+        for (size_t b = 0; b < static_cast<size_t>(Bins); ++b) {
+            int64_t sum = out[b];
+            for (const auto &c : counts)
+                sum += c[b];
+            out[b] = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+        }
+    }
+};
+
+} // namespace
+
+void GridDataDB::ChooseColourTable(bool inverted)
+{
+    std::string name(GreyScale ? ColourTableNames[4] : ColourTableNames[2]);
+    if (!ColourTableName.empty()) {
+        const std::optional<std::string> file = ResolvePathCase(LocalPath(ColourTableName));
+        if (file && AnsiFileExists(*file))
+            name = *file;
+    }
+    Colours.LoadTable(name, inverted);
+}
+
+// The colour table and its range, the start and width of the bins and no counts yet; false when there
+// are no cells to count.
+bool GridDataDB::StartColouring(bool inverted, bool histogramRange, float &lo, float &w)
+{
+    ChooseColourTable(inverted);
+    lo = histogramRange ? Histogram.Min : DisplayMin;
+    const float hi = histogramRange ? Histogram.Max : DisplayMax;
+    w = BinWidth(lo, hi);
+    Colours.SetRange(lo, hi);
+    if (UseSetLimits)
+        Colours.SetRange(DisplayMin, DisplayMax);
+    Histogram.ClearCounts();
+    return Loaded != 0 && Cells;
+}
+
+QSize GridDataDB::RenderSize() const
+{
+    return PictureSize(cellsPerLine, NoLines, Zoom, DisplayLimit);
+}
+
+QImage GridDataDB::OpenAndRender()
+{
+    if (FileName.empty())
+        return QImage();
+    if (!QFileInfo(ToUi(FileName)).isFile())
+        return Image;
+    ReadGrid(FileName);
+    if (Loaded == 0)
+        return Image;
+    std::string hst = Histogram.FileName;
+    if (!LoadHistogramFile(hst) || ForceEqualise)
+        EqualiseHistogram(0.95f);
+    if (Histogram.UseOwnRange == 0 && UseSetLimits == 0) {
+        if (RecomputeRange || Histogram.FromFile)
+            ComputeMinMax();
+        else
+            UseHeaderRange();
+    }
+    RenderImage(InvertColours);
+    return Image;
+}
+
+// The statistics are not refilled here: they change only with the cells, and are computed when asked.
+void GridDataDB::RenderImage(bool inverted)
+{
+    const bool byHistogram = Histogram.UseOwnRange != 0;
+    float lo = 0, w = 0;
+    if (!StartColouring(inverted, byHistogram, lo, w))
+        return;
+
+    const size_t workers = WorkerThreads();
+    Tally tally(workers);
+    const bool widen = !byHistogram && CalcRangeValid == 0;
+    std::vector<std::vector<QRgb>> scratch(workers, std::vector<QRgb>(static_cast<size_t>(cellsPerLine)));
+    SavedImage = QImage(); // drawn anew below, so that the picture's memory can serve again
+    const auto draw = [&](const auto &colouring) {
+        const auto rowColours = [&](int r, QRgb *out, size_t worker, bool count) {
+            const float *row = Cells.get() + static_cast<size_t>(r) * cellsPerLine;
+            auto &counts = tally.counts[worker];
+            float rlo = tally.lo[worker], rhi = tally.hi[worker];
+            for (int c = 0; c < cellsPerLine; ++c) {
+                const float v = row[c];
+                if (!IsValid(v)) {
+                    out[c] = White;
+                    continue;
+                }
+                const int b = colouring.Bin(v);
+                if (count && b >= 0 && b < Bins)
+                    ++counts[static_cast<size_t>(b)];
+                rlo = v < rlo ? v : rlo;
+                rhi = v > rhi ? v : rhi;
+                out[c] = colouring.Colour(v, b);
+            }
+            tally.lo[worker] = rlo;
+            tally.hi[worker] = rhi;
+        };
+        const bool countedWhileDrawn = PaintCells(Image, *this, rowColours);
+        if (!countedWhileDrawn)
+            ForAllRows(*this, [&](int r0, int r1, size_t worker) {
+                for (int r = r0; r < r1; ++r)
+                    rowColours(r, scratch[worker].data(), worker, true);
+            });
+    };
+    if (byHistogram)
+        draw(HistogramColouring(Colours, Histogram, lo, w));
+    else
+        draw(LinearColouring(Colours, lo, w));
+    tally.AddTo(Histogram.Counts);
+    if (widen)
+        for (size_t i = 0; i < workers; ++i) {
+            CalcMinVal = std::min(CalcMinVal, tally.lo[i]);
+            CalcMaxVal = std::max(CalcMaxVal, tally.hi[i]);
+        }
+    SavedImage = Image;
+}
+
+void GridDataDB::ComputeHistogram(bool inverted, bool useHistogramRange)
+{
+    Stats->SetNullValue(NoDataValue);
+    float lo = 0, w = 0;
+    if (!StartColouring(inverted, Histogram.UseOwnRange != 0 || useHistogramRange, lo, w))
+        return;
+    Tally tally(WorkerThreads());
+    ForAllRows(*this, [&](int r0, int r1, size_t worker) {
+        auto &counts = tally.counts[worker];
+        const float *cell = Cells.get() + static_cast<size_t>(r0) * cellsPerLine;
+        const float *end = Cells.get() + static_cast<size_t>(r1) * cellsPerLine;
+        for (; cell != end; ++cell)
+            if (IsValid(*cell))
+                if (const int b = BinOf(*cell, lo, w); b >= 0 && b < Bins)
+                    ++counts[static_cast<size_t>(b)];
+    });
+    tally.AddTo(Histogram.Counts);
+}
+
+QImage GridDataDB::TernaryImage(const GridDataDB &g2, const GridDataDB &g3)
+{
+    if (!SameDimensions(*this, g2) || !SameDimensions(*this, g3) || !SameDimensions(g2, g3)) {
+        ShowError("Grids are NOT equal dimension!", "Ternary Image");
+        return QImage();
+    }
+    if (Loaded == 0 || g2.Loaded == 0 || g3.Loaded == 0 || !Cells || !g2.Cells || !g3.Cells)
+        return QImage();
+    const GridDataDB *grids[3] = {this, &g2, &g3};
+    COLOURS tables[3];
+    for (int i = 0; i < 3; ++i)
+        tables[i].SetRange(grids[i]->CalcMinVal, grids[i]->CalcMaxVal);
+    // A cell without a value in any of the three grids stays white; indices beyond the range are
+    // held at its ends instead of wrapping round.
+    const auto channel = [&](int i, float v) { return std::clamp(tables[i].IndexForValue(v), 0, 255); };
+    QImage picture;
+    PaintCells(picture, *this, [&](int r, QRgb *out, size_t, bool) {
+        const size_t at = static_cast<size_t>(r) * cellsPerLine;
+        for (int c = 0; c < cellsPerLine; ++c) {
+            const float a = Cells[at + c], b = g2.Cells[at + c], d = g3.Cells[at + c];
+            if (!IsValid(a) || !g2.IsValid(b) || !g3.IsValid(d))
+                out[c] = White;
+            else
+                out[c] = qRgb(channel(0, a), channel(1, b), channel(2, d));
+        }
+    });
+    return picture;
+}

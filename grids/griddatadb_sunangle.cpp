@@ -1,0 +1,138 @@
+// Shaded relief: a directional 3 x 3 gradient of the cells for a sun in one of eight directions,
+// written beside the grid as "<name>.SunAngle" and read back as its companion.
+
+#include "core/inlines.h"
+#include "grids/griddatadb.h"
+#include "grids/gridfileio.h"
+#include "grids/gridpainting.h"
+
+#include <cstring>
+
+namespace {
+
+using Kernel = std::array<std::array<int, 3>, 3>;
+
+struct Sector {
+    int centre;
+    Kernel kernel;
+    int stored;
+};
+
+// Rows for grid rows r - 1, r and r + 1, columns for c - 1, c and c + 1. The first sector within 23
+// degrees wins, so the order matters where two are that close.
+constexpr Sector Sectors[] = {
+    {45, {{{1, 1, 0}, {1, 0, -1}, {0, -1, -1}}}, 45},   {90, {{{1, 0, -1}, {1, 0, -1}, {1, 0, -1}}}, 90},
+    {135, {{{0, -1, -1}, {1, 0, -1}, {1, 1, 0}}}, 135}, {180, {{{-1, -1, -1}, {0, 0, 0}, {1, 1, 1}}}, 180},
+    {225, {{{-1, -1, 0}, {-1, 0, 1}, {0, 1, 1}}}, 225}, {270, {{{-1, 0, 1}, {-1, 0, 1}, {-1, 0, 1}}}, 270},
+    {315, {{{0, 1, 1}, {-1, 0, 1}, {-1, -1, 0}}}, 315}, {0, {{{1, 1, 1}, {0, 0, 0}, {-1, -1, -1}}}, 0},
+    {360, {{{1, 1, 1}, {0, 0, 0}, {-1, -1, -1}}}, 0},
+};
+
+// The sun's direction and height live in the header's user area, where other software looks for
+// nothing of its own (the rotation field would make the grid a rotated one).
+constexpr size_t AzimuthAt = 0, InclinationAt = 4;
+
+} // namespace
+
+int GridDataDB::SnapSunAzimuth(int azimuth, Kernel *kernel)
+{
+    for (const Sector &s : Sectors)
+        if (IsWithinTolerance(static_cast<float>(s.centre), static_cast<float>(azimuth), 23)) {
+            if (kernel)
+                *kernel = s.kernel;
+            return s.stored;
+        }
+    if (kernel)
+        *kernel = Sectors[1].kernel;
+    return azimuth;
+}
+
+std::string GridDataDB::SunAngleFileName() const
+{
+    return (FileName.size() >= 4 ? FileName.substr(0, FileName.size() - 4) : FileName) + ".SunAngle";
+}
+
+float GridDataDB::SunAzimuth() const
+{
+    return LoadAt<float>(HeaderUser.data(), AzimuthAt);
+}
+
+float GridDataDB::SunInclination() const
+{
+    return LoadAt<float>(HeaderUser.data(), InclinationAt);
+}
+
+bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
+{
+    if (SunCompanion) {
+        const int a0 = TruncSaturated<int>(SunCompanion->SunAzimuth());
+        const int i0 = TruncSaturated<int>(SunCompanion->SunInclination());
+        const auto near = [](int x, int centre, int tolerance) {
+            return IsWithinTolerance(static_cast<float>(x), static_cast<float>(centre),
+                                     static_cast<float>(tolerance));
+        };
+        if ((near(a0, azimuth, 23) || (a0 == 0 && near(azimuth, 350, 10))) && near(i0, inclination, 10))
+            return false;
+    }
+    if (Loaded == 0 || !Cells)
+        return false;
+    if (inclination == 0)
+        inclination = 1;
+    Kernel k{};
+    azimuth = SnapSunAzimuth(azimuth, &k);
+
+    // The shaded cells go into a grid of this one's header: no file is read for it.
+    GridDataDB shaded(FileName, false);
+    shaded.CopyFrom(*this);
+    shaded.HeaderSpare = HeaderSpare;
+    shaded.HeaderUser = HeaderUser;
+    shaded.ReportErrors = ReportErrors;
+    shaded.Histogram = GridHistogram();
+    if (!shaded.AllocateCells(false))
+        return false;
+    shaded.Loaded = 1;
+    const int columns = cellsPerLine, rows = NoLines;
+    ForAllRows(*this, [&](int first, int end, size_t) {
+        for (int r = first; r < end; ++r) {
+            float *out = shaded.Cells.get() + static_cast<size_t>(r) * columns;
+            for (int c = 0; c < columns; ++c) {
+                const float centre = GetCellFast(c, r);
+                if (!IsValid(centre)) {
+                    out[c] = centre;
+                    continue;
+                }
+                // Any neighbour without a value, or outside the grid, leaves the cell without one.
+                float sum = 0;
+                bool valid = r > 0 && r < rows - 1 && c > 0 && c < columns - 1;
+                for (int i = 0; i < 3 && valid; ++i)
+                    for (int j = 0; j < 3 && valid; ++j) {
+                        const float v = GetCellFast(c + j - 1, r + i - 1);
+                        valid = IsValid(v);
+                        sum += static_cast<float>(k[i][j]) * v;
+                    }
+                out[c] = valid ? sum : NoDataValue;
+            }
+        }
+    });
+    const float sun[2] = {static_cast<float>(azimuth), static_cast<float>(inclination)};
+    std::memcpy(shaded.HeaderUser.data() + AzimuthAt, &sun[0], 4);
+    std::memcpy(shaded.HeaderUser.data() + InclinationAt, &sun[1], 4);
+    shaded.CalcRangeValid = 0;
+    shaded.ComputeMinMax();
+    shaded.EqualiseHistogram(0.95f);
+
+    const std::string name = SunAngleFileName();
+    const bool written = shaded.WriteGrd(name, false, false);
+    SunCompanion.reset();
+    // Read back into the shaded cells' memory: it holds what the file holds, and its pages are made.
+    auto companion = std::make_unique<GridDataDB>();
+    companion->Cells = std::move(shaded.Cells);
+    SunCompanion = std::move(companion);
+    SunCompanion->ReportErrors = ReportErrors;
+    SunCompanion->ProgressBar = ProgressBar;
+    SunCompanion->SetFileName(name, ".grd");
+    // The equalisation goes with the cells it was made from.
+    if (SunCompanion->ReadGrid(name))
+        SunCompanion->Histogram = shaded.Histogram;
+    return written;
+}

@@ -1,0 +1,147 @@
+#include "grids/gridpainting.h"
+
+#include "core/inlines.h"
+#include "core/largepages.h"
+#include "core/workers.h"
+#include "grids/griddatadb.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// work(first, end, worker) over count items on all cores: each thread takes the next few items until
+// none are left, so a thread held up by the machine delays no other. The calling thread is worker 0
+// and moves the grid's progress on (shown in tens of its rows) as the items get done.
+void InParallel(GridDataDB &grid, int count, const std::function<void(int, int, size_t)> &work,
+                bool showProgress = true)
+{
+    Progress *progress = showProgress ? grid.ProgressBar : nullptr;
+    const int top = grid.NoLines / 10;
+    if (progress)
+        progress->Start(top);
+    const size_t threads = std::clamp<size_t>(WorkerThreads(), 1, static_cast<size_t>(std::max(count, 1)));
+    const int perJob = std::max(1, count / (static_cast<int>(threads) * 16));
+    std::atomic<int> next{0}, done{0};
+    const auto run = [&](size_t worker) {
+        for (int first = next.fetch_add(perJob); first < count; first = next.fetch_add(perJob)) {
+            const int end = std::min(count, first + perJob);
+            work(first, end, worker);
+            const int finished = done.fetch_add(end - first) + end - first;
+            if (worker == 0 && progress)
+                progress->Set(static_cast<int>(int64_t{top} * finished / count));
+        }
+    };
+    RunOnThreads(threads, run);
+    if (progress) {
+        progress->Set(top);
+        progress->Finish();
+    }
+}
+
+// A picture in memory of large pages, made as the threads first write to it.
+QImage NewPicture(QSize size)
+{
+    const size_t stride = static_cast<size_t>(size.width()) * 4;
+    const size_t bytes = stride * static_cast<size_t>(size.height());
+    if (bytes < LargePageBytes)
+        return QImage(size, QImage::Format_RGB32);
+    struct Block {
+        void *data;
+        size_t bytes;
+    };
+    try {
+        auto *block = new Block{AllocateLarge(bytes), bytes};
+        return QImage(
+            static_cast<uchar *>(block->data), size.width(), size.height(), static_cast<qsizetype>(stride),
+            QImage::Format_RGB32,
+            [](void *info) {
+                const auto *b = static_cast<Block *>(info);
+                FreeLarge(b->data, b->bytes);
+                delete b;
+            },
+            block);
+    } catch (const std::bad_alloc &) {
+        return QImage();
+    }
+}
+
+} // namespace
+
+QSize PictureSize(int columns, int rows, int zoom, QSize limit)
+{
+    zoom = std::max(zoom, 1);
+    const int64_t w = int64_t{std::max(columns, 0)} * zoom, h = int64_t{std::max(rows, 0)} * zoom;
+    const int64_t lw = std::max(limit.width(), 1), lh = std::max(limit.height(), 1);
+    if (w <= lw && h <= lh)
+        return QSize(static_cast<int>(w), static_cast<int>(h));
+    const double f = std::max(static_cast<double>(w) / lw, static_cast<double>(h) / lh);
+    return QSize(std::max(1, TruncSaturated<int>(w / f)), std::max(1, TruncSaturated<int>(h / f)));
+}
+
+void ForAllRows(GridDataDB &grid, const std::function<void(int, int, size_t)> &work, bool showProgress)
+{
+    InParallel(grid, grid.NoLines, work, showProgress);
+}
+
+bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours)
+{
+    const int columns = grid.cellsPerLine, rows = grid.NoLines;
+    const QSize size = grid.RenderSize();
+    if (columns < 1 || rows < 1 || size.isEmpty()) {
+        picture = QImage();
+        return false;
+    }
+    // A picture of this size that nothing else holds is drawn over again: every pixel is written.
+    if (picture.size() != size || picture.format() != QImage::Format_RGB32 || !picture.isDetached())
+        picture = NewPicture(size);
+    if (picture.isNull())
+        return false; // no memory for the picture: nothing drawn
+    // Row pointers are taken once here: threads then write to lines of their own.
+    uchar *bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const auto line = [&](int y) { return reinterpret_cast<QRgb *>(bits + stride * y); };
+    const bool northFirst = grid.StorageType != 1;
+    const int zoom = std::max(grid.Zoom, 1);
+    const size_t workers = WorkerThreads();
+    std::vector<std::vector<QRgb>> buffers(workers, std::vector<QRgb>(static_cast<size_t>(columns)));
+
+    if (size.width() == columns * zoom && size.height() == rows * zoom) {
+        InParallel(grid, rows, [&](int first, int end, size_t worker) {
+            QRgb *cells = buffers[worker].data();
+            for (int r = first; r < end; ++r) {
+                const int top = (northFirst ? r : rows - 1 - r) * zoom;
+                QRgb *out = line(top);
+                if (zoom == 1) {
+                    colours(r, out, worker, true);
+                    continue;
+                }
+                colours(r, cells, worker, true);
+                for (int c = 0; c < columns; ++c)
+                    std::fill_n(out + static_cast<size_t>(c) * zoom, zoom, cells[c]);
+                for (int j = 1; j < zoom; ++j)
+                    std::memcpy(line(top + j), out, sizeof(QRgb) * static_cast<size_t>(columns) * zoom);
+            }
+        });
+        return true;
+    }
+
+    // Larger than the display: each pixel shows the cell under its centre.
+    const int width = size.width(), height = size.height();
+    std::vector<int> column(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        column[static_cast<size_t>(x)] = std::min(columns - 1, static_cast<int>((x + 0.5) * columns / width));
+    InParallel(grid, height, [&](int first, int end, size_t worker) {
+        QRgb *cells = buffers[worker].data();
+        for (int y = first; y < end; ++y) {
+            const int fromTop = std::min(rows - 1, static_cast<int>((y + 0.5) * rows / height));
+            colours(northFirst ? fromTop : rows - 1 - fromTop, cells, worker, false);
+            QRgb *out = line(y);
+            for (int x = 0; x < width; ++x)
+                out[x] = cells[column[static_cast<size_t>(x)]];
+        }
+    });
+    return false;
+}

@@ -1,0 +1,248 @@
+// Histogram equalisation of a grid and its sun-shaded companion.
+
+#include "grids/griddatadb.h"
+#include "grids/gridfileio.h"
+#include "tests/grids/gridfixtures.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace gridtest;
+
+namespace {
+
+class GridShading : public ::testing::Test {
+protected:
+    std::string Path(const std::string &name) const
+    {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    // A float grid written as name and read back, cells given row after row from the south.
+    std::unique_ptr<GridDataDB> Grid(const std::string &name, int ne, int nv, const std::vector<float> &cells)
+    {
+        Geosoft h;
+        h.ne = ne;
+        h.nv = nv;
+        WriteBytes(Path(name), GeosoftFile(h, Raw(cells)));
+        auto g = std::make_unique<GridDataDB>();
+        g->SetFileName(Path(name));
+        EXPECT_TRUE(g->ReadGrid(Path(name)));
+        return g;
+    }
+    std::unique_ptr<GridDataDB> Memory(int ne, int nv, const std::vector<float> &cells)
+    {
+        auto g = std::make_unique<GridDataDB>();
+        g->cellsPerLine = ne;
+        g->NoLines = nv;
+        g->xCellSize = g->yCellSize = 1;
+        EXPECT_TRUE(g->AllocateCells());
+        std::copy(cells.begin(), cells.end(), g->Cells.get());
+        g->Loaded = 1;
+        g->ComputeMinMax();
+        return g;
+    }
+    QTemporaryDir dir;
+    ScriptedInteraction ui;
+};
+
+} // namespace
+
+// The ramp v = column on 5 x 5 cells. A sun from the east (90) weighs the western column +1 and the
+// eastern -1 in each of three rows: 3 x ((c - 1) - (c + 1)) = -6 inside, no value on the outer ring
+// (its neighbours lie outside the grid).
+TEST_F(GridShading, RampShadedByHand)
+{
+    std::vector<float> ramp;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            ramp.push_back(static_cast<float>(c) + 0.5f * static_cast<float>(r));
+    struct Case {
+        int azimuth;
+        float inside;
+    };
+    // East: -6; west: +6; north (the row above weighs +1): 3 x (0.5 (r - 1) - 0.5 (r + 1)) = -3; south-west
+    // (225: -1 -1 0 / -1 0 1 / 0 1 1): -(2c - 1 + r - 1) + 2 + (2c + 1 + r + 1) = 6.
+    const Case cases[] = {{90, -6}, {270, 6}, {0, -3}, {180, 3}, {225, 6}, {45, -6}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.azimuth);
+        auto g = Grid("ramp.grd", 5, 5, ramp);
+        ASSERT_TRUE(g->MakeSunAngleGrid(k.azimuth, 45));
+        const GridDataDB &s = *g->SunCompanion;
+        ASSERT_EQ(s.Loaded, 1);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                const bool ring = r == 0 || c == 0 || r == 4 || c == 4;
+                EXPECT_EQ(s.GetCell(c, r), ring ? -1e32f : k.inside) << c << "," << r;
+            }
+    }
+}
+
+TEST_F(GridShading, AzimuthSnapping)
+{
+    const std::pair<int, int> cases[] = {{0, 0},     {10, 0},    {22, 45},   {23, 45},   {45, 45},
+                                         {67, 45},   {68, 45},   {69, 90},   {100, 90},  {113, 90},
+                                         {114, 135}, {200, 180}, {240, 225}, {300, 315}, {338, 315},
+                                         {339, 0},   {340, 0},   {350, 0},   {360, 0},   {400, 400}};
+    for (const auto &[azimuth, snapped] : cases)
+        EXPECT_EQ(GridDataDB::SnapSunAzimuth(azimuth), snapped) << azimuth;
+}
+
+// A repeated request for nearly the same sun does nothing; the sun is kept in the companion's header
+// user area, so the companion is not a rotated grid and reads back.
+TEST_F(GridShading, RepeatedRequestsAndStoredSun)
+{
+    std::vector<float> cells(36);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = static_cast<float>(i % 7);
+    auto g = Grid("Mag.grd", 6, 6, cells);
+    g->LoadSunCompanion = 1;
+    struct Step {
+        int azimuth, inclination;
+        bool made;
+        float storedAzimuth;
+    };
+    const Step steps[] = {{100, 45, true, 90},  {110, 50, false, 90}, {0, 45, true, 0},  {350, 50, false, 0},
+                          {315, 45, true, 315}, {340, 45, true, 0},   {340, 60, true, 0}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(::testing::Message() << s.azimuth << "/" << s.inclination);
+        EXPECT_EQ(g->MakeSunAngleGrid(s.azimuth, s.inclination), s.made);
+        ASSERT_TRUE(g->SunCompanion);
+        EXPECT_EQ(g->SunCompanion->SunAzimuth(), s.storedAzimuth);
+    }
+    EXPECT_EQ(g->SunAngleFileName(), Path("Mag.SunAngle"));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(Path("Mag.SunAngle"))));
+    // Bytes 52-59 (rotation) stay zero; the user area holds azimuth and inclination.
+    std::ifstream in(Path("Mag.SunAngle"), std::ios::binary);
+    std::vector<uint8_t> header(512);
+    in.read(reinterpret_cast<char *>(header.data()), 512);
+    EXPECT_EQ(LoadAt<double>(header.data(), 52), 0.0);
+    EXPECT_EQ(LoadAt<float>(header.data(), 188), 0.0f);
+    EXPECT_EQ(LoadAt<float>(header.data(), 192), 60.0f);
+    // Opening the grid again finds the companion beside it.
+    GridDataDB again;
+    again.LoadSunCompanion = 1;
+    again.SetFileName(Path("Mag.grd"));
+    ASSERT_TRUE(again.ReadGrid(Path("Mag.grd")));
+    ASSERT_TRUE(again.SunCompanion);
+    EXPECT_EQ(again.SunCompanion->Loaded, 1);
+    EXPECT_EQ(again.SunCompanion->SunInclination(), 60.0f);
+}
+
+// A cell without a value leaves its whole neighbourhood without one.
+TEST_F(GridShading, NoValuePropagates)
+{
+    std::vector<float> cells(49, 1.0f);
+    cells[3 * 7 + 3] = -1e32f;
+    auto g = Grid("hole.grd", 7, 7, cells);
+    ASSERT_TRUE(g->MakeSunAngleGrid(90, 30));
+    const GridDataDB &s = *g->SunCompanion;
+    for (int r = 1; r < 6; ++r)
+        for (int c = 1; c < 6; ++c) {
+            const bool near = std::abs(r - 3) <= 1 && std::abs(c - 3) <= 1;
+            EXPECT_EQ(s.GetCell(c, r), near ? -1e32f : 0.0f) << c << "," << r;
+        }
+}
+
+// Sampling: a 514 x 514 grid is sampled every 2nd cell, a 513 x 513 grid completely. Cells that lie
+// off the sample hold a value of their own; the map rises at that value's bin only when it is sampled.
+TEST_F(GridShading, EqualisationSamplesAtMost513Cells)
+{
+    for (int n : {513, 514}) {
+        SCOPED_TRACE(n);
+        std::vector<float> cells(static_cast<size_t>(n) * n, 1.0f);
+        for (int r = 0; r < n; ++r)
+            for (int c = 1; c < n; c += 2)
+                cells[static_cast<size_t>(r) * n + c] = 3.0f;
+        auto g = Memory(n, n, cells);
+        g->Histogram.Min = 0; // a range of our own: one counting pass
+        g->Histogram.Max = 4;
+        g->EqualiseHistogram(0.95f);
+        const auto &map = g->Histogram.Values;
+        const size_t three = 3072 + 1; // bins count from 1
+        EXPECT_EQ(map[three] > map[three - 1], n == 513);
+        EXPECT_EQ(map[4095], 4096);
+    }
+}
+
+// The cases the map does not build on, and the narrowing of a range with outliers.
+TEST_F(GridShading, EqualisationEdgeCases)
+{
+    {
+        auto g = Memory(1, 100, std::vector<float>(100, 2.0f));
+        g->Histogram.Values.fill(9);
+        g->EqualiseHistogram(0.95f);
+        EXPECT_EQ(g->Histogram.Values[100], 9) << "a single column builds nothing";
+    }
+    {
+        auto g = Memory(4, 4, std::vector<float>(16, 2.0f));
+        g->Histogram.Values.fill(9);
+        g->EqualiseHistogram(0.95f);
+        EXPECT_EQ(g->Histogram.Values[100], 9) << "min equal to max builds nothing";
+    }
+    {
+        // Evenly spread values keep their range.
+        std::vector<float> even(400 * 400);
+        for (size_t i = 0; i < even.size(); ++i)
+            even[i] = static_cast<float>(i % 1000);
+        auto g = Memory(400, 400, even);
+        g->EqualiseHistogram(0.95f);
+        EXPECT_EQ(g->Histogram.Min, 0);
+        EXPECT_EQ(g->Histogram.Max, 999);
+        EXPECT_EQ(g->Histogram.Values[4095], 4096);
+    }
+    {
+        // A few outliers far out: the range narrows to the central values.
+        std::vector<float> spiky(200 * 200);
+        for (size_t i = 0; i < spiky.size(); ++i)
+            spiky[i] = static_cast<float>(i % 100);
+        spiky[5] = -100000;
+        spiky[7] = 100000;
+        auto g = Memory(200, 200, spiky);
+        g->EqualiseHistogram(0.95f);
+        // Two narrowings, each to about a quarter of the range: from 100,000 to about 6,000 either side.
+        EXPECT_GT(g->Histogram.Min, -10000);
+        EXPECT_LT(g->Histogram.Max, 10000);
+        EXPECT_EQ(g->Histogram.Values[4095], 4096);
+    }
+}
+
+// The grid's own no value is left out of the sample, as the rendering leaves it out.
+TEST_F(GridShading, EqualisationKeepsTheNoValueRule)
+{
+    std::vector<float> cells(100 * 100, 99999.0f);
+    for (size_t i = 0; i < cells.size(); i += 3)
+        cells[i] = static_cast<float>(i % 50);
+    auto g = Memory(100, 100, cells);
+    g->NoDataValue = 99999;
+    g->Histogram.Min = 0;
+    g->Histogram.Max = 200000;
+    g->EqualiseHistogram(0.95f);
+    const size_t bin = static_cast<size_t>(99999.0 / (200000.0 / 4096)) + 1;
+    EXPECT_EQ(g->Histogram.Values[bin], g->Histogram.Values[bin - 1]);
+    EXPECT_EQ(g->Histogram.Values[4095], 4096);
+}
+
+// Long work reports its progress: shown from 0 to a tenth of the rows, rising, then hidden.
+TEST_F(GridShading, ShadingReportsProgress)
+{
+    struct Recorder : Progress {
+        std::vector<int> positions;
+        int maximum = -1, finished = 0;
+        void Start(int m) override { maximum = m; }
+        void Set(int p) override { positions.push_back(p); }
+        void Finish() override { ++finished; }
+    } progress;
+    auto g = Grid("long.grd", 8, 300, std::vector<float>(2400, 1.0f));
+    g->ProgressBar = &progress;
+    ASSERT_TRUE(g->MakeSunAngleGrid(180, 30));
+    EXPECT_EQ(progress.maximum, 30);
+    ASSERT_FALSE(progress.positions.empty());
+    EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+    EXPECT_EQ(progress.positions.back(), 30);
+    EXPECT_GE(progress.finished, 1);
+}
