@@ -81,6 +81,7 @@ void TMainForm::ConnectHandlers()
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
     ConnectInterpolationCommands();
+    ConnectDrilling();
     ConnectViewCommands();
     ConnectReviewLink();
 }
@@ -117,6 +118,7 @@ void TMainForm::FormCreate()
     PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
     PanelMovers[1]->AttachWithHandlers(PanelResRange, false, true);
     PanelMovers[3]->AttachWithHandlers(PanelInterpolationControl, false, true);
+    PanelMovers[2]->AttachWithHandlers(PanelDHControl, false, true);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);
     ScreenCursors[23] = QCursor(Qt::ArrowCursor);

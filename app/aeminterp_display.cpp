@@ -268,6 +268,7 @@ bool TMainForm::RedrawSections()
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
+    ShowHoleLogLabel();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
     return true;
 }
@@ -363,6 +364,7 @@ void TMainForm::RedrawSection(int line)
     ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
     Data->SelectLine(line, SectionStyleFrom(Globals));
+    Globals.DHSettings.LogLabels = Data->HoleLogLabels;
     ShowSectionPicture(line);
 }
 

@@ -241,6 +241,8 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
         Editing().LastMouse = {x, y};
         return;
     }
+    if (button == SectionButton::Middle && OpenLogNear(CursorEast, CursorNorth))
+        return;
     ApplyEdit(line, Editing().Press(line, EditTarget(line), button, keys, x, y));
 }
 
@@ -266,6 +268,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
         const ModelSection &s = *ds->Section();
         FeedReviewWindows(s.NearestStation(s.XToStation(x), true), line);
     }
+    StartHoleHintTimer();
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
     StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     ApplyEdit(line, Editing().Move(EditTarget(line), keys, x, y));

@@ -281,6 +281,8 @@ void TMainForm::LoadStartupSettings()
     NameValueList list = Settings->Load(
         ProjectSettingsPath(), {SettingGroup::StartupDefaults, SettingGroup::Options, SettingGroup::CDIPage});
     Globals.DHSettings.ReadSettings(&list);
+    ShowDrillHoleSettings();
+    ReadDrillHoleControls();
     ApplySettings();
     ReadInterpLayerControls(false);
     TickSurfaceItem();

@@ -5,6 +5,7 @@
 #include "platform/uitext.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QToolButton>
 
 LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
@@ -12,6 +13,7 @@ LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
     setupUi(this);
     connect(FilesComboBox, &QComboBox::activated, this, &LineToolBar::LineChosen);
     FilesComboBox->installEventFilter(this);
+    LabelDHLogInfo->installEventFilter(this);
     connect(EditInterpLayerDesc, &QLineEdit::textEdited, this, &LineToolBar::DescriptionEdited);
 }
 
@@ -34,6 +36,10 @@ bool LineToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FilesComboBox && event->type() == QEvent::KeyPress)
         FilesComboBoxKeyDown();
+    if (watched == LabelDHLogInfo && event->type() == QEvent::MouseButtonDblClick)
+        Q_EMIT LogLabelDoubleClicked();
+    if (watched == LabelDHLogInfo && event->type() == QEvent::MouseButtonRelease)
+        Q_EMIT LogLabelReleased(static_cast<QMouseEvent *>(event)->button());
     return QFrame::eventFilter(watched, event);
 }
 

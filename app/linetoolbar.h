@@ -47,6 +47,9 @@ Q_SIGNALS:
     void LineChosen();
     // The user changed the current surface's description.
     void DescriptionEdited();
+    // The drill-hole log label was double-clicked, or a button released over it.
+    void LogLabelDoubleClicked();
+    void LogLabelReleased(Qt::MouseButton button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,6 +3,7 @@
 #include "core/myutils_convert.h"
 #include "model/aeminterpdb.h"
 #include "model/annotline.h"
+#include "model/canvas.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
@@ -240,6 +241,9 @@ void AEMData::SelectLine(int i, const SectionStyle &style)
     ds->Sections[0]->StationViewSet = true;
     SetViewWindow(i);
     DrawSection(i, LogResistivity, style);
+    DH holeOptions = style.Drilling;
+    DrawDrillHoles(i, holeOptions);
+    HoleLogLabels = holeOptions.LogLabels;
     DrawInterpLines(i, false, style);
     DrawAnnotations(i);
     DrawColourBars(i, style);
@@ -316,6 +320,15 @@ void AEMData::DrawAnnotations(int i)
     if (ds->AnnotationsShown && ds->Active)
         ds->AnnotationsDrawn =
             static_cast<int16_t>(ds->Annotations->Draw(ds->SectionImage, *ds->Sections[0]));
+}
+
+void AEMData::DrawDrillHoles(int i, DH &options)
+{
+    AEMDataSet *ds = GetDataSet(i);
+    if (!ds || DrillHoles::Count(Holes) == 0 || !ds->Active || ds->SectionImage.isNull())
+        return;
+    Canvas canvas(ds->SectionImage);
+    DrawHolesOnSection(canvas, *ds->Section(), Holes, options);
 }
 
 void AEMData::DrawColourBars(int i, const SectionStyle &style)

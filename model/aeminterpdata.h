@@ -2,7 +2,9 @@
 // The loaded project (AEMData) and its flight lines (AEMDataSet). A line is listed when the project
 // folder is scanned and read from its data file the first time it is displayed.
 
+#include "model/drilling.h"
 #include "model/sectionstyle.h"
+#include "model/xypoints.h"
 
 #include <QImage>
 
@@ -94,6 +96,9 @@ public:
     void DrawSection(int i, bool logResistivity, const SectionStyle &style);
     void DrawInterpLines(int i, bool onlyOriginal, const SectionStyle &style);
     void DrawAnnotations(int i);
+    // The drill holes near line i over its section, in the options given; the options' four log
+    // texts follow the last hole drawn with a log.
+    void DrawDrillHoles(int i, DH &options);
     void DrawColourBars(int i, const SectionStyle &style);
     void SetViewWindow(int i);
     void TakeViewWindow(int i);
@@ -112,6 +117,11 @@ public:
     bool LogResistivity = false;
     bool LineDirectionsFromTable = false; // the lines came from the first mask (databases)
     std::string ProjectFolder;
+    DrillHoles Holes;
+    // The log texts of the last drawing that drew a log (see DrawDrillHoles).
+    std::array<std::string, 4> HoleLogLabels;
+    XYPoints PlanPoints;   // East/North point sets of the plan
+    XYZPoints PointsToMap; // East, North and value points of the plan
 
 private:
     struct LineItem {

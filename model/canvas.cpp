@@ -206,6 +206,17 @@ void Canvas::LineTo(int x, int y)
     MoveTo(x, y);
 }
 
+void Canvas::Polyline(const QPolygon &points)
+{
+    if (points.isEmpty())
+        return;
+    if (Pen.Style == PenStyle::Solid && points.size() > 1) {
+        Prepare(true, false);
+        painter_.drawPolyline(points);
+    }
+    MoveTo(points.last().x(), points.last().y());
+}
+
 void Canvas::TextOut(int x, int y, const AnsiString &text, bool opaque)
 {
     if (text.empty())

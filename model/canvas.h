@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 
 // The sixteen raster modes of a pen, in their customary order.
 enum class PenMode {
@@ -99,6 +100,8 @@ public:
     // A line from the current position to (x, y), end pixel excluded; (x, y) becomes current.
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
+    // Lines through the points in turn, as MoveTo the first and LineTo each other one.
+    void Polyline(const QPolygon &points);
 
     // Text with the top-left of its cell at (x, y). Opaque fills the cell with the brush first.
     void TextOut(int x, int y, const AnsiString &text, bool opaque = false);

@@ -58,6 +58,11 @@ void ReadInt(const NameValueList &list, const char *key, int16_t &field)
     field = static_cast<int16_t>(StrToIntDefault(list.Value(key), field));
 }
 
+void ReadInt(const NameValueList &list, const char *key, int32_t &field)
+{
+    field = StrToIntDefault(list.Value(key), field);
+}
+
 void ReadBool(const NameValueList &list, const char *key, bool &field)
 {
     field = StrToIntDefault(list.Value(key), field ? 1 : 0) != 0;

@@ -94,7 +94,8 @@ public:
     std::array<std::string, 4> LogLabels;
     int16_t DisplayOption = 2;
     int16_t GraphWidth = 100;
-    int16_t GraphColour = -1;
+    // A whole colour number (0x00BBGGRR); settings written as a 16-bit number read as they were.
+    int32_t GraphColour = -1;
 };
 
 // One panel of the multi-profile review window.

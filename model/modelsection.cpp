@@ -400,12 +400,21 @@ bool Fraction(float value, float a, float b, double &t)
     return true;
 }
 
+} // namespace
+
 int32_t StationAt(const modelStation &a, const modelStation &b, double t)
 {
     return TruncSaturated<int32_t>(a.Station + t * (static_cast<double>(b.Station) - a.Station));
 }
 
-} // namespace
+double NearestOnSegment(const modelStation &a, const modelStation &b, double east, double north, double &t)
+{
+    const double dx = static_cast<double>(b.East) - a.East, dy = static_cast<double>(b.North) - a.North;
+    const double len2 = dx * dx + dy * dy;
+    t = len2 > 0 ? std::clamp(((east - a.East) * dx + (north - a.North) * dy) / len2, 0.0, 1.0) : 0.0;
+    const double px = a.East + t * dx - east, py = a.North + t * dy - north;
+    return px * px + py * py;
+}
 
 namespace {
 
@@ -466,16 +475,11 @@ void ModelSection::StationAtEastNorth(float east, float north, int32_t &station)
         }
         if (i + 1 == Stations.size())
             break;
-        const modelStation &b = Stations[i + 1];
-        const double dx = static_cast<double>(b.East) - a.East, dy = static_cast<double>(b.North) - a.North;
-        const double len2 = dx * dx + dy * dy;
-        double t = len2 > 0 ? ((east - a.East) * dx + (north - a.North) * dy) / len2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        const double px = a.East + t * dx - east, py = a.North + t * dy - north;
-        const double dist = px * px + py * py;
+        double t = 0;
+        const double dist = NearestOnSegment(a, Stations[i + 1], east, north, t);
         if (best < 0 || dist < best) {
             best = dist;
-            station = StationAt(a, b, t);
+            station = StationAt(a, Stations[i + 1], t);
         }
     }
 }

@@ -84,6 +84,12 @@ public:
     float Conductance = 0;
 };
 using ModelStations = std::vector<modelStation>;
+
+// The station number a fraction t of the way from a to b, truncated.
+int32_t StationAt(const modelStation &a, const modelStation &b, double t);
+// The point of the segment from a to b nearest in plan to (east, north): t receives its fraction of
+// the way from a (0) to b (1); returns the squared distance to it.
+double NearestOnSegment(const modelStation &a, const modelStation &b, double east, double north, double &t);
 using ComponentStationCounts = std::map<std::string, int>;
 
 class ModelSection {

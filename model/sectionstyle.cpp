@@ -26,6 +26,7 @@ SectionStyle SectionStyleFrom(const GlobalObject &settings)
     style.GridSurfaceColour = settings.GridSurfaceColour;
     style.GridDisplayOrder = settings.GridDisplayOrder;
     style.ShowSystemHeight = settings.ShowSystemHeight;
+    style.Drilling = settings.DHSettings;
     return style;
 }
 

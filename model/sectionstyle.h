@@ -35,6 +35,7 @@ struct SectionStyle {
     TColor GridSurfaceColour = 0;
     int16_t GridDisplayOrder = 0; // 0: the current surface is drawn before the grid surface
     bool ShowSystemHeight = false;
+    DH Drilling; // the drill holes drawn over the section
 };
 
 // What the drawing reads of the display settings.

@@ -250,6 +250,17 @@ bool Shell::OpenInTextEditor(const std::string &path)
     return StartDetached(call);
 }
 
+bool Shell::OpenInTableViewer(const std::string &path)
+{
+    if (path.empty() || !Exists(path))
+        return false;
+    const std::string viewer = FolderOf(ProgramFile()) + "/tabrix";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(viewer, ec))
+        return StartDetached({viewer, {std::filesystem::absolute(path, ec).string()}, {}});
+    return OpenDocument(path);
+}
+
 bool Shell::RestartProgram(const std::vector<std::string> &arguments)
 {
     return StartDetached({ProgramFile(), arguments, {}});

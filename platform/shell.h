@@ -48,6 +48,9 @@ public:
     bool OpenTerminal(const std::string &folder);
     bool OpenInTextEditor(const std::string &path);
     bool RestartProgram(const std::vector<std::string> &arguments = {});
+    // A table file in the table viewer "tabrix" installed beside this program; by the desktop while
+    // there is none.
+    bool OpenInTableViewer(const std::string &path);
 };
 
 // What those operations start, given the chosen programs.

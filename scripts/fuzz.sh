@@ -53,6 +53,7 @@ printf '/ comment\nChannelFile:win.chn\nStn,Line,Easting,Northing,RL,C,Current,C
     >build-fuzz/tem
 printf 'Centre Width\n0.1 0.05\n0.2 x\n' >build-fuzz/chn
 seed fuzz_tem build-fuzz/tem build-fuzz/separator build-fuzz/chn
+seed fuzz_drilling "$demo/drillholes/collars.csv" build-fuzz/separator "$demo/drillholes/logs/DH01.csv"
 seed fuzz_tem "$fixtures/sections/L1010.TEM" build-fuzz/separator "$fixtures/sections/L1010.chn"
 for options in 0 1 2 5; do
     printf "\\$(printf %o "$options")" >build-fuzz/options

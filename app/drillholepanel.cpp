@@ -1,0 +1,164 @@
+#include "app/drillholepanel.h"
+
+#include "core/myutils_colour.h"
+#include "core/myutils_convert.h"
+#include "model/globalobject.h"
+#include "platform/interaction.h"
+#include "platform/uitext.h"
+
+#include <QPixmap>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// The named colours of the box, standard ones first.
+constexpr std::array<std::pair<const char *, uint32_t>, 20> NamedColours = {{
+    {"Black", 0x000000},       {"Maroon", 0x000080},   {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},        {"Purple", 0x800080},   {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},      {"Red", 0x0000FF},      {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},        {"Fuchsia", 0xFF00FF},  {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+    {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6}, {"Cream", 0xF0FBFF}, {"Medium Gray", 0xA4A0A0},
+}};
+
+QIcon Swatch(uint32_t colour)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(ToQColor(colour));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
+{
+    setupUi(this);
+    hide();
+    LabeledEditDHMin->hide();
+    LabeledEditDHMax->hide();
+    for (const auto &[name, colour] : NamedColours)
+        ColorBoxDHLogs->addItem(Swatch(colour), QString::fromLatin1(name), colour);
+    ColorBoxDHLogs->addItem(QStringLiteral("Custom..."));
+    SelectGraphColour(0xFFFFFF);
+
+    const auto changed = [this] {
+        if (!filling_)
+            Q_EMIT Changed();
+    };
+    for (QCheckBox *box :
+         {CheckBoxDHShow, CheckBoxDHShowDistOffLine, CheckBoxDHShowHoleIds, CheckBoxDHInv, CheckBoxDHLog10})
+        connect(box, &QCheckBox::toggled, this, changed);
+    connect(CheckBoxDHShowLogs, &QCheckBox::toggled, this, &DrillHolePanel::CheckBoxDHShowLogsClick);
+    connect(RadioGroupDHColourOption, &RadioGroup::itemIndexChanged, this,
+            &DrillHolePanel::RadioGroupDHColourOptionClick);
+    connect(RadioGroupLogDisplay, &RadioGroup::itemIndexChanged, this, changed);
+    for (QSpinBox *spin : {CSpinEditDHIDAngel, CSpinEditDHLogNo, CSpinEditDHGraphWidth})
+        connect(spin, &QSpinBox::valueChanged, this, changed);
+    for (LabeledEdit *edit : {LabeledEditDHSearchRadius, LabeledEditDHMin, LabeledEditDHMax})
+        connect(edit, &LabeledEdit::textChanged, this, changed);
+    connect(ColorBoxDHLogs, &QComboBox::activated, this, &DrillHolePanel::ColourChosen);
+    connect(Button10, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void DrillHolePanel::Toggle()
+{
+    setVisible(isHidden());
+    if (!isHidden())
+        raise();
+}
+
+void DrillHolePanel::CheckBoxDHShowLogsClick()
+{
+    GroupBoxDHLogs->setVisible(CheckBoxDHShowLogs->isChecked());
+    if (!filling_)
+        Q_EMIT Changed();
+}
+
+void DrillHolePanel::RadioGroupDHColourOptionClick()
+{
+    const bool manual = RadioGroupDHColourOption->itemIndex() == 2;
+    LabeledEditDHMin->setVisible(manual);
+    LabeledEditDHMax->setVisible(manual);
+    if (!filling_)
+        Q_EMIT Changed();
+}
+
+uint32_t DrillHolePanel::GraphColour() const
+{
+    return ColorBoxDHLogs->currentData().toUInt();
+}
+
+void DrillHolePanel::SelectGraphColour(uint32_t colour)
+{
+    colour &= 0xFFFFFFu;
+    int index = ColorBoxDHLogs->findData(colour);
+    if (index < 0) {
+        index = ColorBoxDHLogs->count() - 1; // before "Custom..."
+        ColorBoxDHLogs->insertItem(index, Swatch(colour), QStringLiteral("Custom"), colour);
+    }
+    ColorBoxDHLogs->setCurrentIndex(index);
+    lastColour_ = index;
+}
+
+void DrillHolePanel::ColourChosen(int index)
+{
+    if (index == ColorBoxDHLogs->count() - 1) {
+        const auto chosen = UserInteraction().ChooseColour(ColorBoxDHLogs->itemData(lastColour_).toUInt());
+        if (!chosen) {
+            ColorBoxDHLogs->setCurrentIndex(lastColour_);
+            return;
+        }
+        SelectGraphColour(*chosen);
+    }
+    lastColour_ = ColorBoxDHLogs->currentIndex();
+    if (!filling_)
+        Q_EMIT Changed();
+}
+
+void DrillHolePanel::ReadSettings(DH &o) const
+{
+    o.SearchRadius = static_cast<int16_t>(
+        std::clamp(StrToIntDefault(FromUi(LabeledEditDHSearchRadius->text()), 200), 0, 32767));
+    o.ShowHoleIDs = CheckBoxDHShowHoleIds->isChecked();
+    o.LogNoToPlot = static_cast<int16_t>(CSpinEditDHLogNo->value());
+    o.IndivStats = RadioGroupDHColourOption->itemIndex() == 1;
+    o.ShowHoles = CheckBoxDHShow->isChecked();
+    o.ManualRange = RadioGroupDHColourOption->itemIndex() == 2;
+    o.MinVal = TextToFloatOrZero(FromUi(LabeledEditDHMin->text()));
+    o.MaxVal = TextToFloatOrZero(FromUi(LabeledEditDHMax->text()));
+    o.Invert = CheckBoxDHInv->isChecked();
+    o.ShowDistOffLine = CheckBoxDHShowDistOffLine->isChecked();
+    o.ShowLogs = CheckBoxDHShowLogs->isChecked();
+    o.HoleIDAngle = static_cast<int16_t>(CSpinEditDHIDAngel->value());
+    o.Log10 = CheckBoxDHLog10->isChecked();
+    o.DisplayOption = static_cast<int16_t>(RadioGroupLogDisplay->itemIndex());
+    o.GraphWidth = static_cast<int16_t>(CSpinEditDHGraphWidth->value());
+    o.GraphColour = static_cast<int32_t>(GraphColour());
+}
+
+void DrillHolePanel::ShowSettings(const DH &o)
+{
+    filling_ = true;
+    LabeledEditDHSearchRadius->setText(QString::number(o.SearchRadius));
+    CheckBoxDHShowHoleIds->setChecked(o.ShowHoleIDs);
+    CSpinEditDHLogNo->setValue(o.LogNoToPlot);
+    CheckBoxDHShow->setChecked(o.ShowHoles);
+    RadioGroupDHColourOption->setItemIndex(o.ManualRange ? 2 : o.IndivStats ? 1 : 0);
+    LabeledEditDHMin->setText(ToUi(FloatToStrWidth(o.MinVal, 5, 2)));
+    LabeledEditDHMax->setText(ToUi(FloatToStrWidth(o.MaxVal, 5, 2)));
+    CheckBoxDHInv->setChecked(o.Invert);
+    CheckBoxDHShowDistOffLine->setChecked(o.ShowDistOffLine);
+    CheckBoxDHShowLogs->setChecked(o.ShowLogs);
+    CSpinEditDHIDAngel->setValue(o.HoleIDAngle);
+    CheckBoxDHLog10->setChecked(o.Log10);
+    RadioGroupLogDisplay->setItemIndex(o.DisplayOption);
+    CSpinEditDHGraphWidth->setValue(o.GraphWidth);
+    // A colour kept in 16 bits was widened with its sign; the top byte is no part of a colour.
+    SelectGraphColour(static_cast<uint32_t>(o.GraphColour));
+    GroupBoxDHLogs->setVisible(CheckBoxDHShowLogs->isChecked());
+    LabeledEditDHMin->setVisible(RadioGroupDHColourOption->itemIndex() == 2);
+    LabeledEditDHMax->setVisible(RadioGroupDHColourOption->itemIndex() == 2);
+    filling_ = false;
+}

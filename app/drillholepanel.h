@@ -1,0 +1,40 @@
+#pragma once
+// The floating "Drillhole Settings" panel over the sections: how holes, their names and their logs
+// are drawn. Every change is reported once; the window reads the panel into the drill-hole options.
+
+#include "ui_drillholepanel.h"
+
+#include <QFrame>
+
+#include <cstdint>
+
+class DH;
+
+class DrillHolePanel : public QFrame, public Ui::DrillHolePanel {
+    Q_OBJECT
+public:
+    explicit DrillHolePanel(QWidget *parent = nullptr);
+
+    // The panel's options into the record (the file names and null value are not on the panel).
+    void ReadSettings(DH &options) const;
+    // The record into the panel without reporting a change.
+    void ShowSettings(const DH &options);
+    // Shown when hidden, hidden when shown.
+    void Toggle();
+
+    void CheckBoxDHShowLogsClick();
+    void RadioGroupDHColourOptionClick();
+    // The colour chosen for the wiggle trace, 0x00BBGGRR.
+    uint32_t GraphColour() const;
+    // Selects a colour, adding it to the box when it is none of the named ones.
+    void SelectGraphColour(uint32_t colour);
+
+Q_SIGNALS:
+    // Any option changed by the user.
+    void Changed();
+
+private:
+    void ColourChosen(int index);
+    bool filling_ = false;
+    int lastColour_ = 0;
+};

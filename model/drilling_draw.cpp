@@ -1,0 +1,251 @@
+// Drill holes placed on a line and drawn on its section.
+
+#include "model/drilling.h"
+
+#include "core/geomutils.h"
+#include "core/inlines.h"
+#include "core/myutils_convert.h"
+#include "grids/colourlut.h"
+#include "model/canvas.h"
+#include "model/modelsection.h"
+#include "tables/filegrid.h"
+
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// Stations per box of the placer: a hole far from a box skips all of its segments.
+constexpr size_t ChunkStations = 32;
+// Labels reach this far beside a hole; a hole further off the picture draws nothing on it.
+constexpr int LabelReach = 400;
+
+std::string Printed(const char *format, auto... values)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+bool IsMissing(float value, float nullValue)
+{
+    return std::isnan(value) || value == nullValue;
+}
+
+// The drawn log's depths and values from row 2 on, read from the table once per column choice;
+// cells that are not numbers read as NaN (missing).
+const DHLogColumn *LogColumn(DHLogs &logs, int logNumber, float nullValue, float &min, float &max)
+{
+    FileGrid &t = *logs.table;
+    const int depthColumn = t.FindTextColumn("depth", 0);
+    const int valueColumn = depthColumn + logNumber;
+    if (depthColumn < 0 || !t.IsValidColumn(valueColumn))
+        return nullptr;
+    DHLogColumn &c = logs.column;
+    if (c.DepthColumn != depthColumn || c.ValueColumn != valueColumn) {
+        c = DHLogColumn{depthColumn, valueColumn, {}, {}};
+        const float nan = std::nanf("");
+        for (int r = 2; r < t.RowCount; ++r) {
+            c.Depths.push_back(StrToFloatDefault(t.CellView(depthColumn, r), nan));
+            c.Values.push_back(StrToFloatDefault(t.CellView(valueColumn, r), nan));
+        }
+    }
+    min = std::numeric_limits<float>::max();
+    max = std::numeric_limits<float>::lowest();
+    for (float v : c.Values)
+        if (!IsMissing(v, nullValue)) {
+            min = std::min(min, v);
+            max = std::max(max, v);
+        }
+    return &c;
+}
+
+} // namespace
+
+LinePlacer::LinePlacer(const ModelSection &section) : section_(section)
+{
+    const ModelStations &s = section.Stations;
+    for (size_t first = 0; first < s.size(); first += ChunkStations) {
+        // Each box ends on the next box's first station, so that it holds the segment between them.
+        const size_t last = std::min(first + ChunkStations, s.size() - 1);
+        Chunk c{first, last, s[first].East, s[first].East, s[first].North, s[first].North};
+        for (size_t i = first + 1; i <= last; ++i) {
+            c.minEast = std::min(c.minEast, s[i].East);
+            c.maxEast = std::max(c.maxEast, s[i].East);
+            c.minNorth = std::min(c.minNorth, s[i].North);
+            c.maxNorth = std::max(c.maxNorth, s[i].North);
+        }
+        chunks_.push_back(c);
+        whole_.minEast = std::min(whole_.minEast, c.minEast);
+        whole_.maxEast = std::max(whole_.maxEast, c.maxEast);
+        whole_.minNorth = std::min(whole_.minNorth, c.minNorth);
+        whole_.maxNorth = std::max(whole_.maxNorth, c.maxNorth);
+        if (last + 1 == s.size())
+            break;
+    }
+}
+
+bool LinePlacer::Chunk::Reaches(float east, float north, double reach) const
+{
+    return east >= minEast - reach && east <= maxEast + reach && north >= minNorth - reach &&
+           north <= maxNorth + reach;
+}
+
+bool LinePlacer::Place(float east, float north, float radius, HolePlacement &place) const
+{
+    // Most holes of a survey lie far from any one line.
+    if (!(radius >= 0) || chunks_.empty() || !whole_.Reaches(east, north, radius))
+        return false;
+    const ModelStations &s = section_.Stations;
+    double best = static_cast<double>(radius) * radius;
+    double reach = radius;
+    bool found = false;
+    for (const Chunk &c : chunks_) {
+        if (!c.Reaches(east, north, reach))
+            continue;
+        // The segments of the box, or its lone station when the line has only one.
+        const size_t end = c.last > c.first ? c.last : c.first + 1;
+        for (size_t i = c.first; i < end; ++i) {
+            const modelStation &a = s[i];
+            const modelStation &b = s[std::min(i + 1, c.last)];
+            double t = 0;
+            const double d = NearestOnSegment(a, b, east, north, t);
+            // The radius itself counts as near; of equal places the first along the line wins.
+            if (d < best || (!found && d <= best)) {
+                best = d;
+                reach = std::sqrt(best);
+                found = true;
+                place.Station = StationAt(a, b, t);
+                place.LineEast = static_cast<float>(a.East + t * (static_cast<double>(b.East) - a.East));
+                place.LineNorth = static_cast<float>(a.North + t * (static_cast<double>(b.North) - a.North));
+            }
+        }
+    }
+    if (found)
+        place.Distance = std::sqrt(best);
+    return found;
+}
+
+std::string HoleLabel(const DrillHole &hole, const HolePlacement &place, const DH &options)
+{
+    const DHCollar &c = hole.Collar;
+    if (!options.ShowDistOffLine)
+        return c.HoleID;
+    // The side is the compass point from the line towards the collar.
+    VEC v;
+    v.Set(place.LineEast, place.LineNorth, c.East, c.North);
+    return Printed("%s (offline %.0fm %s)", c.HoleID.c_str(), place.Distance, v.DirectionText(false).c_str());
+}
+
+int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &holes, DH &o)
+{
+    // The switch that once chose placement by East keeps its meaning for the user: off shows no hole.
+    if (!o.ShowHoles || !o.EWLineDirection || holes.Holes.empty())
+        return 0;
+    const LinePlacer placer(section);
+    const float radius = static_cast<float>(o.SearchRadius);
+    canvas.Font = CanvasFont{"Arial", 14, 0, false, 0};
+    const int h = canvas.TextHeight("X");
+    COLOURS colours(0, false);
+    const TColor graphColour = static_cast<TColor>(static_cast<int32_t>(o.GraphColour)) & 0xFFFFFFu;
+    const int rlZero = TruncSaturated<int>(section.RLToY(0));
+    int drawn = 0;
+    QPolygon wiggle;
+    for (auto &owned : holes.Holes) {
+        DrillHole &hole = *owned;
+        const DHCollar &c = hole.Collar;
+        HolePlacement place;
+        if (!placer.Place(c.East, c.North, radius, place))
+            continue;
+        const int x = section.StationToX(place.Station);
+        if (x < -o.GraphWidth - LabelReach || x > canvas.Width() + LabelReach)
+            continue;
+        ++drawn;
+        const int y = TruncSaturated<int>(section.RLToY(c.RL));
+        const int eoh = TruncSaturated<int>(c.EOH);
+        const int hp =
+            eoh == -99999 ? 0 : TruncSaturated<int>(rlZero - section.RLToY(static_cast<float>(eoh)));
+
+        canvas.Pen = CanvasPen{0, 2, PenStyle::Solid, PenMode::Copy};
+        canvas.MoveTo(x, y);
+        canvas.LineTo(x, y + hp);
+        if (hole.HasLogs) {
+            canvas.Brush.Style = BrushStyle::Clear;
+            canvas.Rectangle(x - 8, y, x + 8, y + hp);
+        }
+        if (o.ShowHoleIDs) {
+            const std::string label = HoleLabel(hole, place, o);
+            canvas.Font = CanvasFont{"Arial", 14, 14, true, 0};
+            canvas.RotatedText(x - h / 2, y - 2 * h, o.HoleIDAngle, label);
+            const std::string end = Printed("%.1fm", static_cast<double>(c.EOH));
+            canvas.Font = CanvasFont{"Arial", 12, 0, false, 0};
+            const int w = canvas.TextWidth(end);
+            canvas.Font.Height = 12;
+            canvas.RotatedText(x - h / 2, y + hp + w, 90, end);
+        }
+        canvas.Pen = CanvasPen{0, 1, PenStyle::Solid, PenMode::Copy};
+        canvas.Brush.Style = BrushStyle::Clear;
+        canvas.RoundRect(x - 4, y - 4, x + 4, y + 4, 10, 10);
+
+        if (!hole.HasLogs || !o.ShowLogs || !hole.Logs.table)
+            continue;
+        float min = 0, max = 0;
+        const DHLogColumn *log = LogColumn(hole.Logs, o.LogNoToPlot, o.NullValue, min, max);
+        if (!log)
+            continue;
+        const FileGrid &t = *hole.Logs.table;
+        o.LogLabels[0] = t.GetCell(log->ValueColumn, 0);
+        o.LogLabels[1] = t.GetCell(log->ValueColumn, 1);
+        float lo, hi;
+        if (o.ManualRange) {
+            lo = o.MinVal;
+            hi = o.MaxVal;
+        } else if (o.Log10) {
+            lo = o.IndivStats ? static_cast<float>(SafeLog10(min)) : section.MinLogRes;
+            hi = o.IndivStats ? static_cast<float>(SafeLog10(max)) : section.MaxLogRes;
+        } else {
+            lo = o.IndivStats ? min : section.MinRes;
+            hi = o.IndivStats ? max : section.MaxRes;
+        }
+        colours.SetRange(lo, hi);
+        o.LogLabels[2] = Printed("%.2f", static_cast<double>(lo));
+        o.LogLabels[3] = Printed("%.2f", static_cast<double>(hi));
+
+        const size_t n = log->Values.size();
+        const auto yAt = [&](float depth) { return section.RLToY(c.RL - depth); };
+        if (o.DisplayOption != 1)
+            for (size_t i = 0; i + 1 < n; ++i) {
+                const float v = log->Values[i];
+                const float d1 = log->Depths[i], d2 = log->Depths[i + 1];
+                if (IsMissing(v, o.NullValue) || std::isnan(d1) || std::isnan(d2))
+                    continue;
+                const int y1 = TruncSaturated<int>(yAt(d1));
+                const int y2 = TruncSaturated<int>(yAt(d2) + 1.0f);
+                // Samples closer than a pixel row cover no pixel: no colour to look up.
+                if (y2 <= y1 || y2 <= 0 || y1 >= canvas.Height())
+                    continue;
+                const float shown = o.Log10 ? static_cast<float>(SafeLog10(v)) : v;
+                canvas.FillSolid(x - 8, y1, x + 8, y2, colours.ColourForValue(shown, o.Invert));
+            }
+        const float range = max - min;
+        if (o.DisplayOption == 0 || !(range > 0))
+            continue;
+        wiggle.clear();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const float v = log->Values[i];
+            if (IsMissing(v, o.NullValue) || std::isnan(log->Depths[i]))
+                continue;
+            wiggle << QPoint(TruncSaturated<int>((v - min) / range * o.GraphWidth) + x + 8,
+                             TruncSaturated<int>(yAt(log->Depths[i])));
+        }
+        canvas.Pen = CanvasPen{graphColour, 1, PenStyle::Solid, PenMode::Copy};
+        canvas.Polyline(wiggle);
+    }
+    canvas.Pen = CanvasPen{0, 1, PenStyle::Solid, PenMode::Copy};
+    canvas.Brush.Style = BrushStyle::Clear;
+    return drawn;
+}
