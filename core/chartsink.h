@@ -7,12 +7,12 @@
 
 #include <string>
 
-enum class ChartAxis { Left, Right, Both };
+enum class SeriesAxis { Left, Right, Both };
 
 struct ChartSeriesStyle {
     std::string title;
     int penWidth = 1;
-    ChartAxis axis = ChartAxis::Left;
+    SeriesAxis axis = SeriesAxis::Left;
 };
 
 class ChartSink {

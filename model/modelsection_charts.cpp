@@ -86,8 +86,8 @@ void ModelSection::LoadGridOverlay(std::span<ChartSink *const> charts, std::span
             style.title = entry.title;
             style.penWidth = panel.Thick ? 3 : 1;
             // A panel whose grids all use one side shows the same scale on both.
-            style.axis = entry.axis == 1 ? (right ? ChartAxis::Left : ChartAxis::Both)
-                                         : (left ? ChartAxis::Right : ChartAxis::Both);
+            style.axis = entry.axis == 1 ? (right ? SeriesAxis::Left : SeriesAxis::Both)
+                                         : (left ? SeriesAxis::Right : SeriesAxis::Both);
             const int series = chart->AddLineSeries(style);
             GridDataDB *grid = EntryGrid(entry);
             if (!grid)

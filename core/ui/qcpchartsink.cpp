@@ -30,7 +30,7 @@ void QcpChartSink::SetTitle(const std::string &title)
 
 QCPCurve *QcpChartSink::NewCurve(const Series &s, TColor colour, bool titled)
 {
-    QCPAxis *valueAxis = s.style.axis == ChartAxis::Right ? chart_->yAxis2 : chart_->yAxis;
+    QCPAxis *valueAxis = s.style.axis == SeriesAxis::Right ? chart_->yAxis2 : chart_->yAxis;
     auto *curve = new QCPCurve(chart_->xAxis, valueAxis);
     const size_t index = static_cast<size_t>(&s - series_.data());
     const TColor own = colour == SeriesColour ? SeriesColours[index % SeriesColours.size()] : colour;
@@ -47,7 +47,7 @@ int QcpChartSink::AddLineSeries(const ChartSeriesStyle &style)
     Series &s = series_.emplace_back();
     s.style = style;
     s.pieces.push_back(NewCurve(s, SeriesColour, true));
-    if (style.axis != ChartAxis::Left)
+    if (style.axis != SeriesAxis::Left)
         chart_->yAxis2->setVisible(true);
     return static_cast<int>(series_.size()) - 1;
 }
@@ -94,7 +94,7 @@ void QcpChartSink::Repaint()
         // A series on both sides shows one scale on both.
         bool both = false;
         for (const Series &s : series_)
-            both = both || s.style.axis == ChartAxis::Both;
+            both = both || s.style.axis == SeriesAxis::Both;
         if (both)
             chart_->yAxis2->setRange(chart_->yAxis->range());
     }

@@ -125,17 +125,17 @@ TEST_F(SectionCharts, GridOverlaySamplesTheGridsThatReachTheLine)
     ASSERT_EQ(c0.series.size(), 3u);
     EXPECT_EQ(c0.series[0].style.title, "Over");
     EXPECT_EQ(c0.series[0].style.penWidth, 3);
-    EXPECT_EQ(c0.series[0].style.axis, ChartAxis::Left);
+    EXPECT_EQ(c0.series[0].style.axis, SeriesAxis::Left);
     EXPECT_EQ(c0.series[0].points, overPoints);
     EXPECT_TRUE(c0.series[1].points.empty()); // the far grid misses the line
-    EXPECT_EQ(c0.series[2].style.axis, ChartAxis::Right);
+    EXPECT_EQ(c0.series[2].style.axis, SeriesAxis::Right);
     EXPECT_EQ(c0.series[2].points.size(), 10u);
     // An invisible panel is emptied and left so.
     EXPECT_TRUE(charts[1].series.empty());
     EXPECT_EQ(charts[1].title, "");
     // Grids of one side only show on both; entries without an axis or a file are passed over.
     ASSERT_EQ(charts[2].series.size(), 1u);
-    EXPECT_EQ(charts[2].series[0].style.axis, ChartAxis::Both);
+    EXPECT_EQ(charts[2].series[0].style.axis, SeriesAxis::Both);
     EXPECT_EQ(charts[2].series[0].style.penWidth, 1);
     EXPECT_EQ(charts[2].title, "right");
     // A grid that cannot be read is reported, and the next one is still sampled.

@@ -1,6 +1,8 @@
 #pragma once
 // Small files written for a test in a temporary folder.
 
+#include "tests/support/tempfolder.h"
+
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -25,12 +27,4 @@ private:
 inline std::string Fixture(const std::string &name)
 {
     return std::string(KORVEL_FIXTURES) + "/tables/" + name;
-}
-
-inline std::string ReadBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }

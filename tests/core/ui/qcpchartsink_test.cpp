@@ -23,17 +23,17 @@ TEST(QcpChartSink, ColouredPointsMakeJoinedPiecesOnTheirAxes)
     QCustomPlot chart;
     QcpChartSink sink(&chart);
     sink.SetTitle("old");
-    sink.AddLineSeries({"old", 1, ChartAxis::Left});
+    sink.AddLineSeries({"old", 1, SeriesAxis::Left});
     sink.ClearSeries();
     EXPECT_EQ(chart.plottableCount(), 0);
 
-    const int steps = sink.AddLineSeries({"Model", 2, ChartAxis::Left});
+    const int steps = sink.AddLineSeries({"Model", 2, SeriesAxis::Left});
     // A step plot runs back along x: its points keep their order.
     sink.AddPoint(steps, 10, 0, 0x0000FF);
     sink.AddPoint(steps, 10, 5, 0x0000FF);
     sink.AddPoint(steps, 5, 5, 0x00FF00);
     sink.AddPoint(steps, 5, 20, 0x00FF00);
-    const int right = sink.AddLineSeries({"Grid", 3, ChartAxis::Right});
+    const int right = sink.AddLineSeries({"Grid", 3, SeriesAxis::Right});
     sink.AddPoint(right, 1, 7, ChartSink::SeriesColour);
     sink.SetTitle("101");
     sink.Repaint();
