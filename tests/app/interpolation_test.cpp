@@ -81,7 +81,7 @@ protected:
     {
         std::map<std::string, std::string> files;
         for (const auto &entry : fs::directory_iterator(project))
-            if (entry.path().filename() != "Korvel.ini")
+            if (entry.is_regular_file() && entry.path().filename() != "Korvel.ini")
                 files[entry.path().filename().string()] = ReadBytes(entry.path().string());
         return files;
     }

@@ -5,8 +5,8 @@
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "sectionfixture.h"
+#include "tests/core/recordingchart.h"
 #include "tests/support/geosoftgrid.h"
-#include "tests/support/recordingchart.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <gtest/gtest.h>
