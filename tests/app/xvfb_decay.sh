@@ -9,12 +9,8 @@ korvel=$1
 fixture=$2
 shot=$3
 
-for tool in xvfb-run xwininfo xdotool import identify; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../support/xvfb_common.sh"
+need_tools xvfb-run xwininfo xdotool import identify
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,21 +22,8 @@ chmod 700 "$work/runtime"
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
 session='
   set -euo pipefail
-  drawn="$WORK/drawn.txt"
-  rm -f "$drawn"
-  XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
-    KORVEL_DRAWN_FILE="$drawn" QT_QPA_PLATFORM=xcb "$KORVEL" "$PROJECT" >"$WORK/korvel.log" 2>&1 &
-  pid=$!
-  reports=0 quiet=0
-  for _ in $(seq 1 480); do
-    sleep 0.25
-    if ! kill -0 "$pid" 2>/dev/null; then echo "korvel ended early:"; cat "$WORK/korvel.log"; exit 1; fi
-    now=0
-    if [ -f "$drawn" ]; then now=$(wc -l <"$drawn"); fi
-    if [ "$now" -gt 0 ] && [ "$now" -eq "$reports" ]; then quiet=$((quiet + 1)); else quiet=0; fi
-    reports=$now
-    if [ "$quiet" -ge 4 ] && xwininfo -root -tree | grep -q "\"Korvel DB: "; then break; fi
-  done
+  source "$XVFB_COMMON"
+  start_korvel_and_wait
   main=$(xdotool search --name "^Korvel DB: " | head -1)
   if [ -z "$main" ]; then echo "no main window"; kill "$pid"; exit 1; fi
   read -r W H X Y < <(xwininfo -id "$main" | awk "/Absolute upper-left X/{x=\$4} /Absolute upper-left Y/{y=\$4} /Width:/{w=\$2} /Height:/{h=\$2} END{print w, h, x, y}")

@@ -10,20 +10,9 @@ korvel=$1
 fixture=$2
 shot=$3
 
-for tool in xvfb-run xwininfo; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-if command -v import >/dev/null; then
-  grabber=import
-elif command -v xwd >/dev/null && command -v convert >/dev/null; then
-  grabber=xwd
-else
-  echo "SKIP: neither import nor xwd with convert is installed"
-  exit 77
-fi
+source "$(dirname "$0")/../support/xvfb_common.sh"
+need_tools xvfb-run xwininfo
+pick_grabber
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,25 +26,8 @@ chmod 700 "$work/runtime"
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
-  drawn="$WORK/drawn.txt"
-  rm -f "$drawn"
-  XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
-    KORVEL_DRAWN_FILE="$drawn" QT_QPA_PLATFORM=xcb "$KORVEL" "$PROJECT" >"$WORK/korvel.log" 2>&1 &
-  pid=$!
-  # Wait for the main window and its first drawing; then until no further redraw comes for a second
-  # (a late resize redraws once more).
-  reports=0 quiet=0
-  for _ in $(seq 1 480); do
-    sleep 0.25
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "korvel ended early:"; cat "$WORK/korvel.log"; exit 1
-    fi
-    now=0
-    if [ -f "$drawn" ]; then now=$(wc -l <"$drawn"); fi
-    if [ "$now" -gt 0 ] && [ "$now" -eq "$reports" ]; then quiet=$((quiet + 1)); else quiet=0; fi
-    reports=$now
-    if [ "$quiet" -ge 4 ] && xwininfo -root -tree | grep -q "\"Korvel DB: "; then break; fi
-  done
+  source "$XVFB_COMMON"
+  start_korvel_and_wait
   if ! xwininfo -root -tree | grep -q "\"Korvel DB: "; then
     echo "no main window with the caption \"Korvel DB: ...\" appeared"; xwininfo -root -tree; kill "$pid"; exit 1
   fi

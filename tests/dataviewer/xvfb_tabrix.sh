@@ -12,20 +12,9 @@ if [ ! -f "$table" ]; then
   echo "SKIP: no table at $table"
   exit 77
 fi
-for tool in xvfb-run xwininfo; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-if command -v import >/dev/null; then
-  grabber=import
-elif command -v xwd >/dev/null && command -v convert >/dev/null; then
-  grabber=xwd
-else
-  echo "SKIP: neither import nor xwd with convert is installed"
-  exit 77
-fi
+source "$(dirname "$0")/../support/xvfb_common.sh"
+need_tools xvfb-run xwininfo
+pick_grabber
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,0 +1,53 @@
+# Sourced by the Xvfb screenshot scripts: their tool checks, the screen grabber, and starting korvel
+# inside the virtual display until its drawing has settled.
+
+# xvfb-run drops exported functions, so the session inside the display sources this file again.
+XVFB_COMMON=$(realpath "${BASH_SOURCE[0]}")
+export XVFB_COMMON
+
+# Exits 77 (CTest's "skipped") when one of the tools is missing.
+need_tools() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+# Sets grabber to "import" or "xwd" (with convert); exits 77 when neither is there.
+pick_grabber() {
+  if command -v import >/dev/null; then
+    grabber=import
+  elif command -v xwd >/dev/null && command -v convert >/dev/null; then
+    grabber=xwd
+  else
+    echo "SKIP: neither import nor xwd with convert is installed"
+    exit 77
+  fi
+}
+
+# Inside the display: starts $KORVEL on $PROJECT with its settings under $WORK and waits for the main
+# window and its first drawing, then until no further redraw comes for a second (a late resize redraws
+# once more). Sets pid, drawn (the file of redraw reports) and quiet (4 or more once drawing settled).
+# Exits 1 when korvel ends early.
+start_korvel_and_wait() {
+  local reports=0 now
+  quiet=0
+  drawn="$WORK/drawn.txt"
+  rm -f "$drawn"
+  XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
+    KORVEL_DRAWN_FILE="$drawn" QT_QPA_PLATFORM=xcb "$KORVEL" "$PROJECT" >"$WORK/korvel.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 480); do
+    sleep 0.25
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "korvel ended early:"; cat "$WORK/korvel.log"; exit 1
+    fi
+    now=0
+    if [ -f "$drawn" ]; then now=$(wc -l <"$drawn"); fi
+    if [ "$now" -gt 0 ] && [ "$now" -eq "$reports" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    reports=$now
+    if [ "$quiet" -ge 4 ] && xwininfo -root -tree | grep -q "\"Korvel DB: "; then break; fi
+  done
+}
