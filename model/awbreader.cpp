@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float OpenBottom = -999.9f;
 constexpr int EastColumn = 1;
 constexpr int NorthColumn = 2;
 constexpr int FirstResistivityColumn = 17; // layers 1 to 5

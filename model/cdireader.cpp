@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr float OpenBottom = -999.9f;
-
 // The columns of a layout found by title.
 struct TitleColumns {
     int Line = -1, East = -1, North = -1, Data = -1, RL = -1, Depth = -1, Station = -1;

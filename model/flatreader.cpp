@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr float OpenBottom = -999.9f;
-
 bool IsValue(float v)
 {
     return v != NullValue && (v < -1e-9f || v > 1e-9f);

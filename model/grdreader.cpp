@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float OpenBottom = -999.9f;
 constexpr const char *DefaultLineName = "MIOME";
 
 enum class ValueType { LinearResistivity, LogResistivity, LinearConductivity, LogConductivity };

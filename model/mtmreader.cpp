@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float OpenBottom = -999.9f;
 constexpr const char *DefaultLineName = "NOLIONE";
 
 // Where a layout keeps its titles and data, and the titles it looks for with the words of its

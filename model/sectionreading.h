@@ -12,6 +12,9 @@
 
 class FileGrid;
 
+// The thickness that marks a station's bottom layer as open below.
+constexpr float OpenBottom = -999.9f;
+
 // The cells of a few wanted columns of one row, copied out of the table's row so that they outlive
 // the next row's split. A column may be wanted more than once.
 class WantedCells {
