@@ -5,6 +5,7 @@
 
 #include "app/sectionview.h"
 #include "app/statusbarpanels.h"
+#include "core/constants.h"
 #include "core/geomutils.h"
 #include "ui_aeminterp.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ class ModelSection;
 class MainSettings;
 class NameValueList;
 class AnnotMap;
+class annot;
+class QPushButton;
 class ObjectMover;
 class SectionImage;
 class ModelSection;
@@ -358,6 +362,56 @@ public:
     void Show1Click();
     void Avoidoverlappingtext1Click();
     void TextOffset1Click();
+
+    // ---- Annotations and their editor (aeminterp_annotations.cpp) ----
+    void ToggleAnnotationEditor();
+    bool IsAnnotationEditorOpen() const;
+    void ShowAnnotationInEditor(const annot &a);
+    void ResetAnnotationEditor();
+    void NewAnnotation();
+    // The editor's values into the selected annotations (all of them with one selected, the group
+    // index with several), then the lines saved and drawn.
+    void ApplyAnnotationEdit();
+    void DeleteSelectedAnnotations();
+    // Clears the annotation selection of every displayed line but one (-1: all).
+    void DeselectAnnotations(int except);
+    void StartAnnotationTimer();
+    void Timer1Timer();
+    // The groups of every line's annotation file, read once; later edits update their own line only.
+    void CollectAnnotations();
+    void ExportAnnotationsToMapInfo();
+    void ExportAnnotationsToDefaultTab();
+    // The colour grid's line (which 0) or fill (1) colour.
+    void SetEditorColour(int which, TColor colour);
+    void View2Click();
+    void ShowText1Click();
+    void SelectAll2Click();
+    void ForwardModelLabels1Click();
+    void SaveAnnotationtoMapInfo1Click();
+    void SavetoAnnotationcsv1Click();
+    void AutoSaveAnnotationcsv1Click();
+    void ButtonCombineAnnotFilesClick();
+    // A line's annotation file was written: its groups follow, and the combined file when kept up.
+    void AnnotationsSaved(int line);
+    // The combined file "_Annotation.csv" of the project folder from the groups as they stand.
+    bool SaveCombinedAnnotations();
+    // Mouse gestures with the editor open.
+    void AnnotationPress(int line, int x, int y);
+    void DragAnnotation(int line, int x, int y);
+    QAction *View2 = nullptr;
+    QAction *ShowText1 = nullptr;
+    QAction *SelectAll2 = nullptr;
+    QAction *ForwardModelLabels1 = nullptr;
+    QAction *SaveAnnotationtoMapInfo1 = nullptr;
+    QAction *SavetoMapInfoTabFile1 = nullptr;
+    QAction *SavetoAnnotationcsv1 = nullptr;
+    QAction *AutoSaveAnnotationcsv1 = nullptr;
+    QPushButton *ButtonCombineAnnotFiles = nullptr;
+    QTimer *Timer1 = nullptr; // applies an edit typed in the editor, 500 ms after the first key
+    std::string AnnotationCoordSys;
+    bool AnnotationsCollected = false;
+    // The projection chooser of the exports: the clause chosen, nothing when cancelled.
+    std::function<std::optional<std::string>()> ChooseAnnotationCoordSys;
     // The cursor link to the map program: 0 off, 1 on a middle click, 2 on mouse moves; -1 none.
     int GetCursorLinkMode();
     int SetCursorLinkMode(int mode);
@@ -550,6 +604,10 @@ private:
     void LoadDrillHoles();
     std::string lastHoleProblem_;
     void ConnectViewCommands();
+    void ConnectAnnotationCommands();
+    // The annotation being dragged: the line as it was at the press and the grabbed station.
+    std::map<int32_t, std::unique_ptr<annot>> annotDragStart_;
+    std::optional<int32_t> annotGrabbed_;
     // Start or end of profile: the view moved to one end of the displayed lines' data.
     void ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &));
     std::string SurfaceDescriptionPath() const;

@@ -270,6 +270,7 @@ bool TMainForm::RedrawSections()
     }
     ShowHoleLogLabel();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
+    CollectAnnotations();
     return true;
 }
 
@@ -283,7 +284,8 @@ void TMainForm::SaveLine(int line)
     if (!ds || !ds->Section()->Loaded)
         return;
     ds->Interp->Save();
-    ds->Annotations->Save();
+    if (ds->Annotations->Save())
+        AnnotationsSaved(line);
 }
 
 void TMainForm::SaveDisplayedLines()
@@ -363,6 +365,8 @@ void TMainForm::RedrawSection(int line)
     ds->Interp->SurfaceIndex = InterpLayer.Current;
     ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
+    ds->Annotations->TextOffset = static_cast<int16_t>(TagOf(TextOffset1));
+    ds->Annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
     Data->SelectLine(line, SectionStyleFrom(Globals));
     Globals.DHSettings.LogLabels = Data->HoleLogLabels;
     ShowSectionPicture(line);

@@ -7,7 +7,9 @@
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
+#include "core/inlines.h"
 #include "model/aeminterpdata.h"
+#include "model/annotline.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
@@ -243,7 +245,11 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
     }
     if (button == SectionButton::Middle && OpenLogNear(CursorEast, CursorNorth))
         return;
-    ApplyEdit(line, Editing().Press(line, EditTarget(line), button, keys, x, y));
+    Editing().AnnotationMode = IsAnnotationEditorOpen();
+    const EditEffects fx = Editing().Press(line, EditTarget(line), button, keys, x, y);
+    if (fx.AnnotationPress)
+        AnnotationPress(line, x, y);
+    ApplyEdit(line, fx);
 }
 
 void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
@@ -271,14 +277,25 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
     StartHoleHintTimer();
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
     StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
-    ApplyEdit(line, Editing().Move(EditTarget(line), keys, x, y));
+    const EditEffects fx = Editing().Move(EditTarget(line), keys, x, y);
+    if (fx.AnnotationDrag)
+        DragAnnotation(line, x, y);
+    ApplyEdit(line, fx);
 }
 
 void TMainForm::SectionMouseUp(int line, SectionButton button, SectionKeys keys, int x, int y)
 {
     if (!Data->IsValid(line))
         return;
-    ApplyEdit(line, Editing().Release(EditTarget(line), button, keys, x, y));
+    const EditEffects fx = Editing().Release(EditTarget(line), button, keys, x, y);
+    if (fx.AnnotationRect)
+        if (AEMDataSet *ds = Data->GetDataSet(line))
+            ds->Annotations->SelectInRect(fx.RectStation1, fx.RectStation2,
+                                          TruncSaturated<int32_t>(fx.RectTopRL),
+                                          TruncSaturated<int32_t>(fx.RectBottomRL));
+    annotGrabbed_.reset();
+    annotDragStart_.clear();
+    ApplyEdit(line, fx);
 }
 
 void TMainForm::SectionDblClick(int line)
@@ -288,7 +305,17 @@ void TMainForm::SectionDblClick(int line)
         Editing().IgnoreNextPress = false;
         return;
     }
-    ApplyEdit(line, Editing().DoubleClick(EditTarget(line)));
+    EditEffects fx = Editing().DoubleClick(EditTarget(line));
+    if (fx.AnnotationDoubleClick) {
+        AEMDataSet *set = Data->GetDataSet(line);
+        const ModelSection &s = *set->Section();
+        const QPoint at = Editing().LastMouse;
+        AnnotLine &annotations = *set->Annotations;
+        if (annotations.SelectAt(s.XToStation(at.x()), TruncSaturated<int32_t>(s.YToRL(at.y()))) &&
+            annotations.DeleteSelected() > 0)
+            fx.RedrawSaving = true;
+    }
+    ApplyEdit(line, fx);
 }
 
 // ---- Node commands ----

@@ -121,6 +121,10 @@ EditEffects SectionEditor::Press(int line, const EditLine &target, SectionButton
         StartDrag(target, x, y);
         return fx;
     }
+    if (AnnotationMode) {
+        fx.AnnotationPress = true;
+        return fx;
+    }
     InterpLine &surface = *target.Surface;
     const ModelAt m = ModelAtPixel(*target.Section, x, y);
     if (!surface.SelectAt(m.station, m.rl, AutoInterpolate) && m.east > 0) {
@@ -163,7 +167,10 @@ EditEffects SectionEditor::Move(const EditLine &target, SectionKeys keys, int x,
             DrawRubberBand(target, x, y, fx);
         return fx;
     }
-    DragNode(target, x, y, fx);
+    if (AnnotationMode)
+        fx.AnnotationDrag = Dragging();
+    else
+        DragNode(target, x, y, fx);
     return fx;
 }
 
@@ -191,7 +198,13 @@ EditEffects SectionEditor::Release(const EditLine &target, SectionButton button,
     const int32_t station1 = section.XToStation(left), station2 = section.XToStation(right);
     const float topRL = section.YToRL(top), bottomRL = section.YToRL(bottom);
     const bool erasing = keys.Alt || Tool == SectionTool::Erase;
-    if (Dragging() && (keys.Ctrl || erasing)) {
+    if (Dragging() && (keys.Ctrl || erasing) && AnnotationMode) {
+        fx.AnnotationRect = true;
+        fx.RectStation1 = station1;
+        fx.RectStation2 = station2;
+        fx.RectTopRL = topRL;
+        fx.RectBottomRL = bottomRL;
+    } else if (Dragging() && (keys.Ctrl || erasing)) {
         target.Surface->SelectInRect(station1, station2, topRL, bottomRL);
         if (erasing && Rubbing) {
             target.Surface->DeleteSelected();
@@ -214,7 +227,9 @@ EditEffects SectionEditor::DoubleClick(const EditLine &target)
 {
     EditEffects fx;
     IgnoreNextPress = false;
-    if (target.Surface) {
+    if (target.Surface && AnnotationMode) {
+        fx.AnnotationDoubleClick = true;
+    } else if (target.Surface) {
         const ModelAt m = ModelAtPixel(*target.Section, LastMouse.x(), LastMouse.y());
         if (target.Surface->SelectAt(m.station, m.rl, AutoInterpolate) &&
             target.Surface->DeleteSelected() > 0) {
@@ -238,6 +253,14 @@ void SectionEditor::StartDrag(const EditLine &target, int x, int y)
         grabbed_ = first.Station;
         pressNodes_ = target.Surface->Nodes;
     }
+}
+
+void SectionEditor::StartAnnotationDrag(const QImage *image, int x, int y)
+{
+    DragStart = {x, y};
+    DragImage = image ? image->copy() : QImage(1, 1, QImage::Format_RGB32);
+    grabbed_.reset();
+    pressNodes_.clear();
 }
 
 void SectionEditor::EndDrag()

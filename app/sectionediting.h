@@ -49,6 +49,15 @@ struct EditEffects {
     int PanDx = 0;
     int PanDy = 0;
     std::string DistanceText; // the rubber band's length, for status panel 1
+    // With the annotation editor open the gestures act on the annotations, which the window owns:
+    bool AnnotationPress = false;       // a plain left press: select or place an annotation there
+    bool AnnotationDrag = false;        // a move while dragging: move the grabbed annotation
+    bool AnnotationDoubleClick = false; // delete the annotation at the last press
+    bool AnnotationRect = false;        // select the annotations in the rectangle below
+    int32_t RectStation1 = 0;
+    int32_t RectStation2 = 0;
+    float RectTopRL = 0;
+    float RectBottomRL = 0;
 };
 
 // The status read-out of the model under the cursor.
@@ -75,6 +84,8 @@ public:
     EditEffects Release(const EditLine &target, SectionButton button, SectionKeys keys, int x, int y);
     EditEffects DoubleClick(const EditLine &target);
     bool Dragging() const { return !DragImage.isNull(); }
+    // A drag of an annotation starts at a press that hit one.
+    void StartAnnotationDrag(const QImage *image, int x, int y);
 
     // The node clipboard. Cut returns how many nodes it deleted; Paste false with nothing to paste.
     void Copy(const InterpLine &surface);
@@ -86,6 +97,7 @@ public:
     SectionTool Tool = SectionTool::Point;
     bool AutoInterpolate = false;
     bool FreeDraw = false;
+    bool AnnotationMode = false; // the annotation editor is open
 
     int CurrentSection = -1;
     bool IgnoreNextPress = false;

@@ -219,7 +219,9 @@ bool AEMData::LoadAnnotations(int i)
     annotations.LineName = section->LineName;
     annotations.FileName = file;
     if (!annotations.LoadCSV(file, &section)) {
-        annotations.Clear();
+        // The line holds nothing the file does not: there is nothing to write back.
+        annotations.DeleteAll();
+        annotations.Modified = false;
         return false;
     }
     if (annotations.PositionsCompleted)

@@ -59,6 +59,7 @@ for options in 0 1 2 5; do
     printf "\\$(printf %o "$options")" >build-fuzz/options
     seed fuzz_sections build-fuzz/options "$fixtures/sections/L1010.cdi"
     seed fuzz_surface build-fuzz/options "$fixtures/interp/surface.csv"
+    seed fuzz_annotations build-fuzz/options "$fixtures/annotations/L1.cdi-annotation.csv"
 done
 for f in "$demo"/L10[0-1]0.cdi; do seed fuzz_sections build-fuzz/options "$f"; done
 for f in "$demo"/L10[0-1]0.tem; do seed fuzz_tem "$f" build-fuzz/separator "${f%.tem}.chn"; done

@@ -107,7 +107,15 @@ std::vector<std::string> ScriptedInteraction::OpenFiles(const FileDialogOptions 
     auto v = TakeDialog("open", o.caption);
     if (!v)
         return {};
-    return {*v};
+    // Several files chosen at once are scripted one per line.
+    std::vector<std::string> files;
+    size_t start = 0;
+    for (size_t end = v->find('\n'); end != std::string::npos; end = v->find('\n', start)) {
+        files.push_back(v->substr(start, end - start));
+        start = end + 1;
+    }
+    files.push_back(v->substr(start));
+    return files;
 }
 
 std::optional<std::string> ScriptedInteraction::SaveFile(const FileDialogOptions &o)

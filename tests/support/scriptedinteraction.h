@@ -26,6 +26,7 @@ public:
     void ExpectQuestion(const std::string &textPart, Answer answer);
     // The next dialog (input box, file, folder or colour dialog) of that kind returns this value;
     // an empty optional means the user cancels. kind: "input", "open", "save", "folder", "colour".
+    // Several files of one open dialog are given one per line.
     void ExpectDialog(const std::string &kind, std::optional<std::string> result);
     // True when every scripted answer has been used.
     bool AllUsed() const { return questions_.empty() && dialogs_.empty(); }

@@ -1,0 +1,308 @@
+// The annotations of all lines grouped by type and index: the combined CSV, the MapInfo export, the
+// plan drawing and the merge of annotation files.
+#include "model/annotline.h"
+
+#include "core/inlines.h"
+#include "core/myutils_convert.h"
+#include "platform/interaction.h"
+#include "platform/uitext.h"
+#include "tables/mapinfotab.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Writes the lines with CR LF ends in place of the file; false, with the reason shown, on failure.
+bool AnnotWriteLines(const std::string &fileName, const std::vector<std::string> &lines, const char *what)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\r\n";
+    QSaveFile out(ToUi(fileName));
+    if (out.open(QIODevice::WriteOnly) &&
+        out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+        out.commit())
+        return true;
+    ShowError(std::string("Error saving ") + what + ": " + fileName +
+                  "\r\nError: " + FromUi(out.errorString()),
+              "File Error");
+    return false;
+}
+
+bool AnnotHasPosition(const annot &a)
+{
+    return a.East != NullValue && a.North != NullValue && std::isfinite(a.East) && std::isfinite(a.North);
+}
+
+QPoint AnnotPixel(double x, double y)
+{
+    // Far off the picture is far enough; the raster engine cannot hold every integer.
+    constexpr double limit = 1e6;
+    return {static_cast<int>(std::clamp(x, -limit, limit)), static_cast<int>(std::clamp(y, -limit, limit))};
+}
+
+} // namespace
+
+int AnnotGroupNumber(const std::string &key)
+{
+    int number = 0;
+    return key.size() > 1 && TryParseInt(std::string_view(key).substr(1), number) ? number : 0;
+}
+
+void AnnotMap::Clear()
+{
+    lines_.clear();
+    for (auto &[key, members] : annotMapList)
+        members.clear();
+}
+
+void AnnotMap::Regroup()
+{
+    for (auto &[key, members] : annotMapList)
+        members.clear();
+    for (const auto &[line, members] : lines_)
+        for (const auto &a : members)
+            annotMapList[a->GroupKey()].push_back(a.get());
+}
+
+void AnnotMap::SetLine(int line, std::vector<std::unique_ptr<annot>> members)
+{
+    std::erase_if(members, [](const std::unique_ptr<annot> &a) { return !a || a->Deleted; });
+    if (members.empty())
+        lines_.erase(line);
+    else
+        lines_[line] = std::move(members);
+    Regroup();
+}
+
+void AnnotMap::SetLineFrom(int line, const AnnotLine &annotations, const std::string &label)
+{
+    // Read back from the text the file was written with, so the members are what a full collection
+    // would read: whole-number positions, rows without a station left out.
+    AnnotLine copy(label);
+    copy.LoadText(annotations.FileText(), nullptr);
+    SetLine(line, copy.TakeAnnotations());
+}
+
+void AnnotMap::CollectFile(int line, const std::string &path, const std::string &label)
+{
+    AnnotLine reader(label);
+    if (reader.LoadCSV(path, nullptr))
+        SetLine(line, reader.TakeAnnotations());
+    else
+        SetLine(line, {});
+}
+
+int AnnotMap::MemberCount() const
+{
+    int n = 0;
+    for (const auto &[key, members] : annotMapList)
+        n += static_cast<int>(members.size());
+    return n;
+}
+
+std::vector<std::pair<std::string, std::string>> AnnotMap::GroupList() const
+{
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const auto &[key, members] : annotMapList)
+        if (AnnotGroupNumber(key) > 0 && !members.empty())
+            list.emplace_back(key, members.front()->Comment + " (" + std::to_string(members.size()) + ")");
+    return list;
+}
+
+bool AnnotMap::SaveCSV(const std::string &fileName) const
+{
+    std::vector<std::string> lines;
+    for (const auto &[key, members] : annotMapList)
+        for (const annot *a : members) {
+            if (lines.empty())
+                lines.emplace_back(AnnotationCSVHeader);
+            lines.push_back(a->ToCSVLine());
+        }
+    return AnnotWriteLines(fileName, lines, "annotation file");
+}
+
+bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coordSys) const
+{
+    // The text files go beside the table the user chose, whatever folder the program stands in.
+    const QFileInfo tabInfo(ToUi(tabFileName));
+    const std::string base = FromUi(tabInfo.absolutePath() + QLatin1Char('/') + tabInfo.completeBaseName());
+    std::vector<std::string> mif = {"Version 300",
+                                    "Charset \"WindowsLatin1\"",
+                                    "Delimiter \",\"",
+                                    coordSys,
+                                    "Columns 17",
+                                    "  Comment Char(100)",
+                                    "  Line Char(10)",
+                                    "  Stn Integer",
+                                    "  RL Integer",
+                                    "  East Float",
+                                    "  North Float",
+                                    "  TYPE Char(9)",
+                                    "  Dip Integer",
+                                    "  Azimuth Integer",
+                                    "  Index Integer",
+                                    "  Width Integer",
+                                    "  DipExtent Integer",
+                                    "  StrikeLength Integer",
+                                    "  Trans Integer",
+                                    "  LineWidth Integer",
+                                    "  BGColour Integer",
+                                    "  FGColour Integer",
+                                    "Data",
+                                    ""};
+    MITAB tab;
+    tab.CoordSys = coordSys;
+    const std::pair<const char *, std::array<int, 2>> fields[] = {
+        {"Comment", {1, 100}},     {"Line", {1, 20}},  {"Stn", {2, 10}},       {"RL", {2, 10}},
+        {"East", {5, 10}},         {"North", {5, 10}}, {"TYPE", {1, 11}},      {"Dip", {2, 10}},
+        {"Azimuth", {2, 10}},      {"Index", {2, 10}}, {"Width", {2, 10}},     {"DipExtent", {2, 10}},
+        {"StrikeLength", {2, 10}}, {"Trans", {2, 10}}, {"LineWidth", {2, 10}}, {"BGColour", {2, 10}},
+        {"FGColour", {2, 10}}};
+    for (const auto &[name, typeWidth] : fields) {
+        FieldType f;
+        f.SetName(name);
+        f.TypeCode = typeWidth[0];
+        f.Width = typeWidth[1];
+        tab.Fields.push_back(f);
+    }
+    std::vector<std::string> mid, csv;
+    for (const auto &[key, members] : annotMapList) {
+        if (AnnotGroupNumber(key) != 0 && members.size() > 1) {
+            const annot &first = *members.front();
+            mid.push_back(first.ToMIDLine());
+            mif.push_back("Pline " + std::to_string(members.size()));
+            for (const annot *a : members)
+                mif.push_back(a->MIFPoint());
+            mif.push_back(first.MIFPen());
+            std::unique_ptr<POLYGON> p = first.ToPolygon();
+            // The group is a line through its members, whatever the first member's own shape.
+            p->style.FeatureClass = PolygonStyle::ByShape;
+            for (size_t i = 1; i < members.size(); ++i)
+                p->AddPoint(members[i]->East, members[i]->North);
+            tab.Features.push_back(std::move(p));
+            continue;
+        }
+        for (const annot *a : members) {
+            if (csv.empty())
+                csv.emplace_back(AnnotationCSVHeader);
+            csv.push_back(a->ToCSVLine());
+            mid.push_back(a->ToMIDLine());
+            mif.push_back(a->MIFObject());
+            auto p = std::make_unique<POLYGON>();
+            p->texts = a->FieldValues();
+            p->AddPoint(a->East, a->North);
+            tab.Features.push_back(std::move(p));
+        }
+    }
+    bool ok = AnnotWriteLines(base + ".mid", mid, "MapInfo data file");
+    ok = AnnotWriteLines(base + ".mif", mif, "MapInfo interchange file") && ok;
+    ok = AnnotWriteLines(base + ".csv", csv, "annotation file") && ok;
+    return tab.WriteMapInfoTab(tabFileName) && ok;
+}
+
+template <typename ToPixel> void AnnotMap::DrawGroups(QPainter &painter, ToPixel toPixel) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    auto colour = [](int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    for (const auto &[key, members] : annotMapList) {
+        if (AnnotGroupNumber(key) > 0) {
+            const annot *previous = nullptr;
+            for (const annot *a : members) {
+                if (!AnnotHasPosition(*a))
+                    continue;
+                if (previous) {
+                    painter.setPen(QPen(colour(a->FGColour), 1, Qt::SolidLine));
+                    painter.drawLine(toPixel(*previous), toPixel(*a));
+                }
+                previous = a;
+            }
+            continue;
+        }
+        for (const annot *a : members) {
+            if (!AnnotHasPosition(*a))
+                continue;
+            painter.setPen(QPen(colour(a->FGColour), 1, Qt::SolidLine));
+            painter.setBrush(QBrush(colour(a->BGColour), Qt::SolidPattern));
+            painter.drawEllipse(toPixel(*a), 12, 12);
+        }
+    }
+    painter.restore();
+}
+
+void AnnotMap::DrawOnPlan(QPainter &painter, const MinMaxMap &extents, int width, int height) const
+{
+    const auto east = extents.find(0), north = extents.find(1);
+    if (east == extents.end() || north == extents.end() || east->second.count == 0 ||
+        north->second.count == 0)
+        return;
+    const double xmin = east->second.min, ymin = north->second.min;
+    const double xspan = east->second.Extent(), yspan = north->second.Extent();
+    DrawGroups(painter, [&](const annot &a) {
+        return AnnotPixel(std::trunc((a.East - xmin) / xspan * width),
+                          std::trunc(height - (a.North - ymin) / yspan * height));
+    });
+}
+
+void AnnotMap::DrawOnPrintPlan(QPainter &painter, const TabGrid &grid) const
+{
+    DrawGroups(painter,
+               [&](const annot &a) { return AnnotPixel(grid.XToPixel(a.East), grid.YToPixel(a.North)); });
+}
+
+bool MergeAnnotationFiles(const std::vector<std::string> &files, const std::string &outFile, int &records,
+                          std::string &error)
+{
+    records = 0;
+    std::vector<std::string> lines;
+    bool headerTaken = false;
+    for (const std::string &name : files) {
+        QFile in(ToUi(name));
+        if (!in.exists() || !in.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = in.readAll();
+        const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+        size_t pos = 0;
+        bool first = true;
+        while (pos < text.size()) {
+            size_t end = text.find_first_of("\r\n", pos);
+            if (end == std::string_view::npos)
+                end = text.size();
+            const std::string_view line = text.substr(pos, end - pos);
+            pos = end;
+            if (pos < text.size() && text[pos] == '\r')
+                ++pos;
+            if (pos < text.size() && text[pos] == '\n')
+                ++pos;
+            if (first) {
+                first = false;
+                if (!headerTaken)
+                    lines.emplace_back(line);
+                headerTaken = true;
+                continue;
+            }
+            if (line.empty())
+                continue;
+            lines.emplace_back(line);
+            ++records;
+        }
+    }
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\r\n";
+    QSaveFile out(ToUi(outFile));
+    if (out.open(QIODevice::WriteOnly) &&
+        out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+        out.commit())
+        return true;
+    error = "Error saving " + outFile + ": " + FromUi(out.errorString());
+    records = 0;
+    return false;
+}

@@ -1,0 +1,362 @@
+// Annotations in the main window on a copy of the example project: the editor opened with F6, an
+// annotation placed, dragged and deleted with the mouse, each step checked in the line's file and
+// the combined "_Annotation.csv"; applying the editor's values, the typing timer, the exports and
+// the merge of annotation files.
+
+#include "app/aemannotation.h"
+#include "app/aeminterp.h"
+#include "app/annotcolourgrid.h"
+#include "app/appforms.h"
+#include "app/sectionimage.h"
+#include "core/ui/labelededit.h"
+#include "core/ui/radiogroup.h"
+#include "model/aeminterpdata.h"
+#include "model/annotline.h"
+#include "model/modelsection.h"
+#include "platform/uitext.h"
+#include "tests/app/windowfixture.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> FileRows(const std::string &path)
+{
+    std::vector<std::string> rows;
+    std::stringstream s(ReadBytes(path));
+    std::string line;
+    while (std::getline(s, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+class AnnotationWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        project = CopyDemo();
+        StartHeadless(project);
+        ASSERT_FALSE(HasFatalFailure());
+        line = MainForm->View.CentralLine();
+        ds = MainForm->Data->GetDataSet(line);
+        ASSERT_NE(ds, nullptr);
+        section = ds->Section();
+        editor = AEMAnnotForm;
+        ASSERT_NE(editor, nullptr);
+    }
+    std::string LineFile() const { return section->FilePath + std::string(AnnotationFileSuffix); }
+    std::string Combined() const { return project + "/_Annotation.csv"; }
+    std::string Label() const { return MainForm->Data->ItemText(line) + std::string(AnnotationFileSuffix); }
+    QPoint Pixel(size_t k, float depth) const
+    {
+        const modelStation &st = section->Stations[k];
+        return {section->StationToX(st.Station), static_cast<int>(section->RLToY(st.SurfaceRL - depth))};
+    }
+    void Down(QPoint p)
+    {
+        MainForm->ImageSectionMouseDown(MainForm->SectionImageOf(line), Qt::LeftButton, Qt::NoModifier, p.x(),
+                                        p.y());
+    }
+    void Move(QPoint p)
+    {
+        MainForm->ImageSectionMouseMove(MainForm->SectionImageOf(line), Qt::LeftButton, Qt::NoModifier, p.x(),
+                                        p.y());
+    }
+    void Up(QPoint p)
+    {
+        MainForm->ImageSectionMouseUp(MainForm->SectionImageOf(line), Qt::LeftButton, Qt::NoModifier, p.x(),
+                                      p.y());
+    }
+    void Click(QPoint p)
+    {
+        Down(p);
+        Up(p);
+    }
+    int32_t StationAt(QPoint p) const { return section->XToStation(p.x()); }
+    // The start of a row of the line's file, and of the combined file, for an annotation at p.
+    std::string LineRow(QPoint p) const
+    {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, ",%5d,%4d,", StationAt(p), static_cast<int>(section->YToRL(p.y())));
+        return buf;
+    }
+    std::string CombinedRow(QPoint p) const
+    {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, ",%d,%4d,", StationAt(p), static_cast<int>(section->YToRL(p.y())));
+        return Label() + buf;
+    }
+
+    ScriptedInteraction ui;
+    std::string project;
+    int line = -1;
+    AEMDataSet *ds = nullptr;
+    ModelSection *section = nullptr;
+    TAEMAnnotForm *editor = nullptr;
+};
+
+} // namespace
+
+TEST_F(AnnotationWindow, PlaceDragAndDeleteEachSavedToTheLineAndTheCombinedFile)
+{
+    MainForm->View2->trigger(); // F6
+    ASSERT_TRUE(MainForm->IsAnnotationEditorOpen());
+    EXPECT_TRUE(MainForm->View2->isChecked());
+    EXPECT_TRUE(MainForm->Show1->isChecked());
+    editor->AnnotTypeRG->setItemIndex(2);
+    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "Ellipse"); // a type-name comment follows the type
+    editor->AnnotCommentEdit->setText(QStringLiteral("Target \"A\", west"));
+    editor->AnnotColorGrid->SetForegroundIndex(12); // blue
+    editor->AnnotColorGrid->SetBackgroundIndex(11); // yellow
+    EXPECT_FALSE(fs::exists(LineFile()));
+
+    // Placed.
+    const QPoint a = Pixel(20, 40);
+    Click(a);
+    std::vector<std::string> rows = FileRows(LineFile());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], AnnotationCSVHeader);
+    EXPECT_NE(rows[1].find(LineRow(a)), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find(",C,090,000,00,  100,  100,  100,1,1,65535,16711680,\"Target \"\"A\"\", west\""),
+              std::string::npos)
+        << rows[1];
+    std::vector<std::string> combined = FileRows(Combined());
+    ASSERT_EQ(combined.size(), 2u);
+    EXPECT_EQ(combined[1].rfind(CombinedRow(a), 0), 0u) << combined[1];
+
+    // Dragged: the line's file holds it at the new place only.
+    const QPoint b = Pixel(45, 80);
+    Down(a);
+    Move(a + QPoint(3, 3));
+    Move(b);
+    Up(b);
+    rows = FileRows(LineFile());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[1].find(LineRow(b)), std::string::npos) << rows[1];
+    combined = FileRows(Combined());
+    ASSERT_EQ(combined.size(), 2u);
+    EXPECT_EQ(combined[1].rfind(CombinedRow(b), 0), 0u) << combined[1];
+    EXPECT_EQ(MainForm->Annotations->MemberCount(), 1);
+
+    // Deleted by a double click: the header stays in the line's file, the combined file is empty.
+    Click(b);
+    MainForm->ImageSectionDblClick(MainForm->SectionImageOf(line));
+    EXPECT_EQ(FileRows(LineFile()), std::vector<std::string>{AnnotationCSVHeader});
+    EXPECT_EQ(ReadBytes(Combined()), "");
+    EXPECT_EQ(MainForm->Annotations->MemberCount(), 0);
+    EXPECT_TRUE(ui.Texts("error").empty());
+}
+
+TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
+{
+    MainForm->ToggleAnnotationEditor();
+    const QPoint a = Pixel(20, 40), b = Pixel(40, 40);
+    Click(a);
+    Click(b);
+    AnnotLine &annotations = *ds->Annotations;
+    ASSERT_EQ(annotations.Count(false), 2);
+    // One selected (the last placed): every value of the editor.
+    MainForm->DeselectAnnotations(-1);
+    annotations.annotations.at(StationAt(b))->Selected = true;
+    editor->SetGuard(true);
+    editor->AnnotTypeRG->setItemIndex(3);
+    editor->AnnotDipEdit->setValue(45);
+    editor->AnnotAzEdit->setText(QStringLiteral("30"));
+    editor->AnnotIndexEdit->setText(QStringLiteral("4"));
+    editor->AnnotWidthEdit->setText(QStringLiteral("250"));
+    editor->AnnotDepthExtEdit->setText(QStringLiteral("60"));
+    editor->AnnotStrikeExtEdit->setText(QStringLiteral("x")); // not a number: 100
+    editor->AnnotTransCB->setChecked(false);
+    editor->AnnotLineWidthSpinEdit->setValue(3);
+    editor->AnnotCommentEdit->setText(QStringLiteral("north contact"));
+    editor->SetGuard(false);
+    editor->ButtonApply->click();
+    const annot &one = *annotations.annotations.at(StationAt(b));
+    EXPECT_EQ(std::make_tuple(one.TYPE, one.Dip, one.Azimuth, one.Index, one.Width, one.DipExtent,
+                              one.StrikeLength),
+              std::make_tuple(uint8_t{3}, int16_t{45}, int16_t{30}, int16_t{4}, int16_t{250}, int16_t{60},
+                              int16_t{100}));
+    EXPECT_EQ(std::make_tuple(one.Trans, one.LineWidth, one.Comment),
+              std::make_tuple(int16_t{0}, int16_t{3}, std::string("north contact")));
+    // Two selected: their group index only.
+    MainForm->SelectAll2Click();
+    editor->SetGuard(true);
+    editor->AnnotIndexEdit->setText(QStringLiteral("7"));
+    editor->AnnotCommentEdit->setText(QStringLiteral("ignored"));
+    editor->SetGuard(false);
+    MainForm->ApplyAnnotationEdit();
+    EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
+    EXPECT_EQ(annotations.annotations.at(StationAt(b))->Comment, "north contact");
+    // The group list shows "R7" and "E7"; clicking a group assigns the selected annotations to it.
+    ASSERT_EQ(editor->ValueListEditor->rowCount(), 2);
+    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 0)->text()), "E7");
+    MainForm->DeselectAnnotations(-1);
+    annotations.annotations.at(StationAt(a))->Selected = true;
+    editor->ValueListEditorSelectCell(1); // "R7"
+    EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
+    EXPECT_EQ(FromUi(editor->AnnotIndexEdit->text()), "7");
+    // The groups follow the files.
+    EXPECT_NE(ReadBytes(Combined()).find(",R,045,030,7,"), std::string::npos);
+}
+
+TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
+{
+    MainForm->ToggleAnnotationEditor();
+    const QPoint a = Pixel(20, 40);
+    Click(a);
+    ASSERT_FALSE(MainForm->Timer1->isActive());
+    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("x"));
+    ASSERT_TRUE(MainForm->Timer1->isActive());
+    const int first = MainForm->Timer1->remainingTime();
+    QTest::qWait(60);
+    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("y"));
+    EXPECT_LT(MainForm->Timer1->remainingTime(), first); // a running timer is not restarted
+    MainForm->Timer1Timer();
+    EXPECT_FALSE(MainForm->Timer1->isActive());
+    EXPECT_EQ(ds->Annotations->annotations.at(StationAt(a))->Comment, "Faultxy");
+    EXPECT_NE(ReadBytes(LineFile()).find("\"Faultxy\""), std::string::npos);
+
+    // Closed within the 500 ms: the tick still stops the timer.
+    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("z"));
+    editor->close();
+    EXPECT_FALSE(MainForm->IsAnnotationEditorOpen());
+    EXPECT_FALSE(MainForm->View2->isChecked());
+    MainForm->Timer1Timer();
+    EXPECT_FALSE(MainForm->Timer1->isActive());
+
+    // "New": the defaults; a comment that is no type name stays when the type changes.
+    MainForm->ToggleAnnotationEditor();
+    editor->Button12->click();
+    EXPECT_EQ(editor->AnnotTypeRG->itemIndex(), 1);
+    EXPECT_EQ(editor->AnnotDipEdit->value(), 90);
+    EXPECT_EQ(FromUi(editor->AnnotWidthEdit->text()), "100");
+    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "Fault");
+    EXPECT_TRUE(editor->AnnotTransCB->isChecked());
+    EXPECT_EQ(ds->Annotations->Count(true), 0);
+    editor->AnnotCommentEdit->setText(QStringLiteral("mine"));
+    editor->AnnotTypeRG->setItemIndex(2);
+    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "mine");
+    // Forward-model labels rename and hide the controls that have no meaning there.
+    MainForm->ForwardModelLabels1->trigger();
+    EXPECT_EQ(FromUi(editor->AnnotAzEdit->caption()), "Layer");
+    EXPECT_EQ(FromUi(editor->AnnotStrikeExtEdit->caption()), "Res");
+    EXPECT_TRUE(editor->AnnotDipEdit->isHidden());
+    EXPECT_TRUE(ds->Annotations->ForwardModelLabels);
+}
+
+TEST_F(AnnotationWindow, ExportsAskForTheProjectionAndLandBesideTheChosenFile)
+{
+    MainForm->ToggleAnnotationEditor();
+    Click(Pixel(20, 40));
+    int asked = 0;
+    std::optional<std::string> answer = "CoordSys Earth Projection 1, 104";
+    MainForm->ChooseAnnotationCoordSys = [&] {
+        ++asked;
+        return answer;
+    };
+    // The quick export asks only the first time.
+    MainForm->ExportAnnotationsToDefaultTab();
+    MainForm->ExportAnnotationsToDefaultTab();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(fs::exists(project + "/Korvel_Annotation.tab"));
+    EXPECT_TRUE(fs::exists(project + "/Korvel_Annotation.mif"));
+    EXPECT_EQ(ui.Texts("notice").size(), 2u);
+    EXPECT_TRUE(ui.Saw("Saved to Korvel_Annotation.tab"));
+
+    // Through the save dialog, into another folder; a cancelled choice writes nothing.
+    const std::string elsewhere = root + "/gis";
+    fs::create_directory(elsewhere);
+    ui.ExpectDialog("save", elsewhere + "/Targets.tab");
+    answer = std::nullopt;
+    MainForm->SaveAnnotationtoMapInfo1Click();
+    EXPECT_FALSE(fs::exists(elsewhere + "/Targets.tab"));
+    ui.ExpectDialog("save", elsewhere + "/Targets.tab");
+    answer = "CoordSys Earth Projection 1, 104";
+    MainForm->SaveAnnotationtoMapInfo1Click();
+    for (const char *ext : {".tab", ".mif", ".mid", ".csv"})
+        EXPECT_TRUE(fs::exists(elsewhere + "/Targets" + ext)) << ext;
+    EXPECT_FALSE(fs::exists(project + "/Targets.mif"));
+    EXPECT_TRUE(ui.Saw("Saved to " + elsewhere + "/Targets.tab"));
+    EXPECT_TRUE(ui.AllUsed());
+}
+
+TEST_F(AnnotationWindow, CombineReportsTheDataRowsWritten)
+{
+    std::vector<std::string> files;
+    for (int f = 0; f < 3; ++f) {
+        std::string text = std::string(AnnotationCSVHeader) + "\r\n";
+        for (int r = 0; r < 10; ++r)
+            text += "L1," + std::to_string(r) + ",1,2,3,F,90,0,0,5,5,5,1,1,0,0,\"c\"\r\n";
+        files.push_back(project + "/f" + std::to_string(f) + "-annotation.csv");
+        WriteBytes(files.back(), text);
+    }
+    ASSERT_NE(MainForm->ButtonCombineAnnotFiles, nullptr);
+    ui.ExpectDialog("open", files[0] + "\n" + project + "/gone.csv\n" + files[1] + "\n" + files[2]);
+    ui.ExpectDialog("save", project + "/Korvel_annotation.csv");
+    MainForm->ButtonCombineAnnotFiles->click();
+    EXPECT_EQ(FileRows(project + "/Korvel_annotation.csv").size(), 31u);
+    EXPECT_TRUE(ui.Saw("Completed OK - 30 records"));
+    EXPECT_EQ(ui.LastFileDialog().fileName, "Korvel_annotation.csv");
+    // Cancelled: nothing happens.
+    ui.ExpectDialog("open", std::nullopt);
+    MainForm->ButtonCombineAnnotFilesClick();
+    EXPECT_TRUE(ui.AllUsed());
+}
+
+TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
+{
+    MainForm->ToggleAnnotationEditor();
+    struct Mark {
+        int type;
+        size_t station;
+        float depth;
+        const char *comment;
+        int fg, bg;
+        bool filled;
+    };
+    const Mark marks[] = {{0, 15, 30, "EM conductor", 9, 0, false},
+                          {1, 40, 10, "Fault F1", 11, 0, false},
+                          {2, 70, 60, "Ellipse \"E\", deep", 14, 10, true},
+                          {3, 100, 40, "Target box", 12, 11, false}};
+    for (const Mark &m : marks) {
+        editor->SetGuard(true);
+        editor->AnnotTypeRG->setItemIndex(m.type);
+        editor->AnnotCommentEdit->setText(QString::fromUtf8(m.comment));
+        editor->AnnotDipEdit->setValue(m.type == 1 ? 60 : 90);
+        editor->AnnotTransCB->setChecked(!m.filled);
+        editor->AnnotColorGrid->SetForegroundIndex(m.fg);
+        editor->AnnotColorGrid->SetBackgroundIndex(m.bg);
+        editor->AnnotIndexEdit->setText(QStringLiteral("1"));
+        editor->SetGuard(false);
+        if (m.station < section->Stations.size())
+            Click(Pixel(m.station, m.depth));
+    }
+    MainForm->DeselectAnnotations(-1);
+    MainForm->RedrawView();
+    EXPECT_EQ(ds->AnnotationsDrawn, 4);
+    const QImage picture = ds->SectionImage;
+    ASSERT_FALSE(picture.isNull());
+    const std::string shot = (fs::current_path() / "annotated_section.png").string();
+    EXPECT_TRUE(picture.save(ToUi(shot)));
+    EXPECT_EQ(MainForm->Annotations->GroupList().size(), 4u);
+}
