@@ -10,6 +10,7 @@
 #include "tables/textcase.h"
 #include "ui_aemannotation.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -62,6 +63,13 @@ TAEMAnnotForm::TAEMAnnotForm(QWidget *parent) : QWidget(parent), ui_(std::make_u
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    // The sections keep the keyboard when the editor opens; F6 closes it from either window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto *close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_F6));
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, [this] { FormClose(); });
     setFont(QFont(QStringLiteral("Tahoma")));
     AnnotTypeRG = ui_->AnnotTypeRG;
     AnnotIndexEdit = ui_->AnnotIndexEdit;

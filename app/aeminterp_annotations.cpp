@@ -251,12 +251,13 @@ void TMainForm::CollectAnnotations()
 {
     if (AnnotationsCollected)
         return;
-    Annotations->Clear();
+    std::vector<std::pair<std::string, std::string>> files;
     for (int i = 0; i < Data->LineCount(); ++i) {
         const std::string &item = Data->ItemText(i);
-        Annotations->CollectFile(i, Data->FullPath(item) + std::string(AnnotationFileSuffix),
-                                 item + std::string(AnnotationFileSuffix));
+        files.emplace_back(Data->FullPath(item) + std::string(AnnotationFileSuffix),
+                           item + std::string(AnnotationFileSuffix));
     }
+    Annotations->CollectFiles(files);
     if (AEMAnnotForm)
         AEMAnnotForm->ShowGroups(Annotations->GroupList());
     AnnotationsCollected = true;

@@ -1,26 +1,15 @@
-// One annotation moved with the mouse in a project of 300 lines holding 50 annotations each, the
-// annotation editor open and the plan map shown (the project's groups drawn into a 1200 x 900
-// picture): from the button's release to the line's annotation file and the combined
-// "_Annotation.csv" written and the plan drawn again (budget: under 30 ms). The press and the move are
-// not timed. For comparison the same run times the groups read again from all 300 files, which an
-// edit no longer does. The project comes from the generator built beside the benchmarks.
+// One annotation moved in a project of 300 lines holding 50 annotations each, with the plan map shown
+// (the project's groups drawn into a 1200 x 900 picture): the work the release of the mouse does
+// after the drag, from the moved annotation to the line's annotation file and the combined
+// "_Annotation.csv" written and the plan drawn again (budget: under 30 ms). The section picture of the
+// line is drawn as after any edit; bench_mouseedit times that. For comparison the same run times the
+// groups read again from all 300 files, which an edit no longer does.
 
-#include "app/aemannotation.h"
-#include "app/aeminterp.h"
-#include "app/appforms.h"
-#include "app/sectionimage.h"
-#include "model/aeminterpdata.h"
 #include "model/annotline.h"
-#include "model/modelsection.h"
-#include "platform/interaction.h"
-#include "platform/uitext.h"
 
-#include <QAction>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
@@ -31,160 +20,145 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int Lines = 300;
-constexpr int Stations = 200;
 constexpr int PerLine = 50;
+// Of each line's annotations the first five are traced from line to line (groups 1 to 5, one member
+// per line: polylines across the plan); the rest stand alone (group 0: circles).
+constexpr int Traced = 5;
+constexpr int32_t Palette[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
 
-fs::path Folder()
-{
-    static const fs::path folder =
-        fs::temp_directory_path() / ("korvel_bench_annot_" + std::to_string(getpid()));
-    return folder;
-}
-
-void MakeProject()
-{
-    if (fs::exists(Folder()))
-        return;
-    const fs::path generator = fs::canonical("/proc/self/exe").parent_path().parent_path() / "make_project";
-    const int status = QProcess::execute(
-        ToUi(generator.string()),
-        {ToUi(Folder().string()), QStringLiteral("--lines"), QString::number(Lines),
-         QStringLiteral("--stations"), QString::number(Stations), QStringLiteral("--layers"),
-         QStringLiteral("10"), QStringLiteral("--channels"), QStringLiteral("5")});
-    if (status != 0) {
-        std::fprintf(stderr, "could not run %s\n", generator.string().c_str());
-        std::exit(1);
-    }
-}
-
-struct Window {
-    Window()
+struct Project {
+    Project()
     {
-        setenv("KORVEL_SETTINGS_DIR", (Folder() / "settings").c_str(), 1);
-        SetUserInteraction(&quiet);
-        MakeProject();
-        CreateApplicationForms({Folder().string()});
-        MainForm->resize(1400, 1000);
-        MainForm->show();
-        MainForm->Timer3Timer();
-        // Every line's annotation file: 50 annotations of five groups, read with the line's positions.
-        for (int l = 0; l < MainForm->Data->LineCount(); ++l) {
-            auto set = MainForm->MakeLineDataSet(l);
-            if (!set)
-                continue;
-            const ModelSection &s = *set->Section();
-            AnnotLine a(s.LineName);
-            for (int k = 0; k < PerLine && k * 4 < static_cast<int>(s.Stations.size()); ++k) {
-                const modelStation &st = s.Stations[static_cast<size_t>(k) * 4];
-                a.Add("", st.Station, static_cast<int32_t>(st.SurfaceRL) - 40, st.East, st.North, false,
-                      static_cast<uint8_t>(k % 4), 60, 0, static_cast<int16_t>(k % 5), 100, 50, 100, 1, 1, 0,
-                      0x0000FF, "annotation " + std::to_string(k));
+        fs::create_directories(folder);
+        for (int l = 0; l < Lines; ++l) {
+            auto line = std::make_unique<AnnotLine>(Name(l));
+            line->FileName = Path(l);
+            for (int k = 0; k < PerLine; ++k) {
+                const int32_t station = 1000 + k * 40;
+                line->Add("", station, 100 - k % 7, 400000.0f + station * 10.0f, 7000000.0f + l * 200.0f,
+                          false, static_cast<uint8_t>(k % 4), 60, 0,
+                          static_cast<int16_t>(k < Traced ? k + 1 : 0), 100, 50, 100, 1, 1, Palette[k % 4],
+                          Palette[(k + 1) % 4], std::string("annotation ").append(std::to_string(k)));
             }
-            a.SaveCSV(s.FilePath + std::string(AnnotationFileSuffix));
+            line->Save();
+            lines.push_back(std::move(line));
         }
-        for (int l : MainForm->View.Lines())
-            MainForm->Data->LoadAnnotations(l);
-        MainForm->AnnotationsCollected = false;
-        MainForm->RedrawView();
-        MainForm->ToggleAnnotationEditor();
-        line = MainForm->View.CentralLine();
-        ds = MainForm->Data->GetDataSet(line);
-        image = MainForm->SectionImageOf(line);
-        for (const auto &[key, members] : MainForm->Annotations->annotMapList)
+        map.CollectFiles(Files());
+        for (const auto &[key, members] : map.annotMapList)
             for (const annot *a : members) {
                 extents[0].Add(a->East);
                 extents[1].Add(a->North);
             }
     }
-    ~Window()
+    ~Project()
     {
-        DestroyApplicationForms();
         std::error_code ec;
-        fs::remove_all(Folder(), ec);
+        fs::remove_all(folder, ec);
     }
-    // The pixel of the k-th annotation of the central line.
-    QPoint AnnotationAt(int k) const
+    std::vector<std::pair<std::string, std::string>> Files() const
     {
-        const ModelSection &s = *ds->Section();
-        auto it = ds->Annotations->annotations.begin();
-        std::advance(it, k % static_cast<int>(ds->Annotations->annotations.size()));
-        return {s.StationToX(it->first), static_cast<int>(s.RLToY(static_cast<float>(it->second->RL)))};
+        std::vector<std::pair<std::string, std::string>> files;
+        for (int l = 0; l < Lines; ++l)
+            files.emplace_back(Path(l), Label(l));
+        return files;
     }
+    std::string Path(int l) const { return (folder / (Label(l))).string(); }
+    static std::string Name(int l)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "L%d", 1000 + l * 10);
+        return name;
+    }
+    static std::string Label(int l) { return Name(l) + ".cdi-annotation.csv"; }
     void DrawPlan()
     {
         plan.fill(Qt::white);
         QPainter painter(&plan);
-        MainForm->Annotations->DrawOnPlan(painter, extents, plan.width(), plan.height());
+        map.DrawOnPlan(painter, extents, plan.width(), plan.height());
     }
 
-    QuietInteraction quiet;
-    int line = -1;
-    AEMDataSet *ds = nullptr;
-    SectionImage *image = nullptr;
+    fs::path folder = fs::temp_directory_path() / ("korvel_bench_annot_" + std::to_string(getpid()));
+    std::vector<std::unique_ptr<AnnotLine>> lines;
+    AnnotMap map;
     MinMaxMap extents;
     QImage plan{1200, 900, QImage::Format_RGB32};
 };
 
-std::unique_ptr<Window> TheOpenWindow;
-Window &TheWindow()
+std::unique_ptr<Project> TheProject;
+Project &P()
 {
-    if (!TheOpenWindow)
-        TheOpenWindow = std::make_unique<Window>();
-    return *TheOpenWindow;
+    if (!TheProject)
+        TheProject = std::make_unique<Project>();
+    return *TheProject;
 }
 
-void Report(benchmark::State &state)
+// The drag as the window makes it: the grabbed annotation deleted where it was and a copy added at
+// the new place.
+void Drag(AnnotLine &line, int k, int step)
 {
-    state.counters["lines"] = MainForm->Data->LineCount();
-    state.counters["grouped"] = MainForm->Annotations->MemberCount();
-    state.counters["combined_bytes"] =
-        static_cast<double>(fs::file_size(MainForm->Data->FullPath("_Annotation.csv")));
+    auto it = line.annotations.begin();
+    std::advance(it, k % PerLine);
+    annot moved = *it->second;
+    it->second->Deleted = true;
+    moved.RL += step;
+    moved.Deleted = false;
+    line.AddCopy(moved);
 }
 
 void BM_ReleaseToFilesAndPlan(benchmark::State &state)
 {
-    Window &w = TheWindow();
+    Project &p = P();
     int k = 0;
     for (auto _ : state) {
+        const int l = (k * 37) % Lines;
         state.PauseTiming();
-        // Down or up by eight pixels at its own station, so it never meets its neighbours.
-        const QPoint p = w.AnnotationAt(k);
-        const QPoint to = p + QPoint(0, k % 2 == 0 ? 8 : -8);
-        MainForm->ImageSectionMouseDown(w.image, Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
-        MainForm->ImageSectionMouseMove(w.image, Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
+        Drag(*p.lines[static_cast<size_t>(l)], k, k % 2 == 0 ? 8 : -8);
         state.ResumeTiming();
-        MainForm->ImageSectionMouseUp(w.image, Qt::LeftButton, Qt::NoModifier, to.x(), to.y());
-        w.DrawPlan();
+        if (!p.lines[static_cast<size_t>(l)]->Save())
+            state.SkipWithError("the line's file was not written");
+        p.map.SetLineFrom(l, *p.lines[static_cast<size_t>(l)], Project::Label(l));
+        if (!p.map.SaveCSV((p.folder / "_Annotation.csv").string()))
+            state.SkipWithError("the combined file was not written");
+        p.DrawPlan();
         ++k;
     }
-    Report(state);
+    state.counters["grouped"] = p.map.MemberCount();
+    state.counters["combined_bytes"] = static_cast<double>(fs::file_size(p.folder / "_Annotation.csv"));
 }
 BENCHMARK(BM_ReleaseToFilesAndPlan)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_PlanRedrawOnly(benchmark::State &state)
+// The parts on their own.
+void BM_PlanRedraw(benchmark::State &state)
 {
-    Window &w = TheWindow();
+    Project &p = P();
     for (auto _ : state)
-        w.DrawPlan();
-    Report(state);
+        p.DrawPlan();
 }
-BENCHMARK(BM_PlanRedrawOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlanRedraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The reference: the groups read again from every line's file.
+void BM_CombinedFileWrite(benchmark::State &state)
+{
+    Project &p = P();
+    for (auto _ : state)
+        p.map.SaveCSV((p.folder / "_Annotation.csv").string());
+}
+BENCHMARK(BM_CombinedFileWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The reference: the groups read again from every line's file after the edit.
 void BM_GroupsReadFromAllFiles(benchmark::State &state)
 {
-    TheWindow();
-    for (auto _ : state) {
-        MainForm->AnnotationsCollected = false;
-        MainForm->CollectAnnotations();
-    }
-    Report(state);
+    Project &p = P();
+    const auto files = p.Files();
+    for (auto _ : state)
+        p.map.CollectFiles(files);
+    state.counters["grouped"] = p.map.MemberCount();
 }
 BENCHMARK(BM_GroupsReadFromAllFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -193,11 +167,11 @@ BENCHMARK(BM_GroupsReadFromAllFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    TheOpenWindow.reset();
+    TheProject.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -152,6 +152,8 @@ public:
     void SetLineFrom(int line, const AnnotLine &annotations, const std::string &label);
     // Reads line i's annotation file (without a section) into its members, named by label.
     void CollectFile(int line, const std::string &path, const std::string &label);
+    // Every line's file at once, line i from files[i] (path, label), in place of all members.
+    void CollectFiles(const std::vector<std::pair<std::string, std::string>> &files);
     // key = first comment (member count) of every numbered group (index above 0) that has members.
     std::vector<std::pair<std::string, std::string>> GroupList() const;
     // The combined CSV; false, with the reason shown, when it could not be written.
@@ -169,9 +171,19 @@ public:
 
 private:
     void Regroup();
+    static std::vector<std::unique_ptr<annot>> ReadMembers(const std::string &path, const std::string &label);
+    void StoreLine(int line, std::vector<std::unique_ptr<annot>> members);
     template <typename ToPixel> void DrawGroups(QPainter &painter, ToPixel toPixel) const;
-    // The members by the line they came from, in line order.
-    std::map<int, std::vector<std::unique_ptr<annot>>> lines_;
+    // The members by the line they came from, in line order, each with its row of the combined CSV,
+    // made once when the line is set (members are not edited in place), so the combined file is
+    // written without formatting every row again.
+    struct Member {
+        std::unique_ptr<annot> a;
+        std::string row;
+    };
+    std::map<int, std::vector<Member>> lines_;
+    std::map<std::string, std::vector<const std::string *>> groupRows_; // rows in annotMapList's order
+    mutable std::string csvBuffer_;
 };
 
 // The number of a group key: its text after the first character as a whole number, 0 when it is not one.

@@ -15,24 +15,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
-// Writes the lines with CR LF ends in place of the file; false, with the reason shown, on failure.
+// Writes the text in place of the file; false, with the reason shown, on failure. A file made from
+// others (the combined file, rewritten at every edit) is put in place by a rename alone: a crash
+// still never leaves half a file, and the edit does not wait for the disk.
+bool AnnotWriteText(const std::string &fileName, const std::string &text, const char *what,
+                    bool derived = false)
+{
+    std::string reason;
+    if (derived) {
+        const std::string part = fileName + ".part";
+        QFile out(ToUi(part));
+        bool ok =
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+            out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+        reason = FromUi(out.errorString());
+        out.close();
+        std::error_code ec;
+        if (ok) {
+            std::filesystem::rename(part, fileName, ec);
+            ok = !ec;
+            reason = ec.message();
+        }
+        if (ok)
+            return true;
+        std::filesystem::remove(part, ec);
+    } else {
+        QSaveFile out(ToUi(fileName));
+        if (out.open(QIODevice::WriteOnly) &&
+            out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+            out.commit())
+            return true;
+        reason = FromUi(out.errorString());
+    }
+    ShowError(std::string("Error saving ") + what + ": " + fileName + "\r\nError: " + reason, "File Error");
+    return false;
+}
+
+// The lines with CR LF ends.
 bool AnnotWriteLines(const std::string &fileName, const std::vector<std::string> &lines, const char *what)
 {
     std::string text;
     for (const std::string &line : lines)
         text += line + "\r\n";
-    QSaveFile out(ToUi(fileName));
-    if (out.open(QIODevice::WriteOnly) &&
-        out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-        out.commit())
-        return true;
-    ShowError(std::string("Error saving ") + what + ": " + fileName +
-                  "\r\nError: " + FromUi(out.errorString()),
-              "File Error");
-    return false;
+    return AnnotWriteText(fileName, text, what);
 }
 
 bool AnnotHasPosition(const annot &a)
@@ -60,24 +89,40 @@ void AnnotMap::Clear()
     lines_.clear();
     for (auto &[key, members] : annotMapList)
         members.clear();
+    groupRows_.clear();
 }
 
 void AnnotMap::Regroup()
 {
     for (auto &[key, members] : annotMapList)
         members.clear();
+    groupRows_.clear();
     for (const auto &[line, members] : lines_)
-        for (const auto &a : members)
-            annotMapList[a->GroupKey()].push_back(a.get());
+        for (const Member &m : members) {
+            const std::string key = m.a->GroupKey();
+            annotMapList[key].push_back(m.a.get());
+            groupRows_[key].push_back(&m.row);
+        }
+}
+
+void AnnotMap::StoreLine(int line, std::vector<std::unique_ptr<annot>> members)
+{
+    std::vector<Member> kept;
+    kept.reserve(members.size());
+    for (auto &a : members)
+        if (a && !a->Deleted) {
+            std::string row = a->ToCSVLine();
+            kept.push_back({std::move(a), std::move(row)});
+        }
+    if (kept.empty())
+        lines_.erase(line);
+    else
+        lines_[line] = std::move(kept);
 }
 
 void AnnotMap::SetLine(int line, std::vector<std::unique_ptr<annot>> members)
 {
-    std::erase_if(members, [](const std::unique_ptr<annot> &a) { return !a || a->Deleted; });
-    if (members.empty())
-        lines_.erase(line);
-    else
-        lines_[line] = std::move(members);
+    StoreLine(line, std::move(members));
     Regroup();
 }
 
@@ -90,13 +135,25 @@ void AnnotMap::SetLineFrom(int line, const AnnotLine &annotations, const std::st
     SetLine(line, copy.TakeAnnotations());
 }
 
-void AnnotMap::CollectFile(int line, const std::string &path, const std::string &label)
+std::vector<std::unique_ptr<annot>> AnnotMap::ReadMembers(const std::string &path, const std::string &label)
 {
     AnnotLine reader(label);
-    if (reader.LoadCSV(path, nullptr))
-        SetLine(line, reader.TakeAnnotations());
-    else
-        SetLine(line, {});
+    if (!reader.LoadCSV(path, nullptr))
+        return {};
+    return reader.TakeAnnotations();
+}
+
+void AnnotMap::CollectFile(int line, const std::string &path, const std::string &label)
+{
+    SetLine(line, ReadMembers(path, label));
+}
+
+void AnnotMap::CollectFiles(const std::vector<std::pair<std::string, std::string>> &files)
+{
+    lines_.clear();
+    for (size_t i = 0; i < files.size(); ++i)
+        StoreLine(static_cast<int>(i), ReadMembers(files[i].first, files[i].second));
+    Regroup();
 }
 
 int AnnotMap::MemberCount() const
@@ -118,14 +175,24 @@ std::vector<std::pair<std::string, std::string>> AnnotMap::GroupList() const
 
 bool AnnotMap::SaveCSV(const std::string &fileName) const
 {
-    std::vector<std::string> lines;
-    for (const auto &[key, members] : annotMapList)
-        for (const annot *a : members) {
-            if (lines.empty())
-                lines.emplace_back(AnnotationCSVHeader);
-            lines.push_back(a->ToCSVLine());
+    // The text is made in a buffer kept from the last time: a fresh megabyte costs more in page
+    // faults than in copying.
+    std::string &text = csvBuffer_;
+    text.clear();
+    for (const auto &[key, members] : annotMapList) {
+        const auto rows = groupRows_.find(key);
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (text.empty())
+                text.append(AnnotationCSVHeader).append("\r\n");
+            const bool cached = rows != groupRows_.end() && i < rows->second.size();
+            if (cached && !members[i]->Deleted)
+                text += *rows->second[i];
+            else if (!members[i]->Deleted)
+                text += members[i]->ToCSVLine();
+            text += "\r\n";
         }
-    return AnnotWriteLines(fileName, lines, "annotation file");
+    }
+    return AnnotWriteText(fileName, text, "annotation file", true);
 }
 
 bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coordSys) const
@@ -212,6 +279,24 @@ template <typename ToPixel> void AnnotMap::DrawGroups(QPainter &painter, ToPixel
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     auto colour = [](int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    // A project holds thousands of ungrouped members in a few colours: each circle is drawn once per
+    // pair of colours and then copied, pixel for pixel the circle drawn in place.
+    constexpr int radius = 12, side = 2 * radius + 3, centre = radius + 1;
+    std::map<std::pair<int32_t, int32_t>, QImage> circles;
+    auto circle = [&](const annot &a) -> const QImage & {
+        const std::pair<int32_t, int32_t> key{a.FGColour & 0xFFFFFF, a.BGColour & 0xFFFFFF};
+        auto found = circles.find(key);
+        if (found != circles.end())
+            return found->second;
+        QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter p(&sprite);
+        p.setPen(QPen(colour(a.FGColour), 1, Qt::SolidLine));
+        p.setBrush(QBrush(colour(a.BGColour), Qt::SolidPattern));
+        p.drawEllipse(QPoint(centre, centre), radius, radius);
+        p.end();
+        return circles.emplace(key, std::move(sprite)).first->second;
+    };
     for (const auto &[key, members] : annotMapList) {
         if (AnnotGroupNumber(key) > 0) {
             const annot *previous = nullptr;
@@ -226,13 +311,9 @@ template <typename ToPixel> void AnnotMap::DrawGroups(QPainter &painter, ToPixel
             }
             continue;
         }
-        for (const annot *a : members) {
-            if (!AnnotHasPosition(*a))
-                continue;
-            painter.setPen(QPen(colour(a->FGColour), 1, Qt::SolidLine));
-            painter.setBrush(QBrush(colour(a->BGColour), Qt::SolidPattern));
-            painter.drawEllipse(toPixel(*a), 12, 12);
-        }
+        for (const annot *a : members)
+            if (AnnotHasPosition(*a))
+                painter.drawImage(toPixel(*a) - QPoint(centre, centre), circle(*a));
     }
     painter.restore();
 }

@@ -207,14 +207,21 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
     MainForm->ApplyAnnotationEdit();
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
     EXPECT_EQ(annotations.annotations.at(StationAt(b))->Comment, "north contact");
-    // The group list shows "R7" and "E7"; clicking a group assigns the selected annotations to it.
-    ASSERT_EQ(editor->ValueListEditor->rowCount(), 2);
-    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 0)->text()), "E7");
+    // The numbered groups are listed; clicking one assigns the selected annotation to it.
     MainForm->DeselectAnnotations(-1);
     annotations.annotations.at(StationAt(a))->Selected = true;
-    editor->ValueListEditorSelectCell(1); // "R7"
+    editor->SetGuard(true);
+    editor->AnnotIndexEdit->setText(QStringLiteral("0"));
+    editor->SetGuard(false);
+    MainForm->ApplyAnnotationEdit();
+    EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 0);
+    ASSERT_EQ(editor->ValueListEditor->rowCount(), 1);
+    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 0)->text()), "R7");
+    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 1)->text()), "north contact (1)");
+    editor->ValueListEditorSelectCell(0);
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
     EXPECT_EQ(FromUi(editor->AnnotIndexEdit->text()), "7");
+    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 1)->text()), "ignored (2)");
     // The groups follow the files.
     EXPECT_NE(ReadBytes(Combined()).find(",R,045,030,7,"), std::string::npos);
 }
@@ -334,10 +341,11 @@ TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
         int fg, bg;
         bool filled;
     };
-    const Mark marks[] = {{0, 15, 30, "EM conductor", 9, 0, false},
-                          {1, 40, 10, "Fault F1", 11, 0, false},
-                          {2, 70, 60, "Ellipse \"E\", deep", 14, 10, true},
-                          {3, 100, 40, "Target box", 12, 11, false}};
+    ASSERT_GT(section->Stations.size(), 80u);
+    const Mark marks[] = {{0, 10, 30, "EM conductor", 9, 0, false},
+                          {1, 30, 10, "Fault F1", 11, 0, false},
+                          {2, 50, 60, "Ellipse \"E\", deep", 14, 10, true},
+                          {3, 70, 40, "Target box", 12, 11, false}};
     for (const Mark &m : marks) {
         editor->SetGuard(true);
         editor->AnnotTypeRG->setItemIndex(m.type);
@@ -348,8 +356,7 @@ TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
         editor->AnnotColorGrid->SetBackgroundIndex(m.bg);
         editor->AnnotIndexEdit->setText(QStringLiteral("1"));
         editor->SetGuard(false);
-        if (m.station < section->Stations.size())
-            Click(Pixel(m.station, m.depth));
+        Click(Pixel(m.station, m.depth));
     }
     MainForm->DeselectAnnotations(-1);
     MainForm->RedrawView();
