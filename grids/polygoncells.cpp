@@ -129,7 +129,8 @@ std::unique_ptr<TabGrid> OpenPolygonTable(const std::string &fileName, std::stri
         problem = "The table " + fileName + " does not exist.";
         return nullptr;
     }
-    auto table = std::make_unique<TabGrid>(fileName, true, false, false, false, false, false);
+    // Only the features serve here: one text row per part spares the rows of every vertex.
+    auto table = std::make_unique<TabGrid>(fileName, false, false, false, false, false, false);
     if (!table->Loaded || !table->Vector) {
         problem = "The table " + fileName + " is not a vector table: it holds no polygons" +
                   (table->GridRaster || !table->ControlPoints.empty() ? " (it registers an image)." : ".");

@@ -39,7 +39,7 @@ void PolygonCellRuns(const POLYGON &polygon, const CellCentres &grid, std::vecto
 // The vertices of a ring, not counting a last one that repeats the first.
 size_t DistinctVertexCount(const FPoint *points, size_t count);
 
-// A table's polygons for a grid operation: the table, read with one row per vertex, when it exists, is
+// A table's polygons for a grid operation: the table, read with one row per part, when it exists, is
 // loaded, holds vector features and each feature has three or more vertices in every part; otherwise
 // none, with the reason (naming the file) in problem.
 std::unique_ptr<TabGrid> OpenPolygonTable(const std::string &fileName, std::string &problem);

@@ -32,7 +32,7 @@ Pixels Changed(const GridDataDB &g)
 }
 
 // Pixels of a horizontal or vertical run.
-Pixels Run(int x0, int y0, int x1, int y1)
+Pixels Span(int x0, int y0, int x1, int y1)
 {
     Pixels p;
     for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
@@ -90,8 +90,8 @@ TEST_F(GridOverlays, OverlaysLandOnCellEdgesAndTheWindowsCornersOnTheFirstAndLas
     grid.LoadOverlay(table);
     ASSERT_TRUE(grid.Overlay);
     const Pixels outline =
-        Union({Run(0, 0, 399, 0), Run(0, 199, 399, 199), Run(0, 0, 0, 199), Run(399, 0, 399, 199)});
-    const Pixels edges = Union({Run(40, 0, 40, 199), Run(0, 40, 399, 40)});
+        Union({Span(0, 0, 399, 0), Span(0, 199, 399, 199), Span(0, 0, 0, 199), Span(399, 0, 399, 199)});
+    const Pixels edges = Union({Span(40, 0, 40, 199), Span(0, 40, 399, 40)});
     EXPECT_EQ(Changed(grid), Union({outline, edges}));
 
     grid.RestorePicture();
@@ -119,13 +119,13 @@ TEST_F(GridOverlays, ARedrawnProfileLineLeavesNoTraceOfTheLastOne)
     line.Set(1000, 5050, 1100, 5050);
     grid.SampleAlongVector(line);
     grid.DrawVectorOverlay();
-    EXPECT_EQ(Changed(grid), Run(0, 100, 200, 100)) << "the table overlay went with the old picture";
+    EXPECT_EQ(Changed(grid), Span(0, 100, 200, 100)) << "the table overlay went with the old picture";
 
     // Moved down to the southern edge and across the grid: the first line is gone.
     line.Set(1000, 5000, 1200, 5000);
     grid.SampleAlongVector(line);
     grid.DrawVectorOverlay();
-    EXPECT_EQ(Changed(grid), Run(0, 199, 399, 199));
+    EXPECT_EQ(Changed(grid), Span(0, 199, 399, 199));
 }
 
 TEST_F(GridOverlays, TablesWithoutVectorFeaturesAreKeptButNotDrawn)
