@@ -85,6 +85,7 @@ void TMainForm::ConnectHandlers()
     ConnectViewCommands();
     ConnectReviewLink();
     ConnectAnnotationCommands();
+    ConnectProfileWindows();
 }
 
 void TMainForm::ConnectPages()

@@ -236,6 +236,33 @@ public:
     int32_t CursorStation = 0;
     int16_t DecayChannelCount = 1;
 
+    // ---- Multi-profile and grid-sample windows (aeminterp_profiles.cpp) ----
+    void ConnectProfileWindows();
+    void LinkProfileWindows();
+    void EMProfilePlots1Click();
+    void GridSamplePlots1Click();
+    void ProfileWindowClosed();
+    bool IsGridSampleOpen() const;
+    void ResetLinkedWindowState();
+    // The multi-profile window's cursor station and decay panels, then its profiles.
+    void FeedMultiDecays(int32_t station, int L);
+    void FeedProfileWindow(int L);
+    void RefreshProfileWindow();
+    bool FeedGridSampleWindow(int32_t station, int L);
+    void MoveGridSampleCursor(int32_t station);
+    void ProfileStationPicked(int32_t station);
+    void GridSampleStationPicked(int32_t station);
+    void CentreViewOnStation(int32_t station);
+    // The component lists from a line loaded for display.
+    void SetLineComponents(const ModelSection &section);
+    void ComboBoxComponentsChange();
+    QAction *EMProfilePlots1 = nullptr;
+    QAction *GridSamplePlots1 = nullptr;
+    int16_t ProfileLine = -1;
+    bool ProfilesDirty = false;
+    bool ProfileMarkersMade = false;
+    int16_t GridSampleLine = -1;
+
     // ---- Smaller commands ----
     void Timer3Timer();
     void Button3Click();

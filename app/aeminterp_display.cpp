@@ -127,6 +127,7 @@ bool TMainForm::LoadSectionFile(int position)
     if (ok) {
         DataLoaded = true;
         CurrentLineName = ds->LineName;
+        SetLineComponents(*ds->Section());
     }
     if (View.Count == 1) {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), ToUi(BaseFileName(item)));

@@ -270,9 +270,14 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
-    if (newColumn && IsDecayReviewOpen()) {
+    if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
-        FeedReviewWindows(s.NearestStation(s.XToStation(x), true), line);
+        const int32_t station = s.NearestStation(s.XToStation(x), true);
+        ResetLinkedWindowState();
+        if (IsDecayReviewOpen())
+            FeedReviewWindows(station, line);
+        if (IsGridSampleOpen())
+            FeedGridSampleWindow(station, line);
     }
     StartHoleHintTimer();
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));

@@ -86,6 +86,8 @@ bool TMainForm::FeedReviewWindows(int32_t station, int L)
             AEMDecayForm->SetChannelCount(channels);
         AEMDecayForm->ShowStation(s, station, Globals.Component);
     }
+    if (station != CursorStation)
+        FeedMultiDecays(station, L);
     CursorX = s.StationToX(station);
     CursorStation = station;
     return true;

@@ -208,7 +208,7 @@ void TAEMDecayForm::ShowStation(const ModelSection &section, int32_t station,
                 s.Clear();
         times_.clear();
     }
-    section.PlotStationModel(station, modelChart_, Series1Tag);
+    section.PlotStationModel(station, modelChart_, 0, static_cast<float>(Series1Tag));
     setWindowTitle(QStringLiteral("Inversion Decay Review: Line ") + ToUi(section.LineName));
     ui_->EditMaxRes->setText(QString::number(static_cast<long long>(section.MaxRes)));
     CBMinResClick();

@@ -110,9 +110,22 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
                 group->setVisible(false);
         }
     }
+    // The right axis shows when a series uses it; series drawn on both sides make it follow the left.
+    bool onRight = false, onBoth = false;
+    for (const ChartSeries &s : data.Series) {
+        onRight = onRight || (s.Active && s.Axis == ChartAxisSide::Right);
+        onBoth = onBoth || (s.Active && s.BothAxes);
+    }
+    plot->yAxis2->setVisible(onRight || onBoth);
+    plot->yAxis2->setTickLabels(onRight || onBoth);
     SetAxis(plot->yAxis, data.LeftAxis);
-    if (plot->yAxis2->visible())
+    if (onRight) {
         SetAxis(plot->yAxis2, data.RightAxis);
+    } else if (onBoth) {
+        plot->yAxis2->setScaleType(plot->yAxis->scaleType());
+        plot->yAxis2->setTicker(plot->yAxis->ticker());
+        plot->yAxis2->setRange(plot->yAxis->range());
+    }
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 

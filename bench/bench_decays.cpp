@@ -16,7 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -113,12 +116,42 @@ void BM_DecayWindowTenQuickMoves(benchmark::State &state)
 }
 BENCHMARK(BM_DecayWindowTenQuickMoves)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// "--once" with KORVEL_SECTION_FILE: the line read, its time constants fitted and the four profile
+// panels filled a single time, to time the whole process beside decays_numpy.py run with one repeat.
+int RunOnce()
+{
+    const char *file = std::getenv("KORVEL_SECTION_FILE");
+    if (!file)
+        return 2;
+    SectionFile = file;
+    eMProfile *profile = Line().EMProfile.get();
+    if (!profile)
+        return 1;
+    profile->ComputeTimeConstants(2, 20, Globals);
+    for (Profile &p : Globals.Profiles) {
+        p.LastChannel = 30;
+        p.ShowModel = true;
+    }
+    std::array<ChartData, 4> charts;
+    profile->PlotProfiles(charts.data(), 4, -99999, -99999, Globals);
+    std::printf("%zu decays, %zu series in the first panel\n", profile->Decays.size(),
+                charts[0].Series.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     UseBenchSettings();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc > 1 && std::string_view(argv[1]) == "--once") {
+        QCoreApplication app(argc, argv);
+        const int status = RunOnce();
+        std::error_code ec;
+        std::filesystem::remove_all(std::getenv("KORVEL_SETTINGS_DIR"), ec);
+        return status;
+    }
     QApplication app(argc, argv);
     return RunBenchmarksOnLine(argc, argv, "decays", SectionFile);
 }

@@ -23,3 +23,7 @@ KORVEL_SECTION_FILE="$folder/L1000.cdi" build-bench/bench/bench_decays
 
 echo "== numpy: the same fits and scalings"
 "$python" bench/decays_numpy.py "$folder/L1000.tem" "$folder/L1000.chn"
+
+# For timing whole processes side by side, each does the work once, reading of the line included:
+#   KORVEL_SECTION_FILE=<line.cdi> build-bench/bench/bench_decays --once
+#   /usr/bin/python3 bench/decays_numpy.py <line.tem> <line.chn> 1

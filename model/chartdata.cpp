@@ -53,3 +53,41 @@ ChartSeries &ChartData::SeriesAt(size_t index)
         Series.resize(index + 1);
     return Series[index];
 }
+
+void ChartData::ClearSeries()
+{
+    Series.clear();
+}
+
+void ChartData::SetTitle(const std::string &title)
+{
+    Title = title;
+}
+
+int ChartData::AddLineSeries(const ChartSeriesStyle &style)
+{
+    ChartSeries &s = Series.emplace_back();
+    s.Title = style.title;
+    s.PenWidth = style.penWidth;
+    s.AutoColour = true;
+    s.Axis = style.axis == SeriesAxis::Right ? ChartAxisSide::Right : ChartAxisSide::Left;
+    s.BothAxes = style.axis == SeriesAxis::Both;
+    return static_cast<int>(Series.size()) - 1;
+}
+
+void ChartData::ClearPoints(int series)
+{
+    if (series >= 0)
+        SeriesAt(static_cast<size_t>(series)).Clear();
+}
+
+void ChartData::AddPoint(int series, double x, double y, TColor colour)
+{
+    if (series >= 0)
+        SeriesAt(static_cast<size_t>(series)).Add(x, y, colour);
+}
+
+void ChartData::Repaint()
+{
+    ++Fills;
+}

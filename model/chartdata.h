@@ -1,16 +1,18 @@
 #pragma once
 // What a review chart shows, filled by the data model without any window: series of x-y points with
-// a colour per point, titles, a legend and the limits of the vertical axes. The review windows draw
-// it with their chart library; tests read it directly.
+// a colour per point, titles, a legend and the limits of the vertical axes. It is the chart-filling
+// interface's own record: what fills a ChartSink fills it too. The review windows draw it with their
+// chart library; tests read it directly.
 
+#include "core/chartsink.h"
 #include "core/constants.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A point colour of 0 leaves the point in its series' colour.
-constexpr TColor SeriesColour = 0;
+// A point in its series' colour; black (0) is a colour of its own.
+constexpr TColor SeriesColour = ChartSink::SeriesColour;
 
 enum class ChartAxisSide { Left, Right };
 
@@ -47,7 +49,7 @@ struct ChartAxis {
     std::string Threshold = "0";
 };
 
-struct ChartData {
+struct ChartData : ChartSink {
     bool Visible = true;
     std::string Title;
     bool TitleVisible = true;
@@ -65,4 +67,13 @@ struct ChartData {
     ChartSeries &AddSeries(const std::string &title, TColor colour);
     // The series at index, made (empty) when missing.
     ChartSeries &SeriesAt(size_t index);
+
+    // The chart-filling interface: a line series takes the chart's own colour; a series on both
+    // sides is drawn against the left axis with the right one following it; a repaint counts a fill.
+    void ClearSeries() override;
+    void SetTitle(const std::string &title) override;
+    int AddLineSeries(const ChartSeriesStyle &style) override;
+    void ClearPoints(int series) override;
+    void AddPoint(int series, double x, double y, TColor colour) override;
+    void Repaint() override;
 };

@@ -98,6 +98,8 @@ public:
     int32_t GraphColour = -1;
 };
 
+class PanelControls;
+
 // One panel of the multi-profile review window.
 class Profile {
 public:
@@ -105,6 +107,11 @@ public:
     void WriteSettings(NameValueList &list, int panel) const;
     // A missing or non-numeric value keeps the field; an empty text keeps a text field.
     void ReadSettings(const NameValueList &list, int panel);
+    // The record into the page's controls bound to its keys, and back: channel numbers that are not
+    // numbers read as 1, the other counts as 0; a component group without a selection selects its
+    // first item.
+    void ToControls(PanelControls &page) const;
+    void FromControls(PanelControls &page);
     // FirstChannel - 1, at least 0.
     int FirstChannelIndex() const;
     // The lesser of n and LastChannel - 1.
@@ -122,7 +129,7 @@ public:
     std::string MaxY = "10000";
     bool Colour = true;
     bool Titles = true;
-    bool Legend = true;
+    bool Legend = false;
     bool Thick = false;
     bool ShowModel = false;
     int16_t MultiStationWidth = 0;
@@ -149,6 +156,11 @@ public:
     // As Profile::ReadSettings, except that each grid's axis, file and title are always replaced
     // (axis 0 and empty texts when missing).
     void ReadSettings(const NameValueList &list, int panel);
+    // The record into the page's controls and back; the grids' axes and files under "Grid1Axis" and
+    // "Grid1File" to "Grid3Axis" and "Grid3File". Visible is shown but never read back: the window's
+    // panel list sets it.
+    void ToControls(PanelControls &page) const;
+    void FromControls(PanelControls &page);
 
     std::array<GridDisplay, 3> Grids;
     bool LinkStationRange = false;

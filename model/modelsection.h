@@ -23,7 +23,6 @@
 #include <vector>
 
 struct BarChart;
-struct ChartData;
 
 class ChartSink;
 class GridProfile;
@@ -193,10 +192,6 @@ public:
                        bool append) const;
     // The listing of one station's layers with their depths; the list is cleared first unless append.
     void StationInfoText(int32_t station, std::vector<std::string> &lines, bool append) const;
-    // The station's model as steps of resistivity against depth into the chart's first series, a pair
-    // of points per layer in the layer's colour; a layer thinner than 1 m or the bottom one ends at
-    // bottomDepth. The chart's title becomes the station number.
-    void PlotStationModel(int32_t station, ChartData &chart, int bottomDepth) const;
 
     // ---- Charts ----
     // Empties the series, titles the chart with the station number and, when the station exists,

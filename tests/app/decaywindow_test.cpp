@@ -67,15 +67,7 @@ protected:
         ASSERT_TRUE(form->isVisible());
     }
     // A mouse move over the section at the station's column.
-    void MoveTo(int32_t station)
-    {
-        // The column whose station, rounded down to an existing one, is this station.
-        int x = section->StationToX(station) - 3;
-        while (x < section->StationToX(station) + 20 &&
-               section->NearestStation(section->XToStation(x), true) != station)
-            ++x;
-        MainForm->ImageSectionMouseMove(MainForm->SectionImageOf(line), Qt::NoButton, Qt::NoModifier, x, 40);
-    }
+    void MoveTo(int32_t station) { MoveOverStation(line, *section, station); }
     int32_t StationAt(size_t i) const { return section->Stations[i].Station; }
 
     int line = 0;

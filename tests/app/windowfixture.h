@@ -6,6 +6,7 @@
 #include "app/appforms.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "model/modelsection.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -14,6 +15,17 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+
+// A mouse move over the line's section at the first column whose station, rounded down to an existing
+// one, is the station.
+inline void MoveOverStation(int line, const ModelSection &section, int32_t station)
+{
+    int x = section.StationToX(station) - 3;
+    while (x < section.StationToX(station) + 20 &&
+           section.NearestStation(section.XToStation(x), true) != station)
+        ++x;
+    MainForm->ImageSectionMouseMove(MainForm->SectionImageOf(line), Qt::NoButton, Qt::NoModifier, x, 40);
+}
 
 class WindowTest : public ::testing::Test {
 protected:

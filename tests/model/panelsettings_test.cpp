@@ -4,6 +4,13 @@
 #include "model/globalobject.h"
 
 #include "core/namevaluelist.h"
+#include "model/panelcontrols.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -110,4 +117,226 @@ TEST(PanelSettings, GridProfilesReplaceTheirGridsEvenWithNothing)
     EXPECT_EQ(back.Grids[2].axis, 0);
     EXPECT_EQ(back.Grids[0].file, "/data/mag.grd");
     EXPECT_EQ(back.MaxY, "77"); // a text field keeps its value
+}
+
+namespace {
+
+// A page of controls bound by key, as a window's settings page binds its widgets.
+class FakePanelPage : public PanelControls {
+public:
+    struct Control {
+        bool checked = false;
+        std::string text;
+        std::vector<std::string> items;
+        int index = -1;
+    };
+    std::map<std::string, Control, std::less<>> checks, edits, groups;
+
+    bool SetChecked(std::string_view key, bool on) override
+    {
+        return Set(checks, key, [&](Control &c) { c.checked = on; });
+    }
+    std::optional<bool> Checked(std::string_view key) const override
+    {
+        const auto it = checks.find(key);
+        return it == checks.end() ? std::nullopt : std::optional<bool>(it->second.checked);
+    }
+    bool SetText(std::string_view key, const std::string &text) override
+    {
+        return Set(edits, key, [&](Control &c) { c.text = text; });
+    }
+    std::optional<std::string> Text(std::string_view key) const override
+    {
+        const auto it = edits.find(key);
+        return it == edits.end() ? std::nullopt : std::optional<std::string>(it->second.text);
+    }
+    bool SetItemIndex(std::string_view key, int index) override
+    {
+        return Set(groups, key, [&](Control &c) { c.index = index; });
+    }
+    std::optional<int> ItemIndex(std::string_view key) const override
+    {
+        const auto it = groups.find(key);
+        return it == groups.end() ? std::nullopt : std::optional<int>(it->second.index);
+    }
+    int ItemCount(std::string_view key) const override
+    {
+        const auto it = groups.find(key);
+        return it == groups.end() ? 0 : static_cast<int>(it->second.items.size());
+    }
+    std::string ItemText(std::string_view key, int index) const override
+    {
+        const auto it = groups.find(key);
+        return it == groups.end() ? std::string() : it->second.items.at(static_cast<size_t>(index));
+    }
+
+private:
+    template <typename F>
+    static bool Set(std::map<std::string, Control, std::less<>> &m, std::string_view key, F f)
+    {
+        const auto it = m.find(key);
+        if (it == m.end())
+            return false;
+        f(it->second);
+        return true;
+    }
+};
+
+FakePanelPage ProfilePage()
+{
+    FakePanelPage page;
+    for (const char *k : {"Visible", "LinkStationRange", "AutoScale", "Titles", "Colour", "Legend", "Thick",
+                          "ShowModel", "Tau"})
+        page.checks[k];
+    for (const char *k : {"FirstChannel", "LastChannel", "MultiStationWidth", "HighlightInterval",
+                          "LinearLimit", "MinY", "MaxY"})
+        page.edits[k];
+    page.groups["ProfileStyle"].items = {"Log/Linear", "Linear"};
+    page.groups["Components"].items = {"Z", "X"};
+    return page;
+}
+
+} // namespace
+
+TEST(PanelSettings, AProfileGoesToItsControlsAndComesBack)
+{
+    FakePanelPage page = ProfilePage();
+    Profile p;
+    p.Components = "X";
+    p.FirstChannel = 4;
+    p.ProfileStyle = 1;
+    p.MinY = "-3";
+    p.Tau = true;
+    p.ShowModel = true;
+    p.ToControls(page);
+    EXPECT_EQ(page.edits["FirstChannel"].text, "4");
+    EXPECT_EQ(page.edits["MinY"].text, "-3");
+    EXPECT_EQ(page.groups["ProfileStyle"].index, 1);
+    EXPECT_EQ(page.groups["Components"].index, 1);
+    EXPECT_TRUE(page.checks["ShowModel"].checked);
+    Profile back;
+    back.FromControls(page);
+    EXPECT_EQ(back.Components, "X");
+    EXPECT_EQ(back.FirstChannel, 4);
+    EXPECT_EQ(back.ProfileStyle, 1);
+    EXPECT_EQ(back.MinY, "-3");
+    EXPECT_TRUE(back.Tau);
+    EXPECT_TRUE(back.ShowModel);
+
+    // A component no item names leaves the group without a selection.
+    p.Components = "Y";
+    p.ToControls(page);
+    EXPECT_EQ(page.groups["Components"].index, -1);
+}
+
+TEST(PanelSettings, ProfileControlsThatHoldNoNumberGiveTheFallbacks)
+{
+    struct Case {
+        const char *key;
+        const char *text;
+        int16_t Profile::*field;
+        int16_t expected;
+    } cases[] = {
+        {"FirstChannel", "x", &Profile::FirstChannel, 1},
+        {"LastChannel", "", &Profile::LastChannel, 1},
+        {"LastChannel", "99999", &Profile::LastChannel, 1}, // past a 16-bit number
+        {"MultiStationWidth", "x", &Profile::MultiStationWidth, 0},
+        {"HighlightInterval", "", &Profile::HighlightInterval, 0},
+        {"HighlightInterval", "7", &Profile::HighlightInterval, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        FakePanelPage page = ProfilePage();
+        Profile p;
+        p.FirstChannel = p.LastChannel = p.MultiStationWidth = p.HighlightInterval = 9;
+        p.ToControls(page);
+        page.edits[c.key].text = c.text;
+        p.FromControls(page);
+        EXPECT_EQ(p.*c.field, c.expected);
+    }
+
+    // A component group without a selection selects its first item and takes its text; one without
+    // items leaves the component as it was.
+    FakePanelPage page = ProfilePage();
+    Profile p;
+    p.FromControls(page);
+    EXPECT_EQ(page.groups["Components"].index, 0);
+    EXPECT_EQ(p.Components, "Z");
+    page.groups["Components"].items.clear();
+    page.groups["Components"].index = -1;
+    p.Components = "X";
+    p.FromControls(page);
+    EXPECT_EQ(p.Components, "X");
+}
+
+TEST(PanelSettings, AGridProfileShowsItsGridsButLeavesVisibleToThePanelList)
+{
+    FakePanelPage page;
+    for (const char *k : {"Visible", "LinkStationRange", "AutoScale", "Titles", "Colour", "Legend", "Thick"})
+        page.checks[k];
+    for (const char *k : {"Grid1File", "Grid2File", "Grid3File", "MinY", "MaxY"})
+        page.edits[k];
+    for (const char *k : {"Grid1Axis", "Grid2Axis", "Grid3Axis"})
+        page.groups[k].items = {"Off", "L", "R"};
+    GridProfile g;
+    g.Visible = true;
+    g.Thick = true;
+    g.Grids[0] = {1, "Mag", {}, "/d/mag.grd", nullptr};
+    g.Grids[2] = {2, "", {}, "/d/dem.grd", nullptr};
+    g.ToControls(page);
+    EXPECT_TRUE(page.checks["Visible"].checked);
+    EXPECT_EQ(page.groups["Grid1Axis"].index, 1);
+    EXPECT_EQ(page.groups["Grid2Axis"].index, 0);
+    EXPECT_EQ(page.edits["Grid3File"].text, "/d/dem.grd");
+
+    page.checks["Visible"].checked = false;
+    page.groups["Grid2Axis"].index = 2;
+    page.groups["Grid3Axis"].index = -1;
+    page.edits["Grid2File"].text = "/d/em.grd";
+    page.edits["MaxY"].text = "50";
+    g.FromControls(page);
+    EXPECT_TRUE(g.Visible);
+    EXPECT_EQ(g.Grids[1].axis, 2);
+    EXPECT_EQ(g.Grids[1].file, "/d/em.grd");
+    EXPECT_EQ(g.Grids[2].axis, 0);
+    EXPECT_EQ(g.Grids[0].title, "Mag"); // titles have no control
+    EXPECT_EQ(g.MaxY, "50");
+}
+
+TEST(LineDirectionsTable, LinesAreLookedUpByTheirNumber)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string two = dir.path().toStdString() + "/dirs.csv",
+                      one = dir.path().toStdString() + "/one.csv";
+    std::ofstream(two) << "Line,Bearing\r\n10020,45.5\r\n10030,-99999\r\n10040,\r\n10050,abc\r\n";
+    std::ofstream(one) << "Line\r\n10020\r\n";
+    struct Case {
+        const std::string *file;
+        const char *line;
+        bool found;
+        float direction;
+    } cases[] = {
+        {&two, "L10020", true, 45.5f}, {&two, "10020", true, 45.5f},
+        {&two, "L10030", false, 0},    // the null mark
+        {&two, "L10040", false, 0},    // an empty cell
+        {&two, "L10050", false, 0},    // no number
+        {&two, "L99", false, 0},       // not listed
+        {&one, "L10020", true, 10020}, // one column: the matched cell itself
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        LineDirections table;
+        table.Load(*c.file);
+        float direction = 0;
+        EXPECT_EQ(table.GetDirection(c.line, direction), c.found);
+        EXPECT_FLOAT_EQ(direction, c.direction);
+    }
+    LineDirections none;
+    float direction = 3;
+    EXPECT_FALSE(none.GetDirection("L10020", direction));
+    none.Load(two);
+    none.Load("");
+    EXPECT_FALSE(none.IsLoaded());
+    EXPECT_FLOAT_EQ(direction, 3);
 }

@@ -51,3 +51,29 @@ start_korvel_and_wait() {
     if [ "$quiet" -ge 4 ] && xwininfo -root -tree | grep -q "\"Korvel DB: "; then break; fi
   done
 }
+
+# Inside the display: prints the id of the first visible window whose name matches $1, waiting up to
+# ten seconds; prints nothing when none comes.
+wait_for_window() {
+  local id=""
+  for _ in $(seq 1 40); do
+    sleep 0.25
+    id=$(xdotool search --onlyvisible --name "$1" | head -1 || true)
+    [ -n "$id" ] && break
+  done
+  echo "$id"
+}
+
+# Inside the display: moves the mouse down the middle of the rectangle $3 x $4 at ($5, $6), a small
+# step sideways on each row, until the name of window $1 matches $2.
+sweep_until_named() {
+  local window=$1 pattern=$2 w=$3 h=$4 x=$5 y=$6 yy
+  for yy in $(seq $((y + 60)) 12 $((y + h - 40))); do
+    xdotool mousemove $((x + w / 2)) "$yy"
+    sleep 0.1
+    xdotool mousemove $((x + w / 2 + 9)) "$yy"
+    sleep 0.2
+    if xwininfo -id "$window" | grep -q "$pattern"; then return 0; fi
+  done
+  return 1
+}

@@ -1,0 +1,256 @@
+// The multi-profile and grid-sample windows on a copy of the demo project: reached from the View menu,
+// filled by the main window, their settings pages bound to the panel records, their cursors, zoom and
+// what they show for grids and components that are not there.
+
+#include "app/aemgridsample.h"
+#include "app/aeminterp.h"
+#include "app/aemmultireviewprofile.h"
+#include "app/appforms.h"
+#include "app/linetoolbar.h"
+#include "app/sectionimage.h"
+#include "core/ui/chartlib.h"
+#include "core/ui/chartutils.h"
+#include "core/ui/radiogroup.h"
+#include "model/aeminterpdata.h"
+#include "model/emprofile.h"
+#include "model/modelsection.h"
+#include "tests/app/windowfixture.h"
+#include "tests/support/geosoftgrid.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProfileWindows : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        StartHeadless(CopyDemo());
+        ASSERT_FALSE(HasFatalFailure());
+        line = MainForm->View.CentralLine();
+        section = MainForm->Data->GetDataSet(line)->Section();
+        ASSERT_NE(section->EMProfile, nullptr);
+        multi = AEMMultiProfileForm;
+        grids = AEMGridSampleForm;
+    }
+    void Trigger(const char *name, const char *shortcut)
+    {
+        QAction *item = MainForm->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(MainForm->ViewMenu->actions().contains(item));
+        if (shortcut) {
+            EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromLatin1(shortcut)));
+        }
+        item->trigger();
+    }
+    void MoveTo(int32_t station) { MoveOverStation(line, *section, station); }
+    template <typename W> W *Find(QWidget *form, const char *name) const
+    {
+        W *w = form->findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static size_t Points(const ChartData &c)
+    {
+        size_t n = 0;
+        for (const ChartSeries &s : c.Series)
+            n += s.Count();
+        return n;
+    }
+    std::string GridPath(const char *name) const { return root + "/" + name; }
+    // A grid of 10 m cells over the whole line, each cell's value its column.
+    std::string GridOverLine(const char *name, double shiftEast = 0)
+    {
+        double e0 = 1e300, n0 = 1e300, e1 = -1e300, n1 = -1e300;
+        for (const modelStation &s : section->Stations) {
+            e0 = std::min(e0, double(s.East));
+            e1 = std::max(e1, double(s.East));
+            n0 = std::min(n0, double(s.North));
+            n1 = std::max(n1, double(s.North));
+        }
+        const int cols = static_cast<int>((e1 - e0) / 10) + 5, rows = static_cast<int>((n1 - n0) / 10) + 5;
+        EXPECT_TRUE(WriteGeosoftGrid(GridPath(name), cols, rows, e0 - 20 + shiftEast, n0 - 20, 10,
+                                     [](int c, int) { return float(c); }));
+        return GridPath(name);
+    }
+
+    int line = 0;
+    ModelSection *section = nullptr;
+    TAEMMultiProfileForm *multi = nullptr;
+    TAEMGridSampleForm *grids = nullptr;
+};
+
+} // namespace
+
+TEST_F(ProfileWindows, TheProfileWindowFillsItsPanelsAndFollowsThePage)
+{
+    Globals.Profiles[0].LinkStationRange = false;
+    Globals.Profiles[2].Visible = false;
+    Globals.Profiles[3].Visible = false;
+    Trigger("EMProfilePlots1", "Ctrl+W");
+    ASSERT_TRUE(multi->isVisible());
+    EXPECT_EQ(multi->windowTitle(),
+              QStringLiteral("Inversion Profile Review: Line ") + QString::fromStdString(section->LineName));
+    const size_t channels = static_cast<size_t>(section->EMProfile->ChannelCount);
+    ASSERT_GT(channels, 10u);
+    // Every channel as a profile (with its model series beside it), one point per decay.
+    const ChartData &first = multi->ProfileData()[0];
+    EXPECT_EQ(first.Series.size(), 2 * channels);
+    EXPECT_EQ(first.Series[1].Count(), section->EMProfile->Decays.size());
+    EXPECT_GT(multi->ProfileChart(0)->graphCount(), 0);
+    EXPECT_TRUE(multi->ProfileChart(1)->isVisibleTo(multi));
+    EXPECT_FALSE(multi->ProfileChart(2)->isVisibleTo(multi));
+    EXPECT_EQ(multi->ProfileChart(7), multi->ProfileChart(0));
+
+    // The page shows panel 0; a new first channel refills every panel.
+    auto *firstChannel = Find<QLineEdit>(multi, "EditFirstChannel");
+    EXPECT_EQ(firstChannel->text(), QStringLiteral("1"));
+    const uint64_t fills = multi->ProfileData()[1].Fills;
+    firstChannel->setText(QStringLiteral("5"));
+    Q_EMIT firstChannel->editingFinished();
+    EXPECT_EQ(Globals.Profiles[0].FirstChannel, 5);
+    EXPECT_EQ(multi->ProfileData()[0].Series.size(), 2 * (channels - 4));
+    EXPECT_GT(multi->ProfileData()[1].Fills, fills);
+    // Kept with the project's settings.
+    MainForm->SaveSettings();
+    EXPECT_EQ(MainForm->ReadProjectSetting("Profiles.0.FirstChannel"), "5");
+    EXPECT_EQ(MainForm->ReadProjectSetting("Profiles.2.Visible"), "0");
+
+    // Unchecking panel 2 hides its profile and decay charts; clearing "Show Decay Plots" the column.
+    auto *panels = Find<QListWidget>(multi, "CheckListBoxTEMPanels");
+    panels->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(Globals.Profiles[1].Visible);
+    EXPECT_EQ(panels->currentRow(), 1);
+    EXPECT_FALSE(multi->ProfileChart(1)->isVisibleTo(multi));
+    EXPECT_FALSE(multi->GetDecayCharts()[1]->isVisibleTo(multi));
+    EXPECT_TRUE(multi->GetDecayCharts()[0]->isVisibleTo(multi));
+    Find<QCheckBox>(multi, "CheckBoxShowDecayPlots")->setChecked(false);
+    EXPECT_FALSE(Find<QWidget>(multi, "GridPanel1")->isVisibleTo(multi));
+}
+
+TEST_F(ProfileWindows, TheSectionCursorDrivesTheDecaysMarkersAndZoom)
+{
+    Trigger("EMProfilePlots1", nullptr);
+    multi->resize(1514, 815);
+    const int32_t station = section->Stations[12].Station;
+    MoveTo(station);
+    EXPECT_EQ(multi->CursorStation, station);
+    EXPECT_EQ(multi->DecayData()[0].Title, std::to_string(station));
+    EXPECT_GT(Points(multi->DecayData()[0]), 0u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(multi->MarkerShown(i)) << i;
+    EXPECT_EQ(multi->DrawStationCursor(nullptr), -99999);
+
+    // The mouse over chart 3 hides its own marker; the others follow the nearest existing station.
+    QCustomPlot *third = multi->ProfileChart(2);
+    third->replot();
+    const int x = static_cast<int>(third->xAxis->coordToPixel(section->Stations[20].Station + 0.5));
+    multi->ChartProfile1MouseMove(third, x);
+    EXPECT_EQ(multi->SourceChart, 3);
+    // The window's cursor becomes the existing station the main window reviewed.
+    EXPECT_EQ(multi->CursorStation, MainForm->CursorStation);
+    EXPECT_NE(MainForm->CursorStation, station);
+    EXPECT_FALSE(multi->MarkerShown(2));
+    EXPECT_TRUE(multi->MarkerShown(0));
+
+    // Zooming chart 3 zooms the other three to the same rectangle.
+    for (QCustomPlot *p : multi->GetProfileCharts()) {
+        p->resize(600, 150);
+        p->replot();
+    }
+    const QRect r(150, 20, 200, 80);
+    third->axisRect()->zoom(QRectF(r));
+    multi->ChartProfile1Zoom(third, r);
+    for (int i : {0, 1, 3}) {
+        EXPECT_NEAR(multi->ProfileChart(i)->xAxis->range().lower, third->xAxis->range().lower, 1e-6) << i;
+        EXPECT_NEAR(multi->ProfileChart(i)->xAxis->range().upper, third->xAxis->range().upper, 1e-6) << i;
+    }
+}
+
+TEST_F(ProfileWindows, ComponentsThatAreNotThereGiveEmptyPanelsAndNoOtherSlot)
+{
+    Trigger("EMProfilePlots1", nullptr);
+    // The component list is filled once, from the first line loaded.
+    auto *components = Find<RadioGroup>(multi, "RadioGroupComponents");
+    const QStringList firstItems = components->items();
+    EXPECT_FALSE(firstItems.isEmpty());
+    multi->SetComponents({"Q", "R"});
+    EXPECT_EQ(components->items(), firstItems);
+
+    // A panel of a component that no decay has is empty, and says nothing false.
+    Globals.Profiles[0].Components = "NoSuchComponent";
+    Globals.Component = "NoSuchComponent";
+    MainForm->RefreshProfileWindow();
+    EXPECT_EQ(Points(multi->ProfileData()[0]), 0u);
+
+    // Choosing the third entry of the main window's list filters by it and keeps the one section slot.
+    QComboBox *combo = MainForm->ToolBar1->ComboBoxComponents;
+    combo->addItem(QStringLiteral("X"));
+    combo->addItem(QStringLiteral("Y"));
+    combo->setCurrentIndex(combo->count() - 1);
+    EXPECT_EQ(Globals.Component, "Y");
+    EXPECT_EQ(Globals.CurrentSlot, 0);
+    EXPECT_EQ(MainForm->Data->GetDataSet(line)->Section(), section);
+    MoveTo(section->Stations[3].Station); // the section is still reachable
+    EXPECT_EQ(MainForm->CursorStation, section->Stations[3].Station);
+}
+
+TEST_F(ProfileWindows, TheGridSampleWindowSamplesItsGridsAndSaysWhatIsMissing)
+{
+    ScriptedInteraction ui;
+    const std::string over = GridOverLine("over.grd"), far = GridOverLine("far.grd", 1e6);
+    GridProfile &p0 = Globals.GridProfiles[0], &p1 = Globals.GridProfiles[1], &p2 = Globals.GridProfiles[2];
+    p0.Visible = p1.Visible = p2.Visible = true;
+    p0.Grids[0] = {1, "Over", {}, over, nullptr};
+    p1.Grids[0] = {2, "Far", {}, far, nullptr};
+    p2.Grids[1] = {1, "Missing", {}, GridPath("none.grd"), nullptr};
+    Trigger("GridSamplePlots1", nullptr);
+    ASSERT_TRUE(grids->isVisible());
+    const ChartData &d0 = grids->ProfileData()[0];
+    ASSERT_EQ(d0.Series.size(), 1u);
+    EXPECT_EQ(d0.Series[0].Count(), section->Stations.size());
+    EXPECT_EQ(d0.Title, "over");
+    EXPECT_EQ(grids->ProfileData()[1].Title, "No grid of this panel covers the line");
+    EXPECT_EQ(grids->ProfileData()[2].Title, "Grid file not found: " + GridPath("none.grd"));
+    EXPECT_FALSE(grids->GetProfileCharts()[3]->isVisibleTo(grids));
+    EXPECT_TRUE(ui.Texts("error").empty());
+
+    // The page edits panel 0; a new grid file waits for the next line.
+    auto *edit = Find<QLineEdit>(grids, "EditGrid1");
+    EXPECT_EQ(edit->text(), QString::fromStdString(over));
+    EXPECT_EQ(Find<RadioGroup>(grids, "RadioGroupGrid1Axis")->itemIndex(), 1);
+    const uint64_t fills = d0.Fills;
+    edit->setText(QString::fromStdString(far));
+    Q_EMIT edit->editingFinished();
+    EXPECT_EQ(p0.Grids[0].file, far);
+    EXPECT_EQ(grids->ProfileData()[0].Fills, fills);
+    MainForm->SaveSettings();
+    EXPECT_EQ(MainForm->ReadProjectSetting("GridProfiles.0.Grid.0.file"), far);
+
+    // The mouse over chart 2 hides its cursor line only.
+    MoveTo(section->Stations[5].Station);
+    EXPECT_EQ(grids->CursorStation, section->Stations[5].Station);
+    QCustomPlot *second = grids->GetProfileCharts()[1];
+    second->replot();
+    grids->ChartProfile1MouseMove(
+        second, static_cast<int>(second->xAxis->coordToPixel(section->Stations[8].Station + 0.5)));
+    EXPECT_FALSE(grids->CursorShown(1));
+    EXPECT_TRUE(grids->CursorShown(0));
+
+    // Only panel 3 checked: it alone is shown.
+    auto *panels = Find<QListWidget>(grids, "CheckListBoxTEMPanels");
+    for (int i : {0, 1})
+        panels->item(i)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(grids->GetProfileCharts()[2]->isVisibleTo(grids));
+    EXPECT_FALSE(grids->GetProfileCharts()[0]->isVisibleTo(grids));
+}
