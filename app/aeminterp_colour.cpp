@@ -173,6 +173,9 @@ void TMainForm::ConnectColourCommands()
             [this] { TabSheet4Colouring->ListBoxColoursDblClick(InterpLayer.Current); });
     connect(page, &ColouringPage::RMSMaximumChanged, this,
             [track](int steps) { Guarded(track, 1, [&] { track->setMaximum(steps); }); });
+    // The display settings start from the page's designed maximum (the stores keep the current value
+    // when they hold none); with 0 the track bar could not move.
+    Globals.RMSThresholdMax = TypedRMSMaximum(FromUi(page->LabeledEditMaxRMS->text()));
     connect(TabSheetOptions->LabeledEditLineDirectionFile, &LabeledEdit::doubleClicked, this,
             [this] { ChooseFileForEdit(TabSheetOptions->LabeledEditLineDirectionFile, "*.*"); });
 }
@@ -274,10 +277,10 @@ void TMainForm::ResRangeButtonClicked(int tag)
     }
     PanelResRange->FollowButton(tag);
     // "Cancel" leaves the limits in use as they were: the cancelled texts stay in the edits to be
-    // applied again or not, but no later drawing takes them.
+    // applied again or not, but no later drawing takes them; the drawing below shows the legend.
     if (tag != 1 && central)
         ApplyTypedResRange();
-    else
+    else if (tag != 1)
         DrawLegends();
     MarkAllSectionsForRedraw();
     SaveAndRedraw();
