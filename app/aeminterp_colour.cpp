@@ -118,7 +118,8 @@ void TMainForm::ConnectColourCommands()
     for (const auto &[item, handler] : items)
         connect(item, &QAction::triggered, this, handler);
 
-    // The range panel.
+    // The range panel: below the legend, wide enough for its buttons.
+    PanelResRange->setGeometry(10, 34, 330, ColourRangePanel::MinimumHeight);
     connect(PanelResRange, &ColourRangePanel::ResetClicked, this, &TMainForm::ButtonResetResRangeClick);
     connect(PanelResRange, &ColourRangePanel::HistogramToggled, this,
             &TMainForm::ButtonHideShowHistogramClick);
@@ -135,8 +136,6 @@ void TMainForm::ConnectColourCommands()
     connect(YScaleImage, &ImageBox::DoubleClicked, this, &TMainForm::YScaleImageDblClick);
 
     // The status bar.
-    StatusPanels->LabelSBCT->setText(QStringLiteral("CT:"));
-    StatusPanels->LabelRMSSB->setText(QStringLiteral("RMS:"));
     auto *ctWatch = new ClickWatch(StatusPanels->LabelSBCT);
     connect(ctWatch, &ClickWatch::DoubleClicked, this, &TMainForm::LabelSBCTDblClick);
     connect(ctWatch, &ClickWatch::Released, this, &TMainForm::LabelSBCTMouseUp);

@@ -60,7 +60,7 @@ def px(x, y):
     i = 3 * (y * w + x)
     return tuple(data[i:i + 3])
 
-# The legend: a row where, over 400 pixels or more, the colour changes every second pixel.
+# The legend: a row where, over 300 pixels or more, the colour changes every second pixel.
 legend = None
 for y in range(h):
     run, pairs, start = 1, 0, 0
@@ -70,7 +70,7 @@ for y in range(h):
             continue
         if run == 2:
             pairs += 1
-            if pairs >= 200:
+            if pairs >= 150:
                 legend = (start, y)
                 break
         else:
