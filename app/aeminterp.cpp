@@ -83,6 +83,7 @@ void TMainForm::ConnectHandlers()
     ConnectInterpolationCommands();
     ConnectDrilling();
     ConnectViewCommands();
+    ConnectColourCommands();
     ConnectReviewLink();
     ConnectAnnotationCommands();
     ConnectProfileWindows();

@@ -540,6 +540,58 @@ public:
     // Set whenever the view window moves; the multi-profile review reads and clears it.
     bool ViewChanged = false;
 
+    // ---- Colouring: range, switches, legend, scale bars, value bars, error threshold (aeminterp_colour.cpp)
+    // ----
+    void LogResistivity1Click();
+    void InvertColour1Click();
+    void HistogramEqualise1Click();
+    void ThematicColour1Click();
+    void ColourByLayer1Click();
+    void ShowLayers1Click();
+    void ShowScaleBars1Click();
+    // "Increase" (Tag 1) or "Decrease" (Tag -1) of the ribbon width.
+    void RibbonWidth1Click(QAction *item);
+    void ButtonResetResRangeClick();
+    void ButtonHideShowHistogramClick();
+    void MinResEditKeyDown();
+    // The colour legend over the sections, and the histogram of the range panel while it shows.
+    void DrawLegends();
+    void DrawScaleBars();
+    void MenuConductanceBarEnabledClick();
+    void MenuRMSBarEnabledClick();
+    void MenuTauBarEnabledClick();
+    void MenuCTBarSetRangeClick();
+    void MenuTAUBarSetRangeClick();
+    void MenuUpdateConductanceBarClick();
+    void LabelSBCTDblClick();
+    void LabelSBCTMouseUp(Qt::MouseButton button);
+    void LabelRMSSBClick();
+    // The middle button over the legend or the threshold label: the Colouring page, or back to the line.
+    void ImageColorBarMouseUp(Qt::MouseButton button);
+    void ShowRMSThreshold(bool on);
+    void HideaboveRMSerror1Click();
+    void LabelRMSErrorThresholdDblClick();
+    void TrackBarRMSThresholdChange();
+    void EditRMSThresholdValueChange();
+    void LabelSBAutoDblClick();
+    // The colouring controls from the display settings read at start-up.
+    void ShowColourSettings();
+    QAction *LogResistivity1 = nullptr;
+    QAction *InvertColour1 = nullptr;
+    QAction *HistogramEqualise1 = nullptr;
+    QAction *ThematicColour1 = nullptr;
+    QAction *ColourByLayer1 = nullptr;
+    QAction *ShowLayers1 = nullptr;
+    QAction *ShowScaleBars1 = nullptr;
+    QAction *HideaboveRMSerror1 = nullptr;
+    QMenu *RibbonWidthMenu = nullptr;
+    QAction *MenuConductanceBarEnabled = nullptr;
+    QAction *MenuRMSBarEnabled = nullptr;
+    QAction *MenuTauBarEnabled = nullptr;
+    QAction *MenuCTBarSetRange = nullptr;
+    QAction *MenuTAUBarSetRange = nullptr;
+    QAction *MenuUpdateConductanceBar = nullptr;
+
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
     // The options of the main window as settings texts; those without a control yet live only here.
@@ -635,6 +687,12 @@ private:
     // The annotation being dragged: the line as it was at the press and the grabbed station.
     std::map<int32_t, std::unique_ptr<annot>> annotDragStart_;
     std::optional<int32_t> annotGrabbed_;
+    void ConnectColourCommands();
+    // A value bar's "Enabled" item: its tick into the bar, which takes its first range when it has none.
+    void ValueBarEnabled(int bar, QAction *item, float blue, float red);
+    void ValueBarSetRange(int bar, float blue, float red);
+    // The typed limits in the current mode, with the central line's extents for texts that are no number.
+    bool TypedLimits(float &lo, float &hi) const;
     // Start or end of profile: the view moved to one end of the displayed lines' data.
     void ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &));
     std::string SurfaceDescriptionPath() const;

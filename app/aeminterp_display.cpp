@@ -226,7 +226,7 @@ void TMainForm::ShowSectionPicture(int line)
 
 void TMainForm::ApplyHistogramEqualisation()
 {
-    const bool equalise = Settings->Flag("Res.HistEq");
+    const bool equalise = OptionFlag("Res.HistEq");
     for (int line : View.Lines()) {
         AEMDataSet *ds = Data->GetDataSet(line);
         if (!ds)
@@ -270,6 +270,7 @@ bool TMainForm::RedrawSections()
         FormSplash->hide();
     }
     ShowHoleLogLabel();
+    DrawLegends();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
     CollectAnnotations();
     return true;
@@ -347,6 +348,7 @@ void TMainForm::RedrawSection(int line)
     ModelSection &section = *ds->Section();
     // The options as the menu shows them now; the settings are only written from them when saved.
     section.ColourByLayer = OptionFlag("Section.ColourByLayer");
+    section.Thematic = ThematicColour1 && ThematicColour1->isChecked();
     section.SetDrawParameters(static_cast<uint16_t>(RibbonWidth), 4);
     section.SetInvertColour(OptionFlag("Res.Invert"));
     section.SetBottomLayerThickness(TruncSaturated<int16_t>(TagOf(BottomLayerThickness1)));
@@ -389,8 +391,10 @@ void TMainForm::RefreshView(bool draw)
         Data->ViewWindowSet = true;
     }
     View.Refresh(*Data, ds->SectionImage.width(), ds->SectionImage.height());
-    if (draw && DrawAfterStart)
+    if (draw && DrawAfterStart) {
         RedrawView();
+        DrawScaleBars();
+    }
     ViewChanged = true;
 }
 
@@ -404,6 +408,8 @@ void TMainForm::MarkAllSectionsForRedraw()
 void TMainForm::SetRibbonWidth(int width)
 {
     RibbonWidth = static_cast<int16_t>(width);
+    if (RibbonWidthMenu)
+        RibbonWidthMenu->setTitle(ToUi("Ribbon Width (" + std::to_string(width) + ")"));
 }
 
 void TMainForm::Reload1Click()

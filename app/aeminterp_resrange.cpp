@@ -75,14 +75,3 @@ void TMainForm::ApplyCentralResRange()
     }
     ApplyTypedResRange();
 }
-
-void TMainForm::ResRangeButtonClicked(int tag)
-{
-    if (Data->LineCount() == 0)
-        return;
-    PanelResRange->FollowButton(tag);
-    if (tag != 1)
-        ApplyTypedResRange();
-    MarkAllSectionsForRedraw();
-    SaveAndRedraw();
-}

@@ -299,6 +299,7 @@ void TMainForm::LoadStartupSettings()
     LoadLineDirections();
     UpdateRangeCaptions();
     SyncSystemHeightMenu();
+    ShowColourSettings();
 }
 
 // Never writes "Startup.Path": only the choice of a project folder does, so a copy that closes for a

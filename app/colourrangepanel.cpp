@@ -3,6 +3,8 @@
 #include "core/myutils_convert.h"
 #include "platform/uitext.h"
 
+#include <QKeyEvent>
+
 ColourRangePanel::ColourRangePanel(QWidget *parent) : QFrame(parent)
 {
     setupUi(this);
@@ -10,6 +12,41 @@ ColourRangePanel::ColourRangePanel(QWidget *parent) : QFrame(parent)
     for (QPushButton *button : {ButtonResRangeOK, ButtonResRangeCancel, ButtonResRangeApply})
         connect(button, &QPushButton::clicked, this, [this, button] { ButtonResRangeClick(button); });
     connect(CheckBoxDefaultRes, &QCheckBox::clicked, this, &ColourRangePanel::CheckBoxDefaultResClick);
+    connect(ButtonResetResRange, &QPushButton::clicked, this, &ColourRangePanel::ResetClicked);
+    connect(ButtonHideShowHistogram, &QPushButton::clicked, this, [this] {
+        ButtonHideShowHistogramClick(parentWidget() ? parentWidget()->height() : height() + 10);
+    });
+    connect(ButtonInvertColour, &QPushButton::clicked, this, &ColourRangePanel::InvertClicked);
+    connect(ButtonHistEq, &QPushButton::clicked, this, &ColourRangePanel::EqualiseClicked);
+    for (QObject *watched : {static_cast<QObject *>(MinResEdit), static_cast<QObject *>(MaxResEdit),
+                             static_cast<QObject *>(LabelLogResistivity)})
+        watched->installEventFilter(this);
+    resize(width(), MinimumHeight);
+}
+
+bool ColourRangePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LabelLogResistivity && event->type() == QEvent::MouseButtonDblClick)
+        Q_EMIT LogDoubleClicked();
+    if ((watched == MinResEdit || watched == MaxResEdit) && event->type() == QEvent::KeyPress) {
+        auto *edit = static_cast<QLineEdit *>(watched);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            MinResEditKeyDown(edit, key);
+            return true;
+        }
+        MinResEditKeyDown(edit, key);
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void ColourRangePanel::MinResEditKeyDown(QLineEdit *edit, int key)
+{
+    Q_EMIT LimitTyped();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    ButtonResRangeClick(ButtonResRangeApply);
+    edit->selectAll();
 }
 
 void ColourRangePanel::ButtonResRangeClick(QPushButton *sender)
@@ -35,6 +72,22 @@ void ColourRangePanel::FollowButton(int tag)
     setVisible(!isHidden() && tag >= 2);
 }
 
+void ColourRangePanel::ButtonHideShowHistogramClick(int pageHeight)
+{
+    const bool show = HistogramChart->isHidden();
+    HistogramChart->setVisible(show);
+    resize(width(), show ? MaximumHeight : MinimumHeight);
+    ButtonHideShowHistogram->setText(show ? QStringLiteral("Hide Histogram <<")
+                                          : QStringLiteral("Show Histogram >>"));
+    move(x(), pageHeight - height() - 10);
+    Q_EMIT HistogramToggled();
+}
+
+void ColourRangePanel::ShowMode(bool log)
+{
+    LabelLogResistivity->setText(log ? QStringLiteral("Log Resistivity") : QStringLiteral("Resistivity"));
+}
+
 bool ColourRangePanel::Locked() const
 {
     return CheckBoxDefaultRes->isChecked();
@@ -45,20 +98,37 @@ void ColourRangePanel::SetLocked(bool locked)
     CheckBoxDefaultRes->setChecked(locked);
 }
 
-float ColourRangePanel::TypedMin(float fallback) const
+float ColourRangePanel::EditedMin(float fallback) const
 {
     return StrToFloatDefault(FromUi(MinResEdit->text()), fallback);
 }
 
-float ColourRangePanel::TypedMax(float fallback) const
+float ColourRangePanel::EditedMax(float fallback) const
 {
     return StrToFloatDefault(FromUi(MaxResEdit->text()), fallback);
+}
+
+void ColourRangePanel::AcceptTyped()
+{
+    acceptedMin_ = FromUi(MinResEdit->text());
+    acceptedMax_ = FromUi(MaxResEdit->text());
+}
+
+float ColourRangePanel::TypedMin(float fallback) const
+{
+    return StrToFloatDefault(acceptedMin_, fallback);
+}
+
+float ColourRangePanel::TypedMax(float fallback) const
+{
+    return StrToFloatDefault(acceptedMax_, fallback);
 }
 
 void ColourRangePanel::SetTexts(const std::string &min, const std::string &max)
 {
     MinResEdit->setText(ToUi(min));
     MaxResEdit->setText(ToUi(max));
+    AcceptTyped();
 }
 
 void ColourRangePanel::ShowRange(float min, float max)

@@ -8,11 +8,12 @@ set(KORVEL_PCH_WIDGETS ${KORVEL_PCH}
 # build on two cores by about a third. These sources keep names of their own in an anonymous
 # namespace that another source of the same target also uses, so they are compiled alone.
 set(KORVEL_UNITY_SKIP
-  grids/ermapper.cpp
-  grids/griddatadb_render.cpp model/awbreader.cpp model/cdireader.cpp model/flatreader.cpp
-  model/grdreader.cpp model/mtmreader.cpp model/sectiondrawing.cpp tests/model/cdiflat_test.cpp
-  tests/grids/gridrender_test.cpp tests/model/emprofile_test.cpp tests/model/interpline_interpolate_test.cpp
-  tests/model/mdbstore_test.cpp tests/model/sectionexport_test.cpp tests/model/surfacekill_test.cpp)
+  grids/ermapper.cpp grids/griddatadb_render.cpp model/awbreader.cpp model/cdireader.cpp
+  model/flatreader.cpp model/grdreader.cpp model/interpline_draw.cpp model/mtmreader.cpp
+  model/sectiondrawing.cpp tests/grids/gridrender_test.cpp tests/model/cdiflat_test.cpp
+  tests/model/conductance_test.cpp tests/model/emprofile_test.cpp
+  tests/model/interpline_interpolate_test.cpp tests/model/mdbstore_test.cpp
+  tests/model/sectionexport_test.cpp tests/model/surfacekill_test.cpp)
 
 function(korvel_skip_unity)
   foreach(source IN LISTS ARGN)

@@ -177,8 +177,10 @@ public:
 // One of the value bars drawn above a section (conductance, RMS error, time constant).
 struct ColourBarRange {
     bool On = false;
-    float Min = 1e32f;
-    float Max = -1e32f;
+    float Min = 1e32f;  // the value drawn blue
+    float Max = -1e32f; // the value drawn red
+    // Set once a range was given through "Set Range..."; kept for the run.
+    bool RangeSet = false;
 };
 
 class GlobalObject {

@@ -3,6 +3,7 @@
 
 #include "app/aeminterp.h"
 #include "app/settingskeys.h"
+#include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_registry.h"
 #include "core/namevaluelist.h"
@@ -15,14 +16,20 @@
 #include "tests/app/projectsettingsfixture.h"
 #include "tests/support/scriptedinteraction.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -461,5 +468,131 @@ TEST_F(SettingsTest, WindowsStartWholeOnTheScreenAndKeepTheirPlaceFromRunToRun)
         EXPECT_EQ(p.Top, saved[0].Top);
         EXPECT_EQ(p.Width, screen.Width / 2);
         EXPECT_EQ(p.Height, screen.Height / 2);
+    }
+}
+
+TEST_F(SettingsTest, EveryColouringControlIsRestoredAtStartUpAndSavedAgain)
+{
+    struct Case {
+        const char *key;
+        bool registry; // stored in the registry, else in the project file
+        const char *stored;
+        const char *shown; // the control's state right after start-up
+        std::function<std::string(TMainForm &)> control;
+        std::function<void(TMainForm &)> change;
+        const char *saved;
+    };
+    const auto tick = [](const char *name) {
+        return [name](TMainForm &f) {
+            return std::string(f.findChild<QAction *>(QString::fromLatin1(name))->isChecked() ? "1" : "0");
+        };
+    };
+    const auto trigger = [](const char *name) {
+        return [name](TMainForm &f) { f.findChild<QAction *>(QString::fromLatin1(name))->trigger(); };
+    };
+    const auto box = [](QCheckBox *ColouringPage::*member) {
+        return [member](TMainForm &f) {
+            return std::string((f.TabSheet4Colouring->*member)->isChecked() ? "1" : "0");
+        };
+    };
+    const auto click = [](QCheckBox *ColouringPage::*member) {
+        return [member](TMainForm &f) { (f.TabSheet4Colouring->*member)->click(); };
+    };
+    const auto text = [](QLineEdit *ColouringPage::*member) {
+        return [member](TMainForm &f) { return FromUi((f.TabSheet4Colouring->*member)->text()); };
+    };
+    const auto type = [](QLineEdit *ColouringPage::*member, const char *typed) {
+        return [member, typed](TMainForm &f) {
+            (f.TabSheet4Colouring->*member)->setText(QString::fromLatin1(typed));
+        };
+    };
+    ScriptedInteraction ui;
+    const std::vector<Case> cases = {
+        {"Res.Log", false, "1", "1", tick("LogResistivity1"), trigger("LogResistivity1"), "0"},
+        {"Res.Invert", false, "1", "1", tick("InvertColour1"), trigger("InvertColour1"), "0"},
+        {"Section.ColourByLayer", false, "1", "1", tick("ColourByLayer1"), trigger("ColourByLayer1"), "0"},
+        // Never read: start-up always unticks it; the tick is written.
+        {"Res.HistEq", false, "1", "0", tick("HistogramEqualise1"), trigger("HistogramEqualise1"), "1"},
+        {"Section.ShowScaleBars.On", false, "0", "0", tick("ShowScaleBars1"), trigger("ShowScaleBars1"), "1"},
+        {"ThematicColours", false, "0=255,2=65280", "0=255,2=65280",
+         [](TMainForm &f) { return JoinedStops(f.TabSheet4Colouring->EditorStops()); },
+         [](TMainForm &f) {
+             f.TabSheet4Colouring->ValueListThematic->item(0, 0)->setText(QStringLiteral("1"));
+         },
+         "1=255,2=65280"},
+        {"InterpLayer.Colour.2", false, "255", "255",
+         [](TMainForm &f) {
+             return std::to_string(
+                 FromQColor(f.TabSheet4Colouring->ListBoxColours->item(2)->foreground().color()));
+         },
+         [](TMainForm &f) { f.TabSheet4Colouring->ButtonColoursResetDefaultClick(); }, "65535"},
+        {"_StartUp.PenWidth", true, "4", "4",
+         [](TMainForm &f) { return std::to_string(f.TabSheet4Colouring->CSpinEditPenWidth->value()); },
+         [](TMainForm &f) { f.TabSheet4Colouring->CSpinEditPenWidth->setValue(5); }, "5"},
+        {"_StartUp.SectionBG1", true, "255", "255",
+         [](TMainForm &f) { return std::to_string(f.TabSheet4Colouring->ShapeColour(1)); },
+         [&ui](TMainForm &f) {
+             ui.ExpectDialog("colour", std::string("65280"));
+             f.TabSheet4Colouring->Button11->click();
+         },
+         "65280"},
+        {"_StartUp.SectionBG2", true, "16711680", "16711680",
+         [](TMainForm &f) { return std::to_string(f.TabSheet4Colouring->ShapeColour(2)); },
+         [&ui](TMainForm &f) {
+             ui.ExpectDialog("colour", std::string("128"));
+             f.TabSheet4Colouring->ButtonShape2->click();
+         },
+         "128"},
+        {"_StartUp.SectionBG_TwoColours", true, "0", "0", box(&ColouringPage::CheckBoxTwoColours),
+         click(&ColouringPage::CheckBoxTwoColours), "1"},
+        {"Section.FadeLast", false, "1", "1", box(&ColouringPage::CheckBoxFadeLast),
+         click(&ColouringPage::CheckBoxFadeLast), "0"},
+        {"Section.FadeLastColorLum", false, "150", "150", text(&ColouringPage::EditFadeLastLum),
+         type(&ColouringPage::EditFadeLastLum, "170"), "170"},
+        {"RMSErrorThreshold.On", false, "1", "1", tick("HideaboveRMSerror1"), trigger("HideaboveRMSerror1"),
+         "0"},
+        {"RMSErrorThreshold.Value", true, "0.25", "0.25",
+         [](TMainForm &f) { return FromUi(f.StatusPanels->EditRMSThresholdValue->text()); },
+         [](TMainForm &f) { f.StatusPanels->TrackBarRMSThreshold->setValue(40); }, "0.4"},
+        {"RMSErrorThreshold.Max", true, "5", "5/5",
+         [](TMainForm &f) {
+             return FromUi(f.TabSheet4Colouring->LabeledEditMaxRMS->text()) + "/" +
+                    std::to_string(f.StatusPanels->TrackBarRMSThreshold->maximum() / 100);
+         },
+         [](TMainForm &f) { f.TabSheet4Colouring->LabeledEditMaxRMS->setText(QStringLiteral("8")); }, "8"},
+        {"RMSErrorThreshold.Colour", false, "2", "2",
+         [](TMainForm &f) { return std::to_string(f.TabSheet4Colouring->RadioGroupRMSColour->itemIndex()); },
+         [](TMainForm &f) { f.TabSheet4Colouring->RadioGroupRMSColour->button(3)->click(); }, "3"},
+        {"RMSErrorThreshold.AutoInterpSkip", false, "0", "0", box(&ColouringPage::CheckBoxSkipRMS),
+         click(&ColouringPage::CheckBoxSkipRMS), "1"},
+        {"RMSErrorThreshold.ColourFade", false, "1", "1", box(&ColouringPage::CheckBoxRMSFade),
+         click(&ColouringPage::CheckBoxRMSFade), "0"},
+        {"RMSErrorThreshold.ColourLum", false, "150", "150", text(&ColouringPage::EditRMSLum),
+         type(&ColouringPage::EditRMSLum, "170"), "170"},
+    };
+    std::vector<std::pair<std::string, std::string>> inFile;
+    for (const Case &c : cases) {
+        ASSERT_NE(FindSettingKey(c.key), nullptr) << c.key;
+        EXPECT_NE(FindSettingKey(c.key)->Default, c.stored) << c.key << ": a stored default shows nothing";
+        if (c.registry)
+            RegWriteString(c.key, c.stored, "Korvel");
+        else
+            inFile.emplace_back(c.key, c.stored);
+    }
+    WriteIni(inFile);
+
+    auto form = Started();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.control(*form), c.shown);
+        c.change(*form);
+    }
+    EXPECT_EQ(form->StatusPanels->TrackBarRMSThreshold->maximum(), 800);
+    EXPECT_TRUE(ui.AllUsed());
+    form->SaveSettings();
+    form->SaveRegistryDefaults1Click();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.registry ? RegReadString(c.key, "Korvel") : form->ReadProjectSetting(c.key), c.saved);
     }
 }
