@@ -264,6 +264,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
+    MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
     if (newColumn && IsDecayReviewOpen()) {
         const ModelSection &s = *ds->Section();
         FeedReviewWindows(s.NearestStation(s.XToStation(x), true), line);

@@ -6,6 +6,7 @@
 #include "model/xypoints.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 
@@ -121,6 +122,14 @@ void PlanMap::FillLine(LineCache &cache, const std::string &label, const dots &n
             first = false;
         }
     }
+    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
+    for (const PlanHitBox &box : cache.Boxes) {
+        x1 = std::min(x1, box.x1);
+        y1 = std::min(y1, box.y1);
+        x2 = std::max(x2, box.x2);
+        y2 = std::max(y2, box.y2);
+    }
+    cache.Reach = cache.Boxes.empty() ? QRect() : QRect(QPoint(x1, y1), QPoint(x2, y2));
 }
 
 int PlanMap::Register(int line, LineCache &cache, const std::string &label)
@@ -227,7 +236,14 @@ const PlanHitBox *PlanMap::HitAt(int32_t east, int32_t north) const
     const PlanHitBox *best = nullptr;
     int64_t bestDistance = 0;
     for (const auto &[line, nodes] : Points) {
-        for (const PlanHitBox &box : HitBoxes(line)) {
+        const auto cache = lines_.find(line);
+        if (cache == lines_.end())
+            continue;
+        const QRect &reach = cache->second.Reach;
+        if (reach.isNull() || reach.left() > e + PlanSearchHalf || reach.right() < e - PlanSearchHalf ||
+            reach.top() > n + PlanSearchHalf || reach.bottom() < n - PlanSearchHalf)
+            continue;
+        for (const PlanHitBox &box : cache->second.Boxes) {
             if (box.x1 > e + PlanSearchHalf || box.x2 < e - PlanSearchHalf || box.y1 > n + PlanSearchHalf ||
                 box.y2 < n - PlanSearchHalf)
                 continue;

@@ -138,6 +138,7 @@ private:
         std::vector<PlanNode> Nodes;
         MinMaxMap Ranges;
         std::vector<PlanHitBox> Boxes;
+        QRect Reach; // the boxes' bounds: a search far from it skips the line
     };
     static void FillLine(LineCache &cache, const std::string &label, const dots &nodes);
     int Register(int line, LineCache &cache, const std::string &label);

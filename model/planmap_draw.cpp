@@ -3,6 +3,7 @@
 
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
+#include "core/workers.h"
 #include "grids/colourlut.h"
 #include "model/canvas.h"
 #include "model/xypoints.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -97,6 +99,17 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
     if (!direct)
         canvas.emplace(picture);
 
+    // Without a refresh after each line the boxes are gathered first and filled by horizontal bands
+    // on the worker threads: each band takes every box in drawing order, so the picture is the one a
+    // single thread would paint.
+    const bool banded = direct && !afterLine;
+    struct Box {
+        int x1, y1, x2, y2;
+        QRgb pixel;
+    };
+    std::vector<Box> boxes;
+    const int width = picture.width(), height = picture.height();
+
     int step = 0;
     for (const auto &[index, nodes] : Points) {
         if (progress)
@@ -126,9 +139,12 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
             lastX = px;
             lastY = py;
             lastColour = colour;
-            if (direct) {
-                PlanFillBox(bits, stride, picture.width(), picture.height(), px - sx, py - sy, px + sx,
-                            py + sy, SolidPixel(colour));
+            if (banded) {
+                if (px + sx > 0 && py + sy > 0 && px - sx < width && py - sy < height)
+                    boxes.push_back({px - sx, py - sy, px + sx, py + sy, SolidPixel(colour)});
+            } else if (direct) {
+                PlanFillBox(bits, stride, width, height, px - sx, py - sy, px + sx, py + sy,
+                            SolidPixel(colour));
             } else if (!rotated) {
                 canvas->FillSolid(px - sx, py - sy, px + sx, py + sy, colour);
             } else {
@@ -140,6 +156,16 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
         if (afterLine)
             afterLine();
     }
+    if (boxes.empty())
+        return;
+    const size_t threads = std::min<size_t>(WorkerThreads(), std::max(1, height / 16));
+    RunOnThreads(threads, [&](size_t worker) {
+        const int top = static_cast<int>(height * worker / threads);
+        const int bottom = static_cast<int>(height * (worker + 1) / threads);
+        for (const Box &b : boxes)
+            if (b.y2 > top && b.y1 < bottom)
+                PlanFillBox(bits, stride, width, bottom, b.x1, std::max(b.y1, top), b.x2, b.y2, b.pixel);
+    });
 }
 
 void PlanMap::DrawColourBar(QImage &bar, const PlanStyle &style, TColor face) const
