@@ -2,13 +2,13 @@
 // nodes), drawn into 1200 x 900: collecting and drawing the whole plan under 30 ms, collecting one
 // edited line again and drawing it under 10 ms, picking a line under 1 ms.
 //
-// BM_PlanCollectAndDraw/0/0 reads every surface file afresh (a new plan, as on the first showing);
+// BM_PlanCollectAndDraw/0 reads every surface file afresh (a new plan, as on the first showing);
 // /1 collects again over files that did not change (the Refresh button, Esc), which is the redraw
-// the budget is about; /1/1 fills the picture on one thread. BM_PlanEditedLine/0 takes the edited line from
-// its working surface in memory, as the window does after an edit; /1 reads its file again.
-// KORVEL_PLAN_FOLDER names a folder of surfaces to keep between runs; otherwise one is written and removed.
+// the budget is about; BM_PlanRedrawParts splits it into collecting and drawing. BM_PlanEditedLine/0 takes
+// the edited line from its working surface in memory, as the window does after an edit; /1 reads its file
+// again. KORVEL_PLAN_FOLDER names a folder of surfaces to keep between runs; otherwise one is written and
+// removed.
 
-#include "core/workers.h"
 #include "model/interpline.h"
 #include "model/planmap.h"
 
@@ -81,7 +81,6 @@ void DrawAll(const PlanMap &plan, QImage &picture)
 void BM_PlanCollectAndDraw(benchmark::State &state)
 {
     const bool kept = state.range(0) == 1;
-    SetWorkerThreadLimit(static_cast<size_t>(state.range(1)));
     QImage picture(1200, 900, QImage::Format_RGB32);
     PlanMap warm;
     CollectAll(warm);
@@ -97,10 +96,8 @@ void BM_PlanCollectAndDraw(benchmark::State &state)
         benchmark::DoNotOptimize(picture.bits());
     }
     state.counters["nodes"] = warm.NodeCount();
-    SetWorkerThreadLimit(0);
 }
-// Second argument: at most that many threads fill the picture (0: the machine's cores).
-BENCHMARK(BM_PlanCollectAndDraw)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanCollectAndDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The two halves of the redraw over unchanged files: collecting (0) and drawing (1).
 void BM_PlanRedrawParts(benchmark::State &state)
