@@ -13,6 +13,7 @@
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
+#include "model/planmap.h"
 #include "platform/uitext.h"
 
 #include <QActionGroup>
@@ -82,6 +83,7 @@ void TMainForm::ConnectHandlers()
     ConnectSurfaceCommands();
     ConnectInterpolationCommands();
     ConnectDrilling();
+    ConnectPlanMap();
     ConnectViewCommands();
     ConnectColourCommands();
     ConnectReviewLink();

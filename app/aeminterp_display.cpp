@@ -373,6 +373,7 @@ void TMainForm::RedrawSection(int line)
     Data->SelectLine(line, SectionStyleFrom(Globals));
     Globals.DHSettings.LogLabels = Data->HoleLogLabels;
     ShowSectionPicture(line);
+    RedrawPlanLine(line);
 }
 
 void TMainForm::RefreshView(bool draw)

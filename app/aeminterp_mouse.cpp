@@ -270,6 +270,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
+    MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
     if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
         const int32_t station = s.NearestStation(s.XToStation(x), true);

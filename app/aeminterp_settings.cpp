@@ -140,6 +140,7 @@ void TMainForm::CollectSettings()
     s.SetFlag("Section.ShowCoords.On", Globals.ShowCoords);
     s.SetFlag("Section.ShowFileName.On", Globals.ShowFileName);
     s.SetFlag("Section.ShowLineDir.On", Globals.ShowLineDir);
+    PlanMapToSettings();
     s.SetFlag("GridSample.On", Globals.GridSurfaceOn);
     s.SetText("GridSample.Name", Globals.GridSurfaceFile);
     s.SetInt("GridSample.Colour", static_cast<int>(Globals.GridSurfaceColour));
@@ -221,6 +222,7 @@ void TMainForm::ApplySettings()
     // A folder scanned for grids has already asked for the file names; the stored flag can add it only.
     Globals.ShowFileName = s.Flag("Section.ShowFileName.On") || ShowFilename1->isChecked();
     Globals.ShowLineDir = s.Flag("Section.ShowLineDir.On");
+    PlanMapFromSettings();
     Globals.GridSurfaceOn = s.Flag("GridSample.On");
     if (!s.Text("GridSample.Name").empty())
         Globals.GridSurfaceFile = s.Text("GridSample.Name");

@@ -489,9 +489,10 @@ void TMainForm::FormMouseWheel(QWheelEvent *event)
 
 void TMainForm::EscapeKey()
 {
-    // With the plan map open Esc belongs to it: its data are collected again on its next drawing.
+    // With the plan map open Esc belongs to it: its data are collected again and it is redrawn,
+    // keeping its zoom and pan.
     if (AEMPlanMapForm && AEMPlanMapForm->isVisible()) {
-        AEMPlanMapForm->update();
+        DrawPlanMap(true, -1);
         return;
     }
     auto toggle = [](QWidget *window) {
@@ -500,7 +501,7 @@ void TMainForm::EscapeKey()
     };
     for (EscAction action : EscActions(false, TabSheetHelp->EscTicks())) {
         switch (action) {
-        case EscAction::MapWindow: toggle(AEMPlanMapForm); break;
+        case EscAction::MapWindow: PlanMapShowClick(); break;
         case EscAction::ProfileView: toggle(AEMMultiProfileForm); break;
         case EscAction::Navigation: NavigationWindow1Click(); break;
         case EscAction::DecayPlot: toggle(AEMDecayForm); break;

@@ -6,31 +6,9 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
-#include <QPixmap>
-
 #include <algorithm>
 #include <array>
 #include <utility>
-
-namespace {
-
-// The named colours of the box, standard ones first.
-constexpr std::array<std::pair<const char *, uint32_t>, 20> NamedColours = {{
-    {"Black", 0x000000},       {"Maroon", 0x000080},   {"Green", 0x008000}, {"Olive", 0x008080},
-    {"Navy", 0x800000},        {"Purple", 0x800080},   {"Teal", 0x808000},  {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0},      {"Red", 0x0000FF},      {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},        {"Fuchsia", 0xFF00FF},  {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
-    {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6}, {"Cream", 0xF0FBFF}, {"Medium Gray", 0xA4A0A0},
-}};
-
-QIcon Swatch(uint32_t colour)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(ToQColor(colour));
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
 {
@@ -38,9 +16,6 @@ DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
     hide();
     LabeledEditDHMin->hide();
     LabeledEditDHMax->hide();
-    for (const auto &[name, colour] : NamedColours)
-        ColorBoxDHLogs->addItem(Swatch(colour), QString::fromLatin1(name), colour);
-    ColorBoxDHLogs->addItem(QStringLiteral("Custom..."));
     SelectGraphColour(0xFFFFFF);
 
     const auto changed = [this] {
@@ -58,7 +33,7 @@ DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
         connect(spin, &QSpinBox::valueChanged, this, changed);
     for (LabeledEdit *edit : {LabeledEditDHSearchRadius, LabeledEditDHMin, LabeledEditDHMax})
         connect(edit, &LabeledEdit::textChanged, this, changed);
-    connect(ColorBoxDHLogs, &QComboBox::activated, this, &DrillHolePanel::ColourChosen);
+    connect(ColorBoxDHLogs, &ColourBox::ColourChosen, this, changed);
     connect(Button10, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -87,34 +62,12 @@ void DrillHolePanel::RadioGroupDHColourOptionClick()
 
 uint32_t DrillHolePanel::GraphColour() const
 {
-    return ColorBoxDHLogs->currentData().toUInt();
+    return ColorBoxDHLogs->Colour();
 }
 
 void DrillHolePanel::SelectGraphColour(uint32_t colour)
 {
-    colour &= 0xFFFFFFu;
-    int index = ColorBoxDHLogs->findData(colour);
-    if (index < 0) {
-        index = ColorBoxDHLogs->count() - 1; // before "Custom..."
-        ColorBoxDHLogs->insertItem(index, Swatch(colour), QStringLiteral("Custom"), colour);
-    }
-    ColorBoxDHLogs->setCurrentIndex(index);
-    lastColour_ = index;
-}
-
-void DrillHolePanel::ColourChosen(int index)
-{
-    if (index == ColorBoxDHLogs->count() - 1) {
-        const auto chosen = UserInteraction().ChooseColour(ColorBoxDHLogs->itemData(lastColour_).toUInt());
-        if (!chosen) {
-            ColorBoxDHLogs->setCurrentIndex(lastColour_);
-            return;
-        }
-        SelectGraphColour(*chosen);
-    }
-    lastColour_ = ColorBoxDHLogs->currentIndex();
-    if (!filling_)
-        Q_EMIT Changed();
+    ColorBoxDHLogs->SelectColour(colour);
 }
 
 void DrillHolePanel::ReadSettings(DH &o) const

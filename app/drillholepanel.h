@@ -34,7 +34,5 @@ Q_SIGNALS:
     void Changed();
 
 private:
-    void ColourChosen(int index);
     bool filling_ = false;
-    int lastColour_ = 0;
 };

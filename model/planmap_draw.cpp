@@ -1,0 +1,195 @@
+// Drawing the plan: background and base points, the coloured nodes, and the colour bar.
+#include "model/planmap.h"
+
+#include "core/inlines.h"
+#include "core/myutils_colour.h"
+#include "core/workers.h"
+#include "grids/colourlut.h"
+#include "model/canvas.h"
+#include "model/xypoints.h"
+#include "platform/progress.h"
+#include "platform/uitext.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The colour table of the style's value over a range that is never empty (a single value would make
+// the table invalid and every node black).
+COLOURS PlanColours(const PlanStyle &style, float min, float max)
+{
+    COLOURS colours(0);
+    if (style.Value == PlanValue::Resistivity || style.Value == PlanValue::LogResistivity)
+        colours.LoadPseudoInverted();
+    if (!(max != min))
+        max = std::nextafter(min, 1e38f);
+    colours.SetRange(min, max);
+    return colours;
+}
+
+// Writes a box [x1, x2) x [y1, y2) straight into 32-bit pixels, clipped to the picture.
+void PlanFillBox(uchar *bits, qsizetype stride, int width, int height, int x1, int y1, int x2, int y2,
+                 QRgb pixel)
+{
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, width);
+    y2 = std::min(y2, height);
+    for (int y = y1; y < y2; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        std::fill(row + x1, row + x2, pixel);
+    }
+}
+
+bool PlanDirectPixels(const QImage &picture)
+{
+    return picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32 ||
+           picture.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+void PlanMap::DrawBackground(QImage &picture, const PlanStyle &style, const XYPoints *basePoints) const
+{
+    if (picture.isNull())
+        return;
+    picture.fill(ToQColor(style.Background));
+    PlanFrame frame;
+    if (!basePoints || basePoints->points.empty() || !Frame(picture.width(), picture.height(), frame))
+        return;
+    const QRgb grey = SolidPixel(0x808080);
+    for (const XY &p : basePoints->points) {
+        const int x = frame.Column(p.East), y = frame.Row(p.North);
+        if (x >= 0 && y >= 0 && x < picture.width() && y < picture.height())
+            picture.setPixel(x, y, grey);
+    }
+}
+
+void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progress *progress,
+                        const std::function<void()> &afterLine) const
+{
+    PlanFrame frame;
+    if (!PointsCollected || picture.isNull() || !Frame(picture.width(), picture.height(), frame))
+        return;
+    float min = 0, max = 100;
+    ColourRange(style, min, max);
+    const COLOURS colours = PlanColours(style, min, max);
+    const bool clip = style.Mode == PlanColourMode::Clip,
+               hide = style.Mode == PlanColourMode::TransparentClip;
+    const TColor low = colours.EndColour(false, false), high = colours.EndColour(true, false);
+    const int sx = std::max(style.SizeX, 0), sy = std::max(style.SizeY, 0);
+
+    // The rotated symbol is a thick line; its angle is in degrees, as the rotation control shows it.
+    const double a =
+        (style.Rotation < 0 ? style.Rotation - 45.0 : style.Rotation + 45.0) * std::numbers::pi / 180.0;
+    const int dx = TruncSaturated(sx * std::cos(a)), dy = TruncSaturated(sy / 2.0 * std::sin(a));
+    const bool rotated = style.Rotation != 0;
+
+    const bool direct = !rotated && PlanDirectPixels(picture);
+    uchar *bits = direct ? picture.bits() : nullptr;
+    const qsizetype stride = picture.bytesPerLine();
+    std::optional<Canvas> canvas;
+    if (!direct)
+        canvas.emplace(picture);
+
+    // Without a refresh after each line the boxes are gathered first and filled by horizontal bands
+    // on the worker threads: each band takes every box in drawing order, so the picture is the one a
+    // single thread would paint.
+    const bool banded = direct && !afterLine;
+    struct Box {
+        int x1, y1, x2, y2;
+        QRgb pixel;
+    };
+    std::vector<Box> boxes;
+    const int width = picture.width(), height = picture.height();
+
+    int step = 0;
+    for (const auto &[index, nodes] : Points) {
+        if (progress)
+            progress->Set(++step);
+        if (line != -1 && index != line)
+            continue;
+        int lastX = INT32_MIN, lastY = INT32_MIN;
+        TColor lastColour = 0;
+        for (const PlanNode &node : nodes) {
+            const float v = NodeValue(node, style.Value);
+            TColor colour;
+            if ((clip || hide) && v > style.TrackMax) {
+                if (hide)
+                    continue;
+                colour = high;
+            } else if ((clip || hide) && v < style.TrackMin) {
+                if (hide)
+                    continue;
+                colour = low;
+            } else {
+                colour = colours.ColourForValue(v, false);
+            }
+            const int px = frame.Column(node.East), py = frame.Row(node.North);
+            // Stations closer than a pixel draw the same symbol again: once is enough.
+            if (px == lastX && py == lastY && colour == lastColour)
+                continue;
+            lastX = px;
+            lastY = py;
+            lastColour = colour;
+            if (banded) {
+                if (px + sx > 0 && py + sy > 0 && px - sx < width && py - sy < height)
+                    boxes.push_back({px - sx, py - sy, px + sx, py + sy, SolidPixel(colour)});
+            } else if (direct) {
+                PlanFillBox(bits, stride, width, height, px - sx, py - sy, px + sx, py + sy,
+                            SolidPixel(colour));
+            } else if (!rotated) {
+                canvas->FillSolid(px - sx, py - sy, px + sx, py + sy, colour);
+            } else {
+                canvas->Pen = CanvasPen{colour, std::max(1, 2 * sx), PenStyle::Solid, PenMode::Copy};
+                canvas->MoveTo(px - dx, py - dy);
+                canvas->LineTo(px + dx, py + dy);
+            }
+        }
+        if (afterLine)
+            afterLine();
+    }
+    if (boxes.empty())
+        return;
+    const size_t threads = std::min<size_t>(WorkerThreads(), std::max(1, height / 16));
+    RunOnThreads(threads, [&](size_t worker) {
+        const int top = static_cast<int>(height * worker / threads);
+        const int bottom = static_cast<int>(height * (worker + 1) / threads);
+        for (const Box &b : boxes)
+            if (b.y2 > top && b.y1 < bottom)
+                PlanFillBox(bits, stride, width, bottom, b.x1, std::max(b.y1, top), b.x2, b.y2, b.pixel);
+    });
+}
+
+void PlanMap::DrawColourBar(QImage &bar, const PlanStyle &style, TColor face) const
+{
+    if (bar.isNull())
+        return;
+    bar.fill(ToQColor(face));
+    const PlanBarRange range = BarRange(style);
+    const COLOURS colours = PlanColours(style, 0, 255);
+    QPainter painter(&bar);
+    for (int i = 0; i < 256; ++i)
+        painter.fillRect(QRect(4 + 2 * i, 1, 2, 8), ToQColor(colours.GetColour(i)));
+    const bool stretch = style.Mode == PlanColourMode::Stretch;
+    char low[64], high[64];
+    std::snprintf(low, sizeof low, "%.0f%s", stretch ? style.TrackMin : range.Min, range.Unit.c_str());
+    std::snprintf(high, sizeof high, "%.0f%s", stretch ? style.TrackMax : range.Max, range.Unit.c_str());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics(font);
+    const int top = 10, baseline = top + metrics.ascent();
+    const QString highText = ToUi(high), name = ToUi(range.Name);
+    painter.drawText(0, baseline, ToUi(low));
+    painter.drawText(bar.width() - metrics.horizontalAdvance(highText) - 2, baseline, highText);
+    painter.drawText(bar.width() / 2 - metrics.horizontalAdvance(name) / 2, baseline, name);
+}

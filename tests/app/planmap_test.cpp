@@ -1,0 +1,313 @@
+// The plan map window over a copy of the example project with a surface on every line: collecting,
+// an edit that reaches the map, picking a line by mouse, the pause box, the clip box, zoom, the
+// cursor cross, and bad input.
+
+#include "app/aeminterp.h"
+#include "app/aemplanmap.h"
+#include "app/appforms.h"
+#include "app/colourbox.h"
+#include "app/colouringpage.h"
+#include "app/linetoolbar.h"
+#include "app/planmapgroup.h"
+#include "app/planpicture.h"
+#include "app/sectionimage.h"
+#include "app/settingskeys.h"
+#include "core/myutils_convert.h"
+#include "model/aeminterpdata.h"
+#include "model/globalobject.h"
+#include "model/modelsection.h"
+#include "model/planmap.h"
+#include "platform/uitext.h"
+#include "tests/app/windowfixture.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A surface for every line of the project: every step-th station of its data file, RL 60 m below
+// the ground less a little per line, resistivity rising along the line.
+void WritePlanDemoSurfaces(const std::string &project, int step)
+{
+    for (const auto &entry : fs::directory_iterator(project)) {
+        if (entry.path().extension() != ".cdi")
+            continue;
+        std::ifstream in(entry.path());
+        std::string row;
+        std::getline(in, row);
+        const std::string name = entry.path().filename().string();
+        const int number = std::stoi(name.substr(1, 4));
+        std::string out = "Line,Station,RL,East,North,EndPoint,Original,EndPointMode,Resistivity,Depth,Layer,"
+                          "Conductance\r\n";
+        for (int k = 0; std::getline(in, row); ++k) {
+            if (k % step)
+                continue;
+            const std::vector<std::string> f = DelimitedToList(row, ",");
+            const double east = std::stod(f[6]), north = std::stod(f[7]), ground = std::stod(f[10]);
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "%d,%d,%.2f,%.1f,%.1f,0,1,0,%.3f,%.2f,1,0.00\r\n", number,
+                          static_cast<int>(east), ground - 60 - (number - 1000) * 2.0, east, north,
+                          10.0 + 2 * k, 60.0);
+            out += buf;
+        }
+        WriteBytes(project + "/" + name + "-interp1.csv", out);
+    }
+}
+
+class PlanWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        project = CopyDemo();
+        WritePlanDemoSurfaces(project, 10);
+    }
+    // Starts headless and shows the plan window at a known size.
+    TMainForm &Open()
+    {
+        StartHeadless(project);
+        MainForm->AutoInterpolate1->setChecked(false);
+        AEMPlanMapForm->resize(900, 700);
+        MainForm->PlanMapShowClick();
+        return *MainForm;
+    }
+    PlanMap &Plan() { return *MainForm->Plan; }
+    QImage &Picture() { return AEMPlanMapForm->PlanImage->Picture(); }
+    PlanFrame Frame()
+    {
+        PlanFrame frame;
+        EXPECT_TRUE(Plan().Frame(Picture().width(), Picture().height(), frame));
+        return frame;
+    }
+    // The widget position of a world position on the map picture.
+    QPoint At(float east, float north)
+    {
+        const PlanFrame frame = Frame();
+        return AEMPlanMapForm->PlanImage->FromPicture(frame.Column(east), frame.Row(north));
+    }
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        PlanPicture *image = AEMPlanMapForm->PlanImage;
+        QMouseEvent event(type, QPointF(p), image->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(image, &event);
+    }
+    // Pixels of the map that differ from the background.
+    int Coloured()
+    {
+        const QRgb background = Picture().pixel(Picture().width() - 1, Picture().height() - 1);
+        int n = 0;
+        for (int y = 0; y < Picture().height(); y += 2)
+            for (int x = 0; x < Picture().width(); x += 2)
+                n += Picture().pixel(x, y) != background;
+        return n;
+    }
+
+    ScriptedInteraction ui;
+    std::string project;
+};
+
+std::vector<int32_t> PlanStations(const std::vector<PlanNode> &nodes)
+{
+    std::vector<int32_t> s;
+    for (const PlanNode &n : nodes)
+        s.push_back(n.Station);
+    return s;
+}
+
+} // namespace
+
+TEST_F(PlanWindow, CollectsEveryLineDrawsItAndFillsTheReferenceRanges)
+{
+    TMainForm &form = Open();
+    ASSERT_TRUE(AEMPlanMapForm->isVisible());
+    ASSERT_TRUE(Plan().PointsCollected);
+    EXPECT_EQ(Plan().Points.size(), 7u);
+    EXPECT_EQ(Plan().Points.at(0).size(), 30u);
+    EXPECT_GT(Coloured(), 500);
+    // The lowest RL belongs to the last line (60 m below ground less 6 m), the jump buttons read it.
+    EXPECT_EQ(form.PlanExtents[2].minLabel, "L1060.cdi");
+    const QStringList memo =
+        form.TabSheet4Colouring->GroupBoxPlanMap->Memo1->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(memo.size(), 6);
+    EXPECT_EQ(FromUi(memo[0]), "Min RL ref");
+    EXPECT_EQ(FromUi(memo[1]), "L1060.cdi");
+    form.ButtonGotoMinRLLineClick();
+    EXPECT_EQ(form.ToolBar1->CurrentName(), "L1060.cdi");
+    // The whole plot lies inside the picture.
+    const PlanFrame frame = Frame();
+    EXPECT_LE(frame.Width, Picture().width());
+    EXPECT_LE(frame.Height, Picture().height());
+}
+
+TEST_F(PlanWindow, AnEditOnTheCentralLineChangesOnlyThatLinesNodes)
+{
+    TMainForm &form = Open();
+    const int central = form.View.CentralLine();
+    const std::map<int, std::vector<PlanNode>> before = Plan().Points;
+    AEMDataSet *ds = form.Data->GetDataSet(central);
+    ModelSection &section = *ds->Section();
+    // A click on the section adds a node there; the saved surface reaches the map at once.
+    const modelStation &st = section.Stations[15];
+    const QPoint p(section.StationToX(st.Station), static_cast<int>(section.RLToY(st.SurfaceRL - 40)));
+    form.ImageSectionMouseMove(form.SectionImageOf(central), Qt::NoButton, Qt::NoModifier, p.x(), p.y());
+    form.ImageSectionMouseDown(form.SectionImageOf(central), Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+    form.ImageSectionMouseUp(form.SectionImageOf(central), Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+    const int32_t added = section.XToStation(p.x());
+    ASSERT_EQ(ds->Interp->Nodes.count(added), 1u);
+    for (const auto &[line, nodes] : before) {
+        const std::vector<int32_t> now = PlanStations(Plan().Points.at(line));
+        if (line != central) {
+            EXPECT_EQ(now, PlanStations(nodes)) << line;
+            continue;
+        }
+        EXPECT_EQ(now.size(), nodes.size() + 1);
+        EXPECT_NE(std::find(now.begin(), now.end(), added), now.end());
+    }
+    // The sections' cursor shows as a cross centred on the map.
+    const dot &node = ds->Interp->Nodes.at(added);
+    form.MarkPlanCursor(node.East, node.North);
+    QWidget *cross = AEMPlanMapForm->PlanCursorImage;
+    EXPECT_TRUE(cross->isVisible());
+    EXPECT_EQ(cross->geometry().center(), At(node.East, node.North) + AEMPlanMapForm->PlanImage->pos());
+}
+
+TEST_F(PlanWindow, AClickOrADragOnTheMapSelectsTheLineUnderItAndTheSectionsFollow)
+{
+    TMainForm &form = Open();
+    struct Case {
+        int line;
+        bool drag;
+    } cases[] = {{5, false}, {1, true}};
+    for (const Case &c : cases) {
+        const PlanNode node = Plan().Points.at(c.line)[12]; // a copy: picking a line collects it again
+        const QPoint p = At(node.East, node.North);
+        Send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        if (c.drag) {
+            Send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+            Send(QEvent::MouseMove, p + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+            Send(QEvent::MouseButtonRelease, p + QPoint(1, 0), Qt::LeftButton, Qt::NoButton);
+        } else {
+            Send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+            Send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+            Send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+            Send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        }
+        EXPECT_EQ(form.View.CentralLine(), c.line);
+        EXPECT_EQ(form.ToolBar1->CurrentLine(), c.line);
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1Line);
+        // The sections are centred near the picked place: a box's station lies within 100 m of it.
+        const float middle = (form.Data->ViewMinStation + form.Data->ViewMaxStation) / 2;
+        EXPECT_NEAR(middle, node.Station, 150) << c.line;
+        EXPECT_GT(form.Data->ViewMaxStation, form.Data->ViewMinStation);
+        EXPECT_EQ(FromUi(form.StatusPanels->Panel(5)->text()).rfind("East: ", 0), 0u);
+    }
+    // Far from every line nothing happens.
+    const int central = form.View.CentralLine();
+    form.CursorEast = 0;
+    form.CursorNorth = 0;
+    form.SelectLineAtPlanCursor();
+    EXPECT_EQ(form.View.CentralLine(), central);
+}
+
+TEST_F(PlanWindow, PauseHoldsEveryDrawingAndClipKeepsTheTrackBars)
+{
+    Open();
+    TAEMPlanMapForm &map = *AEMPlanMapForm;
+    map.CheckBoxMapPause->click();
+    map.BitBtn1Click();
+    EXPECT_EQ(Coloured(), 0);      // a new picture, nothing drawn on it
+    map.CheckBoxMapPause->click(); // clearing draws at once
+    EXPECT_GT(Coloured(), 500);
+
+    // RL ends are whole metres of the data; with "Clip" ticked a new data item keeps the positions.
+    const int low = map.TrackBarMin->minimum();
+    EXPECT_EQ(map.TrackBarMin->value(), low);
+    map.CheckBoxClipRL->click();
+    map.TrackBarMin->setValue(low + 5);
+    map.Timer1Timer();
+    EXPECT_EQ(FromUi(map.LabelRLClipMin->text()), std::to_string(low + 5));
+    map.MenuMapVal->trigger();
+    EXPECT_EQ(map.TrackBarMin->value(), low + 5);
+    EXPECT_EQ(FromUi(map.LabelRLClipMin->text()), std::to_string(low + 5));
+    // Without it the bars go to the new item's ends.
+    map.CheckBoxClipRL->click();
+    map.MenuMapDepth->trigger();
+    EXPECT_EQ(map.TrackBarMin->value(), 60);
+    EXPECT_EQ(map.TrackBarMax->value(), 60);
+
+    // The zoom buttons grow and shrink the picture about its centre, nothing redrawn.
+    const QRect before = map.PlanImage->geometry();
+    map.BitBtnZoomIn->click();
+    EXPECT_EQ(map.PlanImage->geometry(), PlanMap::Zoomed(before, 1));
+    map.BitBtnZoomOut->click();
+    EXPECT_EQ(map.PlanImage->geometry(), PlanMap::Zoomed(PlanMap::Zoomed(before, 1), -1));
+}
+
+TEST_F(PlanWindow, BadBaseAndPointFilesAndOneStationLinesGiveASoundPicture)
+{
+    // Every line with one station.
+    for (const auto &entry : fs::directory_iterator(project))
+        if (entry.path().string().find("-interp1.csv") != std::string::npos)
+            fs::remove(entry.path());
+    WritePlanDemoSurfaces(project, 1000);
+    WriteBytes(project + "/base.lst", "East,North\r\n500100,7000400\r\nnot,numbers\r\n,\r\n");
+    WriteBytes(project + "/junk.lst", "some words only\r\n");
+    const std::string xyz = project + "/points.xyz";
+    WriteBytes(xyz, "East,North,Value\r\n500050,7000300,1\r\ntext,here,x\r\n500200,7000500,2\r\n");
+    TMainForm &form = Open();
+    EXPECT_EQ(Plan().NodeCount(), 7);
+    form.LoadPlanBaseFiles();
+    EXPECT_TRUE(form.PlanBaseLoaded);
+    EXPECT_EQ(form.Data->PlanPoints.points.size(), 1u);
+    ui.ExpectDialog("open", xyz);
+    AEMPlanMapForm->LoadXYZpoints1Click();
+    EXPECT_EQ(form.Data->PointsToMap.size(), 2u);
+    EXPECT_GT(Coloured(), 7);
+    for (const auto &[line, nodes] : Plan().Points) {
+        const PlanFrame frame = Frame();
+        const int x = frame.Column(nodes[0].East), y = frame.Row(nodes[0].North);
+        EXPECT_GE(x, 0);
+        EXPECT_LE(x, Picture().width());
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y, Picture().height());
+    }
+    AEMPlanMapForm->ClearXYZPoints1Click();
+    EXPECT_TRUE(form.Data->PointsToMap.empty());
+}
+
+TEST_F(PlanWindow, BackgroundColourAndSectionLabelItems)
+{
+    TMainForm &form = Open();
+    form.TabSheet4Colouring->GroupBoxPlanMap->ColorBoxPlanMapBG->SelectColour(0x00FFFF); // yellow
+    AEMPlanMapForm->BitBtn1Click();
+    EXPECT_EQ(Picture().pixel(Picture().width() - 1, Picture().height() - 1) & 0xFFFFFFu, 0xFFFF00u);
+    form.CollectSettings();
+    EXPECT_EQ(form.Settings->Int("PlanMap.BGColour"), 0x00FFFF);
+
+    struct Case {
+        QAction *item;
+        bool *flag;
+    } cases[] = {{form.ShowFilename1, &Globals.ShowFileName},
+                 {form.ShowLineDirectionArrows1, &Globals.ShowLineDir},
+                 {form.ShowLineEndCoordinates1, &Globals.ShowCoords}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.item->isEnabled());
+        const bool before = c.item->isChecked();
+        c.item->trigger();
+        EXPECT_EQ(*c.flag, !before) << FromUi(c.item->objectName());
+        c.item->trigger();
+        EXPECT_EQ(*c.flag, before) << FromUi(c.item->objectName());
+    }
+}
