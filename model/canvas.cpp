@@ -4,10 +4,12 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 QPainter::CompositionMode CompositionFor(PenMode mode)
 {
@@ -234,20 +236,62 @@ void Canvas::TextOut(int x, int y, const AnsiString &text, bool opaque)
     painter_.drawText(x, y + metrics.ascent(), s);
 }
 
+namespace {
+
+// A rotated text drawn once onto a transparent image; placed at the anchor plus offset. Text is drawn
+// without antialiasing, so the stamped image gives the very pixels the text itself would.
+struct StampedText {
+    QImage image;
+    QPoint offset;
+};
+
+// Rotated glyphs are slow to draw; sections draw the same hole names and depths at every redraw.
+constexpr qsizetype StampBudgetBytes = 32 << 20;
+
+const StampedText &TextStamp(const QFont &font, const QColor &colour, int angle, const QString &text)
+{
+    thread_local std::unordered_map<QString, StampedText> stamps;
+    thread_local qsizetype stampBytes = 0;
+    const QString key = text + QChar(0) + font.key() + QChar(0) + QString::number(angle) + QChar(0) +
+                        QString::number(colour.rgba());
+    if (const auto it = stamps.find(key); it != stamps.end())
+        return it->second;
+    const QFontMetrics metrics(font);
+    QTransform rotation;
+    rotation.rotate(-angle);
+    // The glyphs' ink and their cell, with a margin for overhangs the metrics leave out.
+    const QRect local = metrics.boundingRect(text)
+                            .translated(0, metrics.ascent())
+                            .united(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()));
+    const QRect bounds = rotation.mapRect(QRectF(local)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    StampedText stamp{QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
+    stamp.image.fill(Qt::transparent);
+    {
+        QPainter p(&stamp.image);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.translate(-bounds.left(), -bounds.top());
+        p.rotate(-angle);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(0, metrics.ascent(), text);
+    }
+    if (stampBytes > StampBudgetBytes) {
+        stamps.clear();
+        stampBytes = 0;
+    }
+    stampBytes += stamp.image.sizeInBytes();
+    return stamps.emplace(key, std::move(stamp)).first->second;
+}
+
+} // namespace
+
 void Canvas::RotatedText(int x, int y, int angle, const AnsiString &text)
 {
     if (text.empty())
         return;
-    const QFont font = MakeFont();
-    const QFontMetrics metrics(font);
-    painter_.save();
+    const StampedText &stamp = TextStamp(MakeFont(), ToQColor(Font.Color), angle, ToUi(text));
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter_.translate(x, y);
-    painter_.rotate(-angle);
-    painter_.setFont(font);
-    painter_.setPen(ToQColor(Font.Color));
-    painter_.drawText(0, metrics.ascent(), ToUi(text));
-    painter_.restore();
+    painter_.drawImage(x + stamp.offset.x(), y + stamp.offset.y(), stamp.image);
 }
 
 int Canvas::TextWidth(const AnsiString &text) const

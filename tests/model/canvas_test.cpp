@@ -3,6 +3,9 @@
 
 #include "model/canvas.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,6 +178,48 @@ TEST(Canvas, RotatedTextRunsUpwardFromItsPoint)
     EXPECT_GT(ink.height(), ink.width()); // runs vertically
     EXPECT_LE(ink.bottom(), 110);
     EXPECT_GE(ink.left(), 10);
+}
+
+// Rotated text is stamped from a drawn image kept between calls: the pixels must be those of the text
+// drawn straight onto the picture, at every angle, on a busy background, and again from the kept image.
+TEST(Canvas, RotatedTextGivesTheSamePixelsAsTextDrawnInPlace)
+{
+    struct Case {
+        int angle;
+        const char *text;
+        bool bold;
+    };
+    const Case cases[] = {{90, "DH10042", true},
+                          {0, "250.0m", false},
+                          {45, "Wjg (offline 12m NE)", true},
+                          {270, "AyQ", false},
+                          {-30, "x", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.angle);
+        QImage expected = Blank(160, 160, 0);
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x)
+                expected.setPixel(x, y, qRgb(x, y, 128));
+        QImage stamped = expected;
+        Canvas c(stamped);
+        c.Font = CanvasFont{"Arial", 14, 14, k.bold, 0x2040FF};
+        {
+            QFont font(QStringLiteral("Arial"));
+            font.setPixelSize(14);
+            font.setBold(k.bold);
+            font.setStyleStrategy(QFont::NoAntialias);
+            QPainter p(&expected);
+            p.translate(80, 80);
+            p.rotate(-k.angle);
+            p.setFont(font);
+            p.setPen(ToQColor(0x2040FF));
+            p.drawText(0, QFontMetrics(font).ascent(), QString::fromLatin1(k.text));
+        }
+        c.RotatedText(80, 80, k.angle, k.text);
+        EXPECT_EQ(stamped, expected);
+        c.RotatedText(80, 80, k.angle, k.text); // from the kept image: the same opaque pixels again
+        EXPECT_EQ(stamped, expected);
+    }
 }
 
 TEST(Canvas, AFastSolidBoxIsTheSameAsABoxWithoutPen)

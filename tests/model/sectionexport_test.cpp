@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -123,6 +124,36 @@ TEST_F(SectionExport, WideRowsReadBackWithTheSectionsValuesAndPadShortStations)
             "   10.00,"),
         std::string::npos)
         << text;
+}
+
+// Numbers are written without printf for speed: the digits must be printf's, rounding ties of the
+// binary value, tiny negatives ("-0.00"), tiny and huge values and numbers wider than their field.
+TEST_F(SectionExport, WideRowsHavePrintfsDigits)
+{
+    ModelSection section;
+    Fill(section, {{{2.675f, 0.125f}, {0.005f, 1e-6f}, {1234567.8f, 987654321.0f}, {0, 2.5f}}});
+    section.Stations[0].East = -0.004f;
+    section.Stations[0].North = 99999999.95f;
+    section.FlightHeightLine = std::make_unique<InterpLine>();
+    AddNode(*section.FlightHeightLine, 100, -0.015f, 1);
+    const std::string path = Path("digits.csv");
+    ASSERT_TRUE(section.ExportWide(path, false));
+
+    const modelStation &st = section.Stations[0];
+    const double system = section.FlightHeightLine->Nodes.at(100).RL;
+    const double surface = st.Layers.front().TopRL;
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "L7,%d,%9.1f,%10.1f,%8.2f,%8.2f,%8.2f", st.Station, double(st.East),
+                  double(st.North), system, system - surface, surface);
+    std::string expected = buf;
+    for (const layerDef &l : st.Layers) {
+        std::snprintf(buf, sizeof buf, ",%.5f,%.5f,%8.2f,%8.2f,%8.2f", double(l.Resistivity),
+                      double(l.LogResistivity), surface - double(l.TopRL), double(l.TopRL),
+                      double(l.Thickness));
+        expected += buf;
+    }
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), expected + "\r\n");
 }
 
 TEST_F(SectionExport, LongRowsGiveTheBottomLayer10000)
