@@ -147,8 +147,13 @@ TEST(MapInfoLayerRows, ALayerLoadedAfterAWellLogReadsItsRowsAsCommaText)
     layer.LoadTab(Fixture("curves.las"), true);
     ASSERT_TRUE(layer.IsLas);
     layer.LoadTab(parts, false);
+    // Parsed again, as the table view does when its delimiter changes.
+    layer.ParseTable();
+    fresh.ParseTable();
     ASSERT_EQ(layer.RowCount, fresh.RowCount);
     EXPECT_EQ(layer.ColCount, fresh.ColCount);
+    EXPECT_EQ(layer.FirstDataRow, fresh.FirstDataRow) << "no row of units";
+    EXPECT_EQ(layer.Null, fresh.Null) << "no null value from the log's header";
     for (int row = 0; row < fresh.RowCount; ++row)
         EXPECT_EQ(layer.RowCells(row), fresh.RowCells(row)) << "row " << row;
 }
