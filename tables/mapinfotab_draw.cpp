@@ -198,11 +198,12 @@ namespace {
 // for a whole drawing rather than for every vertex.
 struct AxisToPixel {
     double min = 0, extent = 0, size = 0;
-    bool flip = false; // y runs down the drawing
+    bool flip = false;  // y runs down the drawing
+    bool edges = false; // the world range is a grid's outer cell edges
     bool known = false;
 
-    AxisToPixel(const MinMaxMap &extents, int32_t key, float drawingSize, bool down)
-        : size(drawingSize), flip(down)
+    AxisToPixel(const MinMaxMap &extents, int32_t key, float drawingSize, bool down, bool cellEdges)
+        : size(drawingSize), flip(down), edges(cellEdges)
     {
         const auto it = extents.find(key);
         if (it == extents.end())
@@ -216,7 +217,7 @@ struct AxisToPixel {
     int operator()(float v) const
     {
         const double fraction = known ? (static_cast<double>(v) - min) / extent : 0;
-        return TruncSaturated(flip ? size - fraction * size : fraction * size);
+        return PositionToPixel(flip ? size - fraction * size : fraction * size, size, edges);
     }
 };
 
@@ -224,12 +225,12 @@ struct AxisToPixel {
 
 int TabGrid::XToPixel(float x) const
 {
-    return AxisToPixel(WorldExtents, 0, DrawingWidth, false)(x);
+    return AxisToPixel(WorldExtents, 0, DrawingWidth, false, CellEdges)(x);
 }
 
 int TabGrid::YToPixel(float y) const
 {
-    return AxisToPixel(WorldExtents, 1, DrawingHeight, true)(y);
+    return AxisToPixel(WorldExtents, 1, DrawingHeight, true, CellEdges)(y);
 }
 
 void TabGrid::FitCanvasAspect()
@@ -331,7 +332,8 @@ bool TabGrid::DrawRaster(QPainter &painter)
 
 void TabGrid::DrawFeaturesInMemory(QPainter &painter)
 {
-    const AxisToPixel toX(WorldExtents, 0, DrawingWidth, false), toY(WorldExtents, 1, DrawingHeight, true);
+    const AxisToPixel toX(WorldExtents, 0, DrawingWidth, false, CellEdges),
+        toY(WorldExtents, 1, DrawingHeight, true, CellEdges);
     QPolygon pixels;
     for (const auto &feature : Features) {
         const FPOINTS &points = feature->points;
@@ -366,7 +368,8 @@ void TabGrid::DrawTableFeatures(QPainter &painter)
                 chosen.push_back(item.Tag);
     const int lineHeight = LabelTextHeight > 0 ? LabelTextHeight : QFontMetrics(painter.font()).height();
     const int32_t fieldCount = static_cast<int32_t>(Fields.size());
-    const AxisToPixel toX(WorldExtents, 0, DrawingWidth, false), toY(WorldExtents, 1, DrawingHeight, true);
+    const AxisToPixel toX(WorldExtents, 0, DrawingWidth, false, CellEdges),
+        toY(WorldExtents, 1, DrawingHeight, true, CellEdges);
     QPolygon pixels;
     for (size_t f = 0; f < Features.size(); ++f) {
         const POLYGON &feature = *Features[f];
