@@ -1,8 +1,9 @@
 // MapInfo tables, measured as whole processes beside GDAL's tools (bench/mapinfo_vs_gdal.sh runs both):
 //   bench_mapinfo --make DIR          lines.tab (1,000 polylines of 1,000 vertices, by our writer) and
 //                                     points.csv (1,000,000 points) in DIR
-//   bench_mapinfo --read FILE.tab     the table into a layer with one row per vertex; prints the time
-//                                     and the memory the layer holds per vertex
+//   bench_mapinfo --read FILE.tab     the table into a layer with one row per vertex, the rows made (as
+//                                     a table view makes them); prints the time and the memory the
+//                                     layer holds per vertex
 //   bench_mapinfo --points CSV OUT    the CSV's points as a font-point table
 //   bench_mapinfo --draw FILE.tab [N] the table read, then drawn N times (11 unless given) into
 //                                     1600 x 1000 pixels; prints the fastest and the middle redraw. With
@@ -84,13 +85,17 @@ int Read(const std::string &file)
     const long long before = Resident();
     const auto start = Clock::now();
     TabGrid layer(file, true, false, false, false, false, false);
+    const double features = Seconds(start);
+    // The rows are made when first used; a table view would use them at once.
+    const bool rows = !layer.CellView(0, layer.RowCount - 1).empty();
     const double seconds = Seconds(start);
     const long long after = Resident();
     const long long vertices = layer.RowCount - 1;
-    std::printf("read %lld vertices, %zu features in %.3f s; %.1f bytes per vertex held\n", vertices,
-                layer.Features.size(), seconds,
+    std::printf("read %lld vertices, %zu features in %.3f s (features %.3f s, rows %.3f s); %.1f bytes per "
+                "vertex held\n",
+                vertices, layer.Features.size(), seconds, features, seconds - features,
                 vertices > 0 ? double(after - before) / double(vertices) : 0.0);
-    return layer.Vector ? 0 : 1;
+    return layer.Vector && rows ? 0 : 1;
 }
 
 int Points(const std::string &csvFile, const std::string &out)
@@ -123,10 +128,10 @@ int Draw(const std::string &file, int redraws)
     QImage image(1600, 1000, QImage::Format_RGB32);
     std::vector<double> times;
     for (int i = 0; i < std::max(redraws, 1); ++i) {
-        const auto start = Clock::now();
+        const auto drawing = Clock::now();
         if (!layer.DrawTab(&image))
             return 1;
-        times.push_back(Seconds(start) * 1000);
+        times.push_back(Seconds(drawing) * 1000);
     }
     std::sort(times.begin(), times.end());
     std::printf("read in %.1f ms; redraw of %d vertices into 1600 x 1000: fastest %.1f ms, middle %.1f ms\n",

@@ -17,6 +17,7 @@
 #include "tables/uniquevalue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,8 +88,8 @@ public:
     template <class Fn> void ForEachCellOfRow(int row, Fn &&fn) const
     {
         if (row >= 0)
-            rows_.ForEach(static_cast<size_t>(row),
-                          [&fn](size_t c, std::string_view t) { fn(static_cast<int>(c), t); });
+            Rows().ForEach(static_cast<size_t>(row),
+                           [&fn](size_t c, std::string_view t) { fn(static_cast<int>(c), t); });
     }
 
     void SetCell(int col, int row, const std::string &text);
@@ -188,7 +189,23 @@ public:
     std::string Delimiter;
     mesh Mesh;
 
+protected:
+    // Rows made when they are first used, from the lines of make's text split as comma text, so that a
+    // map layer that is only drawn never pays for them. RowCount and ColCount must already be what the
+    // rows will give; the rows are made from what make reads when they are made.
+    void MakeRowsLater(std::function<LineList::Text()> make);
+
 private:
+    RowStore &Rows()
+    {
+        Lines.Settle();
+        return rows_;
+    }
+    const RowStore &Rows() const
+    {
+        Lines.Settle();
+        return rows_;
+    }
     bool ReadText();
     // The file of that name beside the table, its letter case ignored; empty when there is none.
     std::string Companion(const std::string &name) const;

@@ -11,7 +11,7 @@ std::string_view FileGrid::CellView(int col, int row) const
 {
     if (col < 0 || row < 0)
         return {};
-    return rows_.CellView(static_cast<size_t>(col), static_cast<size_t>(row));
+    return Rows().CellView(static_cast<size_t>(col), static_cast<size_t>(row));
 }
 
 std::string FileGrid::GetCell(int col, int row) const
@@ -41,18 +41,18 @@ bool FileGrid::IsNullCell(int col, int row) const
 
 int FileGrid::CellCount(int row) const
 {
-    return row < 0 ? 0 : static_cast<int>(rows_.CellCount(static_cast<size_t>(row)));
+    return row < 0 ? 0 : static_cast<int>(Rows().CellCount(static_cast<size_t>(row)));
 }
 
 std::vector<std::string> FileGrid::RowCells(int row) const
 {
-    return row < 0 ? std::vector<std::string>() : rows_.Cells(static_cast<size_t>(row));
+    return row < 0 ? std::vector<std::string>() : Rows().Cells(static_cast<size_t>(row));
 }
 
 void FileGrid::SetCell(int col, int row, const std::string &text)
 {
     if (col >= 0 && row >= 0)
-        rows_.SetCell(static_cast<size_t>(col), static_cast<size_t>(row), text);
+        Rows().SetCell(static_cast<size_t>(col), static_cast<size_t>(row), text);
 }
 
 void FileGrid::SetCellOrAppend(int col, int row, const std::string &text)
@@ -62,7 +62,7 @@ void FileGrid::SetCellOrAppend(int col, int row, const std::string &text)
     const int count = CellCount(row);
     if (col < count) {
         SetCell(col, row, text);
-    } else if (col == count && rows_.AppendCell(static_cast<size_t>(row), text)) {
+    } else if (col == count && Rows().AppendCell(static_cast<size_t>(row), text)) {
         Lines.Set(static_cast<size_t>(row), std::string(Lines.View(static_cast<size_t>(row))) + "," + text);
     }
 }
@@ -74,7 +74,7 @@ void FileGrid::ClearCell(int col, int row)
 
 void FileGrid::ClearColumn(int col)
 {
-    for (int row = 0; row < static_cast<int>(rows_.Count()); ++row)
+    for (int row = 0; row < static_cast<int>(Rows().Count()); ++row)
         ClearCell(col, row);
 }
 
@@ -88,7 +88,7 @@ void FileGrid::DeleteRow(int row)
     if (!IsValidRow(row))
         return;
     Lines.Delete(static_cast<size_t>(row));
-    rows_.Delete(static_cast<size_t>(row));
+    Rows().Delete(static_cast<size_t>(row));
 }
 
 bool FileGrid::RemoveSequentialDuplicates(int colA, int colB)
@@ -99,7 +99,7 @@ bool FileGrid::RemoveSequentialDuplicates(int colA, int colB)
     // the rest of a large table for every duplicate.
     std::string refA = GetCell(colA, FirstDataRow);
     std::string refB = GetCell(colB, FirstDataRow);
-    const int rowCount = static_cast<int>(rows_.Count());
+    const int rowCount = static_cast<int>(Rows().Count());
     std::vector<char> drop(static_cast<size_t>(std::max(rowCount, 0)), 0);
     for (int row = FirstDataRow + 1; row < rowCount; ++row) {
         std::string a = GetCell(colA, row);
@@ -119,10 +119,10 @@ bool FileGrid::RemoveSequentialDuplicates(int colA, int colB)
         while (first - 1 > FirstDataRow && drop[static_cast<size_t>(first - 1)])
             --first;
         Lines.Delete(static_cast<size_t>(first), static_cast<size_t>(row - first + 1));
-        rows_.Delete(static_cast<size_t>(first), static_cast<size_t>(row - first + 1));
+        Rows().Delete(static_cast<size_t>(first), static_cast<size_t>(row - first + 1));
         row = first - 1;
     }
-    RowCount = static_cast<int>(rows_.Count());
+    RowCount = static_cast<int>(Rows().Count());
     return true;
 }
 

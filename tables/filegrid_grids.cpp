@@ -8,7 +8,8 @@
 void FileGrid::ToStringGrid(StringGrid &grid) const
 {
     try {
-        grid.AssignRows(rows_, ColCount, RowCount);
+        const RowStore &rows = Rows();
+        grid.AssignRows(rows, ColCount, RowCount);
     } catch (const std::exception &) {
         ShowMessage("Error Loading Rows / Columns: 0,0");
     }
@@ -20,14 +21,14 @@ void FileGrid::LoadFromStringGrid(const StringGrid &grid)
     HeaderRow = 0;
     FirstDataRow = 1;
     Null = -99999.99f;
-    rows_.Reset(nullptr, CommaText);
+    Rows().Reset(nullptr, CommaText);
     for (int row = 0; row < grid.RowCount(); ++row) {
         std::vector<std::string> cells = grid.Row(row);
         std::string line;
         for (const std::string &cell : cells)
             line += cell + "\r\n";
         Lines.Add(std::move(line));
-        rows_.AddRow(std::move(cells));
+        Rows().AddRow(std::move(cells));
     }
     RowCount = grid.RowCount();
     ColCount = grid.ColCount();

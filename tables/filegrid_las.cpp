@@ -63,7 +63,7 @@ Curve ReadCurve(std::string_view line)
 void FileGrid::ParseLas()
 {
     Null = -999.25f;
-    rows_.Reset(Lines.SharedText(), CommaText);
+    Rows().Reset(Lines.SharedText(), CommaText);
     // A table parsed before holds its curve rows and data in the lines and its header aside: a
     // second parse (after a replace, added columns or another delimiter) splits those lines again.
     if (HeaderLines.Count() > 0) {
@@ -127,8 +127,8 @@ void FileGrid::ParseLas()
             Lines.Delete(k);
     if (wrapped)
         UnwrapLasData(ColCount);
-    rows_.AddRow(std::move(names));
-    rows_.AddRow(std::move(units));
+    Rows().AddRow(std::move(names));
+    Rows().AddRow(std::move(units));
     SplitLinesIntoRows(2, CommaText);
     ColCount = static_cast<int>(curves.size());
     RowCount = static_cast<int>(Lines.Count());

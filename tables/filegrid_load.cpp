@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -109,9 +110,26 @@ FileGrid::~FileGrid() = default;
 
 void FileGrid::ClearRows()
 {
-    rows_.Clear();
+    Rows().Clear();
     ColCount = 0;
     RowCount = 0;
+}
+
+void FileGrid::MakeRowsLater(std::function<LineList::Text()> make)
+{
+    rows_.Clear();
+    Lines.MakeLater([this, make = std::move(make)] {
+        try {
+            Lines.AssignText(make());
+            rows_.Reset(Lines.SharedText(), CommaText);
+            SplitLinesIntoRows(0, CommaText);
+        } catch (const std::bad_alloc &) {
+            Lines.Clear();
+            rows_.Clear();
+            ColCount = RowCount = 0;
+            ShowError("The rows of " + FileName + " cannot be shown: not enough memory", "File Error");
+        }
+    });
 }
 
 void FileGrid::ClearLists()
@@ -203,11 +221,11 @@ void FileGrid::SplitLinesIntoRows(size_t first, SplitRule rule)
 {
     size_t count = Lines.Count();
     size_t widest = static_cast<size_t>(std::max(ColCount, 0));
-    if (first == 0 && rows_.Count() == 0 && Lines.AllInText() && Lines.SharedText()) {
+    if (first == 0 && Rows().Count() == 0 && Lines.AllInText() && Lines.SharedText()) {
         // Every row is a line of the file: the rows take the lines' references as they are.
         if (count > 0 && !IsLas && Lines.View(count - 1).empty())
             --count;
-        rows_.ShareLines(Lines, count);
+        Rows().ShareLines(Lines, count);
         const auto &text = *Lines.SharedText();
         // The widest row, found on all cores: each thread keeps the widest of the rows it counted.
         const size_t jobs = (count + CountJobRows - 1) / CountJobRows;
@@ -229,27 +247,27 @@ void FileGrid::SplitLinesIntoRows(size_t first, SplitRule rule)
             [](size_t, size_t) {});
         widest = *std::max_element(widestOf.begin(), widestOf.end());
         ColCount = static_cast<int>(widest);
-        RowCount = static_cast<int>(rows_.Count());
+        RowCount = static_cast<int>(Rows().Count());
         return;
     }
-    rows_.Reserve(rows_.Count() + (count > first ? count - first : 0));
+    Rows().Reserve(Rows().Count() + (count > first ? count - first : 0));
     for (size_t i = first; i < count; ++i) {
         if (i + 1 == count && !IsLas && Lines.View(i).empty())
             break;
         size_t offset = 0;
         if (Lines.InText(i, offset)) {
-            rows_.AddTextRow(offset);
+            Rows().AddTextRow(offset);
             const auto &text = *Lines.SharedText();
             widest = std::max(
                 widest, CountCells<true>(std::string_view(text.data() + offset, text.size() - offset), rule));
         } else {
             std::vector<std::string> cells = SplitCells(Lines.View(i), rule);
             widest = std::max(widest, cells.size());
-            rows_.AddRow(std::move(cells));
+            Rows().AddRow(std::move(cells));
         }
     }
     ColCount = static_cast<int>(widest);
-    RowCount = static_cast<int>(rows_.Count());
+    RowCount = static_cast<int>(Rows().Count());
 }
 
 void FileGrid::ParseTable()
@@ -270,7 +288,7 @@ void FileGrid::ParseTable()
     if (IsLas) {
         ParseLas();
     } else {
-        rows_.Reset(Lines.SharedText(), rule);
+        Rows().Reset(Lines.SharedText(), rule);
         SplitLinesIntoRows(0, rule);
         if (HasDefinitions)
             CheckDefinedColumns();

@@ -74,7 +74,7 @@ bool FileGrid::SearchCells(const std::string &text, std::string &result, int &co
         }
         int count = 0;
         if (!hit && r >= 0) {
-            rows_.ForEachUntil(static_cast<size_t>(r), [&](size_t c, std::string_view cell) {
+            Rows().ForEachUntil(static_cast<size_t>(r), [&](size_t c, std::string_view cell) {
                 count = static_cast<int>(c) + 1;
                 if (static_cast<int>(c) > colLast)
                     return false;
@@ -149,7 +149,7 @@ std::vector<UniqueValue> FileGrid::UniqueValues(int col, int startRow) const
     UniqueCollector collector;
     if (col >= 0)
         for (int row = std::max(startRow, 0); row < RowCount; ++row)
-            rows_.ForEachUntil(static_cast<size_t>(row), [&](size_t c, std::string_view cell) {
+            Rows().ForEachUntil(static_cast<size_t>(row), [&](size_t c, std::string_view cell) {
                 if (static_cast<int>(c) < col)
                     return true;
                 collector.Add(cell, row);

@@ -84,7 +84,7 @@ bool FileGrid::ComputeColumnStats(int col)
         const size_t to = std::min(from + jobRows, static_cast<size_t>(first) + rows);
         for (size_t r = from; r < to; ++r) {
             size_t filled = 0;
-            rows_.ForEach(r, [&](size_t c, std::string_view cell) {
+            Rows().ForEach(r, [&](size_t c, std::string_view cell) {
                 if (c < static_cast<size_t>(columns)) {
                     if (StatsCalculator *stats = part[c].get())
                         stats->AddText(cell);

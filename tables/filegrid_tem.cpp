@@ -66,7 +66,7 @@ void FileGrid::ParseTem()
     FirstDataRow = 1;
     Null = -99999.0f;
     ClearRows();
-    rows_.Reset(Lines.SharedText(), CommaText);
+    Rows().Reset(Lines.SharedText(), CommaText);
     SplitLinesIntoRows(0, CommaText);
     // Only the top rows are searched for the header.
     const int allRows = RowCount;
@@ -75,11 +75,11 @@ void FileGrid::ParseTem()
     RowCount = allRows;
     if (HeaderRow > 0) {
         Lines.Delete(0, static_cast<size_t>(HeaderRow));
-        rows_.Delete(0, static_cast<size_t>(HeaderRow));
+        Rows().Delete(0, static_cast<size_t>(HeaderRow));
     }
     HeaderRow = 0;
     FirstDataRow = 1;
-    RowCount = static_cast<int>(rows_.Count());
+    RowCount = static_cast<int>(Rows().Count());
     // The component list describes the rows as they now stand.
     if (Tem->HasComponent)
         Tem->Components = UniqueValues(Tem->ComponentColumn, FirstDataRow);

@@ -11,8 +11,58 @@ const char *LineEnd(const char *p, const char *end)
     return cr ? cr : stop;
 }
 
+LineList::LineList(const LineList &other)
+{
+    *this = other;
+}
+
+LineList::LineList(LineList &&other)
+{
+    *this = std::move(other);
+}
+
+LineList &LineList::operator=(const LineList &other)
+{
+    if (this == &other)
+        return *this;
+    other.Settle();
+    make_ = nullptr;
+    text_ = other.text_;
+    refs_ = other.refs_;
+    own_ = other.own_;
+    return *this;
+}
+
+LineList &LineList::operator=(LineList &&other)
+{
+    if (this == &other)
+        return *this;
+    other.Settle();
+    make_ = nullptr;
+    text_ = std::move(other.text_);
+    refs_ = std::move(other.refs_);
+    own_ = std::move(other.own_);
+    other.Clear();
+    return *this;
+}
+
+void LineList::MakeLater(std::function<void()> make)
+{
+    Clear();
+    make_ = std::move(make);
+}
+
+void LineList::MakeNow() const
+{
+    // The maker fills this list through its owner; it runs once, so that it finds the list ready.
+    const std::function<void()> make = std::move(make_);
+    make_ = nullptr;
+    make();
+}
+
 std::string_view LineList::View(size_t i) const
 {
+    Settle();
     if (i >= refs_.size())
         return {};
     const uint64_t ref = refs_[i];
@@ -25,6 +75,7 @@ std::string_view LineList::View(size_t i) const
 
 bool LineList::InText(size_t i, size_t &offset) const
 {
+    Settle();
     if (i >= refs_.size() || (refs_[i] & OwnBit))
         return false;
     offset = refs_[i];
@@ -44,17 +95,20 @@ void LineList::Release(uint64_t ref)
 
 void LineList::Add(std::string line)
 {
+    Settle();
     refs_.push_back(Own(std::move(line)));
 }
 
 void LineList::Insert(size_t i, std::string line)
 {
+    Settle();
     i = std::min(i, refs_.size());
     refs_.insert(i, Own(std::move(line)));
 }
 
 void LineList::Set(size_t i, std::string line)
 {
+    Settle();
     if (i >= refs_.size())
         return;
     Release(refs_[i]);
@@ -68,6 +122,7 @@ void LineList::Delete(size_t i)
 
 void LineList::Delete(size_t first, size_t count)
 {
+    Settle();
     if (first >= refs_.size())
         return;
     count = std::min(count, refs_.size() - first);
@@ -77,6 +132,7 @@ void LineList::Delete(size_t first, size_t count)
 
 void LineList::Clear()
 {
+    make_ = nullptr;
     refs_.clear();
     own_.Clear();
     text_.reset();
@@ -117,6 +173,7 @@ void LineList::AssignText(Text shared)
 
 std::string LineList::JoinedText() const
 {
+    Settle();
     std::string out;
     for (size_t i = 0; i < refs_.size(); ++i) {
         out += View(i);
@@ -127,6 +184,8 @@ std::string LineList::JoinedText() const
 
 void LineList::MoveFrontTo(size_t count, LineList &other)
 {
+    Settle();
+    other.Settle();
     count = std::min(count, refs_.size());
     if (!other.text_)
         other.text_ = text_;

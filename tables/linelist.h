@@ -7,6 +7,7 @@
 #include "tables/textblock.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +17,32 @@ class LineList {
 public:
     using Text = std::shared_ptr<const TextBlock>;
 
-    size_t Count() const { return refs_.size(); }
-    bool Empty() const { return refs_.empty(); }
+    LineList() = default;
+    // A copy or a move takes the lines made: a maker still waiting belongs to the list it was given to.
+    LineList(const LineList &other);
+    LineList(LineList &&other);
+    LineList &operator=(const LineList &other);
+    LineList &operator=(LineList &&other);
+    ~LineList() = default;
+
+    // Lines that cost much to make and are often never read (a map layer's rows, when it is only drawn)
+    // are made when the list is first read or changed, by make, which fills the list (by AssignText)
+    // on the thread that uses the list. Clear and AssignText drop a maker that has not run.
+    void MakeLater(std::function<void()> make);
+    bool Waiting() const { return static_cast<bool>(make_); }
+    // Runs a waiting maker now; every reader below does so first.
+    void Settle() const
+    {
+        if (make_) [[unlikely]]
+            MakeNow();
+    }
+
+    size_t Count() const
+    {
+        Settle();
+        return refs_.size();
+    }
+    bool Empty() const { return Count() == 0; }
     // A view of line i, valid until the list changes; empty when i is out of range.
     std::string_view View(size_t i) const;
     std::string Get(size_t i) const { return std::string(View(i)); }
@@ -41,12 +66,26 @@ public:
     // Where line i lies in the shared text, for readers that split it in place; false for a line that
     // holds its own text.
     bool InText(size_t i, size_t &offset) const;
-    const Text &SharedText() const { return text_; }
+    const Text &SharedText() const
+    {
+        Settle();
+        return text_;
+    }
     // Whether every line lies in the shared text (none holds its own).
-    bool AllInText() const { return own_.Count() == 0; }
-    const SharedRefs &Refs() const { return refs_; }
+    bool AllInText() const
+    {
+        Settle();
+        return own_.Count() == 0;
+    }
+    const SharedRefs &Refs() const
+    {
+        Settle();
+        return refs_;
+    }
 
 private:
+    void MakeNow() const;
+
     static constexpr uint64_t OwnBit = uint64_t(1) << 63;
     uint64_t Own(std::string line);
     void Release(uint64_t ref);
@@ -54,6 +93,7 @@ private:
     Text text_;
     SharedRefs refs_;
     SlotPool<std::string> own_;
+    mutable std::function<void()> make_;
 };
 
 // The end of the line that starts at p: the first CR or LF, or end.

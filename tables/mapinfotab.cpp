@@ -92,6 +92,8 @@ void TabGrid::ResetLayer()
 {
     Loaded = Vector = FeaturesInMemory = GridRaster = Labels = false;
     IsDefinitionFile = HasDefinitions = false;
+    // A survey file loaded before would have the next table's rows parsed as its own kind.
+    IsLas = IsTem = false;
     MarkerShown = true;
     LabelMenu.clear();
     // A layer may be loaded again: nothing of the last load may stay behind.
@@ -104,6 +106,8 @@ void TabGrid::ResetLayer()
     RegistrationError.clear();
     RasterSize = QSize();
     picture_ = QImage();
+    // Rows not made yet are dropped rather than made to be cleared.
+    Lines.Clear();
     ClearPolygons();
     HeaderRow = 0;
     FirstDataRow = 1;
@@ -187,37 +191,50 @@ void TabGrid::ReadVectorTable(MitabDataset *dataset)
         ok = false;
     }
     const bool closed = mitab_c_close(dataset);
-    std::shared_ptr<TextBlock> rows;
-    if (ok && closed) {
-        try {
-            rows = RowsText(header);
-        } catch (const std::bad_alloc &) {
-            ok = false;
-        }
-    }
     if (!ok || !closed) {
         // A table read in part would show and write as if it were whole.
         ShowError("The MapInfo table " + FileName +
                       " could not be read: " + (ok ? MitabLastError() : std::string("not enough memory")),
                   "File Error");
         ResetLayer();
-        Lines.Clear();
         return;
     }
-    Lines.AssignText(LineList::Text(std::move(rows)));
-    const bool tabs = TabDelimited, commas = CommaDelimited, custom = CustomDelimited;
-    TabDelimited = CommaDelimited = CustomDelimited = false;
-    ParseTable();
-    TabDelimited = tabs;
-    CommaDelimited = commas;
-    CustomDelimited = custom;
+    // The rows (a line of text per vertex) are made when first shown or exported: drawing needs only
+    // the features. Their counts are known now, as the table's readers expect them.
+    HeaderRow = 0;
+    FirstDataRow = 1;
+    Null = -99999.99f;
+    StatsReady = false;
+    const bool perVertex = OneRowPerVertex;
+    size_t rows = 0, widest = CountCells(header, CommaText);
+    for (size_t f = 0; f < Features.size(); ++f) {
+        const size_t count = RowsOfFeature(f, perVertex);
+        rows += count;
+        // Every text is one cell, quoted where needed, and eight cells follow.
+        if (count > 0)
+            widest = std::max(widest, Features[f]->texts.size() + 8);
+    }
+    RowCount = static_cast<int>(rows + 1);
+    ColCount = static_cast<int>(widest);
+    MakeRowsLater([this, header, perVertex] { return RowsText(header, perVertex); });
+}
+
+size_t TabGrid::RowsOfFeature(size_t f, bool perVertex) const
+{
+    size_t rows = 0;
+    for (uint32_t k = 0; k < FeatureInfos[f].PartCount; ++k) {
+        const uint32_t count = Parts[FeatureInfos[f].FirstPart + k].Count;
+        rows += perVertex ? count : (count > 0 ? 1 : 0);
+    }
+    return rows;
 }
 
 void TabGrid::ReadFeatures(MitabDataset *dataset, int fieldCount)
 {
     MinMax &worldX = WorldExtents[0];
     MinMax &worldY = WorldExtents[1];
-    std::vector<double> xs, ys;
+    // A table of a million vertices fills thousands of fresh memory pages: large ones cost far less.
+    const vertexmemory::Scope largePages;
     for (int64_t id = mitab_c_next_feature_id(dataset, -1); id != -1;
          id = mitab_c_next_feature_id(dataset, id)) {
         MitabFeaturePtr feature(mitab_c_read_feature(dataset, id));
@@ -240,20 +257,19 @@ void TabGrid::ReadFeatures(MitabDataset *dataset, int fieldCount)
         info.SymbolColour = SwapRedBlue(static_cast<TColor>(mitab_c_get_symbol_color(feature.get())));
         info.FirstPart = static_cast<uint32_t>(Parts.size());
         const int parts = mitab_c_get_parts(feature.get());
+        // Room for every part at once, and for a point that closes each ring: the arrays are cut from
+        // blocks that reuse nothing until the whole block is free.
+        size_t room = 0;
+        for (int part = 0; part < parts; ++part)
+            room += static_cast<size_t>(mitab_c_get_vertex_count(feature.get(), part)) + 1;
+        polygon->points.reserve(room);
         for (int part = 0; part < parts; ++part) {
-            mitab_c_get_vertices(feature.get(), part, xs, ys);
-            const size_t count = xs.size();
+            const auto count = static_cast<size_t>(mitab_c_get_vertex_count(feature.get(), part));
             Parts.push_back({static_cast<uint32_t>(polygon->points.size()), static_cast<uint32_t>(count)});
-            polygon->points.reserve(polygon->points.size() + count + 1);
-            for (size_t v = 0; v < count; ++v)
-                polygon->AddPoint(xs[v], ys[v]);
-            // The world range takes the part's vertices as read (not the point that closes a ring).
-            for (size_t v = 0; v < count; ++v) {
-                worldX.min = std::min(worldX.min, static_cast<float>(xs[v]));
-                worldX.max = std::max(worldX.max, static_cast<float>(xs[v]));
-                worldY.min = std::min(worldY.min, static_cast<float>(ys[v]));
-                worldY.max = std::max(worldY.max, static_cast<float>(ys[v]));
-            }
+            // Straight from the geometry into the feature's points.
+            polygon->AddPoints(count, [&](FPoint *out) {
+                mitab_c_get_vertices(feature.get(), part, &out->x, &out->y, sizeof(FPoint));
+            });
             worldX.count += static_cast<int32_t>(count);
             worldY.count += static_cast<int32_t>(count);
             // A region is kept closed, so that point tests and outlines need no special case.
@@ -262,13 +278,19 @@ void TabGrid::ReadFeatures(MitabDataset *dataset, int fieldCount)
                 polygon->AddPoint(first.x, first.y);
             }
         }
+        // The world range takes the vertices as read; a point that closes a ring repeats one of them.
+        const MinMax &xs = polygon->extents[0], &ys = polygon->extents[1];
+        worldX.min = std::min(worldX.min, xs.min);
+        worldX.max = std::max(worldX.max, xs.max);
+        worldY.min = std::min(worldY.min, ys.min);
+        worldY.max = std::max(worldY.max, ys.max);
         info.PartCount = static_cast<uint32_t>(parts);
         FeatureInfos.push_back(info);
         Features.push_back(std::move(polygon));
     }
 }
 
-std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header) const
+std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header, bool perVertex) const
 {
     // Every row is the comma text of its cells in one block that the table then splits in place: a
     // million vertices cost their text and an offset each. The rows are written on all cores, a run
@@ -288,11 +310,7 @@ std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header) const
         }
         AppendInt(prefix, FeatureInfos[f].Id);
         prefix += ',';
-        size_t rows = 0;
-        for (uint32_t k = 0; k < FeatureInfos[f].PartCount; ++k) {
-            const uint32_t count = Parts[FeatureInfos[f].FirstPart + k].Count;
-            rows += OneRowPerVertex ? count : (count > 0 ? 1 : 0);
-        }
+        const size_t rows = RowsOfFeature(f, perVertex);
         bounds[f] = rows * (prefix.size() + NumbersRoom);
         jobRows += rows;
         if (jobRows >= JobRows) {
@@ -326,7 +344,7 @@ std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header) const
         const FeatureInfo &info = FeatureInfos[f];
         for (uint32_t k = 0; k < info.PartCount; ++k) {
             const PartSpan &span = Parts[info.FirstPart + k];
-            for (uint32_t v = 0; v < span.Count && (OneRowPerVertex || v == 0); ++v) {
+            for (uint32_t v = 0; v < span.Count && (perVertex || v == 0); ++v) {
                 const FPoint &p = polygon.points[span.First + v];
                 put(prefixes[f]);
                 number(p.x);

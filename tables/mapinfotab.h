@@ -175,7 +175,8 @@ private:
     void ResetLayer();
     void ReadVectorTable(struct MitabDataset *dataset);
     void ReadFeatures(struct MitabDataset *dataset, int fieldCount);
-    std::shared_ptr<TextBlock> RowsText(const std::string &header) const;
+    size_t RowsOfFeature(size_t f, bool perVertex) const;
+    std::shared_ptr<TextBlock> RowsText(const std::string &header, bool perVertex) const;
     void CheckRasterReference(const std::string &reason);
     bool RepairRasterReference(const std::string &reference);
     bool WriteFeatures(const std::string &fileName, bool pointsOnly);

@@ -192,27 +192,45 @@ void TabGrid::ReadRegistration()
     }
 }
 
-// Where v lies in the world range of the key, 0 at its minimum and 1 at its maximum; 0 without a range.
-static double WorldFraction(const MinMaxMap &extents, int32_t key, float v)
-{
-    const auto it = extents.find(key);
-    if (it == extents.end())
-        return 0;
-    float extent = it->second.Extent();
-    if (extent == 0)
-        extent = 0.001f;
-    return (static_cast<double>(v) - it->second.min) / extent;
-}
+namespace {
+
+// Map units to the drawing's pixels: the world range's minimum and extent of one axis, looked up once
+// for a whole drawing rather than for every vertex.
+struct AxisToPixel {
+    double min = 0, extent = 0, size = 0;
+    bool flip = false;  // y runs down the drawing
+    bool edges = false; // the world range is a grid's outer cell edges
+    bool known = false;
+
+    AxisToPixel(const MinMaxMap &extents, int32_t key, float drawingSize, bool down, bool cellEdges)
+        : size(drawingSize), flip(down), edges(cellEdges)
+    {
+        const auto it = extents.find(key);
+        if (it == extents.end())
+            return;
+        known = true;
+        min = it->second.min;
+        float e = it->second.Extent();
+        extent = e == 0 ? 0.001f : e;
+    }
+    // Where v lies in the world range, 0 at its minimum and 1 at its maximum; 0 without a range.
+    int operator()(float v) const
+    {
+        const double fraction = known ? (static_cast<double>(v) - min) / extent : 0;
+        return PositionToPixel(flip ? size - fraction * size : fraction * size, size, edges);
+    }
+};
+
+} // namespace
 
 int TabGrid::XToPixel(float x) const
 {
-    return PositionToPixel(WorldFraction(WorldExtents, 0, x) * DrawingWidth, DrawingWidth, CellEdges);
+    return AxisToPixel(WorldExtents, 0, DrawingWidth, false, CellEdges)(x);
 }
 
 int TabGrid::YToPixel(float y) const
 {
-    return PositionToPixel(DrawingHeight - WorldFraction(WorldExtents, 1, y) * DrawingHeight, DrawingHeight,
-                           CellEdges);
+    return AxisToPixel(WorldExtents, 1, DrawingHeight, true, CellEdges)(y);
 }
 
 void TabGrid::FitCanvasAspect()
@@ -314,12 +332,13 @@ bool TabGrid::DrawRaster(QPainter &painter)
 
 void TabGrid::DrawFeaturesInMemory(QPainter &painter)
 {
+    const AxisToPixel toX(WorldExtents, 0, DrawingWidth, false, CellEdges),
+        toY(WorldExtents, 1, DrawingHeight, true, CellEdges);
     QPolygon pixels;
     for (const auto &feature : Features) {
         const FPOINTS &points = feature->points;
         if (points.size() == 1) {
-            const int px = XToPixel(static_cast<float>(points[0].x)),
-                      py = YToPixel(static_cast<float>(points[0].y));
+            const int px = toX(static_cast<float>(points[0].x)), py = toY(static_cast<float>(points[0].y));
             painter.setPen(Qt::black);
             painter.setBrush(Qt::black);
             // The outline covers one pixel past the box's width: (px - 2, py - 2) to (px + 2, py + 2).
@@ -330,7 +349,7 @@ void TabGrid::DrawFeaturesInMemory(QPainter &painter)
         pixels.resize(static_cast<int>(points.size()));
         for (size_t i = 0; i < points.size(); ++i)
             pixels[static_cast<int>(i)] =
-                QPoint(XToPixel(static_cast<float>(points[i].x)), YToPixel(static_cast<float>(points[i].y)));
+                QPoint(toX(static_cast<float>(points[i].x)), toY(static_cast<float>(points[i].y)));
         painter.drawPolyline(pixels);
     }
 }
@@ -349,6 +368,8 @@ void TabGrid::DrawTableFeatures(QPainter &painter)
                 chosen.push_back(item.Tag);
     const int lineHeight = LabelTextHeight > 0 ? LabelTextHeight : QFontMetrics(painter.font()).height();
     const int32_t fieldCount = static_cast<int32_t>(Fields.size());
+    const AxisToPixel toX(WorldExtents, 0, DrawingWidth, false, CellEdges),
+        toY(WorldExtents, 1, DrawingHeight, true, CellEdges);
     QPolygon pixels;
     for (size_t f = 0; f < Features.size(); ++f) {
         const POLYGON &feature = *Features[f];
@@ -364,7 +385,7 @@ void TabGrid::DrawTableFeatures(QPainter &painter)
             pixels.resize(static_cast<int>(span.Count));
             for (uint32_t v = 0; v < span.Count; ++v) {
                 const FPoint &p = feature.points[span.First + v];
-                const QPoint pixel(XToPixel(static_cast<float>(p.x)), YToPixel(static_cast<float>(p.y)));
+                const QPoint pixel(toX(static_cast<float>(p.x)), toY(static_cast<float>(p.y)));
                 pixels[static_cast<int>(v)] = pixel;
                 left = std::min(left, pixel.x());
                 right = std::max(right, pixel.x());

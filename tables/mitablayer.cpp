@@ -270,9 +270,13 @@ void mitab_c_get_vertices(MitabFeature *feature, int part, std::vector<double> &
     const int count = mitab_c_get_vertex_count(feature, part);
     x.resize(static_cast<size_t>(count));
     y.resize(static_cast<size_t>(count));
-    if (count > 0)
-        OGR_G_GetPoints(feature->parts[static_cast<size_t>(part)], x.data(), sizeof(double), y.data(),
-                        sizeof(double), nullptr, 0);
+    mitab_c_get_vertices(feature, part, x.data(), y.data(), sizeof(double));
+}
+
+void mitab_c_get_vertices(MitabFeature *feature, int part, double *x, double *y, int stride)
+{
+    if (mitab_c_get_vertex_count(feature, part) > 0)
+        OGR_G_GetPoints(feature->parts[static_cast<size_t>(part)], x, stride, y, stride, nullptr, 0);
 }
 
 int mitab_c_get_pen_width(MitabFeature *feature)

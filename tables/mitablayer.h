@@ -65,6 +65,9 @@ double mitab_c_get_vertex_y(MitabFeature *feature, int part, int vertex);
 // Every vertex of a part at once (what the two calls above give one by one), for tables of millions of
 // vertices; empty for a part that does not exist.
 void mitab_c_get_vertices(MitabFeature *feature, int part, std::vector<double> &x, std::vector<double> &y);
+// The same into the caller's memory: vertex i's x at x + i * stride bytes, its y likewise (the fields of
+// an array of points), room for mitab_c_get_vertex_count vertices.
+void mitab_c_get_vertices(MitabFeature *feature, int part, double *x, double *y, int stride);
 // Colours are 0xRRGGBB.
 int mitab_c_get_pen_width(MitabFeature *feature);
 int mitab_c_get_pen_color(MitabFeature *feature);

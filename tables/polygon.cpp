@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 MinMax &PolygonExtents::operator[](int32_t key)
@@ -36,18 +37,47 @@ MinMaxMap PolygonExtents::AsMap() const
 void POLYGON::AddPoint(double x, double y)
 {
     points.emplace_back(x, y);
-    extents[0].Add(static_cast<float>(x));
-    extents[1].Add(static_cast<float>(y));
-    box_[0] = std::min(box_[0], x);
-    box_[1] = std::max(box_[1], x);
-    box_[2] = std::min(box_[2], y);
-    box_[3] = std::max(box_[3], y);
-    if (points.size() >= 2) {
-        // The segment's length as VEC gives it, without the bearing and labels a VEC also works out.
-        const FPoint &a = points[points.size() - 2];
-        const double length = std::sqrt((x - a.x) * (x - a.x) + (y - a.y) * (y - a.y));
-        extents[6].Add(static_cast<float>(length == 0 ? 0.0001 : length));
+    WidenRanges(points.size() - 1);
+}
+
+void POLYGON::WidenRanges(size_t first)
+{
+    // The ranges are kept in locals through the loop: a table's polylines hold thousands of vertices.
+    MinMax &xs = extents[0], &ys = extents[1], &edges = extents[6];
+    float xMin = xs.min, xMax = xs.max, yMin = ys.min, yMax = ys.max, eMin = edges.min, eMax = edges.max;
+    std::array<double, 4> box = box_;
+    const auto widen = [](float v, float &low, float &high) {
+        if (v < low)
+            low = v;
+        if (v > high)
+            high = v;
+    };
+    for (size_t i = first; i < points.size(); ++i) {
+        const double x = points[i].x, y = points[i].y;
+        widen(static_cast<float>(x), xMin, xMax);
+        widen(static_cast<float>(y), yMin, yMax);
+        box[0] = std::min(box[0], x);
+        box[1] = std::max(box[1], x);
+        box[2] = std::min(box[2], y);
+        box[3] = std::max(box[3], y);
+        if (i >= 1) {
+            // The segment's length as VEC gives it, without the bearing and labels a VEC also works out.
+            const FPoint &a = points[i - 1];
+            const double length = std::sqrt((x - a.x) * (x - a.x) + (y - a.y) * (y - a.y));
+            widen(static_cast<float>(length == 0 ? 0.0001 : length), eMin, eMax);
+            ++edges.count;
+        }
     }
+    const auto added = static_cast<int32_t>(points.size() - first);
+    xs.min = xMin;
+    xs.max = xMax;
+    xs.count += added;
+    ys.min = yMin;
+    ys.max = yMax;
+    ys.count += added;
+    edges.min = eMin;
+    edges.max = eMax;
+    box_ = box;
 }
 
 VEC POLYGON::GetSegment(size_t i) const

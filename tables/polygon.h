@@ -7,6 +7,7 @@
 
 #include "core/constants.h"
 #include "core/geomutils.h"
+#include "tables/vertexmemory.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +23,8 @@ struct FPoint {
     FPoint() = default;
     FPoint(double px, double py) : x(px), y(py) {}
 };
-using FPOINTS = std::vector<FPoint>;
+// Vertex arrays that a table reader can cut from large pages.
+using FPOINTS = std::vector<FPoint, VertexAllocator<FPoint>>;
 
 // The ranges of a polygon: key 0 the vertex x values, key 1 the y values, key 6 the edge lengths. Held
 // as three ranges rather than a map, since a point table holds a million polygons; another key is
@@ -63,6 +65,15 @@ public:
     // Appends the vertex, widens the x and y ranges, and from the second vertex on adds the new edge's
     // length to the edge range.
     void AddPoint(double x, double y);
+    // Appends count vertices that fill writes into the array it is given (a reader filling a million
+    // vertices in place), the ranges widened as AddPoint would widen them, vertex by vertex.
+    template <class Fill> void AddPoints(size_t count, Fill &&fill)
+    {
+        const size_t first = points.size();
+        points.resize(first + count);
+        fill(points.data() + first);
+        WidenRanges(first);
+    }
     // The segment from vertex i to vertex i + 1; the unset segment when there is no such pair.
     VEC GetSegment(size_t i) const;
     // The first count x (or y) values, all for a negative count. A rectangle symbol gives its four
@@ -96,6 +107,8 @@ public:
     int32_t penPattern = 2; // solid
 
 private:
+    // Widens the ranges by the vertices from first on.
+    void WidenRanges(size_t first);
     std::array<double, 4> box_{1e300, -1e300, 1e300, -1e300}; // x min, x max, y min, y max
     std::vector<double> Coords(int count, bool wantX) const;
 };
