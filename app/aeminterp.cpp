@@ -84,6 +84,7 @@ void TMainForm::ConnectHandlers()
     ConnectDrilling();
     ConnectViewCommands();
     ConnectReviewLink();
+    CreateLinkControls();
 }
 
 void TMainForm::ConnectPages()

@@ -243,6 +243,8 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
     }
     if (button == SectionButton::Middle && OpenLogNear(CursorEast, CursorNorth))
         return;
+    if (button == SectionButton::Middle && CursorLinkMode == 1)
+        WriteCursorFile();
     ApplyEdit(line, Editing().Press(line, EditTarget(line), button, keys, x, y));
 }
 
@@ -264,6 +266,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
+    StartCursorLinkTimer();
     if (newColumn && IsDecayReviewOpen()) {
         const ModelSection &s = *ds->Section();
         FeedReviewWindows(s.NearestStation(s.XToStation(x), true), line);
