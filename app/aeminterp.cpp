@@ -89,6 +89,7 @@ void TMainForm::ConnectHandlers()
     ConnectReviewLink();
     ConnectAnnotationCommands();
     ConnectProfileWindows();
+    CreateLinkControls();
 }
 
 void TMainForm::ConnectPages()

@@ -40,6 +40,8 @@ class ModelSection;
 struct ViewLimits;
 struct ProfileExtents;
 class QAction;
+class QLabel;
+class VxVersion;
 class QMenu;
 class QCursor;
 class QTimer;
@@ -80,6 +82,36 @@ public:
     bool RememberProjectFolder(const std::string &folder);
     bool ChooseRecentProject();
     bool IsProjectFolder(const std::string &folder) const;
+
+    // ---- Links to other programs and tools (aeminterp_links.cpp) ----
+    void CreateLinkControls();
+    void MenuGeosoftGridClick();
+    // A new memory monitor per use.
+    void Memory1Click();
+    void MenuAboutClick();
+    void TimerMemUsageTimer();
+    // An item of the read-out's interval menu: its Tag in milliseconds, 0 stops the read-out.
+    void N1sec1Click(QAction *item);
+    void MenuDatabaseSampleIntervalClick();
+    // "_cursor.csv" in the project folder with the position under the mouse.
+    void WriteCursorFile();
+    void StartCursorLinkTimer();
+    void Timer5Timer();
+    void ButtonSaveCSVPositionClick();
+    void ButtonRestoreCSVPositionClick();
+    void LabelVerUpdateClick();
+    QAction *MenuGeosoftGrid = nullptr;
+    QAction *Memory1 = nullptr;
+    QAction *MenuAbout = nullptr;
+    QAction *MenuDatabaseSampleInterval = nullptr;
+    QMenu *PopupMenuMemoryTimer = nullptr;
+    QLabel *LabelMemory = nullptr;
+    QLabel *LabelVerUpdate = nullptr;
+    QTimer *TimerMemUsage = nullptr;
+    QTimer *Timer5 = nullptr;
+    VxVersion *VersionCheck = nullptr;
+    // The table viewer that shows the plan map, once the plan map command has made one.
+    QWidget *PlanViewerForm = nullptr;
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);

@@ -245,6 +245,8 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
     }
     if (button == SectionButton::Middle && OpenLogNear(CursorEast, CursorNorth))
         return;
+    if (button == SectionButton::Middle && CursorLinkMode == 1)
+        WriteCursorFile();
     Editing().AnnotationMode = IsAnnotationEditorOpen();
     const EditEffects fx = Editing().Press(line, EditTarget(line), button, keys, x, y);
     if (fx.AnnotationPress)
@@ -271,6 +273,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
     MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
+    StartCursorLinkTimer();
     if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
         const int32_t station = s.NearestStation(s.XToStation(x), true);

@@ -427,8 +427,6 @@ void TMainForm::ButtonSaveFileTypes_ToINIClick()
     WriteProjectSetting("FileTypes.Override", TabSheetFileSetup->OverrideFileTypes() ? "1" : "0");
 }
 
-void TMainForm::ShowVersionNotice() {}
-
 void TMainForm::ReadCDIOptions()
 {
     // The page is filled once while the window is built, before there is any data.

@@ -101,7 +101,9 @@ void StringGrid::DeleteRow(int row)
 
 void StringGrid::ReorderRows(int first, const std::vector<int> &order)
 {
-    std::vector<size_t> reordered(rows_.begin(), rows_.begin() + std::clamp(first, 0, RowCount()));
+    decltype(rows_) reordered;
+    reordered.reserve(rows_.size());
+    reordered.assign(rows_.begin(), rows_.begin() + std::clamp(first, 0, RowCount()));
     for (int index : order)
         reordered.push_back(rows_[static_cast<size_t>(index)]);
     if (reordered.size() != rows_.size())

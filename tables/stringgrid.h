@@ -6,10 +6,13 @@
 // A grid filled from a table shares the table's text: its cells are read on demand, so a grid of a
 // million rows is filled at once. Cells that are set hold their own text.
 
+#include "core/largepages.h"
 #include "tables/rowstore.h"
 
 #include <QFont>
 #include <QObject>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -34,6 +37,28 @@ public:
 
     void DeleteColumn(int col);
     void DeleteRow(int row);
+    // Calls fn(int row, std::string_view text) for the column's cell of the rows first to last - 1, without
+    // copying texts; the view is valid during the call only. Calls for different rows may run at once.
+    template <class Fn> void ForEachCellOfColumn(int col, int first, int last, Fn &&fn) const
+    {
+        if (col < 0 || col >= ColCount())
+            return;
+        const size_t storeCol = cols_[static_cast<size_t>(col)];
+        for (int row = std::max(first, 0); row < std::min(last, RowCount()); ++row) {
+            const size_t storeRow = rows_[static_cast<size_t>(row)];
+            bool found = false;
+            if (storeRow != NoRow)
+                store_.ForEachUntil(storeRow, [&](size_t c, std::string_view text) {
+                    if (c != storeCol)
+                        return true;
+                    fn(row, text);
+                    found = true;
+                    return false;
+                });
+            if (!found)
+                fn(row, std::string_view());
+        }
+    }
     // Puts the rows from first on in the given order (indices of the current rows).
     void ReorderRows(int first, const std::vector<int> &order);
 
@@ -65,7 +90,8 @@ private:
     std::string_view CellView(int col, int row) const;
 
     RowStore store_;
-    std::vector<size_t> rows_; // grid row -> store row, NoRow for a row that holds nothing yet
+    std::vector<size_t, LargePageAllocator<size_t>>
+        rows_;                 // grid row -> store row, NoRow for a row that holds nothing yet
     std::vector<size_t> cols_; // grid column -> cell index in the store's rows
     size_t nextCol_ = 0;
     std::vector<int> widths_;

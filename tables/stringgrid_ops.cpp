@@ -1,6 +1,7 @@
 #include "tables/stringgrid.h"
 
 #include "core/myutils_convert.h"
+#include "core/workers.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
@@ -11,7 +12,13 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <numeric>
+#include <span>
+#include <sys/mman.h>
+#include <utility>
 
 bool StringGridToCSV(const StringGrid *grid, const std::string &fileName)
 {
@@ -55,17 +62,89 @@ bool LoadFileIntoStringGrid(StringGrid *grid, const std::string &fileName)
 
 namespace {
 
-// Texts ordered with case ignored; texts equal but for case keep their order (the sort is stable).
-bool LessNoCase(std::string_view a, std::string_view b)
+// A number's place in ascending order as an unsigned key: texts that are no number get 0 and so come
+// first, as the null mark they read as would; -0 and 0 are one value.
+uint64_t GridSortNumberKey(bool isNumber, double value)
 {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(FoldCase(a[i]));
-        const auto y = static_cast<unsigned char>(FoldCase(b[i]));
-        if (x != y)
-            return x < y;
+    if (!isNumber)
+        return 0;
+    if (value == 0)
+        value = 0;
+    const auto bits = std::bit_cast<uint64_t>(value);
+    constexpr uint64_t sign = uint64_t(1) << 63;
+    return (bits & sign) ? ~bits : bits | sign;
+}
+
+using GridSortItem = std::pair<uint64_t, int>;
+
+// Scratch memory for the sort's items, its pages made in one call: on some virtual machines taking
+// fresh pages one fault at a time, or as large pages, costs more than the sort itself.
+class GridSortScratch {
+public:
+    explicit GridSortScratch(size_t count) : bytes_(std::max<size_t>(count, 1) * sizeof(GridSortItem))
+    {
+        void *mapped = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+#ifdef MADV_POPULATE_WRITE
+        madvise(mapped, bytes_, MADV_POPULATE_WRITE);
+#endif
+        items_ = static_cast<GridSortItem *>(mapped);
     }
-    return a.size() < b.size();
+    ~GridSortScratch()
+    {
+        munmap(items_, bytes_);
+    }
+    GridSortScratch(const GridSortScratch &) = delete;
+    GridSortScratch &operator=(const GridSortScratch &) = delete;
+    GridSortItem *data()
+    {
+        return items_;
+    }
+
+private:
+    size_t bytes_;
+    GridSortItem *items_;
+};
+
+// Rows ordered by their keys, equal keys in their present order. One pass deals the items into up to
+// 65536 buckets by the leading bits of the keys' own range; each bucket is then small enough to sort in
+// the cache, on the cores. Ties are ordered by row, which keeps the sort stable.
+std::vector<int> GridSortRowsByKey(GridSortItem *items, size_t count)
+{
+    std::vector<int> order(count);
+    if (count == 0)
+        return order;
+    uint64_t low = UINT64_MAX, high = 0;
+    for (const GridSortItem &item : std::span(items, count)) {
+        low = std::min(low, item.first);
+        high = std::max(high, item.first);
+    }
+    const int shift = std::max(0, static_cast<int>(std::bit_width(high - low)) - 16);
+    const auto bucketOf = [low, shift](uint64_t key) { return static_cast<size_t>((key - low) >> shift); };
+    std::vector<size_t> starts(bucketOf(high) + 2);
+    for (const GridSortItem &item : std::span(items, count))
+        ++starts[bucketOf(item.first) + 1];
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    GridSortScratch scratch(count);
+    GridSortItem *dealt = scratch.data();
+    {
+        std::vector<size_t> next(starts.begin(), starts.end() - 1);
+        for (const GridSortItem &item : std::span(items, count))
+            dealt[next[bucketOf(item.first)]++] = item;
+    }
+    std::atomic<size_t> nextBucket{0};
+    const size_t buckets = starts.size() - 1;
+    RunOnThreads(std::min<size_t>(WorkerThreads(), count / 65536 + 1), [&](size_t) {
+        for (size_t b; (b = nextBucket.fetch_add(64)) < buckets;)
+            for (size_t end = std::min(b + 64, buckets); b < end; ++b)
+                if (starts[b + 1] - starts[b] > 1)
+                    std::sort(dealt + starts[b], dealt + starts[b + 1]);
+    });
+    for (size_t i = 0; i < count; ++i)
+        order[i] = dealt[i].second;
+    return order;
 }
 
 } // namespace
@@ -78,37 +157,39 @@ bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool 
         const int rows = grid->RowCount();
         if (rows <= 2)
             return true;
-        std::vector<int> order(static_cast<size_t>(rows - 1));
-        std::iota(order.begin(), order.end(), 1);
+        std::vector<int> order;
         if (numeric) {
-            // Numbers compare by value (negative ones included); texts that are no number stay together,
-            // first in ascending order as the null mark they read as would be.
-            struct Key {
-                bool number;
-                double value;
-            };
-            std::vector<Key> keys(static_cast<size_t>(rows));
-            for (int r = 1; r < rows; ++r) {
-                double v = 0;
-                const bool isNumber = TryParseDouble(grid->Cell(column, r), v);
-                keys[static_cast<size_t>(r)] = {isNumber, v};
-            }
-            const auto less = [&keys](int a, int b) {
-                const Key &x = keys[static_cast<size_t>(a)], &y = keys[static_cast<size_t>(b)];
-                if (x.number != y.number)
-                    return !x.number;
-                return x.number && x.value < y.value;
-            };
-            if (descending)
-                std::stable_sort(order.begin(), order.end(), [&less](int a, int b) { return less(b, a); });
-            else
-                std::stable_sort(order.begin(), order.end(), less);
+            // The column is read once into keys, in parts on the cores; whole rows then move by one
+            // permutation.
+            GridSortScratch scratch(static_cast<size_t>(rows - 1));
+            GridSortItem *items = scratch.data();
+            const size_t threads = std::min<size_t>(WorkerThreads(), static_cast<size_t>(rows / 65536 + 1));
+            RunOnThreads(threads, [&](size_t worker) {
+                const int first = 1 + static_cast<int>(static_cast<size_t>(rows - 1) * worker / threads);
+                const int last = 1 + static_cast<int>(static_cast<size_t>(rows - 1) * (worker + 1) / threads);
+                grid->ForEachCellOfColumn(
+                    column, first, last, [items, descending](int row, std::string_view text) {
+                        double v = 0;
+                        const bool isNumber = TryParseDouble(text, v);
+                        const uint64_t key = GridSortNumberKey(isNumber, v);
+                        items[static_cast<size_t>(row - 1)] = {descending ? ~key : key, row};
+                    });
+            });
+            order = GridSortRowsByKey(items, static_cast<size_t>(rows - 1));
         } else {
+            // Texts ordered with case ignored (letters folded once here); texts equal but for case keep
+            // their order.
             std::vector<std::string> keys(static_cast<size_t>(rows));
-            for (int r = 1; r < rows; ++r)
-                keys[static_cast<size_t>(r)] = grid->Cell(column, r);
+            grid->ForEachCellOfColumn(column, 1, rows, [&keys](int row, std::string_view text) {
+                std::string &key = keys[static_cast<size_t>(row)];
+                key.assign(text);
+                for (char &c : key)
+                    c = FoldCase(c);
+            });
+            order.resize(static_cast<size_t>(rows - 1));
+            std::iota(order.begin(), order.end(), 1);
             const auto less = [&keys](int a, int b) {
-                return LessNoCase(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+                return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
             };
             if (descending)
                 std::stable_sort(order.begin(), order.end(), [&less](int a, int b) { return less(b, a); });

@@ -3,13 +3,38 @@
 #include "core/myutils_convert.h"
 #include "tables/filegrid.h"
 
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
+
+// The workbook library packs its parts with the zip library's default compression, and offers no
+// setting for it. A large sheet's text then takes four times longer to pack than to write; the
+// fastest compression makes the file about a quarter larger. This definition stands in front of the
+// zip library's (the program's own symbols are found first) and passes every call on, asking only for
+// the fastest compression where the default was asked for.
+extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char *filename, const zip_fileinfo *zipfi,
+                                       const void *extrafield_local, uInt size_extrafield_local,
+                                       const void *extrafield_global, uInt size_extrafield_global,
+                                       const char *comment, int method, int level, int raw, int windowBits,
+                                       int memLevel, int strategy, const char *password, uLong crcForCrypting,
+                                       uLong versionMadeBy, uLong flagBase, int zip64)
+{
+    using Open = decltype(&zipOpenNewFileInZip4_64);
+    static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (!next)
+        return ZIP_INTERNALERROR;
+    return next(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global,
+                size_extrafield_global, comment, method,
+                level == Z_DEFAULT_COMPRESSION ? Z_BEST_SPEED : level, raw, windowBits, memLevel, strategy,
+                password, crcForCrypting, versionMadeBy, flagBase, zip64);
+}
 
 std::string ValidSheetName(const std::string &name)
 {

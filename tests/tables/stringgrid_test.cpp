@@ -2,7 +2,13 @@
 #include "tables/stringgrid.h"
 #include "tests/tables/tablefiles.h"
 
+#include "core/myutils_convert.h"
+
 #include <QFontMetrics>
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -90,6 +96,60 @@ TEST(StringGridSort, KeepsTheOrderOfEqualKeys)
     SortStringGridByColumn(&grid, 0, true, true);
     EXPECT_EQ(Column(grid, 1), (Cells{"id", "a", "c", "e", "b", "d"}));
     EXPECT_FALSE(SortStringGridByColumn(nullptr, 0, false, false));
+}
+
+TEST(StringGridSort, LargeColumnsOfFileRowsMatchAPlainStableSort)
+{
+    // Enough rows of a loaded file for the sort's bucketed path, with every kind of cell mixed in:
+    // duplicates, both zeros, negatives, wide ranges, texts, blanks and quoted cells.
+    TableFolder dir;
+    const std::string path = dir.Path() + "big.csv";
+    std::vector<std::string> values;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "k,id\r\n";
+        uint32_t seed = 12345;
+        const char *specials[] = {"0", "-0", "x", "", "\"7\"", "-1e300", "1e-300", "abc", "5", "5.0"};
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            std::string v = (seed >> 28) < 3 ? specials[(seed >> 8) % 10]
+                                             : std::to_string(static_cast<int>(seed % 2001) - 1000) + "." +
+                                                   std::to_string((seed >> 12) % 10);
+            out << v << "," << i << "\r\n";
+            values.push_back(v == "\"7\"" ? "7" : v);
+        }
+    }
+    for (const bool numeric : {true, false})
+        for (const bool descending : {false, true}) {
+            StringGrid grid;
+            LoadFileIntoStringGrid(&grid, path);
+            ASSERT_EQ(grid.RowCount(), 20001);
+            std::vector<int> expected(values.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            const auto less = [&](int a, int b) {
+                const std::string &x = values[static_cast<size_t>(a)], &y = values[static_cast<size_t>(b)];
+                if (!numeric) {
+                    std::string fx = x, fy = y;
+                    for (char &c : fx)
+                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    for (char &c : fy)
+                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    return fx < fy;
+                }
+                double dx = 0, dy = 0;
+                const bool nx = TryParseDouble(x, dx), ny = TryParseDouble(y, dy);
+                if (nx != ny)
+                    return !nx;
+                return nx && dx < dy;
+            };
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+            ASSERT_TRUE(SortStringGridByColumn(&grid, 0, descending, numeric));
+            std::vector<int> got;
+            for (int r = 1; r < grid.RowCount(); ++r)
+                got.push_back(std::stoi(grid.Cell(1, r)));
+            EXPECT_EQ(got, expected) << (numeric ? "numeric" : "text") << (descending ? " descending" : "");
+        }
 }
 
 TEST(StringGridColumns, FitTheirWidestTextAndDeleteWithoutGaps)

@@ -1,0 +1,127 @@
+// The main window's links: the grid tool through the shell, the memory read-out and its intervals,
+// the database sample interval, the cursor link and the version notice.
+
+#include "platform/shell.h"
+#include "tests/app/windowfixture.h"
+#include "tests/support/recordingshell.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string FileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST_F(DemoWindowTest, GridToolOpensThroughTheShellOrSaysItIsMissing)
+{
+    ScriptedInteraction script;
+    RecordingShell shell;
+    TMainForm &w = Start();
+    const std::string grid = project + "/demo.grd";
+    std::ofstream(grid) << "x";
+    shell.programFile = root + "/bin/korvel";
+    std::filesystem::create_directories(root + "/bin");
+
+    script.ExpectDialog("open", grid);
+    w.MenuGeosoftGrid->trigger();
+    EXPECT_TRUE(shell.started.empty());
+    EXPECT_TRUE(script.Saw("mosvane"));
+
+    std::ofstream(root + "/bin/mosvane") << "#!/bin/sh\n";
+    script.ExpectDialog("open", grid);
+    w.MenuGeosoftGrid->trigger();
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.started[0].program, root + "/bin/mosvane");
+    EXPECT_EQ(shell.started[0].arguments, std::vector<std::string>{grid});
+
+    script.ExpectDialog("open", std::nullopt); // cancelled: nothing more starts
+    w.MenuGeosoftGrid->trigger();
+    EXPECT_EQ(shell.started.size(), 1u);
+    EXPECT_TRUE(script.AllUsed());
+}
+
+TEST_F(DemoWindowTest, MemoryReadoutIntervalsAndText)
+{
+    TMainForm &w = Start();
+    EXPECT_TRUE(w.TimerMemUsage->isActive());
+    EXPECT_EQ(w.TimerMemUsage->interval(), 10000);
+    const QList<QAction *> items = w.PopupMenuMemoryTimer->actions();
+    ASSERT_EQ(items.size(), 7);
+    items[0]->trigger(); // "Off"
+    EXPECT_FALSE(w.TimerMemUsage->isActive());
+    items[3]->trigger(); // "5 sec"
+    EXPECT_TRUE(w.TimerMemUsage->isActive());
+    EXPECT_EQ(w.TimerMemUsage->interval(), 5000);
+    w.TimerMemUsageTimer();
+    const QString text = w.LabelMemory->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("   Memory:    "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" K   "))) << text.toStdString();
+}
+
+TEST_F(DemoWindowTest, SampleIntervalIsClampedAndReloads)
+{
+    ScriptedInteraction script;
+    TMainForm &w = Start();
+    struct Case {
+        std::optional<std::string> answer;
+        int interval;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {"5", 5, "Database Sample Interval (5)"},
+        {"0", 1, "Database Sample Interval (1)"}, // 0 never reaches the station query
+        {"x", 1, "Database Sample Interval (1)"},
+        {std::nullopt, 1, "Database Sample Interval (1)"},
+        {"99999", 32767, "Database Sample Interval (32767)"},
+    };
+    for (const Case &c : cases) {
+        script.ExpectDialog("input", c.answer);
+        w.MenuDatabaseSampleInterval->trigger();
+        EXPECT_EQ(Globals.DBSampleInterval, c.interval) << c.answer.value_or("cancel");
+        EXPECT_EQ(w.MenuDatabaseSampleInterval->text().toStdString(), c.caption);
+    }
+    EXPECT_TRUE(script.AllUsed());
+    Globals.DBSampleInterval = 1;
+}
+
+TEST_F(DemoWindowTest, CursorLinkWritesOnlyInItsMode)
+{
+    TMainForm &w = Start();
+    const std::string file = w.CurrentFolder + "/_cursor.csv";
+    std::filesystem::remove(file);
+    w.CursorEast = 512345;
+    w.CursorNorth = 7012345;
+    w.SetCursorLinkMode(1);
+    w.Timer5Timer(); // the delayed write belongs to the mouse-move mode only
+    EXPECT_FALSE(std::filesystem::exists(file));
+    w.WriteCursorFile();
+    EXPECT_EQ(FileBytes(file), "512345,7012345");
+    w.SetCursorLinkMode(2);
+    w.CursorEast = 512400;
+    w.StartCursorLinkTimer();
+    EXPECT_TRUE(w.Timer5->isActive());
+    w.Timer5Timer();
+    EXPECT_FALSE(w.Timer5->isActive());
+    EXPECT_EQ(FileBytes(file), "512400,7012345");
+    EXPECT_EQ(w.SetCursorLinkMode(7), 0);
+}
+
+TEST_F(DemoWindowTest, NoVersionNoticeWhileUpToDateOrUnchecked)
+{
+    TMainForm &w = Start();
+    w.ShowVersionNotice();
+    EXPECT_EQ(w.MenuAbout->text(), QStringLiteral("About"));
+    EXPECT_TRUE(w.LabelVerUpdate->isHidden());
+    EXPECT_FALSE(w.LabelVerUpdate->isEnabled());
+    EXPECT_TRUE(w.LabelVerUpdate->text().isEmpty());
+}
