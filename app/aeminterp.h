@@ -30,6 +30,7 @@ class MainSettings;
 class NameValueList;
 class AnnotMap;
 class ObjectMover;
+class TMosvaneForm;
 class SectionImage;
 class ModelSection;
 struct ViewLimits;
@@ -71,6 +72,11 @@ public:
     void Restart1Click();
     // A new table viewer window per click.
     void Tabrix1Click();
+    // The one grid tool window, made on the first use and kept: the chosen grids open in it.
+    void MenuGeosoftGridClick();
+    // Marks the section cursor's world position on the grid tool while it is shown.
+    void MarkGridToolPosition(double east, double north);
+    TMosvaneForm *GridTool = nullptr;
     // Records a folder as the project folder and at the head of the recent list; true for a project folder.
     bool RememberProjectFolder(const std::string &folder);
     bool ChooseRecentProject();

@@ -4,7 +4,7 @@
 
 #include "app/aeminterp.h"
 
-#include "app/hourglass.h"
+#include "core/ui/hourglass.h"
 #include "app/linetoolbar.h"
 #include "app/statusbarpanels.h"
 #include "core/constants.h"

@@ -6,7 +6,7 @@
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
-#include "app/hourglass.h"
+#include "core/ui/hourglass.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"

@@ -264,6 +264,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
+    MarkGridToolPosition(CursorEast, CursorNorth);
     if (newColumn && IsDecayReviewOpen()) {
         const ModelSection &s = *ds->Section();
         FeedReviewWindows(s.NearestStation(s.XToStation(x), true), line);

@@ -9,7 +9,7 @@
 #include "app/modal.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
-#include "app/setranges.h"
+#include "core/ui/setranges.h"
 #include "app/toolnavigation.h"
 #include "app/viewnavigation.h"
 #include "core/myutils_files.h"
