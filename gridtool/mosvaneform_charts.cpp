@@ -38,8 +38,6 @@ void TMosvaneForm::ViewHistogram1Click()
     item->setText(shown ? QStringLiteral("H&ide Histogram") : QStringLiteral(" V&iew Histogram"));
     if (shown)
         if (GridDataDB *grid = FirstSelectedGrid()) {
-            HandDisplayOptions(*grid);
-            grid->ChooseColourTable(grid->InvertColours != 0);
             chart1_->SetTitle(grid->FileParts.baseName);
             chart1_->PlotGrid(*grid);
         }
