@@ -20,7 +20,22 @@ void ForwardChartMouse(const ChartMouseHandler &handler, ChartMouse step, QMouse
 
 } // namespace
 
-HistogramChart::HistogramChart(QWidget *parent) : BarChartView(parent)
+void MouseBarChart::mousePressEvent(QMouseEvent *event)
+{
+    ForwardChartMouse(OnMouse, ChartMouse::Press, event);
+}
+
+void MouseBarChart::mouseMoveEvent(QMouseEvent *event)
+{
+    ForwardChartMouse(OnMouse, ChartMouse::Move, event);
+}
+
+void MouseBarChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    ForwardChartMouse(OnMouse, ChartMouse::Release, event);
+}
+
+HistogramChart::HistogramChart(QWidget *parent) : MouseBarChart(parent)
 {
     Chart().title = "CLICK HERE TO SET RANGE";
     Chart().bottom = {0, 0, true};
@@ -83,43 +98,11 @@ void HistogramChart::paintEvent(QPaintEvent *event)
         OnPainted(AxisMin(), AxisMax());
 }
 
-void HistogramChart::mousePressEvent(QMouseEvent *event)
-{
-    ForwardChartMouse(OnMouse, ChartMouse::Press, event);
-}
-
-void HistogramChart::mouseMoveEvent(QMouseEvent *event)
-{
-    ForwardChartMouse(OnMouse, ChartMouse::Move, event);
-}
-
-void HistogramChart::mouseReleaseEvent(QMouseEvent *event)
-{
-    ForwardChartMouse(OnMouse, ChartMouse::Release, event);
-}
-
-ColourBarChart::ColourBarChart(QWidget *parent) : BarChartView(parent) {}
-
 void ColourBarChart::PlotGrid(GridDataDB &grid)
 {
     Chart().title = grid.FileParts.fileName;
     grid.Histogram.PlotInColourRange(Chart(), grid.Colours);
     Refresh();
-}
-
-void ColourBarChart::mousePressEvent(QMouseEvent *event)
-{
-    ForwardChartMouse(OnMouse, ChartMouse::Press, event);
-}
-
-void ColourBarChart::mouseMoveEvent(QMouseEvent *event)
-{
-    ForwardChartMouse(OnMouse, ChartMouse::Move, event);
-}
-
-void ColourBarChart::mouseReleaseEvent(QMouseEvent *event)
-{
-    ForwardChartMouse(OnMouse, ChartMouse::Release, event);
 }
 
 SunCompass::SunCompass(QWidget *parent) : QWidget(parent)

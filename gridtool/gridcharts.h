@@ -15,7 +15,20 @@ enum class ChartMouse { Press, Move, Release };
 using ChartMouseHandler =
     std::function<void(ChartMouse, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
 
-class HistogramChart : public BarChartView {
+// A bar chart whose presses, moves and releases go to a handler, in the chart's coordinates.
+class MouseBarChart : public BarChartView {
+    Q_OBJECT
+public:
+    explicit MouseBarChart(QWidget *parent = nullptr) : BarChartView(parent) {}
+    ChartMouseHandler OnMouse;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+class HistogramChart : public MouseBarChart {
     Q_OBJECT
 public:
     explicit HistogramChart(QWidget *parent = nullptr);
@@ -35,32 +48,21 @@ public:
     // Moves the axis by a number of pixels (a pan); the range keeps its width.
     void PanBy(int pixels);
 
-    ChartMouseHandler OnMouse;
     // After each paint, with the axis range.
     std::function<void(double min, double max)> OnPainted;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool axisFixed_ = false;
 };
 
-class ColourBarChart : public BarChartView {
+class ColourBarChart : public MouseBarChart {
     Q_OBJECT
 public:
-    explicit ColourBarChart(QWidget *parent = nullptr);
+    explicit ColourBarChart(QWidget *parent = nullptr) : MouseBarChart(parent) {}
     void PlotGrid(GridDataDB &grid);
-
-    ChartMouseHandler OnMouse;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 // The compass: three circles and a cross, the sun as a yellow dot, and the azimuth and inclination.

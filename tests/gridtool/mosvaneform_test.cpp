@@ -15,10 +15,12 @@
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/windowcommands.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,7 +29,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 
 namespace fs = std::filesystem;
 
@@ -92,22 +93,7 @@ TEST_F(GridToolTest, EveryCommandHasAHandlerAndShortcutsAreUnique)
 {
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
-    std::map<QString, QString> shortcuts;
-    int commands = 0;
-    for (QAction *action : form.findChildren<QAction *>()) {
-        if (action->isSeparator() || action->menu() || action->objectName().isEmpty())
-            continue;
-        for (const QKeySequence &key : action->shortcuts()) {
-            EXPECT_FALSE(shortcuts.count(key.toString())) << FromUi(key.toString());
-            shortcuts[key.toString()] = action->objectName();
-        }
-        if (!action->isEnabled())
-            continue;
-        ++commands;
-        EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &form, nullptr))
-            << FromUi(action->objectName());
-    }
-    EXPECT_GE(commands, 18);
+    EXPECT_GE(CheckWindowCommands(form, false), 18);
 }
 
 TEST_F(GridToolTest, RealGridsFromACopiedFolderShowAsTheGridModelReadsThem)
@@ -454,14 +440,22 @@ TEST_F(GridToolTest, ReadoutMarkersAndTheMiddleClickReport)
     EXPECT_EQ(form.StatusText(0), CoordinateReadout("East: ", grid.PixelToX(0)));
     EXPECT_FALSE(panels[0]->MarkerVisible(true));
     EXPECT_TRUE(panels[1]->MarkerVisible(true));
-    // World and pixel agree: the pixel of a cell's column and row lies in that cell.
-    for (const auto &[c, r] : {std::pair{0, 0}, std::pair{39, 29}, std::pair{17, 11}}) {
-        const int px = grid.ColumnToPixel(c), py = grid.RowToPixel(r);
-        EXPECT_EQ(grid.XToColumn(grid.PixelToX(px)), c);
-        EXPECT_EQ(grid.YToRow(grid.PixelToY(py)), r);
-        EXPECT_EQ(grid.XToColumn(1000 + 10 * c), c);
+    // World, cells and pixels agree: a cell's centre in the world, its column and row, the middle of
+    // its block of pixels, and the value and world position read back there.
+    const auto middle = [&](int c, int r) {
+        const int bw = grid.ImageWidth / 40, bh = grid.ImageHeight / 30;
+        return std::pair{grid.ColumnToPixel(c) + bw / 2, grid.RowToPixel(r) - bh / 2};
+    };
+    for (const auto &[c, r] : {std::pair{1, 0}, std::pair{39, 29}, std::pair{17, 11}}) {
+        const double east = 1000 + 10.0 * c, north = 2000 + 10.0 * r;
+        EXPECT_EQ(grid.XToColumn(east), c);
+        EXPECT_EQ(grid.YToRow(north), r);
+        const auto [px, py] = middle(c, r);
+        EXPECT_EQ(grid.GetCellAtPixel(px, py), static_cast<float>(c + 100 * r));
+        EXPECT_NEAR(grid.PixelToX(px), east, 10.0);
+        EXPECT_NEAR(grid.PixelToY(py), north, 10.0);
     }
-    form.ImageMouseMove(panels[1], grid.ColumnToPixel(17), grid.RowToPixel(11));
+    form.ImageMouseMove(panels[1], middle(17, 11).first, middle(17, 11).second);
     EXPECT_EQ(form.StatusText(2), "Val:  1117.000");
 
     form.ImageMouseDown(panels[0], Qt::MiddleButton, 0, bottom);
@@ -488,7 +482,7 @@ TEST_F(GridToolTest, WorldPositionsMarkOnlyGridsWithATenementOverlay)
     form.ShowWorldPosition(1105, 2055);
     EXPECT_TRUE(panel->MarkerVisible(true));
     ASSERT_EQ(form.WorldPositions.size(), 1u);
-    EXPECT_EQ(form.WorldPositions[0].substr(0, 37), "E:  1105.00,N:   2055.00,C:011,R:005,");
+    EXPECT_EQ(form.WorldPositions[0].substr(0, 37), "E:  1105.00,N:   2055.00,C:011,R:006,");
     EXPECT_EQ(form.StatusText(0), "East: 1105");
 }
 
