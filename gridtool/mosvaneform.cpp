@@ -165,7 +165,8 @@ void TMosvaneForm::BuildStatusBar()
     for (int k = 0; k < StatusPanels; ++k) {
         auto *label = new QLabel(ToUi(MosvaneStatusPanels[k].first), ui_->StatusBar1);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(k));
-        label->setMinimumWidth(MosvaneStatusPanels[k].second / 2);
+        // The read-outs keep room for their numbers; the others give way on a narrow window.
+        label->setMinimumWidth(k <= 2 ? MosvaneStatusPanels[k].second : MosvaneStatusPanels[k].second / 3);
         label->setFrameShape(QFrame::StyledPanel);
         status_[static_cast<size_t>(k)] = label;
         ui_->StatusBar1->addWidget(label, MosvaneStatusPanels[k].second);
@@ -311,6 +312,8 @@ void TMosvaneForm::Connect()
     connect(ComboBoxFilter(), &QComboBox::currentIndexChanged, this, &TMosvaneForm::Button1Click);
     connect(ComboBoxLUT(), &QComboBox::currentIndexChanged, this, &TMosvaneForm::ComboBoxLUTChange);
     ComboBoxFilter()->installEventFilter(this);
+    // The panels follow the area they tile, whether the window or the splitter changed it.
+    Panel1()->installEventFilter(this);
     ui_->GroupBox1->installEventFilter(this);
     EditHistogramName()->installEventFilter(this);
 
@@ -404,12 +407,6 @@ void TMosvaneForm::FormShow()
                 self->Action("MenuAbout")->setText(QStringLiteral("About --> New Version Available"));
         });
     }
-}
-
-void TMosvaneForm::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    FormResize();
 }
 
 void TMosvaneForm::FormResize()
@@ -763,9 +760,19 @@ void TMosvaneForm::DropFiles(const std::vector<std::string> &paths)
 // ---------------------------------------------------------------------------------------------------
 // Events the designer cannot connect
 
+bool TMosvaneForm::event(QEvent *event)
+{
+    // The window's hint names its settings; it is not a tip to show over the grids.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
 bool TMosvaneForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == StatusPanel(3) && event->type() == QEvent::Resize) {
+    if (watched == Panel1() && event->type() == QEvent::Resize) {
+        FormResize();
+    } else if (watched == StatusPanel(3) && event->type() == QEvent::Resize) {
         const QRect r = StatusPanel(3)->rect();
         progressBar_->setGeometry(r.left(), r.top(), std::max(r.width() - 15, 1), r.height());
     } else if (watched == FileListBox1()->viewport() && event->type() == QEvent::MouseButtonPress) {

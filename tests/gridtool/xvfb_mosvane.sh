@@ -3,6 +3,7 @@
 # colour bar from the View menu by keyboard, takes a screenshot (a PNG a person can open) and checks
 # that the window is there with the grids' folder in its caption and the grids drawn. Exits 77
 # (CTest's "skipped") when a tool it needs or the grids are missing.
+# The window's menu is reached with the mouse at fixed places, so the checks need no window manager.
 # Usage: xvfb_mosvane.sh <mosvane executable> <real-data folder> <screenshot file>
 set -euo pipefail
 mosvane=$1
@@ -33,13 +34,13 @@ session='
   set -euo pipefail
   source "$XVFB_COMMON"
   # Several grids drawn: the caption names their folder.
-  start_and_wait_for_window "\"Mosvane [0-9.]* - $WORK/grids\"" "$MOSVANE" "$WORK/grids/TMI.GRD"
-  window=$(xdotool search --name "Mosvane" | head -1)
-  xdotool windowfocus --sync "$window" || true
-  sleep 0.5
-  # View > View Histogram, then View > View Colour Bar, by keyboard as a user would.
-  xdotool key --window "$window" alt+v; sleep 0.5; xdotool key --window "$window" i; sleep 1
-  xdotool key --window "$window" alt+v; sleep 0.5; xdotool key --window "$window" b; sleep 1.5
+  start_and_wait_for_window "\"Mosvane [0-9.]* - $WORK/grids" "$MOSVANE" "$WORK/grids/TMI.GRD"
+  sleep 1
+  # View > View Histogram, then View > View Colour Bar, with the mouse as a user would (the window
+  # sits at the top left of a display without a window manager), then the mouse over a grid.
+  xdotool mousemove 107 8 click 1; sleep 0.7; xdotool mousemove 150 30 click 1; sleep 1.5
+  xdotool mousemove 107 8 click 1; sleep 0.7; xdotool mousemove 150 52 click 1; sleep 1.5
+  xdotool mousemove 700 600; sleep 1
   grab_screen
   xwininfo -root -tree | grep "Mosvane" | head -1 > "$WORK/main.txt" || true
   kill "$pid"
