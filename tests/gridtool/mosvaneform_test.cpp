@@ -63,6 +63,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The window shown on the test's folder with every grid selected.
+    void ShowAllGrids(TMosvaneForm &form)
+    {
+        Show(form);
+        form.SetFolder(folder.Path());
+        form.FileListBox1()->selectAll();
+    }
+
     static std::vector<std::string> ShownNames(const TMosvaneForm &form)
     {
         std::vector<std::string> names;
@@ -154,9 +162,7 @@ TEST_F(GridToolTest, DamagedGridsAreRefusedInTheStatusBarAndTheOthersShown)
 
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
-    Show(form);
-    form.SetFolder(folder.Path());
-    form.FileListBox1()->selectAll();
+    ShowAllGrids(form);
     EXPECT_EQ(ShownNames(form), (std::vector<std::string>{"good1.grd", "good2.grd"}));
     const std::string status = form.StatusText(11);
     for (const char *name : {"truncated.grd", "empty.grd", "header.grd", "text.ers"})
@@ -338,9 +344,7 @@ TEST_F(GridToolTest, PanelsTileTheSelectedGrids)
         Grid("g" + std::to_string(i) + ".grd");
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
-    Show(form);
-    form.SetFolder(folder.Path());
-    form.FileListBox1()->selectAll();
+    ShowAllGrids(form);
     const auto places = [&] {
         std::vector<std::pair<int, int>> xy;
         for (GridPanel *panel : form.DisplayedPanels())
@@ -373,9 +377,7 @@ TEST_F(GridToolTest, ZoomBoxPanAndExtentsMoveEveryPanelTogether)
     Grid("b.grd");
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
-    Show(form);
-    form.SetFolder(folder.Path());
-    form.FileListBox1()->selectAll();
+    ShowAllGrids(form);
     const std::vector<GridPanel *> panels = form.DisplayedPanels();
     ASSERT_EQ(panels.size(), 2u);
     GridPanel *panel = panels[0];
@@ -426,9 +428,7 @@ TEST_F(GridToolTest, ReadoutMarkersAndTheMiddleClickReport)
     Grid("b.grd", 40, 30);
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
-    Show(form);
-    form.SetFolder(folder.Path());
-    form.FileListBox1()->selectAll();
+    ShowAllGrids(form);
     const std::vector<GridPanel *> panels = form.DisplayedPanels();
     ASSERT_EQ(panels.size(), 2u);
     GridDataDB &grid = *panels[0]->Grid();
