@@ -73,15 +73,32 @@ bool MinMax::Contains(float v) const
     return min <= v && v <= max;
 }
 
+int PositionToPixel(double position, double size, bool cellEdges)
+{
+    if (!cellEdges)
+        return TruncSaturated(position);
+    constexpr double room = 0.01;
+    const double pixel = std::floor(position + room);
+    const double last = std::ceil(size - room) - 1;
+    if (pixel > last && position <= size + room)
+        return TruncSaturated(std::max(last, 0.0));
+    return TruncSaturated(pixel);
+}
+
 int MAPPLAN::XToPixel(float x)
 {
     MinMax &range = world[0];
+    if (cellEdges)
+        return PositionToPixel((static_cast<double>(x) - range.min) / range.Extent() * xScale, xScale, true);
     return TruncSaturated((x - range.min) / range.Extent() * xScale);
 }
 
 int MAPPLAN::YToPixel(float y)
 {
     MinMax &range = world[1];
+    if (cellEdges)
+        return PositionToPixel(yScale - (static_cast<double>(y) - range.min) / range.Extent() * yScale,
+                               yScale, true);
     return TruncSaturated(yScale - (y - range.min) / range.Extent() * yScale);
 }
 

@@ -37,12 +37,18 @@ using MinMaxMap = std::map<int32_t, MinMax>;
 class QImage;
 class QPainter;
 
+// A position in pixels from the drawing's left or top edge as a whole pixel: truncated; or, when the
+// world window is a grid's outer cell edges, the pixel that starts there (with room for the float steps
+// of the scaling) and the far edge on the last pixel of a drawing size pixels wide, not one past it.
+int PositionToPixel(double position, double size, bool cellEdges);
+
 class MAPPLAN {
 public:
-    MinMaxMap world;  // key 0 the x range, key 1 the y range to show
-    MinMaxMap screen; // key 4 the x range, key 5 the y range of the drawing area in pixels
-    float xScale = 0; // pixels across the whole world x range
-    float yScale = 0; // pixels across the whole world y range
+    MinMaxMap world;        // key 0 the x range, key 1 the y range to show
+    MinMaxMap screen;       // key 4 the x range, key 5 the y range of the drawing area in pixels
+    float xScale = 0;       // pixels across the whole world x range
+    float yScale = 0;       // pixels across the whole world y range
+    bool cellEdges = false; // the world window is a grid's outer cell edges (see PositionToPixel)
 
     int XToPixel(float x);
     int YToPixel(float y);

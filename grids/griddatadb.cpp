@@ -5,6 +5,7 @@
 #include "core/workers.h"
 #include "grids/gridpainting.h"
 #include "platform/interaction.h"
+#include "tables/mapinfotab.h"
 
 #include <QPainter>
 
@@ -47,6 +48,9 @@ GridDataDB &GridDataDB::operator=(const GridDataDB &other)
     Cells.reset();
     SunCompanion.reset();
     Profile.reset();
+    Overlay.reset();
+    ConOverlay.reset();
+    PointOverlay.reset();
     Stats = std::make_unique<StatsCalculator>(3.0f);
     Loaded = 0;
     CopyFrom(other);

@@ -16,9 +16,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class POLYGON;
+class TabGrid;
 
 // The cells of a grid: one block from large pages.
 struct CellDeleter {
@@ -117,6 +121,50 @@ public:
     // The histogram picture SaveHistogramBitmap writes.
     QImage HistogramPicture(bool fromStatistics);
 
+    // Operations on the cells. Polygons come from a MapInfo table (any polygon of it; a cell lies inside
+    // when its centre does). Each says what it did in OperationReport and the status line; one that
+    // did nothing, or was refused, says why and returns false (InsidePolygonStats: none), having
+    // changed and written nothing.
+    // This grid minus the other, cell by cell; no value where either grid has none.
+    bool Difference(const GridDataDB &other);
+    // Keeps the cells inside any polygon of the table (or, without keepInside, outside all of them);
+    // the others become -1e32. Logged in the grid's folder.
+    bool ClipToPolygons(const std::string &tableName, bool keepInside);
+    // The valid cells inside any polygon (or outside all), each counted once.
+    std::unique_ptr<StatsCalculator> InsidePolygonStats(const std::string &tableName, bool inside);
+    // A grid of this shape holding each polygon's attribute as a number (a later polygon over an
+    // earlier one), written as a Geosoft grid under outputName.
+    bool GridFromPolygonAttribute(const std::string &tableName, int attributeIndex,
+                                  const std::string &outputName);
+    // One grid per attribute text, "<base>_<text>.grd" in this grid's folder, holding the valid cells
+    // inside the polygons with that text.
+    bool SplitByPolygonAttribute(const std::string &tableName, int attributeIndex);
+    // One grid per whole number k of a value grid of the same dimensions, "<base>_<k %05d>.grd" in this
+    // grid's folder, holding the cells where the value grid truncates to k. Written one after another
+    // from the cells in place, so memory stays that of this grid and the value grid however many there are.
+    bool SeparateByValues(const std::string &valueGridName);
+    // Samples the grid every cell width along the line into Profile (none for an unset line).
+    void SampleAlongVector(const VECTOR &line);
+    // Appends a time-stamped entry to "GridOpperation.log" in the grid's folder; skipped when the log
+    // cannot be opened.
+    void WriteOperationLog(const std::string &text);
+    // The name of an output beside this grid: "<folder><base>_<part>.grd", the part made safe for a file
+    // name (no folder separators, no leading dot, no characters file systems refuse).
+    std::string OutputNameBeside(const std::string &part) const;
+
+    // Overlays drawn on Image over the grid's world window (its outer cell edges). A missing file or a
+    // table that holds no vector features draws nothing.
+    void LoadOverlay(const std::string &tableName);
+    bool DrawOverlay(TabGrid *table);
+    void LoadConOverlay(const std::string &fileName);
+    void LoadIpdOverlay(const std::string &fileName);
+    void DrawPolygon(POLYGON *polygon);
+    // The profile line over the picture as rendered, so that a moved line leaves no trace (overlays
+    // drawn since the rendering go with it).
+    void DrawVectorOverlay();
+    // The picture as last rendered, without overlays.
+    void RestorePicture();
+
     // Cell access and coordinates.
     float GetCell(int c, int r) const;
     float GetCellFast(int c, int r) const { return Cells[static_cast<size_t>(r) * cellsPerLine + c]; }
@@ -193,6 +241,8 @@ public:
     double GridMinEast = 0, GridMaxEast = 0, GridMinNorth = 0, GridMaxNorth = 0;
     double ImageMinEast = 0, ImageMaxEast = 0, ImageMinNorth = 0, ImageMaxNorth = 0;
     std::unique_ptr<VECTOR> Profile;
+    std::unique_ptr<TabGrid> Overlay, ConOverlay, PointOverlay;
+    std::string OperationReport; // what the last operation did, or why it did nothing
     std::unique_ptr<StatsCalculator> Stats;
     Progress *ProgressBar = nullptr; // not owned; none in batch work
     // The largest picture drawn (a screen); larger grids are drawn at this resolution.
@@ -215,6 +265,14 @@ private:
     bool TakeCells(const std::string &name, const std::string &why);
     void CopyFrom(const GridDataDB &other);
     bool StartColouring(bool inverted, bool histogramRange, float &lo, float &w);
+    // Writes a Geosoft grid of this grid's header and the given range, row r of the cells from
+    // rowCells(r), asked for in the file's order.
+    bool WriteGeosoft(const std::string &name, float zmin, float zmax,
+                      const std::function<const float *(int r)> &rowCells);
+    bool Report(const std::string &text);
+    bool NothingDone(const std::string &why, bool error);
+    void StepProgress(int row);
+    void SetWorldWindow(MinMax &x, MinMax &y) const;
 };
 
 // True when xmin <= x <= xmax and ymin <= y <= ymax.

@@ -263,6 +263,14 @@ bool GridDataDB::WriteGrd(std::string name, bool ask, bool forced)
     }
     ReadMinVal = CalcMinVal;
     ReadMaxVal = CalcMaxVal;
+    const size_t cells = static_cast<size_t>(cellsPerLine);
+    return WriteGeosoft(name, ReadMinVal, ReadMaxVal,
+                        [this, cells](int r) { return Cells.get() + static_cast<size_t>(r) * cells; });
+}
+
+bool GridDataDB::WriteGeosoft(const std::string &name, float zmin, float zmax,
+                              const std::function<const float *(int r)> &rowCells)
+{
     // Rows from the south, as other software expects: a grid held from the north is written the
     // other way up, with its origin at the southern row.
     const bool flip = StorageType == -2;
@@ -275,8 +283,8 @@ bool GridDataDB::WriteGrd(std::string name, bool ask, bool forced)
     h.y0 = flip ? YOrigin + (NoLines - 1) * yCellSize : YOrigin;
     h.spare = HeaderSpare;
     h.user = HeaderUser;
-    h.zmin = ReadMinVal;
-    h.zmax = ReadMaxVal;
+    h.zmin = zmin;
+    h.zmax = zmax;
     uint8_t header[GeosoftHeaderBytes];
     EncodeGeosoftHeader(h, header);
 
@@ -284,12 +292,9 @@ bool GridDataDB::WriteGrd(std::string name, bool ask, bool forced)
     bool good = file.open(QIODevice::WriteOnly) &&
                 file.write(reinterpret_cast<const char *>(header), GeosoftHeaderBytes) == GeosoftHeaderBytes;
     const qint64 rowBytes = qint64{cellsPerLine} * 4;
-    if (good && !flip)
-        good =
-            file.write(reinterpret_cast<const char *>(Cells.get()), rowBytes * NoLines) == rowBytes * NoLines;
-    for (int r = NoLines - 1; good && flip && r >= 0; --r)
-        good = file.write(reinterpret_cast<const char *>(Cells.get() + static_cast<size_t>(r) * cellsPerLine),
-                          rowBytes) == rowBytes;
+    for (int k = 0; good && k < NoLines; ++k)
+        good = file.write(reinterpret_cast<const char *>(rowCells(flip ? NoLines - 1 - k : k)), rowBytes) ==
+               rowBytes;
     if (good && file.commit())
         return true;
     file.cancelWriting();

@@ -33,24 +33,55 @@ std::string CsvField(const std::string &text)
     return out + '"';
 }
 
-std::string Row(const dot &d, bool listForm)
+// Numbers written as printf's "%.Nf" and "%d" would write them (to_chars promises the same digits),
+// without printf's cost: a surface file of every station is written at each all-lines command.
+void PutFixed(std::string &out, float value, int decimals)
+{
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, decimals);
+    out += ',';
+    out.append(buf, r.ec == std::errc{} ? r.ptr : buf);
+}
+
+void PutWhole(std::string &out, int32_t value)
+{
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out += ',';
+    out.append(buf, r.ptr);
+}
+
+void AppendRow(std::string &out, const dot &d, bool listForm)
 {
     const bool nullRes = d.Resistivity == NullValue && !listForm;
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  nullRes ? ",%d,%.2f,%.1f,%.1f,%d,%d,%d,%.0f,%.2f,%d,%.2f"
-                          : ",%d,%.2f,%.1f,%.1f,%d,%d,%d,%.3f,%.2f,%d,%.2f",
-                  d.Station, d.RL, d.East, d.North, d.EndPoint, d.Original, d.EndPointMode, d.Resistivity,
-                  d.Depth, d.Layer, d.Conductance);
-    return CsvField(d.Line) + buf;
+    out += CsvField(d.Line);
+    PutWhole(out, d.Station);
+    PutFixed(out, d.RL, 2);
+    PutFixed(out, d.East, 1);
+    PutFixed(out, d.North, 1);
+    PutWhole(out, d.EndPoint);
+    PutWhole(out, d.Original);
+    PutWhole(out, d.EndPointMode);
+    PutFixed(out, d.Resistivity, nullRes ? 0 : 3);
+    PutFixed(out, d.Depth, 2);
+    PutWhole(out, d.Layer);
+    PutFixed(out, d.Conductance, 2);
+}
+
+std::string Row(const dot &d, bool listForm)
+{
+    std::string out;
+    AppendRow(out, d, listForm);
+    return out;
 }
 
 // A field as a float: the column's default when it is missing, not a number or not finite.
-float Real(const std::vector<std::string> &f, size_t i, float fallback)
+float Real(const DelimitedFields &f, size_t i, float fallback)
 {
     if (i >= f.size())
         return fallback;
-    const std::string &s = f[i];
+    const std::string_view s = f[i];
     float value = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
     return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(value) ? value : fallback;
@@ -58,11 +89,11 @@ float Real(const std::vector<std::string> &f, size_t i, float fallback)
 
 // A field as a whole number, truncated: integer columns may have been written with a decimal part by
 // other tools, and numbers past the integer's range stop at its end.
-template <typename Int> Int Whole(const std::vector<std::string> &f, size_t i, Int fallback)
+template <typename Int> Int Whole(const DelimitedFields &f, size_t i, Int fallback)
 {
     if (i >= f.size())
         return fallback;
-    const std::string &s = f[i];
+    const std::string_view s = f[i];
     double value = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
     if (r.ec != std::errc{} || r.ptr != s.data() + s.size() || !std::isfinite(value))
@@ -102,23 +133,29 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
     std::string lineName = LineName;
     bool recognised = false;
     bool blank = true;
-    const QList<QByteArray> lines = content.split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        std::string text = lines[i].toStdString();
+    if (section != nullptr)
+        section->ComputeExtents();
+    DelimitedFields f;
+    const std::string_view all(content.constData(), static_cast<size_t>(content.size()));
+    size_t lineStart = 0;
+    for (size_t i = 0; lineStart < all.size() || (i == 0 && all.empty()); ++i) {
+        const size_t lineEnd = std::min(all.find('\n', lineStart), all.size());
+        std::string_view text = all.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
         if (!text.empty() && text.back() == '\r')
-            text.pop_back();
+            text.remove_suffix(1);
         blank = blank && text.find_first_not_of(" \t") == std::string::npos;
         // The header is not a node: reading it as one renamed the surface "Line".
         if (i == 0 && text == Header) {
             recognised = true;
             continue;
         }
-        const std::vector<std::string> f = DelimitedToList(text, ",");
+        f.Split(text, ',');
         if (f.size() < 5)
             continue;
         recognised = true;
         if (section == nullptr)
-            lineName = f[0];
+            lineName = std::string(f[0]);
         // A cell that is not a number takes its column's default; optional columns are read only
         // when the row reaches them.
         int32_t station = Whole<int32_t>(f, 1, -99999);
@@ -135,7 +172,6 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         }
         float conductance = Real(f, 11, 0.0f);
         if (section != nullptr) {
-            section->ComputeExtents();
             if (station != -99999 && ((east == NullValue && north == NullValue) || recompute))
                 section->StationPosition(station, east, north);
             if (station == -99999 && east != NullValue) {
@@ -215,9 +251,14 @@ bool InterpLine::SaveCSV(const std::string &fileName, bool append)
     } else {
         text += QByteArray(Header.data(), static_cast<qsizetype>(Header.size())) + "\r\n";
     }
+    std::string rows;
+    rows.reserve(Nodes.size() * 80);
     for (const auto &[station, node] : Nodes)
-        if (node.Deleted == 0)
-            text += QByteArray::fromStdString(Row(node, false)) + "\r\n";
+        if (node.Deleted == 0) {
+            AppendRow(rows, node, false);
+            rows += "\r\n";
+        }
+    text.append(rows.data(), static_cast<qsizetype>(rows.size()));
     QSaveFile out(ToUi(fileName));
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
         ShowError("Error saving file: " + fileName);

@@ -356,10 +356,10 @@ std::pair<size_t, size_t> ModelSection::PairsAround(int32_t station) const
         return {0, n - 1};
     // Pair i brackets the station only when Stations[i] <= station <= Stations[i + 1].
     const size_t lower = LowerBound(station);
-    const size_t upper =
-        static_cast<size_t>(std::upper_bound(Stations.begin(), Stations.end(), station,
-                                             [](int32_t v, const modelStation &s) { return v < s.Station; }) -
-                            Stations.begin());
+    // The first station past it: station numbers repeat rarely, so a step forward beats a second search.
+    size_t upper = lower;
+    while (upper < n && Stations[upper].Station == station)
+        ++upper;
     return {lower == 0 ? 0 : lower - 1, std::min(upper, n - 1)};
 }
 

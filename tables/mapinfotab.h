@@ -149,6 +149,7 @@ public:
     bool CoordSysCaption = true;
     bool ClearCanvas = true;
     MinMaxMap WorldExtents;  // keys 0 and 1: x and y of the layer in map units
+    bool CellEdges = false;  // drawn over a grid: the world extents are its outer cell edges
     MinMaxMap ScreenExtents; // keys 4 and 5: the drawing in pixels
     bool MarkerShown = false;
     AFile RasterImage;

@@ -206,12 +206,13 @@ static double WorldFraction(const MinMaxMap &extents, int32_t key, float v)
 
 int TabGrid::XToPixel(float x) const
 {
-    return TruncSaturated(WorldFraction(WorldExtents, 0, x) * DrawingWidth);
+    return PositionToPixel(WorldFraction(WorldExtents, 0, x) * DrawingWidth, DrawingWidth, CellEdges);
 }
 
 int TabGrid::YToPixel(float y) const
 {
-    return TruncSaturated(DrawingHeight - WorldFraction(WorldExtents, 1, y) * DrawingHeight);
+    return PositionToPixel(DrawingHeight - WorldFraction(WorldExtents, 1, y) * DrawingHeight, DrawingHeight,
+                           CellEdges);
 }
 
 void TabGrid::FitCanvasAspect()

@@ -149,6 +149,7 @@ void POLYGON::Draw(QPainter *painter) const
                            ? painter->clipBoundingRect().toAlignedRect()
                            : QRect(0, 0, painter->device()->width(), painter->device()->height());
     MAPPLAN plan;
+    plan.cellEdges = cellEdges;
     plan.world[0] = extents[0];
     plan.world[1] = extents[1];
     plan.screen[4].Add(0);

@@ -90,6 +90,7 @@ public:
     std::vector<std::string> texts; // attribute texts in field order
     PolygonStyle style;
     bool vertexMarks = false;
+    bool cellEdges = false; // drawn over a grid: the extents are its outer cell edges (PositionToPixel)
     int32_t penWidth = 1;
     int32_t penColour = 0;  // as the producer set it: a canvas colour, or 0xRRGGBB when read from a table
     int32_t penPattern = 2; // solid

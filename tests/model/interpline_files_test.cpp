@@ -214,3 +214,24 @@ TEST(InterpLineFiles, CellsThatAreNotUsableNumbersTakeTheirColumnsDefault)
         EXPECT_FLOAT_EQ(d.Conductance, c.conductance);
     }
 }
+
+// Rows carry printf's rounding exactly: halfway binary values, negatives that round to zero, large
+// coordinates and values past the int range of the layer and mode columns.
+TEST(InterpLineFiles, RowsRoundAsPrintfDoes)
+{
+    const float values[] = {0.125f,      2.675f, -0.004f,    -0.005f,   1e7f + 0.5f,
+                            6123456.78f, 1e-7f,  99999.995f, -123.455f, 3.4e38f};
+    for (const float v : values) {
+        InterpLine s;
+        s.LineName = "L1";
+        s.AddNode("", -7, v, v, v, 1, 0, 1, -3, v, v, -2, v);
+        std::vector<std::string> rows;
+        s.AppendCSVRows(rows);
+        ASSERT_EQ(rows.size(), 2u);
+        char expected[512];
+        const double d = v;
+        std::snprintf(expected, sizeof expected, "L1,-7,%.2f,%.1f,%.1f,1,1,-3,%.3f,%.2f,%d,%.2f", d, d, d, d,
+                      d, s.Nodes.at(-7).Layer, d);
+        EXPECT_EQ(rows[1], expected) << v;
+    }
+}
