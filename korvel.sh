@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$here/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF >/dev/null
-cmake --build "$here/build-release" -j "$(nproc)" --target korvel tabrix
+cmake --build "$here/build-release" -j "$(nproc)" --target korvel tabrix mosvane
 args=()
 if [ $# -gt 0 ]; then
   args=("$(cd "$1" 2>/dev/null && pwd || echo "$1")" "${@:2}")

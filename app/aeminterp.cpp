@@ -60,6 +60,7 @@ void TMainForm::ConnectHandlers()
     connect(SelectProject1, &QAction::triggered, this, &TMainForm::SelectProject1Click);
     connect(Restart1, &QAction::triggered, this, &TMainForm::Restart1Click);
     connect(Tabrix1, &QAction::triggered, this, &TMainForm::Tabrix1Click);
+    connect(MenuGeosoftGrid, &QAction::triggered, this, &TMainForm::MenuGeosoftGridClick);
     connect(LoadAllFilesIntomemory1, &QAction::triggered, this, &TMainForm::LoadAllFilesIntomemory1Click);
     connect(Releasememoryofloadeddata1, &QAction::triggered, this,
             &TMainForm::Releasememoryofloadeddata1Click);

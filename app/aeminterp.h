@@ -35,6 +35,7 @@ class annot;
 class QPushButton;
 class ObjectMover;
 class PlanMap;
+class TMosvaneForm;
 class SectionImage;
 class ModelSection;
 struct ViewLimits;
@@ -78,6 +79,11 @@ public:
     void Restart1Click();
     // A new table viewer window per click.
     void Tabrix1Click();
+    // The one grid tool window, made on the first use and kept: the chosen grids open in it.
+    void MenuGeosoftGridClick();
+    // Marks the section cursor's world position on the grid tool while it is shown.
+    void MarkGridToolPosition(double east, double north);
+    TMosvaneForm *GridTool = nullptr;
     // Records a folder as the project folder and at the head of the recent list; true for a project folder.
     bool RememberProjectFolder(const std::string &folder);
     bool ChooseRecentProject();

@@ -4,11 +4,11 @@
 
 #include "app/aeminterp.h"
 
-#include "app/hourglass.h"
 #include "app/linetoolbar.h"
 #include "app/statusbarpanels.h"
 #include "core/constants.h"
 #include "core/myutils_convert.h"
+#include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"

@@ -273,6 +273,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
     MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
+    MarkGridToolPosition(CursorEast, CursorNorth);
     StartCursorLinkTimer();
     if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();

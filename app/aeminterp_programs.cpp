@@ -2,6 +2,8 @@
 
 #include "app/aeminterp.h"
 #include "dataviewer/tabrixmainform.h"
+#include "gridtool/mosvaneform.h"
+#include "platform/interaction.h"
 
 void TMainForm::Tabrix1Click()
 {
@@ -9,4 +11,27 @@ void TMainForm::Tabrix1Click()
     auto *viewer = new TCSVMainForm(this, false);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->show();
+}
+
+void TMainForm::MenuGeosoftGridClick()
+{
+    FileDialogOptions options;
+    options.caption = "Open Grid Files";
+    options.filter = "Geosoft (*.grd);;ER Mapper (*.ers);;All Supported Grids (*.grd *.ers)";
+    const std::vector<std::string> files = UserInteraction().OpenFiles(options);
+    if (files.empty())
+        return;
+    // The tool is told to skip the command line: this program's own names a project, not a grid.
+    if (!GridTool)
+        GridTool = new TMosvaneForm(this, true);
+    for (const std::string &file : files)
+        GridTool->OpenGridFile(file);
+    GridTool->show();
+    GridTool->raise();
+}
+
+void TMainForm::MarkGridToolPosition(double east, double north)
+{
+    if (GridTool && GridTool->isVisible())
+        GridTool->ShowWorldPosition(east, north);
 }

@@ -9,6 +9,7 @@
 #include "tables/mapinfotab.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/windowcommands.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>
@@ -60,24 +61,7 @@ TEST(TabrixWindow, EveryCommandHasAHandlerAndShortcutsAreUnique)
 {
     ScriptedInteraction ui;
     TCSVMainForm form(nullptr, false);
-    std::map<QString, QString> shortcuts;
-    int commands = 0;
-    for (QAction *action : form.findChildren<QAction *>()) {
-        if (action->isSeparator() || action->menu() || action->objectName().isEmpty())
-            continue;
-        for (const QKeySequence &key : action->shortcuts()) {
-            EXPECT_FALSE(shortcuts.count(key.toString())) << FromUi(key.toString());
-            shortcuts[key.toString()] = action->objectName();
-        }
-        // Ticked items whose state a command reads need no handler of their own.
-        if (!action->isEnabled() || action->isCheckable())
-            continue;
-        ++commands;
-        // Menus listen to their actions too; disconnecting from the window is the public way to ask.
-        EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &form, nullptr))
-            << FromUi(action->objectName());
-    }
-    EXPECT_GE(commands, 40);
+    EXPECT_GE(CheckWindowCommands(form, true), 40);
 }
 
 TEST(TabrixWindow, EveryRealTableOpensWithTheRowsTheTableModelReads)

@@ -23,35 +23,15 @@ chmod 700 "$work/runtime"
 export TABRIX="$tabrix" TABLE="$table" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
-  XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
-    QT_QPA_PLATFORM=xcb "$TABRIX" "$TABLE" >"$WORK/tabrix.log" 2>&1 &
-  pid=$!
-  name=$(basename "$TABLE")
-  for _ in $(seq 1 240); do
-    sleep 0.25
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "tabrix ended early:"; cat "$WORK/tabrix.log"; exit 1
-    fi
-    if xwininfo -root -tree | grep -q "\"Tabrix: v.*$name"; then break; fi
-  done
-  if ! xwininfo -root -tree | grep -q "\"Tabrix: v.*$name"; then
-    echo "no window with the caption \"Tabrix: v... - $name\" appeared"; xwininfo -root -tree; kill "$pid"; exit 1
-  fi
+  source "$XVFB_COMMON"
+  start_and_wait_for_window "\"Tabrix: v.*$(basename "$TABLE")" "$TABRIX" "$TABLE"
   sleep 1
-  if [ "$GRABBER" = import ]; then import -window root "$SHOT"; else xwd -root -silent | convert xwd:- "$SHOT"; fi
+  grab_screen
   xwininfo -root -tree | grep "\"Tabrix: v" | head -1 > "$WORK/main.txt" || true
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 '
-if ! xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "$session"; then
-  echo "retrying once in a new virtual display"
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "$session"
-fi
+run_in_display 1600x1000 "$session"
 cat "$work/main.txt"
-colours=$(identify -format '%k' "$shot")
-echo "Screenshot $shot holds $colours colours"
-if [ "$colours" -lt 8 ]; then
-  echo "FAIL: the screen is blank"
-  exit 1
-fi
+check_colours "$shot" 8 "the screen is blank"
 echo "PASS"

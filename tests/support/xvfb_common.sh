@@ -77,3 +77,47 @@ sweep_until_named() {
   done
   return 1
 }
+
+# Inside the display: starts the program (the remaining arguments) with its settings under $WORK and
+# waits until a window whose caption matches the grep pattern is there. Sets pid. Exits 1 when the
+# program ends early or no such window appears within a minute.
+start_and_wait_for_window() {
+  local pattern=$1
+  shift
+  XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
+    QT_QPA_PLATFORM=xcb "$@" >"$WORK/program.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 240); do
+    sleep 0.25
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "$1 ended early:"; cat "$WORK/program.log"; exit 1
+    fi
+    if xwininfo -root -tree | grep -q "$pattern"; then return 0; fi
+  done
+  echo "no window with the caption $pattern appeared"; xwininfo -root -tree; kill "$pid"; exit 1
+}
+
+# Inside the display: the whole screen into $SHOT with $GRABBER.
+grab_screen() {
+  if [ "$GRABBER" = import ]; then import -window root "$SHOT"; else xwd -root -silent | convert xwd:- "$SHOT"; fi
+}
+
+# Runs the session text in a virtual display of the given size ("1600x1000"). On a loaded machine a
+# session has ended early once; it gets a second attempt (a program that really fails fails both).
+run_in_display() {
+  if ! xvfb-run -a -s "-screen 0 ${1}x24" bash -c "$2"; then
+    echo "retrying once in a new virtual display"
+    xvfb-run -a -s "-screen 0 ${1}x24" bash -c "$2"
+  fi
+}
+
+# Exits 1 when the screenshot holds fewer colours than the given number.
+check_colours() {
+  local colours
+  colours=$(identify -format '%k' "$1")
+  echo "Screenshot $1 holds $colours colours"
+  if [ "$colours" -lt "$2" ]; then
+    echo "FAIL: $3"
+    exit 1
+  fi
+}

@@ -1,4 +1,4 @@
-#include "app/setranges.h"
+#include "core/ui/setranges.h"
 
 #include "core/myutils_convert.h"
 #include "platform/uitext.h"

@@ -1,0 +1,47 @@
+// Mosvane, the grid tool on its own: one window on the grid file, folder or "/last" named by the
+// command line (several arguments are joined with blanks, so a path split at its blanks still works).
+
+#include "gridtool/mosvaneform.h"
+#include "korvel_version.h"
+#include "platform/fonts.h"
+#include "platform/interaction.h"
+#include "platform/ui/qtinteraction.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Mosvane %s\n", KORVEL_VERSION);
+            return 0;
+        }
+    }
+    int result = 0;
+    try {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Mosvane"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Mosvane"));
+        QApplication::setOrganizationName(QStringLiteral("TRV"));
+        // Numbers in files always use '.', whatever the user's locale.
+        std::setlocale(LC_NUMERIC, "C");
+        RegisterProgramFonts();
+        QtInteraction interaction;
+        SetUserInteraction(&interaction);
+        {
+            TMosvaneForm tool(nullptr);
+            interaction.SetParent(&tool);
+            tool.show();
+            result = QApplication::exec();
+            interaction.SetParent(nullptr);
+        }
+        SetUserInteraction(nullptr);
+    } catch (...) {
+        // Nothing escapes the program; it ends quietly.
+    }
+    return result;
+}

@@ -1,0 +1,217 @@
+#pragma once
+// The grid tool window: the grid files of a folder in a list, the selected ones drawn side by side in
+// panels that zoom and pan together, a histogram on which the colour stretch is picked, a colour bar,
+// and a sun compass that makes shaded companion grids. The window keeps absolute paths and never
+// changes the process's current folder.
+
+#include "grids/griddatadb.h"
+#include "gridtool/mosvanelogic.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class TMosvaneForm;
+}
+
+class ColourBarChart;
+class GridPanel;
+class HistogramChart;
+class MosvaneOptionsPage;
+class ObjectMover;
+class QLabel;
+class QListWidgetItem;
+class QProgressBar;
+class SunCompass;
+class TMinMaxForm;
+class VersionCheck;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTabWidget;
+
+class TMosvaneForm : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int StatusPanels = 13;
+
+    // Reads the program's command line (the tool on its own).
+    explicit TMosvaneForm(QWidget *owner);
+    // Skips the command line when told to (a window opened by another window).
+    TMosvaneForm(QWidget *owner, bool skipCommandLine);
+    // With the command line given (tests, and the tool on its own).
+    TMosvaneForm(QWidget *owner, const std::vector<std::string> &arguments);
+    ~TMosvaneForm() override;
+
+    void OpenGridFile(const std::string &fileName);
+    void ClearGrids();
+    void ShowWorldPosition(double east, double north);
+    // A version check in place of the network one (tests).
+    void SetVersionCheck(std::unique_ptr<VersionCheck> check);
+
+    // ---- Window, settings and file list ----
+    void FormShow();
+    void FormResize();
+    void Timer1Timer();
+    void Exit1Click();
+    void Open1Click();
+    void MenuViewDirectoryClick();
+    void MenuAboutClick();
+    void MenuPriorClick();
+    void MenuNextClick();
+    void FileListBox1Click();
+    void FileListBox1DblClick();
+    void FileListBox1Change();
+    void FileListBox1MouseDown(Qt::MouseButton button);
+    void FileListBox1MouseMove(int row);
+    void Button1Click();
+    void GroupBox1DblClick();
+    void IncludeERS1Click();
+    void SelvanDBFFile1Click();
+    void ButtonSaveOptionsClick(int tag);
+    void BuildRecentFilesMenu();
+    void RecentFileClick(const std::string &path);
+    // Points the file list at a folder (absolute), with the mask in use.
+    void SetFolder(const std::string &folder);
+    void ApplyMask(const std::string &masks);
+    void DropFiles(const std::vector<std::string> &paths);
+
+    // ---- Panels, drawing and navigation ----
+    void RedrawGrids(bool reload);
+    void RecolourGrids();
+    void ZoomBy(float factor, bool setPosition, int left, int top);
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void ZoomExtents1Click();
+    void FitWidth1Click() {}
+    void FitHeight1Click() {}
+    void CheckBoxHistogramClick();
+    void ComboBoxLUTChange();
+    void CheckBoxOneColumnClick(int tag);
+    void FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers);
+    void ImageMouseDown(GridPanel *panel, Qt::MouseButton button, int x, int y);
+    void ImageMouseMove(GridPanel *panel, int x, int y);
+    void ImageMouseUp(GridPanel *panel, Qt::MouseButton button, int x, int y);
+    // The panel drawn for a list item, or none.
+    GridPanel *PanelOfItem(int i) const;
+    // Panels shown now, in list order.
+    std::vector<GridPanel *> DisplayedPanels() const;
+
+    // ---- Histogram, limits, colour bar and sun angle ----
+    void ViewHistogram1Click();
+    void ViewColourBar1Click();
+    void Chart1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void Chart1MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
+    void Chart1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void Chart1ClickTitle();
+    void Chart1AfterDraw(double min, double max);
+    void CheckBoxUseSetLimitsClick();
+    void ButtonLoadHistogramFileClick();
+    void SaveHistogram1Click();
+    void SaveHistogramImage1Click();
+    void ButtonCWD_toClipboardClick();
+    void WriteColourTableTest();
+    void SunAngleMenu1Click();
+    void SetSunAngleFromPoint(int x, int y);
+
+    // ---- State ----
+    std::string GridFileName;
+    AFile OpenedFile;
+    // The folder the file list shows (absolute, no trailing '/'), and its mask.
+    std::string Folder;
+    std::string Mask = "*.grd;*.ers";
+    bool RebuildImages = true;
+    bool ForceHistogram = false;
+    bool Closing = false;
+    QAction *MostRecentItem = nullptr;
+    float LastHistogramMin = 0;
+    float LastHistogramMax = 0;
+    // Grids refused at the last drawing: "name: reason".
+    std::vector<std::string> RefusedGrids;
+    // The positions marked from the main window, one line each (for the details view).
+    std::vector<std::string> WorldPositions;
+    QTimer Timer1;
+    // Shows the "Set Ranges" dialog; true on OK. Tests answer in its place.
+    std::function<bool(TMinMaxForm &)> RunRangeDialog;
+
+    // ---- Controls ----
+    QWidget *Panel1() const;
+    QListWidget *FileListBox1() const;
+    QComboBox *ComboBoxFilter() const;
+    QComboBox *ComboBoxLUT() const;
+    QLineEdit *EditHistogramName() const;
+    QCheckBox *CheckBox(const char *name) const;
+    QAction *Action(const char *name) const;
+    QMenu *FileMenu() const;
+    QTabWidget *PageControl1() const;
+    MosvaneOptionsPage *Options() const { return options_; }
+    HistogramChart *Chart1() const { return chart1_; }
+    ColourBarChart *Chart2() const { return chart2_; }
+    SunCompass *Compass() const { return compass_; }
+    QLabel *StatusPanel(int k) const { return status_.at(static_cast<size_t>(k)); }
+    std::string StatusText(int k) const;
+    void SetStatus(int k, const std::string &text);
+    QProgressBar *ProgressBar() const { return progressBar_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void InitForm(bool skipCommandLine, const std::vector<std::string> &arguments);
+    void Connect();
+    void BuildStatusBar();
+    void FillColourTables();
+    void StartWithArgument(const std::string &argument);
+    void SelectAllItems();
+    void SelectOnly(int row);
+    std::vector<int> SelectedRows() const;
+    // The list item's full path.
+    std::string ItemPath(int row) const;
+    void SetCaption(const std::string &text);
+    bool CreateGridImage(GridPanel *panel);
+    void HandDisplayOptions(GridDataDB &grid);
+    void PlotCharts(GridDataDB &grid);
+    GridDataDB *FirstSelectedGrid() const;
+    void ShowRefusals();
+    void PlaceCharts();
+
+    std::unique_ptr<Ui::TMosvaneForm> ui_;
+    MosvaneOptionsPage *options_ = nullptr;
+    HistogramChart *chart1_ = nullptr;
+    ColourBarChart *chart2_ = nullptr;
+    SunCompass *compass_ = nullptr;
+    std::array<QLabel *, StatusPanels> status_{};
+    QProgressBar *progressBar_ = nullptr;
+    std::unique_ptr<Progress> progress_;
+    std::unique_ptr<VersionCheck> versionCheck_;
+    std::unique_ptr<ObjectMover> positionMover_, colourBarMover_;
+    // One panel per list item that has been drawn, by full path; deselected ones are only hidden.
+    std::vector<std::pair<std::string, GridPanel *>> panels_;
+    std::vector<QAction *> recentItems_;
+    // The colour tables offered: the full path of each ".lut" file, by list index.
+    std::vector<std::string> colourTables_;
+    bool listTag_ = false;
+    bool histogramShownOnce_ = false;
+    bool filterHints_ = true;
+    // Mouse state of the panels and the histogram.
+    bool zooming_ = false, panning_ = false;
+    int startX_ = 0, startY_ = 0;
+    double pressValue_ = 0;
+    bool scrolled_ = false, chartPanning_ = false;
+    int chartPanX_ = 0;
+};

@@ -1,0 +1,63 @@
+#include "gridtool/mosvaneoptionspage.h"
+
+#include "core/myutils_registry.h"
+#include "core/ui/formstate.h"
+#include "platform/uitext.h"
+#include "ui_mosvaneoptionspage.h"
+
+MosvaneOptionsPage::MosvaneOptionsPage(QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::MosvaneOptionsPage>())
+{
+    ui_->setupUi(this);
+    const std::pair<QPushButton *, int> buttons[] = {
+        {ui_->ButtonSaveOptions, -1}, {ui_->Button3, 0}, {ui_->Button2, 1}};
+    for (const auto &[button, tag] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, tag = tag] {
+            SaveOptions();
+            Q_EMIT SaveClicked(tag);
+        });
+}
+
+MosvaneOptionsPage::~MosvaneOptionsPage() = default;
+
+void MosvaneOptionsPage::LoadOptions()
+{
+    for (QCheckBox *box : {CheckBox1Column(), CheckBoxStartUpShowAllGrids(), CheckBoxSaveReloadPosition(),
+                           CheckBoxAutoLoadIP()}) {
+        const QString stored = ToUi(RegReadString(HintOf(box), "Mosvane"));
+        box->setChecked(QString::compare(stored, QStringLiteral("true"), Qt::CaseInsensitive) == 0);
+    }
+    const std::string margin = RegReadString(HintOf(EditTrimMargin()), "Mosvane");
+    if (!margin.empty())
+        EditTrimMargin()->setText(ToUi(margin));
+}
+
+void MosvaneOptionsPage::SaveOptions()
+{
+    SaveControlsToRegistry(this, "Mosvane");
+}
+
+QCheckBox *MosvaneOptionsPage::CheckBox1Column() const
+{
+    return ui_->CheckBox1Column;
+}
+
+QCheckBox *MosvaneOptionsPage::CheckBoxStartUpShowAllGrids() const
+{
+    return ui_->CheckBoxStartUpShowAllGrids;
+}
+
+QCheckBox *MosvaneOptionsPage::CheckBoxSaveReloadPosition() const
+{
+    return ui_->CheckBoxSaveReloadPosition;
+}
+
+QCheckBox *MosvaneOptionsPage::CheckBoxAutoLoadIP() const
+{
+    return ui_->CheckBoxAutoLoadIP;
+}
+
+QLineEdit *MosvaneOptionsPage::EditTrimMargin() const
+{
+    return ui_->EditTrimMargin;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Starts mosvane on a folder of four real grids under a virtual X server, opens the histogram and the
+# colour bar from the View menu by keyboard, takes a screenshot (a PNG a person can open) and checks
+# that the window is there with the grids' folder in its caption and the grids drawn. Exits 77
+# (CTest's "skipped") when a tool it needs or the grids are missing.
+# The window's menu is reached with the mouse at fixed places, so the checks need no window manager.
+# Usage: xvfb_mosvane.sh <mosvane executable> <real-data folder> <screenshot file>
+set -euo pipefail
+mosvane=$1
+realdata=$2
+shot=$3
+
+grids=(TMI.GRD om_float.grd om_short.grd om_compress.grd)
+for g in "${grids[@]}"; do
+  if [ ! -f "$realdata/geosoft_grd/$g" ]; then
+    echo "SKIP: no grid at $realdata/geosoft_grd/$g"
+    exit 77
+  fi
+done
+source "$(dirname "$0")/../support/xvfb_common.sh"
+need_tools xvfb-run xwininfo xdotool
+pick_grabber
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/grids" "$work/config/TRV" "$work/runtime"
+chmod 700 "$work/runtime"
+for g in "${grids[@]}"; do cp "$realdata/geosoft_grd/$g" "$work/grids/"; done
+# Started on one grid with "Startup Show All Grids": every grid of its folder is drawn.
+printf '[General]\nStartUp.ShowAllGrids=True\n' >"$work/config/TRV/Mosvane.ini"
+
+export MOSVANE="$mosvane" SHOT="$shot" WORK="$work" GRABBER="$grabber"
+session='
+  set -euo pipefail
+  source "$XVFB_COMMON"
+  # Several grids drawn: the caption names their folder.
+  start_and_wait_for_window "\"Mosvane [0-9.]* - $WORK/grids" "$MOSVANE" "$WORK/grids/TMI.GRD"
+  sleep 1
+  # View > View Histogram, then View > View Colour Bar, with the mouse as a user would (the window
+  # sits at the top left of a display without a window manager), then the mouse over a grid.
+  xdotool mousemove 107 8 click 1; sleep 0.7; xdotool mousemove 150 30 click 1; sleep 1.5
+  xdotool mousemove 107 8 click 1; sleep 0.7; xdotool mousemove 150 52 click 1; sleep 1.5
+  xdotool mousemove 700 600; sleep 1
+  grab_screen
+  xwininfo -root -tree | grep "Mosvane" | head -1 > "$WORK/main.txt" || true
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+'
+run_in_display 1600x1000 "$session"
+cat "$work/main.txt"
+check_colours "$shot" 64 "the grids are not drawn"
+echo "PASS"
