@@ -91,7 +91,6 @@ public:
 
     // ---- Links to other programs and tools (aeminterp_links.cpp) ----
     void CreateLinkControls();
-    void MenuGeosoftGridClick();
     // A new memory monitor per use.
     void Memory1Click();
     void MenuAboutClick();
@@ -106,7 +105,6 @@ public:
     void ButtonSaveCSVPositionClick();
     void ButtonRestoreCSVPositionClick();
     void LabelVerUpdateClick();
-    QAction *MenuGeosoftGrid = nullptr;
     QAction *Memory1 = nullptr;
     QAction *MenuAbout = nullptr;
     QAction *MenuDatabaseSampleInterval = nullptr;

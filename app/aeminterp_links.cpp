@@ -53,11 +53,6 @@ protected:
 
 void TMainForm::CreateLinkControls()
 {
-    MenuGeosoftGrid = ViewMenu->addAction(QStringLiteral("Geosoft Grid"));
-    MenuGeosoftGrid->setObjectName(QStringLiteral("MenuGeosoftGrid"));
-    MenuGeosoftGrid->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    connect(MenuGeosoftGrid, &QAction::triggered, this, &TMainForm::MenuGeosoftGridClick);
-
     MenuDatabaseSampleInterval = SectionMenu->addAction(QStringLiteral("Database Sample Interval (1)"));
     MenuDatabaseSampleInterval->setObjectName(QStringLiteral("MenuDatabaseSampleInterval"));
     MenuDatabaseSampleInterval->setToolTip(QStringLiteral("Database Sample Interval"));
@@ -126,27 +121,6 @@ void TMainForm::CreateLinkControls()
             &TMainForm::ButtonSaveCSVPositionClick);
     connect(TabSheetPrintSetup3->ButtonRestoreCSVPosition, &QPushButton::clicked, this,
             &TMainForm::ButtonRestoreCSVPositionClick);
-}
-
-void TMainForm::MenuGeosoftGridClick()
-{
-    FileDialogOptions options;
-    options.caption = "View Geosoft Grid";
-    options.filter = "Geosoft Grid (*.grd)";
-    options.defaultExtension = "grd";
-    options.folder = CurrentFolder;
-    const auto file = UserInteraction().OpenFile(options);
-    if (!file)
-        return;
-    if (ProgramShell().GridToolProgram().empty()) {
-        ShowMessage("The grid tool \"mosvane\" is not installed beside this program, so " + *file +
-                        " cannot be shown.",
-                    "Geosoft Grid", MessageKind::Warning);
-        return;
-    }
-    if (!ProgramShell().OpenInGridTool(*file))
-        ShowMessage("The grid tool could not be started for " + *file + ".", "Geosoft Grid",
-                    MessageKind::Error);
 }
 
 void TMainForm::Memory1Click()

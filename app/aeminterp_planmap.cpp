@@ -3,7 +3,6 @@
 
 #include "app/aeminterp.h"
 #include "app/aemplanmap.h"
-#include "app/hourglass.h"
 #include "app/linetoolbar.h"
 #include "app/planmapgroup.h"
 #include "app/planpicture.h"
@@ -11,6 +10,7 @@
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
 #include "core/myutils_files.h"
+#include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 #include "model/canvas.h"

@@ -16,8 +16,8 @@ public:
     virtual void Start(std::function<void(bool newer)> done) = 0;
 };
 
-// The published version text read from the address in the setting "VersionCheck.Address" (key
-// "Korvel"); an empty setting means no check at all. The request ends after 5 seconds.
+// The main window's version check (the setting "Version.CheckAddress" in the "Korvel" key; empty means
+// no check at all).
 std::unique_ptr<VersionCheck> MakeNetworkVersionCheck(QObject *context);
 
 // True when the published version ("1.2.3.4", whatever follows the numbers ignored) is later than the

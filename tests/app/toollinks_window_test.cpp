@@ -22,34 +22,6 @@ std::string FileBytes(const std::string &path)
 
 } // namespace
 
-TEST_F(DemoWindowTest, GridToolOpensThroughTheShellOrSaysItIsMissing)
-{
-    ScriptedInteraction script;
-    RecordingShell shell;
-    TMainForm &w = Start();
-    const std::string grid = project + "/demo.grd";
-    std::ofstream(grid) << "x";
-    shell.programFile = root + "/bin/korvel";
-    std::filesystem::create_directories(root + "/bin");
-
-    script.ExpectDialog("open", grid);
-    w.MenuGeosoftGrid->trigger();
-    EXPECT_TRUE(shell.started.empty());
-    EXPECT_TRUE(script.Saw("mosvane"));
-
-    std::ofstream(root + "/bin/mosvane") << "#!/bin/sh\n";
-    script.ExpectDialog("open", grid);
-    w.MenuGeosoftGrid->trigger();
-    ASSERT_EQ(shell.started.size(), 1u);
-    EXPECT_EQ(shell.started[0].program, root + "/bin/mosvane");
-    EXPECT_EQ(shell.started[0].arguments, std::vector<std::string>{grid});
-
-    script.ExpectDialog("open", std::nullopt); // cancelled: nothing more starts
-    w.MenuGeosoftGrid->trigger();
-    EXPECT_EQ(shell.started.size(), 1u);
-    EXPECT_TRUE(script.AllUsed());
-}
-
 TEST_F(DemoWindowTest, MemoryReadoutIntervalsAndText)
 {
     TMainForm &w = Start();

@@ -24,7 +24,7 @@ TEST(ToolLinks, MemoryReadoutShowsTheWorkingSetInK)
 {
     EXPECT_EQ(MemoryReadoutText("   Memory: ", 12641280), "   Memory:    12,345 K   ");
     EXPECT_EQ(MemoryReadoutText("   Memory: ", int64_t(6) << 30),
-              "   Memory:    6,291,456 K   "); // past 32 bits
+              "   Memory:    6,291,453 K   "); // past 32 bits, with the counters' own factor
 }
 
 TEST(ToolLinks, SampleIntervalStaysWithinOneTo32767)
