@@ -261,22 +261,6 @@ bool Shell::OpenInTableViewer(const std::string &path)
     return OpenDocument(path);
 }
 
-std::string Shell::GridToolProgram() const
-{
-    const std::string tool = FolderOf(ProgramFile()) + "/mosvane";
-    std::error_code ec;
-    return std::filesystem::is_regular_file(tool, ec) ? tool : std::string();
-}
-
-bool Shell::OpenInGridTool(const std::string &path)
-{
-    const std::string tool = GridToolProgram();
-    if (path.empty() || !Exists(path) || tool.empty())
-        return false;
-    std::error_code ec;
-    return StartDetached({tool, {std::filesystem::absolute(path, ec).string()}, {}});
-}
-
 bool Shell::RestartProgram(const std::vector<std::string> &arguments)
 {
     return StartDetached({ProgramFile(), arguments, {}});

@@ -51,10 +51,6 @@ public:
     // A table file in the table viewer "tabrix" installed beside this program; by the desktop while
     // there is none.
     bool OpenInTableViewer(const std::string &path);
-    // A grid file in the grid tool "mosvane" installed beside this program; false when there is none.
-    bool OpenInGridTool(const std::string &path);
-    // The grid tool's executable beside this program, or empty.
-    std::string GridToolProgram() const;
 };
 
 // What those operations start, given the chosen programs.
