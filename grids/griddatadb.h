@@ -269,6 +269,9 @@ private:
     // rowCells(r), asked for in the file's order.
     bool WriteGeosoft(const std::string &name, float zmin, float zmax,
                       const std::function<const float *(int r)> &rowCells);
+    // One of a split's outputs written and counted; false with the report when it could not be.
+    bool WriteSplitOutput(const std::string &name, const std::function<const float *(int r)> &rowCells,
+                          int &written, size_t total);
     bool Report(const std::string &text);
     bool NothingDone(const std::string &why, bool error);
     void StepProgress(int row);

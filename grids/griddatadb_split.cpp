@@ -113,16 +113,8 @@ bool GridDataDB::SplitByPolygonAttribute(const std::string &tableName, int attri
                 std::copy(cells + run->first, cells + run->end, row.begin() + run->first);
             return row.data();
         };
-        if (!WriteGeosoft(name, CalcMinVal, CalcMaxVal, rowCells)) {
-            if (ProgressBar)
-                ProgressBar->Finish();
-            OperationReport = name + ": the grid could not be written; " + std::to_string(written) + " of " +
-                              std::to_string(outputs.size()) + " grids were written before it.";
+        if (!WriteSplitOutput(name, rowCells, written, outputs.size()))
             return false;
-        }
-        ++written;
-        if (ProgressBar)
-            ProgressBar->Set(written);
     }
     if (ProgressBar)
         ProgressBar->Finish();
@@ -223,16 +215,8 @@ bool GridDataDB::SeparateByValues(const std::string &valueGridName)
             }
             return row.data();
         };
-        if (!WriteGeosoft(name, CalcMinVal, CalcMaxVal, rowCells)) {
-            if (ProgressBar)
-                ProgressBar->Finish();
-            OperationReport = name + ": the grid could not be written; " + std::to_string(written) + " of " +
-                              std::to_string(outputs.size()) + " grids were written before it.";
+        if (!WriteSplitOutput(name, rowCells, written, outputs.size()))
             return false;
-        }
-        ++written;
-        if (ProgressBar)
-            ProgressBar->Set(written);
     }
     if (ProgressBar)
         ProgressBar->Finish();
@@ -241,4 +225,21 @@ bool GridDataDB::SeparateByValues(const std::string &valueGridName)
         (written == 1 ? " grid" : " grids") + " written in " + FolderOf(names.front()) +
         (leftOut > 0 ? "; " + std::to_string(leftOut) + " cells without a whole-number value left out."
                      : "."));
+}
+
+bool GridDataDB::WriteSplitOutput(const std::string &name,
+                                  const std::function<const float *(int r)> &rowCells, int &written,
+                                  size_t total)
+{
+    if (!WriteGeosoft(name, CalcMinVal, CalcMaxVal, rowCells)) {
+        if (ProgressBar)
+            ProgressBar->Finish();
+        OperationReport = name + ": the grid could not be written; " + std::to_string(written) + " of " +
+                          std::to_string(total) + " grids were written before it.";
+        return false;
+    }
+    ++written;
+    if (ProgressBar)
+        ProgressBar->Set(written);
+    return true;
 }
