@@ -254,7 +254,8 @@ TEST(FileGridStats, ColumnsCountAsTheirCellsAddedOneByOne)
                         << what << ", statistic " << int(k);
                 const auto a = got.Values(), b = expected.Values();
                 ASSERT_EQ(a.size(), b.size()) << what;
-                EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << what;
+                EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0)
+                    << what;
             }
         }
     }
