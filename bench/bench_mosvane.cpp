@@ -1,11 +1,15 @@
 // The grid tool with nine large grids, one whole process per measurement:
 //   bench_mosvane make <folder> [size]   writes nine size x size float grids (default 4000), seeded
 //   bench_mosvane open <folder>          from selecting the nine grids to all panels painted; prints
-//                                        ms, the process's peak memory and the cells' bytes
+//                                        ms, the CPU time of it (user and system), the process's peak
+//                                        memory and the cells' bytes, and for reference the time this
+//                                        machine takes to make as much fresh memory as the cells hold
+//                                        (the system clears every new page on its first write)
 //   bench_mosvane zoom <folder> [steps]  after opening: zoom in/out and pan steps over all nine panels,
 //                                        each step repainted; prints ms per frame
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
+#include "core/largepages.h"
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvaneform.h"
 #include "platform/interaction.h"
@@ -22,6 +26,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +48,28 @@ long StatusKb(const char *key)
         if (line.rfind(wanted, 0) == 0)
             return std::atol(line.c_str() + wanted.size());
     return 0;
+}
+
+// User and system CPU time of the process so far, in ms.
+std::pair<double, double> CpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
+// The time to make bytes of fresh memory, as the cells are made, by writing to each of its pages.
+double FreshMemoryMs(size_t bytes)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto *block = static_cast<char *>(AllocateLarge(bytes));
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t at = 0; at < bytes; at += page)
+        block[at] = 1;
+    const double ms = Ms(start);
+    FreeLarge(block, bytes);
+    return ms;
 }
 
 bool WriteGrid(const std::string &path, int size, unsigned seed)
@@ -108,11 +137,13 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const long baseKb = StatusKb("VmRSS");
 
+    const auto cpuBefore = CpuMs();
     const auto start = std::chrono::steady_clock::now();
     form.SetFolder(folder);
     form.FileListBox1()->selectAll();
     PaintAll(form);
     const double openMs = Ms(start);
+    const auto cpuAfter = CpuMs();
     int64_t cells = 0;
     for (GridPanel *panel : form.DisplayedPanels())
         cells += panel->Grid()->CellCount();
@@ -120,10 +151,11 @@ int main(int argc, char **argv)
     const double peakMb = StatusKb("VmHWM") / 1024.0;
     const double baseMb = baseKb / 1024.0;
     if (mode == "open") {
-        std::printf("grids %zu cells %lld open_ms %.1f peak_mb %.1f base_mb %.1f cells_mb %.1f "
-                    "peak_over_base_per_cells %.3f\n",
-                    form.DisplayedPanels().size(), static_cast<long long>(cells), openMs, peakMb, baseMb,
-                    cellMb, (peakMb - baseMb) / cellMb);
+        std::printf("grids %zu cells %lld open_ms %.1f user_ms %.0f sys_ms %.0f peak_mb %.1f base_mb %.1f "
+                    "cells_mb %.1f peak_over_base_per_cells %.3f fresh_memory_ms %.1f\n",
+                    form.DisplayedPanels().size(), static_cast<long long>(cells), openMs,
+                    cpuAfter.first - cpuBefore.first, cpuAfter.second - cpuBefore.second, peakMb, baseMb,
+                    cellMb, (peakMb - baseMb) / cellMb, FreshMemoryMs(static_cast<size_t>(cells) * 4));
         return form.DisplayedPanels().size() == 9 ? 0 : 1;
     }
     const int steps = argc > 3 ? std::atoi(argv[3]) : 60;
