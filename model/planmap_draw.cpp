@@ -114,6 +114,24 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
         }
         return !hide;
     };
+    // Calls symbol(x, y, colour) for each node of a line that is drawn, in order.
+    const auto eachSymbol = [&](const std::vector<PlanNode> &nodes, auto &&symbol) {
+        int lastX = INT32_MIN, lastY = INT32_MIN;
+        TColor lastColour = 0;
+        for (const PlanNode &node : nodes) {
+            TColor colour = 0;
+            if (!colourOf(node, colour))
+                continue;
+            const int px = frame.Column(node.East), py = frame.Row(node.North);
+            // Stations closer than a pixel draw the same symbol again: once is enough.
+            if (px == lastX && py == lastY && colour == lastColour)
+                continue;
+            lastX = px;
+            lastY = py;
+            lastColour = colour;
+            symbol(px, py, colour);
+        }
+    };
     const SymbolKey key{frame.MinEast, frame.MinNorth, frame.Scale,    frame.Height,   width, height, sx, sy,
                         style.Value,   style.Mode,     style.TrackMin, style.TrackMax, min,   max};
     std::list<std::vector<SymbolBox>> unkept; // lines without a cache of their own (none expected)
@@ -129,21 +147,9 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
         std::vector<SymbolBox> &boxes =
             cached != lines_.end() ? cached->second.Symbols : unkept.emplace_back();
         boxes.clear();
-        int lastX = INT32_MIN, lastY = INT32_MIN;
-        TColor lastColour = 0;
-        for (const PlanNode &node : nodes) {
-            TColor colour = 0;
-            if (!colourOf(node, colour))
-                continue;
-            const int px = frame.Column(node.East), py = frame.Row(node.North);
-            // Stations closer than a pixel draw the same symbol again: once is enough.
-            if (px == lastX && py == lastY && colour == lastColour)
-                continue;
-            lastX = px;
-            lastY = py;
-            lastColour = colour;
+        eachSymbol(nodes, [&](int px, int py, TColor colour) {
             if (px <= -sx || py <= -sy || px >= width + sx || py >= height + sy)
-                continue;
+                return;
             const SymbolBox box{px - sx, py - sy, px + sx, py + sy, SolidPixel(colour)};
             // A symbol touching the one before it on the same row in the same colour paints the
             // same pixels as one wider box: nothing is drawn between the two.
@@ -153,11 +159,11 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
                     box.x2 >= last.x1) {
                     last.x1 = std::min(last.x1, box.x1);
                     last.x2 = std::max(last.x2, box.x2);
-                    continue;
+                    return;
                 }
             }
             boxes.push_back(box);
-        }
+        });
         if (cached != lines_.end()) {
             cached->second.SymbolsFor = lineKey;
             cached->second.SymbolsKept = true;
@@ -185,18 +191,7 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
             for (const SymbolBox &b : boxes)
                 PlanFillBox(bits, stride, width, height, b.x1, b.y1, b.x2, b.y2, b.pixel);
         } else {
-            int lastX = INT32_MIN, lastY = INT32_MIN;
-            TColor lastColour = 0;
-            for (const PlanNode &node : nodes) {
-                TColor colour = 0;
-                if (!colourOf(node, colour))
-                    continue;
-                const int px = frame.Column(node.East), py = frame.Row(node.North);
-                if (px == lastX && py == lastY && colour == lastColour)
-                    continue;
-                lastX = px;
-                lastY = py;
-                lastColour = colour;
+            eachSymbol(nodes, [&](int px, int py, TColor colour) {
                 if (!rotated) {
                     canvas->FillSolid(px - sx, py - sy, px + sx, py + sy, colour);
                 } else {
@@ -204,7 +199,7 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
                     canvas->MoveTo(px - dx, py - dy);
                     canvas->LineTo(px + dx, py + dy);
                 }
-            }
+            });
         }
         if (afterLine)
             afterLine();
