@@ -3,7 +3,6 @@
 
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
-#include "core/workers.h"
 #include "grids/colourlut.h"
 #include "model/canvas.h"
 #include "model/xypoints.h"
@@ -171,11 +170,8 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
         return boxes;
     };
 
-    // Without a refresh after each line the boxes are gathered first and filled by horizontal bands
-    // on the worker threads: each band takes every box in drawing order, so the picture is the one a
-    // single thread would paint.
-    const bool banded = direct && !afterLine;
-    std::vector<const std::vector<SymbolBox> *> drawn;
+    // The kept symbols are few enough to paint on this thread: worker threads cost more in waking up
+    // on a busy machine than they save.
     int step = 0;
     for (const auto &[index, nodes] : Points) {
         if (progress)
@@ -183,12 +179,7 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
         if (line != -1 && index != line)
             continue;
         if (direct) {
-            const std::vector<SymbolBox> &boxes = symbolsOf(index, nodes);
-            if (banded) {
-                drawn.push_back(&boxes);
-                continue;
-            }
-            for (const SymbolBox &b : boxes)
+            for (const SymbolBox &b : symbolsOf(index, nodes))
                 PlanFillBox(bits, stride, width, height, b.x1, b.y1, b.x2, b.y2, b.pixel);
         } else {
             eachSymbol(nodes, [&](int px, int py, TColor colour) {
@@ -204,17 +195,6 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
         if (afterLine)
             afterLine();
     }
-    if (drawn.empty())
-        return;
-    const size_t threads = std::min<size_t>(WorkerThreads(), std::max(1, height / 16));
-    RunOnThreads(threads, [&](size_t worker) {
-        const int top = static_cast<int>(height * worker / threads);
-        const int bottom = static_cast<int>(height * (worker + 1) / threads);
-        for (const std::vector<SymbolBox> *boxes : drawn)
-            for (const SymbolBox &b : *boxes)
-                if (b.y2 > top && b.y1 < bottom)
-                    PlanFillBox(bits, stride, width, bottom, b.x1, std::max(b.y1, top), b.x2, b.y2, b.pixel);
-    });
 }
 
 void PlanMap::DrawColourBar(QImage &bar, const PlanStyle &style, TColor face) const
