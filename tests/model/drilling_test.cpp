@@ -494,6 +494,12 @@ TEST(DrillHolePlan, CollarsAreDotsAtTheirPlace)
     EXPECT_EQ(canvas.Pixel(105, 50), 0xFFFFFFu);
     DrillHoles::DrawCollars(holes, nullptr, 0, 2000, 0, 4000, 200, 100);
     DrillHoles::DrawCollars(holes, &canvas, 0, 0, 0, 4000, 200, 100); // an empty extent draws nothing
+    // A collar far off the plan draws nothing, however far.
+    holes.Holes[0]->Collar.East = 3e38f;
+    image.fill(Qt::white);
+    DrillHoles::DrawCollars(holes, &canvas, 0, 2000, 0, 4000, 200, 100);
+    EXPECT_EQ(canvas.Pixel(0, 50), 0xFFFFFFu);
+    EXPECT_EQ(canvas.Pixel(199, 50), 0xFFFFFFu);
 }
 
 // The example project's line with its drill holes and their logs, kept as a picture for a person to
