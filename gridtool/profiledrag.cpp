@@ -1,7 +1,6 @@
 #include "gridtool/profiledrag.h"
 
 #include "core/inlines.h"
-#include "core/myutils_files.h"
 
 void ProfileDrag::Press(double east, double north, bool inside)
 {
@@ -33,6 +32,8 @@ std::string ProfileCsvName(const std::string &label, const std::string &gridPath
         if (u < 32 || u == 127 || ch == '\\' || ch == '"')
             ch = '_';
     }
-    const AFile grid(gridPath, "");
-    return grid.folder + safe + "_" + grid.fileName + "_profile.csv";
+    const size_t cut = gridPath.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? std::string() : gridPath.substr(0, cut + 1);
+    const std::string fileName = cut == std::string::npos ? gridPath : gridPath.substr(cut + 1);
+    return folder + safe + "_" + fileName + "_profile.csv";
 }

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -185,7 +186,8 @@ TEST_F(GridOverlayTest, TheSavedPolygonIsReadBackByOgrAndBecomesTheOverlay)
     EXPECT_NE(out.find("Line: String (20.0)"), std::string::npos) << out;
     EXPECT_NE(out.find("Length: Real"), std::string::npos) << out;
     EXPECT_NE(out.find("POLYGON (("), std::string::npos) << out;
-    EXPECT_NE(out.find("Transverse_Mercator"), std::string::npos) << out;
+    EXPECT_NE(out.find("METHOD[\"Transverse Mercator\""), std::string::npos) << out;
+    EXPECT_NE(out.find("Longitude of natural origin\",135"), std::string::npos) << out;
 }
 
 TEST_F(GridOverlayTest, ACancelledOrFailedSaveKeepsThePolygonAndTheOverlay)
@@ -333,7 +335,7 @@ TEST_F(GridOverlayTest, AProfileSamplesEveryGridAlongTheSameWorldLine)
     ASSERT_TRUE(form.ProfileShowing());
     GridPanel *first = form.DisplayedPanels().at(0);
     GridDataDB &grid = *first->Grid();
-    // Along a row of the ramp from west to east: one step of value per cell.
+    // Along a row of the ramp from west to east: one column further, one step of value, every 10 m.
     const int y = grid.RowToPixel(15);
     form.ImageMouseDown(first, Qt::LeftButton, grid.ColumnToPixel(2), y);
     form.ImageMouseUp(first, Qt::LeftButton, grid.ColumnToPixel(37), y);
@@ -344,11 +346,13 @@ TEST_F(GridOverlayTest, AProfileSamplesEveryGridAlongTheSameWorldLine)
         EXPECT_EQ(chart->height(), window.Panel1()->height() / 2);
     const ProfilePoints &a = grid.Profile->points;
     ASSERT_GE(a.size(), 30u);
+    const auto column = [](float value) { return std::fmod(value, 100.0f); };
     for (size_t i = 1; i < a.size(); ++i) {
         EXPECT_NEAR(a[i].distance - a[i - 1].distance, 10.0, 1e-3);
-        EXPECT_NEAR(a[i].value - a[i - 1].value, 1.0, 1e-3);
-        EXPECT_NEAR(a[i].value, a[0].value + a[i].distance / 10.0f, 1e-3);
+        EXPECT_NEAR(column(a[i].value) - column(a[i - 1].value), 1.0, 1e-3);
+        EXPECT_NEAR(a[i].north, a[0].north, 1e-3);
     }
+    EXPECT_NEAR(column(a.back().value) - column(a.front().value), a.back().distance / 10.0f, 1e-3);
     // The other grid is sampled where the line crosses it, at the same world places.
     const GridDataDB &other = *form.DisplayedPanels().at(1)->Grid();
     ASSERT_TRUE(other.Profile);

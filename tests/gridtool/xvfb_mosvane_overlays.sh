@@ -56,8 +56,7 @@ session='
   sleep 2
   grab_screen
   xwininfo -root -tree | grep -E "Mosvane|Multi Grid Profile" > "$WORK/windows.txt" || true
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_program
 '
 run_in_display 1600x1000 "$session"
 cat "$work/windows.txt"
