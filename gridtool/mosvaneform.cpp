@@ -8,6 +8,7 @@
 #include "core/ui/setranges.h"
 #include "gridtool/gridcharts.h"
 #include "gridtool/gridpanel.h"
+#include "gridtool/mosvane_multiprofileform.h"
 #include "gridtool/mosvaneoptionspage.h"
 #include "gridtool/versioncheck.h"
 #include "platform/interaction.h"
@@ -204,6 +205,7 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     BuildStatusBar();
     FillColourTables();
     Connect();
+    ConnectOverlays();
     Timer1.setInterval(1000);
     Timer1.setSingleShot(true);
     RunRangeDialog = [](TMinMaxForm &dialog) { return dialog.exec() == QDialog::Accepted; };
@@ -237,6 +239,7 @@ void TMosvaneForm::StartWithArgument(const std::string &argument)
     const auto showAll = [&](int filterItem) {
         if (filterItem == 1)
             CheckBox("CheckBoxOneColumn")->setChecked(true);
+        LoadRecent1Click();
         ComboBoxFilter()->setCurrentIndex(filterItem);
         ApplyMask(FromUi(ComboBoxFilter()->currentText()));
         SelectAllItems();
@@ -438,6 +441,10 @@ void TMosvaneForm::Exit1Click()
 
 void TMosvaneForm::closeEvent(QCloseEvent *event)
 {
+    if (!MayCloseWhileDigitising()) {
+        event->ignore();
+        return;
+    }
     ClearGrids();
     QMainWindow::closeEvent(event);
 }
@@ -749,10 +756,7 @@ void TMosvaneForm::DropFiles(const std::vector<std::string> &paths)
         return;
     switch (ActionForDroppedFile(paths.front())) {
     case DropAction::OpenGrid: OpenGridFile(paths.front()); break;
-    case DropAction::LoadOverlay:
-        // Overlays are not drawn on the grids yet.
-        SetStatus(12, "TAB: " + AFile(paths.front(), "").fileName);
-        break;
+    case DropAction::LoadOverlay: LoadOverlay(paths.front()); break;
     case DropAction::Ignore: break;
     }
 }

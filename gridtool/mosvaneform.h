@@ -6,6 +6,9 @@
 
 #include "grids/griddatadb.h"
 #include "gridtool/mosvanelogic.h"
+#include "gridtool/overlaycache.h"
+#include "gridtool/polygondigitiser.h"
+#include "gridtool/profiledrag.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -13,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@ class QListWidgetItem;
 class QProgressBar;
 class SunCompass;
 class TMinMaxForm;
+class TMultiProfileForm;
 class VersionCheck;
 class QAction;
 class QCheckBox;
@@ -123,6 +128,45 @@ public:
     void SunAngleMenu1Click();
     void SetSunAngleFromPoint(int x, int y);
 
+    // ---- Overlays, tenements and digitising ----
+    void LoadOverlay(const std::string &fileName);
+    std::shared_ptr<TabGrid> ReadOverlayTable();
+    void MenuTenementShowHideClick();
+    void SelectFileTenementClick();
+    void MenuOverlayLoadClick();
+    void LoadRecent1Click();
+    void LoadinTabrixMenuClick();
+    void MenuOverlayClearClick();
+    void MenuOverlayconifexistsClick();
+    void MenuOverlayoutifexistsClick();
+    void ButtonOverlayConToggleClick();
+    void ButtonOvelayIpdToggleClick();
+    void MenuStartDigitizeClick();
+    void MenuStopDigitizeClick();
+    // The saving step: true when the polygon was written, read back and made the overlay.
+    bool MenuSaveDigitizeClick();
+    void MenuClearDigitizeClick();
+    void MenuUndoLastPointClick();
+    // The tenement file drawn: that of the first ticked zone while tenements are shown, else empty.
+    std::string TenementFileInUse() const;
+    std::string TenementFile52, TenementFile53, TenementFile54, TenementFileAny;
+    std::string OverlayFileName;
+    std::shared_ptr<TabGrid> OverlayTable;
+    PolygonDigitiser Digitiser;
+    OverlayTableCache OverlayTables;
+    // Asks for the coordinate system of a table to be written; nothing when cancelled. Tests answer
+    // in its place.
+    std::function<std::optional<std::string>()> ChooseTableCoordSys;
+
+    // ---- Profiles ----
+    void MenuDrawProfileClick();
+    void MenuSaveProfilesClick();
+    void DrawProfiles();
+    // The window made at the first tick of "Draw Profile"; none before.
+    TMultiProfileForm *ProfileWindow() const { return profileWindow_.get(); }
+    bool ProfileShowing() const;
+    ProfileDrag ProfileLine;
+
     // ---- State ----
     std::string GridFileName;
     AFile OpenedFile;
@@ -189,6 +233,16 @@ private:
     GridDataDB *FirstSelectedGrid() const;
     void ShowRefusals();
     void PlaceCharts();
+    void ConnectOverlays();
+    void ReadTenementSettings();
+    // Draws the tenements, the overlay, the polygon, the companions and the profile line on the grid's
+    // picture as rendered.
+    void DrawGridOverlays(GridPanel &panel);
+    // The digitising and profile steps of the mouse; true when the event was theirs.
+    bool OverlayMouse(GridPanel *panel, Qt::MouseButton button, int x, int y, bool release);
+    // False when the user keeps the window open to go on digitising.
+    bool MayCloseWhileDigitising();
+    void UpdateDigitiseMenu(bool digitising, bool polygonTools);
 
     std::unique_ptr<Ui::TMosvaneForm> ui_;
     MosvaneOptionsPage *options_ = nullptr;
@@ -200,6 +254,7 @@ private:
     std::unique_ptr<Progress> progress_;
     std::unique_ptr<VersionCheck> versionCheck_;
     std::unique_ptr<ObjectMover> positionMover_, colourBarMover_;
+    std::unique_ptr<TMultiProfileForm> profileWindow_;
     // One panel per list item that has been drawn, by full path; deselected ones are only hidden.
     std::vector<std::pair<std::string, GridPanel *>> panels_;
     std::vector<QAction *> recentItems_;

@@ -154,8 +154,11 @@ void TMosvaneForm::RedrawGrids(bool reload)
         else if (placed == 1)
             SetCaption("Mosvane " + version + " - " + Folder);
         // A new grid is read and drawn once; a known one again only when the options changed.
-        if ((fresh || !panel->HasImage() || RebuildImages || reload) && !CreateGridImage(panel))
+        const bool rebuild = fresh || !panel->HasImage() || RebuildImages || reload;
+        if (rebuild && !CreateGridImage(panel))
             continue;
+        if (rebuild || Digitiser.Digitising() || ProfileShowing())
+            DrawGridOverlays(*panel);
         GridDataDB &grid = *panel->Grid();
         panel->setGeometry((placed % layout.columns) * cellWidth, (placed / layout.columns) * cellHeight,
                            cellWidth, cellHeight);
@@ -289,6 +292,8 @@ void TMosvaneForm::FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers)
 
 void TMosvaneForm::ImageMouseDown(GridPanel *panel, Qt::MouseButton button, int x, int y)
 {
+    if (OverlayMouse(panel, button, x, y, false))
+        return;
     if (button == Qt::LeftButton) {
         zooming_ = true;
         startX_ = x;
@@ -343,6 +348,8 @@ void TMosvaneForm::ImageMouseMove(GridPanel *panel, int x, int y)
 
 void TMosvaneForm::ImageMouseUp(GridPanel *panel, Qt::MouseButton button, int x, int y)
 {
+    if (OverlayMouse(panel, button, x, y, true))
+        return;
     if (button == Qt::RightButton) {
         panning_ = false;
         return;
