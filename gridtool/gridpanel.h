@@ -29,6 +29,9 @@ public:
     bool TenementOverlay = false;
     // The grid file the panel shows (a full path).
     std::string Path;
+    // A picture made from other grids (the ternary image): it names no file, holds no cells and is
+    // never read or drawn again.
+    bool Fixed = false;
 
     // Press, move and release, with x and y relative to the picture's top-left corner.
     enum class MouseStep { Press, Move, Release };

@@ -353,6 +353,7 @@ void TMosvaneForm::Connect()
         SetSunAngleFromPoint(x, y);
     };
     connect(&Timer1, &QTimer::timeout, this, &TMosvaneForm::Timer1Timer);
+    ConnectGridTools();
 }
 
 void TMosvaneForm::FillColourTables()
@@ -555,7 +556,6 @@ void TMosvaneForm::FileListBox1Click()
 void TMosvaneForm::FileListBox1Change()
 {
     const size_t n = SelectedRows().size();
-    // The grid tools that use these are not part of this window yet; the states follow the selection.
     for (const auto &[name, enabled] : {std::pair{"MenuDifference", n >= 2},
                                         std::pair{"MenuSaveGrid", n == 1}, std::pair{"MenuTernary", n >= 3}})
         if (QAction *action = Action(name))

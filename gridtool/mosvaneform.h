@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class TMosvaneForm;
 }
 
 class ColourBarChart;
+class GridDetailsPage;
 class GridPanel;
 class HistogramChart;
 class MosvaneOptionsPage;
@@ -123,8 +125,40 @@ public:
     void SunAngleMenu1Click();
     void SetSunAngleFromPoint(int x, int y);
 
+    // ---- Outputs, difference, ternary image and trimmed copies ----
+    void Save1Click();
+    void SaveMapInfoTAB1Click();
+    void SaveGridsasXYZ1Click();
+    void MenuSaveGridClick();
+    void MenuDifferenceClick();
+    void MenuTernaryClick();
+    void ShiftGridOrigin1Click();
+    void MenuTrimLeftRightCells1Click();
+
+    // ---- Clipping, polygon attribute grids and station files ----
+    void Clip1Click(int tag);
+    void GridByPolyattribute1Click();
+    void SplitGridbyPolyAtrhibuteindex1Click();
+    void SeparateGridByGridValues1Click();
+    void MakeStationFiles1Click();
+
+    // ---- Details view and raw records ----
+    void ViewDetails1Click();
+    void ToggleDetails();
+    void DetailsMemoDblClick();
+    void ViewCoords1Click();
+    void Memo1DblClick();
+    void Memo2DblClick();
+    void Memo3DblClick();
+    GridDetailsPage *Details() const { return details_; }
+
     // ---- State ----
     std::string GridFileName;
+    // The MapInfo table whose polygons the clipping and polygon tools use; empty when none.
+    std::string OverlayFileName;
+    // Asks for the coordinate system of georeferenced outputs; none when cancelled. Tests answer in
+    // its place.
+    std::function<std::optional<std::string>()> ChooseOutputCoordSys;
     AFile OpenedFile;
     // The folder the file list shows (absolute, no trailing '/'), and its mask.
     std::string Folder;
@@ -189,12 +223,22 @@ private:
     GridDataDB *FirstSelectedGrid() const;
     void ShowRefusals();
     void PlaceCharts();
+    void ConnectGridTools();
+    // The grids of the selected items, in list order (pictures that hold no grid left out).
+    std::vector<GridDataDB *> SelectedGrids() const;
+    // The overlay table checked before a polygon tool: empty when it is usable, else shown and false.
+    bool CheckOverlay(const std::string &missingMessage);
+    void SelectFiles(const std::vector<std::string> &names);
+    void DropPanel(GridDataDB *grid);
+    // The grid file whose records the record pages show; empty when none.
+    std::string DumpedFile() const;
 
     std::unique_ptr<Ui::TMosvaneForm> ui_;
     MosvaneOptionsPage *options_ = nullptr;
     HistogramChart *chart1_ = nullptr;
     ColourBarChart *chart2_ = nullptr;
     SunCompass *compass_ = nullptr;
+    GridDetailsPage *details_ = nullptr;
     std::array<QLabel *, StatusPanels> status_{};
     QProgressBar *progressBar_ = nullptr;
     std::unique_ptr<Progress> progress_;

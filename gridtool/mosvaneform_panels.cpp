@@ -7,6 +7,7 @@
 #include "core/myutils_files.h"
 #include "core/ui/hourglass.h"
 #include "gridtool/gridcharts.h"
+#include "gridtool/griddetailspage.h"
 #include "gridtool/gridpanel.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -40,7 +41,7 @@ std::vector<GridPanel *> TMosvaneForm::DisplayedPanels() const
 GridDataDB *TMosvaneForm::FirstSelectedGrid() const
 {
     for (int row : SelectedRows())
-        if (GridPanel *panel = PanelOfItem(row); panel && panel->HasImage())
+        if (GridPanel *panel = PanelOfItem(row); panel && panel->HasImage() && !panel->Fixed)
             return panel->Grid();
     return nullptr;
 }
@@ -154,12 +155,13 @@ void TMosvaneForm::RedrawGrids(bool reload)
         else if (placed == 1)
             SetCaption("Mosvane " + version + " - " + Folder);
         // A new grid is read and drawn once; a known one again only when the options changed.
-        if ((fresh || !panel->HasImage() || RebuildImages || reload) && !CreateGridImage(panel))
+        if (!panel->Fixed && (fresh || !panel->HasImage() || RebuildImages || reload) &&
+            !CreateGridImage(panel))
             continue;
         GridDataDB &grid = *panel->Grid();
         panel->setGeometry((placed % layout.columns) * cellWidth, (placed / layout.columns) * cellHeight,
                            cellWidth, cellHeight);
-        if (!chartsPlotted) {
+        if (!chartsPlotted && !panel->Fixed) {
             PlotCharts(grid);
             chartsPlotted = true;
         }
@@ -276,7 +278,9 @@ void TMosvaneForm::FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers)
     if (delta == 0)
         return;
     if (modifiers & Qt::ControlModifier) {
-        if (delta > 0)
+        if (Details() && Details()->isVisible())
+            Details()->StepFontSize(delta > 0 ? 1 : -1);
+        else if (delta > 0)
             ZoomIn1Click();
         else
             ZoomOut1Click();
@@ -371,5 +375,7 @@ void TMosvaneForm::ShowWorldPosition(double east, double north)
         SetStatus(1, "North: " + FloatToStr(north));
         WorldPositions.push_back(
             WorldPositionLine(east, north, column, row, px, py, grid.FileParts.fileName));
+        if (Details())
+            Details()->AddLine(0, WorldPositions.back());
     }
 }
