@@ -23,6 +23,18 @@ using gridtest::WriteMif;
 
 namespace {
 
+// A grid's name taken apart as the tool takes apart an existing grid's path.
+AFile Parts(const std::string &path)
+{
+    AFile file;
+    file.fullPath = path;
+    file.folder = path.substr(0, path.rfind('/') + 1);
+    file.fileName = path.substr(file.folder.size());
+    file.baseName = file.fileName.substr(0, file.fileName.rfind('.'));
+    file.extension = file.fileName.substr(file.baseName.size());
+    return file;
+}
+
 std::string ReadAll(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -33,7 +45,7 @@ std::string ReadAll(const std::string &path)
 
 TEST(GridToolOutputs, NamesStayBesideTheGridAndCarryTheColourOptions)
 {
-    const AFile mag("/data/area4_tvh/mag.grd", "");
+    const AFile mag = Parts("/data/area4_tvh/mag.grd");
     struct Case {
         bool grey, equalised, inverted;
         const char *name;
@@ -61,7 +73,7 @@ TEST(GridToolOutputs, NamesStayBesideTheGridAndCarryTheColourOptions)
                               // Any extension is taken off whole, not four characters.
                               ClipCase{"/data/area4_tvh/mag.ers", false, "/data/area4_tvh/mag_CLIP.grd"},
                               ClipCase{"/data/b7/mag.g", true, "/data/b7/mag7C.grd"}})
-        EXPECT_EQ(ClipGridName(AFile(c.grid, ""), c.autoNames), c.name) << c.grid;
+        EXPECT_EQ(ClipGridName(Parts(c.grid), c.autoNames), c.name) << c.grid;
 
     for (const auto &[text, margin] :
          std::vector<std::pair<std::string, int>>{{"20", 20}, {"0", 0}, {"-3", -3}, {"abc", 0}, {"", 0}})
