@@ -136,11 +136,7 @@ void TAEMGridSampleForm::ShowProfiles()
 void TAEMGridSampleForm::SyncPanelChecks()
 {
     filling_ = true;
-    for (int i = 0; i < 4; ++i)
-        ui_->CheckListBoxTEMPanels->item(i)->setCheckState(
-            Globals.GridProfiles[static_cast<size_t>(i)].Visible ? Qt::Checked : Qt::Unchecked);
-    ui_->CheckListBoxTEMPanels->setCurrentRow(0);
-    Globals.GridProfiles[0].ToControls(page_);
+    ShowPanelChecks(ui_->CheckListBoxTEMPanels, Globals.GridProfiles, page_);
     filling_ = false;
     LayoutPanels();
 }
@@ -206,9 +202,7 @@ void TAEMGridSampleForm::CheckListBoxTEMPanelsDblClick()
     if (filling_ || p < 0 || p > 3)
         return;
     filling_ = true;
-    GridProfile &panel = Globals.GridProfiles[static_cast<size_t>(p)];
-    panel.Visible = ui_->CheckListBoxTEMPanels->item(p)->checkState() == Qt::Checked;
-    panel.ToControls(page_);
+    TakePanelCheck(ui_->CheckListBoxTEMPanels, p, Globals.GridProfiles[static_cast<size_t>(p)], page_);
     filling_ = false;
     LayoutPanels();
 }

@@ -236,11 +236,7 @@ void TAEMMultiProfileForm::SetComponents(const std::vector<std::string> &names)
 void TAEMMultiProfileForm::SyncPanelChecks()
 {
     filling_ = true;
-    for (int i = 0; i < 4; ++i)
-        ui_->CheckListBoxTEMPanels->item(i)->setCheckState(
-            Globals.Profiles[static_cast<size_t>(i)].Visible ? Qt::Checked : Qt::Unchecked);
-    ui_->CheckListBoxTEMPanels->setCurrentRow(0);
-    Globals.Profiles[0].ToControls(page_);
+    ShowPanelChecks(ui_->CheckListBoxTEMPanels, Globals.Profiles, page_);
     filling_ = false;
     LayoutPanels();
 }
@@ -339,9 +335,7 @@ void TAEMMultiProfileForm::CheckListBoxTEMPanelsClick()
     if (filling_ || p < 0 || p > 3)
         return;
     filling_ = true;
-    Profile &panel = Globals.Profiles[static_cast<size_t>(p)];
-    panel.Visible = ui_->CheckListBoxTEMPanels->item(p)->checkState() == Qt::Checked;
-    panel.ToControls(page_);
+    TakePanelCheck(ui_->CheckListBoxTEMPanels, p, Globals.Profiles[static_cast<size_t>(p)], page_);
     filling_ = false;
     LayoutPanels();
 }
@@ -443,8 +437,7 @@ void TAEMMultiProfileForm::FormClose()
 
 void TAEMMultiProfileForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-        FormKeyDown(event->key());
+    if (StationStepKey(event, [this](int key) { FormKeyDown(key); })) {
         event->accept();
         return;
     }
@@ -472,12 +465,7 @@ void TAEMMultiProfileForm::showEvent(QShowEvent *event)
 bool TAEMMultiProfileForm::eventFilter(QObject *watched, QEvent *event)
 {
     // The charts take the arrow keys before the window would see them.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Left || key == Qt::Key_Right) {
-            FormKeyDown(key);
-            return true;
-        }
-    }
+    if (StationStepKey(event, [this](int key) { FormKeyDown(key); }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 #include "app/aemreviewdecay.h"
+#include "app/reviewpanels.h"
 
 #include "app/chartview.h"
 #include "core/myutils_convert.h"
@@ -509,8 +510,7 @@ void TAEMDecayForm::FormKeyDown(int key)
 
 void TAEMDecayForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-        FormKeyDown(event->key());
+    if (StationStepKey(event, [this](int key) { FormKeyDown(key); })) {
         event->accept();
         return;
     }
@@ -519,13 +519,8 @@ void TAEMDecayForm::keyPressEvent(QKeyEvent *event)
 
 bool TAEMDecayForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Left || key == Qt::Key_Right) {
-            FormKeyDown(key);
-            return true;
-        }
-    }
+    if (StationStepKey(event, [this](int key) { FormKeyDown(key); }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

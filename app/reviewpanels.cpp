@@ -5,6 +5,7 @@
 #include "core/ui/radiogroup.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -65,4 +66,15 @@ void ConnectPageChanges(const PanelBinding &page, QObject *receiver, const std::
         else if (auto *group = qobject_cast<RadioGroup *>(w))
             QObject::connect(group, &RadioGroup::itemIndexChanged, receiver, [handler] { handler(); });
     }
+}
+
+bool StationStepKey(const QEvent *event, const std::function<void(int key)> &step)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Left && key != Qt::Key_Right)
+        return false;
+    step(key);
+    return true;
 }

@@ -13,31 +13,21 @@ shot=$3
 source "$(dirname "$0")/../support/xvfb_common.sh"
 need_tools xvfb-run xwininfo xdotool import /usr/bin/python3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$fixture" "$work/project"
-printf '\r\nSectionCount=3\r\nStartup.File=L1030.cdi\r\n' >>"$work/project/Korvel.ini"
-mkdir -p "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
+copy_project "$fixture" '\r\nSectionCount=3\r\nStartup.File=L1030.cdi\r\n'
 
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_korvel_and_wait
-  main=$(xdotool search --name "^Korvel DB: " | head -1)
-  if [ -z "$main" ]; then echo "no main window"; kill "$pid"; exit 1; fi
+  find_main_window
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   xdotool key --window "$main" F8
   sleep 1.5
   import -window "$main" "$SHOT"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_program
 '
-if ! xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"; then
-  echo "retrying once in a new virtual display"
-  xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"
-fi
+run_in_display 1920x1200 "$session"
 echo "Screenshot: $shot"
 /usr/bin/python3 - "$shot" <<'PY'
 import subprocess, sys

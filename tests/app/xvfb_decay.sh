@@ -13,25 +13,19 @@ shot=$3
 source "$(dirname "$0")/../support/xvfb_common.sh"
 need_tools xvfb-run xwininfo xdotool import identify
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$fixture" "$work/project"
-printf '\r\nSectionCount=3\r\nStartup.File=L1030.cdi\r\n' >>"$work/project/Korvel.ini"
-mkdir -p "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
+copy_project "$fixture" '\r\nSectionCount=3\r\nStartup.File=L1030.cdi\r\n'
 
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_korvel_and_wait
-  main=$(xdotool search --name "^Korvel DB: " | head -1)
-  if [ -z "$main" ]; then echo "no main window"; kill "$pid"; exit 1; fi
+  find_main_window
   # The window stays on top of the main one: side by side, the mouse reaches the sections.
   xdotool windowmove "$main" 0 0
   xdotool windowsize "$main" 900 1150
   sleep 1
-  read -r W H X Y < <(xwininfo -id "$main" | awk "/Absolute upper-left X/{x=\$4} /Absolute upper-left Y/{y=\$4} /Width:/{w=\$2} /Height:/{h=\$2} END{print w, h, x, y}")
+  window_geometry "$main"
   xdotool mousemove $((X + W / 2)) $((Y + H / 2))
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   xdotool key --window "$main" ctrl+e
@@ -46,22 +40,13 @@ session='
   xwininfo -id "$decay" | grep "xwininfo:" >"$WORK/decay.txt"
   import -window root "$SHOT"
   import -window "$decay" "${SHOT%.png}_window.png"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_program
 '
-if ! xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"; then
-  echo "retrying once in a new virtual display"
-  xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"
-fi
+run_in_display 1920x1200 "$session"
 echo "Decay window: $(cat "$work/decay.txt")"
 if ! grep -q "Inversion Decay Review: Line" "$work/decay.txt"; then
   echo "FAIL: the decay window was not fed a station by the mouse over a section"
   exit 1
 fi
-colours=$(identify -format '%k' "${shot%.png}_window.png")
-echo "Window screenshot ${shot%.png}_window.png holds $colours colours"
-if [ "$colours" -lt 8 ]; then
-  echo "FAIL: the decay window is blank"
-  exit 1
-fi
+check_colours "${shot%.png}_window.png" 8 "the decay window is blank"
 echo "PASS"

@@ -13,11 +13,7 @@ shot=$3
 source "$(dirname "$0")/../support/xvfb_common.sh"
 need_tools xvfb-run xwininfo xdotool import identify awk
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$fixture" "$work/project"
-printf '\r\nSectionCount=3\r\nEscAction.Map.On=1\r\nEscAction.Profile.On=0\r\nEscAction.Navigation.On=0\r\n' \
-  >>"$work/project/Korvel.ini"
+copy_project "$fixture" '\r\nSectionCount=3\r\nEscAction.Map.On=1\r\nEscAction.Profile.On=0\r\nEscAction.Navigation.On=0\r\n'
 # A surface on every line: every fifth station, 30 to 70 m below the ground, resistivity varying.
 for cdi in "$work"/project/*.cdi; do
   awk -F, -v line="$(basename "$cdi" .cdi)" 'BEGIN {
@@ -27,17 +23,14 @@ for cdi in "$work"/project/*.cdi; do
       printf "%s,%d,%.2f,%.1f,%.1f,0,1,0,%.3f,%.2f,1,0.00\r\n", substr(line, 2), int($7), $11 - depth, $7, $8,
         10 + (k * 7 + substr(line, 2)) % 300, depth }' "$cdi" >"$cdi-interp1.csv"
 done
-mkdir -p "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
 
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_korvel_and_wait
-  main=$(xdotool search --name "^Korvel DB: " | head -1)
-  if [ -z "$main" ]; then echo "no main window"; kill "$pid"; exit 1; fi
-  read -r W H X Y < <(xwininfo -id "$main" | awk "/Absolute upper-left X/{x=\$4} /Absolute upper-left Y/{y=\$4} /Width:/{w=\$2} /Height:/{h=\$2} END{print w, h, x, y}")
+  find_main_window
+  window_geometry "$main"
   xdotool mousemove $((X + W / 2)) $((Y + H / 2))
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   xdotool key --window "$main" Escape
@@ -61,18 +54,9 @@ session='
   xwininfo -id "$plan" | grep "xwininfo:" >"$WORK/plan.txt"
   import -window root "$SHOT"
   import -window "$plan" "${SHOT%.png}_window.png"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_program
 '
-if ! xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"; then
-  echo "retrying once in a new virtual display"
-  xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"
-fi
+run_in_display 1920x1200 "$session"
 echo "Plan window: $(cat "$work/plan.txt")"
-colours=$(identify -format '%k' "${shot%.png}_window.png")
-echo "Window screenshot ${shot%.png}_window.png holds $colours colours"
-if [ "$colours" -lt 40 ]; then
-  echo "FAIL: the plan window shows no coloured nodes"
-  exit 1
-fi
+check_colours "${shot%.png}_window.png" 40 "the plan window shows no coloured nodes"
 echo "PASS"

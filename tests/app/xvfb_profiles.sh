@@ -13,9 +13,7 @@ shot=$3
 source "$(dirname "$0")/../support/xvfb_common.sh"
 need_tools xvfb-run xwininfo xdotool import identify /usr/bin/python3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$fixture" "$work/project"
+copy_project "$fixture" ""
 # A grid of 20 m cells over every demo line: a smooth field that rises to the north.
 /usr/bin/python3 - "$work/project/field.grd" <<'PY'
 import math, struct, sys
@@ -31,20 +29,17 @@ with open(sys.argv[1], "wb") as f:
 PY
 printf '\r\nSectionCount=3\r\nStartup.File=L1030.cdi\r\nGridProfiles.0.Visible=1\r\nGridProfiles.0.Grid.0.axis=1\r\nGridProfiles.0.Grid.0.title=Field\r\nGridProfiles.0.Grid.0.file=%s\r\nProfiles.2.Visible=0\r\nProfiles.3.Visible=0\r\n' \
   "$work/project/field.grd" >>"$work/project/Korvel.ini"
-mkdir -p "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
 
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_korvel_and_wait
-  main=$(xdotool search --name "^Korvel DB: " | head -1)
-  if [ -z "$main" ]; then echo "no main window"; kill "$pid"; exit 1; fi
+  find_main_window
   xdotool windowmove "$main" 0 0
   xdotool windowsize "$main" 1000 1150
   sleep 1
-  read -r W H X Y < <(xwininfo -id "$main" | awk "/Absolute upper-left X/{x=\$4} /Absolute upper-left Y/{y=\$4} /Width:/{w=\$2} /Height:/{h=\$2} END{print w, h, x, y}")
+  window_geometry "$main"
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   xdotool key --window "$main" ctrl+w
   multi=$(wait_for_window "Inversion (Results|Profile) Review")
@@ -65,24 +60,15 @@ session='
   import -window root "$SHOT"
   import -window "$multi" "${SHOT%.png}_multi.png"
   import -window "$grids" "${SHOT%.png}_grids.png"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_program
 '
-if ! xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"; then
-  echo "retrying once in a new virtual display"
-  xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"
-fi
+run_in_display 1920x1200 "$session"
 echo "Profile window: $(cat "$work/multi.txt")"
 if ! grep -q "Inversion Profile Review: Line [[:alnum:]]" "$work/multi.txt"; then
   echo "FAIL: the profile window was not filled"
   exit 1
 fi
 for part in multi grids; do
-  colours=$(identify -format '%k' "${shot%.png}_$part.png")
-  echo "Screenshot ${shot%.png}_$part.png holds $colours colours"
-  if [ "$colours" -lt 8 ]; then
-    echo "FAIL: the $part window is blank"
-    exit 1
-  fi
+  check_colours "${shot%.png}_$part.png" 8 "the $part window is blank"
 done
 echo "PASS"

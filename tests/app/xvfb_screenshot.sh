@@ -14,13 +14,8 @@ source "$(dirname "$0")/../support/xvfb_common.sh"
 need_tools xvfb-run xwininfo
 pick_grabber
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$fixture" "$work/project"
 # Five sections around the fourth line.
-printf '\r\nSectionCount=5\r\nStartup.File=L1030.cdi\r\n' >>"$work/project/Korvel.ini"
-mkdir -p "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
+copy_project "$fixture" '\r\nSectionCount=5\r\nStartup.File=L1030.cdi\r\n'
 
 # Everything below runs inside the virtual display.
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
@@ -38,23 +33,12 @@ session='
   if [ "$GRABBER" = import ]; then import -window root "$SHOT"; else xwd -root -silent | convert xwd:- "$SHOT"; fi
   xwininfo -root -tree | grep "Korvel" > "$WORK/windows.txt" || true
   xwininfo -root -tree | grep "\"Korvel DB: " | head -1 > "$WORK/main.txt" || true
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_program
 '
-# On a loaded machine the session in the virtual display has once ended after two seconds; it gets a
-# second attempt, whose output shows beside the first (a program that really fails fails both times).
-if ! xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"; then
-  echo "retrying once in a new virtual display"
-  xvfb-run -a -s "-screen 0 1920x1200x24" bash -c "$session"
-fi
+run_in_display 1920x1200 "$session"
 echo "Windows seen:"
 cat "$work/windows.txt"
-colours=$(identify -format '%k' "$shot")
-echo "Screenshot $shot holds $colours colours"
-if [ "$colours" -lt 8 ]; then
-  echo "FAIL: the screen is blank"
-  exit 1
-fi
+check_colours "$shot" 8 "the screen is blank"
 
 # The main window's place on the screen, from its line "WxH+X+Y  +X+Y".
 read -r W H X Y < <(grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' "$work/main.txt" | head -1 | tr 'x+' '  ')

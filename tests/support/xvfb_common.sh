@@ -27,6 +27,34 @@ pick_grabber() {
   fi
 }
 
+# Copies the project folder $1 into a fresh temporary folder (removed on exit), appends the settings
+# text $2 to its Korvel.ini and makes the settings and runtime folders. Sets work.
+copy_project() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cp -r "$1" "$work/project"
+  printf '%b' "$2" >>"$work/project/Korvel.ini"
+  mkdir -p "$work/config" "$work/runtime"
+  chmod 700 "$work/runtime"
+}
+
+# Inside the display: sets main to korvel's main window, or ends the session when there is none.
+find_main_window() {
+  main=$(xdotool search --name "^Korvel DB: " | head -1)
+  if [ -z "$main" ]; then echo "no main window"; kill "$pid"; exit 1; fi
+}
+
+# Inside the display: sets W, H, X and Y to the size and place on the screen of window $1.
+window_geometry() {
+  read -r W H X Y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w, h, x, y}')
+}
+
+# Inside the display: ends the program started last and waits for it.
+stop_program() {
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
 # Inside the display: starts $KORVEL on $PROJECT with its settings under $WORK and waits for the main
 # window and its first drawing, then until no further redraw comes for a second (a late resize redraws
 # once more). Sets pid, drawn (the file of redraw reports) and quiet (4 or more once drawing settled).
