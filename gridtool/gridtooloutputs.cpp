@@ -70,6 +70,26 @@ const char *const FileOperationError =
 
 } // namespace
 
+FileDialogOptions OpenGridDialog(const std::string &folder)
+{
+    FileDialogOptions options;
+    options.caption = "Open Grid Files";
+    options.folder = folder;
+    options.filter = "Geosoft (*.grd);;ER Mapper (*.ers);;All Supported Grids (*.grd *.ers)";
+    return options;
+}
+
+FileDialogOptions SaveGridDialog(const std::string &folder)
+{
+    FileDialogOptions options;
+    options.caption = "Save Grid File";
+    options.folder = folder;
+    options.defaultExtension = "grd";
+    options.filter = "Grid Files (*.grd);;All Files (*)";
+    options.confirmOverwrite = true;
+    return options;
+}
+
 std::string SavedImageName(const AFile &grid, bool greyScale, bool equalised, bool inverted)
 {
     return grid.folder + grid.baseName + (equalised ? "_H" : "_L") + (greyScale ? "_grey" : "") +
@@ -221,7 +241,10 @@ bool WriteStationFiles(const std::vector<StationFile> &files, std::string &probl
 
 std::vector<std::string> GridDetailsLines(const std::vector<GridDataDB *> &grids, const std::string &overlay)
 {
-    std::vector<std::string> lines{"GRID DETAILS - DOUBLE CLICK TO HIDE"};
+    // Named strings: gcc 12 at -O2 mistakes a long literal pushed into the vector for an overflow.
+    static const std::string detailsHeading = "GRID DETAILS - DOUBLE CLICK TO HIDE",
+                             insideHeading = "INSIDE POLYGTON STATISTICS";
+    std::vector<std::string> lines{detailsHeading};
     const bool polygons = !overlay.empty() && AnsiFileExists(overlay);
     for (GridDataDB *grid : grids) {
         // The report's range and statistics are those of the cells; both are kept once made, so a
@@ -235,7 +258,7 @@ std::vector<std::string> GridDetailsLines(const std::vector<GridDataDB *> &grids
         if (!inside)
             continue;
         lines.push_back("---------------");
-        lines.push_back("INSIDE POLYGTON STATISTICS");
+        lines.push_back(insideHeading);
         lines.push_back(overlay);
         for (const std::string &line : inside->ReportLines(true))
             lines.push_back(line);

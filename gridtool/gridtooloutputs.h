@@ -5,6 +5,7 @@
 // the raw-record dumps of a grid file.
 
 #include "core/myutils_files.h"
+#include "platform/interaction.h"
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,10 @@
 
 class GridDataDB;
 class TabGrid;
+
+// The grid tool's "Open Grid Files" and "Save Grid File" dialogs, opening in the folder.
+FileDialogOptions OpenGridDialog(const std::string &folder);
+FileDialogOptions SaveGridDialog(const std::string &folder);
 
 // "<folder><name>" + "_H" (equalised) or "_L" (linear) + "_grey" (grey scale) + "_inv" (inverted
 // colours) + ".bmp": every colour option in the name, so two pictures of one grid never overwrite each other.

@@ -8,6 +8,7 @@
 #include "core/ui/setranges.h"
 #include "gridtool/gridcharts.h"
 #include "gridtool/gridpanel.h"
+#include "gridtool/gridtooloutputs.h"
 #include "gridtool/mosvaneoptionspage.h"
 #include "gridtool/versioncheck.h"
 #include "platform/interaction.h"
@@ -646,11 +647,7 @@ void TMosvaneForm::MenuNextClick()
 
 void TMosvaneForm::Open1Click()
 {
-    FileDialogOptions options;
-    options.caption = "Open Grid Files";
-    options.folder = Folder;
-    options.filter = "Geosoft (*.grd);;ER Mapper (*.ers);;All Supported Grids (*.grd *.ers)";
-    const std::optional<std::string> chosen = UserInteraction().OpenFile(options);
+    const std::optional<std::string> chosen = UserInteraction().OpenFile(OpenGridDialog(Folder));
     if (chosen) {
         if (ActionForDroppedFile(*chosen) == DropAction::OpenGrid) {
             OpenGridFile(*chosen);

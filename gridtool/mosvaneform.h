@@ -224,6 +224,8 @@ private:
     void ShowRefusals();
     void PlaceCharts();
     void ConnectGridTools();
+    // The panel's mouse goes to the image handlers.
+    void ConnectPanelMouse(GridPanel *panel);
     // The grids of the selected items, in list order (pictures that hold no grid left out).
     std::vector<GridDataDB *> SelectedGrids() const;
     // The overlay table checked before a polygon tool: empty when it is usable, else shown and false.

@@ -83,12 +83,7 @@ void TMosvaneForm::GridByPolyattribute1Click()
     GridDataDB *grid = FirstSelectedGrid();
     if (!grid)
         return;
-    FileDialogOptions options;
-    options.caption = "Save Grid File";
-    options.folder = Folder;
-    options.defaultExtension = "grd";
-    options.filter = "Grid Files (*.grd);;All Files (*)";
-    const std::optional<std::string> name = UserInteraction().SaveFile(options);
+    const std::optional<std::string> name = UserInteraction().SaveFile(SaveGridDialog(Folder));
     if (!name)
         return;
     HourGlass busy;
@@ -113,11 +108,7 @@ void TMosvaneForm::SplitGridbyPolyAtrhibuteindex1Click()
 
 void TMosvaneForm::SeparateGridByGridValues1Click()
 {
-    FileDialogOptions options;
-    options.caption = "Open Grid Files";
-    options.folder = Folder;
-    options.filter = "Geosoft (*.grd);;ER Mapper (*.ers);;All Supported Grids (*.grd *.ers)";
-    const std::optional<std::string> values = UserInteraction().OpenFile(options);
+    const std::optional<std::string> values = UserInteraction().OpenFile(OpenGridDialog(Folder));
     if (!values)
         return;
     HourGlass busy;

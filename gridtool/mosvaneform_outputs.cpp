@@ -24,17 +24,6 @@ namespace {
 
 constexpr const char *TernaryItemText = "[TERNARY]";
 
-FileDialogOptions SaveGridDialog(const std::string &folder)
-{
-    FileDialogOptions options;
-    options.caption = "Save Grid File";
-    options.folder = folder;
-    options.defaultExtension = "grd";
-    options.filter = "Grid Files (*.grd);;All Files (*)";
-    options.confirmOverwrite = true;
-    return options;
-}
-
 // The overwrite question of the grid tools; true when the file is absent or the user agrees.
 bool MayWriteOutput(const std::string &what, const std::string &path)
 {
@@ -224,15 +213,7 @@ void TMosvaneForm::MenuTernaryClick()
     panel->Fixed = true;
     panel->setToolTip(QStringLiteral("RGB TERNARY IMAGE"));
     panel->SetGrid(std::move(ternary));
-    panel->OnMouse = [this](GridPanel *p, GridPanel::MouseStep step, Qt::MouseButton button,
-                            Qt::KeyboardModifiers, int x, int y) {
-        if (step == GridPanel::MouseStep::Press)
-            ImageMouseDown(p, button, x, y);
-        else if (step == GridPanel::MouseStep::Move)
-            ImageMouseMove(p, x, y);
-        else
-            ImageMouseUp(p, button, x, y);
-    };
+    ConnectPanelMouse(panel);
     panel->hide();
     panels_.emplace_back(path, panel);
     const QSignalBlocker block(FileListBox1());

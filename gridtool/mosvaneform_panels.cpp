@@ -38,6 +38,19 @@ std::vector<GridPanel *> TMosvaneForm::DisplayedPanels() const
     return shown;
 }
 
+void TMosvaneForm::ConnectPanelMouse(GridPanel *panel)
+{
+    panel->OnMouse = [this](GridPanel *p, GridPanel::MouseStep step, Qt::MouseButton button,
+                            Qt::KeyboardModifiers, int x, int y) {
+        if (step == GridPanel::MouseStep::Press)
+            ImageMouseDown(p, button, x, y);
+        else if (step == GridPanel::MouseStep::Move)
+            ImageMouseMove(p, x, y);
+        else
+            ImageMouseUp(p, button, x, y);
+    };
+}
+
 GridDataDB *TMosvaneForm::FirstSelectedGrid() const
 {
     for (int row : SelectedRows())
@@ -137,15 +150,7 @@ void TMosvaneForm::RedrawGrids(bool reload)
         if (!panel) {
             panel = new GridPanel(Panel1());
             panel->Path = path;
-            panel->OnMouse = [this](GridPanel *p, GridPanel::MouseStep step, Qt::MouseButton button,
-                                    Qt::KeyboardModifiers, int x, int y) {
-                if (step == GridPanel::MouseStep::Press)
-                    ImageMouseDown(p, button, x, y);
-                else if (step == GridPanel::MouseStep::Move)
-                    ImageMouseMove(p, x, y);
-                else
-                    ImageMouseUp(p, button, x, y);
-            };
+            ConnectPanelMouse(panel);
             panels_.emplace_back(path, panel);
             fresh = true;
         }
