@@ -74,6 +74,8 @@ template <typename Value> bool WriteGrid(const std::string &path, int n, Value v
 struct TenementShape {
     int fewestVertices = 20, mostVertices = 200;
     double smallestRadius = 250, largestRadius = 2000;
+    // Centres on a jittered lattice, so that no two polygons overlap (one valid cut line for GDAL).
+    bool apart = false;
 };
 
 // Star-shaped tenements of the shape's vertices and radii over the whole grid of n x n cells.
@@ -91,7 +93,13 @@ bool WriteTenements(const std::string &path, int count, int n, const TenementSha
     for (int k = 0; k < count; ++k) {
         const int vertices = shape.fewestVertices +
                              static_cast<int>(unit(random) * (shape.mostVertices - shape.fewestVertices + 1));
-        const double cx = X0 + unit(random) * extent, cy = Y0 + unit(random) * extent;
+        double cx = X0 + unit(random) * extent, cy = Y0 + unit(random) * extent;
+        if (shape.apart) {
+            const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+            const double step = extent / side;
+            cx = X0 + (k % side + 0.5) * step + (unit(random) - 0.5) * (step - 2 * shape.largestRadius);
+            cy = Y0 + (k / side + 0.5) * step + (unit(random) - 0.5) * (step - 2 * shape.largestRadius);
+        }
         const double radius =
             shape.smallestRadius + unit(random) * (shape.largestRadius - shape.smallestRadius);
         mif << "Region 1\n  " << vertices + 1 << "\n";
@@ -137,7 +145,7 @@ template <typename Value> bool WriteErs(const std::string &path, int n, Value va
 }
 
 // The tool's clipping budget: a 10,000 x 10,000 grid (also as ".ers" for gdalwarp) and 200 tenements
-// of 500-5,000 vertices, 1 to 8 km across.
+// of 500-5,000 vertices, 1 to 8 km across, none overlapping another.
 int MakeBig(const std::string &folder)
 {
     const auto field = [](int c, int r) {
@@ -146,7 +154,7 @@ int MakeBig(const std::string &folder)
     constexpr int n = 10000;
     const bool ok =
         WriteGrid(folder + "/big.grd", n, field) && WriteErs(folder + "/big.ers", n, field) &&
-        WriteTenements(folder + "/big_tenements.mif", 200, n, TenementShape{500, 5000, 500, 4000});
+        WriteTenements(folder + "/big_tenements.mif", 200, n, TenementShape{500, 5000, 500, 4000, true});
     return ok ? 0 : 1;
 }
 

@@ -43,7 +43,7 @@ fi
 cat "$dir/big.grd" "$dir/big" "$dir/big_tenements.map" >/dev/null
 core=${KORVEL_BENCH_CORE:-2}
 export GDAL_NUM_THREADS=1 GDAL_CACHEMAX=1024
-hyperfine -N --warmup 1 --runs 3 --export-json "$dir/toolclip.json" \
+hyperfine -N --warmup 0 --runs "${KORVEL_BENCH_RUNS:-3}" --export-json "$dir/toolclip.json" \
     "taskset -c $core gdalwarp -q -overwrite -of ERS -cutline $dir/big_tenements.tab -dstnodata -1e32 -wo NUM_THREADS=1 $dir/big.ers $dir/big_cut.ers" \
     "taskset -c $core $bench --toolclip $dir/big.grd $dir/big_tenements.tab" | grep -E "Time|Benchmark"
 python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print('tool clip: gdalwarp %.2f s, ours %.2f s, ours / gdalwarp = %.2f' % (r[0]['mean'], r[1]['mean'], r[1]['mean'] / r[0]['mean']))" "$dir/toolclip.json"
