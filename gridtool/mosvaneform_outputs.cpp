@@ -68,6 +68,11 @@ void TMosvaneForm::ConnectGridTools()
     on("SplitGridbyPolyAtrhibuteindex1", &TMosvaneForm::SplitGridbyPolyAtrhibuteindex1Click);
     on("SeparateGridByGridValues1", &TMosvaneForm::SeparateGridByGridValues1Click);
     on("MakeStationFiles1", &TMosvaneForm::MakeStationFiles1Click);
+    // The item ticks itself; the status says which names the next clip writes.
+    on("MenuUseAutoClipNames", [this] {
+        SetStatus(4, Action("MenuUseAutoClipNames")->isChecked() ? "Clip names: from the folder"
+                                                                 : "Clip names: _CLIP");
+    });
     on("ViewDetails1", &TMosvaneForm::ViewDetails1Click);
     on("ViewCoords1", &TMosvaneForm::ViewCoords1Click);
     // The tools for one, two and three grids wait for a selection.
