@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 extern char **environ;
 
@@ -22,9 +24,27 @@ const std::string csvPath = "/tmp/korvel-bench-myfile-1m-20.csv";
 constexpr int rows = 1'000'000;
 constexpr int fields = 20;
 
-// Best seconds per pass of each measured reader, for the ratio at the end.
+// Best seconds per pass of each measured reader, for the ratio at the end, in wall-clock time and in
+// processor time (what a shared machine lets through is the second).
 double bestMyFile = 1e30;
 double bestWc = 1e30;
+double bestMyFileCpu = 1e30;
+double bestWcCpu = 1e30;
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 uint64_t CsvBytes()
 {
@@ -72,6 +92,7 @@ void BM_MyFileReadAndSplit(benchmark::State &state)
     MakeCsv();
     for (auto _ : state) {
         size_t cells = 0;
+        const double cpu = ProcessCpuSeconds();
         const double s = Seconds([&] {
             MyFile file(csvPath);
             file.OpenRead();
@@ -79,6 +100,7 @@ void BM_MyFileReadAndSplit(benchmark::State &state)
                 cells += file.Fields().size();
         });
         bestMyFile = std::min(bestMyFile, s);
+        bestMyFileCpu = std::min(bestMyFileCpu, ProcessCpuSeconds() - cpu);
         benchmark::DoNotOptimize(cells);
         if (cells != static_cast<size_t>(rows + 1) * fields)
             state.SkipWithError("wrong number of cells");
@@ -116,6 +138,7 @@ void BM_WcLines(benchmark::State &state)
     char *argv[] = {program.data(), option.data(), file.data(), nullptr};
     for (auto _ : state) {
         int status = 0;
+        const double cpu = ChildrenCpuSeconds();
         const double s = Seconds([&] {
             pid_t pid = 0;
             if (posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ) == 0)
@@ -124,6 +147,7 @@ void BM_WcLines(benchmark::State &state)
                 status = -1;
         });
         bestWc = std::min(bestWc, s);
+        bestWcCpu = std::min(bestWcCpu, ChildrenCpuSeconds() - cpu);
         if (status != 0)
             state.SkipWithError("wc -l failed");
     }
@@ -148,6 +172,8 @@ int main(int argc, char **argv)
                     bestMyFile);
         std::printf("wc -l:                 %.0f MB/s (best pass %.3f s)\n", mb / bestWc, bestWc);
         std::printf("MyFile time / wc -l time: %.2f\n", bestMyFile / bestWc);
+        std::printf("processor time, best pass: MyFile %.3f s, wc -l %.3f s, ratio %.2f\n", bestMyFileCpu,
+                    bestWcCpu, bestMyFileCpu / bestWcCpu);
     }
     return 0;
 }

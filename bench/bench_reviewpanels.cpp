@@ -78,9 +78,10 @@ std::shared_ptr<GridDataDB> BigGrid(const ModelSection &line, const std::string 
         return nullptr;
     for (int64_t i = 0; i < grid->CellCount(); ++i)
         grid->Cells[static_cast<size_t>(i)] = static_cast<float>(i % 977);
+    // Extents are computed for a loaded grid only.
+    grid->Loaded = 1;
     grid->ComputeExtents();
     grid->FileName = name;
-    grid->Loaded = 1;
     return grid;
 }
 

@@ -1,7 +1,8 @@
 // The table viewer on a large CSV, one whole process per measurement so that it can stand beside
 // pandas' whole process:
 //   bench_tabrix open <csv>        window made, file loaded, the grid painted once (offscreen), exit
-//   bench_tabrix sort <csv> <col>  as open, then the grid sorted by the column (numeric); prints ms
+//   bench_tabrix sort <csv> <col> [n]  as open, then the grid sorted by the column (numeric), n times
+//                                  turn about up and down; prints the ms of each, wall and CPU
 //   bench_tabrix xlsx <csv> <out>  the table loaded, then written as .xlsx; prints ms
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
@@ -13,11 +14,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -30,6 +33,14 @@ public:
 double Ms(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The process's CPU time so far, all threads, in ms.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -62,23 +73,29 @@ int main(int argc, char **argv)
         form.render(&image);
         const double opened = Ms(start);
         if (mode == "open") {
-            std::printf("open+paint %.0f ms, %d rows x %d columns\n", opened, form.Document.Grid.RowCount(),
-                        form.Document.Grid.ColCount());
+            std::printf("open+paint %.0f ms wall, %.0f ms CPU, %d rows x %d columns\n", opened, CpuMs(),
+                        form.Document.Grid.RowCount(), form.Document.Grid.ColCount());
         } else if (mode == "sort" && argc > 3) {
-            form.PopupCell = QPoint(std::atoi(argv[3]), 1);
-            const auto sorting = std::chrono::steady_clock::now();
-            form.SortClick(false, true);
-            form.render(&image);
-            std::printf("sort+paint %.0f ms (first cell %s)\n", Ms(sorting),
-                        form.Document.Grid.Cell(std::atoi(argv[3]), 1).c_str());
+            const int column = std::atoi(argv[3]);
+            const int times = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
+            form.PopupCell = QPoint(column, 1);
+            for (int k = 0; k < times; ++k) {
+                const auto sorting = std::chrono::steady_clock::now();
+                const double cpu = CpuMs();
+                form.SortClick(k % 2 == 1, true);
+                form.render(&image);
+                std::printf("sort+paint %.0f ms wall, %.0f ms CPU (first cell %s)\n", Ms(sorting),
+                            CpuMs() - cpu, form.Document.Grid.Cell(column, 1).c_str());
+            }
         } else if (mode == "xlsx" && argc > 3) {
             const auto writing = std::chrono::steady_clock::now();
+            const double cpu = CpuMs();
             std::string error;
             if (!WriteTableXlsx(*form.Document.LoadedTable, argv[3], "bench", error)) {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 result = 1;
             }
-            std::printf("xlsx %.0f ms\n", Ms(writing));
+            std::printf("xlsx %.0f ms wall, %.0f ms CPU\n", Ms(writing), CpuMs() - cpu);
         } else {
             result = 2;
         }

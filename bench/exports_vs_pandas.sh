@@ -11,14 +11,14 @@ python=/usr/bin/python3
 first=${1:-300}
 second=${2:-600}
 
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
-cmake --build build-bench -j 3 --target bench_exports >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
+cmake --build build-release -j 3 --target bench_exports >/dev/null
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 echo "== $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)"
 echo "== Korvel: $first and $second lines appended"
-KORVEL_EXPORT_SAMPLE="$folder/line.csv" KORVEL_EXPORT_LINES="$first $second" build-bench/bench/bench_exports
+KORVEL_EXPORT_SAMPLE="$folder/line.csv" KORVEL_EXPORT_LINES="$first $second" build-release/bench/bench_exports
 
 echo "== pandas to_csv of the same rows, $first lines appended"
 "$python" - "$folder/line.csv" "$first" "$folder/out.csv" <<'PY'

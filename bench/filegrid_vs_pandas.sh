@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The same 1,000,000-row, 20-column CSV of numbers and short texts (about 120 MB, made in /tmp), in the
 # same run: bench_filegrid (load into a FileGrid, statistics of every column with medians, and the first
-# paint of the string-grid view) against pandas read_csv plus describe() with Debian's python3-pandas,
-# with the peak memory of both. Budgets: at most half of pandas' time, peak memory at most twice the
-# file size, first paint under 1 s. The statistics run on all cores and on one; three rounds at the
-# end take both tools in turn, so that both see the same load on a shared machine.
+# paint of the string-grid view) against pandas read_csv plus describe() and median() with Debian's
+# python3-pandas, with the peak memory of both. Budgets: on one thread at most 0.15 x pandas' time,
+# peak memory at most twice the file size, first paint under 1 s. The statistics run on all cores and
+# on one; three rounds at the end take both tools in turn, so that both see the same load on a shared
+# machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
@@ -53,15 +54,16 @@ for _ in range(3):
     start = time.perf_counter()
     frame = pd.read_csv(sys.argv[1])
     described = frame.describe()
+    medians = frame.median(numeric_only=True)
     times.append(time.perf_counter() - start)
 times.sort()
-print(f"pandas {pd.__version__} read_csv + describe() of {len(frame):,} x {len(frame.columns)}: "
+print(f"pandas {pd.__version__} read_csv + describe() + median() of {len(frame):,} x {len(frame.columns)}: "
       f"best {times[0] * 1e3:.0f} ms, median {times[1] * 1e3:.0f} ms")
 PY
-pandas_mb=$(peak "$python" -c "import sys, pandas as pd; pd.read_csv(sys.argv[1]).describe()" "$csv")
-echo "peak memory, read_csv + describe(): ${pandas_mb} MB"
+pandas_mb=$(peak "$python" -c "import sys, pandas as pd; f = pd.read_csv(sys.argv[1]); f.describe(); f.median(numeric_only=True)" "$csv")
+echo "peak memory, read_csv + describe() + median(): ${pandas_mb} MB"
 
-echo "== side by side: load + statistics (all cores, one core) against read_csv + describe(), in turn"
+echo "== side by side: load + statistics (all cores, one core) against read_csv + describe() + median(), in turn"
 korvel() {
     build-bench/bench/bench_filegrid --benchmark_filter="BM_LoadTableWithStatistics/$1/" --benchmark_format=csv \
         2>/dev/null | awk -F, '/^"BM_LoadTableWithStatistics/ {printf "%.0f", $3}'
@@ -70,7 +72,8 @@ for round in 1 2 3; do
     all=$(korvel 0)
     one=$(korvel 1)
     panda=$("$python" -c "import sys, time, pandas as pd
-start = time.perf_counter(); pd.read_csv(sys.argv[1]).describe(); print(round((time.perf_counter() - start) * 1e3))" "$csv")
+start = time.perf_counter(); f = pd.read_csv(sys.argv[1]); f.describe(); f.median(numeric_only=True)
+print(round((time.perf_counter() - start) * 1e3))" "$csv")
     echo "round $round: FileGrid ${all} ms all cores ($(nproc)), ${one} ms one core; pandas ${panda} ms;" \
         "ratio $(awk -v k="$all" -v p="$panda" 'BEGIN {printf "%.2f", k / p}') all cores," \
         "$(awk -v k="$one" -v p="$panda" 'BEGIN {printf "%.2f", k / p}') one core; load $(cut -d' ' -f1 /proc/loadavg)"

@@ -107,7 +107,7 @@ bool MyFile::OpenRead()
     fd_ = fd;
     if (!buffer_) {
         capacity_ = readChunk;
-        buffer_ = std::make_unique<char[]>(capacity_);
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
     }
     return true;
 }
@@ -189,7 +189,7 @@ bool MyFile::Fill()
         begin_ = 0;
     }
     if (end_ == capacity_) {
-        auto larger = std::make_unique<char[]>(capacity_ * 2);
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
         std::memcpy(larger.get(), buffer_.get(), end_);
         buffer_ = std::move(larger);
         capacity_ *= 2;
@@ -208,6 +208,16 @@ bool MyFile::Fill()
     }
 }
 
+void MyFile::KeepFieldsOutOfBuffer()
+{
+    const auto from = reinterpret_cast<uintptr_t>(buffer_.get());
+    for (DelimitedFields *fields : {&fields_, &previousFields_}) {
+        const auto at = reinterpret_cast<uintptr_t>(fields->Text().data());
+        if (at >= from && at <= from + capacity_)
+            fields->Keep();
+    }
+}
+
 bool MyFile::ReadLine(bool split)
 {
     if (fd_ < 0 || writing_)
@@ -222,11 +232,13 @@ bool MyFile::ReadLine(bool split)
         if (newline != nullptr)
             break;
         scanned = end_ - begin_;
-        // Refilling moves the buffer; the current line must outlive a read that finds nothing.
+        // Refilling moves the buffer; the current line and the fields split from earlier lines must
+        // outlive a read that finds nothing.
         if (!line_.empty() && line_.data() != savedLine_.data()) {
             savedLine_.assign(line_);
             line_ = savedLine_;
         }
+        KeepFieldsOutOfBuffer();
         if (!Fill())
             break;
     }

@@ -5,11 +5,11 @@
 // for writing is written beside its target and renamed over it on Close, so an interrupted write
 // leaves the old file as it was.
 
+#include "core/largepages.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +61,9 @@ public:
 
 private:
     bool Fill();
+    // The fields are views of the lines they were split from: before the buffer moves, those still in
+    // it are copied out.
+    void KeepFieldsOutOfBuffer();
     bool Flush();
     void Reset();
 
@@ -87,9 +90,12 @@ private:
     // is refilled.
     std::string_view line_;
     std::string savedLine_;
+    // Views of the current line (and of the one before), or of their own copies of those lines.
     DelimitedFields fields_;
     DelimitedFields previousFields_;
     int linesRead_ = 0;
     int lineNumber_ = 0;
-    std::deque<int64_t> lineOffsets_; // grows without moving what it holds
+    // One per line read: a large file's millions of offsets go to large pages rather than being made
+    // a small page at a time.
+    std::vector<int64_t, LargePageAllocator<int64_t>> lineOffsets_;
 };

@@ -248,105 +248,83 @@ bool StatsCalculator::AddValue(float x, bool nullTest)
 {
     Invalidate();
     if (!WithinLimits(x) || (nullTest && IsNullMarker(x))) {
-        ++nulls_;
+        ++tally_.nulls;
         return false;
     }
     values_.push_back(x);
-    ++floats_;
+    ++tally_.floats;
     return true;
 }
 
 void StatsCalculator::AddText(std::string_view text)
 {
     Invalidate();
-    const std::string_view t = Trim(text);
-    width_ = std::max(width_, static_cast<int>(t.size()));
-    if (AddPlainText(text, t))
-        return;
+    float x = 0;
+    if (ClassifyText(text, tally_, x))
+        values_.push_back(x);
+}
 
-    // The text is read as a number once: tables feed millions of cells through here.
+bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, float &x) const
+{
+    const std::string_view t = Trim(text);
+    tally.width = std::max(tally.width, static_cast<int>(t.size()));
+    // The commonest cells first: plain decimals, and texts that start like no number (no sign, digit,
+    // point, '$' or tab in front), which count as strings with their keys for values.
     float number = 0;
+    int decimals = 0, digits = 0;
+    if (TryParsePlainDecimal(t, number, decimals, digits)) {
+        const int plain = ClassifyPlain(number, decimals, digits, tally, x);
+        if (plain >= 0)
+            return plain > 0;
+    } else if (!t.empty()) {
+        const char c = t.front();
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '$' || c == '\t')) {
+            ++tally.nulls;
+            ++tally.strings;
+            return Classified(TextKey(text), tally, x);
+        }
+    }
+
+    // The text is read as a number once.
     const bool isNumber = TryParseFloat(t, number);
     // A cell holding the null marker is a missing number, not a text: it must not turn a numeric
     // column into a string column.
     if (isNumber && IsNullMarker(number)) {
-        ++nulls_;
-        return;
+        ++tally.nulls;
+        return false;
     }
 
-    const float x = isNumber ? number : TextToFloatOrKey(text, NullValue, true);
+    const float value = isNumber ? number : TextToFloatOrKey(text, NullValue, true);
     const size_t point = t.find('.');
     const size_t exponent = t.find_first_of("eE");
     if (isNumber && exponent != std::string_view::npos) {
         // '1.25E-03' needs 5 decimals and '1.5E+20' 21 digits when written in fixed form, so the
         // width and precision of an exported column come from the value, not from the text.
-        ++floats_;
+        ++tally.floats;
         int power = 0;
-        const std::string_view digits = t.substr(exponent + 1);
-        std::from_chars(digits.data() + (digits.starts_with('+') ? 1 : 0), digits.data() + digits.size(),
-                        power);
+        const std::string_view powerDigits = t.substr(exponent + 1);
+        std::from_chars(powerDigits.data() + (powerDigits.starts_with('+') ? 1 : 0),
+                        powerDigits.data() + powerDigits.size(), power);
         const int mantissaDecimals =
             point != std::string_view::npos && point < exponent ? static_cast<int>(exponent - point - 1) : 0;
-        const int decimals = std::clamp(mantissaDecimals - power, 0, 15);
-        precision_ = std::max(precision_, decimals);
+        const int fixedDecimals = std::clamp(mantissaDecimals - power, 0, 15);
+        tally.precision = std::max(tally.precision, fixedDecimals);
         const double magnitude = std::fabs(static_cast<double>(number));
         const int wholeDigits = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-        width_ = std::max(width_, (number < 0 ? 1 : 0) + wholeDigits + (decimals > 0 ? decimals + 1 : 0));
+        tally.width = std::max(tally.width, (number < 0 ? 1 : 0) + wholeDigits +
+                                                (fixedDecimals > 0 ? fixedDecimals + 1 : 0));
     } else if (isNumber && point != std::string_view::npos) {
-        ++floats_;
-        precision_ = std::max(precision_, static_cast<int>(t.size() - point - 1));
+        ++tally.floats;
+        tally.precision = std::max(tally.precision, static_cast<int>(t.size() - point - 1));
     } else if (IsIntegerText(t)) {
-        ++ints_;
+        ++tally.ints;
     } else {
-        ++nulls_;
-        ++strings_;
+        ++tally.nulls;
+        ++tally.strings;
         if (t.empty())
-            return;
+            return false;
     }
-    AddClassified(x);
-}
-
-bool StatsCalculator::AddPlainText(std::string_view text, std::string_view t)
-{
-    float number = 0;
-    int decimals = 0, digits = 0;
-    if (TryParsePlainDecimal(t, number, decimals, digits)) {
-        if (IsNullMarker(number)) {
-            ++nulls_;
-            return true;
-        }
-        if (decimals >= 0) {
-            ++floats_;
-            precision_ = std::max(precision_, decimals);
-        } else if (digits <= 9) {
-            ++ints_; // within the 32-bit range, and not the null mark: it was refused above
-        } else {
-            return false; // a whole number that may not fit 32 bits
-        }
-        AddClassified(number);
-        return true;
-    }
-    // A text that starts like no number: neither a float nor a whole number (no sign, digit, point,
-    // '$' or tab in front), so it counts as a string with its key for a value.
-    if (t.empty())
-        return false;
-    const char c = t.front();
-    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '$' || c == '\t')
-        return false;
-    ++nulls_;
-    ++strings_;
-    AddClassified(TextKey(text));
-    return true;
-}
-
-void StatsCalculator::AddClassified(float x)
-{
-    if (precision_ < 2)
-        precision_ = 1;
-    if (!IsNullMarker(x) && WithinLimits(x))
-        values_.push_back(x);
-    else
-        ++nulls_;
+    return Classified(value, tally, x);
 }
 
 void StatsCalculator::AddStrings(const std::vector<std::string> &list, int first, int end)
@@ -367,15 +345,23 @@ void StatsCalculator::Absorb(StatsCalculator &part)
     Invalidate();
     const auto v = part.Values();
     values_.insert(values_.end(), v.begin(), v.end());
-    nulls_ += part.nulls_;
-    floats_ += part.floats_;
-    ints_ += part.ints_;
-    strings_ += part.strings_;
-    width_ = std::max(width_, part.width_);
-    precision_ = std::max(precision_, part.precision_);
+    tally_.Add(part.tally_);
     part.Clear();
-    part.nulls_ = part.floats_ = part.ints_ = part.strings_ = 0;
-    part.width_ = part.precision_ = 0;
+    part.tally_ = {};
+}
+
+float *StatsCalculator::ExtendValues(size_t n)
+{
+    Invalidate();
+    const size_t size = values_.size();
+    values_.resize(size + n);
+    return values_.data() + size;
+}
+
+void StatsCalculator::KeepValues(size_t count)
+{
+    Invalidate();
+    values_.resize(std::min(values_.size(), head_ + count));
 }
 
 void StatsCalculator::ShiftValue(float x)
@@ -547,17 +533,17 @@ float StatsCalculator::GetMedian()
 
 std::string StatsCalculator::FortranFormat()
 {
-    if (strings_ > 0) {
+    if (tally_.strings > 0) {
         type_ = StringType;
-        return Format("A%d", width_ + 2);
+        return Format("A%d", tally_.width + 2);
     }
-    if (floats_ > 0) {
+    if (tally_.floats > 0) {
         type_ = FloatType;
-        return Format("F%d.%d", width_ + 1, precision_);
+        return Format("F%d.%d", tally_.width + 1, tally_.precision);
     }
-    if (ints_ > 0) {
+    if (tally_.ints > 0) {
         type_ = IntegerType;
-        return Format("I%d", width_ + 1);
+        return Format("I%d", tally_.width + 1);
     }
     return {};
 }
@@ -566,26 +552,26 @@ std::string StatsCalculator::CFormat()
 {
     FortranFormat();
     switch (type_) {
-    case IntegerType: return Format("%s%d%s", "%", width_ + 1, "d");
-    case FloatType: return Format("%s%d.%df", "%", width_ + 1, precision_);
-    case StringType: return Format(" %s%d%s", "%-", width_ + 1, "s");
+    case IntegerType: return Format("%s%d%s", "%", tally_.width + 1, "d");
+    case FloatType: return Format("%s%d.%df", "%", tally_.width + 1, tally_.precision);
+    case StringType: return Format(" %s%d%s", "%-", tally_.width + 1, "s");
     default: return "%s";
     }
 }
 
 std::string StatsCalculator::NullPattern()
 {
-    if (strings_ > 0) {
+    if (tally_.strings > 0) {
         type_ = StringType;
         return {};
     }
-    if (floats_ > 0) {
+    if (tally_.floats > 0) {
         type_ = FloatType;
-        return Nines(width_ - precision_ - 1, std::max(precision_, 0));
+        return Nines(tally_.width - tally_.precision - 1, std::max(tally_.precision, 0));
     }
-    if (ints_ > 0) {
+    if (tally_.ints > 0) {
         type_ = IntegerType;
-        return Nines(width_);
+        return Nines(tally_.width);
     }
     return {};
 }
@@ -609,9 +595,9 @@ FieldType StatsCalculator::GetFieldType()
 {
     FieldType field;
     // A column without any counted text is taken as Char: a text field holds whatever comes later.
-    field.TypeCode = strings_ > 0 ? 1 : floats_ > 0 ? 4 : ints_ > 0 ? 2 : 1;
-    field.Width = field.TypeCode == 1 ? std::max(width_, 1) : width_;
-    field.Precision = precision_;
+    field.TypeCode = tally_.strings > 0 ? 1 : tally_.floats > 0 ? 4 : tally_.ints > 0 ? 2 : 1;
+    field.Width = field.TypeCode == 1 ? std::max(tally_.width, 1) : tally_.width;
+    field.Precision = tally_.precision;
     field.SetName(name_);
     return field;
 }
@@ -620,7 +606,7 @@ std::string StatsCalculator::FormatByType(double value)
 {
     switch (type_) {
     case FloatType: return Format(CFormat().c_str(), value);
-    case IntegerType: return Format("%*lld", width_ + 1, TruncSaturated<long long>(value));
+    case IntegerType: return Format("%*lld", tally_.width + 1, TruncSaturated<long long>(value));
     default: return Format("%.3f", value);
     }
 }
@@ -643,13 +629,13 @@ std::string StatsCalculator::GetStatText(uint8_t k)
     case 7: return empty ? std::string() : FormatByType(GetRange());
     case 8: return Format("%lld", static_cast<long long>(GetOutliers()));
     case 9: return Format("%lld", static_cast<long long>(Count()));
-    case 10: return Format("%lld", static_cast<long long>(nulls_));
-    case 11: return Format("%lld", static_cast<long long>(nulls_ + Count()));
-    case 12: return Format("%d", width_);
-    case 13: return Format("%d", precision_);
-    case 14: return Format("%lld", static_cast<long long>(floats_));
-    case 15: return Format("%lld", static_cast<long long>(ints_));
-    case 16: return Format("%lld", static_cast<long long>(strings_));
+    case 10: return Format("%lld", static_cast<long long>(tally_.nulls));
+    case 11: return Format("%lld", static_cast<long long>(tally_.nulls + Count()));
+    case 12: return Format("%d", tally_.width);
+    case 13: return Format("%d", tally_.precision);
+    case 14: return Format("%lld", static_cast<long long>(tally_.floats));
+    case 15: return Format("%lld", static_cast<long long>(tally_.ints));
+    case 16: return Format("%lld", static_cast<long long>(tally_.strings));
     case 17: {
         std::string name(ValueTypeNames[type_ < ValueTypeNames.size() ? type_ : FloatType]);
         std::transform(name.begin(), name.end(), name.begin(),

@@ -7,18 +7,56 @@
 #include "core/fieldtype.h"
 #include "core/largepages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The median of a[1] to a[n]; a[0] is not touched. Sorts a[1..n] ascending in place, as callers of
 // this function expect: pass a copy when the order of the data matters. NaNs sort to the end.
 float Median(float *a, int n);
 
+// Large-page memory whose new values are left unset when the list grows: a column written in place
+// would otherwise be written twice.
+template <class T> struct UnsetLargePageAllocator : LargePageAllocator<T> {
+    using value_type = T;
+    template <class U> struct rebind {
+        using other = UnsetLargePageAllocator<U>;
+    };
+    UnsetLargePageAllocator() = default;
+    template <class U> UnsetLargePageAllocator(const UnsetLargePageAllocator<U> &) {}
+    template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template <class U, class... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class StatsCalculator {
 public:
+    // What cells add to a column's counts, apart from its values: parts of a column can be counted on
+    // their own and added up in order.
+    struct Tally {
+        int64_t ints = 0;
+        int64_t floats = 0;
+        int64_t strings = 0;
+        int64_t nulls = 0;
+        int width = 0;
+        int precision = 0;
+        void Add(const Tally &other)
+        {
+            ints += other.ints;
+            floats += other.floats;
+            strings += other.strings;
+            nulls += other.nulls;
+            width = std::max(width, other.width);
+            precision = std::max(precision, other.precision);
+        }
+    };
+
     // Value type codes, named by ValueTypeNames.
     static constexpr uint8_t IntegerType = 0;
     static constexpr uint8_t FloatType = 1;
@@ -34,6 +72,38 @@ public:
     void AddText(std::string_view text);
     // Replaces the values by those of items [first, end) of the list (end -1: to the list's end).
     void AddStrings(const std::vector<std::string> &list, int first, int end = -1);
+    // AddText's counting of one cell into tally, the calculator left as it is: true, with the value the
+    // cell adds in x, when it adds one.
+    bool ClassifyText(std::string_view text, Tally &tally, float &x) const;
+    // The same for a plain decimal already read (TryParsePlainDecimal's value, decimals and digits)
+    // whose width the caller has counted: 1 when it adds x, 0 when it adds none, -1 when the cell needs
+    // ClassifyText.
+    int ClassifyPlain(float value, int decimals, int digits, Tally &tally, float &x) const
+    {
+        if (IsNullMarker(value)) {
+            ++tally.nulls;
+            return 0;
+        }
+        if (decimals >= 0) {
+            ++tally.floats;
+            tally.precision = std::max(tally.precision, decimals);
+        } else if (digits <= 9) {
+            ++tally.ints; // within the 32-bit range, and not the null mark: it was refused above
+        } else {
+            return -1; // a whole number that may not fit 32 bits
+        }
+        return Classified(value, tally, x) ? 1 : 0;
+    }
+    // Adds what ClassifyText counted.
+    void AddTally(const Tally &tally)
+    {
+        Invalidate();
+        tally_.Add(tally);
+    }
+    // n more values at the end of the list, not yet set, for a holder that writes them in place; then
+    // KeepValues(count) leaves the first count values of the list.
+    float *ExtendValues(size_t n);
+    void KeepValues(size_t count);
     // Appends part's values and adds its counts, width and precision as though its texts had been
     // added here, then empties part (its name, null value and outlier factor stay).
     void Absorb(StatsCalculator &part);
@@ -42,7 +112,7 @@ public:
     // Moving window: drops the oldest value and appends x, without tests or counting.
     void ShiftValue(float x);
     void Clear();
-    void CountNull() { ++nulls_; }
+    void CountNull() { ++tally_.nulls; }
 
     void ComputeStats();
     void ComputeMinMax();
@@ -62,7 +132,7 @@ public:
     // Leaves the order of the values as it is.
     float GetMedian();
     int64_t Count() const { return static_cast<int64_t>(values_.size() - head_); }
-    int64_t GetNulls() const { return nulls_; }
+    int64_t GetNulls() const { return tally_.nulls; }
 
     // Statistic k by the order of StatisticNames; "unknown!" beyond it.
     std::string GetStatText(uint8_t k);
@@ -88,24 +158,33 @@ public:
     float GetNullValue() const { return nullValue_; }
     float OutlierFactor() const { return factor_; }
 
-    int Width() const { return width_; }
-    int Precision() const { return precision_; }
-    int64_t Floats() const { return floats_; }
-    int64_t Ints() const { return ints_; }
-    int64_t Strings() const { return strings_; }
+    int Width() const { return tally_.width; }
+    int Precision() const { return tally_.precision; }
+    int64_t Floats() const { return tally_.floats; }
+    int64_t Ints() const { return tally_.ints; }
+    int64_t Strings() const { return tally_.strings; }
     uint8_t Type() const { return type_; }
 
 private:
     bool IsNullMarker(float x) const { return x == nullValue_ || x == NullValue; }
-    // AddText for the commonest cells (plain decimals, texts that start with a letter); false, with
-    // nothing changed, for the rest. t is the text without its blanks.
-    bool AddPlainText(std::string_view text, std::string_view t);
-    // Counts a classified cell's value, or a null when it is the null mark or out of range.
-    void AddClassified(float x);
+    // A classified cell's value: true with it in x, or false counting a null when it is the null mark or
+    // out of range. A counted cell has at least 1 decimal for the formats.
+    bool Classified(float value, Tally &tally, float &x) const
+    {
+        if (tally.precision < 2)
+            tally.precision = 1;
+        const double v = value;
+        if (!IsNullMarker(value) && v > -1e30 && v < 1e30) {
+            x = value;
+            return true;
+        }
+        ++tally.nulls;
+        return false;
+    }
     void Invalidate();
     std::string FormatByType(double value);
 
-    std::vector<float, LargePageAllocator<float>> values_;
+    std::vector<float, UnsetLargePageAllocator<float>> values_;
     size_t head_ = 0; // values_[0, head_) have left the moving window
     float sd_ = 0;
     float mean_ = 0;
@@ -116,17 +195,12 @@ private:
     double sum_ = 0;
     double sumOfSquares_ = 0;
     int64_t outliers_ = 0;
-    int64_t nulls_ = 0;
     float factor_;
     bool valid_ = false;
     bool minMaxValid_ = false;
     bool medianValid_ = false;
     float nullValue_ = -1e32f;
-    int width_ = 0;
-    int precision_ = 0;
-    int64_t floats_ = 0;
-    int64_t ints_ = 0;
-    int64_t strings_ = 0;
+    Tally tally_;
     uint8_t type_ = FloatType;
     std::string name_;
 };

@@ -3,6 +3,7 @@
 #include "platform/uitext.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -143,34 +144,57 @@ bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, in
     if (negative)
         ++p;
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
     const char *whole = p;
-    while (p != end && isDigit(*p))
-        ++p;
+    for (; p != end && isDigit(*p); ++p)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
     const char *point = p != end && *p == '.' ? p : nullptr;
     if (point)
-        for (++p; p != end && isDigit(*p);)
-            ++p;
+        for (++p; p != end && isDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
     if (p != end)
         return false;
     digits = static_cast<int>(end - whole) - (point ? 1 : 0);
     if (digits == 0)
         return false;
     decimals = point ? static_cast<int>(end - point - 1) : -1;
-    // A mantissa of up to 24 bits divided by a power of ten that a float holds exactly is rounded
-    // once, correctly, as from_chars rounds it.
-    static constexpr float Powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    if (digits <= 19 && decimals <= 10) {
-        uint64_t mantissa = 0;
-        for (const char *q = whole; q != end; ++q)
-            if (q != point)
-                mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
-        if (mantissa <= (uint64_t(1) << 24)) {
-            const float magnitude = static_cast<float>(mantissa) / Powers[std::max(decimals, 0)];
+    return PlainDecimalValue(text, negative, mantissa, digits, decimals, value);
+}
+
+bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
+                       float &value)
+{
+    static constexpr float FloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                            1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    static constexpr double DoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int scale = std::max(decimals, 0);
+    if (digits <= 19) {
+        // A mantissa of up to 24 bits divided by a power of ten that a float holds exactly is rounded
+        // once, correctly.
+        if (mantissa <= (uint64_t(1) << 24) && scale <= 10) {
+            const float magnitude = static_cast<float>(mantissa) / FloatPowers[scale];
             value = negative ? -magnitude : magnitude;
             return true;
         }
+        // Up to 53 bits over an exact double power: the quotient is the exact value rounded once to a
+        // double. Rounding that to a float gives the correctly rounded float unless the double lies
+        // exactly halfway between two floats (its 29 bits below the float's last are 1000...0); only
+        // then may the first rounding have decided the second. The values lie far within the floats'
+        // normal range, where those 29 bits are the ones a float drops.
+        if (mantissa <= (uint64_t(1) << 53) && scale <= 22) {
+            const double quotient = static_cast<double>(mantissa) / DoublePowers[scale];
+            const uint64_t dropped = std::bit_cast<uint64_t>(quotient) & ((uint64_t(1) << 29) - 1);
+            if (dropped != (uint64_t(1) << 28)) {
+                const auto magnitude = static_cast<float>(quotient);
+                value = negative ? -magnitude : magnitude;
+                return true;
+            }
+        }
     }
     float parsed = 0;
+    const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, parsed);
     if (error != std::errc() || stop != end)
         return false; // out of range: the general reader decides
@@ -367,68 +391,6 @@ AnsiString ApplyReplacements(std::string_view text, const std::vector<Replacemen
     for (const auto &[from, to] : pairs)
         result = ReplaceAllIgnoreCase(result, from, to);
     return result;
-}
-
-namespace {
-
-// Blanks and control characters end an unquoted item; a NUL byte counts as one rather than ending the text.
-bool IsCommaTextBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-} // namespace
-
-void DelimitedFields::Split(std::string_view text, char delimiter)
-{
-    ends_.clear();
-    // No item is longer than the text, so the bytes are copied without further checks.
-    if (text_.size() < text.size())
-        text_.resize(std::max(text.size(), text_.size() * 2));
-    char *const base = text_.data();
-    char *out = base;
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    while (p < end && IsCommaTextBlank(*p))
-        ++p;
-    while (p < end) {
-        if (*p == '"') {
-            ++p;
-            while (p < end) {
-                const char c = *p++;
-                if (c != '"') {
-                    *out++ = c;
-                } else if (p < end && *p == '"') {
-                    *out++ = '"';
-                    ++p;
-                } else {
-                    break;
-                }
-            }
-        } else {
-            while (p < end && !IsCommaTextBlank(*p) && *p != delimiter)
-                *out++ = *p++;
-        }
-        ends_.push_back(static_cast<size_t>(out - base));
-        while (p < end && IsCommaTextBlank(*p))
-            ++p;
-        if (p < end && *p == delimiter) {
-            if (p + 1 == end)
-                ends_.push_back(static_cast<size_t>(out - base));
-            ++p;
-            while (p < end && IsCommaTextBlank(*p))
-                ++p;
-        }
-    }
-}
-
-std::vector<std::string> DelimitedFields::Strings() const
-{
-    std::vector<std::string> strings;
-    strings.reserve(size());
-    for (size_t i = 0; i < size(); ++i)
-        strings.emplace_back((*this)[i]);
-    return strings;
 }
 
 std::vector<AnsiString> DelimitedToList(std::string_view text, std::string_view delimiter)

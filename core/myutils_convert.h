@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,11 @@ float TextKey(std::string_view text);
 // the number of digits after the '.' (-1 without one) and the number of digits in all, for such a
 // text; false for any other text, which the general readers then take.
 bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, int &digits);
+// The value of such a text from its digits read as one whole number (mantissa, exact when there are at
+// most 19 digits), rounded once, correctly, as from_chars rounds it; false when it is out of the
+// float's range. Readers that take the digits apart as they find a cell's end use it directly.
+bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
+                       float &value);
 
 // Whole numbers: decimal digits with an optional sign, or hexadecimal after '$' ("$1F", up to eight
 // digits, "$FFFFFFFF" being -1), within the 32-bit range; blanks and tabs around it are allowed.
@@ -86,23 +92,41 @@ std::vector<AnsiString> DelimitedToList(std::string_view text, std::string_view 
 
 // The items of a text split as comma text: items may be quoted with '"' (a doubled quote inside
 // stands for one), and blanks and control characters outside quotes also end an item. The items are
-// held in one buffer that is reused from line to line.
+// views of the split text, which must outlive them (or be kept with Keep); only a quoted item with
+// doubled quotes is decoded into a buffer of the splitter's own, reused from line to line.
 class DelimitedFields {
 public:
+    DelimitedFields() = default;
+    DelimitedFields(DelimitedFields &&) noexcept = default;
+    DelimitedFields &operator=(DelimitedFields &&) noexcept = default;
+
     void Split(std::string_view text, char delimiter);
-    size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
-    std::string_view operator[](size_t i) const
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::string_view operator[](size_t i) const { return items_[i]; }
+    void clear()
     {
-        const size_t start = i == 0 ? 0 : ends_[i - 1];
-        return {text_.data() + start, ends_[i] - start};
+        count_ = 0;
+        text_ = {};
     }
-    void clear() { ends_.clear(); }
     std::vector<std::string> Strings() const;
+    // The text last split.
+    std::string_view Text() const { return text_; }
+    // Copies the text last split into the splitter's own memory, so that the items outlive it.
+    void Keep();
 
 private:
-    std::string text_;
-    std::vector<size_t> ends_;
+    void SplitFrom(const char *p, char delimiter);
+    void Push(const char *data, size_t size) { items_[count_++] = std::string_view(data, size); }
+
+    std::string_view text_;
+    std::unique_ptr<std::string_view[]> items_;
+    size_t count_ = 0;
+    size_t itemRoom_ = 0;
+    std::unique_ptr<char[]> decoded_;
+    size_t decodedRoom_ = 0;
+    std::unique_ptr<char[]> kept_;
+    size_t keptRoom_ = 0;
 };
 
 // Wide copy of the 8-bit text for wide-character interfaces (UTF-8 when valid, else Windows-1252).

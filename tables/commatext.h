@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct SplitRule {
     char separator = ',';
     bool strict = false;
@@ -139,6 +143,25 @@ template <bool AtLineEnd = false> size_t CountCells(std::string_view line, Split
         size_t seps = 0;
         const char *p = line.data();
         const char *end = p + line.size();
+#if defined(__SSE2__)
+        // 16 bytes at a time up to the first blank, control character or quote.
+        const __m128i space = _mm_set1_epi8(' ');
+        for (; end - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const auto seen = [&bytes](__m128i mask) {
+                return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, mask)));
+            };
+            const unsigned stops = seen(_mm_min_epu8(bytes, space)) | seen(_mm_set1_epi8('"'));
+            const unsigned seps16 = seen(_mm_set1_epi8(static_cast<char>(sep)));
+            if (stops != 0) {
+                const int at = __builtin_ctz(stops);
+                seps += static_cast<size_t>(__builtin_popcount(seps16 & ((1u << at) - 1)));
+                p += at;
+                break;
+            }
+            seps += static_cast<size_t>(__builtin_popcount(seps16));
+        }
+#endif
         for (; p != end; ++p) {
             const auto c = static_cast<unsigned char>(*p);
             if (c == sep)

@@ -3,21 +3,126 @@
 #include "tables/filegrid.h"
 
 #include "core/constants.h"
+#include "core/myutils_convert.h"
 #include "core/workers.h"
 #include "tables/commatext.h"
 #include "tables/stringgrid.h"
 #include "tables/textblock.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 constexpr int StatisticRows = 18;
-// Cells per job of the statistics: enough to outweigh the hand-over, few enough that the threads'
-// own values stay small beside the columns' (a large table's values fill most of the memory it takes
-// beside its text).
+// Cells per job of the statistics: enough to outweigh the hand-over, few enough that a thread's own
+// values stay small beside the columns'.
 constexpr size_t StatsJobCells = 16384;
+
+// A cell as the statistics read it: a plain decimal (an optional '-', digits, an optional '.' and
+// digits) comes with its digits taken apart on the way to the cell's end; any other cell is text.
+struct StatsCell {
+    std::string_view text;
+    bool plain = false;
+    bool negative = false;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+};
+
+// The cells of the row that starts the text, by the rule's splitting (ForEachCell's for a line of a
+// file's text), each byte read once: fn(column, cell) for each. Returns the number of cells.
+template <bool Loose, class Fn>
+size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&fn)
+{
+    using commatext::Ends;
+    const auto blank = [](char c) { return commatext::IsBlank(c) && c != '\r' && c != '\n'; };
+    // Where an unquoted cell ends.
+    const auto stops = [sep](const char *q, const char *end) {
+        if constexpr (Loose)
+            return q == end || static_cast<unsigned char>(*q) <= 32 || *q == sep;
+        else
+            return Ends<true>(q, end) || *q == sep;
+    };
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    size_t column = 0;
+    if (Loose)
+        while (p != end && blank(*p))
+            ++p;
+    while (!Ends<true>(p, end)) {
+        StatsCell cell;
+        if (*p == '"') {
+            p = commatext::ReadQuoted<true>(p, end, cell.text, scratch);
+        } else {
+            const char *start = p;
+            cell.negative = *p == '-';
+            p += cell.negative ? 1 : 0;
+            uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
+            const char *whole = p;
+            for (; p != end && isDigit(*p); ++p)
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            int digits = static_cast<int>(p - whole);
+            if (p != end && *p == '.') {
+                const char *point = p++;
+                for (; p != end && isDigit(*p); ++p)
+                    mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+                cell.decimals = static_cast<int>(p - point - 1);
+                digits += cell.decimals;
+            }
+            if (digits > 0 && stops(p, end)) {
+                cell.plain = true;
+                cell.mantissa = mantissa;
+                cell.digits = digits;
+            } else {
+                while (!stops(p, end))
+                    ++p;
+            }
+            cell.text = std::string_view(start, static_cast<size_t>(p - start));
+        }
+        fn(column++, cell);
+        if (Loose)
+            while (p != end && blank(*p))
+                ++p;
+        if (!Ends<true>(p, end) && *p == sep) {
+            if (Ends<true>(p + 1, end))
+                fn(column++, StatsCell{});
+            ++p;
+            if (Loose)
+                while (p != end && blank(*p))
+                    ++p;
+        }
+    }
+    return column;
+}
+
+// A column as one job of the statistics fills it.
+struct ColumnPart {
+    const StatsCalculator *stats = nullptr; // none when the column is not asked for
+    float *out = nullptr;                   // where the job's values go
+    size_t count = 0;
+    StatsCalculator::Tally tally;
+};
+
+[[gnu::always_inline]] inline void AddStatsCell(ColumnPart &part, const StatsCell &cell)
+{
+    float x = 0;
+    int adds = -1;
+    if (cell.plain) {
+        float value = 0;
+        if (PlainDecimalValue(cell.text, cell.negative, cell.mantissa, cell.digits, cell.decimals, value)) {
+            part.tally.width = std::max(part.tally.width, static_cast<int>(cell.text.size()));
+            adds = part.stats->ClassifyPlain(value, cell.decimals, cell.digits, part.tally, x);
+        }
+    }
+    if (adds < 0)
+        adds = part.stats->ClassifyText(cell.text, part.tally, x) ? 1 : 0;
+    if (adds > 0)
+        part.out[part.count++] = x;
+}
 
 } // namespace
 
@@ -34,88 +139,128 @@ bool FileGrid::ComputeColumnStats(int col)
         statsDone_.assign(Stats.size(), false);
         StatsReady = true;
     }
-    const int columns = static_cast<int>(Stats.size());
-    const bool one = col >= 0 && col < columns;
+    const size_t columns = Stats.size();
+    const bool one = col >= 0 && static_cast<size_t>(col) < columns;
     // The calculator of each column still to be computed (and asked for), else none.
-    std::vector<StatsCalculator *> targets(static_cast<size_t>(columns), nullptr);
+    std::vector<StatsCalculator *> targets(columns, nullptr);
     bool any = false;
-    for (int c = 0; c < columns; ++c)
-        if (!statsDone_[static_cast<size_t>(c)] && (!one || c == col)) {
-            targets[static_cast<size_t>(c)] = Stats[static_cast<size_t>(c)].get();
+    for (size_t c = 0; c < columns; ++c)
+        if (!statsDone_[c] && (!one || c == static_cast<size_t>(col))) {
+            targets[c] = Stats[c].get();
             any = true;
         }
     if (!any)
         return StatsReady;
-    // The rows are split in jobs of a few thousand rows, on as many threads as the machine has. Each
-    // thread adds its job's cells to calculators of its own, which are then emptied into the columns'
-    // in the order of the rows: the values and counts come out as they would on one thread. Cells
-    // missing from a short row count as empty texts.
-    const int first = std::max(FirstDataRow, 0);
-    const size_t rows = static_cast<size_t>(std::max(RowCount - first, 0));
-    // A dense table fills every column on every row, so each list is sized for all rows at once. A
-    // sparse one (many columns, few of them filled) is not: its rows could not hold those values.
-    const size_t textBytes = Lines.SharedText() ? Lines.SharedText()->size() : 0;
-    const size_t jobRows = std::max<size_t>(StatsJobCells / static_cast<size_t>(columns), 1);
+    // The rows are split in jobs of a few thousand rows, on as many threads as the machine has; the
+    // jobs' values and counts are added to the columns in the order of the rows, so they come out as
+    // they would on one thread. Cells missing from a short row count as empty texts.
+    const size_t first = static_cast<size_t>(std::max(FirstDataRow, 0));
+    const size_t rows = static_cast<size_t>(RowCount) > first ? static_cast<size_t>(RowCount) - first : 0;
+    const size_t jobRows = std::max<size_t>(StatsJobCells / columns, 1);
     const size_t jobs = (rows + jobRows - 1) / jobRows;
-    const size_t threads = std::min(WorkerThreads(), jobs);
-    // The lists' fresh memory is made on all cores, a column each.
+    const size_t threads = std::max<size_t>(std::min(WorkerThreads(), jobs), 1);
     const auto none = [](size_t, size_t) {};
-    if (rows * static_cast<size_t>(columns) <= textBytes / 4)
+    // A dense table fills every column on every row: each column's list is made for all rows at once
+    // (its fresh memory on all cores, a column each), and each job writes its values straight into it,
+    // from its first row's place on; they stay there unless cells before them added no value. A sparse
+    // table (many columns, few of them filled) could not hold those lists: its jobs' values go to the
+    // threads' own buffers and are appended from there.
+    const size_t textBytes = Lines.SharedText() ? Lines.SharedText()->size() : 0;
+    const bool inPlace = rows * columns <= textBytes / 4;
+    std::vector<float *> place(columns, nullptr); // the list's place for the first row's value
+    std::vector<size_t> filled(columns, 0);       // values of the column so far
+    std::vector<size_t> before(columns, 0);       // values the column held before
+    if (inPlace)
         RunInOrder(
-            static_cast<size_t>(columns), threads,
+            columns, threads,
             [&](size_t c, size_t) {
                 if (StatsCalculator *stats = targets[c]) {
-                    stats->Reserve(rows);
-                    PreferLargePages(stats->Values().data() + stats->Values().size(), rows * sizeof(float));
+                    before[c] = static_cast<size_t>(stats->Count());
+                    place[c] = stats->ExtendValues(rows);
+                    PreferLargePages(place[c], rows * sizeof(float));
                 }
             },
             none);
-    // Per thread, a calculator per column asked for.
-    std::vector<std::vector<std::unique_ptr<StatsCalculator>>> parts(threads);
-    for (auto &part : parts)
-        for (StatsCalculator *stats : targets) {
-            part.push_back(stats ? std::make_unique<StatsCalculator>(stats->OutlierFactor()) : nullptr);
-            if (stats)
-                part.back()->SetNullValue(stats->GetNullValue());
-        }
+    struct WorkerPart {
+        std::vector<ColumnPart> columns;
+        std::vector<float> values; // a sparse table's values of the job, jobRows for each column
+        std::string scratch;
+    };
+    std::vector<WorkerPart> parts(threads);
+    for (auto &part : parts) {
+        part.columns.resize(columns);
+        for (size_t c = 0; c < columns; ++c)
+            part.columns[c].stats = targets[c];
+        if (!inPlace)
+            part.values.resize(columns * jobRows);
+    }
+    const RowStore &store = Rows();
+    const SplitRule rule = store.Rule();
     const auto work = [&](size_t job, size_t worker) {
-        const auto &part = parts[worker];
-        const size_t from = static_cast<size_t>(first) + job * jobRows;
-        const size_t to = std::min(from + jobRows, static_cast<size_t>(first) + rows);
+        WorkerPart &part = parts[worker];
+        const size_t from = first + job * jobRows;
+        const size_t to = std::min(from + jobRows, first + rows);
+        for (size_t c = 0; c < columns; ++c) {
+            ColumnPart &column = part.columns[c];
+            column.count = 0;
+            column.out = inPlace ? place[c] + (from - first) : part.values.data() + c * jobRows;
+        }
+        const auto add = [&](size_t c, const StatsCell &cell) {
+            if (c < columns && part.columns[c].stats)
+                AddStatsCell(part.columns[c], cell);
+        };
         for (size_t r = from; r < to; ++r) {
-            size_t filled = 0;
-            Rows().ForEach(r, [&](size_t c, std::string_view cell) {
-                if (c < static_cast<size_t>(columns)) {
-                    if (StatsCalculator *stats = part[c].get())
-                        stats->AddText(cell);
-                    filled = c + 1;
-                }
-            });
-            for (size_t c = filled; c < static_cast<size_t>(columns); ++c)
-                if (StatsCalculator *stats = part[c].get())
-                    stats->AddText(std::string_view());
+            std::string_view line;
+            size_t cells = 0;
+            if (!store.LineText(r, line))
+                store.ForEach(r, [&](size_t c, std::string_view text) {
+                    StatsCell cell;
+                    cell.text = text;
+                    add(c, cell);
+                    cells = c + 1;
+                });
+            else if (rule.strict)
+                cells = ScanStatsRow<false>(line, rule.separator, part.scratch, add);
+            else
+                cells = ScanStatsRow<true>(line, rule.separator, part.scratch, add);
+            for (size_t c = cells; c < columns; ++c)
+                add(c, StatsCell{});
         }
     };
-    const auto commit = [&](size_t, size_t worker) {
-        for (int c = 0; c < columns; ++c)
-            if (StatsCalculator *stats = targets[static_cast<size_t>(c)])
-                stats->Absorb(*parts[worker][static_cast<size_t>(c)]);
+    const auto commit = [&](size_t job, size_t worker) {
+        WorkerPart &part = parts[worker];
+        const size_t from = first + job * jobRows;
+        for (size_t c = 0; c < columns; ++c) {
+            ColumnPart &column = part.columns[c];
+            if (!column.stats)
+                continue;
+            if (inPlace) {
+                if (filled[c] != from - first && column.count > 0)
+                    std::memmove(place[c] + filled[c], column.out, column.count * sizeof(float));
+            } else if (column.count > 0) {
+                std::memcpy(targets[c]->ExtendValues(column.count), column.out, column.count * sizeof(float));
+            }
+            filled[c] += column.count;
+            targets[c]->AddTally(column.tally);
+            column.tally = {};
+        }
     };
     RunInOrder(jobs, threads, work, commit);
-    parts.clear();
     // Then each column's statistics and median, the columns side by side.
     RunInOrder(
-        static_cast<size_t>(columns), threads,
+        columns, threads,
         [&](size_t c, size_t) {
             if (StatsCalculator *stats = targets[c]) {
+                if (inPlace)
+                    stats->KeepValues(before[c] + filled[c]);
                 stats->GetMean();
                 stats->GetMedian();
             }
         },
         none);
-    for (int c = 0; c < columns; ++c)
-        if (targets[static_cast<size_t>(c)])
-            statsDone_[static_cast<size_t>(c)] = true;
+    for (size_t c = 0; c < columns; ++c)
+        if (targets[c])
+            statsDone_[c] = true;
     return StatsReady;
 }
 

@@ -76,6 +76,16 @@ public:
         ForEachCell<true>(TextFrom(ref), rule_, [&](std::string_view cell) -> bool { return fn(c++, cell); });
     }
 
+    // For a row that is a line of the text: true, with the text from that line on (the row ends at the
+    // line's end). False for a row with cells of its own.
+    bool LineText(size_t row, std::string_view &text) const
+    {
+        if (row >= refs_.size() || (refs_[row] & OwnBit) || !text_)
+            return false;
+        text = TextFrom(refs_[row]);
+        return true;
+    }
+
     // Edits give the row cells of its own first. SetCell replaces an existing cell only.
     bool SetCell(size_t col, size_t row, std::string text);
     bool AppendCell(size_t row, std::string text);

@@ -112,6 +112,30 @@ void StringGrid::ReorderRows(int first, const std::vector<int> &order)
     Q_EMIT Reset();
 }
 
+std::vector<int> StringGrid::RowsInStoreOrder(int first, int last) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, RowCount());
+    if (first >= last)
+        return {};
+    // A counting sort of the rows by the store row they read (rows that hold nothing yet come first);
+    // rows sharing a store row keep their order.
+    const size_t storeRows = store_.Count();
+    std::vector<int> starts(storeRows + 2, 0);
+    const auto slotOf = [this, storeRows](int row) {
+        const size_t storeRow = rows_[static_cast<size_t>(row)];
+        return storeRow < storeRows ? storeRow + 1 : 0;
+    };
+    for (int row = first; row < last; ++row)
+        ++starts[slotOf(row) + 1];
+    for (size_t s = 1; s < starts.size(); ++s)
+        starts[s] += starts[s - 1];
+    std::vector<int> order(static_cast<size_t>(last - first));
+    for (int row = first; row < last; ++row)
+        order[static_cast<size_t>(starts[slotOf(row)]++)] = row;
+    return order;
+}
+
 void StringGrid::AssignRows(const RowStore &rows, int colCount, int rowCount)
 {
     store_ = rows;

@@ -13,7 +13,7 @@
 #include <QObject>
 
 #include <algorithm>
-
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,22 +43,21 @@ public:
     {
         if (col < 0 || col >= ColCount())
             return;
-        const size_t storeCol = cols_[static_cast<size_t>(col)];
-        for (int row = std::max(first, 0); row < std::min(last, RowCount()); ++row) {
-            const size_t storeRow = rows_[static_cast<size_t>(row)];
-            bool found = false;
-            if (storeRow != NoRow)
-                store_.ForEachUntil(storeRow, [&](size_t c, std::string_view text) {
-                    if (c != storeCol)
-                        return true;
-                    fn(row, text);
-                    found = true;
-                    return false;
-                });
-            if (!found)
-                fn(row, std::string_view());
-        }
+        for (int row = std::max(first, 0); row < std::min(last, RowCount()); ++row)
+            CellOfRow(cols_[static_cast<size_t>(col)], row, fn);
     }
+    // As ForEachCellOfColumn, for the given rows in the given order.
+    template <class Fn> void ForEachCellOfRows(int col, std::span<const int> rows, Fn &&fn) const
+    {
+        if (col < 0 || col >= ColCount())
+            return;
+        for (int row : rows)
+            if (row >= 0 && row < RowCount())
+                CellOfRow(cols_[static_cast<size_t>(col)], row, fn);
+    }
+    // The rows first to last - 1 in the order their texts are held. Once the rows are sorted, a column
+    // read in this order goes through the text from start to end instead of jumping about in it.
+    std::vector<int> RowsInStoreOrder(int first, int last) const;
     // Puts the rows from first on in the given order (indices of the current rows).
     void ReorderRows(int first, const std::vector<int> &order);
 
@@ -87,6 +86,21 @@ Q_SIGNALS:
 private:
     static constexpr size_t NoRow = SIZE_MAX;
     size_t StoreRow(int row);
+    template <class Fn> void CellOfRow(size_t storeCol, int row, Fn &fn) const
+    {
+        const size_t storeRow = rows_[static_cast<size_t>(row)];
+        bool found = false;
+        if (storeRow != NoRow)
+            store_.ForEachUntil(storeRow, [&](size_t c, std::string_view text) {
+                if (c != storeCol)
+                    return true;
+                fn(row, text);
+                found = true;
+                return false;
+            });
+        if (!found)
+            fn(row, std::string_view());
+    }
     std::string_view CellView(int col, int row) const;
 
     RowStore store_;

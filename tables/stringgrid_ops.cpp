@@ -159,20 +159,24 @@ bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool 
             return true;
         std::vector<int> order;
         if (numeric) {
-            // The column is read once into keys, in parts on the cores; whole rows then move by one
-            // permutation.
+            // The column is read once into keys, in parts on the cores and in the order the texts are
+            // held (a grid sorted before would otherwise read its text in random order, which costs
+            // several times more). The items need no order, ties being ordered by row. Whole rows
+            // then move by one permutation.
+            const std::vector<int> held = grid->RowsInStoreOrder(1, rows);
             GridSortScratch scratch(static_cast<size_t>(rows - 1));
             GridSortItem *items = scratch.data();
             const size_t threads = std::min<size_t>(WorkerThreads(), static_cast<size_t>(rows / 65536 + 1));
             RunOnThreads(threads, [&](size_t worker) {
-                const int first = 1 + static_cast<int>(static_cast<size_t>(rows - 1) * worker / threads);
-                const int last = 1 + static_cast<int>(static_cast<size_t>(rows - 1) * (worker + 1) / threads);
-                grid->ForEachCellOfColumn(
-                    column, first, last, [items, descending](int row, std::string_view text) {
+                const size_t first = held.size() * worker / threads;
+                const size_t last = held.size() * (worker + 1) / threads;
+                grid->ForEachCellOfRows(
+                    column, std::span(held).subspan(first, last - first),
+                    [item = items + first, descending](int row, std::string_view text) mutable {
                         double v = 0;
                         const bool isNumber = TryParseDouble(text, v);
                         const uint64_t key = GridSortNumberKey(isNumber, v);
-                        items[static_cast<size_t>(row - 1)] = {descending ? ~key : key, row};
+                        *item++ = {descending ? ~key : key, row};
                     });
             });
             order = GridSortRowsByKey(items, static_cast<size_t>(rows - 1));

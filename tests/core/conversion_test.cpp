@@ -70,6 +70,12 @@ TEST(NumberParsing, PlainDecimalsReadAsTheGeneralReaderReadsThem)
         {"0000000012", true, -1, 10},
         {"16777217", true, -1, 8},
         {"16777216.5", true, 1, 9},
+        // Exactly halfway between two floats, past a float's exact mantissas: rounded to the even one.
+        {"16777219", true, -1, 8},
+        {"8388608.5", true, 1, 8},
+        {"-33554434", true, -1, 8},
+        {"7000012.34", true, 2, 9},
+        {"1234567.000000000001", true, 12, 19},
         {"0.1234567890123456789", true, 19, 20},
         {"1234567890123456789012", true, -1, 22},
         {"-99999", true, -1, 5},

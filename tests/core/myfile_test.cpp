@@ -63,6 +63,90 @@ TEST(DelimitedFields, CommaTextRules)
     }
 }
 
+// Lines past 16 bytes, so that quotes, blanks and delimiters fall in the later blocks of the quick
+// scan as well as in its last few bytes.
+TEST(DelimitedFields, RulesHoldAnywhereInLongLines)
+{
+    using V = std::vector<std::string>;
+    const std::string a16 = "aaaaaaaaaaaaaaaa", b20 = "bbbbbbbbbbbbbbbbbbbb";
+    const struct {
+        std::string text;
+        V fields;
+    } cases[] = {
+        {a16 + "," + b20 + ",c", V{a16, b20, "c"}},
+        {a16 + "," + b20 + ",", V{a16, b20, ""}},                    // a delimiter at the end
+        {a16 + ",,," + b20, V{a16, "", "", b20}},                    // empty fields
+        {",,,,,,,,,,,,,,,,,,", V(19, "")},                           // nothing but delimiters
+        {a16 + ",\"" + b20 + ", x\",y", V{a16, b20 + ", x", "y"}},   // a quote at a field's start
+        {a16 + "," + b20 + "\"q\"r,s", V{a16, b20 + "\"q\"r", "s"}}, // quotes inside an unquoted field
+        {a16 + ",\"say \"\"hi\"\" " + b20 + "\"," + a16, V{a16, "say \"hi\" " + b20, a16}}, // doubled quotes
+        {a16 + ",\"\"\"\"\"\",z", V{a16, "\"\"", "z"}},
+        {a16 + ",\"" + b20 + "\"\"", V{a16, b20 + "\""}},        // a doubled quote, then the end
+        {a16 + ",\"" + b20, V{a16, b20}},                        // an unterminated quote runs to the end
+        {a16 + "," + b20 + " tail,z", V{a16, b20, "tail", "z"}}, // a blank late in the line
+        {a16 + "," + b20 + ",x\t", V{a16, b20, "x"}},
+        {a16 + ", " + b20 + " , x ,", V{a16, b20, "x", ""}},
+        {a16 + "," + b20 + ",\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9,z",
+         V{a16, b20, std::string(16, '\xe9'), "z"}},     // bytes above 127 are no blanks
+        {a16 + std::string("\0", 1) + b20, V{a16, b20}}, // a NUL byte counts as a blank
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FieldsOf(c.text), c.fields) << c.text;
+        EXPECT_EQ(DelimitedToList(c.text, ","), c.fields) << c.text;
+    }
+    // Any delimiter, blanks and the quote included.
+    EXPECT_EQ(DelimitedToList(a16 + ";" + b20 + ";;x", ";"), (V{a16, b20, "", "x"}));
+    EXPECT_EQ(DelimitedToList(a16 + "\t" + b20 + "\t\tx", "\t"), (V{a16, b20, "x"}));
+    EXPECT_EQ(DelimitedToList(a16 + " " + b20, " "), (V{a16, b20}));
+}
+
+// The fields are views of the read buffer: they, and the previous line's, must survive the buffer
+// being refilled, moved or enlarged under them, and the end of the file.
+TEST(MyFile, FieldsOutliveRefillsOfTheBuffer)
+{
+    TempFolder dir;
+    std::string big; // past the read buffer's 1 MB
+    for (int i = 0; big.size() < 2'500'000; ++i)
+        big += "v" + std::to_string(i) + ',';
+    big += "\"q \"\"end\"\"\"";
+    std::string text;
+    for (int i = 0; i < 40'000; ++i)
+        text += std::to_string(i) + ",\"x " + std::to_string(i) + "\",\"d \"\"" + std::to_string(i) +
+                "\"\"\"\r\n";
+    text += big + "\r\nlast,line"; // the last line has no line end
+    WriteBytes(dir / "refill.csv", text);
+
+    MyFile file(dir / "refill.csv");
+    ASSERT_TRUE(file.OpenRead());
+    int n = 0, wrong = 0;
+    while (n < 40'000 && file.ReadLine(true)) {
+        const auto &f = file.Fields();
+        const auto &p = file.PreviousFields();
+        const std::string i = std::to_string(n), before = std::to_string(n - 1);
+        wrong += f.size() != 3 || f[0] != i || f[1] != "x " + i || f[2] != "d \"" + i + "\"" ? 1 : 0;
+        if (n > 0)
+            wrong +=
+                p.size() != 3 || p[0] != before || p[1] != "x " + before || p[2] != "d \"" + before + "\""
+                    ? 1
+                    : 0;
+        ++n;
+    }
+    EXPECT_EQ(n, 40'000);
+    EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(file.ReadLine(true)); // the long line
+    EXPECT_EQ(file.GetField(0), "v0");
+    EXPECT_EQ(file.GetField(static_cast<int>(file.Fields().size()) - 1), "q \"end\"");
+    EXPECT_EQ(file.PreviousFields()[2], "d \"39999\"");
+    const size_t wide = file.Fields().size();
+    ASSERT_TRUE(file.ReadLine(false)); // not split: the fields stay those of the long line
+    EXPECT_EQ(file.LineText(), "last,line");
+    EXPECT_EQ(file.Fields().size(), wide);
+    EXPECT_EQ(file.Fields()[1], "v1");
+    EXPECT_FALSE(file.ReadLine(true));
+    EXPECT_EQ(file.Fields()[wide - 1], "q \"end\"");
+    EXPECT_EQ(file.PreviousFields()[2], "d \"39999\"");
+}
+
 TEST(MyFile, ReadsCrLfAndLfAlikeWithOffsets)
 {
     TempFolder dir;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 const char *const Table = "Station,Easting,Name,Flag\n"
@@ -149,6 +152,113 @@ TEST(FileGridStats, ThreadsGiveTheSameStatisticsAsOneThread)
     const auto several = describe(4);
     EXPECT_EQ(several.first, one.first);
     EXPECT_EQ(several.second, one.second);
+}
+
+// The statistics read each row's cells once, straight into the columns' values. Whatever a cell
+// holds, each column must come out as a calculator that was handed the column's cells one by one:
+// every statistic, every count and every value bit for bit, on one thread and on several, comma text
+// and tab-delimited, with edited rows, short and long rows, and columns that lose or never have
+// values on some rows.
+TEST(FileGridStats, ColumnsCountAsTheirCellsAddedOneByOne)
+{
+    const char *const kinds[] = {"12",
+                                 "-0",
+                                 "-0.0",
+                                 ".5",
+                                 "5.",
+                                 "-.5",
+                                 "500012.50",
+                                 "7000012.34",
+                                 "16777219",
+                                 "8388608.5",
+                                 "0000000012",
+                                 "1234567890",
+                                 "2147483648",
+                                 "-99999.99",
+                                 "-99999",
+                                 "1e3",
+                                 "1.5E-3",
+                                 "+2",
+                                 "$1F",
+                                 "ok",
+                                 "L1000",
+                                 "-",
+                                 ".",
+                                 "1.2.3",
+                                 "12m",
+                                 "\"1,5\"",
+                                 "\"a \"\"b\"\"\"",
+                                 "\"\"",
+                                 "",
+                                 "0.1234567890123456789",
+                                 "123456789012345678901234",
+                                 "1e39",
+                                 "99999999.9999",
+                                 "\xe9t\xe9"};
+    const size_t kindCount = std::size(kinds);
+    std::string comma = "A,B,C,D,E\r\n", tab = "A\tB\tC\tD\tE\r\n";
+    for (size_t r = 0; r < 6000; ++r) {
+        // Columns A and B cycle through every kind; C is mostly numbers with a gap in its middle; D is
+        // missing from every seventh row; E holds numbers, some rows adding a sixth cell.
+        const std::string cells[] = {kinds[r % kindCount], kinds[(r * 7 + 3) % kindCount],
+                                     r > 2000 && r < 2100 ? "" : std::to_string(r * 0.25),
+                                     std::to_string(r % 13) + ".5", std::to_string(r * 1001)};
+        const size_t width = r % 7 == 0 ? 3 : 5;
+        for (size_t c = 0; c < width; ++c) {
+            comma += (c ? "," : "") + cells[c];
+            tab += (c ? "\t" : "") + cells[c];
+        }
+        if (r % 5 == 0) {
+            comma += ",extra";
+            tab += "\textra";
+        }
+        comma += r % 11 == 0 ? ", \r\n" : "\r\n";
+        tab += "\r\n";
+    }
+    // Many columns with few cells filled: too sparse for lists made for every row.
+    std::string sparse = "A";
+    for (int c = 1; c < 40; ++c)
+        sparse += ",C" + std::to_string(c);
+    sparse += "\n";
+    for (size_t r = 0; r < 3000; ++r)
+        sparse += std::string(kinds[r % kindCount]) + (r % 3 ? "," + std::to_string(r) : "") + "\n";
+    TableFolder dir;
+    const struct {
+        std::string name, text;
+        bool tabs;
+        int columns;
+    } tables[] = {
+        {"comma.csv", comma, false, 6}, {"tabs.txt", tab, true, 6}, {"sparse.csv", sparse, false, 40}};
+    for (const auto &table : tables) {
+        for (const size_t threads : {1u, 4u}) {
+            SetWorkerThreadLimit(threads);
+            FileGrid t(dir.Write(table.name, table.text));
+            if (table.tabs) {
+                t.TabDelimited = true;
+                t.ParseTable();
+            }
+            t.SetCell(1, 40, "edited 7"); // an edited row holds cells of its own
+            t.ComputeColumnStats(-1);
+            SetWorkerThreadLimit(0);
+            ASSERT_EQ(t.ColCount, table.columns) << table.name;
+            for (int c = 0; c < t.ColCount; ++c) {
+                StatsCalculator expected(-1.0f);
+                expected.SetNullValue(t.Null);
+                for (int r = t.FirstDataRow; r < t.RowCount; ++r)
+                    expected.AddText(t.CellView(c, r));
+                StatsCalculator &got = *t.Stats[static_cast<size_t>(c)];
+                const std::string what =
+                    table.name + " column " + std::to_string(c) + ", " + std::to_string(threads) + " threads";
+                for (uint8_t k = 0; k < 18; ++k)
+                    EXPECT_EQ(got.GetStatText(k), expected.GetStatText(k))
+                        << what << ", statistic " << int(k);
+                const auto a = got.Values(), b = expected.Values();
+                ASSERT_EQ(a.size(), b.size()) << what;
+                EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0)
+                    << what;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -152,6 +152,41 @@ TEST(StringGridSort, LargeColumnsOfFileRowsMatchAPlainStableSort)
         }
 }
 
+TEST(StringGridSort, AGridInAnotherOrderThanItsFileSortsAsAPlainStableSort)
+{
+    // Rows already moved by a sort, one edited and two added after loading: the numeric sort reads the
+    // keys in the order the texts are held, yet ties must keep the rows' present order.
+    TableFolder dir;
+    const std::string path = dir.Path() + "moved.csv";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "k,id\r\n";
+        for (int i = 0; i < 20000; ++i)
+            out << (i * 7919) % 23 - 11 << "," << i << "\r\n";
+    }
+    StringGrid grid;
+    LoadFileIntoStringGrid(&grid, path);
+    ASSERT_TRUE(SortStringGridByColumn(&grid, 1, true, false));
+    grid.SetCell(0, 5, "-11");
+    grid.SetRowCount(grid.RowCount() + 2);
+    grid.SetRow(grid.RowCount() - 2, {"3", "added"});
+    std::vector<std::pair<double, std::string>> before;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        before.emplace_back(grid.Cell(0, r).empty() ? -1e9 : std::stod(grid.Cell(0, r)), grid.Cell(1, r));
+    for (const bool descending : {false, true}) {
+        std::vector<std::pair<double, std::string>> expected = before;
+        std::stable_sort(expected.begin(), expected.end(), [descending](const auto &a, const auto &b) {
+            return descending ? b.first < a.first : a.first < b.first;
+        });
+        ASSERT_TRUE(SortStringGridByColumn(&grid, 0, descending, true));
+        std::vector<std::pair<double, std::string>> got;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            got.emplace_back(grid.Cell(0, r).empty() ? -1e9 : std::stod(grid.Cell(0, r)), grid.Cell(1, r));
+        EXPECT_EQ(got, expected) << (descending ? "descending" : "ascending");
+        before = got;
+    }
+}
+
 TEST(StringGridColumns, FitTheirWidestTextAndDeleteWithoutGaps)
 {
     StringGrid grid;
