@@ -33,6 +33,9 @@ public:
     // layer over the picture instead of drawing the tables again.
     QImage TableLayer;
     std::string TableLayerKey;
+    // A picture made from other grids (the ternary image): it names no file, holds no cells and is
+    // never read or drawn again.
+    bool Fixed = false;
 
     // Press, move and release, with x and y relative to the picture's top-left corner.
     enum class MouseStep { Press, Move, Release };

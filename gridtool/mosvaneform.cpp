@@ -8,6 +8,7 @@
 #include "core/ui/setranges.h"
 #include "gridtool/gridcharts.h"
 #include "gridtool/gridpanel.h"
+#include "gridtool/gridtooloutputs.h"
 #include "gridtool/mosvane_multiprofileform.h"
 #include "gridtool/mosvaneoptionspage.h"
 #include "gridtool/versioncheck.h"
@@ -356,6 +357,7 @@ void TMosvaneForm::Connect()
         SetSunAngleFromPoint(x, y);
     };
     connect(&Timer1, &QTimer::timeout, this, &TMosvaneForm::Timer1Timer);
+    ConnectGridTools();
 }
 
 void TMosvaneForm::FillColourTables()
@@ -562,7 +564,6 @@ void TMosvaneForm::FileListBox1Click()
 void TMosvaneForm::FileListBox1Change()
 {
     const size_t n = SelectedRows().size();
-    // The grid tools that use these are not part of this window yet; the states follow the selection.
     for (const auto &[name, enabled] : {std::pair{"MenuDifference", n >= 2},
                                         std::pair{"MenuSaveGrid", n == 1}, std::pair{"MenuTernary", n >= 3}})
         if (QAction *action = Action(name))
@@ -653,11 +654,7 @@ void TMosvaneForm::MenuNextClick()
 
 void TMosvaneForm::Open1Click()
 {
-    FileDialogOptions options;
-    options.caption = "Open Grid Files";
-    options.folder = Folder;
-    options.filter = "Geosoft (*.grd);;ER Mapper (*.ers);;All Supported Grids (*.grd *.ers)";
-    const std::optional<std::string> chosen = UserInteraction().OpenFile(options);
+    const std::optional<std::string> chosen = UserInteraction().OpenFile(OpenGridDialog(Folder));
     if (chosen) {
         if (ActionForDroppedFile(*chosen) == DropAction::OpenGrid) {
             OpenGridFile(*chosen);

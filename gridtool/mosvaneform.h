@@ -25,6 +25,7 @@ class TMosvaneForm;
 }
 
 class ColourBarChart;
+class GridDetailsPage;
 class GridPanel;
 class HistogramChart;
 class MosvaneOptionsPage;
@@ -154,9 +155,9 @@ public:
     std::shared_ptr<TabGrid> OverlayTable;
     PolygonDigitiser Digitiser;
     OverlayTableCache OverlayTables;
-    // Asks for the coordinate system of a table to be written; nothing when cancelled. Tests answer
-    // in its place.
-    std::function<std::optional<std::string>()> ChooseTableCoordSys;
+    // Asks for the coordinate system of a table or a georeferenced output to be written; nothing when
+    // cancelled. Tests answer in its place.
+    std::function<std::optional<std::string>()> ChooseOutputCoordSys;
 
     // ---- Profiles ----
     void MenuDrawProfileClick();
@@ -166,6 +167,32 @@ public:
     TMultiProfileForm *ProfileWindow() const { return profileWindow_.get(); }
     bool ProfileShowing() const;
     ProfileDrag ProfileLine;
+    // ---- Outputs, difference, ternary image and trimmed copies ----
+    void Save1Click();
+    void SaveMapInfoTAB1Click();
+    void SaveGridsasXYZ1Click();
+    void MenuSaveGridClick();
+    void MenuDifferenceClick();
+    void MenuTernaryClick();
+    void ShiftGridOrigin1Click();
+    void MenuTrimLeftRightCells1Click();
+
+    // ---- Clipping, polygon attribute grids and station files ----
+    void Clip1Click(int tag);
+    void GridByPolyattribute1Click();
+    void SplitGridbyPolyAtrhibuteindex1Click();
+    void SeparateGridByGridValues1Click();
+    void MakeStationFiles1Click();
+
+    // ---- Details view and raw records ----
+    void ViewDetails1Click();
+    void ToggleDetails();
+    void DetailsMemoDblClick();
+    void ViewCoords1Click();
+    void Memo1DblClick();
+    void Memo2DblClick();
+    void Memo3DblClick();
+    GridDetailsPage *Details() const { return details_; }
 
     // ---- State ----
     std::string GridFileName;
@@ -243,12 +270,24 @@ private:
     // False when the user keeps the window open to go on digitising.
     bool MayCloseWhileDigitising();
     void UpdateDigitiseMenu(bool digitising, bool polygonTools);
+    void ConnectGridTools();
+    // The panel's mouse goes to the image handlers.
+    void ConnectPanelMouse(GridPanel *panel);
+    // The grids of the selected items, in list order (pictures that hold no grid left out).
+    std::vector<GridDataDB *> SelectedGrids() const;
+    // The overlay table checked before a polygon tool: empty when it is usable, else shown and false.
+    bool CheckOverlay(const std::string &missingMessage);
+    void SelectFiles(const std::vector<std::string> &names);
+    void DropPanel(GridDataDB *grid);
+    // The grid file whose records the record pages show; empty when none.
+    std::string DumpedFile() const;
 
     std::unique_ptr<Ui::TMosvaneForm> ui_;
     MosvaneOptionsPage *options_ = nullptr;
     HistogramChart *chart1_ = nullptr;
     ColourBarChart *chart2_ = nullptr;
     SunCompass *compass_ = nullptr;
+    GridDetailsPage *details_ = nullptr;
     std::array<QLabel *, StatusPanels> status_{};
     QProgressBar *progressBar_ = nullptr;
     std::unique_ptr<Progress> progress_;

@@ -54,7 +54,7 @@ void TMosvaneForm::ConnectOverlays()
             &TMosvaneForm::ButtonOverlayConToggleClick);
     connect(ui_->ButtonOvelayIpdToggle, &QPushButton::clicked, this,
             &TMosvaneForm::ButtonOvelayIpdToggleClick);
-    ChooseTableCoordSys = [this] { return ChooseCoordSys(this); };
+    ChooseOutputCoordSys = [this] { return ChooseCoordSys(this); };
     ReadTenementSettings();
 }
 
@@ -336,7 +336,7 @@ bool TMosvaneForm::MenuSaveDigitizeClick()
         return false;
     // The overlay changes only to a table written and read back: a cancelled choice or a failed write
     // keeps the polygon on the grids and the overlay as it was.
-    const std::optional<std::string> coordSys = ChooseTableCoordSys ? ChooseTableCoordSys() : std::nullopt;
+    const std::optional<std::string> coordSys = ChooseOutputCoordSys ? ChooseOutputCoordSys() : std::nullopt;
     if (!coordSys) {
         SetStatus(3, "Nothing saved: no coordinate system chosen; the polygon is kept");
         return false;

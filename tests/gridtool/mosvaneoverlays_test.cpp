@@ -157,7 +157,7 @@ TEST_F(GridOverlayTest, TheSavedPolygonIsReadBackByOgrAndBecomesTheOverlay)
     TMosvaneForm form(nullptr, true);
     form.OpenGridFile(folder / "mag.grd");
     ShowGrids(form, {"mag.grd"});
-    form.ChooseTableCoordSys = [] { return std::optional<std::string>(MgaZone53); };
+    form.ChooseOutputCoordSys = [] { return std::optional<std::string>(MgaZone53); };
     Triangle(form, form.DisplayedPanels().at(0));
     const std::string saved = folder / "Poly_Clip.tab";
     ui.ExpectDialog("save", saved);
@@ -213,7 +213,7 @@ TEST_F(GridOverlayTest, ACancelledOrFailedSaveKeepsThePolygonAndTheOverlay)
         ShowGrids(form, {"mag.grd"});
         form.LoadOverlay(older);
         ASSERT_EQ(form.OverlayFileName, older);
-        form.ChooseTableCoordSys = [&] {
+        form.ChooseOutputCoordSys = [&] {
             return c.projectionChosen ? std::optional<std::string>(MgaZone53) : std::nullopt;
         };
         Triangle(form, form.DisplayedPanels().at(0));
