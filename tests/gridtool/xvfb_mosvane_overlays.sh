@@ -45,7 +45,7 @@ session='
   start_and_wait_for_window "\"Mosvane [0-9.]* - $WORK/grids" "$MOSVANE" "$WORK/grids/TMI.GRD"
   sleep 1.5
   # Grid Profile > Draw Profile, with the mouse as a user would; the profile window then comes up.
-  xdotool mousemove 508 8 click 1; sleep 0.7; xdotool mousemove 540 30 click 1
+  xdotool mousemove 730 8 click 1; sleep 0.7; xdotool mousemove 760 30 click 1
   profile=$(wait_for_window "Multi Grid Profile")
   [ -n "$profile" ] || { echo "FAIL: no profile window"; exit 1; }
   xdotool windowsize "$profile" 1000 500 windowmove "$profile" 20 460
