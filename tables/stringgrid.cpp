@@ -112,6 +112,11 @@ void StringGrid::ReorderRows(int first, const std::vector<int> &order)
         return;
     // Into the spare array kept from the last reorder: fresh pages for a million rows cost more to
     // zero than the copy. The copy runs in slices on the cores.
+    if (spareRows_.capacity() < rows_.size()) {
+        spareRows_ = decltype(rows_)();
+        spareRows_.reserve(rows_.size());
+        PreferLargePages(spareRows_.data(), rows_.size() * sizeof(size_t));
+    }
     spareRows_.resize(rows_.size());
     std::copy(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(head), spareRows_.begin());
     const size_t threads = std::min<size_t>(WorkerThreads(), order.size() / 65536 + 1);

@@ -113,7 +113,7 @@ private:
     struct NumberKeyCache {
         size_t storeCol = SIZE_MAX;
         uint64_t generation = 0;
-        std::vector<uint64_t> keys;
+        std::vector<uint64_t, LargePageAllocator<uint64_t>> keys;
     };
     mutable NumberKeyCache numberKeys_;
     uint64_t textGeneration_ = 1;

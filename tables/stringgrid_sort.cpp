@@ -1,5 +1,6 @@
 #include "tables/stringgrid.h"
 
+#include "core/largepages.h"
 #include "core/myutils_convert.h"
 #include "core/workers.h"
 #include "tables/textcase.h"
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -49,33 +49,48 @@ struct GridSortItem {
     }
 };
 
-// The numeric sort's scratch, kept for the thread's next sort: taking fresh pages of this size costs the
-// kernel more in zeroing them than the sort itself.
-struct GridSortBuffers {
-    std::unique_ptr<uint64_t[]> keys;
-    size_t keyCapacity = 0;
-    std::unique_ptr<GridSortItem[]> items;
-    size_t itemCapacity = 0;
-    std::vector<size_t> counts;
+// An array of count items, made on all cores at once (see PreferLargePages), its items not set.
+template <class T> class GridSortArray {
+public:
+    GridSortArray() = default;
+    GridSortArray(const GridSortArray &) = delete;
+    GridSortArray &operator=(const GridSortArray &) = delete;
+    ~GridSortArray() { FreeLarge(items_, capacity_ * sizeof(T)); }
+    T *Take(size_t count)
+    {
+        if (count > capacity_) {
+            FreeLarge(items_, capacity_ * sizeof(T));
+            items_ = nullptr;
+            capacity_ = 0;
+            items_ = static_cast<T *>(AllocateLarge(count * sizeof(T)));
+            capacity_ = count;
+            PreferLargePages(items_, count * sizeof(T));
+        }
+        return items_;
+    }
 
-    uint64_t *Keys(size_t count)
-    {
-        if (count > keyCapacity) {
-            keys.reset();
-            keys = std::make_unique_for_overwrite<uint64_t[]>(count);
-            keyCapacity = count;
-        }
-        return keys.get();
+private:
+    T *items_ = nullptr;
+    size_t capacity_ = 0;
+};
+
+// Makes the vector's pages for count items at once before they are first written.
+template <class Vector> void GridSortReserve(Vector &vector, size_t count)
+{
+    if (vector.capacity() < count) {
+        vector = Vector();
+        vector.reserve(count);
+        PreferLargePages(vector.data(), count * sizeof(typename Vector::value_type));
     }
-    GridSortItem *Items(size_t count)
-    {
-        if (count > itemCapacity) {
-            items.reset();
-            items = std::make_unique_for_overwrite<GridSortItem[]>(count);
-            itemCapacity = count;
-        }
-        return items.get();
-    }
+}
+
+// The numeric sort's scratch, kept for the thread's next sort: taking fresh pages of this size costs the
+// kernel more in clearing them than the sort itself.
+struct GridSortBuffers {
+    GridSortArray<uint64_t> keys;
+    GridSortArray<GridSortItem> items;
+    std::vector<size_t> counts;
+    std::vector<int> order;
 };
 
 GridSortBuffers &GridSortScratch()
@@ -88,9 +103,12 @@ GridSortBuffers &GridSortScratch()
 // keys in their present order. Keys already in order either way take one pass. Otherwise one pass deals
 // the rows into up to 65536 buckets by the leading bits of the keys' own range, each thread its slice;
 // each bucket is then small enough to sort in the cache, on the cores, ties ordered by row.
-std::vector<int> GridSortOrder(const uint64_t *keys, size_t count, int firstRow, GridSortBuffers &buffers)
+const std::vector<int> &GridSortOrder(const uint64_t *keys, size_t count, int firstRow,
+                                      GridSortBuffers &buffers)
 {
-    std::vector<int> order(count);
+    std::vector<int> &order = buffers.order;
+    GridSortReserve(order, count);
+    order.resize(count);
     if (count == 0)
         return order;
     const size_t threads = GridSortThreads(count);
@@ -159,7 +177,7 @@ std::vector<int> GridSortOrder(const uint64_t *keys, size_t count, int firstRow,
             running += std::exchange(counts[t * buckets + b], running);
     }
     starts[buckets] = running;
-    GridSortItem *dealt = buffers.Items(count);
+    GridSortItem *dealt = buffers.items.Take(count);
     RunOnThreads(threads, [&](size_t t) {
         const auto [first, last] = GridSortSlice(count, t, threads);
         size_t *next = counts.data() + t * buckets;
@@ -201,6 +219,7 @@ void StringGrid::NumberSortKeys(int col, int first, int last, uint64_t *keys) co
         // Parsed in the order the texts are held, in slices on the cores; a grid sorted before would
         // otherwise read its text in random order, which costs several times more.
         cache.storeCol = SIZE_MAX;
+        GridSortReserve(cache.keys, store_.Count());
         cache.keys.resize(store_.Count());
         const size_t storeRows = cache.keys.size();
         const size_t threads = GridSortThreads(storeRows);
@@ -239,17 +258,18 @@ bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool 
         const int rows = grid->RowCount();
         if (rows <= 2)
             return true;
-        std::vector<int> order;
+        std::vector<int> textOrder;
+        const std::vector<int> *order = &textOrder;
         if (numeric) {
             // Rows with equal keys stay in their present order either way: descending orders by the
             // keys' complement, ties still by row. Whole rows then move by one permutation.
             const size_t count = static_cast<size_t>(rows - 1);
             GridSortBuffers &buffers = GridSortScratch();
-            uint64_t *keys = buffers.Keys(count);
+            uint64_t *keys = buffers.keys.Take(count);
             grid->NumberSortKeys(column, 1, rows, keys);
             if (descending)
                 std::transform(keys, keys + count, keys, [](uint64_t key) { return ~key; });
-            order = GridSortOrder(keys, count, 1, buffers);
+            order = &GridSortOrder(keys, count, 1, buffers);
         } else {
             // Texts ordered with case ignored (letters folded once here); texts equal but for case keep
             // their order.
@@ -260,17 +280,18 @@ bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool 
                 for (char &c : key)
                     c = FoldCase(c);
             });
-            order.resize(static_cast<size_t>(rows - 1));
-            std::iota(order.begin(), order.end(), 1);
+            textOrder.resize(static_cast<size_t>(rows - 1));
+            std::iota(textOrder.begin(), textOrder.end(), 1);
             const auto less = [&keys](int a, int b) {
                 return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
             };
             if (descending)
-                std::stable_sort(order.begin(), order.end(), [&less](int a, int b) { return less(b, a); });
+                std::stable_sort(textOrder.begin(), textOrder.end(),
+                                 [&less](int a, int b) { return less(b, a); });
             else
-                std::stable_sort(order.begin(), order.end(), less);
+                std::stable_sort(textOrder.begin(), textOrder.end(), less);
         }
-        grid->ReorderRows(1, order);
+        grid->ReorderRows(1, *order);
         return true;
     } catch (...) {
         return false;
