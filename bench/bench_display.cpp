@@ -88,8 +88,7 @@ void BM_RedrawElevenLines(benchmark::State &state)
     Globals.RMSColourFade = true;
     size_t layers = 0;
     for (int i = 0; i < 11; ++i)
-        for (const modelStation &st : s.data.GetDataSet(i)->Section()->Stations)
-            layers += st.Layers.size();
+        layers += s.data.GetDataSet(i)->Section()->Layers.size();
     for (auto _ : state) {
         for (int i = 0; i < 11; ++i) {
             ModelSection &section = *s.data.GetDataSet(i)->Section();

@@ -6,7 +6,8 @@
 // survey of 300 lines (60 km north to south) of which the eleven displayed lines are a part, 2 every
 // hole beside one of the eleven lines (the worst case: hundreds of holes on every section).
 // Each benchmark sets up the same way (project, collar file, 2,000 log files, all read), so that the
-// whole-process times of two arguments differ by the redraws alone. KORVEL_KEEP keeps the folders.
+// whole-process times of two arguments differ by the redraws alone. KORVEL_KEEP keeps the folders
+// and the drawn pictures in them.
 
 #include "model/aeminterpdata.h"
 #include "model/drilling.h"
@@ -132,6 +133,12 @@ void BM_RedrawElevenLinesWithHoles(benchmark::State &state)
     }
     state.counters["holes"] = DrillHoles::Count(project.data.Holes);
     state.counters["holes_drawn"] = near;
+    if (std::getenv("KORVEL_KEEP"))
+        for (int i = 0; i < 11; ++i)
+            project.data.GetDataSet(i)->SectionImage.save(
+                ToUi((project.folder /
+                      ("drawn-" + std::to_string(state.range(0)) + "-" + std::to_string(i) + ".png"))
+                         .string()));
 }
 BENCHMARK(BM_RedrawElevenLinesWithHoles)
     ->Arg(0)

@@ -23,16 +23,16 @@ void FillLine(ModelSection &section)
     section.LineName = "L1000";
     section.LayerCount = 30;
     for (int i = 0; i < 5000; ++i) {
-        modelStation s(1000 + i, 500000.0f + 20.0f * static_cast<float>(i), 7000000.0f,
-                       300.0f + 5.0f * std::sin(static_cast<float>(i) * 0.01f), i, "Default");
+        const modelStation &s =
+            section.AddStation(1000 + i, 500000.0f + 20.0f * static_cast<float>(i), 7000000.0f,
+                               300.0f + 5.0f * std::sin(static_cast<float>(i) * 0.01f), i);
         float top = s.SurfaceRL;
         for (int j = 0; j < 30; ++j) {
             const float thickness = j == 29 ? -999.9f : 4.0f * std::pow(1.08f, static_cast<float>(j));
-            s.Layers.emplace_back(top, thickness, 10.0f + static_cast<float>((i * 7 + j * 13) % 1000),
-                                  static_cast<uint16_t>(j + 1));
+            section.AddLayer(top, thickness, 10.0f + static_cast<float>((i * 7 + j * 13) % 1000),
+                             static_cast<uint16_t>(j + 1));
             top -= thickness;
         }
-        section.Stations.push_back(std::move(s));
     }
 }
 

@@ -1,14 +1,19 @@
 // Grid operations on survey-sized inputs, as whole processes. Budgets (bench/gridops_vs_gdal.sh runs
 // them): clipping a 5,000 x 5,000 grid to 5,000 tenements of 20-200 vertices in at most 2 x the time of
 // gdal_rasterize burning the same polygons onto the same grid geometry; separating a 2,000 x 2,000 grid
-// by a value grid of 1,000 classes with peak memory under 3 x one grid.
+// by a value grid of 1,000 classes with peak memory under 3 x one grid; the grid tool clipping a
+// 10,000 x 10,000 grid to 200 tenements of 500-5,000 vertices in at most 2 x gdalwarp -cutline.
 //   bench_gridops --make <folder>                 writes grid.grd (5,000^2), tenements.mif, small.grd
 //                                                 and classes.grd (2,000^2, 1,000 classes)
 //   bench_gridops --clip <grid> <table> <out>     reads the grid, clips it inside the polygons, writes out
 //   bench_gridops --separate <grid> <values>      reads the grid and separates it by the value grid
 //   bench_gridops --read <grid>                   reads the grid only (the memory of one grid)
+//   bench_gridops --make-big <folder>             writes big.grd and big.ers (10,000^2) and
+//                                                 big_tenements.mif (200 polygons of 500-5,000 vertices)
+//   bench_gridops --toolclip <grid> <table>       clips as the grid tool's "Clip": <grid>_CLIP.grd beside it
 
 #include "grids/griddatadb.h"
+#include "gridtool/gridtooloutputs.h"
 #include "platform/interaction.h"
 
 #include <QGuiApplication>
@@ -66,8 +71,15 @@ template <typename Value> bool WriteGrid(const std::string &path, int n, Value v
     return static_cast<bool>(out);
 }
 
-// Star-shaped tenements of 20-200 vertices, 0.5 to 4 km across, over the whole grid.
-bool WriteTenements(const std::string &path, int count, int n)
+struct TenementShape {
+    int fewestVertices = 20, mostVertices = 200;
+    double smallestRadius = 250, largestRadius = 2000;
+    // Centres on a jittered lattice, so that no two polygons overlap (one valid cut line for GDAL).
+    bool apart = false;
+};
+
+// Star-shaped tenements of the shape's vertices and radii over the whole grid of n x n cells.
+bool WriteTenements(const std::string &path, int count, int n, const TenementShape &shape = {})
 {
     std::mt19937 random(25);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -79,9 +91,17 @@ bool WriteTenements(const std::string &path, int count, int n)
     mif.precision(10);
     const double extent = n * Cell;
     for (int k = 0; k < count; ++k) {
-        const int vertices = 20 + static_cast<int>(unit(random) * 181);
-        const double cx = X0 + unit(random) * extent, cy = Y0 + unit(random) * extent;
-        const double radius = 250 + unit(random) * 1750;
+        const int vertices = shape.fewestVertices +
+                             static_cast<int>(unit(random) * (shape.mostVertices - shape.fewestVertices + 1));
+        double cx = X0 + unit(random) * extent, cy = Y0 + unit(random) * extent;
+        if (shape.apart) {
+            const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+            const double step = extent / side;
+            cx = X0 + (k % side + 0.5) * step + (unit(random) - 0.5) * (step - 2 * shape.largestRadius);
+            cy = Y0 + (k / side + 0.5) * step + (unit(random) - 0.5) * (step - 2 * shape.largestRadius);
+        }
+        const double radius =
+            shape.smallestRadius + unit(random) * (shape.largestRadius - shape.smallestRadius);
         mif << "Region 1\n  " << vertices + 1 << "\n";
         double fx = 0, fy = 0;
         for (int v = 0; v < vertices; ++v) {
@@ -96,6 +116,46 @@ bool WriteTenements(const std::string &path, int count, int n)
         mid << "\"T" << k << "\"\n";
     }
     return static_cast<bool>(mif) && static_cast<bool>(mid);
+}
+
+// The same cells as an ER Mapper grid: a text header and raw 4-byte floats, rows from the north.
+template <typename Value> bool WriteErs(const std::string &path, int n, Value value)
+{
+    std::ofstream header(path);
+    header.precision(12);
+    header << "DatasetHeader Begin\n\tVersion\t= \"6.0\"\n\tDataSetType\t= ERStorage\n\tDataType\t= Raster\n"
+              "\tByteOrder\t= LSBFirst\n\tCoordinateSpace Begin\n\t\tDatum\t= \"RAW\"\n\t\tProjection\t= "
+              "\"RAW\"\n"
+              "\t\tCoordinateType\t= EN\n\tCoordinateSpace End\n\tRasterInfo Begin\n\t\tCellType\t= "
+              "IEEE4ByteReal\n"
+              "\t\tNullCellValue\t= -1e32\n\t\tCellInfo Begin\n\t\t\tXdimension\t= "
+           << Cell << "\n\t\t\tYdimension\t= " << Cell << "\n\t\tCellInfo End\n\t\tNrOfLines\t= " << n
+           << "\n\t\tNrOfCellsPerLine\t= " << n
+           << "\n\t\tRegistrationCoord Begin\n\t\t\tEastings\t= " << X0 - Cell / 2
+           << "\n\t\t\tNorthings\t= " << Y0 + (n - 0.5) * Cell
+           << "\n\t\tRegistrationCoord End\n\t\tNrOfBands\t= 1\n\tRasterInfo End\nDatasetHeader End\n";
+    std::ofstream out(path.substr(0, path.size() - 4), std::ios::binary);
+    std::vector<float> row(static_cast<size_t>(n));
+    for (int r = n - 1; r >= 0; --r) {
+        for (int c = 0; c < n; ++c)
+            row[static_cast<size_t>(c)] = value(c, r);
+        out.write(reinterpret_cast<const char *>(row.data()), static_cast<std::streamsize>(row.size() * 4));
+    }
+    return static_cast<bool>(header) && static_cast<bool>(out);
+}
+
+// The tool's clipping budget: a 10,000 x 10,000 grid (also as ".ers" for gdalwarp) and 200 tenements
+// of 500-5,000 vertices, 1 to 8 km across, none overlapping another.
+int MakeBig(const std::string &folder)
+{
+    const auto field = [](int c, int r) {
+        return static_cast<float>(50000 + 80 * std::sin(c / 300.0) * std::cos(r / 400.0));
+    };
+    constexpr int n = 10000;
+    const bool ok =
+        WriteGrid(folder + "/big.grd", n, field) && WriteErs(folder + "/big.ers", n, field) &&
+        WriteTenements(folder + "/big_tenements.mif", 200, n, TenementShape{500, 5000, 500, 4000, true});
+    return ok ? 0 : 1;
 }
 
 int Make(const std::string &folder)
@@ -132,6 +192,8 @@ int main(int argc, char **argv)
     const std::string what = argc > 1 ? argv[1] : "";
     if (argc == 3 && what == "--make")
         return Make(argv[2]);
+    if (argc == 3 && what == "--make-big")
+        return MakeBig(argv[2]);
     if (argc < 3)
         return 2;
     const auto start = Clock::now();
@@ -143,6 +205,10 @@ int main(int argc, char **argv)
     bool ok = true;
     if (argc == 5 && what == "--clip")
         ok = grid->ClipToPolygons(argv[3], true) && grid->WriteGrd(argv[4], false, true);
+    else if (argc == 4 && what == "--toolclip")
+        // As the grid tool's "Clip" does it: the output beside the grid under the tool's name.
+        ok = grid->ClipToPolygons(argv[3], true) &&
+             grid->WriteGrd(ClipGridName(grid->FileParts, false), false, true);
     else if (argc == 4 && what == "--separate")
         ok = grid->SeparateByValues(argv[3]);
     else if (what != "--read")

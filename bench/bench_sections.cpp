@@ -39,9 +39,10 @@ uint64_t FileSize(const std::string &path)
 // Bytes the section's own containers hold (capacity, not size: what the allocator gave them).
 uint64_t SectionBytes(const ModelSection &s)
 {
-    uint64_t bytes = sizeof(ModelSection) + s.Stations.capacity() * sizeof(modelStation);
+    uint64_t bytes = sizeof(ModelSection) + s.Stations.capacity() * sizeof(modelStation) +
+                     s.Layers.capacity() * sizeof(layerDef) + s.Places.capacity() * sizeof(LayerPlace);
     for (const modelStation &st : s.Stations) {
-        bytes += st.Layers.capacity() * sizeof(layerDef) + st.LayerRecords.capacity() * sizeof(LayDef);
+        bytes += st.LayerRecords.capacity() * sizeof(LayDef);
         if (st.Component.capacity() > 15)
             bytes += st.Component.capacity();
     }
@@ -84,9 +85,7 @@ void BM_LoadCdiLineWithTem(benchmark::State &state)
             return;
         }
         stations = section.Stations.size();
-        layers = 0;
-        for (const modelStation &s : section.Stations)
-            layers += s.Layers.size();
+        layers = section.Layers.size();
         decays = section.EMProfile->Decays.size();
         benchmark::DoNotOptimize(section.Stations.data());
     }

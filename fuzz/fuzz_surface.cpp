@@ -18,10 +18,9 @@ ModelSection &Line()
         auto *s = new ModelSection;
         s->LineName = "L1";
         for (int32_t station = 100; station <= 300; station += 10) {
-            modelStation st(station, static_cast<float>(station) * 2, 5000.0f - station, 180, 0, "Default");
-            st.Layers.emplace_back(180.0f, 40.0f, 10.0f, uint16_t{1});
-            st.Layers.emplace_back(140.0f, -999.9f, 1000.0f, uint16_t{2});
-            s->Stations.push_back(std::move(st));
+            s->AddStation(station, static_cast<float>(station) * 2, 5000.0f - station, 180, 0);
+            s->AddLayer(180.0f, 40.0f, 10.0f, uint16_t{1});
+            s->AddLayer(140.0f, -999.9f, 1000.0f, uint16_t{2});
         }
         s->ComputeExtents();
         s->ImageWidth = 64;

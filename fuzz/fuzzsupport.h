@@ -5,6 +5,8 @@
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
 
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +22,13 @@ inline const std::string &Folder()
     static const std::string folder = [] {
         static QuietInteraction quiet;
         SetUserInteraction(&quiet);
+        // Targets that draw text need an application; no screen.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char *argv[] = {name, nullptr};
+        static QGuiApplication *const application = new QGuiApplication(argc, argv);
+        (void)application;
         // Settings the TEM reader writes stay in the folder as well.
         char pattern[] = "/tmp/korvel-fuzz-XXXXXX";
         const char *made = mkdtemp(pattern);

@@ -17,7 +17,7 @@ inline void CheckReadSection(const ModelSection &section, bool loaded)
         if (section.Stations[i].Station < section.Stations[i - 1].Station)
             std::abort();
     for (const modelStation &s : section.Stations)
-        if (!s.Layers.empty() && s.Layers.back().Thickness != -999.9f)
+        if (s.NumLayers > 0 && section.LayersOf(s).back().Thickness != -999.9f)
             std::abort();
 }
 

@@ -121,36 +121,46 @@ bool ReadsStraight(Kind kind, const GeosoftHeader &h)
     return kind == Kind::F4 && h.order != -1;
 }
 
-std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s, float *out)
+std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s, float *out,
+                      const CellRunVisitor &visit)
 {
     const int bytes = h.ElementBytes();
     const uint64_t count = static_cast<uint64_t>(h.CellCount());
     if (ReadsStraight(kind, h)) {
-        // In pieces on all cores: fresh pages are made and filled side by side.
+        // In pieces on all cores: fresh pages are made and filled side by side. A piece is read in
+        // parts small enough to be scaled and visited while they are still in the cache.
         constexpr uint64_t piece = uint64_t{8} << 20;
+        constexpr uint64_t part = uint64_t{1} << 20;
         const uint64_t total = count * 4;
         const size_t pieces = static_cast<size_t>((total + piece - 1) / piece);
         std::atomic<bool> good{true};
         RunInOrder(
             pieces, std::min(WorkerThreads(), pieces),
-            [&](size_t i, size_t) {
-                const uint64_t at = i * piece;
-                if (good && !ReadFully(fd, reinterpret_cast<char *>(out) + at, std::min(piece, total - at),
-                                       GeosoftHeaderBytes + at))
-                    good = false;
+            [&](size_t i, size_t worker) {
+                const uint64_t end = std::min(total, (i + 1) * piece);
+                for (uint64_t at = i * piece; at < end && good; at += part) {
+                    const uint64_t n = std::min(part, end - at);
+                    float *cells = out + at / 4;
+                    if (!ReadFully(fd, cells, n, GeosoftHeaderBytes + at)) {
+                        good = false;
+                        return;
+                    }
+                    if (!s.plain())
+                        Decode(kind, reinterpret_cast<const uint8_t *>(cells), n / 4, cells, 1, s);
+                    if (visit)
+                        visit(at / 4, n / 4, worker);
+                }
             },
             [](size_t, size_t) {});
-        if (!good)
-            return "the cells could not be read";
-        if (!s.plain())
-            Decode(kind, reinterpret_cast<const uint8_t *>(out), count, out, 1, s);
-        return {};
+        return good ? std::string() : "the cells could not be read";
     }
     if (h.order == -1) {
         std::vector<uint8_t> raw(count * bytes);
         if (!ReadFully(fd, raw.data(), raw.size(), GeosoftHeaderBytes))
             return "the cells could not be read";
         DecodeColumns(kind, bytes, raw.data(), h, out, s);
+        if (visit)
+            visit(0, count, 0);
         return {};
     }
     constexpr uint64_t chunk = uint64_t{1} << 20;
@@ -160,6 +170,8 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
         if (!ReadFully(fd, raw.data(), n * bytes, GeosoftHeaderBytes + done * bytes))
             return "the cells could not be read";
         Decode(kind, raw.data(), n, out + done, 1, s);
+        if (visit)
+            visit(done, n, 0);
         done += n;
     }
     return {};
@@ -240,7 +252,7 @@ bool Inflate(const uint8_t *in, size_t inBytes, uint8_t *out, uint64_t expected)
 }
 
 std::string ReadCompressed(int fd, uint64_t fileSize, const GeosoftHeader &h, Kind kind, const Scale &s,
-                           float *out)
+                           float *out, const CellRunVisitor &visit)
 {
     BlockTable t;
     if (std::string error = ReadBlockTable(fd, fileSize, h, t); !error.empty())
@@ -285,6 +297,9 @@ std::string ReadCompressed(int fd, uint64_t fileSize, const GeosoftHeader &h, Ki
         }
         if (straight ? !s.plain() : h.order != -1)
             Decode(kind, target, vectors * h.elements, out + first * h.elements, 1, s);
+        if (visit && h.order != -1)
+            visit(static_cast<uint64_t>(first) * h.elements, static_cast<uint64_t>(vectors) * h.elements,
+                  worker);
     };
     // A few runs of neighbouring blocks per thread, so that threads seldom wait for one another.
     const size_t blocks = static_cast<size_t>(t.blocks);
@@ -298,8 +313,11 @@ std::string ReadCompressed(int fd, uint64_t fileSize, const GeosoftHeader &h, Ki
         [](size_t, size_t) {});
     if (!failure.empty())
         return failure;
-    if (h.order == -1)
+    if (h.order == -1) {
         DecodeColumns(kind, bytes, all.data(), h, out, s);
+        if (visit)
+            visit(0, static_cast<uint64_t>(h.CellCount()), 0);
+    }
     return {};
 }
 
@@ -373,13 +391,15 @@ std::string CheckGeosoftBlocks(int fd, uint64_t fileSize, const GeosoftHeader &h
     return ReadBlockTable(fd, fileSize, header, t);
 }
 
-std::string ReadGeosoftCells(int fd, uint64_t fileSize, const GeosoftHeader &h, float *out)
+std::string ReadGeosoftCells(int fd, uint64_t fileSize, const GeosoftHeader &h, float *out,
+                             const CellRunVisitor &visit)
 {
     const Kind kind = KindOf(h.ElementBytes(), h.signFlag);
     // Files written with a zero multiplier hold plain values.
     const Scale s{std::isfinite(h.zbase) ? h.zbase : 0,
                   h.zmult == 0 || !std::isfinite(h.zmult) ? 1 : h.zmult};
-    return h.Compressed() ? ReadCompressed(fd, fileSize, h, kind, s, out) : ReadPlain(fd, h, kind, s, out);
+    return h.Compressed() ? ReadCompressed(fd, fileSize, h, kind, s, out, visit)
+                          : ReadPlain(fd, h, kind, s, out, visit);
 }
 
 void EncodeGeosoftHeader(const GeosoftHeader &h, uint8_t *b)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct GeosoftHeader {
@@ -41,9 +42,14 @@ std::string CheckGeosoftBlocks(int fd, uint64_t fileSize, const GeosoftHeader &h
 // True when the stored cells are the grid's floats, row after row: they are read straight into the
 // cell buffer, on all cores, which then needs no preparing.
 bool GeosoftCellsAsStored(const GeosoftHeader &header);
+// Called once for every run of cells as it becomes final, while it is still in the cache: count cells
+// from out + first, on the thread named by worker (below WorkerThreads()). Runs may come in any order.
+using CellRunVisitor = std::function<void(uint64_t first, uint64_t count, size_t worker)>;
 // Reads the cells of a checked header from the open file into out (CellCount floats, row after row).
-// Compressed blocks are inflated on all cores. Empty on success, else the reason.
-std::string ReadGeosoftCells(int fd, uint64_t fileSize, const GeosoftHeader &header, float *out);
+// Compressed blocks are inflated on all cores. Each finished run goes to visit when one is given, so
+// that a caller may scan the cells in the same pass. Empty on success, else the reason.
+std::string ReadGeosoftCells(int fd, uint64_t fileSize, const GeosoftHeader &header, float *out,
+                             const CellRunVisitor &visit = {});
 // A plain 4-byte float header for other software: rows from the south, no rotation, no scaling; the
 // spare keeps its labels and projection codes.
 void EncodeGeosoftHeader(const GeosoftHeader &header, uint8_t *bytes512);

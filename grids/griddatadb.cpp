@@ -187,18 +187,8 @@ void GridDataDB::ComputeMinMax()
         ForAllRows(
             *this,
             [&](int first, int end, size_t worker) {
-                float l = lo[worker], h = hi[worker];
-                const float *c = Cells.get() + static_cast<size_t>(first) * cellsPerLine;
-                const float *stop = Cells.get() + static_cast<size_t>(end) * cellsPerLine;
-                for (; c != stop; ++c) {
-                    const float v = *c;
-                    if (!IsValid(v))
-                        continue;
-                    l = v < l ? v : l;
-                    h = v > h ? v : h;
-                }
-                lo[worker] = l;
-                hi[worker] = h;
+                WidenRange(Cells.get() + static_cast<size_t>(first) * cellsPerLine,
+                           Cells.get() + static_cast<size_t>(end) * cellsPerLine, lo[worker], hi[worker]);
             },
             false);
         CalcMinVal = *std::min_element(lo.begin(), lo.end());

@@ -263,6 +263,12 @@ private:
     void SizeImage(int zoom);
     void HeaderExtents();
     bool TakeCells(const std::string &name, const std::string &why);
+    // Widens lo and hi by the valid cells from first to end.
+    void WidenRange(const float *first, const float *end, float &lo, float &hi) const;
+    // Adds the valid cells from first to end to the counts of their bins, lo the start of the bins and w
+    // their width, as the colouring bins them; cells beyond the bins are left out.
+    void CountBins(const float *first, const float *end, float lo, float w,
+                   std::array<int64_t, GridHistogram::Bins> &counts) const;
     void CopyFrom(const GridDataDB &other);
     bool StartColouring(bool inverted, bool histogramRange, float &lo, float &w);
     // Writes a Geosoft grid of this grid's header and the given range, row r of the cells from

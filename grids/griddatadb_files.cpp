@@ -5,6 +5,7 @@
 #include "grids/griddatadb.h"
 #include "grids/gridfileio.h"
 
+#include "core/workers.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -130,8 +132,18 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     }
     if (!AllocateCells(!GeosoftCellsAsStored(h)))
         return false;
-    if (!TakeCells(name, ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get())))
+    // The cells' range is taken as they arrive, while they are in the cache, instead of in a second
+    // pass over them all.
+    const size_t workers = WorkerThreads();
+    std::vector<float> lo(workers, 1e32f), hi(workers, -1e32f);
+    const auto widen = [&](uint64_t first, uint64_t count, size_t worker) {
+        WidenRange(Cells.get() + first, Cells.get() + first + count, lo[worker], hi[worker]);
+    };
+    if (!TakeCells(name, ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get(), widen)))
         return false;
+    CalcMinVal = *std::min_element(lo.begin(), lo.end());
+    CalcMaxVal = *std::max_element(hi.begin(), hi.end());
+    CalcRangeValid = 1;
     ComputeMinMax();
     if (ReadMinVal != ReadMaxVal) {
         CalcMinVal = ReadMinVal;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -158,11 +159,18 @@ void GridDataDB::RenderImage(bool inverted)
     const size_t workers = WorkerThreads();
     Tally tally(workers);
     const bool widen = !byHistogram && CalcRangeValid == 0;
-    std::vector<std::vector<QRgb>> scratch(workers, std::vector<QRgb>(static_cast<size_t>(cellsPerLine)));
     SavedImage = QImage(); // drawn anew below, so that the picture's memory can serve again
     const auto draw = [&](const auto &colouring) {
-        const auto rowColours = [&](int r, QRgb *out, size_t worker, bool count) {
+        const auto rowColours = [&](int r, QRgb *out, size_t worker, std::span<const int> columns) {
             const float *row = Cells.get() + static_cast<size_t>(r) * cellsPerLine;
+            if (!columns.empty()) {
+                // Sampled cells are only coloured: every cell is counted below.
+                for (size_t i = 0; i < columns.size(); ++i) {
+                    const float v = row[columns[i]];
+                    out[i] = IsValid(v) ? colouring.Colour(v, colouring.Bin(v)) : White;
+                }
+                return;
+            }
             auto &counts = tally.counts[worker];
             float rlo = tally.lo[worker], rhi = tally.hi[worker];
             for (int c = 0; c < cellsPerLine; ++c) {
@@ -172,7 +180,7 @@ void GridDataDB::RenderImage(bool inverted)
                     continue;
                 }
                 const int b = colouring.Bin(v);
-                if (count && b >= 0 && b < Bins)
+                if (b >= 0 && b < Bins)
                     ++counts[static_cast<size_t>(b)];
                 rlo = v < rlo ? v : rlo;
                 rhi = v > rhi ? v : rhi;
@@ -181,12 +189,16 @@ void GridDataDB::RenderImage(bool inverted)
             tally.lo[worker] = rlo;
             tally.hi[worker] = rhi;
         };
-        const bool countedWhileDrawn = PaintCells(Image, *this, rowColours);
-        if (!countedWhileDrawn)
-            ForAllRows(*this, [&](int r0, int r1, size_t worker) {
-                for (int r = r0; r < r1; ++r)
-                    rowColours(r, scratch[worker].data(), worker, true);
-            });
+        if (PaintCells(Image, *this, rowColours))
+            return;
+        // The picture sampled the cells: all of them are counted here, without colours.
+        ForAllRows(*this, [&](int r0, int r1, size_t worker) {
+            const float *first = Cells.get() + static_cast<size_t>(r0) * cellsPerLine;
+            const float *end = Cells.get() + static_cast<size_t>(r1) * cellsPerLine;
+            CountBins(first, end, lo, w, tally.counts[worker]);
+            if (widen)
+                WidenRange(first, end, tally.lo[worker], tally.hi[worker]);
+        });
     };
     if (byHistogram)
         draw(HistogramColouring(Colours, Histogram, lo, w));
@@ -209,13 +221,8 @@ void GridDataDB::ComputeHistogram(bool inverted, bool useHistogramRange)
         return;
     Tally tally(WorkerThreads());
     ForAllRows(*this, [&](int r0, int r1, size_t worker) {
-        auto &counts = tally.counts[worker];
-        const float *cell = Cells.get() + static_cast<size_t>(r0) * cellsPerLine;
-        const float *end = Cells.get() + static_cast<size_t>(r1) * cellsPerLine;
-        for (; cell != end; ++cell)
-            if (IsValid(*cell))
-                if (const int b = BinOf(*cell, lo, w); b >= 0 && b < Bins)
-                    ++counts[static_cast<size_t>(b)];
+        CountBins(Cells.get() + static_cast<size_t>(r0) * cellsPerLine,
+                  Cells.get() + static_cast<size_t>(r1) * cellsPerLine, lo, w, tally.counts[worker]);
     });
     tally.AddTo(Histogram.Counts);
 }
@@ -236,14 +243,16 @@ QImage GridDataDB::TernaryImage(const GridDataDB &g2, const GridDataDB &g3)
     // held at its ends instead of wrapping round.
     const auto channel = [&](int i, float v) { return std::clamp(tables[i].IndexForValue(v), 0, 255); };
     QImage picture;
-    PaintCells(picture, *this, [&](int r, QRgb *out, size_t, bool) {
+    PaintCells(picture, *this, [&](int r, QRgb *out, size_t, std::span<const int> columns) {
         const size_t at = static_cast<size_t>(r) * cellsPerLine;
-        for (int c = 0; c < cellsPerLine; ++c) {
-            const float a = Cells[at + c], b = g2.Cells[at + c], d = g3.Cells[at + c];
+        const size_t n = columns.empty() ? static_cast<size_t>(cellsPerLine) : columns.size();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t c = at + (columns.empty() ? i : static_cast<size_t>(columns[i]));
+            const float a = Cells[c], b = g2.Cells[c], d = g3.Cells[c];
             if (!IsValid(a) || !g2.IsValid(b) || !g3.IsValid(d))
-                out[c] = White;
+                out[i] = White;
             else
-                out[c] = qRgb(channel(0, a), channel(1, b), channel(2, d));
+                out[i] = qRgb(channel(0, a), channel(1, b), channel(2, d));
         }
     });
     return picture;

@@ -105,20 +105,19 @@ bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours)
     const auto line = [&](int y) { return reinterpret_cast<QRgb *>(bits + stride * y); };
     const bool northFirst = grid.StorageType != 1;
     const int zoom = std::max(grid.Zoom, 1);
-    const size_t workers = WorkerThreads();
-    std::vector<std::vector<QRgb>> buffers(workers, std::vector<QRgb>(static_cast<size_t>(columns)));
-
     if (size.width() == columns * zoom && size.height() == rows * zoom) {
+        std::vector<std::vector<QRgb>> buffers(
+            WorkerThreads(), std::vector<QRgb>(zoom > 1 ? static_cast<size_t>(columns) : 0));
         InParallel(grid, rows, [&](int first, int end, size_t worker) {
             QRgb *cells = buffers[worker].data();
             for (int r = first; r < end; ++r) {
                 const int top = (northFirst ? r : rows - 1 - r) * zoom;
                 QRgb *out = line(top);
                 if (zoom == 1) {
-                    colours(r, out, worker, true);
+                    colours(r, out, worker, {});
                     continue;
                 }
-                colours(r, cells, worker, true);
+                colours(r, cells, worker, {});
                 for (int c = 0; c < columns; ++c)
                     std::fill_n(out + static_cast<size_t>(c) * zoom, zoom, cells[c]);
                 for (int j = 1; j < zoom; ++j)
@@ -128,19 +127,16 @@ bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours)
         return true;
     }
 
-    // Larger than the display: each pixel shows the cell under its centre.
+    // Larger than the display: each pixel shows the cell under its centre, and only those cells are
+    // coloured.
     const int width = size.width(), height = size.height();
     std::vector<int> column(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x)
         column[static_cast<size_t>(x)] = std::min(columns - 1, static_cast<int>((x + 0.5) * columns / width));
     InParallel(grid, height, [&](int first, int end, size_t worker) {
-        QRgb *cells = buffers[worker].data();
         for (int y = first; y < end; ++y) {
             const int fromTop = std::min(rows - 1, static_cast<int>((y + 0.5) * rows / height));
-            colours(northFirst ? fromTop : rows - 1 - fromTop, cells, worker, false);
-            QRgb *out = line(y);
-            for (int x = 0; x < width; ++x)
-                out[x] = cells[column[static_cast<size_t>(x)]];
+            colours(northFirst ? fromTop : rows - 1 - fromTop, line(y), worker, column);
         }
     });
     return false;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 
 class GridDataDB;
 
@@ -24,12 +25,13 @@ inline QRgb ToRgb(TColor c)
 // The picture of columns x rows cells at zoom pixels per cell, scaled down to fit within limit.
 QSize PictureSize(int columns, int rows, int zoom, QSize limit);
 
-// Fills out with the colours of grid row r, one per cell; count is set when the row is drawn whole, so
-// that a caller may count its cells at the same time. worker names the thread, for buffers of its own.
-using RowColours = std::function<void(int r, QRgb *out, size_t worker, bool count)>;
+// Fills out with colours of grid row r: one per cell when columns is empty (the row is drawn whole, so
+// a caller may count its cells at the same time), else out[i] the colour of cell columns[i]. worker
+// names the thread, for buffers of its own.
+using RowColours = std::function<void(int r, QRgb *out, size_t worker, std::span<const int> columns)>;
 
 // Draws the grid's cells into picture (made anew at the grid's RenderSize) with the colours of its rows.
-// True when every row was coloured with count set; false when the picture only sampled the rows.
+// True when every row was coloured whole; false when the picture only sampled the cells.
 bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours);
 
 // Calls work(first row, end row, worker) over all rows of the grid on all cores, with progress when asked.

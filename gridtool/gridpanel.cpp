@@ -55,7 +55,8 @@ void GridPanel::paintEvent(QPaintEvent *event)
     painter.fillRect(dirty, palette().window());
     if (!grid_)
         return;
-    const QImage &image = grid_->GetImage();
+    // The picture with its overlays; the clean one until overlays were drawn.
+    const QImage &image = grid_->Image.isNull() ? grid_->GetImage() : grid_->Image;
     // Only what shows is scaled: a zoomed picture costs no more than the panel's own pixels.
     const VisiblePart part = VisiblePartOf(image.size(), ImageRect(), dirty);
     if (!part.target.isEmpty())

@@ -29,6 +29,13 @@ public:
     bool TenementOverlay = false;
     // The grid file the panel shows (a full path).
     std::string Path;
+    // The tables drawn over the grid on a clear layer, and what they were drawn for: a redraw lays the
+    // layer over the picture instead of drawing the tables again.
+    QImage TableLayer;
+    std::string TableLayerKey;
+    // A picture made from other grids (the ternary image): it names no file, holds no cells and is
+    // never read or drawn again.
+    bool Fixed = false;
 
     // Press, move and release, with x and y relative to the picture's top-left corner.
     enum class MouseStep { Press, Move, Release };

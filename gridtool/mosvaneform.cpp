@@ -8,6 +8,8 @@
 #include "core/ui/setranges.h"
 #include "gridtool/gridcharts.h"
 #include "gridtool/gridpanel.h"
+#include "gridtool/gridtooloutputs.h"
+#include "gridtool/mosvane_multiprofileform.h"
 #include "gridtool/mosvaneoptionspage.h"
 #include "gridtool/versioncheck.h"
 #include "platform/interaction.h"
@@ -204,6 +206,7 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     BuildStatusBar();
     FillColourTables();
     Connect();
+    ConnectOverlays();
     Timer1.setInterval(1000);
     Timer1.setSingleShot(true);
     RunRangeDialog = [](TMinMaxForm &dialog) { return dialog.exec() == QDialog::Accepted; };
@@ -237,6 +240,7 @@ void TMosvaneForm::StartWithArgument(const std::string &argument)
     const auto showAll = [&](int filterItem) {
         if (filterItem == 1)
             CheckBox("CheckBoxOneColumn")->setChecked(true);
+        LoadRecent1Click();
         ComboBoxFilter()->setCurrentIndex(filterItem);
         ApplyMask(FromUi(ComboBoxFilter()->currentText()));
         SelectAllItems();
@@ -353,6 +357,7 @@ void TMosvaneForm::Connect()
         SetSunAngleFromPoint(x, y);
     };
     connect(&Timer1, &QTimer::timeout, this, &TMosvaneForm::Timer1Timer);
+    ConnectGridTools();
 }
 
 void TMosvaneForm::FillColourTables()
@@ -438,6 +443,10 @@ void TMosvaneForm::Exit1Click()
 
 void TMosvaneForm::closeEvent(QCloseEvent *event)
 {
+    if (!MayCloseWhileDigitising()) {
+        event->ignore();
+        return;
+    }
     ClearGrids();
     QMainWindow::closeEvent(event);
 }
@@ -555,7 +564,6 @@ void TMosvaneForm::FileListBox1Click()
 void TMosvaneForm::FileListBox1Change()
 {
     const size_t n = SelectedRows().size();
-    // The grid tools that use these are not part of this window yet; the states follow the selection.
     for (const auto &[name, enabled] : {std::pair{"MenuDifference", n >= 2},
                                         std::pair{"MenuSaveGrid", n == 1}, std::pair{"MenuTernary", n >= 3}})
         if (QAction *action = Action(name))
@@ -646,11 +654,7 @@ void TMosvaneForm::MenuNextClick()
 
 void TMosvaneForm::Open1Click()
 {
-    FileDialogOptions options;
-    options.caption = "Open Grid Files";
-    options.folder = Folder;
-    options.filter = "Geosoft (*.grd);;ER Mapper (*.ers);;All Supported Grids (*.grd *.ers)";
-    const std::optional<std::string> chosen = UserInteraction().OpenFile(options);
+    const std::optional<std::string> chosen = UserInteraction().OpenFile(OpenGridDialog(Folder));
     if (chosen) {
         if (ActionForDroppedFile(*chosen) == DropAction::OpenGrid) {
             OpenGridFile(*chosen);
@@ -749,10 +753,7 @@ void TMosvaneForm::DropFiles(const std::vector<std::string> &paths)
         return;
     switch (ActionForDroppedFile(paths.front())) {
     case DropAction::OpenGrid: OpenGridFile(paths.front()); break;
-    case DropAction::LoadOverlay:
-        // Overlays are not drawn on the grids yet.
-        SetStatus(12, "TAB: " + AFile(paths.front(), "").fileName);
-        break;
+    case DropAction::LoadOverlay: LoadOverlay(paths.front()); break;
     case DropAction::Ignore: break;
     }
 }

@@ -6,6 +6,9 @@
 
 #include "grids/griddatadb.h"
 #include "gridtool/mosvanelogic.h"
+#include "gridtool/overlaycache.h"
+#include "gridtool/polygondigitiser.h"
+#include "gridtool/profiledrag.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -13,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@ class TMosvaneForm;
 }
 
 class ColourBarChart;
+class GridDetailsPage;
 class GridPanel;
 class HistogramChart;
 class MosvaneOptionsPage;
@@ -30,6 +35,7 @@ class QListWidgetItem;
 class QProgressBar;
 class SunCompass;
 class TMinMaxForm;
+class TMultiProfileForm;
 class VersionCheck;
 class QAction;
 class QCheckBox;
@@ -123,6 +129,71 @@ public:
     void SunAngleMenu1Click();
     void SetSunAngleFromPoint(int x, int y);
 
+    // ---- Overlays, tenements and digitising ----
+    void LoadOverlay(const std::string &fileName);
+    std::shared_ptr<TabGrid> ReadOverlayTable();
+    void MenuTenementShowHideClick();
+    void SelectFileTenementClick();
+    void MenuOverlayLoadClick();
+    void LoadRecent1Click();
+    void LoadinTabrixMenuClick();
+    void MenuOverlayClearClick();
+    void MenuOverlayconifexistsClick();
+    void MenuOverlayoutifexistsClick();
+    void ButtonOverlayConToggleClick();
+    void ButtonOvelayIpdToggleClick();
+    void MenuStartDigitizeClick();
+    void MenuStopDigitizeClick();
+    // The saving step: true when the polygon was written, read back and made the overlay.
+    bool MenuSaveDigitizeClick();
+    void MenuClearDigitizeClick();
+    void MenuUndoLastPointClick();
+    // The tenement file drawn: that of the first ticked zone while tenements are shown, else empty.
+    std::string TenementFileInUse() const;
+    std::string TenementFile52, TenementFile53, TenementFile54, TenementFileAny;
+    std::string OverlayFileName;
+    std::shared_ptr<TabGrid> OverlayTable;
+    PolygonDigitiser Digitiser;
+    OverlayTableCache OverlayTables;
+    // Asks for the coordinate system of a table or a georeferenced output to be written; nothing when
+    // cancelled. Tests answer in its place.
+    std::function<std::optional<std::string>()> ChooseOutputCoordSys;
+
+    // ---- Profiles ----
+    void MenuDrawProfileClick();
+    void MenuSaveProfilesClick();
+    void DrawProfiles();
+    // The window made at the first tick of "Draw Profile"; none before.
+    TMultiProfileForm *ProfileWindow() const { return profileWindow_.get(); }
+    bool ProfileShowing() const;
+    ProfileDrag ProfileLine;
+    // ---- Outputs, difference, ternary image and trimmed copies ----
+    void Save1Click();
+    void SaveMapInfoTAB1Click();
+    void SaveGridsasXYZ1Click();
+    void MenuSaveGridClick();
+    void MenuDifferenceClick();
+    void MenuTernaryClick();
+    void ShiftGridOrigin1Click();
+    void MenuTrimLeftRightCells1Click();
+
+    // ---- Clipping, polygon attribute grids and station files ----
+    void Clip1Click(int tag);
+    void GridByPolyattribute1Click();
+    void SplitGridbyPolyAtrhibuteindex1Click();
+    void SeparateGridByGridValues1Click();
+    void MakeStationFiles1Click();
+
+    // ---- Details view and raw records ----
+    void ViewDetails1Click();
+    void ToggleDetails();
+    void DetailsMemoDblClick();
+    void ViewCoords1Click();
+    void Memo1DblClick();
+    void Memo2DblClick();
+    void Memo3DblClick();
+    GridDetailsPage *Details() const { return details_; }
+
     // ---- State ----
     std::string GridFileName;
     AFile OpenedFile;
@@ -189,17 +260,40 @@ private:
     GridDataDB *FirstSelectedGrid() const;
     void ShowRefusals();
     void PlaceCharts();
+    void ConnectOverlays();
+    void ReadTenementSettings();
+    // Draws the tenements, the overlay, the polygon, the companions and the profile line on the grid's
+    // picture as rendered.
+    void DrawGridOverlays(GridPanel &panel);
+    // The digitising and profile steps of the mouse; true when the event was theirs.
+    bool OverlayMouse(GridPanel *panel, Qt::MouseButton button, int x, int y, bool release);
+    // False when the user keeps the window open to go on digitising.
+    bool MayCloseWhileDigitising();
+    void UpdateDigitiseMenu(bool digitising, bool polygonTools);
+    void ConnectGridTools();
+    // The panel's mouse goes to the image handlers.
+    void ConnectPanelMouse(GridPanel *panel);
+    // The grids of the selected items, in list order (pictures that hold no grid left out).
+    std::vector<GridDataDB *> SelectedGrids() const;
+    // The overlay table checked before a polygon tool: empty when it is usable, else shown and false.
+    bool CheckOverlay(const std::string &missingMessage);
+    void SelectFiles(const std::vector<std::string> &names);
+    void DropPanel(GridDataDB *grid);
+    // The grid file whose records the record pages show; empty when none.
+    std::string DumpedFile() const;
 
     std::unique_ptr<Ui::TMosvaneForm> ui_;
     MosvaneOptionsPage *options_ = nullptr;
     HistogramChart *chart1_ = nullptr;
     ColourBarChart *chart2_ = nullptr;
     SunCompass *compass_ = nullptr;
+    GridDetailsPage *details_ = nullptr;
     std::array<QLabel *, StatusPanels> status_{};
     QProgressBar *progressBar_ = nullptr;
     std::unique_ptr<Progress> progress_;
     std::unique_ptr<VersionCheck> versionCheck_;
     std::unique_ptr<ObjectMover> positionMover_, colourBarMover_;
+    std::unique_ptr<TMultiProfileForm> profileWindow_;
     // One panel per list item that has been drawn, by full path; deselected ones are only hidden.
     std::vector<std::pair<std::string, GridPanel *>> panels_;
     std::vector<QAction *> recentItems_;

@@ -7,6 +7,7 @@
 #include "core/myutils_files.h"
 #include "core/ui/hourglass.h"
 #include "gridtool/gridcharts.h"
+#include "gridtool/griddetailspage.h"
 #include "gridtool/gridpanel.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -37,10 +38,23 @@ std::vector<GridPanel *> TMosvaneForm::DisplayedPanels() const
     return shown;
 }
 
+void TMosvaneForm::ConnectPanelMouse(GridPanel *panel)
+{
+    panel->OnMouse = [this](GridPanel *p, GridPanel::MouseStep step, Qt::MouseButton button,
+                            Qt::KeyboardModifiers, int x, int y) {
+        if (step == GridPanel::MouseStep::Press)
+            ImageMouseDown(p, button, x, y);
+        else if (step == GridPanel::MouseStep::Move)
+            ImageMouseMove(p, x, y);
+        else
+            ImageMouseUp(p, button, x, y);
+    };
+}
+
 GridDataDB *TMosvaneForm::FirstSelectedGrid() const
 {
     for (int row : SelectedRows())
-        if (GridPanel *panel = PanelOfItem(row); panel && panel->HasImage())
+        if (GridPanel *panel = PanelOfItem(row); panel && panel->HasImage() && !panel->Fixed)
             return panel->Grid();
     return nullptr;
 }
@@ -136,15 +150,7 @@ void TMosvaneForm::RedrawGrids(bool reload)
         if (!panel) {
             panel = new GridPanel(Panel1());
             panel->Path = path;
-            panel->OnMouse = [this](GridPanel *p, GridPanel::MouseStep step, Qt::MouseButton button,
-                                    Qt::KeyboardModifiers, int x, int y) {
-                if (step == GridPanel::MouseStep::Press)
-                    ImageMouseDown(p, button, x, y);
-                else if (step == GridPanel::MouseStep::Move)
-                    ImageMouseMove(p, x, y);
-                else
-                    ImageMouseUp(p, button, x, y);
-            };
+            ConnectPanelMouse(panel);
             panels_.emplace_back(path, panel);
             fresh = true;
         }
@@ -154,12 +160,15 @@ void TMosvaneForm::RedrawGrids(bool reload)
         else if (placed == 1)
             SetCaption("Mosvane " + version + " - " + Folder);
         // A new grid is read and drawn once; a known one again only when the options changed.
-        if ((fresh || !panel->HasImage() || RebuildImages || reload) && !CreateGridImage(panel))
+        const bool rebuild = !panel->Fixed && (fresh || !panel->HasImage() || RebuildImages || reload);
+        if (rebuild && !CreateGridImage(panel))
             continue;
+        if (!panel->Fixed && (rebuild || Digitiser.Digitising() || ProfileShowing()))
+            DrawGridOverlays(*panel);
         GridDataDB &grid = *panel->Grid();
         panel->setGeometry((placed % layout.columns) * cellWidth, (placed / layout.columns) * cellHeight,
                            cellWidth, cellHeight);
-        if (!chartsPlotted) {
+        if (!chartsPlotted && !panel->Fixed) {
             PlotCharts(grid);
             chartsPlotted = true;
         }
@@ -276,7 +285,9 @@ void TMosvaneForm::FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers)
     if (delta == 0)
         return;
     if (modifiers & Qt::ControlModifier) {
-        if (delta > 0)
+        if (Details() && Details()->isVisible())
+            Details()->StepFontSize(delta > 0 ? 1 : -1);
+        else if (delta > 0)
             ZoomIn1Click();
         else
             ZoomOut1Click();
@@ -289,6 +300,8 @@ void TMosvaneForm::FormMouseWheel(int delta, Qt::KeyboardModifiers modifiers)
 
 void TMosvaneForm::ImageMouseDown(GridPanel *panel, Qt::MouseButton button, int x, int y)
 {
+    if (OverlayMouse(panel, button, x, y, false))
+        return;
     if (button == Qt::LeftButton) {
         zooming_ = true;
         startX_ = x;
@@ -343,6 +356,8 @@ void TMosvaneForm::ImageMouseMove(GridPanel *panel, int x, int y)
 
 void TMosvaneForm::ImageMouseUp(GridPanel *panel, Qt::MouseButton button, int x, int y)
 {
+    if (OverlayMouse(panel, button, x, y, true))
+        return;
     if (button == Qt::RightButton) {
         panning_ = false;
         return;
@@ -371,5 +386,7 @@ void TMosvaneForm::ShowWorldPosition(double east, double north)
         SetStatus(1, "North: " + FloatToStr(north));
         WorldPositions.push_back(
             WorldPositionLine(east, north, column, row, px, py, grid.FileParts.fileName));
+        if (Details())
+            Details()->AddLine(0, WorldPositions.back());
     }
 }

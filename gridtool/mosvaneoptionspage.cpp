@@ -27,9 +27,11 @@ void MosvaneOptionsPage::LoadOptions()
         const QString stored = ToUi(RegReadString(HintOf(box), "Mosvane"));
         box->setChecked(QString::compare(stored, QStringLiteral("true"), Qt::CaseInsensitive) == 0);
     }
-    const std::string margin = RegReadString(HintOf(EditTrimMargin()), "Mosvane");
-    if (!margin.empty())
-        EditTrimMargin()->setText(ToUi(margin));
+    for (QLineEdit *edit : {EditTrimMargin(), EditShiftOrigin()}) {
+        const std::string stored = RegReadString(HintOf(edit), "Mosvane");
+        if (!stored.empty())
+            edit->setText(ToUi(stored));
+    }
 }
 
 void MosvaneOptionsPage::SaveOptions()
@@ -60,4 +62,9 @@ QCheckBox *MosvaneOptionsPage::CheckBoxAutoLoadIP() const
 QLineEdit *MosvaneOptionsPage::EditTrimMargin() const
 {
     return ui_->EditTrimMargin;
+}
+
+QLineEdit *MosvaneOptionsPage::EditShiftOrigin() const
+{
+    return ui_->EditShiftOrigin;
 }

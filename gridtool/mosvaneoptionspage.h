@@ -1,6 +1,6 @@
 #pragma once
 // The grid tool's options page: start-up choices, the window's place between runs and the trimming
-// margin, kept under the "Mosvane" settings key.
+// margin and the origin shift, kept under the "Mosvane" settings key.
 
 #include <QWidget>
 
@@ -29,6 +29,8 @@ public:
     QCheckBox *CheckBoxSaveReloadPosition() const;
     QCheckBox *CheckBoxAutoLoadIP() const;
     QLineEdit *EditTrimMargin() const;
+    // How far "Shift Grid Origin" moves the copy north, in the grid's units.
+    QLineEdit *EditShiftOrigin() const;
 
 Q_SIGNALS:
     // After the options were saved: -1 close, 0 only save, 1 restart.

@@ -329,8 +329,7 @@ void AEMData::DrawDrillHoles(int i, DH &options)
     AEMDataSet *ds = GetDataSet(i);
     if (!ds || DrillHoles::Count(Holes) == 0 || !ds->Active || ds->SectionImage.isNull())
         return;
-    Canvas canvas(ds->SectionImage);
-    DrawHolesOnSection(canvas, *ds->Section(), Holes, options);
+    DrawHolesOnSection(ds->SectionImage, *ds->Section(), Holes, options);
 }
 
 void AEMData::DrawColourBars(int i, const SectionStyle &style)

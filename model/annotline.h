@@ -173,16 +173,27 @@ private:
     void Regroup();
     static std::vector<std::unique_ptr<annot>> ReadMembers(const std::string &path, const std::string &label);
     void StoreLine(int line, std::vector<std::unique_ptr<annot>> members);
-    template <typename ToPixel> void DrawGroups(QPainter &painter, ToPixel toPixel) const;
     // The members by the line they came from, in line order, each with its row of the combined CSV,
     // made once when the line is set (members are not edited in place), so the combined file is
     // written without formatting every row again.
+    // What the plan drawing reads of a member, kept side by side for the thousands drawn at a time.
+    struct Mark {
+        float East, North;
+        int32_t FGColour, BGColour;
+    };
     struct Member {
         std::unique_ptr<annot> a;
         std::string row;
+        std::string key;
+        Mark mark;
+    };
+    struct Group {
+        std::vector<const std::string *> rows; // in annotMapList's order
+        std::vector<Mark> marks;
     };
     std::map<int, std::vector<Member>> lines_;
-    std::map<std::string, std::vector<const std::string *>> groupRows_; // rows in annotMapList's order
+    std::map<std::string, Group> groups_;
+    template <typename ToPixel> void DrawGroups(QPainter &painter, ToPixel toPixel) const;
     mutable std::string csvBuffer_;
 };
 

@@ -64,9 +64,9 @@ bool AnnotWriteLines(const std::string &fileName, const std::vector<std::string>
     return AnnotWriteText(fileName, text, what);
 }
 
-bool AnnotHasPosition(const annot &a)
+bool AnnotHasPosition(float east, float north)
 {
-    return a.East != NullValue && a.North != NullValue && std::isfinite(a.East) && std::isfinite(a.North);
+    return east != NullValue && north != NullValue && std::isfinite(east) && std::isfinite(north);
 }
 
 QPoint AnnotPixel(double x, double y)
@@ -89,19 +89,20 @@ void AnnotMap::Clear()
     lines_.clear();
     for (auto &[key, members] : annotMapList)
         members.clear();
-    groupRows_.clear();
+    groups_.clear();
 }
 
 void AnnotMap::Regroup()
 {
     for (auto &[key, members] : annotMapList)
         members.clear();
-    groupRows_.clear();
+    groups_.clear();
     for (const auto &[line, members] : lines_)
         for (const Member &m : members) {
-            const std::string key = m.a->GroupKey();
-            annotMapList[key].push_back(m.a.get());
-            groupRows_[key].push_back(&m.row);
+            annotMapList[m.key].push_back(m.a.get());
+            Group &group = groups_[m.key];
+            group.rows.push_back(&m.row);
+            group.marks.push_back(m.mark);
         }
 }
 
@@ -111,8 +112,9 @@ void AnnotMap::StoreLine(int line, std::vector<std::unique_ptr<annot>> members)
     kept.reserve(members.size());
     for (auto &a : members)
         if (a && !a->Deleted) {
-            std::string row = a->ToCSVLine();
-            kept.push_back({std::move(a), std::move(row)});
+            std::string row = a->ToCSVLine(), key = a->GroupKey();
+            const Mark mark{a->East, a->North, a->FGColour, a->BGColour};
+            kept.push_back({std::move(a), std::move(row), std::move(key), mark});
         }
     if (kept.empty())
         lines_.erase(line);
@@ -180,13 +182,13 @@ bool AnnotMap::SaveCSV(const std::string &fileName) const
     std::string &text = csvBuffer_;
     text.clear();
     for (const auto &[key, members] : annotMapList) {
-        const auto rows = groupRows_.find(key);
+        const auto group = groups_.find(key);
         for (size_t i = 0; i < members.size(); ++i) {
             if (text.empty())
                 text.append(AnnotationCSVHeader).append("\r\n");
-            const bool cached = rows != groupRows_.end() && i < rows->second.size();
+            const bool cached = group != groups_.end() && i < group->second.rows.size();
             if (cached && !members[i]->Deleted)
-                text += *rows->second[i];
+                text += *group->second.rows[i];
             else if (!members[i]->Deleted)
                 text += members[i]->ToCSVLine();
             text += "\r\n";
@@ -274,6 +276,84 @@ bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coor
     return tab.WriteMapInfoTab(tabFileName) && ok;
 }
 
+namespace {
+
+// A circle drawn once, kept as its opaque runs per row, so that thousands of copies are written
+// straight into the picture's pixels; the picture is the one drawImage would give, since a solid
+// pixel over anything is itself.
+struct AnnotSprite {
+    QImage image;
+    struct Run {
+        int y, x1, x2;
+        const QRgb *pixels; // the sprite's row
+    };
+    std::vector<Run> runs;
+    bool solid = true; // every pixel either fully opaque or fully clear
+};
+
+AnnotSprite AnnotMakeSprite(QImage image)
+{
+    AnnotSprite sprite;
+    sprite.image = std::move(image);
+    const QImage &picture = sprite.image;
+    for (int y = 0; y < picture.height() && sprite.solid; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width();) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha != 0 && alpha != 255) {
+                sprite.solid = false;
+                break;
+            }
+            if (alpha == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < picture.width() && qAlpha(row[x]) == 255)
+                ++x;
+            sprite.runs.push_back({y, start, x, row});
+        }
+    }
+    if (!sprite.solid)
+        sprite.runs.clear();
+    return sprite;
+}
+
+// The picture the painter writes into when plain copies of solid pixels paint what it would: a
+// 32-bit image without transform, clip, opacity or another composition mode; null otherwise.
+QImage *AnnotDirectTarget(const QPainter &painter)
+{
+    QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    const bool rgb32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                       format == QImage::Format_ARGB32_Premultiplied;
+    if (!rgb32 || image->devicePixelRatio() != 1.0 || !painter.deviceTransform().isIdentity() ||
+        painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return image;
+}
+
+void AnnotCopySprite(uchar *bits, qsizetype stride, int width, int height, const AnnotSprite &sprite,
+                     QPoint at)
+{
+    for (const AnnotSprite::Run &run : sprite.runs) {
+        const int y = at.y() + run.y;
+        if (y < 0 || y >= height)
+            continue;
+        const int x1 = std::max(at.x() + run.x1, 0), x2 = std::min(at.x() + run.x2, width);
+        if (x1 >= x2)
+            continue;
+        const QRgb *from = run.pixels + (x1 - at.x());
+        std::copy(from, from + (x2 - x1), reinterpret_cast<QRgb *>(bits + y * stride) + x1);
+    }
+}
+
+} // namespace
+
 template <typename ToPixel> void AnnotMap::DrawGroups(QPainter &painter, ToPixel toPixel) const
 {
     painter.save();
@@ -282,38 +362,61 @@ template <typename ToPixel> void AnnotMap::DrawGroups(QPainter &painter, ToPixel
     // A project holds thousands of ungrouped members in a few colours: each circle is drawn once per
     // pair of colours and then copied, pixel for pixel the circle drawn in place.
     constexpr int radius = 12, side = 2 * radius + 3, centre = radius + 1;
-    std::map<std::pair<int32_t, int32_t>, QImage> circles;
-    auto circle = [&](const annot &a) -> const QImage & {
-        const std::pair<int32_t, int32_t> key{a.FGColour & 0xFFFFFF, a.BGColour & 0xFFFFFF};
+    std::map<std::pair<int32_t, int32_t>, AnnotSprite> circles;
+    auto circle = [&](int32_t fg, int32_t bg) -> const AnnotSprite & {
+        const std::pair<int32_t, int32_t> key{fg & 0xFFFFFF, bg & 0xFFFFFF};
         auto found = circles.find(key);
         if (found != circles.end())
             return found->second;
         QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
         sprite.fill(Qt::transparent);
         QPainter p(&sprite);
-        p.setPen(QPen(colour(a.FGColour), 1, Qt::SolidLine));
-        p.setBrush(QBrush(colour(a.BGColour), Qt::SolidPattern));
+        p.setPen(QPen(colour(fg), 1, Qt::SolidLine));
+        p.setBrush(QBrush(colour(bg), Qt::SolidPattern));
         p.drawEllipse(QPoint(centre, centre), radius, radius);
         p.end();
-        return circles.emplace(key, std::move(sprite)).first->second;
+        return circles.emplace(key, AnnotMakeSprite(std::move(sprite))).first->second;
     };
+    QImage *direct = AnnotDirectTarget(painter);
+    // The buffer the painter draws into; asking for writable bits could hand out a copy instead.
+    auto *bits = direct ? const_cast<uchar *>(direct->constBits()) : nullptr;
+    const qsizetype stride = direct ? direct->bytesPerLine() : 0;
+    std::vector<Mark> read;
     for (const auto &[key, members] : annotMapList) {
+        // The members' marks as kept when they were grouped; read from the members themselves when
+        // the list was changed since.
+        const auto group = groups_.find(key);
+        const std::vector<Mark> *marks = &read;
+        if (group != groups_.end() && group->second.marks.size() == members.size()) {
+            marks = &group->second.marks;
+        } else {
+            read.clear();
+            for (const annot *a : members)
+                read.push_back({a->East, a->North, a->FGColour, a->BGColour});
+        }
         if (AnnotGroupNumber(key) > 0) {
-            const annot *previous = nullptr;
-            for (const annot *a : members) {
-                if (!AnnotHasPosition(*a))
+            const Mark *previous = nullptr;
+            for (const Mark &m : *marks) {
+                if (!AnnotHasPosition(m.East, m.North))
                     continue;
                 if (previous) {
-                    painter.setPen(QPen(colour(a->FGColour), 1, Qt::SolidLine));
-                    painter.drawLine(toPixel(*previous), toPixel(*a));
+                    painter.setPen(QPen(colour(m.FGColour), 1, Qt::SolidLine));
+                    painter.drawLine(toPixel(previous->East, previous->North), toPixel(m.East, m.North));
                 }
-                previous = a;
+                previous = &m;
             }
             continue;
         }
-        for (const annot *a : members)
-            if (AnnotHasPosition(*a))
-                painter.drawImage(toPixel(*a) - QPoint(centre, centre), circle(*a));
+        for (const Mark &m : *marks) {
+            if (!AnnotHasPosition(m.East, m.North))
+                continue;
+            const AnnotSprite &sprite = circle(m.FGColour, m.BGColour);
+            const QPoint at = toPixel(m.East, m.North) - QPoint(centre, centre);
+            if (direct && sprite.solid)
+                AnnotCopySprite(bits, stride, direct->width(), direct->height(), sprite, at);
+            else
+                painter.drawImage(at, sprite.image);
+        }
     }
     painter.restore();
 }
@@ -326,16 +429,15 @@ void AnnotMap::DrawOnPlan(QPainter &painter, const MinMaxMap &extents, int width
         return;
     const double xmin = east->second.min, ymin = north->second.min;
     const double xspan = east->second.Extent(), yspan = north->second.Extent();
-    DrawGroups(painter, [&](const annot &a) {
-        return AnnotPixel(std::trunc((a.East - xmin) / xspan * width),
-                          std::trunc(height - (a.North - ymin) / yspan * height));
+    DrawGroups(painter, [&](float e, float n) {
+        return AnnotPixel(std::trunc((e - xmin) / xspan * width),
+                          std::trunc(height - (n - ymin) / yspan * height));
     });
 }
 
 void AnnotMap::DrawOnPrintPlan(QPainter &painter, const TabGrid &grid) const
 {
-    DrawGroups(painter,
-               [&](const annot &a) { return AnnotPixel(grid.XToPixel(a.East), grid.YToPixel(a.North)); });
+    DrawGroups(painter, [&](float e, float n) { return AnnotPixel(grid.XToPixel(e), grid.YToPixel(n)); });
 }
 
 bool MergeAnnotationFiles(const std::vector<std::string> &files, const std::string &outFile, int &records,

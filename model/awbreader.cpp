@@ -68,7 +68,6 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         wanted.push_back(FirstTopDepthColumn + k);
     WantedCells cells(wanted);
 
-    ModelStations read;
     ShortRows shortRows;
     int notNumbered = 0;
     int32_t ordinal = 0;
@@ -81,10 +80,10 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         const int32_t number = TruncSaturated<int32_t>(stationValue);
         const int32_t identifier = ordinal++;
         // A row repeating the station of the row before adds nothing.
-        if (!read.empty() && read.back().Station == number)
+        if (!section.Stations.empty() && section.Stations.back().Station == number)
             continue;
         const float terrain = cells.Number(CTopo);
-        modelStation s(number, cells.Number(CEast), cells.Number(CNorth), terrain, identifier, "Default");
+        section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), terrain, identifier);
         float topDepth = 0;
         float top = terrain;
         for (int k = 0; k < Layers; ++k) {
@@ -94,12 +93,11 @@ bool ReadAWB(ModelSection &section, const std::string &path)
                 thickness = nextTop - topDepth;
                 topDepth = nextTop;
             }
-            s.Layers.emplace_back(top, thickness, cells.Number(CRes + static_cast<size_t>(k)),
-                                  static_cast<uint16_t>(k + 1));
+            section.AddLayer(top, thickness, cells.Number(CRes + static_cast<size_t>(k)),
+                             static_cast<uint16_t>(k + 1));
             top -= thickness;
         }
-        read.push_back(std::move(s));
     }
-    FinishReading(section, std::move(read), path, lineName, shortRows, notNumbered, damage);
+    FinishReading(section, path, lineName, shortRows, notNumbered, damage);
     return true;
 }

@@ -248,14 +248,17 @@ struct StampedText {
 // Rotated glyphs are slow to draw; sections draw the same hole names and depths at every redraw.
 constexpr qsizetype StampBudgetBytes = 32 << 20;
 
-const StampedText &TextStamp(const QFont &font, const QColor &colour, int angle, const QString &text)
+// key names the text, the font and the colour: the font is made only for a text not stamped yet.
+template <typename MakeFont>
+const StampedText &TextStamp(const std::string &key, const MakeFont &makeFont, const QColor &colour,
+                             int angle, const AnsiString &ansiText)
 {
-    thread_local std::unordered_map<QString, StampedText> stamps;
+    thread_local std::unordered_map<std::string, StampedText> stamps;
     thread_local qsizetype stampBytes = 0;
-    const QString key = text + QChar(0) + font.key() + QChar(0) + QString::number(angle) + QChar(0) +
-                        QString::number(colour.rgba());
     if (const auto it = stamps.find(key); it != stamps.end())
         return it->second;
+    const QFont font = makeFont();
+    const QString text = ToUi(ansiText);
     const QFontMetrics metrics(font);
     QTransform rotation;
     rotation.rotate(-angle);
@@ -289,7 +292,14 @@ void Canvas::RotatedText(int x, int y, int angle, const AnsiString &text)
 {
     if (text.empty())
         return;
-    const StampedText &stamp = TextStamp(MakeFont(), ToQColor(Font.Color), angle, ToUi(text));
+    std::string key = text;
+    key += '\0';
+    key += Font.Name;
+    const int32_t numbers[] = {Font.Size, Font.Height, Font.Bold ? 1 : 0, angle,
+                               static_cast<int32_t>(Font.Color)};
+    key.append(reinterpret_cast<const char *>(numbers), sizeof numbers);
+    const StampedText &stamp = TextStamp(
+        key, [this] { return MakeFont(); }, ToQColor(Font.Color), angle, text);
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_.drawImage(x + stamp.offset.x(), y + stamp.offset.y(), stamp.image);
 }

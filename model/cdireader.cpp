@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -79,14 +78,13 @@ enum Cell : size_t { CStation, CData, CLine, CEast, CNorth, CRL, CDepth };
 
 // The station being read: its rows become layers once the next row (or the end) gives the depth.
 struct PendingStation {
-    std::optional<modelStation> station;
-    std::string stationText; // of the row just before, for the duplicate test
+    modelStation *station = nullptr; // the section's last station while its rows are read
+    std::string stationText;         // of the row just before, for the duplicate test
     std::string dataText;
     float lastRL = 0;
     float lastDepth = 0;
-    bool skipped = false;    // not read: the station increment passes over it
-    bool tooDeep = false;    // the rest of its rows lie below the maximum depth
-    size_t layersBefore = 0; // of the station before: stations of a file mostly have as many
+    bool skipped = false; // not read: the station increment passes over it
+    bool tooDeep = false; // the rest of its rows lie below the maximum depth
 };
 
 // A data value of the depth layout as a resistivity.
@@ -124,20 +122,21 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
 
     WantedCells cells({columns->Station, columns->Data, columns->Line, columns->East, columns->North,
                        columns->RL, depthLayout ? columns->Depth : -1});
-    ModelStations read;
-    read.reserve(static_cast<size_t>(std::max(grid.RowCount, 1)) / 16);
+    // One row per layer: the store's size is known before the first station.
+    const size_t rows = static_cast<size_t>(std::max(grid.RowCount, 1));
+    section.Stations.reserve(rows / 16);
+    section.Layers.reserve(rows);
+    section.Places.reserve(rows);
     PendingStation pending;
     ShortRows shortRows;
     std::string lineName(NoLineName);
     int32_t ordinal = 0;
     const auto finish = [&] {
-        if (pending.station && !pending.skipped) {
-            if (!pending.station->Layers.empty())
-                pending.station->Layers.back().Thickness = OpenBottom;
-            pending.layersBefore = pending.station->Layers.size();
-            read.push_back(std::move(*pending.station));
-        }
-        pending.station.reset();
+        if (pending.station && pending.skipped)
+            section.DropLastStation();
+        else if (pending.station && pending.station->NumLayers > 0)
+            section.Layers.back().Thickness = OpenBottom;
+        pending.station = nullptr;
     };
     for (int row = 1; row < grid.RowCount; ++row) {
         if (!cells.Read(grid, row)) {
@@ -157,7 +156,6 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             finish();
             pending.skipped = pending.tooDeep = false;
             startStation(number, cells, ordinal++, pending);
-            pending.station->Layers.reserve(pending.layersBefore);
         }
         if (pending.skipped || pending.tooDeep)
             continue;
@@ -165,7 +163,7 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             lineName = cells.Text(CLine);
     }
     finish();
-    FinishReading(section, std::move(read), path, lineName, shortRows, 0, damage);
+    FinishReading(section, path, lineName, shortRows, 0, damage);
     ReadTEMDecays(section, path);
     return true;
 }
@@ -177,8 +175,8 @@ bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi)
     const int skip = std::max(cdi.StnSkip, 1);
     // Station n of the file (from 0) is read when n is a multiple of the station increment.
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
-        p.station.emplace(number, cells.Number(CEast), cells.Number(CNorth), cells.Number(CRL), ordinal,
-                          "Default");
+        p.station = &section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), cells.Number(CRL),
+                                        ordinal);
         // Until the next station starts, the rows of a skipped station are passed over.
         p.skipped = ordinal % skip != 0;
     };
@@ -189,10 +187,10 @@ bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi)
             p.tooDeep = true;
             return false;
         }
-        if (!s.Layers.empty())
-            s.Layers.back().Thickness = s.Layers.back().TopRL - rl;
-        const auto number = static_cast<uint16_t>(std::min<size_t>(s.Layers.size() + 1, UINT16_MAX));
-        s.Layers.emplace_back(rl, OpenBottom, cells.Number(CData), number);
+        if (s.NumLayers > 0)
+            section.Layers.back().Thickness = section.Layers.back().TopRL - rl;
+        const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
+        section.AddLayer(rl, OpenBottom, cells.Number(CData), number);
         return true;
     };
     return ReadLayerRows(section, path, cdi, false, start, add);
@@ -203,7 +201,8 @@ bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
-        p.station.emplace(number, cells.Number(CEast), cells.Number(CNorth), rl + depth, ordinal, "Default");
+        p.station =
+            &section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), rl + depth, ordinal);
         p.lastRL = rl + depth; // the first layer starts at the surface
         p.lastDepth = 0;
     };
@@ -211,10 +210,10 @@ bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi
         modelStation &s = *p.station;
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
-        const auto number = static_cast<uint16_t>(std::min<size_t>(s.Layers.size() + 1, UINT16_MAX));
-        s.Layers.emplace_back(
-            p.lastRL, depth - p.lastDepth,
-            DepthLayoutResistivity(cells.Number(CData), section.ConductivityData, cdi.DataType), number);
+        const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
+        section.AddLayer(p.lastRL, depth - p.lastDepth,
+                         DepthLayoutResistivity(cells.Number(CData), section.ConductivityData, cdi.DataType),
+                         number);
         p.lastRL = rl;
         p.lastDepth = depth;
         return true;

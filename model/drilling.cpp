@@ -189,10 +189,12 @@ void DrillHoles::DrawCollars(DrillHoles &holes, Canvas *canvas, int xMin, int xM
     canvas->Pen = CanvasPen{0, 1, PenStyle::Clear, PenMode::Copy};
     canvas->Brush = CanvasBrush{0, BrushStyle::Solid};
     for (auto &hole : holes.Holes) {
-        const int x =
-            TruncSaturated<int>((hole->Collar.East - static_cast<double>(xMin)) / (xMax - xMin) * width);
-        const int y = TruncSaturated<int>(height - (hole->Collar.North - static_cast<double>(yMin)) /
-                                                       (yMax - yMin) * height);
+        const double px = (hole->Collar.East - static_cast<double>(xMin)) / (xMax - xMin) * width;
+        const double py = height - (hole->Collar.North - static_cast<double>(yMin)) / (yMax - yMin) * height;
+        // A dot off the plan shows nothing; far off, its corners would not fit an int.
+        if (!(px > -4 && px < width + 4.0 && py > -4 && py < height + 4.0))
+            continue;
+        const int x = TruncSaturated<int>(px), y = TruncSaturated<int>(py);
         canvas->Ellipse(x - 3, y - 3, x + 3, y + 3);
     }
 }

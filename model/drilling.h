@@ -4,6 +4,7 @@
 // plan and the holes with their logs drawn on a section.
 
 #include "model/globalobject.h"
+#include "model/keptlines.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 class Canvas;
 class FileGrid;
+class QImage;
 class ModelSection;
 
 class DHCollar {
@@ -29,12 +31,34 @@ public:
     float EOH = -1.0f; // end-of-hole depth along the hole
 };
 
-// One log column read once from the hole's table, for drawing without parsing cells again.
+// One log column read once from the hole's table, for drawing without parsing cells again, with what
+// drawing it works out and keeps while the column, its null value and its colour range stay the same.
 struct DHLogColumn {
     int DepthColumn = -1;
     int ValueColumn = -1;
     std::vector<float> Depths; // data rows from row 2 on
     std::vector<float> Values;
+
+    uint32_t RangeNull = 0; // the bits of the null value Min and Max were found with
+    bool RangeKnown = false;
+    float Min = 0, Max = 0; // of the values that are not missing
+
+    // The strip's colour of each sample not missing, for one colour range: the range follows each
+    // line's, so a few are kept.
+    struct Strip {
+        float lo = 0, hi = 0, nullValue = 0;
+        bool log10 = false, invert = false;
+        bool operator==(const Strip &other) const
+        {
+            return lo == other.lo && hi == other.hi && nullValue == other.nullValue && log10 == other.log10 &&
+                   invert == other.invert;
+        }
+        std::vector<TColor> colours;
+    };
+    std::vector<Strip> Strips;
+    size_t NextStrip = 0; // the one replaced next
+
+    KeptLines Trace; // the wiggle as drawn on the last few pictures
 };
 
 class DHLogs {
@@ -57,6 +81,9 @@ public:
     DHCollar Collar;
     DHLogs Logs;
     bool HasLogs = false;
+    // The end-of-hole label as last drawn, and its width in pixels.
+    std::string EndLabel;
+    int EndLabelWidth = 0;
 };
 
 class DrillHoles {
@@ -120,3 +147,6 @@ std::string HoleLabel(const DrillHole &hole, const HolePlacement &place, const D
 // the drill-hole options; the options' four log texts are rewritten by each hole drawn with a log.
 // Returns the number of holes drawn.
 int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &holes, DH &options);
+// The same onto the picture, which is left untouched (and not copied when shared) when no hole lands
+// on it.
+int DrawHolesOnSection(QImage &image, const ModelSection &section, DrillHoles &holes, DH &options);

@@ -13,6 +13,8 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -37,8 +39,8 @@ bool IsMissing(float value, float nullValue)
 }
 
 // The drawn log's depths and values from row 2 on, read from the table once per column choice;
-// cells that are not numbers read as NaN (missing).
-const DHLogColumn *LogColumn(DHLogs &logs, int logNumber, float nullValue, float &min, float &max)
+// cells that are not numbers read as NaN (missing). Min and max are those of the values not missing.
+DHLogColumn *LogColumn(DHLogs &logs, int logNumber, float nullValue)
 {
     FileGrid &t = *logs.table;
     const int depthColumn = t.FindTextColumn("depth", 0);
@@ -47,21 +49,55 @@ const DHLogColumn *LogColumn(DHLogs &logs, int logNumber, float nullValue, float
         return nullptr;
     DHLogColumn &c = logs.column;
     if (c.DepthColumn != depthColumn || c.ValueColumn != valueColumn) {
-        c = DHLogColumn{depthColumn, valueColumn, {}, {}};
+        c = DHLogColumn();
+        c.DepthColumn = depthColumn;
+        c.ValueColumn = valueColumn;
         const float nan = std::nanf("");
         for (int r = 2; r < t.RowCount; ++r) {
             c.Depths.push_back(StrToFloatDefault(t.CellView(depthColumn, r), nan));
             c.Values.push_back(StrToFloatDefault(t.CellView(valueColumn, r), nan));
         }
     }
-    min = std::numeric_limits<float>::max();
-    max = std::numeric_limits<float>::lowest();
-    for (float v : c.Values)
-        if (!IsMissing(v, nullValue)) {
-            min = std::min(min, v);
-            max = std::max(max, v);
-        }
+    const auto nullBits = std::bit_cast<uint32_t>(nullValue);
+    if (!c.RangeKnown || c.RangeNull != nullBits) {
+        c.Min = std::numeric_limits<float>::max();
+        c.Max = std::numeric_limits<float>::lowest();
+        for (float v : c.Values)
+            if (!IsMissing(v, nullValue)) {
+                c.Min = std::min(c.Min, v);
+                c.Max = std::max(c.Max, v);
+            }
+        c.RangeKnown = true;
+        c.RangeNull = nullBits;
+    }
     return &c;
+}
+
+// The strip's colours for the range and its options, worked out again only when none of the few
+// kept was made for them.
+const std::vector<TColor> &StripColours(DHLogColumn &c, COLOURS &colours, DHLogColumn::Strip wanted)
+{
+    constexpr size_t KeptStrips = 3;
+    for (const DHLogColumn::Strip &kept : c.Strips)
+        if (kept == wanted)
+            return kept.colours;
+    colours.SetRange(wanted.lo, wanted.hi);
+    wanted.colours.assign(c.Values.size(), 0);
+    for (size_t i = 0; i < c.Values.size(); ++i) {
+        const float v = c.Values[i];
+        if (IsMissing(v, wanted.nullValue))
+            continue;
+        const float shown = wanted.log10 ? static_cast<float>(SafeLog10(v)) : v;
+        wanted.colours[i] = colours.ColourForValue(shown, wanted.invert);
+    }
+    if (c.Strips.size() < KeptStrips) {
+        c.Strips.push_back(std::move(wanted));
+        return c.Strips.back().colours;
+    }
+    DHLogColumn::Strip &replaced = c.Strips[c.NextStrip];
+    c.NextStrip = (c.NextStrip + 1) % KeptStrips;
+    replaced = std::move(wanted);
+    return replaced.colours;
 }
 
 } // namespace
@@ -141,30 +177,58 @@ std::string HoleLabel(const DrillHole &hole, const HolePlacement &place, const D
     return Printed("%s (offline %.0fm %s)", c.HoleID.c_str(), place.Distance, v.DirectionText(false).c_str());
 }
 
-int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &holes, DH &o)
+namespace {
+
+struct PlacedHole {
+    DrillHole *hole;
+    HolePlacement place;
+    int x; // the hole's column on the picture
+};
+
+// The holes the line passes within the search radius whose drawing may reach a picture of that
+// width, in list order; none when the options show no hole.
+std::vector<PlacedHole> PlaceHoles(const ModelSection &section, DrillHoles &holes, const DH &o, int width)
 {
+    std::vector<PlacedHole> placed;
     // The switch that once chose placement by East keeps its meaning for the user: off shows no hole.
     if (!o.ShowHoles || !o.EWLineDirection || holes.Holes.empty())
-        return 0;
+        return placed;
     const LinePlacer placer(section);
     const float radius = static_cast<float>(o.SearchRadius);
+    for (auto &owned : holes.Holes) {
+        HolePlacement place;
+        if (!placer.Place(owned->Collar.East, owned->Collar.North, radius, place))
+            continue;
+        const int x = section.StationToX(place.Station);
+        if (x >= -o.GraphWidth - LabelReach && x <= width + LabelReach)
+            placed.push_back({owned.get(), place, x});
+    }
+    return placed;
+}
+
+void DrawPlacedHoles(Canvas &canvas, const ModelSection &section, const std::vector<PlacedHole> &placed,
+                     DH &o)
+{
     canvas.Font = CanvasFont{"Arial", 14, 0, false, 0};
     const int h = canvas.TextHeight("X");
     COLOURS colours(0, false);
     const TColor graphColour = static_cast<TColor>(static_cast<int32_t>(o.GraphColour)) & 0xFFFFFFu;
     const int rlZero = TruncSaturated<int>(section.RLToY(0));
-    int drawn = 0;
+    const int width = canvas.Width(), height = canvas.Height();
     QPolygon wiggle;
-    for (auto &owned : holes.Holes) {
-        DrillHole &hole = *owned;
+    std::vector<float> rows;
+    // RLToY's mapping taken out of the loop over the samples: the same form, so the same pixels.
+    const double rlLo = section.RLViewSet ? section.ViewMinRL : section.MinRL;
+    const double rlHi = section.RLViewSet ? section.ViewMaxRL : section.MaxRL;
+    const double rlPixels = section.ImageHeight / (rlHi - rlLo == 0 ? 0.001 : rlHi - rlLo);
+    const auto toRow = [&](float rl) {
+        return static_cast<float>(section.ImageHeight - (rl - rlLo) * rlPixels);
+    };
+    for (const PlacedHole &placedHole : placed) {
+        DrillHole &hole = *placedHole.hole;
         const DHCollar &c = hole.Collar;
-        HolePlacement place;
-        if (!placer.Place(c.East, c.North, radius, place))
-            continue;
-        const int x = section.StationToX(place.Station);
-        if (x < -o.GraphWidth - LabelReach || x > canvas.Width() + LabelReach)
-            continue;
-        ++drawn;
+        const HolePlacement &place = placedHole.place;
+        const int x = placedHole.x;
         const int y = TruncSaturated<int>(section.RLToY(c.RL));
         const int eoh = TruncSaturated<int>(c.EOH);
         const int hp =
@@ -183,7 +247,11 @@ int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &
             canvas.RotatedText(x - h / 2, y - 2 * h, o.HoleIDAngle, label);
             const std::string end = Printed("%.1fm", static_cast<double>(c.EOH));
             canvas.Font = CanvasFont{"Arial", 12, 0, false, 0};
-            const int w = canvas.TextWidth(end);
+            if (end != hole.EndLabel) {
+                hole.EndLabel = end;
+                hole.EndLabelWidth = canvas.TextWidth(end);
+            }
+            const int w = hole.EndLabelWidth;
             canvas.Font.Height = 12;
             canvas.RotatedText(x - h / 2, y + hp + w, 90, end);
         }
@@ -193,10 +261,10 @@ int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &
 
         if (!hole.HasLogs || !o.ShowLogs || !hole.Logs.table)
             continue;
-        float min = 0, max = 0;
-        const DHLogColumn *log = LogColumn(hole.Logs, o.LogNoToPlot, o.NullValue, min, max);
+        DHLogColumn *log = LogColumn(hole.Logs, o.LogNoToPlot, o.NullValue);
         if (!log)
             continue;
+        const float min = log->Min, max = log->Max;
         const FileGrid &t = *hole.Logs.table;
         o.LogLabels[0] = t.GetCell(log->ValueColumn, 0);
         o.LogLabels[1] = t.GetCell(log->ValueColumn, 1);
@@ -211,26 +279,43 @@ int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &
             lo = o.IndivStats ? min : section.MinRes;
             hi = o.IndivStats ? max : section.MaxRes;
         }
-        colours.SetRange(lo, hi);
         o.LogLabels[2] = Printed("%.2f", static_cast<double>(lo));
         o.LogLabels[3] = Printed("%.2f", static_cast<double>(hi));
 
+        // Each sample's row, worked out once for the strip and the trace.
         const size_t n = log->Values.size();
-        const auto yAt = [&](float depth) { return section.RLToY(c.RL - depth); };
-        if (o.DisplayOption != 1)
+        rows.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            rows[i] = toRow(c.RL - log->Depths[i]);
+        assert(n == 0 || std::isnan(rows[0]) || rows[0] == section.RLToY(c.RL - log->Depths[0]));
+        if (o.DisplayOption != 1) {
+            const std::vector<TColor> &strip =
+                StripColours(*log, colours, {lo, hi, o.NullValue, o.Log10, o.Invert, {}});
+            // The strip's boxes are written straight into the pixels, as FillSolid does, without
+            // asking the picture for them again for each of hundreds of boxes.
+            qsizetype stride = 0;
+            auto *bits = reinterpret_cast<uchar *>(canvas.Pixels(stride));
+            const int left = std::max(x - 8, 0), right = std::min(x + 8, width);
             for (size_t i = 0; i + 1 < n; ++i) {
-                const float v = log->Values[i];
-                const float d1 = log->Depths[i], d2 = log->Depths[i + 1];
-                if (IsMissing(v, o.NullValue) || std::isnan(d1) || std::isnan(d2))
+                if (IsMissing(log->Values[i], o.NullValue) || std::isnan(log->Depths[i]) ||
+                    std::isnan(log->Depths[i + 1]))
                     continue;
-                const int y1 = TruncSaturated<int>(yAt(d1));
-                const int y2 = TruncSaturated<int>(yAt(d2) + 1.0f);
-                // Samples closer than a pixel row cover no pixel: no colour to look up.
-                if (y2 <= y1 || y2 <= 0 || y1 >= canvas.Height())
+                const int y1 = TruncSaturated<int>(rows[i]);
+                const int y2 = TruncSaturated<int>(rows[i + 1] + 1.0f);
+                // Samples closer than a pixel row cover no pixel.
+                if (y2 <= y1 || y2 <= 0 || y1 >= height)
                     continue;
-                const float shown = o.Log10 ? static_cast<float>(SafeLog10(v)) : v;
-                canvas.FillSolid(x - 8, y1, x + 8, y2, colours.ColourForValue(shown, o.Invert));
+                if (!bits) {
+                    canvas.FillSolid(x - 8, y1, x + 8, y2, strip[i]);
+                    continue;
+                }
+                const QRgb pixel = SolidPixel(strip[i]);
+                for (int row = std::max(y1, 0); row < std::min(y2, height) && left < right; ++row) {
+                    auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
+                    std::fill(line + left, line + right, pixel);
+                }
             }
+        }
         const float range = max - min;
         if (o.DisplayOption == 0 || !(range > 0))
             continue;
@@ -240,12 +325,31 @@ int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &
             if (IsMissing(v, o.NullValue) || std::isnan(log->Depths[i]))
                 continue;
             wiggle << QPoint(TruncSaturated<int>((v - min) / range * o.GraphWidth) + x + 8,
-                             TruncSaturated<int>(yAt(log->Depths[i])));
+                             TruncSaturated<int>(rows[i]));
         }
-        canvas.Pen = CanvasPen{graphColour, 1, PenStyle::Solid, PenMode::Copy};
-        canvas.Polyline(wiggle);
+        log->Trace.Draw(canvas, wiggle, graphColour);
     }
     canvas.Pen = CanvasPen{0, 1, PenStyle::Solid, PenMode::Copy};
     canvas.Brush.Style = BrushStyle::Clear;
-    return drawn;
+}
+
+} // namespace
+
+int DrawHolesOnSection(Canvas &canvas, const ModelSection &section, DrillHoles &holes, DH &options)
+{
+    if (!options.ShowHoles || !options.EWLineDirection || holes.Holes.empty())
+        return 0;
+    const std::vector<PlacedHole> placed = PlaceHoles(section, holes, options, canvas.Width());
+    DrawPlacedHoles(canvas, section, placed, options);
+    return static_cast<int>(placed.size());
+}
+
+int DrawHolesOnSection(QImage &image, const ModelSection &section, DrillHoles &holes, DH &options)
+{
+    const std::vector<PlacedHole> placed = PlaceHoles(section, holes, options, image.width());
+    if (placed.empty())
+        return 0;
+    Canvas canvas(image);
+    DrawPlacedHoles(canvas, section, placed, options);
+    return static_cast<int>(placed.size());
 }

@@ -83,8 +83,10 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
             required.push_back(wanted[i]);
     const int requiredCells = required.empty() ? 0 : *std::max_element(required.begin(), required.end()) + 1;
 
-    ModelStations read;
-    read.reserve(static_cast<size_t>(std::max(grid.RowCount, 1)));
+    const size_t rows = static_cast<size_t>(std::max(grid.RowCount, 1) / rowStep + 1);
+    section.Stations.reserve(rows);
+    section.Layers.reserve(rows * layerColumns);
+    section.Places.reserve(rows * layerColumns);
     ShortRows shortRows;
     section.FlightHeightLine->LineName = section.LineName;
     for (int row = 1; row < grid.RowCount; row += rowStep) {
@@ -107,8 +109,7 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
         section.FlightHeightLine->AddNode(section.LineName, station, sensorRL, east, north, 0, 0, 1, 0,
                                           NullValue, -sensorRL, 0, 0);
 
-        modelStation &s = read.emplace_back(station, east, north, dtm, 0, "Default");
-        s.Layers.reserve(layerColumns);
+        const modelStation &s = section.AddStation(station, east, north, dtm, 0);
         float top = dtm;
         float thickness = baseThickness;
         for (size_t k = 0; k < layerColumns; ++k) {
@@ -124,24 +125,24 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
                 if (t != NullValue)
                     thickness = t;
             }
-            s.Layers.emplace_back(top, thickness, resistivity,
-                                  static_cast<uint16_t>(std::min<size_t>(k + 1, UINT16_MAX)));
+            section.AddLayer(top, thickness, resistivity,
+                             static_cast<uint16_t>(std::min<size_t>(k + 1, UINT16_MAX)));
             top -= thickness;
             if (cdi.ThicknessStyle == 2)
                 thickness *= cdi.ThicknessMultiplier;
             if (cdi.MaxDepth != 0 && cdi.MaxDepth < TruncSaturated<int32_t>(dtm - top))
                 break;
         }
-        s.Layers.back().Thickness = OpenBottom;
+        section.Layers.back().Thickness = OpenBottom;
         section.LayerCount = std::max<int16_t>(
-            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
+            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));
     }
     shortRows.Report(path);
-    if (read.empty() && !shortRows.Any())
+    if (section.Stations.empty() && !shortRows.Any())
         ShowMessage(
             NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
             "Section file", MessageKind::Warning);
-    OrderStations(section, std::move(read));
+    OrderStations(section);
     ReadTEMDecays(section, path);
     section.Loaded = true;
     return true;

@@ -130,7 +130,6 @@ bool ReadGRD(ModelSection &section, const std::string &path)
     section.LayerCount = -1;
     section.ConductivityData = false;
     const FileGrid profile(*profilePath);
-    ModelStations read;
     std::string lineName = DefaultLineName;
     const double step = grid.yCellSize;
     int32_t ordinal = 0;
@@ -147,26 +146,27 @@ bool ReadGRD(ModelSection &section, const std::string &path)
         before = number;
         if (repeat)
             continue;
-        modelStation s(number, profile.GetCellFloat(2, row), profile.GetCellFloat(3, row),
-                       profile.GetCellFloat(4, row), ordinal++, "Default");
+        const modelStation &s =
+            section.AddStation(number, profile.GetCellFloat(2, row), profile.GetCellFloat(3, row),
+                               profile.GetCellFloat(4, row), ordinal++);
         double top = s.SurfaceRL;
         for (int k = 0; k < grid.NoLines && step > 0; ++k, top -= step) {
             const float v = grid.ValueAt(distance, top);
             // Null cells leave a gap; the layers below keep their own RLs.
             if (v == grid.NoDataValue || v <= -1e32f)
                 continue;
-            const auto layer = static_cast<uint16_t>(std::min<size_t>(s.Layers.size() + 1, UINT16_MAX));
-            s.Layers.emplace_back(static_cast<float>(top), static_cast<float>(step), Resistivity(v, type),
-                                  layer);
+            const auto layer = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
+            section.AddLayer(static_cast<float>(top), static_cast<float>(step), Resistivity(v, type), layer);
         }
-        if (s.Layers.empty())
+        if (s.NumLayers == 0) {
+            section.DropLastStation();
             continue;
-        s.Layers.back().Thickness = OpenBottom;
+        }
+        section.Layers.back().Thickness = OpenBottom;
         section.LayerCount = std::max<int16_t>(
-            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
-        read.push_back(std::move(s));
+            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));
     }
-    OrderStations(section, std::move(read));
+    OrderStations(section);
     section.LineName = lineName;
     section.Loaded = true;
     return true;

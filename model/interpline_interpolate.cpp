@@ -15,20 +15,21 @@ constexpr int16_t ModeBasement = 99;
 constexpr int16_t ModeConductiveTop = 999;
 
 // The layer an interpolated node may follow at a station; none for a station without layers.
-const layerDef *CandidateLayer(const modelStation &st, int mode, int16_t endPointMode, float threshold)
+const layerDef *CandidateLayer(std::span<const layerDef> layers, int mode, int16_t endPointMode,
+                               float threshold)
 {
-    if (st.Layers.empty())
+    if (layers.empty())
         return nullptr;
     if (mode <= 1 || endPointMode < 1)
-        return &st.Layers.front();
+        return &layers.front();
     if (endPointMode == ModeBasement)
-        return st.FindLayerBelowConductor(threshold);
+        return FindLayerBelowConductor(layers, threshold);
     if (endPointMode == ModeConductiveTop)
-        return st.FindFirstConductiveLayer(threshold);
-    for (const layerDef &layer : st.Layers)
+        return FindFirstConductiveLayer(layers, threshold);
+    for (const layerDef &layer : layers)
         if (layer.LayerNumber == endPointMode)
             return &layer;
-    return &st.Layers.back();
+    return &layers.back();
 }
 
 // The RL at a station on the straight line from a towards b.
@@ -98,15 +99,16 @@ void InterpLine::interpolate(int32_t step, const ModelSection &section, int8_t m
             const modelStation &st = stations[i];
             const int32_t s = st.Station;
             // A station without layers gets no node; the stations after it still do.
-            const layerDef *candidate = CandidateLayer(st, mode, a.EndPointMode, threshold);
+            const auto layers = section.LayersOf(st);
+            const layerDef *candidate = CandidateLayer(layers, mode, a.EndPointMode, threshold);
             if (!candidate)
                 continue;
             ModelValues v;
             uint8_t endPoint = 0;
             bool becomesA = true;
             if (mode == 4 || mode == 5) {
-                const layerDef *l = mode == 4 ? st.FindLayerBelowConductor(threshold)
-                                              : st.FindFirstConductiveLayer(threshold);
+                const layerDef *l = mode == 4 ? FindLayerBelowConductor(layers, threshold)
+                                              : FindFirstConductiveLayer(layers, threshold);
                 v = {l->TopRL, l->Resistivity, st.SurfaceRL - l->TopRL, l->LayerNumber};
                 becomesA = false;
             } else if (mode == 3) {
@@ -156,8 +158,9 @@ void InterpLine::AutoPickLayerTop(int32_t index, const ModelSection &section, bo
     };
     // The basement or the conductive top; false for a station without layers.
     const auto searched = [&](const modelStation &st, int16_t which) {
-        const layerDef *l = which == ModeBasement ? st.FindLayerBelowConductor(threshold)
-                                                  : st.FindFirstConductiveLayer(threshold);
+        const auto layers = section.LayersOf(st);
+        const layerDef *l = which == ModeBasement ? FindLayerBelowConductor(layers, threshold)
+                                                  : FindFirstConductiveLayer(layers, threshold);
         if (l)
             put(st, l->TopRL, st.SurfaceRL - l->TopRL, l->Resistivity, l->LayerNumber, 1, which);
         return l != nullptr;
@@ -167,7 +170,7 @@ void InterpLine::AutoPickLayerTop(int32_t index, const ModelSection &section, bo
     const auto layerTop = [&](const modelStation &st, uint8_t endPoint, int16_t mode) {
         if (index < 0 || st.LayerCount() <= static_cast<uint32_t>(index))
             return false;
-        float rl = st.Layers[static_cast<size_t>(index)].TopRL;
+        float rl = section.LayersOf(st)[static_cast<size_t>(index)].TopRL;
         float depth = st.SurfaceRL - rl;
         const int m = section.MaxSectionDepth;
         if (m != 0 && depth > static_cast<float>(m)) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 // ---- layerDef, modelStation ----
 
@@ -44,24 +45,24 @@ double NonZero(double span, double replacement)
 
 } // namespace
 
-const layerDef *modelStation::FindFirstConductiveLayer(float threshold) const
+const layerDef *FindFirstConductiveLayer(std::span<const layerDef> layers, float threshold)
 {
-    if (Layers.empty())
+    if (layers.empty())
         return nullptr;
-    for (const layerDef &layer : Layers)
+    for (const layerDef &layer : layers)
         if (IsConductive(layer, threshold))
             return &layer;
-    return &Layers.back();
+    return &layers.back();
 }
 
-const layerDef *modelStation::FindLayerBelowConductor(float threshold) const
+const layerDef *FindLayerBelowConductor(std::span<const layerDef> layers, float threshold)
 {
-    if (Layers.empty())
+    if (layers.empty())
         return nullptr;
-    for (size_t i = Layers.size(); i-- > 0;)
-        if (IsConductive(Layers[i], threshold))
-            return i + 1 < Layers.size() ? &Layers[i + 1] : &Layers[i];
-    return &Layers.front();
+    for (size_t i = layers.size(); i-- > 0;)
+        if (IsConductive(layers[i], threshold))
+            return i + 1 < layers.size() ? &layers[i + 1] : &layers[i];
+    return &layers.front();
 }
 
 // ---- ModelSection: life cycle ----
@@ -80,6 +81,80 @@ void ModelSection::ClearStations()
 {
     Stations.clear();
     Stations.shrink_to_fit();
+    Layers.clear();
+    Layers.shrink_to_fit();
+    Places.clear();
+    Places.shrink_to_fit();
+}
+
+modelStation &ModelSection::AddStation(int32_t station, float east, float north, float surfaceRL,
+                                       int32_t identifier, std::string component)
+{
+    modelStation &s =
+        Stations.emplace_back(station, east, north, surfaceRL, identifier, std::move(component));
+    s.FirstLayer = static_cast<uint32_t>(Layers.size());
+    return s;
+}
+
+modelStation &ModelSection::AddStation(const modelStation &station, std::span<const layerDef> layers)
+{
+    modelStation &s = Stations.emplace_back(station);
+    s.FirstLayer = static_cast<uint32_t>(Layers.size());
+    s.NumLayers = static_cast<uint32_t>(layers.size());
+    Layers.insert(Layers.end(), layers.begin(), layers.end());
+    Places.resize(Layers.size());
+    return s;
+}
+
+layerDef &ModelSection::AddLayer(float topRL, float thickness, float resistivity, uint16_t layerNumber)
+{
+    modelStation &s = Stations.back();
+    // A station put into the list by hand starts its run where the store ends.
+    if (s.NumLayers == 0)
+        s.FirstLayer = static_cast<uint32_t>(Layers.size());
+    else if (s.FirstLayer + s.NumLayers != Layers.size())
+        throw std::logic_error("layers are added to the station at the end of the store only");
+    ++s.NumLayers;
+    Places.emplace_back();
+    return Layers.emplace_back(topRL, thickness, resistivity, layerNumber);
+}
+
+void ModelSection::DropLastStation()
+{
+    const modelStation &s = Stations.back();
+    if (s.NumLayers > 0 && s.FirstLayer + s.NumLayers == Layers.size()) {
+        Layers.resize(s.FirstLayer);
+        Places.resize(s.FirstLayer);
+    }
+    Stations.pop_back();
+}
+
+void ModelSection::SortStations()
+{
+    const auto before = [](const modelStation &a, const modelStation &b) { return a.Station < b.Station; };
+    if (!std::is_sorted(Stations.begin(), Stations.end(), before))
+        std::stable_sort(Stations.begin(), Stations.end(), before);
+    // A file listed in descending order, or out of order, leaves the store in file order: it is
+    // copied once into station order, so that the layout walks memory forwards.
+    bool inOrder = true;
+    size_t next = 0;
+    for (const modelStation &s : Stations) {
+        if (s.NumLayers == 0)
+            continue;
+        inOrder = inOrder && s.FirstLayer == next;
+        next = s.FirstLayer + s.NumLayers;
+    }
+    if (inOrder && next == Layers.size())
+        return;
+    std::vector<layerDef> layers;
+    layers.reserve(Layers.size());
+    for (modelStation &s : Stations) {
+        const auto run = LayersOf(s);
+        s.FirstLayer = static_cast<uint32_t>(layers.size());
+        layers.insert(layers.end(), run.begin(), run.end());
+    }
+    Layers = std::move(layers);
+    Places.assign(Layers.size(), LayerPlace{});
 }
 
 void ModelSection::Clear()
@@ -149,8 +224,9 @@ void ModelSection::ComputeExtents()
             LastEast = s.East;
             LastNorth = s.North;
         }
-        for (size_t k = 0; k < s.Layers.size(); ++k) {
-            const layerDef &layer = s.Layers[k];
+        const auto layers = LayersOf(s);
+        for (size_t k = 0; k < layers.size(); ++k) {
+            const layerDef &layer = layers[k];
             // A NaN or infinite number from a file is no value: in a range it would leave every
             // other value at one end of the colour scale.
             if (layer.Thickness > 0 && std::isfinite(layer.TopRL - layer.Thickness))
@@ -495,16 +571,17 @@ float ModelSection::ResistivityAtDepth(int32_t station, float rl, float &depth, 
     // True with the result when the RL lies at or below the station's surface.
     const auto below = [&](const modelStation &s, float &result) {
         depth = s.SurfaceRL - rl;
-        if (depth < 0 || s.Layers.empty())
+        const auto layers = LayersOf(s);
+        if (depth < 0 || layers.empty())
             return false;
-        for (size_t k = 0; k + 1 < s.Layers.size(); ++k)
-            if (s.Layers[k].TopRL >= rl && rl > s.Layers[k + 1].TopRL) {
-                layer = s.Layers[k].LayerNumber;
-                result = s.Layers[k].Resistivity;
+        for (size_t k = 0; k + 1 < layers.size(); ++k)
+            if (layers[k].TopRL >= rl && rl > layers[k + 1].TopRL) {
+                layer = layers[k].LayerNumber;
+                result = layers[k].Resistivity;
                 return true;
             }
-        layer = s.Layers.back().LayerNumber; // in the half-space
-        result = s.Layers.back().Resistivity;
+        layer = layers.back().LayerNumber; // in the half-space
+        result = layers.back().Resistivity;
         return true;
     };
     float result = NullValue;

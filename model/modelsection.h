@@ -2,8 +2,8 @@
 // A line's model section: its stations in ascending station order, each with its layers from the top
 // down, the section's extents, clip and view ranges, per-layer value ranges, colour table and
 // histograms, its EM decays and its two reference lines, and the conversions between station, RL and
-// image pixel. Stations and layers are held by value: a line of thousands of stations with tens of
-// layers each is one allocation per station, not one per layer.
+// image pixel. The layers of all stations lie in one store per section, station after station: a line
+// of thousands of stations with tens of layers each is a few allocations, not one per station.
 
 #include "core/constants.h"
 #include "core/geomutils.h"
@@ -30,9 +30,11 @@ class InterpLine;
 class QImage;
 class eMProfile;
 
-// One layer of a station.
+// One layer of a station as read. The layers of every station of a section lie in one store, station
+// after station, so that loading, the layout and the drawing walk memory in order.
 class layerDef {
 public:
+    layerDef() = default;
     // Thickness below 0 marks the open bottom half-space.
     layerDef(float topRL, float thickness, float resistivity, uint16_t layerNumber);
 
@@ -40,31 +42,34 @@ public:
     float Thickness = 0;
     float Resistivity = 0;    // ohm-metres; 0 or below: no value
     float LogResistivity = 0; // log10 of the resistivity when it is above 0, else 0
-    // Filled by the section layout.
-    int16_t PixelTop = 0;
-    int16_t PixelMargin = 0;
-    int16_t PixelHeight = 0;
     uint16_t LayerNumber = 0;
-    TColor LinearColour = 0;
-    TColor LogColour = 0;
-    TColor FinalColour = 0;
-    bool Visible = true;
 };
-using layerDefVector = std::vector<layerDef>;
 
-// One station of a section.
+// Where the section layout put a layer and the colour it paints the layer in; one per layer of the
+// store, filled by the layout.
+struct LayerPlace {
+    // The height of a layer that is not painted: below the depth cut, or without a value.
+    static constexpr int16_t Hidden = INT16_MIN;
+    int16_t Top = 0;
+    int16_t Height = 0;
+    TColor Colour = 0;
+    bool Shown() const { return Height != Hidden; }
+};
+
+// A layer is conductive when its resistivity is above 0 and its log resistivity below the threshold.
+// The first walks down from the top and gives the first conductive layer (the bottom layer when there
+// is none); the second walks up from the bottom to the first conductive layer and gives the layer just
+// below it (the top layer when there is none). None without layers.
+const layerDef *FindFirstConductiveLayer(std::span<const layerDef> layers, float threshold);
+const layerDef *FindLayerBelowConductor(std::span<const layerDef> layers, float threshold);
+
+// One station of a section; its layers are a run of the section's layer store.
 class modelStation {
 public:
     modelStation(int32_t station, float east, float north, float surfaceRL, int32_t identifier,
                  std::string component);
 
-    size_t LayerCount() const { return Layers.size(); }
-    // A layer is conductive when its resistivity is above 0 and its log resistivity below the
-    // threshold. The first walks down from the top and gives the first conductive layer (the bottom
-    // layer when there is none); the second walks up from the bottom to the first conductive layer and
-    // gives the layer just below it (the top layer when there is none). None without layers.
-    const layerDef *FindFirstConductiveLayer(float threshold) const;
-    const layerDef *FindLayerBelowConductor(float threshold) const;
+    size_t LayerCount() const { return NumLayers; }
 
     int32_t PixelX = 1;
     int32_t PixelWidth = 1;
@@ -72,7 +77,9 @@ public:
     float East = 0;
     float North = 0;
     float SurfaceRL = 0;
-    layerDefVector Layers; // top layer first
+    // The run of the section's layer store that holds this station's layers, top layer first.
+    uint32_t FirstLayer = 0;
+    uint32_t NumLayers = 0;
     // The database record of each layer, for stations read from an inversion database (empty
     // otherwise); kept beside the layers so that other lines pay nothing for it.
     std::vector<LayDef> LayerRecords;
@@ -81,6 +88,9 @@ public:
     int32_t Identifier = 0;
     std::string Component = "Default";
     float Conductance = 0;
+    // False when the last drawing left the colours of its layers out, the next station painting
+    // over the whole column.
+    bool Coloured = true;
 };
 using ModelStations = std::vector<modelStation>;
 
@@ -105,6 +115,36 @@ public:
     void Clear();
     // Clears the histogram-valid flag and the four colouring switches after it.
     void ResetFlags();
+
+    // ---- Stations and their layers ----
+    // Appends a station without layers.
+    modelStation &AddStation(int32_t station, float east, float north, float surfaceRL, int32_t identifier,
+                             std::string component = "Default");
+    // Appends a copy of a station with those layers (its own run in the store is not read).
+    modelStation &AddStation(const modelStation &station, std::span<const layerDef> layers);
+    // Appends a layer to the last station.
+    layerDef &AddLayer(float topRL, float thickness, float resistivity, uint16_t layerNumber);
+    // Removes the last station with its layers.
+    void DropLastStation();
+    // Puts the stations into ascending order, keeping stations of equal number in their order, with
+    // the store following them.
+    void SortStations();
+    std::span<layerDef> LayersOf(const modelStation &s)
+    {
+        return {Layers.data() + s.FirstLayer, s.NumLayers};
+    }
+    std::span<const layerDef> LayersOf(const modelStation &s) const
+    {
+        return {Layers.data() + s.FirstLayer, s.NumLayers};
+    }
+    std::span<LayerPlace> PlacesOf(const modelStation &s)
+    {
+        return {Places.data() + s.FirstLayer, s.NumLayers};
+    }
+    std::span<const LayerPlace> PlacesOf(const modelStation &s) const
+    {
+        return {Places.data() + s.FirstLayer, s.NumLayers};
+    }
 
     // ---- Extents and ranges ----
     void ResetExtents();
@@ -220,7 +260,9 @@ public:
     bool EqualiseLogHistogram(float fraction);
 
     // ---- Fields ----
-    ModelStations Stations; // ascending station number
+    ModelStations Stations;         // ascending station number
+    std::vector<layerDef> Layers;   // every station's layers, station after station
+    std::vector<LayerPlace> Places; // the layout of each layer of the store
     int32_t MinStation = 999999999;
     float MinEast = 1e9f;
     float MinNorth = 1e9f;

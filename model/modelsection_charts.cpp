@@ -7,6 +7,7 @@
 #include "grids/griddatadb.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sectiondrawing.h"
 #include "platform/interaction.h"
 
 #include <algorithm>
@@ -20,13 +21,16 @@ void ModelSection::PlotStationModel(int32_t station, ChartSink &chart, int serie
         // Depths are summed as they are, not cut to whole metres, so the steps stay on the layer
         // boundaries however many thin layers lie above.
         double depth = 0;
-        for (const layerDef &l : s->Layers) {
-            chart.AddPoint(series, l.Resistivity, depth, l.FinalColour);
+        const auto layers = LayersOf(*s);
+        const std::vector<TColor> colours = LayerColours(*this, *s, SectionStyleFrom(Globals));
+        for (size_t k = 0; k < layers.size(); ++k) {
+            const layerDef &l = layers[k];
+            chart.AddPoint(series, l.Resistivity, depth, colours[k]);
             if (l.Thickness > 0) {
                 depth += l.Thickness;
-                chart.AddPoint(series, l.Resistivity, depth, l.FinalColour);
+                chart.AddPoint(series, l.Resistivity, depth, colours[k]);
             } else {
-                chart.AddPoint(series, l.Resistivity, bottomDepth, l.FinalColour);
+                chart.AddPoint(series, l.Resistivity, bottomDepth, colours[k]);
             }
         }
     }

@@ -32,14 +32,14 @@ struct ConductanceSum {
 // Integrates thickness / resistivity over the depths between the limits, walking the layers from the
 // top. A layer without a resistivity adds its thickness but no conductance: it has no conductivity
 // to count, and borrowing the layer above's would invent one.
-void Integrate(const modelStation &s, int sectionLayers, ConductanceSum &r)
+void Integrate(std::span<const layerDef> layers, int sectionLayers, ConductanceSum &r)
 {
     if (!(r.minDepth >= 0 && r.minDepth < r.maxDepth))
         return;
     double d = 0;
     bool first = true;
     for (int j = 0; j < r.maxLayer && j < sectionLayers; ++j) {
-        const layerDef &layer = s.Layers[static_cast<size_t>(j)];
+        const layerDef &layer = layers[static_cast<size_t>(j)];
         const double t = std::fabs(layer.Thickness);
         d += t;
         const double c = layer.Resistivity > 0 ? 1.0 / layer.Resistivity : 0.0;
@@ -95,7 +95,7 @@ void ModelSection::ComputeConductance(std::vector<std::string> *rows, InterpLine
             r.maxLayer = bottom->Layer + 2;
         }
         r.maxLayer = std::min(r.maxLayer, static_cast<int>(s.LayerCount()));
-        Integrate(s, LayerCount, r);
+        Integrate(LayersOf(s), LayerCount, r);
         s.Conductance = static_cast<float>(r.conductance);
         if (top)
             top->Conductance = s.Conductance;
@@ -122,11 +122,11 @@ void ModelSection::MovingAverage(int32_t n)
             double thickness = 0;
             double resistivity = 0;
             for (int64_t k = i; k < i + n; ++k) {
-                const layerDef &layer = Stations[static_cast<size_t>(k)].Layers[j];
+                const layerDef &layer = LayersOf(Stations[static_cast<size_t>(k)])[j];
                 thickness += layer.Thickness;
                 resistivity += layer.Resistivity;
             }
-            layerDef &layer = centre.Layers[j];
+            layerDef &layer = LayersOf(centre)[j];
             // The bottom layer's thickness marks the open half-space and is kept.
             if (j + 1 < layers)
                 layer.Thickness = static_cast<float>(thickness / n);
@@ -136,7 +136,7 @@ void ModelSection::MovingAverage(int32_t n)
         if (layers == 0)
             continue;
         double above = 0;
-        for (layerDef &layer : centre.Layers) {
+        for (layerDef &layer : LayersOf(centre)) {
             layer.TopRL = static_cast<float>(centre.SurfaceRL - above);
             above += layer.Thickness;
         }

@@ -145,7 +145,7 @@ bool ModelSection::ExportWide(const std::string &file, bool append) const
     for (const modelStation &s : Stations) {
         const dot *system = NodeAt(FlightHeightLine.get(), s.Station);
         const double systemRL = system ? system->RL : 0.0;
-        const double surfaceRL = s.Layers.empty() ? s.SurfaceRL : s.Layers.front().TopRL;
+        const double surfaceRL = LayersOf(s).empty() ? s.SurfaceRL : LayersOf(s).front().TopRL;
         AppendPlace(rows, *this, s);
         rows += ',';
         AppendFixed(rows, systemRL, 8, 2);
@@ -156,11 +156,11 @@ bool ModelSection::ExportWide(const std::string &file, bool append) const
         // Every row has the header's columns: a station with fewer layers leaves its missing layers
         // empty rather than shifting the columns after them.
         for (size_t j = 0; j < layers; ++j) {
-            if (j >= s.Layers.size()) {
+            if (j >= LayersOf(s).size()) {
                 rows += ",,,,,";
                 continue;
             }
-            const layerDef &l = s.Layers[j];
+            const layerDef &l = LayersOf(s)[j];
             rows += ',';
             AppendFixed(rows, l.Resistivity, 0, 5);
             rows += ',';
@@ -185,7 +185,7 @@ bool ModelSection::ExportLong(const std::string &file, bool append) const
 {
     std::string rows;
     for (const modelStation &s : Stations)
-        for (const layerDef &l : s.Layers)
+        for (const layerDef &l : LayersOf(s))
             AppendLayerRow(rows, *this, s, l);
     return WriteExport(file, append, LongHeader(*this), rows);
 }
@@ -215,9 +215,9 @@ bool ModelSection::ExportLimited(const std::string &file, const InterpLine *uppe
         // counted lie above it too.
         double sum = 0;
         for (int j = 0; j < first && j < layers; ++j)
-            sum += s.Layers[static_cast<size_t>(j)].Thickness;
+            sum += LayersOf(s)[static_cast<size_t>(j)].Thickness;
         for (int j = first; j <= last && j < layers; ++j) {
-            const layerDef &l = s.Layers[static_cast<size_t>(j)];
+            const layerDef &l = LayersOf(s)[static_cast<size_t>(j)];
             sum += l.Thickness;
             if (minDepth < sum && sum < maxDepth)
                 AppendLayerRow(rows, *this, s, l);
@@ -240,7 +240,7 @@ void ModelSection::StationInfoText(int32_t station, std::vector<std::string> &li
     lines.emplace_back(buf);
     lines.emplace_back("Layer,   Depth,   Thick,   Res");
     double depth = 0;
-    for (const layerDef &l : s->Layers) {
+    for (const layerDef &l : LayersOf(*s)) {
         std::snprintf(buf, sizeof buf, "%5d, %7.2f, %7.2f, %7.2f", l.LayerNumber, depth,
                       static_cast<double>(l.Thickness), static_cast<double>(l.Resistivity));
         lines.emplace_back(buf);

@@ -29,20 +29,19 @@ void ModelSection::PlotHistogram(BarChart &chart, int32_t bins, bool useLog)
         edges[k + 1] = edges[k] + w;
     std::vector<int64_t> counts(static_cast<size_t>(bins), 0);
     if (w > 0) {
-        for (const modelStation &s : Stations)
-            for (const layerDef &l : s.Layers) {
-                const double v = useLog ? l.LogResistivity : l.Resistivity;
-                if (!(v >= lo && v <= hi))
-                    continue;
-                // Classes hold their lower edge only, so a value on an inner edge counts once; the
-                // last class also holds the upper end of the range.
-                int64_t k = std::min<int64_t>(static_cast<int64_t>((v - lo) / w), bins - 1);
-                while (k > 0 && v < edges[k])
-                    --k;
-                while (k < bins - 1 && v >= edges[k + 1])
-                    ++k;
-                ++counts[k];
-            }
+        for (const layerDef &l : Layers) {
+            const double v = useLog ? l.LogResistivity : l.Resistivity;
+            if (!(v >= lo && v <= hi))
+                continue;
+            // Classes hold their lower edge only, so a value on an inner edge counts once; the
+            // last class also holds the upper end of the range.
+            int64_t k = std::min<int64_t>(static_cast<int64_t>((v - lo) / w), bins - 1);
+            while (k > 0 && v < edges[k])
+                --k;
+            while (k < bins - 1 && v >= edges[k + 1])
+                ++k;
+            ++counts[k];
+        }
     }
     // The bars stand on a count axis up to the fullest class; without it the chart has no height.
     chart.left = {
@@ -98,15 +97,14 @@ bool ModelSection::EqualiseTable(bool log, float fraction)
             h.Counts.fill(0);
             cumulative.fill(0);
             total = 0;
-            for (const modelStation &s : Stations)
-                for (const layerDef &l : s.Layers) {
-                    const float v = log ? l.LogResistivity : l.Resistivity;
-                    if (v > -1e32f && v >= min && v <= max) {
-                        const int bin = std::min(TruncSaturated<int>((v - min) / width) + 1, TableBins - 1);
-                        ++table[static_cast<size_t>(bin)];
-                        ++total;
-                    }
+            for (const layerDef &l : Layers) {
+                const float v = log ? l.LogResistivity : l.Resistivity;
+                if (v > -1e32f && v >= min && v <= max) {
+                    const int bin = std::min(TruncSaturated<int>((v - min) / width) + 1, TableBins - 1);
+                    ++table[static_cast<size_t>(bin)];
+                    ++total;
                 }
+            }
             int low = 0, high = 0;
             if (pass >= 3 || !h.TailBins(total, fraction, low, high))
                 break;

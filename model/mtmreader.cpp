@@ -102,17 +102,15 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
 
     WantedCells cells(
         {columns->Station, columns->Value, columns->Line, columns->East, columns->North, columns->RL});
-    ModelStations read;
-    std::optional<modelStation> pending;
+    bool pending = false; // the section's last station takes the rows of its number
     ShortRows shortRows;
     int notNumbered = 0;
     std::string lineName = DefaultLineName;
     int32_t ordinal = 0;
     const auto finish = [&] {
         if (pending) {
-            pending->Layers.back().Thickness = OpenBottom;
-            read.push_back(std::move(*pending));
-            pending.reset();
+            section.Layers.back().Thickness = OpenBottom;
+            pending = false;
         }
     };
     for (int row = layout.firstDataRow; row < grid.RowCount; ++row) {
@@ -121,19 +119,20 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         const float stationValue = cells.Number(CStation);
         const int32_t number = TruncSaturated<int32_t>(stationValue);
         const float rl = cells.Number(CRL);
-        if (!pending || number != pending->Station) {
+        if (!pending || number != section.Stations.back().Station) {
             finish();
-            pending.emplace(number, cells.Number(CEast), cells.Number(CNorth), rl, ordinal++, "Default");
+            section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), rl, ordinal++);
+            pending = true;
         }
-        modelStation &s = *pending;
-        if (!s.Layers.empty())
-            s.Layers.back().Thickness = s.Layers.back().TopRL - rl;
-        const auto layer = static_cast<uint16_t>(std::min<size_t>(s.Layers.size() + 1, UINT16_MAX));
-        s.Layers.emplace_back(rl, OpenBottom, cells.Number(CValue), layer);
+        const modelStation &s = section.Stations.back();
+        if (s.NumLayers > 0)
+            section.Layers.back().Thickness = section.Layers.back().TopRL - rl;
+        const auto layer = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
+        section.AddLayer(rl, OpenBottom, cells.Number(CValue), layer);
         lineName = cells.Text(CLine);
     }
     finish();
-    FinishReading(section, std::move(read), path, lineName, shortRows, notNumbered, damage);
+    FinishReading(section, path, lineName, shortRows, notNumbered, damage);
     return true;
 }
 

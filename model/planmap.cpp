@@ -96,6 +96,7 @@ void PlanMap::FillLine(LineCache &cache, const std::string &label, const dots &n
     cache.Nodes.clear();
     cache.Boxes.clear();
     cache.Ranges.clear();
+    cache.SymbolsKept = false;
     cache.Nodes.reserve(nodes.size());
     float lastEast = -99999, lastNorth = -99999;
     bool first = true;

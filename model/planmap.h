@@ -120,7 +120,8 @@ public:
     // Fills the picture with the background and sets the base points as grey pixels.
     void DrawBackground(QImage &picture, const PlanStyle &style, const XYPoints *basePoints) const;
     // Draws the nodes of every line (line -1) or of one line over the picture; progress steps once per
-    // line and afterLine runs after each line.
+    // line and afterLine runs after each line. Each line's symbols are kept while its nodes, the plot's
+    // placement and the colouring stay, so a redraw only paints them (call from one thread at a time).
     void DrawNodes(QImage &picture, const PlanStyle &style, int line, Progress *progress = nullptr,
                    const std::function<void()> &afterLine = {}) const;
     // The colour bar: 256 stripes, the range's ends with its unit and the value's name.
@@ -130,6 +131,23 @@ public:
     static QRect Zoomed(const QRect &picture, int direction);
 
 private:
+    // A line's node symbols on the picture, in drawing order: neighbours of one colour on one row
+    // merged into one box, off-picture ones left out.
+    struct SymbolBox {
+        int x1, y1, x2, y2;
+        QRgb pixel;
+    };
+    // What the symbols were placed and coloured for.
+    struct SymbolKey {
+        double MinEast = 0, MinNorth = 0, Scale = 0, Height = 0;
+        int Width = 0, PictureHeight = 0, SizeX = 0, SizeY = 0;
+        PlanValue Value = PlanValue::None;
+        PlanColourMode Mode = PlanColourMode::All;
+        float TrackMin = 0, TrackMax = 0, Min = 0, Max = 0;
+        const PlanNode *Nodes = nullptr;
+        size_t Count = 0;
+        bool operator==(const SymbolKey &) const = default;
+    };
     struct LineCache {
         std::string File;
         std::string Label;
@@ -139,6 +157,9 @@ private:
         MinMaxMap Ranges;
         std::vector<PlanHitBox> Boxes;
         QRect Reach; // the boxes' bounds: a search far from it skips the line
+        mutable bool SymbolsKept = false;
+        mutable SymbolKey SymbolsFor;
+        mutable std::vector<SymbolBox> Symbols;
     };
     static void FillLine(LineCache &cache, const std::string &label, const dots &nodes);
     int Register(int line, LineCache &cache, const std::string &label);

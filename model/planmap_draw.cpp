@@ -3,7 +3,6 @@
 
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
-#include "core/workers.h"
 #include "grids/colourlut.h"
 #include "model/canvas.h"
 #include "model/xypoints.h"
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <list>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -98,40 +98,29 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
     std::optional<Canvas> canvas;
     if (!direct)
         canvas.emplace(picture);
-
-    // Without a refresh after each line the boxes are gathered first and filled by horizontal bands
-    // on the worker threads: each band takes every box in drawing order, so the picture is the one a
-    // single thread would paint.
-    const bool banded = direct && !afterLine;
-    struct Box {
-        int x1, y1, x2, y2;
-        QRgb pixel;
-    };
-    std::vector<Box> boxes;
     const int width = picture.width(), height = picture.height();
 
-    int step = 0;
-    for (const auto &[index, nodes] : Points) {
-        if (progress)
-            progress->Set(++step);
-        if (line != -1 && index != line)
-            continue;
+    // Each node's colour, or none when the colour mode hides it.
+    const auto colourOf = [&](const PlanNode &node, TColor &colour) {
+        const float v = NodeValue(node, style.Value);
+        if ((clip || hide) && v > style.TrackMax)
+            colour = high;
+        else if ((clip || hide) && v < style.TrackMin)
+            colour = low;
+        else {
+            colour = colours.ColourForValue(v, false);
+            return true;
+        }
+        return !hide;
+    };
+    // Calls symbol(x, y, colour) for each node of a line that is drawn, in order.
+    const auto eachSymbol = [&](const std::vector<PlanNode> &nodes, auto &&symbol) {
         int lastX = INT32_MIN, lastY = INT32_MIN;
         TColor lastColour = 0;
         for (const PlanNode &node : nodes) {
-            const float v = NodeValue(node, style.Value);
-            TColor colour;
-            if ((clip || hide) && v > style.TrackMax) {
-                if (hide)
-                    continue;
-                colour = high;
-            } else if ((clip || hide) && v < style.TrackMin) {
-                if (hide)
-                    continue;
-                colour = low;
-            } else {
-                colour = colours.ColourForValue(v, false);
-            }
+            TColor colour = 0;
+            if (!colourOf(node, colour))
+                continue;
             const int px = frame.Column(node.East), py = frame.Row(node.North);
             // Stations closer than a pixel draw the same symbol again: once is enough.
             if (px == lastX && py == lastY && colour == lastColour)
@@ -139,33 +128,73 @@ void PlanMap::DrawNodes(QImage &picture, const PlanStyle &style, int line, Progr
             lastX = px;
             lastY = py;
             lastColour = colour;
-            if (banded) {
-                if (px + sx > 0 && py + sy > 0 && px - sx < width && py - sy < height)
-                    boxes.push_back({px - sx, py - sy, px + sx, py + sy, SolidPixel(colour)});
-            } else if (direct) {
-                PlanFillBox(bits, stride, width, height, px - sx, py - sy, px + sx, py + sy,
-                            SolidPixel(colour));
-            } else if (!rotated) {
-                canvas->FillSolid(px - sx, py - sy, px + sx, py + sy, colour);
-            } else {
-                canvas->Pen = CanvasPen{colour, std::max(1, 2 * sx), PenStyle::Solid, PenMode::Copy};
-                canvas->MoveTo(px - dx, py - dy);
-                canvas->LineTo(px + dx, py + dy);
+            symbol(px, py, colour);
+        }
+    };
+    const SymbolKey key{frame.MinEast, frame.MinNorth, frame.Scale,    frame.Height,   width, height, sx, sy,
+                        style.Value,   style.Mode,     style.TrackMin, style.TrackMax, min,   max};
+    std::list<std::vector<SymbolBox>> unkept; // lines without a cache of their own (none expected)
+    // The line's symbols as boxes, made again only when what they were made for changed.
+    const auto symbolsOf = [&](int index,
+                               const std::vector<PlanNode> &nodes) -> const std::vector<SymbolBox> & {
+        const auto cached = lines_.find(index);
+        SymbolKey lineKey = key;
+        lineKey.Nodes = nodes.data();
+        lineKey.Count = nodes.size();
+        if (cached != lines_.end() && cached->second.SymbolsKept && cached->second.SymbolsFor == lineKey)
+            return cached->second.Symbols;
+        std::vector<SymbolBox> &boxes =
+            cached != lines_.end() ? cached->second.Symbols : unkept.emplace_back();
+        boxes.clear();
+        eachSymbol(nodes, [&](int px, int py, TColor colour) {
+            if (px <= -sx || py <= -sy || px >= width + sx || py >= height + sy)
+                return;
+            const SymbolBox box{px - sx, py - sy, px + sx, py + sy, SolidPixel(colour)};
+            // A symbol touching the one before it on the same row in the same colour paints the
+            // same pixels as one wider box: nothing is drawn between the two.
+            if (!boxes.empty()) {
+                SymbolBox &last = boxes.back();
+                if (last.pixel == box.pixel && last.y1 == box.y1 && last.y2 == box.y2 && box.x1 <= last.x2 &&
+                    box.x2 >= last.x1) {
+                    last.x1 = std::min(last.x1, box.x1);
+                    last.x2 = std::max(last.x2, box.x2);
+                    return;
+                }
             }
+            boxes.push_back(box);
+        });
+        if (cached != lines_.end()) {
+            cached->second.SymbolsFor = lineKey;
+            cached->second.SymbolsKept = true;
+        }
+        return boxes;
+    };
+
+    // The kept symbols are few enough to paint on this thread: worker threads cost more in waking up
+    // on a busy machine than they save.
+    int step = 0;
+    for (const auto &[index, nodes] : Points) {
+        if (progress)
+            progress->Set(++step);
+        if (line != -1 && index != line)
+            continue;
+        if (direct) {
+            for (const SymbolBox &b : symbolsOf(index, nodes))
+                PlanFillBox(bits, stride, width, height, b.x1, b.y1, b.x2, b.y2, b.pixel);
+        } else {
+            eachSymbol(nodes, [&](int px, int py, TColor colour) {
+                if (!rotated) {
+                    canvas->FillSolid(px - sx, py - sy, px + sx, py + sy, colour);
+                } else {
+                    canvas->Pen = CanvasPen{colour, std::max(1, 2 * sx), PenStyle::Solid, PenMode::Copy};
+                    canvas->MoveTo(px - dx, py - dy);
+                    canvas->LineTo(px + dx, py + dy);
+                }
+            });
         }
         if (afterLine)
             afterLine();
     }
-    if (boxes.empty())
-        return;
-    const size_t threads = std::min<size_t>(WorkerThreads(), std::max(1, height / 16));
-    RunOnThreads(threads, [&](size_t worker) {
-        const int top = static_cast<int>(height * worker / threads);
-        const int bottom = static_cast<int>(height * (worker + 1) / threads);
-        for (const Box &b : boxes)
-            if (b.y2 > top && b.y1 < bottom)
-                PlanFillBox(bits, stride, width, bottom, b.x1, std::max(b.y1, top), b.x2, b.y2, b.pixel);
-    });
 }
 
 void PlanMap::DrawColourBar(QImage &bar, const PlanStyle &style, TColor face) const

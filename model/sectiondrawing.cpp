@@ -73,13 +73,13 @@ double BinsPerUnit(const GridHistogram &h)
 
 // A value's colour by the histogram's equalisation table: the value's bin of the table gives a level of
 // 0-4095, whose sixteenth is the index into the colours (reversed with the scale). A value below the
-// table (and NaN) takes level 0. Each value looked up is counted in its bin. Held ready for the loop
-// over every layer of the section.
+// table (and NaN) takes level 0. Each value looked up is counted in its bin of counts, when given. Held
+// ready for the loop over every layer of the section.
 class EqualisedColours {
 public:
-    EqualisedColours(const COLOURS &colours, GridHistogram &h, bool invert)
+    EqualisedColours(const COLOURS &colours, const GridHistogram &h, int32_t *counts, bool invert)
         : table_(colours), beyond_(table_.entries[std::min(255, table_.last)]), min_(h.Min),
-          binsPerUnit_(BinsPerUnit(h)), values_(h.Values.data()), counts_(h.Counts.data()), invert_(invert)
+          binsPerUnit_(BinsPerUnit(h)), values_(h.Values.data()), counts_(counts), invert_(invert)
     {
     }
 
@@ -90,7 +90,8 @@ public:
         if (at >= 0) {
             const int bin = at < TableBins - 1 ? static_cast<int>(at) : TableBins - 1;
             level = values_[bin];
-            ++counts_[bin];
+            if (counts_)
+                ++counts_[bin];
         }
         int index = level / 16;
         if (invert_)
@@ -170,17 +171,7 @@ int32_t ColumnX(const ModelSection &section, int32_t station)
     return std::clamp(section.StationToX(station), -FarColumn, FarColumn);
 }
 
-// How many stations ahead the layout asks for a station's layers.
-constexpr size_t Ahead = 2;
-
 enum class Column { Draw, Skip, Stop };
-
-// A layer's box is painted when it is visible and has a value: a NaN or infinite resistivity from a
-// file is no value, and the background shows there.
-bool Painted(const layerDef &l)
-{
-    return l.Visible && std::isfinite(l.Resistivity);
-}
 
 // A run of pixel rows [top, bottom); empty when bottom <= top.
 struct Rows {
@@ -188,29 +179,15 @@ struct Rows {
     int bottom = 0;
 };
 
-// The rows a station's layer boxes paint without a gap between them; empty when they leave one.
-Rows PaintedRows(const modelStation &s, int stripe)
-{
+// What the cover test needs of a station's painted boxes, gathered while its layers are placed.
+struct StationRows {
+    // The rows the boxes paint without a gap between them, in layer order as the next station's
+    // drawing would see them; empty when they leave one.
     Rows run;
-    bool first = true;
-    for (const layerDef &l : s.Layers) {
-        if (!Painted(l))
-            continue;
-        const int top = l.PixelTop, bottom = l.PixelTop + l.PixelHeight + stripe;
-        if (bottom <= top)
-            continue;
-        if (first) {
-            run = {top, bottom};
-            first = false;
-        } else if (top > run.bottom || bottom < run.top) {
-            return {};
-        } else {
-            run.top = std::min(run.top, top);
-            run.bottom = std::max(run.bottom, bottom);
-        }
-    }
-    return run;
-}
+    // The rows of all its boxes together; empty without a box of any height.
+    Rows extent;
+    bool any = false; // a layer is shown at all
+};
 
 // Whether a station's column is drawn: left of the image or of another component it is skipped, and
 // the first station right of the image ends the drawing.
@@ -224,137 +201,325 @@ Column ColumnOf(const modelStation &s, int width, bool filter, const std::string
         return Column::Skip;
     return Column::Draw;
 }
-} // namespace
 
-void LayOutSection(ModelSection &section, int32_t width, int32_t height, const SectionStyle &style,
-                   const std::function<void(size_t)> &laidOut)
+// Colours one station's layers with colourOf(layer, index), those below the depth cut too: a station
+// chart shows them.
+template <typename ColourOf>
+void ColourRun(const layerDef *layers, LayerPlace *places, size_t count, ColourOf &&colourOf)
+{
+    for (size_t k = 0; k < count; ++k)
+        places[k].Colour = colourOf(layers[k], k);
+}
+
+// The colouring of a section in its current mode: by layer, thematic, or by the colour table,
+// equalised or scaled, on the linear or the log values. Only the colour that is used is worked out.
+class SectionColours {
+public:
+    SectionColours(const ModelSection &section, const SectionStyle &style, int32_t *counts)
+        : section_(section), style_(style), invert_(section.InvertColour),
+          scaled_(section.Colours, section.LogColouring ? section.ClipMinLogRes : section.ClipMinRes,
+                  255 / (section.LogColouring ? ColourSpan(section.ClipMinLogRes, section.ClipMaxLogRes)
+                                              : ColourSpan(section.ClipMinRes, section.ClipMaxRes)),
+                  section.InvertColour),
+          equalised_(section.Colours, section.LogColouring ? section.LogHistogram : section.LinearHistogram,
+                     counts, section.InvertColour)
+    {
+        if (section.ColourByLayer)
+            mode_ = Mode::ByLayer;
+        else if (section.Thematic)
+            mode_ = Mode::Thematic;
+        else if (section.Equalise)
+            mode_ = section.LogColouring ? Mode::EqualisedLog : Mode::EqualisedLinear;
+        else
+            mode_ = section.LogColouring ? Mode::ScaledLog : Mode::ScaledLinear;
+    }
+
+    // The loop over the layers is compiled once per mode, so that it tests no mode per layer.
+    void Colour(const layerDef *layers, LayerPlace *places, size_t count)
+    {
+        switch (mode_) {
+        case Mode::ByLayer:
+            ColourRun(layers, places, count, [this](const layerDef &l, size_t k) {
+                return LayerTable(k).ColourForValue(l.Resistivity, false);
+            });
+            break;
+        case Mode::Thematic:
+            ColourRun(layers, places, count, [this](const layerDef &l, size_t) {
+                return style_.ThematicColours.ColourOf(l.LogResistivity);
+            });
+            break;
+        case Mode::EqualisedLog:
+            ColourRun(layers, places, count,
+                      [this](const layerDef &l, size_t) { return equalised_(l.LogResistivity); });
+            break;
+        case Mode::EqualisedLinear:
+            ColourRun(layers, places, count,
+                      [this](const layerDef &l, size_t) { return equalised_(l.Resistivity); });
+            break;
+        case Mode::ScaledLog:
+            ColourRun(layers, places, count,
+                      [this](const layerDef &l, size_t) { return scaled_(l.LogResistivity); });
+            break;
+        case Mode::ScaledLinear:
+            ColourRun(layers, places, count,
+                      [this](const layerDef &l, size_t) { return scaled_(l.Resistivity); });
+            break;
+        }
+    }
+
+private:
+    enum class Mode { ByLayer, Thematic, EqualisedLog, EqualisedLinear, ScaledLog, ScaledLinear };
+
+    // One table per layer index, its range that layer's; made when a layer of that index is first met.
+    const COLOURS &LayerTable(size_t k)
+    {
+        while (layerTables_.size() <= k) {
+            COLOURS table(0, invert_);
+            const auto range = section_.LayerResRanges.find(static_cast<int32_t>(layerTables_.size()));
+            const MinMax none;
+            const MinMax &r = range == section_.LayerResRanges.end() ? none : range->second;
+            table.SetRange(r.min, r.max);
+            layerTables_.push_back(std::move(table));
+        }
+        return layerTables_[k];
+    }
+
+    const ModelSection &section_;
+    const SectionStyle &style_;
+    bool invert_;
+    Mode mode_ = Mode::ScaledLinear;
+    ScaledColours scaled_;
+    EqualisedColours equalised_;
+    std::vector<COLOURS> layerTables_;
+};
+
+// The pixel place of every station and layer for an image of one size, one station at a time in
+// ascending order; the colours separately, so that a station another one paints over needs none.
+class SectionLayout {
+public:
+    SectionLayout(ModelSection &section, int32_t width, int32_t height, const SectionStyle &style, int stripe)
+        : section_(section), width_(width), stripe_(stripe),
+          colours_(section, style, section.Equalise ? Histogram(section).Counts.data() : nullptr)
+    {
+        const double lo = section.RLViewSet ? section.ViewMinRL : section.MinRL;
+        const double hi = section.RLViewSet ? section.ViewMaxRL : section.MaxRL;
+        double span = hi - lo;
+        if (span == 0)
+            span = 0.001;
+        // The vertical mapping of RLToY, taken out of the loop over a million layers.
+        rlPixels_ = height / span;
+        rlLo_ = lo;
+        imageHeight_ = height;
+        maxDepth_ = section.MaxSectionDepth;
+        bottomThickness_ = section.BottomLayerThickness;
+        nextX_ = section.Stations.empty() ? 0 : ColumnX(section, section.Stations[0].Station);
+    }
+
+    // Places station i (called for 0, 1, 2, ... in turn): its column, and the rows of its layers when
+    // the column is not left or right of the image. Stop: the column lies right of the image, and the
+    // stations after it are not placed.
+    Column Place(size_t i, StationRows &rows)
+    {
+        ModelStations &stations = section_.Stations;
+        modelStation &s = stations[i];
+        s.PixelX = nextX_;
+        if (i + 1 < stations.size()) {
+            nextX_ = ColumnX(section_, stations[i + 1].Station);
+            s.PixelWidth = nextX_ + 1 - s.PixelX;
+        } else if (i > 0) {
+            s.PixelWidth = stations[i - 1].PixelWidth;
+        }
+        if (s.PixelWidth < 1)
+            s.PixelWidth = 2;
+        rows = {};
+        if (s.PixelX > width_)
+            return Column::Stop;
+        if (s.PixelX + s.PixelWidth < 0)
+            return Column::Skip;
+        PlaceLayers(s, rows);
+        return Column::Draw;
+    }
+
+    void Colour(modelStation &s)
+    {
+        colours_.Colour(section_.Layers.data() + s.FirstLayer, section_.Places.data() + s.FirstLayer,
+                        s.NumLayers);
+        s.Coloured = true;
+    }
+
+private:
+    static GridHistogram &Histogram(ModelSection &section)
+    {
+        GridHistogram &h = section.LogColouring ? section.LogHistogram : section.LinearHistogram;
+        h.Counts.fill(0); // counts of this layout only
+        return h;
+    }
+
+    void PlaceLayers(const modelStation &s, StationRows &rows) const
+    {
+        // Everything the loop reads of the section is held in members or locals: the stores to the
+        // places would otherwise make the compiler read each of them again for every layer.
+        const layerDef *layers = section_.Layers.data() + s.FirstLayer;
+        LayerPlace *places = section_.Places.data() + s.FirstLayer;
+        const size_t count = s.NumLayers;
+        const float surfaceRL = s.SurfaceRL, maxDepth = maxDepth_, bottomThickness = bottomThickness_;
+        const double rlPixels = rlPixels_, rlLo = rlLo_;
+        const int32_t imageHeight = imageHeight_;
+        const int stripe = stripe_;
+        bool first = true, gap = false;
+        for (size_t k = 0; k < count; ++k) {
+            const layerDef &l = layers[k];
+            LayerPlace &p = places[k];
+            const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
+            p.Top = TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
+            p.Height = TruncSaturated<int16_t>(thickness * rlPixels);
+            if (maxDepth > 0) {
+                const float depthTop = surfaceRL - l.TopRL;
+                if (depthTop > maxDepth) {
+                    p.Height = LayerPlace::Hidden;
+                    continue;
+                }
+                if (depthTop + thickness > maxDepth)
+                    p.Height = TruncSaturated<int16_t>((maxDepth - depthTop) * rlPixels);
+            }
+            // A NaN or infinite resistivity from a file is no value: the background shows there.
+            if (!std::isfinite(l.Resistivity)) {
+                p.Height = LayerPlace::Hidden;
+                continue;
+            }
+            rows.any = true;
+            const int top = p.Top, bottom = p.Top + p.Height + stripe;
+            if (bottom <= top)
+                continue;
+            if (first) {
+                rows.run = rows.extent = {top, bottom};
+                first = false;
+                continue;
+            }
+            rows.extent.top = std::min(rows.extent.top, top);
+            rows.extent.bottom = std::max(rows.extent.bottom, bottom);
+            if (gap || top > rows.run.bottom || bottom < rows.run.top) {
+                gap = true;
+                continue;
+            }
+            rows.run.top = std::min(rows.run.top, top);
+            rows.run.bottom = std::max(rows.run.bottom, bottom);
+        }
+        if (gap)
+            rows.run = {};
+    }
+
+    ModelSection &section_;
+    int32_t width_;
+    int stripe_;
+    SectionColours colours_;
+    double rlPixels_ = 0, rlLo_ = 0;
+    int32_t imageHeight_ = 0;
+    float maxDepth_ = 0, bottomThickness_ = 0;
+    int32_t nextX_ = 0;
+};
+
+// The colours a column's boxes may fade to.
+struct ColumnFades {
+    explicit ColumnFades(const SectionStyle &style)
+        : fade(FadeColour(style.RMSColour, style.SectionBG1)), last(style.FadeLastLum),
+          rms(style.RMSFadeLuminance)
+    {
+    }
+    TColor fade; // of a poorly fitted station, unless faded by luminance
+    LuminanceCache last, rms;
+};
+
+// Paints a station's layer boxes, leaving out the rows `covered` over the columns [coverFrom, x2)
+// that the next station paints; true when the station has a layer shown.
+bool DrawColumn(const ModelSection &section, const modelStation &s, const SectionStyle &style,
+                ColumnPainter &painter, ColumnFades &fades, Rows covered, int coverFrom, int stripe)
+{
+    const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
+    const LayerPlace *places = section.Places.data() + s.FirstLayer;
+    const size_t count = s.NumLayers;
+    // Looked up only for a station that paints something: the search costs more than the rest.
+    int faded = -1;
+    bool any = false;
+    for (size_t k = 0; k < count; ++k) {
+        const LayerPlace &l = places[k];
+        if (!l.Shown())
+            continue;
+        any = true;
+        const int top = l.Top, bottom = l.Top + l.Height + stripe;
+        const bool inside = top >= covered.top && bottom <= covered.bottom;
+        if (inside && coverFrom == x1)
+            continue;
+        TColor colour = l.Colour;
+        if (k + 1 == count && style.FadeLast)
+            colour = fades.last(colour);
+        if (faded < 0)
+            faded = style.RMSThresholdOn && section.EMProfile &&
+                    section.EMProfile->GetStationRMSError(s.Station) > style.RMSThreshold;
+        if (faded)
+            colour = style.RMSColourFade ? fades.rms(colour) : fades.fade;
+        if (coverFrom > x1)
+            painter.Fill(x1, top, coverFrom, bottom, colour);
+        if (coverFrom >= x2 || inside)
+            continue;
+        if (covered.bottom <= covered.top || bottom <= covered.top || top >= covered.bottom) {
+            painter.Fill(coverFrom, top, x2, bottom, colour);
+        } else {
+            painter.Fill(coverFrom, top, x2, std::min(bottom, covered.top), colour);
+            painter.Fill(coverFrom, std::max(top, covered.bottom), x2, bottom, colour);
+        }
+    }
+    return any;
+}
+
+// The stripe left below each layer's box: with the layers shown, the boxes end 2 pixels short.
+int StripeOf(const SectionStyle &style)
+{
+    return style.ShowLayers ? -2 : 2;
+}
+
+void StartLayout(ModelSection &section, int32_t width, int32_t height)
 {
     ClearUpperVectorState(); // Qt drawing (text, widgets, other pictures) may have run just before
     section.ComputeExtents();
     section.ImageWidth = width;
     section.ImageHeight = height;
-    const double lo = section.RLViewSet ? section.ViewMinRL : section.MinRL;
-    const double hi = section.RLViewSet ? section.ViewMaxRL : section.MaxRL;
-    double span = hi - lo;
-    if (span == 0)
-        span = 0.001;
-    GridHistogram &histogram = section.LogColouring ? section.LogHistogram : section.LinearHistogram;
-    if (section.Equalise)
-        histogram.Counts.fill(0); // counts of this layout only
-    // The vertical mapping of RLToY, taken out of the loop over a million layers.
-    const double rlPixels = height / span;
-    // Divisions taken out of the loop over a million layers.
-    const double logScale = 255 / ColourSpan(section.ClipMinLogRes, section.ClipMaxLogRes);
-    const double linearScale = 255 / ColourSpan(section.ClipMinRes, section.ClipMaxRes);
-    const double pixelsPerMetre = height / span;
-    // Everything the loop over a million layers reads of the section, held in locals: the layer
-    // stores below would otherwise make the compiler read each of them again for every layer.
-    const bool logColouring = section.LogColouring, invert = section.InvertColour;
-    const float maxDepth = section.MaxSectionDepth, bottomThickness = section.BottomLayerThickness;
-    const int32_t imageHeight = height;
-    const double rlLo = lo;
-    struct LayerColours {
-        TColor linear, log;
-    };
-    // Lays out every station, colourOf(layer, index) giving the layer's two colours. The loop is
-    // compiled once per colouring mode, so that it tests no mode per layer.
-    const auto layout = [&](auto colourOf) {
-        int32_t nextX = section.Stations.empty() ? 0 : ColumnX(section, section.Stations[0].Station);
-        for (size_t i = 0; i < section.Stations.size(); ++i) {
-            modelStation &s = section.Stations[i];
-            s.PixelX = nextX;
-            if (i + 1 < section.Stations.size()) {
-                nextX = ColumnX(section, section.Stations[i + 1].Station);
-                s.PixelWidth = nextX + 1 - s.PixelX;
-            } else if (i > 0) {
-                s.PixelWidth = section.Stations[i - 1].PixelWidth;
-            }
-            if (s.PixelWidth < 1)
-                s.PixelWidth = 2;
-            if (s.PixelX > width) {
-                if (laidOut)
-                    laidOut(i);
-                break;
-            }
-            if (s.PixelX + s.PixelWidth < 0) {
-                if (laidOut)
-                    laidOut(i);
-                continue;
-            }
-            // Each station's layers are an allocation of their own, which the processor's own
-            // prefetching does not find in time: they are asked for a few stations ahead.
-            if (i + Ahead < section.Stations.size()) {
-                const layerDefVector &ahead = section.Stations[i + Ahead].Layers;
-                const char *bytes = reinterpret_cast<const char *>(ahead.data());
-                for (size_t b = 0; b < ahead.size() * sizeof(layerDef); b += 64)
-                    __builtin_prefetch(bytes + b, 1);
-            }
-            const float surfaceRL = s.SurfaceRL;
-            const size_t count = s.Layers.size();
-            layerDef *layers = s.Layers.data();
-            for (size_t k = 0; k < count; ++k) {
-                layerDef &l = layers[k];
-                const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
-                l.PixelTop =
-                    TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
-                l.PixelMargin = 5;
-                l.PixelHeight = TruncSaturated<int16_t>(thickness * pixelsPerMetre);
-                if (maxDepth > 0) {
-                    const float depthTop = surfaceRL - l.TopRL;
-                    if (depthTop > maxDepth) {
-                        l.Visible = false;
-                        continue;
-                    }
-                    if (depthTop + thickness > maxDepth)
-                        l.PixelHeight = TruncSaturated<int16_t>((maxDepth - depthTop) * pixelsPerMetre);
-                }
-                l.Visible = true;
-                const LayerColours colours = colourOf(l, k);
-                l.LinearColour = colours.linear;
-                l.LogColour = colours.log;
-                l.FinalColour = logColouring ? colours.log : colours.linear;
-            }
-            if (laidOut)
-                laidOut(i);
-        }
-    };
-    if (section.ColourByLayer) {
-        // One table per layer index, its range that layer's.
-        std::vector<COLOURS> layerTables;
-        layout([&](const layerDef &l, size_t k) {
-            while (layerTables.size() <= k) {
-                COLOURS table(0, invert);
-                const MinMax &range = section.LayerResRanges[static_cast<int32_t>(layerTables.size())];
-                table.SetRange(range.min, range.max);
-                layerTables.push_back(std::move(table));
-            }
-            const TColor colour = layerTables[k].ColourForValue(l.Resistivity, false);
-            return LayerColours{colour, colour};
-        });
-    } else if (section.Thematic) {
-        layout([&style](const layerDef &l, size_t) {
-            const TColor colour = style.ThematicColours.ColourOf(l.LogResistivity);
-            return LayerColours{colour, colour};
-        });
-    } else {
-        const ScaledColours logColours(section.Colours, section.ClipMinLogRes, logScale, invert);
-        const ScaledColours linearColours(section.Colours, section.ClipMinRes, linearScale, invert);
-        if (section.Equalise) {
-            const EqualisedColours equalised(section.Colours, histogram, invert);
-            if (logColouring)
-                layout([&](const layerDef &l, size_t) {
-                    return LayerColours{linearColours(l.Resistivity), equalised(l.LogResistivity)};
-                });
-            else
-                layout([&](const layerDef &l, size_t) {
-                    return LayerColours{equalised(l.Resistivity), logColours(l.LogResistivity)};
-                });
-        } else {
-            layout([&](const layerDef &l, size_t) {
-                return LayerColours{linearColours(l.Resistivity), logColours(l.LogResistivity)};
-            });
-        }
+}
+} // namespace
+
+void LayOutSection(ModelSection &section, int32_t width, int32_t height, const SectionStyle &style,
+                   const std::function<void(size_t)> &laidOut)
+{
+    StartLayout(section, width, height);
+    SectionLayout layout(section, width, height, style, StripeOf(style));
+    for (modelStation &s : section.Stations)
+        s.Coloured = false;
+    StationRows rows;
+    for (size_t i = 0; i < section.Stations.size(); ++i) {
+        const Column column = layout.Place(i, rows);
+        if (column == Column::Draw)
+            layout.Colour(section.Stations[i]);
+        if (laidOut)
+            laidOut(i);
+        if (column == Column::Stop)
+            break;
     }
+}
+
+std::vector<TColor> LayerColours(const ModelSection &section, const modelStation &station,
+                                 const SectionStyle &style)
+{
+    std::vector<LayerPlace> places(section.PlacesOf(station).begin(), section.PlacesOf(station).end());
+    if (!station.Coloured) {
+        // Worked out as the drawing would have, counting nothing.
+        SectionColours colours(section, style, nullptr);
+        colours.Colour(section.LayersOf(station).data(), places.data(), places.size());
+    }
+    std::vector<TColor> out;
+    out.reserve(places.size());
+    for (const LayerPlace &p : places)
+        out.push_back(p.Colour);
+    return out;
 }
 
 int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logResistivity,
@@ -375,89 +540,72 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         Canvas c(image);
         c.Pen.Style = PenStyle::Clear;
         c.Pen.Color = 0xFFFFFF;
-        const int stripe = style.ShowLayers ? -2 : 2;
-        const TColor fade = FadeColour(style.RMSColour, style.SectionBG1);
-        LuminanceCache fadeLast(style.FadeLastLum), fadeRMS(style.RMSFadeLuminance);
+        const int stripe = StripeOf(style);
+        ColumnFades fades(style);
         const bool filter = !style.Component.empty() && section.HasComponents;
         leftX = W;
-        // Rows of the next station's column that it will paint over anyway: the pixels of this station
-        // under them are not written at all. Where five thousand stations share a thousand columns this
-        // saves most of the work, and the picture is the same.
         const bool slow = style.SlowDrawing && section.StationDrawn;
         // Slow drawing shows each station as it is drawn, so it paints straight into the picture.
         ColumnPainter painter(c, slow, {style.SectionBGTwoColours, style.SectionBG1, style.SectionBG2});
-        bool stopped = false;
-        const auto drawStation = [&](size_t i) {
-            const modelStation &s = section.Stations[i];
-            const Column column = ColumnOf(s, W, filter, style.Component);
-            if (column == Column::Stop) {
-                stopped = true;
-                return;
-            }
-            if (column == Column::Skip)
-                return;
-            // The next station paints the rows `covered` over the columns [coverFrom, x2) of this one:
-            // those pixels are left out here.
-            const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
-            Rows covered;
-            int coverFrom = x2;
-            if (!slow && i + 1 < section.Stations.size()) {
-                const modelStation &next = section.Stations[i + 1];
-                if (next.PixelX < x2 && next.PixelX + next.PixelWidth >= x2 &&
-                    ColumnOf(next, W, filter, style.Component) == Column::Draw) {
-                    covered = PaintedRows(next, stripe);
-                    coverFrom = std::max(next.PixelX, x1);
-                }
-            }
-            // Looked up only for a station that paints something: the search costs more than the rest.
-            int faded = -1;
-            bool any = false;
-            for (size_t k = 0; k < s.Layers.size(); ++k) {
-                const layerDef &l = s.Layers[k];
-                if (!Painted(l))
-                    continue;
-                any = true;
-                const int top = l.PixelTop, bottom = l.PixelTop + l.PixelHeight + stripe;
-                const bool inside = top >= covered.top && bottom <= covered.bottom;
-                if (inside && coverFrom == x1)
-                    continue;
-                TColor colour = logResistivity ? l.LogColour : l.LinearColour;
-                if (k + 1 == s.Layers.size() && style.FadeLast)
-                    colour = fadeLast(colour);
-                if (faded < 0)
-                    faded = style.RMSThresholdOn && section.EMProfile &&
-                            section.EMProfile->GetStationRMSError(s.Station) > style.RMSThreshold;
-                if (faded)
-                    colour = style.RMSColourFade ? fadeRMS(colour) : fade;
-                if (coverFrom > x1)
-                    painter.Fill(x1, top, coverFrom, bottom, colour);
-                if (coverFrom >= x2 || inside)
-                    continue;
-                if (covered.bottom <= covered.top || bottom <= covered.top || top >= covered.bottom) {
-                    painter.Fill(coverFrom, top, x2, bottom, colour);
-                } else {
-                    painter.Fill(coverFrom, top, x2, std::min(bottom, covered.top), colour);
-                    painter.Fill(coverFrom, std::max(top, covered.bottom), x2, bottom, colour);
-                }
-            }
-            if (any) {
-                ++drawn;
-                leftX = std::min(leftX, s.PixelX);
-                rightX = std::max(rightX, s.PixelX);
-                if (slow)
-                    section.StationDrawn(image);
-            }
+        StartLayout(section, W, H);
+        SectionLayout layout(section, W, H, style, stripe);
+        ModelStations &stations = section.Stations;
+        for (modelStation &s : stations)
+            s.Coloured = false;
+        const auto counted = [&](const modelStation &s) {
+            ++drawn;
+            leftX = std::min(leftX, s.PixelX);
+            rightX = std::max(rightX, s.PixelX);
         };
-        // Each station is drawn as soon as the one after it is laid out (its column may cover this
-        // one's), while its layers are still in the cache from the layout.
-        size_t last = section.Stations.size();
-        LayOutSection(section, W, H, style, [&](size_t i) {
-            if (i > 0 && !stopped)
-                drawStation(i - 1);
-            last = i;
-        });
-        if (last < section.Stations.size() && !stopped)
-            drawStation(last);
+        // Each station is placed before the one before it is coloured and drawn: its column may cover
+        // that one's. Rows of the next station's column that it will paint over anyway are not written
+        // at all, and a station it covers whole is neither coloured nor drawn. Where five thousand
+        // stations share a thousand columns this saves most of the work, and the picture is the same.
+        StationRows rows, nextRows;
+        Column column = stations.empty() ? Column::Stop : layout.Place(0, rows);
+        for (size_t i = 0; i < stations.size(); ++i) {
+            modelStation &s = stations[i];
+            const bool last = i + 1 == stations.size();
+            Column next = Column::Stop;
+            if (!last && column != Column::Stop)
+                next = layout.Place(i + 1, nextRows);
+            if (column == Column::Stop)
+                break;
+            if (column == Column::Draw && filter && s.Component != style.Component)
+                column = Column::Skip;
+            if (column == Column::Draw) {
+                // The next station paints the rows `covered` over the columns [coverFrom, x2) of this one:
+                // those pixels are left out here.
+                const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
+                Rows covered;
+                int coverFrom = x2;
+                if (!slow && !last) {
+                    const modelStation &n = stations[i + 1];
+                    if (n.PixelX < x2 && n.PixelX + n.PixelWidth >= x2 && next == Column::Draw &&
+                        !(filter && n.Component != style.Component)) {
+                        covered = nextRows.run;
+                        coverFrom = std::max(n.PixelX, x1);
+                    }
+                }
+                const bool hidden =
+                    coverFrom == x1 &&
+                    (rows.extent.bottom <= rows.extent.top ||
+                     (rows.extent.top >= covered.top && rows.extent.bottom <= covered.bottom));
+                if (hidden) {
+                    if (rows.any)
+                        counted(s);
+                } else {
+                    layout.Colour(s);
+                    if (DrawColumn(section, s, style, painter, fades, covered, coverFrom, stripe)) {
+                        counted(s);
+                        if (slow)
+                            section.StationDrawn(image);
+                    }
+                }
+            }
+            column = next;
+            std::swap(rows, nextRows);
+        }
         painter.Finish();
 
         c.Font.Color = 0xFFFFFF;

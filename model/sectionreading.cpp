@@ -51,12 +51,11 @@ float WantedCells::Number(size_t i) const
     return StrToFloatDefault(Text(i), NullValue);
 }
 
-void OrderStations(ModelSection &section, ModelStations &&inFileOrder)
+void OrderStations(ModelSection &section)
 {
-    section.Reversed = inFileOrder.size() > 1 && inFileOrder.back().Station < inFileOrder.front().Station;
-    std::stable_sort(inFileOrder.begin(), inFileOrder.end(),
-                     [](const modelStation &a, const modelStation &b) { return a.Station < b.Station; });
-    section.Stations = std::move(inFileOrder);
+    const ModelStations &read = section.Stations;
+    section.Reversed = read.size() > 1 && read.back().Station < read.front().Station;
+    section.SortStations();
 }
 
 void ShortRows::Report(const std::string &fileName) const
@@ -145,9 +144,8 @@ std::string ColumnSettingsMessage(const std::string &fileName,
            "\nCheck the CDI options.";
 }
 
-void FinishReading(ModelSection &section, ModelStations &&read, const std::string &path,
-                   const std::string &lineName, const ShortRows &shortRows, int unnumbered,
-                   const std::string &damage)
+void FinishReading(ModelSection &section, const std::string &path, const std::string &lineName,
+                   const ShortRows &shortRows, int unnumbered, const std::string &damage)
 {
     shortRows.Report(path);
     if (unnumbered > 0)
@@ -155,14 +153,14 @@ void FinishReading(ModelSection &section, ModelStations &&read, const std::strin
                         (unnumbered == 1 ? " row has" : " rows have") + " no station number and " +
                         (unnumbered == 1 ? "was" : "were") + " not read.",
                     "Section file", MessageKind::Warning);
-    if (read.empty() && !shortRows.Any() && unnumbered == 0)
+    if (section.Stations.empty() && !shortRows.Any() && unnumbered == 0)
         ShowMessage(
             NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
             "Section file", MessageKind::Warning);
-    for (const modelStation &s : read)
+    for (const modelStation &s : section.Stations)
         section.LayerCount = std::max<int16_t>(
-            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.Layers.size(), INT16_MAX)));
-    OrderStations(section, std::move(read));
+            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));
+    OrderStations(section);
     section.LineName = lineName;
     section.Loaded = true;
 }

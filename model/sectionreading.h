@@ -36,9 +36,9 @@ private:
     int count_ = 0;
 };
 
-// Puts the stations read into ascending order, keeping stations of equal number in file order, and
-// sets the reversed flag from the file's first and last station.
-void OrderStations(ModelSection &section, ModelStations &&inFileOrder);
+// Puts the stations read (added to the section in file order) into ascending order, keeping stations
+// of equal number in file order, and sets the reversed flag from the file's first and last station.
+void OrderStations(ModelSection &section);
 
 // Rows that end before a column the reader needs (a truncated file); reported once per file.
 class ShortRows {
@@ -83,9 +83,9 @@ std::string ColumnSettingsMessage(const std::string &fileName,
 std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, std::string_view field,
                                  std::string_view title);
 
-// Ends a read that went well enough to show: reports the rows passed over (cut short, or without a
-// station number) and a file that gave no station, takes the layer count from the stations, puts
+// Ends a read that went well enough to show (the stations added to the section in file order):
+// reports the rows passed over (cut short, or without a station number) and a file that gave no
+// station, takes the layer count from the stations, puts
 // them in order, names the line and marks the section loaded.
-void FinishReading(ModelSection &section, ModelStations &&read, const std::string &path,
-                   const std::string &lineName, const ShortRows &shortRows, int unnumbered,
-                   const std::string &damage);
+void FinishReading(ModelSection &section, const std::string &path, const std::string &lineName,
+                   const ShortRows &shortRows, int unnumbered, const std::string &damage);

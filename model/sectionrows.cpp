@@ -20,16 +20,19 @@ void FillSectionFromRows(ModelSection &section, LineRows &&line, bool measured)
     InterpLine &systemRL = *section.FlightHeightLine;
     systemRL.LineName = line.LineName;
 
-    ModelStations stations;
-    stations.reserve(line.Stations.size());
+    size_t layers = 0;
+    for (const StationRow &row : line.Stations)
+        layers += row.Layers.size();
+    section.Stations.reserve(line.Stations.size());
+    section.Layers.reserve(layers);
+    section.Places.reserve(layers);
     profile.Decays.reserve(profile.Decays.size() + line.Stations.size());
     for (StationRow &row : line.Stations) {
         modelStation &s =
-            stations.emplace_back(row.Station, row.East, row.North, row.DTM, row.RowID, row.Component);
-        s.Layers.reserve(row.Layers.size());
+            section.AddStation(row.Station, row.East, row.North, row.DTM, row.RowID, row.Component);
         bool records = false;
         for (const LayerRow &layer : row.Layers) {
-            s.Layers.emplace_back(layer.TopRL, layer.Thickness, layer.Resistivity, layer.Number);
+            section.AddLayer(layer.TopRL, layer.Thickness, layer.Resistivity, layer.Number);
             records = records || layer.HasRecord;
         }
         if (records)
@@ -54,7 +57,7 @@ void FillSectionFromRows(ModelSection &section, LineRows &&line, bool measured)
                              NullValue, row.SystemDepth(), 0, 0);
     }
     const bool reversed = line.Reversed;
-    OrderStations(section, std::move(stations));
+    OrderStations(section);
     // Rows read from the last to the first are already ascending; the file's direction is what counts.
     section.Reversed = reversed;
     profile.SortByStation();

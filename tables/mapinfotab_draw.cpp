@@ -370,10 +370,24 @@ void TabGrid::DrawTableFeatures(QPainter &painter)
     const int32_t fieldCount = static_cast<int32_t>(Fields.size());
     const AxisToPixel toX(WorldExtents, 0, DrawingWidth, false, CellEdges),
         toY(WorldExtents, 1, DrawingHeight, true, CellEdges);
+    // Features wholly off the canvas (a few pixels spare for pens and symbols) are passed over: a
+    // zone's tenement table drawn over one survey's grid touches a small part of it. Labels can reach
+    // far from their feature, so with labels every feature is drawn.
+    const QRect canvas = CanvasRect(painter);
+    const bool cull = chosen.empty() && toX.known && toY.known && DrawingWidth > 0 && DrawingHeight > 0;
+    const double spareX = 4.0 * toX.extent / DrawingWidth, spareY = 4.0 * toY.extent / DrawingHeight;
+    const double seenMinX = toX.min - spareX,
+                 seenMaxX = toX.min + toX.extent * canvas.width() / DrawingWidth + spareX;
+    const double seenMaxY = toY.min + toY.extent + spareY,
+                 seenMinY = toY.min + toY.extent * (1.0 - canvas.height() / DrawingHeight) - spareY;
     QPolygon pixels;
     for (size_t f = 0; f < Features.size(); ++f) {
         const POLYGON &feature = *Features[f];
         const FeatureInfo &info = FeatureInfos[f];
+        if (cull && !feature.points.empty() &&
+            (feature.extents[0].max < seenMinX || feature.extents[0].min > seenMaxX ||
+             feature.extents[1].max < seenMinY || feature.extents[1].min > seenMaxY))
+            continue;
         const QPen pen(ToQColor(static_cast<TColor>(feature.penColour)), std::max(feature.penWidth, 1));
         const QBrush brush(ToQColor(info.BrushColour));
         int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;

@@ -88,7 +88,7 @@ void *Allocate(size_t bytes)
     return cut;
 }
 
-void Free(void *block, size_t bytes)
+void Free(void *block, size_t /*bytes*/)
 {
     if (!block)
         return;
@@ -105,7 +105,8 @@ void Free(void *block, size_t bytes)
             }
         }
     }
-    ::operator delete(block, bytes);
+    // Unsized: not every compiler offers the sized form by default.
+    ::operator delete(block);
 }
 
 } // namespace vertexmemory

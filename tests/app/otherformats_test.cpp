@@ -105,8 +105,8 @@ TEST_F(OtherFormatsWindow, EachFormatIsDrawnAndTakesASurfaceNode)
         const std::string file = ds->Interp->FileName;
         ASSERT_FALSE(file.empty());
         const modelStation &s = ds->Section()->Stations[5];
-        ds->Interp->AddNode(ds->LineName, s.Station, s.Layers[0].TopRL - 10, s.East, s.North, 0, 0, 1, 0, 0,
-                            0, 0, 0);
+        ds->Interp->AddNode(ds->LineName, s.Station, ds->Section()->LayersOf(s)[0].TopRL - 10, s.East,
+                            s.North, 0, 0, 1, 0, 0, 0, 0, 0);
         MainForm->SaveAndRedraw();
         EXPECT_TRUE(fs::exists(file));
         EXPECT_TRUE(ui.Texts("error").empty());

@@ -149,8 +149,8 @@ TEST_F(SectionDisplayTest, ViewChangesRedrawAndWriteNoFile)
     AEMDataSet *central = form.Data->GetDataSet(form.View.CentralLine());
     ASSERT_NE(central, nullptr);
     const modelStation &s = central->Section()->Stations[10];
-    central->Interp->AddNode(central->LineName, s.Station, s.Layers[0].TopRL - 20, s.East, s.North, 0, 0, 1,
-                             0, 0, 0, 0, 0);
+    central->Interp->AddNode(central->LineName, s.Station, central->Section()->LayersOf(s)[0].TopRL - 20,
+                             s.East, s.North, 0, 0, 1, 0, 0, 0, 0, 0);
     for (const Case &c : cases) {
         const auto before = FolderSnapshot(project);
         const std::vector<QImage> pictures = Pictures();
@@ -176,16 +176,16 @@ TEST_F(SectionDisplayTest, AnEditDrawingSavesTheSurfaceAndAViewDrawingDoesNot)
     const std::string file = ds->Interp->FileName;
     ASSERT_FALSE(file.empty());
     const modelStation &s = ds->Section()->Stations[5];
-    ds->Interp->AddNode(ds->LineName, s.Station, s.Layers[0].TopRL - 10, s.East, s.North, 0, 0, 1, 0, 0, 0, 0,
-                        0);
+    ds->Interp->AddNode(ds->LineName, s.Station, ds->Section()->LayersOf(s)[0].TopRL - 10, s.East, s.North, 0,
+                        0, 1, 0, 0, 0, 0, 0);
     form.RedrawView();
     EXPECT_FALSE(fs::exists(file));
     form.SaveAndRedraw();
     ASSERT_TRUE(fs::exists(file));
     const auto saved = FolderSnapshot(project);
     const modelStation &t = ds->Section()->Stations[9];
-    ds->Interp->AddNode(ds->LineName, t.Station, t.Layers[0].TopRL - 10, t.East, t.North, 0, 0, 1, 0, 0, 0, 0,
-                        0);
+    ds->Interp->AddNode(ds->LineName, t.Station, ds->Section()->LayersOf(t)[0].TopRL - 10, t.East, t.North, 0,
+                        0, 1, 0, 0, 0, 0, 0);
     form.RedrawView();
     EXPECT_EQ(FolderSnapshot(project), saved);
 }
@@ -469,15 +469,15 @@ TEST_F(SectionDisplayTest, MovingAverageTestSmoothsTheCentralLineAndRedraws)
     // The first window of five reads only original stations.
     double mean = 0;
     for (size_t i = 0; i < 5; ++i)
-        mean += section.Stations[i].Layers[0].Resistivity;
+        mean += section.LayersOf(section.Stations[i])[0].Resistivity;
     mean /= 5;
-    const float first = section.Stations[0].Layers[0].Resistivity;
+    const float first = section.LayersOf(section.Stations[0])[0].Resistivity;
     const QImage before = form.SectionImageOf(form.View.CentralLine())->Picture().copy();
 
     form.MovngAverageTest1->trigger();
-    EXPECT_NEAR(section.Stations[2].Layers[0].Resistivity, mean, 1e-3 * mean);
-    EXPECT_EQ(section.Stations[0].Layers[0].Resistivity, first);
-    EXPECT_EQ(section.Stations[2].Layers[0].TopRL, section.Stations[2].SurfaceRL);
+    EXPECT_NEAR(section.LayersOf(section.Stations[2])[0].Resistivity, mean, 1e-3 * mean);
+    EXPECT_EQ(section.LayersOf(section.Stations[0])[0].Resistivity, first);
+    EXPECT_EQ(section.LayersOf(section.Stations[2])[0].TopRL, section.Stations[2].SurfaceRL);
     EXPECT_FALSE(section.NeedsRedraw);
     EXPECT_NE(form.SectionImageOf(form.View.CentralLine())->Picture(), before);
 }

@@ -143,6 +143,59 @@ TEST_F(GeosoftRead, ColumnStoredAndTopDownGridsReadAsTheirWorld)
     EXPECT_FLOAT_EQ(grid->ValueAt(1, 9), 4);
 }
 
+// The range is taken while the cells are read, in parts on all threads: it must be that of every cell,
+// whichever way they are stored, with the extremes in any part and cells without a value left out.
+TEST_F(GeosoftRead, RangeTakenWhileReadingIsThatOfAllCells)
+{
+    const int ne = 701, nv = 800; // 2.2 MB of floats: several parts, and not a whole number of them
+    std::vector<float> values(static_cast<size_t>(ne) * nv);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<float>(std::sin(static_cast<double>(i) * 0.001) * 50.0);
+    values[0] = -1e32f;
+    values[values.size() / 2] = -75.5f; // the least, in a middle part
+    values[values.size() - 3] = 81.25f; // the greatest, in the last part
+    values[values.size() - 1] = -1e32f;
+    struct Case {
+        const char *name;
+        int kx;
+        double zmult;
+        bool compressed;
+    };
+    const Case cases[] = {
+        {"rows", 1, 1, false},
+        {"rows scaled", 1, 4, false},
+        {"rows compressed in blocks", 1, 1, true},
+        {"columns", -1, 1, false},
+        {"columns compressed", -1, 1, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Geosoft g;
+        g.kx = k.kx;
+        g.ne = k.kx == -1 ? nv : ne;
+        g.nv = k.kx == -1 ? ne : nv;
+        g.zmult = k.zmult;
+        g.compressed = k.compressed;
+        g.vectorsPerBlock = 64;
+        std::vector<float> stored = values;
+        for (float &v : stored)
+            if (v > -1e32f)
+                v *= static_cast<float>(k.zmult);
+        const std::string path = Path("range.grd");
+        WriteBytes(path, GeosoftFile(g, Raw(stored)));
+        const auto grid = Read(path);
+        ASSERT_EQ(grid->Loaded, 1) << grid->LastError;
+        EXPECT_EQ(grid->CalcRangeValid, 1);
+        EXPECT_FLOAT_EQ(grid->CalcMinVal, -75.5f);
+        EXPECT_FLOAT_EQ(grid->CalcMaxVal, 81.25f);
+        const float readMin = grid->CalcMinVal, readMax = grid->CalcMaxVal;
+        grid->CalcRangeValid = 0;
+        grid->ComputeMinMax();
+        EXPECT_EQ(grid->CalcMinVal, readMin);
+        EXPECT_EQ(grid->CalcMaxVal, readMax);
+    }
+}
+
 TEST_F(GeosoftRead, DamagedAndUnsupportedFilesAreRefusedWithTheirReason)
 {
     auto plain = [](int ne, int nv) {

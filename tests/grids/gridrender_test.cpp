@@ -266,6 +266,69 @@ TEST_F(GridRender, LargeGridsDrawAtDisplayResolution)
     EXPECT_EQ(g->Image.pixel(999, 332), ToRgb(g->Colours.ColourForValue(1, false)));
 }
 
+// A grid drawn reduced is counted apart from its picture: the counts and the range must be those of the
+// grid drawn whole, cell for cell (cells without a value, infinities, values on and beyond the bins' ends,
+// a row length that is no multiple of the lanes), and each pixel the colour of the cell under it.
+TEST_F(GridRender, ReducedPicturesCountAndColourAsWholeOnes)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    const int ne = 1003, nv = 41;
+    std::vector<float> cells(static_cast<size_t>(ne) * nv);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = static_cast<float>(i % 997) * 0.01f - 1.0f; // -1 to 8.96
+    const float odd[] = {nan, inf, -inf, -1e32f, 99999, -1.0f, 8.96f, -1.0001f, 9.5f, -2.0f, 1e30f};
+    for (size_t k = 0; k < std::size(odd); ++k)
+        cells[k * 3677 % cells.size()] = odd[k];
+    for (const bool byHistogram : {false, true})
+        for (const bool rangeKnown : {true, false}) {
+            SCOPED_TRACE(std::string(byHistogram ? "histogram colouring" : "linear") +
+                         (rangeKnown ? "" : ", range found while drawing"));
+            GridHistogram::Array counts[2];
+            float lo[2], hi[2];
+            QImage pictures[2];
+            for (int reduced = 0; reduced < 2; ++reduced) {
+                auto g = MemoryGrid(ne, nv, cells);
+                g->NoDataValue = 99999;
+                g->CalcRangeValid = 0;
+                g->ComputeMinMax();
+                g->DisplayMin = 0.5f; // some cells fall below the bins, some above
+                g->DisplayMax = 7.0f;
+                if (!rangeKnown) {
+                    g->CalcRangeValid = 0;
+                    g->CalcMinVal = 1e32f;
+                    g->CalcMaxVal = -1e32f;
+                }
+                g->Histogram.UseOwnRange = byHistogram;
+                g->Histogram.Min = -0.5f;
+                g->Histogram.Max = 8.0f;
+                for (size_t b = 0; b < g->Histogram.Values.size(); ++b)
+                    g->Histogram.Values[b] = static_cast<int32_t>(b);
+                g->DisplayLimit = reduced ? QSize(300, 300) : QSize(4096, 4096);
+                g->RenderImage(false);
+                counts[reduced] = g->Histogram.Counts;
+                lo[reduced] = g->CalcMinVal;
+                hi[reduced] = g->CalcMaxVal;
+                pictures[reduced] = g->Image;
+            }
+            ASSERT_EQ(pictures[0].size(), QSize(ne, nv));
+            ASSERT_EQ(pictures[1].size(), QSize(300, 12));
+            EXPECT_TRUE(counts[0] == counts[1]);
+            EXPECT_GT(std::accumulate(counts[1].begin(), counts[1].end(), int64_t{0}), int64_t{ne} * nv / 2);
+            EXPECT_EQ(lo[0], lo[1]);
+            EXPECT_EQ(hi[0], hi[1]);
+            if (!rangeKnown && !byHistogram) {
+                EXPECT_EQ(lo[1], -2.0f);
+                EXPECT_EQ(hi[1], inf);
+            }
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const int c = std::min(ne - 1, static_cast<int>((x + 0.5) * ne / 300));
+                    const int r = std::min(nv - 1, static_cast<int>((y + 0.5) * nv / 12));
+                    ASSERT_EQ(pictures[1].pixel(x, y), pictures[0].pixel(c, r)) << x << ", " << y;
+                }
+        }
+}
+
 // Bad input draws a sound picture: a grid of one row or one column, NaN and infinite cells.
 TEST_F(GridRender, BadInputDrawsSoundPictures)
 {

@@ -225,6 +225,43 @@ TEST(AnnotMapPlan, GroupsDrawAsLinesAndOthersAsCircles)
     EXPECT_EQ(image.pixel(5, 50), qRgb(255, 255, 255));
 }
 
+// Circles are copied into the picture's pixels where the painter would only copy them too; a painter
+// with a clip draws each through itself. Both pictures must agree, overlaps, edges and the lines of
+// the groups drawn between them included.
+TEST(AnnotMapPlan, CopiedCirclesMatchPaintedOnes)
+{
+    AnnotMap map;
+    const int32_t colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0xFFFFFF};
+    for (int line = 0; line < 4; ++line) {
+        std::vector<std::unique_ptr<annot>> m;
+        for (int k = 0; k < 30; ++k) {
+            const float east = static_cast<float>(-40 + k * 37 % 1080),
+                        north = static_cast<float>(k * 53 % 1040 - 20);
+            const auto type = static_cast<uint8_t>(k % 4);
+            m.push_back(Member("L" + std::to_string(line), k, type,
+                               static_cast<int16_t>(k % 3 == 0 ? 1 + k % 2 : 0), east, north, 1,
+                               colours[(k + line) % 5], colours[(k * 3 + line) % 5]));
+        }
+        map.SetLine(line, std::move(m));
+    }
+    MinMaxMap extents;
+    extents[0].Add(0);
+    extents[0].Add(1000);
+    extents[1].Add(0);
+    extents[1].Add(1000);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage copied(160, 120, format), painted(160, 120, format);
+        for (QImage *image : {&copied, &painted}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            if (image == &painted)
+                painter.setClipRect(image->rect());
+            map.DrawOnPlan(painter, extents, image->width(), image->height());
+        }
+        EXPECT_EQ(copied, painted) << format;
+    }
+}
+
 TEST(AnnotMerge, HeaderOnceAndDataRowsCounted)
 {
     TempFolder dir;

@@ -139,10 +139,10 @@ TEST_F(BadSectionFiles, NonFiniteResistivitiesStayOutOfTheRangesAndShowTheBackgr
         SCOPED_TRACE(odd);
         ModelSection section;
         for (int32_t station : {10, 20}) {
-            modelStation &s = section.Stations.emplace_back(station, 0.0f, 0.0f, 100.0f, 0, "Default");
-            s.Layers.emplace_back(100.0f, 10.0f, 10.0f, uint16_t(1));
-            s.Layers.emplace_back(90.0f, 20.0f, odd, uint16_t(2));
-            s.Layers.emplace_back(70.0f, -999.9f, 100.0f, uint16_t(3));
+            section.AddStation(station, 0.0f, 0.0f, 100.0f, 0);
+            section.AddLayer(100.0f, 10.0f, 10.0f, uint16_t(1));
+            section.AddLayer(90.0f, 20.0f, odd, uint16_t(2));
+            section.AddLayer(70.0f, -999.9f, 100.0f, uint16_t(3));
         }
         section.SetBottomLayerThickness(20);
         section.ComputeExtents();

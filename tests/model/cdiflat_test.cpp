@@ -87,17 +87,17 @@ TEST_F(FlatReader, ColumnRangesAndThicknessStyles)
         if (c.resistivityOfColumns.empty())
             for (int col = c.first; col < c.last; ++col)
                 c.resistivityOfColumns.push_back(float(col));
-        ASSERT_EQ(s.Layers.size(), c.resistivityOfColumns.size()) << c.first << "-" << c.last;
+        ASSERT_EQ(section.LayersOf(s).size(), c.resistivityOfColumns.size()) << c.first << "-" << c.last;
         float top = 100;
-        for (size_t k = 0; k < s.Layers.size(); ++k) {
-            EXPECT_FLOAT_EQ(s.Layers[k].Resistivity, 1.0f / c.resistivityOfColumns[k]) << k;
-            EXPECT_FLOAT_EQ(s.Layers[k].TopRL, top) << k;
-            const float thickness = k + 1 == s.Layers.size() ? -999.9f : c.thicknesses[k];
-            EXPECT_NEAR(s.Layers[k].Thickness, thickness, 1e-4) << k;
-            EXPECT_EQ(s.Layers[k].LayerNumber, k + 1);
+        for (size_t k = 0; k < section.LayersOf(s).size(); ++k) {
+            EXPECT_FLOAT_EQ(section.LayersOf(s)[k].Resistivity, 1.0f / c.resistivityOfColumns[k]) << k;
+            EXPECT_FLOAT_EQ(section.LayersOf(s)[k].TopRL, top) << k;
+            const float thickness = k + 1 == section.LayersOf(s).size() ? -999.9f : c.thicknesses[k];
+            EXPECT_NEAR(section.LayersOf(s)[k].Thickness, thickness, 1e-4) << k;
+            EXPECT_EQ(section.LayersOf(s)[k].LayerNumber, k + 1);
             top -= c.thicknesses[k];
         }
-        EXPECT_EQ(section.LayerCount, int16_t(s.Layers.size()));
+        EXPECT_EQ(section.LayerCount, int16_t(section.LayersOf(s).size()));
     }
 }
 
@@ -110,17 +110,18 @@ TEST_F(FlatReader, ValuesNullsAndLogConductivity)
     std::string head = row.substr(0, row.find(",20,"));
     std::string tail = row.substr(row.find(",24,"));
     ASSERT_TRUE(Load({Titles(), head + ",-2.5,,0,-99999" + tail}));
-    EXPECT_EQ(Resistivities(section.Stations[0]), (std::vector<float>{1 / -2.5f, 10000, 10000, 10000}));
+    EXPECT_EQ(Resistivities(section, section.Stations[0]),
+              (std::vector<float>{1 / -2.5f, 10000, 10000, 10000}));
 
     Settings().LogCond = true;
     Settings().NullCond = "0.01";
     ASSERT_TRUE(Load({Titles(), head + ",-2.5,,0,-99999" + tail}));
-    EXPECT_FLOAT_EQ(section.Stations[0].Layers[0].Resistivity, float(std::pow(10.0, 2.5)));
-    EXPECT_FLOAT_EQ(section.Stations[0].Layers[1].Resistivity, 100);
+    EXPECT_FLOAT_EQ(section.LayersOf(section.Stations[0])[0].Resistivity, float(std::pow(10.0, 2.5)));
+    EXPECT_FLOAT_EQ(section.LayersOf(section.Stations[0])[1].Resistivity, 100);
 
     Settings().NullCond = "none";
     ASSERT_TRUE(Load({Titles(), head + ",-2.5,,0,-99999" + tail}));
-    EXPECT_FLOAT_EQ(section.Stations[0].Layers[1].Resistivity, 10000);
+    EXPECT_FLOAT_EQ(section.LayersOf(section.Stations[0])[1].Resistivity, 10000);
 }
 
 TEST_F(FlatReader, StationsSensorLineAndOrder)
@@ -159,7 +160,7 @@ TEST_F(FlatReader, MaximumDepthStopsAfterTheStraddlingLayer)
     Settings().LastIDX = 40;
     Settings().MaxDepth = 12; // layers of 5 m: the one from 10 to 15 m is the last
     ASSERT_TRUE(Load({Titles(), FlatRow(500)}));
-    EXPECT_EQ(Tops(section.Stations[0]), (std::vector<float>{100, 95, 90}));
+    EXPECT_EQ(Tops(section, section.Stations[0]), (std::vector<float>{100, 95, 90}));
 }
 
 TEST_F(FlatReader, MissingFileIsAFailureAndKeepsNoOldStations)

@@ -90,7 +90,7 @@ TEST_F(CdiReader, DataColumnByNumberAndDataTypeFlag)
     Settings().DataType = 1; // log10 conductivity: labelled as conductivity, read as it is
     ASSERT_TRUE(Load({"Line,Stn,East,North,RL,Value", "L1,10,100,200,50,-2"}));
     EXPECT_TRUE(section.ConductivityData);
-    EXPECT_EQ(section.Stations[0].Layers[0].Resistivity, -2);
+    EXPECT_EQ(section.LayersOf(section.Stations[0])[0].Resistivity, -2);
 
     ScriptedInteraction ui;
     Settings().DataLabelIDX = 9; // past the last title
@@ -118,10 +118,10 @@ TEST_F(CdiReader, LayersFromTopRLs)
     EXPECT_EQ(s.Identifier, 0);
     EXPECT_EQ(section.Stations[1].Identifier, 1);
     EXPECT_EQ(s.Component, "Default");
-    EXPECT_EQ(Tops(s), (std::vector<float>{100, 90, 70}));
-    EXPECT_EQ(Thicknesses(s), (std::vector<float>{10, 20, -999.9f}));
-    EXPECT_EQ(Resistivities(s), (std::vector<float>{10, 20, 30}));
-    EXPECT_EQ(s.Layers[2].LayerNumber, 3);
+    EXPECT_EQ(Tops(section, s), (std::vector<float>{100, 90, 70}));
+    EXPECT_EQ(Thicknesses(section, s), (std::vector<float>{10, 20, -999.9f}));
+    EXPECT_EQ(Resistivities(section, s), (std::vector<float>{10, 20, 30}));
+    EXPECT_EQ(section.LayersOf(s)[2].LayerNumber, 3);
     EXPECT_EQ(section.LayerCount, 3);
     EXPECT_EQ(section.LineName, "L7");
     EXPECT_TRUE(section.Loaded);
@@ -176,18 +176,18 @@ TEST_F(CdiReader, DuplicateRows)
                                         "L1,100,1,0,80,60", "L1,101,2,0,100,50"};
     ASSERT_TRUE(Load(rows));
     // The repeated row is dropped; the layer above it reaches down to the next kept row.
-    EXPECT_EQ(Tops(section.Stations[0]), (std::vector<float>{100, 80}));
-    EXPECT_EQ(Thicknesses(section.Stations[0]), (std::vector<float>{20, -999.9f}));
-    EXPECT_EQ(section.Stations[1].Layers.size(), 1u); // 101/50 after 100/60: kept
+    EXPECT_EQ(Tops(section, section.Stations[0]), (std::vector<float>{100, 80}));
+    EXPECT_EQ(Thicknesses(section, section.Stations[0]), (std::vector<float>{20, -999.9f}));
+    EXPECT_EQ(section.LayersOf(section.Stations[1]).size(), 1u); // 101/50 after 100/60: kept
 
     Settings().IncludeDuplicates = true;
     ASSERT_TRUE(Load(rows));
-    EXPECT_EQ(Tops(section.Stations[0]), (std::vector<float>{100, 90, 80}));
+    EXPECT_EQ(Tops(section, section.Stations[0]), (std::vector<float>{100, 90, 80}));
 
     // Texts are compared, case ignored.
     Settings().IncludeDuplicates = false;
     ASSERT_TRUE(Load({"Line,Stn,East,North,RL,Res", "L1,A100,1,0,100,5e1", "L1,a100,1,0,90,5E1"}));
-    EXPECT_EQ(section.Stations[0].Layers.size(), 1u);
+    EXPECT_EQ(section.LayersOf(section.Stations[0]).size(), 1u);
 }
 
 TEST_F(CdiReader, MaximumDepth)
@@ -199,12 +199,12 @@ TEST_F(CdiReader, MaximumDepth)
         rows.push_back("L1,200,2,0," + std::to_string(300 - depth) + "," + std::to_string(10 + depth));
     Settings().MaxDepth = 30;
     ASSERT_TRUE(Load(rows));
-    EXPECT_EQ(Tops(section.Stations[0]), (std::vector<float>{300, 290, 280, 270}));
-    EXPECT_EQ(section.Stations[0].Layers.back().Thickness, -999.9f);
-    EXPECT_EQ(Tops(section.Stations[1]), (std::vector<float>{300, 290}));
+    EXPECT_EQ(Tops(section, section.Stations[0]), (std::vector<float>{300, 290, 280, 270}));
+    EXPECT_EQ(section.LayersOf(section.Stations[0]).back().Thickness, -999.9f);
+    EXPECT_EQ(Tops(section, section.Stations[1]), (std::vector<float>{300, 290}));
     Settings().MaxDepth = 0;
     ASSERT_TRUE(Load(rows));
-    EXPECT_EQ(section.Stations[0].Layers.size(), 6u);
+    EXPECT_EQ(section.LayersOf(section.Stations[0]).size(), 6u);
 }
 
 TEST_F(CdiReader, StationIncrementKeepsEveryNthStation)
@@ -233,7 +233,7 @@ TEST_F(CdiReader, DepthLayoutConversions)
         s.FilePath = Write("D.cdi", {std::string("Line,Stn,East,North,RL,Depth,") + c.title,
                                      std::string("L1,10,1,0,95,5,") + c.value, "L1,10,1,0,80,20,1"});
         ASSERT_TRUE(s.LoadCDIDepth()) << c.title << c.value;
-        EXPECT_FLOAT_EQ(s.Stations[0].Layers[0].Resistivity, c.resistivity) << c.title << " " << c.value;
+        EXPECT_FLOAT_EQ(s.LayersOf(s.Stations[0])[0].Resistivity, c.resistivity) << c.title << " " << c.value;
     }
 }
 
@@ -244,9 +244,9 @@ TEST_F(CdiReader, DepthLayoutLayersFromBottoms)
                      true));
     const modelStation &s = section.Stations[0];
     EXPECT_EQ(s.SurfaceRL, 100);
-    EXPECT_EQ(Tops(s), (std::vector<float>{100, 95, 80}));
-    EXPECT_EQ(Thicknesses(s), (std::vector<float>{5, 15, -999.9f}));
-    EXPECT_EQ(Resistivities(s), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(Tops(section, s), (std::vector<float>{100, 95, 80}));
+    EXPECT_EQ(Thicknesses(section, s), (std::vector<float>{5, 15, -999.9f}));
+    EXPECT_EQ(Resistivities(section, s), (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(section.Stations[1].SurfaceRL, 200);
 }
 
@@ -273,7 +273,7 @@ TEST_F(CdiReader, BadFiles)
             "cut.cdi", "Line,Stn,East,North,RL,Res\r\nL1,10,1,0,100,5\r\nL1,10,1,0,90,6\r\nL1,10,1,0");
         ASSERT_TRUE(section.LoadCDI());
         ASSERT_EQ(section.Stations.size(), 1u);
-        EXPECT_EQ(Tops(section.Stations[0]), (std::vector<float>{100, 90}));
+        EXPECT_EQ(Tops(section, section.Stations[0]), (std::vector<float>{100, 90}));
         ASSERT_EQ(ui.Texts("warning").size(), 1u);
         EXPECT_TRUE(ui.Saw("1 row ended before the columns the section needs (from row 4 of the file)"));
         EXPECT_TRUE(ui.Saw(section.FilePath));
@@ -286,7 +286,7 @@ TEST_F(CdiReader, BadFiles)
         ASSERT_TRUE(section.LoadCDI());
         EXPECT_TRUE(ui.Log().empty());
         EXPECT_EQ(section.Stations[0].East, NullValue);
-        EXPECT_EQ(Resistivities(section.Stations[0]), (std::vector<float>{5, NullValue}));
+        EXPECT_EQ(Resistivities(section, section.Stations[0]), (std::vector<float>{5, NullValue}));
     }
     {
         // A binary file is no table.

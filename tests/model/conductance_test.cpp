@@ -24,16 +24,14 @@ void Fill(ModelSection &section, const std::vector<std::vector<Layer>> &stations
     section.LineName = "L1";
     section.LayerCount = 0;
     for (size_t i = 0; i < stations.size(); ++i) {
-        modelStation s(static_cast<int32_t>(100 + i), 1000.0f + 10.0f * static_cast<float>(i), 2000.0f, 50.0f,
-                       0, "Default");
+        const modelStation &s = section.AddStation(
+            static_cast<int32_t>(100 + i), 1000.0f + 10.0f * static_cast<float>(i), 2000.0f, 50.0f, 0);
         float top = s.SurfaceRL;
         for (const Layer &l : stations[i]) {
-            s.Layers.emplace_back(top, l.thickness, l.resistivity,
-                                  static_cast<uint16_t>(s.Layers.size() + 1));
+            section.AddLayer(top, l.thickness, l.resistivity, static_cast<uint16_t>(s.LayerCount() + 1));
             top -= l.thickness;
         }
         section.LayerCount = std::max<int16_t>(section.LayerCount, static_cast<int16_t>(s.LayerCount()));
-        section.Stations.push_back(std::move(s));
     }
 }
 
@@ -194,16 +192,15 @@ void FillAlternating(ModelSection &section)
                    {{10, 10}, {-1, 100}},
                    {{40, 40}, {-1, 200}},
                    {{10, 10}, {-1, 100}}});
-    for (modelStation &s : section.Stations)
-        for (layerDef &l : s.Layers)
-            l.TopRL = -1; // wrong on purpose: a smoothed station rebuilds its tops
+    for (layerDef &l : section.Layers)
+        l.TopRL = -1; // wrong on purpose: a smoothed station rebuilds its tops
 }
 
 std::vector<float> Column(const ModelSection &section, size_t layer, float layerDef::*field)
 {
     std::vector<float> out;
     for (const modelStation &s : section.Stations)
-        out.push_back(s.Layers[layer].*field);
+        out.push_back(section.LayersOf(s)[layer].*field);
     return out;
 }
 
@@ -265,11 +262,12 @@ TEST(MovingAverage, RunningMeanInPlace)
         ExpectNear(Column(section, 1, &layerDef::Thickness), {-1, -1, -1, -1, -1});
         for (size_t i = 0; i < section.Stations.size(); ++i) {
             const modelStation &s = section.Stations[i];
-            EXPECT_NEAR(s.Layers[0].LogResistivity, std::log10(c.resistivity[i]), 1e-5) << i;
-            EXPECT_NEAR(s.Layers[1].LogResistivity, std::log10(c.bottomRes[i]), 1e-5) << i;
+            const auto layers = section.LayersOf(s);
+            EXPECT_NEAR(layers[0].LogResistivity, std::log10(c.resistivity[i]), 1e-5) << i;
+            EXPECT_NEAR(layers[1].LogResistivity, std::log10(c.bottomRes[i]), 1e-5) << i;
             const std::vector<double> tops =
                 c.rebuilt[i] ? std::vector<double>{50, 50 - c.thickness[i]} : std::vector<double>{-1, -1};
-            ExpectNear({s.Layers[0].TopRL, s.Layers[1].TopRL}, tops);
+            ExpectNear({layers[0].TopRL, layers[1].TopRL}, tops);
         }
         if (c.n >= 1) {
             EXPECT_FALSE(section.ExtentsComputed);
@@ -284,7 +282,7 @@ TEST(MovingAverage, StationsWithFewerLayersAverageOnlyTheLayersAllHave)
     section.MovingAverage(3);
     const modelStation &centre = section.Stations[1];
     ASSERT_EQ(centre.LayerCount(), 1u);
-    EXPECT_FLOAT_EQ(centre.Layers[0].Resistivity, 20.0f);
-    EXPECT_FLOAT_EQ(centre.Layers[0].Thickness, -1.0f) << "its half-space stays open";
-    EXPECT_FLOAT_EQ(section.Stations[0].Layers[1].Resistivity, 100.0f);
+    EXPECT_FLOAT_EQ(section.LayersOf(centre)[0].Resistivity, 20.0f);
+    EXPECT_FLOAT_EQ(section.LayersOf(centre)[0].Thickness, -1.0f) << "its half-space stays open";
+    EXPECT_FLOAT_EQ(section.LayersOf(section.Stations[0])[1].Resistivity, 100.0f);
 }

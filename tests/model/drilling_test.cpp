@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -401,6 +402,84 @@ TEST_F(HoleOnLine, NullValuesAreLeftOutOfTheLog)
     EXPECT_NE(At(X(250) - 6, Y(250 - 45)), Background);
 }
 
+// A redraw reuses what earlier drawings worked out (the log's colours, its trace's pixels, the end
+// label's width): after each change of options, line or picture it must equal a drawing made afresh.
+TEST_F(HoleOnLine, RedrawsEqualADrawingMadeAfresh)
+{
+    const auto firstLine = [this] { MakeLine(500000, 7000000, 10, 0, 50); };
+    const auto secondLine = [this] {
+        MakeLine(500000, 7000100, 10, 0, 50);
+        section_.MinRL = 100;
+        section_.MaxRL = 300;
+        section_.MinLogRes = 0.5f;
+        section_.MaxLogRes = 1.5f;
+    };
+    std::vector<float> values, other;
+    for (int r = 0; r <= 10; ++r) {
+        values.push_back(std::pow(1.6f, static_cast<float>(r)));
+        other.push_back(static_cast<float>((r * 37) % 11 + 1));
+    }
+    // Beside both lines, one of them where its trace leaves the picture on the right.
+    AttachLog(AddHole("DH1", 500250, 7000050), "HoleID,Depth,Res,Other", {values, other});
+    AttachLog(AddHole("DH2", 500480, 7000060, 400), "HoleID,Depth,Res,Other", {other, values});
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"first line", firstLine},
+        {"second line: other heights and colour range", secondLine},
+        {"first line again", firstLine},
+        {"the other log", [&] { options_.LogNoToPlot = 2; }},
+        {"its own range", [&] { options_.IndivStats = true; }},
+        {"not log10", [&] { options_.Log10 = false; }},
+        {"a null value among the values", [&] { options_.NullValue = other[3]; }},
+        {"a wider trace", [&] { options_.GraphWidth = 160; }},
+        {"a view zoomed into the line",
+         [&] {
+             section_.StationViewSet = section_.RLViewSet = true;
+             section_.ViewMinStation = 150;
+             section_.ViewMaxStation = 490;
+             section_.ViewMinRL = 120;
+             section_.ViewMaxRL = 260;
+         }},
+        {"a deeper end of hole", [&] { holes_.Holes[0]->Collar.EOH = 85; }},
+        {"a smaller picture",
+         [&] {
+             image_ = QImage(420, 260, QImage::Format_RGB32);
+             section_.ImageWidth = 420;
+             section_.ImageHeight = 260;
+         }},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        Draw();
+        const QImage redrawn = image_.copy();
+        for (auto &hole : holes_.Holes) {
+            hole->Logs.column = DHLogColumn();
+            hole->EndLabel.clear();
+        }
+        Draw();
+        EXPECT_EQ(redrawn, image_) << step.what;
+    }
+}
+
+TEST_F(HoleOnLine, APictureNoHoleReachesIsLeftAsItWas)
+{
+    MakeLine(500000, 7000000, 10, 0, 50);
+    AddHole("DH1", 500250, 7003000); // far north of the line
+    image_.fill(Qt::white);
+    const QImage clean = image_; // shared, as a section's picture is with its undrawn copy
+    EXPECT_EQ(DrawHolesOnSection(image_, section_, holes_, options_), 0);
+    EXPECT_EQ(image_.constBits(), clean.constBits()) << "still shared: not copied";
+    AddHole("DH2", 500250, 7000100);
+    EXPECT_EQ(DrawHolesOnSection(image_, section_, holes_, options_), 1);
+    EXPECT_NE(image_, clean);
+    QImage white(clean.size(), clean.format());
+    white.fill(Qt::white);
+    EXPECT_EQ(clean, white) << "the copy beneath keeps no hole";
+}
+
 TEST(DrillHolePlan, CollarsAreDotsAtTheirPlace)
 {
     DrillHoles holes;
@@ -415,6 +494,12 @@ TEST(DrillHolePlan, CollarsAreDotsAtTheirPlace)
     EXPECT_EQ(canvas.Pixel(105, 50), 0xFFFFFFu);
     DrillHoles::DrawCollars(holes, nullptr, 0, 2000, 0, 4000, 200, 100);
     DrillHoles::DrawCollars(holes, &canvas, 0, 0, 0, 4000, 200, 100); // an empty extent draws nothing
+    // A collar far off the plan draws nothing, however far.
+    holes.Holes[0]->Collar.East = 3e38f;
+    image.fill(Qt::white);
+    DrillHoles::DrawCollars(holes, &canvas, 0, 2000, 0, 4000, 200, 100);
+    EXPECT_EQ(canvas.Pixel(0, 50), 0xFFFFFFu);
+    EXPECT_EQ(canvas.Pixel(199, 50), 0xFFFFFFu);
 }
 
 // The example project's line with its drill holes and their logs, kept as a picture for a person to

@@ -40,10 +40,10 @@ TEST_F(GrdReader, SamplesTheGridDownFromTheSurfaceLeavingGapsAtNullCells)
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{100, 110}));
     EXPECT_TRUE(section.Reversed);
     EXPECT_EQ(section.LineName, "L100");
-    EXPECT_EQ(Tops(section.Stations[0]), (std::vector<float>{99, 79, 69, 59}));
-    EXPECT_EQ(Thicknesses(section.Stations[0]), (std::vector<float>{10, 10, 10, -999.9f}));
-    EXPECT_EQ(Tops(section.Stations[1]), (std::vector<float>{99, 89, 79, 69, 59}));
-    EXPECT_FLOAT_EQ(section.Stations[1].Layers[0].Resistivity, 100);
+    EXPECT_EQ(Tops(section, section.Stations[0]), (std::vector<float>{99, 79, 69, 59}));
+    EXPECT_EQ(Thicknesses(section, section.Stations[0]), (std::vector<float>{10, 10, 10, -999.9f}));
+    EXPECT_EQ(Tops(section, section.Stations[1]), (std::vector<float>{99, 89, 79, 69, 59}));
+    EXPECT_FLOAT_EQ(section.LayersOf(section.Stations[1])[0].Resistivity, 100);
     EXPECT_FLOAT_EQ(section.Stations[1].East, 5010);
     EXPECT_EQ(section.LayerCount, 5);
 }
@@ -63,7 +63,7 @@ TEST_F(GrdReader, ValueTypesAndTheSharedStationFile)
         ModelSection section;
         ASSERT_TRUE(ReadGRD(section, grid));
         ASSERT_FALSE(section.Stations.empty());
-        EXPECT_FLOAT_EQ(section.Stations[0].Layers[0].Resistivity, c.resistivity);
+        EXPECT_FLOAT_EQ(section.LayersOf(section.Stations[0])[0].Resistivity, c.resistivity);
     }
 }
 

@@ -18,10 +18,9 @@ protected:
         ResetDisplaySettings();
         section.LineName = "L1";
         for (int32_t s = 1000; s <= 2000; s += 10) {
-            modelStation st(s, static_cast<float>(s), static_cast<float>(3000 - s), 180, 0, "Default");
-            st.Layers.emplace_back(180.0f, 80.0f, 10.0f, uint16_t{1});
-            st.Layers.emplace_back(100.0f, -999.9f, 1000.0f, uint16_t{2});
-            section.Stations.push_back(std::move(st));
+            section.AddStation(s, static_cast<float>(s), static_cast<float>(3000 - s), 180, 0);
+            section.AddLayer(180.0f, 80.0f, 10.0f, uint16_t{1});
+            section.AddLayer(100.0f, -999.9f, 1000.0f, uint16_t{2});
         }
         section.ComputeExtents();
         SetView(200, 200);

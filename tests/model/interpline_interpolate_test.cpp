@@ -37,13 +37,12 @@ protected:
         Globals.ResBaseThreshold = 1.5f;
         section->LineName = "L1";
         for (int32_t s = 0; s <= 300; s += 10) {
-            modelStation st(s, 1000.0f + static_cast<float>(s), 5000.0f, 100.0f, 0, "Default");
+            section->AddStation(s, 1000.0f + static_cast<float>(s), 5000.0f, 100.0f, 0);
             const float tops[] = {100, 90, 70, 40, -50};
             const float res[] = {100, 10, 1000, 5, 2000};
             for (uint16_t k = 0; k < 5; ++k)
-                st.Layers.emplace_back(tops[k], k < 4 ? tops[k] - tops[k + 1] : -1.0f, res[k],
-                                       static_cast<uint16_t>(k + 1));
-            section->Stations.push_back(std::move(st));
+                section->AddLayer(tops[k], k < 4 ? tops[k] - tops[k + 1] : -1.0f, res[k],
+                                  static_cast<uint16_t>(k + 1));
         }
         section->ComputeExtents();
         surface.LineName = "L1";
@@ -240,7 +239,7 @@ TEST_F(InterpolationTest, FillsEachGapAsItsModeAndEndNodeSay)
         if (!c.badFit.empty())
             BadFit(c.badFit);
         if (c.withoutLayers >= 0)
-            section->FindStation(c.withoutLayers)->Layers.clear();
+            section->FindStation(c.withoutLayers)->NumLayers = 0;
         Place(c.originals);
         const auto originals = Live(1);
         surface.interpolate(c.step, *section, c.mode);
@@ -388,10 +387,9 @@ TEST(SectionLookups, AnAscendingLineAnswersAsTheSameLineListedDescending)
     for (ModelSection *s : {&ascending, &descending}) {
         for (int32_t n : numbers) {
             const float f = static_cast<float>(n);
-            modelStation st(n, f * 2, 7 - f, 100 - f, 0, "Default");
-            st.Layers.emplace_back(100 - f, 20, 10 + f, uint16_t{1});
-            st.Layers.emplace_back(80 - f, -1, 500, uint16_t{2});
-            s->Stations.push_back(std::move(st));
+            s->AddStation(n, f * 2, 7 - f, 100 - f, 0);
+            s->AddLayer(100 - f, 20, 10 + f, uint16_t{1});
+            s->AddLayer(80 - f, -1, 500, uint16_t{2});
         }
     }
     std::reverse(descending.Stations.begin(), descending.Stations.end());

@@ -75,9 +75,9 @@ TEST_F(LoadLine, CdiReaderFollowsTheSettings)
         EXPECT_EQ(section.FilePath, Path(c.file));
         EXPECT_EQ(section.LineName, "L5") << c.file;
         EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{10, 20})) << c.file;
-        EXPECT_EQ(Thicknesses(section.Stations[0]), c.thicknesses) << c.file;
-        EXPECT_NEAR(Resistivities(section.Stations[1])[1], 20, 1e-4) << c.file;
-        EXPECT_EQ(Tops(section.Stations[0])[0], 100) << c.file;
+        EXPECT_EQ(Thicknesses(section, section.Stations[0]), c.thicknesses) << c.file;
+        EXPECT_NEAR(Resistivities(section, section.Stations[1])[1], 20, 1e-4) << c.file;
+        EXPECT_EQ(Tops(section, section.Stations[0])[0], 100) << c.file;
     }
     // The wrong layout for the file: the title search names what is missing, and nothing loads.
     ScriptedInteraction ui;
@@ -110,8 +110,8 @@ TEST_F(LoadLine, TemDataFileShowsChannelsAsBands)
     EXPECT_EQ(section.LineName, "1020");
     EXPECT_EQ(section.FileExtension, ".tem");
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{100, 110, 110}));
-    EXPECT_EQ(Tops(section.Stations[0]), (std::vector<float>{300, 280}));
-    EXPECT_EQ(Resistivities(section.Stations[0]), (std::vector<float>{5, 1}));
+    EXPECT_EQ(Tops(section, section.Stations[0]), (std::vector<float>{300, 280}));
+    EXPECT_EQ(Resistivities(section, section.Stations[0]), (std::vector<float>{5, 1}));
     EXPECT_EQ(section.Stations[2].Component, "Z");
     EXPECT_TRUE(section.HasComponents);
     EXPECT_EQ(section.ComponentCounts, (ComponentStationCounts{{"X", 2}, {"Z", 1}}));
@@ -154,9 +154,9 @@ TEST(LoadLineDatabase, StationsLayersDecaysAndTheSystemLine)
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{100, 200}));
     const modelStation &s = section.Stations[1];
     EXPECT_EQ(s.Identifier, 70001);
-    EXPECT_EQ(Tops(s), (std::vector<float>{100, 90}));
-    EXPECT_EQ(Thicknesses(s), (std::vector<float>{10, -999.9f}));
-    EXPECT_EQ(Resistivities(s), (std::vector<float>{50, 5}));
+    EXPECT_EQ(Tops(section, s), (std::vector<float>{100, 90}));
+    EXPECT_EQ(Thicknesses(section, s), (std::vector<float>{10, -999.9f}));
+    EXPECT_EQ(Resistivities(section, s), (std::vector<float>{50, 5}));
     ASSERT_EQ(s.LayerRecords.size(), 2u);
     EXPECT_EQ(s.LayerRecords[1].ToRecord(), LayerRecord(10, 20, 5));
     EXPECT_EQ(section.LayerCount, 2);

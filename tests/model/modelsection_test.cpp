@@ -11,14 +11,21 @@
 
 namespace {
 
+// A station with its layers, before it goes into a section.
+struct StationLayers {
+    modelStation station;
+    std::vector<layerDef> layers;
+    operator modelStation() const { return station; }
+};
+
 // Layers at the given tops; the last is the half-space.
-modelStation Station(int32_t number, float east, float north, float surface, std::vector<float> tops = {},
-                     std::vector<float> res = {})
+StationLayers Station(int32_t number, float east, float north, float surface, std::vector<float> tops = {},
+                      std::vector<float> res = {})
 {
-    modelStation s(number, east, north, surface, 0, "Default");
+    StationLayers s{modelStation(number, east, north, surface, 0, "Default"), {}};
     for (size_t k = 0; k < tops.size(); ++k) {
         const float thickness = k + 1 < tops.size() ? tops[k] - tops[k + 1] : -999.9f;
-        s.Layers.emplace_back(tops[k], thickness, res[k], static_cast<uint16_t>(k + 1));
+        s.layers.emplace_back(tops[k], thickness, res[k], static_cast<uint16_t>(k + 1));
     }
     return s;
 }
@@ -34,7 +41,7 @@ class Section : public ::testing::Test {
 protected:
     void SetUp() override { ResetDisplaySettings(); }
     void TearDown() override { ResetDisplaySettings(); }
-    void Add(modelStation s) { section.Stations.push_back(std::move(s)); }
+    void Add(const StationLayers &s) { section.AddStation(s.station, s.layers); }
     void Compute()
     {
         section.ExtentsComputed = false;
@@ -58,9 +65,9 @@ protected:
             section.Colours.Entries[i] = static_cast<TColor>(0x010000 * i + 7);
         section.SetInvertColour(c.invert);
         section.LayoutStations(200, 100);
-        const layerDefVector &layers = section.Stations[0].Layers;
+        const auto places = section.PlacesOf(section.Stations[0]);
         for (size_t k = 0; k < values.size(); ++k)
-            EXPECT_EQ(layers[k].FinalColour, section.Colours.Entries[static_cast<size_t>(c.expected[k])])
+            EXPECT_EQ(places[k].Colour, section.Colours.Entries[static_cast<size_t>(c.expected[k])])
                 << c.name << ", value " << values[k];
     }
     ModelSection section;
@@ -74,10 +81,12 @@ TEST(LayerDef, LogResistivityOnlyForPositiveValues)
     EXPECT_EQ(layerDef(100, 10, 0, 1).LogResistivity, 0.0f);
     EXPECT_EQ(layerDef(100, 10, -99999, 1).LogResistivity, 0.0f);
     const layerDef layer(100, 10, 10, 7);
-    EXPECT_TRUE(layer.Visible);
     EXPECT_EQ(layer.LayerNumber, 7);
-    EXPECT_EQ(layer.PixelTop + layer.PixelHeight + layer.PixelMargin, 0);
-    EXPECT_EQ(layer.LinearColour | layer.LogColour | layer.FinalColour, 0u);
+    // A layer not laid out yet is shown, at the top, without a colour.
+    const LayerPlace place;
+    EXPECT_TRUE(place.Shown());
+    EXPECT_EQ(place.Top + place.Height, 0);
+    EXPECT_EQ(place.Colour, 0u);
 }
 
 TEST_F(Section, EmptySectionKeepsTheResetExtents)
@@ -323,11 +332,11 @@ TEST(ModelStation, ConductiveLayerSearches)
         {{}, 0, 0},
     };
     for (const Case &c : cases) {
-        modelStation s(1, 0, 0, 100, 0, "Default");
+        std::vector<layerDef> layers;
         for (size_t k = 0; k < c.res.size(); ++k)
-            s.Layers.emplace_back(100 - 10 * float(k), 10, c.res[k], uint16_t(k + 1));
-        const layerDef *first = s.FindFirstConductiveLayer(1.0f);
-        const layerDef *below = s.FindLayerBelowConductor(1.0f);
+            layers.emplace_back(100 - 10 * float(k), 10, c.res[k], uint16_t(k + 1));
+        const layerDef *first = FindFirstConductiveLayer(layers, 1.0f);
+        const layerDef *below = FindLayerBelowConductor(layers, 1.0f);
         EXPECT_EQ(first ? first->LayerNumber : 0, c.first) << ::testing::PrintToString(c.res);
         EXPECT_EQ(below ? below->LayerNumber : 0, c.below) << ::testing::PrintToString(c.res);
     }

@@ -36,9 +36,9 @@ TEST_F(OtherReaders, MtmReadsTitlesFromRow28AndLayersDownToTheOpenBottom)
     EXPECT_EQ(section.LineName, "L5");
     EXPECT_EQ(section.LayerCount, 3);
     const modelStation &s = section.Stations[1];
-    EXPECT_EQ(Tops(s), (std::vector<float>{100, 90, 70}));
-    EXPECT_EQ(Thicknesses(s), (std::vector<float>{10, 20, -999.9f}));
-    EXPECT_EQ(Resistivities(s), (std::vector<float>{10, 20, 30}));
+    EXPECT_EQ(Tops(section, s), (std::vector<float>{100, 90, 70}));
+    EXPECT_EQ(Thicknesses(section, s), (std::vector<float>{10, 20, -999.9f}));
+    EXPECT_EQ(Resistivities(section, s), (std::vector<float>{10, 20, 30}));
     EXPECT_FLOAT_EQ(s.SurfaceRL, 100);
     EXPECT_FLOAT_EQ(s.East, 500);
     EXPECT_FALSE(section.ConductivityData);
@@ -93,7 +93,7 @@ TEST_F(OtherReaders, ModelTableTitleSearch)
             continue;
         }
         ASSERT_EQ(section.Stations.size(), 1u);
-        EXPECT_FLOAT_EQ(section.Stations[0].Layers[0].Resistivity, c.resistivity);
+        EXPECT_FLOAT_EQ(section.LayersOf(section.Stations[0])[0].Resistivity, c.resistivity);
         // The ".ipm" line name is the GridE text of the last data row.
         EXPECT_EQ(section.LineName, c.ipm ? "501" : "L5");
     }
@@ -116,9 +116,9 @@ TEST_F(OtherReaders, AwbBuildsFiveLayersFromTheDepthsOfTheirTops)
     EXPECT_EQ(section.LineName, "L9");
     const modelStation &s = section.Stations[1];
     EXPECT_FLOAT_EQ(s.SurfaceRL, 200);
-    EXPECT_EQ(Thicknesses(s), (std::vector<float>{10, 15, 20, 25, -999.9f}));
-    EXPECT_EQ(Tops(s), (std::vector<float>{200, 190, 175, 155, 130}));
-    EXPECT_EQ(Resistivities(s), res);
+    EXPECT_EQ(Thicknesses(section, s), (std::vector<float>{10, 15, 20, 25, -999.9f}));
+    EXPECT_EQ(Tops(section, s), (std::vector<float>{200, 190, 175, 155, 130}));
+    EXPECT_EQ(Resistivities(section, s), res);
     EXPECT_EQ(s.Identifier, 0);
 
     // On an east-west line the stations go by East.

@@ -254,6 +254,52 @@ TEST_F(PlanMapTest, ColourModesAndValues)
     }
 }
 
+// The symbols kept between redraws, merged where neighbours share a colour and a row, paint what
+// painting every node in turn paints (a 24-bit picture takes that path), also after the colouring
+// changed, after one line was collected again and when the plot's edge cuts symbols.
+TEST_F(PlanMapTest, KeptSymbolsPaintWhatEachNodeInTurnPaints)
+{
+    for (int l = 0; l < 6; ++l) {
+        std::vector<PlanNodeRow> rows = PlanEastWestLine(400, 1000.0f + 37 * l, 5000.0f + 60 * l, 7.5f, 50);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].rl = 50 + static_cast<float>(i % 97) * 0.4f; // colour runs along the line
+            rows[i].north += static_cast<float>(i % 13) * 2.0f;  // and rows that change
+        }
+        const std::string name = "L" + std::to_string(l);
+        plan.CollectLine(l, name, Write(name + ".cdi-interp1.csv", rows));
+    }
+    const auto same = [&](const PlanStyle &style, const char *what) {
+        QImage kept(300, 220, QImage::Format_RGB32), painted(300, 220, QImage::Format_RGB888);
+        plan.DrawBackground(kept, style, nullptr);
+        plan.DrawNodes(kept, style, -1);
+        plan.DrawBackground(painted, style, nullptr);
+        plan.DrawNodes(painted, style, -1);
+        EXPECT_EQ(kept, painted.convertToFormat(QImage::Format_RGB32)) << what;
+    };
+    PlanStyle style;
+    same(style, "first drawing");
+    same(style, "kept symbols");
+    style.Value = PlanValue::Resistivity;
+    style.SizeX = 2;
+    same(style, "another value and size");
+    style.Mode = PlanColourMode::TransparentClip;
+    style.TrackMin = 20;
+    style.TrackMax = 30;
+    same(style, "clipped away");
+    style = PlanStyle();
+    same(style, "back to the first");
+    dots moved;
+    for (int i = 0; i < 50; ++i) {
+        dot d;
+        d.East = 1500.0f + 9 * i;
+        d.North = 5100.0f;
+        d.RL = 40.0f + i;
+        moved[2000 + i] = d;
+    }
+    plan.CollectSurface(2, "L2", moved);
+    same(style, "one line collected again");
+}
+
 TEST_F(PlanMapTest, OneValueEverywhereStillColoursAndPlacesTheNodes)
 {
     // Every line has one station, all at one RL: a sound picture, no black nodes, nothing outside.

@@ -102,14 +102,14 @@ protected:
                 EXPECT_NEAR(got.East, want.east, 0.5) << i; // float32 coordinates
                 EXPECT_NEAR(got.North, want.north, 0.5) << i;
                 EXPECT_NEAR(got.SurfaceRL, want.tops[0], 1e-3) << i;
-                ASSERT_EQ(got.Layers.size(), 30u) << i;
+                ASSERT_EQ(section.LayersOf(got).size(), 30u) << i;
                 for (size_t k = 0; k < 30; ++k) {
-                    EXPECT_NEAR(got.Layers[k].TopRL, want.tops[k], 1e-3) << i << "/" << k;
-                    EXPECT_NEAR(got.Layers[k].Resistivity, want.resistivities[k],
+                    EXPECT_NEAR(section.LayersOf(got)[k].TopRL, want.tops[k], 1e-3) << i << "/" << k;
+                    EXPECT_NEAR(section.LayersOf(got)[k].Resistivity, want.resistivities[k],
                                 want.resistivities[k] * 1e-6)
                         << i << "/" << k;
                     const double thickness = k + 1 < 30 ? want.tops[k] - want.tops[k + 1] : -999.9;
-                    EXPECT_NEAR(got.Layers[k].Thickness, thickness, 2e-3) << i << "/" << k;
+                    EXPECT_NEAR(section.LayersOf(got)[k].Thickness, thickness, 2e-3) << i << "/" << k;
                 }
             }
         }

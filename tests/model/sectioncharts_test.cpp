@@ -24,16 +24,16 @@ void Fill(ModelSection &section, const std::vector<std::pair<float, float>> &lay
     section.LineName = "L3";
     section.LayerCount = static_cast<int16_t>(layers.size());
     for (int i = 0; i < 10; ++i) {
-        modelStation s(100 + i, 1000.0f + 10.0f * static_cast<float>(i), 2000.0f, 50.0f, 0, "Default");
+        const modelStation &s =
+            section.AddStation(100 + i, 1000.0f + 10.0f * static_cast<float>(i), 2000.0f, 50.0f, 0);
         float top = s.SurfaceRL;
         for (size_t j = 0; j < layers.size(); ++j) {
             const bool bottom = j + 1 == layers.size();
-            layerDef &l = s.Layers.emplace_back(top, bottom ? -999.9f : layers[j].first, layers[j].second,
-                                                static_cast<uint16_t>(j + 1));
-            l.FinalColour = static_cast<TColor>(0x10 * (j + 1));
+            section.AddLayer(top, bottom ? -999.9f : layers[j].first, layers[j].second,
+                             static_cast<uint16_t>(j + 1));
+            section.Places.back().Colour = static_cast<TColor>(0x10 * (j + 1));
             top -= layers[j].first;
         }
-        section.Stations.push_back(std::move(s));
     }
 }
 

@@ -52,18 +52,22 @@ protected:
         image_.save(QStringLiteral("sectiondraw/") + QString::fromStdString(png));
     }
     // Probes the middle of every laid-out layer tall and wide enough to hold its own colour; expected
-    // gives the colour each should have.
+    // gives the colour each should have from the layer and its layout.
     template <typename Expected> int ProbeLayers(Expected expected)
     {
         int probed = 0;
         for (const modelStation &s : section_->Stations) {
             if (s.PixelWidth < 3 || s.PixelX < 0 || s.PixelX + s.PixelWidth > image_.width())
                 continue;
-            for (const layerDef &l : s.Layers) {
-                const int y = l.PixelTop + l.PixelHeight / 2;
-                if (!l.Visible || l.PixelHeight < 6 || y < 40 || y >= image_.height())
+            const auto layers = section_->LayersOf(s);
+            const auto places = section_->PlacesOf(s);
+            for (size_t k = 0; k < layers.size(); ++k) {
+                const layerDef &l = layers[k];
+                const LayerPlace &p = places[k];
+                const int y = p.Top + p.Height / 2;
+                if (!p.Shown() || p.Height < 6 || y < 40 || y >= image_.height())
                     continue;
-                EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, y), expected(l))
+                EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, y), expected(l, p))
                     << "station " << s.Station << " layer " << l.LayerNumber;
                 ++probed;
             }
@@ -86,17 +90,21 @@ TEST_F(DemoSection, LinearAndLogColoursFollowTheColourTable)
     COLOURS linear = section_->Colours, log = section_->Colours;
     linear.SetRange(section_->ClipMinRes, section_->ClipMaxRes);
     log.SetRange(section_->ClipMinLogRes, section_->ClipMaxLogRes);
-    EXPECT_GT(ProbeLayers([&](const layerDef &l) { return linear.ColourForValue(l.Resistivity, false); }),
+    EXPECT_GT(ProbeLayers([&](const layerDef &l, const LayerPlace &) {
+                  return linear.ColourForValue(l.Resistivity, false);
+              }),
               500);
     Render(true, "log.png");
-    EXPECT_GT(ProbeLayers([&](const layerDef &l) { return log.ColourForValue(l.LogResistivity, false); }),
+    EXPECT_GT(ProbeLayers([&](const layerDef &l, const LayerPlace &) {
+                  return log.ColourForValue(l.LogResistivity, false);
+              }),
               500);
 
     // Inverted, index i becomes 255 - i: the clip minimum takes the last colour and the clip maximum
     // the first.
     section_->SetInvertColour(true);
     Render(true, "log-inverted.png");
-    EXPECT_GT(ProbeLayers([&](const layerDef &l) {
+    EXPECT_GT(ProbeLayers([&](const layerDef &l, const LayerPlace &) {
                   return log.GetColour(255 - std::clamp(log.IndexForValue(l.LogResistivity), 0, 255));
               }),
               500);
@@ -107,9 +115,10 @@ TEST_F(DemoSection, ThematicColoursComeFromTheirStops)
 {
     section_->Thematic = true;
     Render(true, "thematic.png");
-    EXPECT_GT(
-        ProbeLayers([](const layerDef &l) { return Globals.ThematicColours.ColourOf(l.LogResistivity); }),
-        500);
+    EXPECT_GT(ProbeLayers([](const layerDef &l, const LayerPlace &) {
+                  return Globals.ThematicColours.ColourOf(l.LogResistivity);
+              }),
+              500);
 }
 
 TEST_F(DemoSection, EqualisedColoursSpreadTheValuesEvenlyOverTheTable)
@@ -120,9 +129,8 @@ TEST_F(DemoSection, EqualisedColoursSpreadTheValuesEvenlyOverTheTable)
     // Equalised, a layer's place in the table is its rank among the values: the median layer sits
     // near the middle, a quarter of the way up near the first quarter.
     std::vector<float> values;
-    for (const modelStation &s : section_->Stations)
-        for (const layerDef &l : s.Layers)
-            values.push_back(l.LogResistivity);
+    for (const layerDef &l : section_->Layers)
+        values.push_back(l.LogResistivity);
     std::sort(values.begin(), values.end());
     const auto &entries = section_->Colours.Entries;
     auto indexOf = [&](TColor c) {
@@ -131,14 +139,14 @@ TEST_F(DemoSection, EqualisedColoursSpreadTheValuesEvenlyOverTheTable)
     for (const double quantile : {0.25, 0.5, 0.75}) {
         const float v = values[static_cast<size_t>(quantile * (values.size() - 1))];
         const layerDef *nearest = nullptr;
-        for (const modelStation &s : section_->Stations)
-            for (const layerDef &l : s.Layers)
-                if (!nearest || std::abs(l.LogResistivity - v) < std::abs(nearest->LogResistivity - v))
-                    nearest = &l;
+        for (const layerDef &l : section_->Layers)
+            if (!nearest || std::abs(l.LogResistivity - v) < std::abs(nearest->LogResistivity - v))
+                nearest = &l;
         ASSERT_NE(nearest, nullptr);
-        EXPECT_NEAR(indexOf(nearest->LogColour), quantile * 256, 30) << quantile;
+        const size_t at = static_cast<size_t>(nearest - section_->Layers.data());
+        EXPECT_NEAR(indexOf(section_->Places[at].Colour), quantile * 256, 30) << quantile;
     }
-    EXPECT_GT(ProbeLayers([](const layerDef &l) { return l.LogColour; }), 500);
+    EXPECT_GT(ProbeLayers([](const layerDef &, const LayerPlace &p) { return p.Colour; }), 500);
 
     // The table is kept while its range stands, and rebuilt when the histogram is invalidated.
     section_->LogHistogram.Values[100] = -7;
@@ -189,11 +197,13 @@ TEST_F(DemoSection, MaxDepthCutsTheColumns)
 {
     section_->SetMaxSectionDepth(50);
     Render(false, "maxdepth.png");
-    for (const modelStation &s : section_->Stations)
-        for (const layerDef &l : s.Layers)
-            if (s.SurfaceRL - l.TopRL > 50) {
-                EXPECT_FALSE(l.Visible);
+    for (const modelStation &s : section_->Stations) {
+        const auto layers = section_->LayersOf(s);
+        for (size_t k = 0; k < layers.size(); ++k)
+            if (s.SurfaceRL - layers[k].TopRL > 50) {
+                EXPECT_FALSE(section_->PlacesOf(s)[k].Shown());
             }
+    }
     const modelStation &s = section_->Stations[150];
     const int below = static_cast<int>(section_->RLToY(s.SurfaceRL - 50)) + 4;
     EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, below), Background);
@@ -274,13 +284,14 @@ TEST_F(DemoSection, PoorlyFittedStationsAndTheBottomLayerAreFaded)
             const modelStation &s = section_->Stations[i];
             if (s.PixelWidth < 3 || s.PixelX < 0 || s.PixelX + s.PixelWidth > image_.width())
                 continue;
-            for (size_t k = 0; k < s.Layers.size(); ++k) {
-                const layerDef &l = s.Layers[k];
-                const int y = l.PixelTop + l.PixelHeight / 2;
-                if (!l.Visible || l.PixelHeight < 6 || y < 40 || y >= image_.height())
+            const auto places = section_->PlacesOf(s);
+            for (size_t k = 0; k < places.size(); ++k) {
+                const LayerPlace &l = places[k];
+                const int y = l.Top + l.Height / 2;
+                if (!l.Shown() || l.Height < 6 || y < 40 || y >= image_.height())
                     continue;
-                TColor expected = l.LinearColour;
-                if (k + 1 == s.Layers.size())
+                TColor expected = l.Colour;
+                if (k + 1 == places.size())
                     expected = c.bottom(expected);
                 if (i % 2)
                     expected = c.faded(expected);
@@ -302,9 +313,9 @@ TEST_F(DemoSection, ColourByLayerSpreadsEachLayerOverTheWholeTable)
         Render(false, invert ? "bylayer-inverted.png" : "bylayer.png");
         std::map<const layerDef *, int32_t> layerIndex;
         for (const modelStation &s : section_->Stations)
-            for (size_t k = 0; k < s.Layers.size(); ++k)
-                layerIndex[&s.Layers[k]] = static_cast<int32_t>(k);
-        EXPECT_GT(ProbeLayers([&](const layerDef &l) {
+            for (size_t k = 0; k < s.LayerCount(); ++k)
+                layerIndex[&section_->LayersOf(s)[k]] = static_cast<int32_t>(k);
+        EXPECT_GT(ProbeLayers([&](const layerDef &l, const LayerPlace &) {
                       COLOURS table(0, invert);
                       const MinMax &range = section_->LayerResRanges[layerIndex[&l]];
                       table.SetRange(range.min, range.max);
@@ -313,8 +324,8 @@ TEST_F(DemoSection, ColourByLayerSpreadsEachLayerOverTheWholeTable)
                   500)
             << invert;
         // The least and most resistive value of a layer take the two ends of the table.
-        const auto &layers = section_->Stations[0].Layers;
-        EXPECT_NE(layers[0].LinearColour, layers[1].LinearColour);
+        const auto places = section_->PlacesOf(section_->Stations[0]);
+        EXPECT_NE(places[0].Colour, places[1].Colour);
     }
 }
 
@@ -426,11 +437,10 @@ TEST_F(DemoSection, HistogramCountsEveryValueOfTheRangeOnce)
         const float lo = log ? section_->ClipMinLogRes : section_->ClipMinRes;
         const float hi = log ? section_->ClipMaxLogRes : section_->ClipMaxRes;
         size_t inRange = 0;
-        for (const modelStation &s : section_->Stations)
-            for (const layerDef &l : s.Layers) {
-                const float v = log ? l.LogResistivity : l.Resistivity;
-                inRange += v >= lo && v <= hi;
-            }
+        for (const layerDef &l : section_->Layers) {
+            const float v = log ? l.LogResistivity : l.Resistivity;
+            inRange += v >= lo && v <= hi;
+        }
         double total = 0;
         for (const ChartBar &bar : chart.bars)
             total += bar.y;
@@ -457,9 +467,8 @@ TEST(SectionHistogram, AValueOnAnInnerEdgeCountsInOneClassAndTheTopEndInTheLast)
     ModelSection section;
     section.LineName = "edges";
     for (int i = 0; i < 5; ++i) {
-        modelStation s(i, 0, 0, 100, i, "Default");
-        s.Layers.emplace_back(100, -1, static_cast<float>(i) * 2.5f, 1); // 0, 2.5, 5, 7.5, 10
-        section.Stations.push_back(s);
+        section.AddStation(i, 0, 0, 100, i);
+        section.AddLayer(100, -1, static_cast<float>(i) * 2.5f, 1); // 0, 2.5, 5, 7.5, 10
     }
     section.ClipMinRes = 0;
     section.ClipMaxRes = 10;

@@ -21,17 +21,16 @@ void Fill(ModelSection &section, const std::vector<std::vector<std::pair<float, 
     section.LineName = "L7";
     section.LayerCount = 0;
     for (size_t i = 0; i < stations.size(); ++i) {
-        modelStation s(static_cast<int32_t>(100 + i), 1000.0f + 10.0f * static_cast<float>(i), 2000.0f, 50.0f,
-                       0, "Default");
+        const modelStation &s = section.AddStation(
+            static_cast<int32_t>(100 + i), 1000.0f + 10.0f * static_cast<float>(i), 2000.0f, 50.0f, 0);
         float top = s.SurfaceRL;
         for (size_t j = 0; j < stations[i].size(); ++j) {
             const bool bottom = j + 1 == stations[i].size();
-            s.Layers.emplace_back(top, bottom ? -999.9f : stations[i][j].first, stations[i][j].second,
-                                  static_cast<uint16_t>(j + 1));
+            section.AddLayer(top, bottom ? -999.9f : stations[i][j].first, stations[i][j].second,
+                             static_cast<uint16_t>(j + 1));
             top -= stations[i][j].first;
         }
         section.LayerCount = std::max<int16_t>(section.LayerCount, static_cast<int16_t>(s.LayerCount()));
-        section.Stations.push_back(std::move(s));
     }
 }
 
@@ -141,12 +140,12 @@ TEST_F(SectionExport, WideRowsHavePrintfsDigits)
 
     const modelStation &st = section.Stations[0];
     const double system = section.FlightHeightLine->Nodes.at(100).RL;
-    const double surface = st.Layers.front().TopRL;
+    const double surface = section.LayersOf(st).front().TopRL;
     char buf[512];
     std::snprintf(buf, sizeof buf, "L7,%d,%9.1f,%10.1f,%8.2f,%8.2f,%8.2f", st.Station, double(st.East),
                   double(st.North), system, system - surface, surface);
     std::string expected = buf;
-    for (const layerDef &l : st.Layers) {
+    for (const layerDef &l : section.LayersOf(st)) {
         std::snprintf(buf, sizeof buf, ",%.5f,%.5f,%8.2f,%8.2f,%8.2f", double(l.Resistivity),
                       double(l.LogResistivity), surface - double(l.TopRL), double(l.TopRL),
                       double(l.Thickness));

@@ -51,22 +51,23 @@ inline std::vector<int32_t> StationNumbers(const ModelSection &section)
 }
 
 // One field of every layer of a station, top layer first.
-inline std::vector<float> LayerValues(const modelStation &station, float layerDef::*field)
+inline std::vector<float> LayerValues(const ModelSection &section, const modelStation &station,
+                                      float layerDef::*field)
 {
     std::vector<float> out;
-    for (const layerDef &l : station.Layers)
+    for (const layerDef &l : section.LayersOf(station))
         out.push_back(l.*field);
     return out;
 }
-inline std::vector<float> Tops(const modelStation &s)
+inline std::vector<float> Tops(const ModelSection &section, const modelStation &s)
 {
-    return LayerValues(s, &layerDef::TopRL);
+    return LayerValues(section, s, &layerDef::TopRL);
 }
-inline std::vector<float> Thicknesses(const modelStation &s)
+inline std::vector<float> Thicknesses(const ModelSection &section, const modelStation &s)
 {
-    return LayerValues(s, &layerDef::Thickness);
+    return LayerValues(section, s, &layerDef::Thickness);
 }
-inline std::vector<float> Resistivities(const modelStation &s)
+inline std::vector<float> Resistivities(const ModelSection &section, const modelStation &s)
 {
-    return LayerValues(s, &layerDef::Resistivity);
+    return LayerValues(section, s, &layerDef::Resistivity);
 }

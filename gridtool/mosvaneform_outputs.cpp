@@ -1,0 +1,262 @@
+// The grid tool's outputs: the selected grids as georeferenced pictures, raster tables, XYZ text and
+// grid files, the difference of two grids, the ternary picture of three, and the copies with the
+// origin moved or the edge columns blanked. Every output is written beside its grid.
+
+#include "gridtool/mosvaneform.h"
+
+#include "core/myutils_convert.h"
+#include "core/ui/hourglass.h"
+#include "gridtool/griddetailspage.h"
+#include "gridtool/gridpanel.h"
+#include "gridtool/gridtooloutputs.h"
+#include "gridtool/mosvaneoptionspage.h"
+#include "platform/interaction.h"
+#include "platform/uitext.h"
+#include "tables/ui/projectionchooser.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+constexpr const char *TernaryItemText = "[TERNARY]";
+
+// The overwrite question of the grid tools; true when the file is absent or the user agrees.
+bool MayWriteOutput(const std::string &what, const std::string &path)
+{
+    if (!QFileInfo::exists(ToUi(path)))
+        return true;
+    return UserInteraction().Ask(what + "\r\n" + path + "\r\nDo you want to overwrite?",
+                                 "Confirm overwrite file", Buttons::OkCancel, Answer::Cancel) == Answer::Ok;
+}
+
+} // namespace
+
+void TMosvaneForm::ConnectGridTools()
+{
+    details_ = new GridDetailsPage(Panel1());
+    details_->setObjectName(QStringLiteral("DetailsPage"));
+    details_->hide();
+    details_->OnDoubleClick = [this](int which) {
+        if (which == 0)
+            DetailsMemoDblClick();
+        else if (which == 1)
+            Memo1DblClick();
+        else if (which == 2)
+            Memo2DblClick();
+        else
+            Memo3DblClick();
+    };
+    const auto on = [this](const char *name, auto handler) {
+        connect(Action(name), &QAction::triggered, this, handler);
+    };
+    on("Save1", &TMosvaneForm::Save1Click);
+    on("SaveMapInfoTAB1", &TMosvaneForm::SaveMapInfoTAB1Click);
+    on("SaveGridsasXYZ1", &TMosvaneForm::SaveGridsasXYZ1Click);
+    on("MenuSaveGrid", &TMosvaneForm::MenuSaveGridClick);
+    on("MenuDifference", &TMosvaneForm::MenuDifferenceClick);
+    on("MenuTernary", &TMosvaneForm::MenuTernaryClick);
+    on("ShiftGridOrigin1", &TMosvaneForm::ShiftGridOrigin1Click);
+    on("MenuTrimLeftRightCells1", &TMosvaneForm::MenuTrimLeftRightCells1Click);
+    on("Clip1", [this] { Clip1Click(0); });
+    on("ClipInside1", [this] { Clip1Click(1); });
+    on("GridByPolyattribute1", &TMosvaneForm::GridByPolyattribute1Click);
+    on("SplitGridbyPolyAtrhibuteindex1", &TMosvaneForm::SplitGridbyPolyAtrhibuteindex1Click);
+    on("SeparateGridByGridValues1", &TMosvaneForm::SeparateGridByGridValues1Click);
+    on("MakeStationFiles1", &TMosvaneForm::MakeStationFiles1Click);
+    // The item ticks itself; the status says which names the next clip writes.
+    on("MenuUseAutoClipNames", [this] {
+        SetStatus(4, Action("MenuUseAutoClipNames")->isChecked() ? "Clip names: from the folder"
+                                                                 : "Clip names: _CLIP");
+    });
+    on("ViewDetails1", &TMosvaneForm::ViewDetails1Click);
+    on("ViewCoords1", &TMosvaneForm::ViewCoords1Click);
+    // The tools for one, two and three grids wait for a selection.
+    FileListBox1Change();
+}
+
+std::vector<GridDataDB *> TMosvaneForm::SelectedGrids() const
+{
+    std::vector<GridDataDB *> grids;
+    for (int row : SelectedRows())
+        if (GridPanel *panel = PanelOfItem(row); panel && panel->Grid() && !panel->Fixed)
+            grids.push_back(panel->Grid());
+    return grids;
+}
+
+void TMosvaneForm::SelectFiles(const std::vector<std::string> &names)
+{
+    listTag_ = true;
+    {
+        const QSignalBlocker block(FileListBox1());
+        FileListBox1()->clearSelection();
+        for (const std::string &name : names)
+            for (QListWidgetItem *item : FileListBox1()->findItems(ToUi(name), Qt::MatchFixedString))
+                item->setSelected(true);
+    }
+    listTag_ = false;
+    FileListBox1Change();
+}
+
+void TMosvaneForm::DropPanel(GridDataDB *grid)
+{
+    for (auto it = panels_.begin(); it != panels_.end(); ++it)
+        if (it->second->Grid() == grid) {
+            delete it->second;
+            panels_.erase(it);
+            return;
+        }
+}
+
+void TMosvaneForm::Save1Click()
+{
+    const std::optional<std::string> coordSys = ChooseOutputCoordSys();
+    if (!coordSys)
+        return;
+    HourGlass busy;
+    for (GridDataDB *grid : SelectedGrids()) {
+        grid->CoordSys = *coordSys;
+        grid->SaveGeoImage(SavedImageName(grid->FileParts, grid->GreyScale != 0,
+                                          grid->Histogram.UseOwnRange != 0, grid->InvertColours != 0));
+    }
+}
+
+void TMosvaneForm::SaveMapInfoTAB1Click()
+{
+    const std::optional<std::string> coordSys = ChooseOutputCoordSys();
+    if (!coordSys)
+        return;
+    for (GridDataDB *grid : SelectedGrids()) {
+        grid->CoordSys = *coordSys;
+        const std::string name = grid->FileParts.SiblingPath(".tab");
+        if (MayWriteOutput("Output TAB file Exists!", name))
+            grid->SaveRasterTab(name);
+    }
+}
+
+void TMosvaneForm::SaveGridsasXYZ1Click()
+{
+    HourGlass busy;
+    for (GridDataDB *grid : SelectedGrids())
+        grid->WriteXyz("");
+}
+
+void TMosvaneForm::MenuSaveGridClick()
+{
+    GridDataDB *grid = FirstSelectedGrid();
+    if (!grid)
+        return;
+    const std::optional<std::string> name = UserInteraction().SaveFile(SaveGridDialog(Folder));
+    if (!name)
+        return;
+    // The dialog asked before replacing; the grid's own file is refused all the same.
+    if (AFile(*name, "").fullPath == AFile(grid->FileName, "").fullPath) {
+        ShowError("Can't overwrite original grid file!", "File Error");
+        return;
+    }
+    HourGlass busy;
+    grid->WriteGrd(*name, false, true);
+    ApplyMask(Mask);
+}
+
+void TMosvaneForm::MenuDifferenceClick()
+{
+    const std::vector<GridDataDB *> grids = SelectedGrids();
+    if (grids.size() < 2)
+        return;
+    GridDataDB *g1 = grids[0], *g2 = grids[1];
+    HourGlass busy;
+    if (!g1->Difference(*g2))
+        return;
+    RebuildImages = true;
+    const std::string first = g1->FileParts.fileName, second = g2->FileParts.fileName;
+    std::string saved;
+    if (const std::optional<std::string> name = UserInteraction().SaveFile(SaveGridDialog(Folder))) {
+        if (AFile(*name, "").fullPath == AFile(g1->FileName, "").fullPath)
+            ShowError("Can't overwrite original grid file!", "File Error");
+        else if (g1->WriteGrd(*name, false, true))
+            saved = AFile(*name, "").fileName;
+    }
+    // The first grid holds the difference now: it is read again from its file when next shown.
+    DropPanel(g1);
+    ApplyMask(Mask);
+    SelectFiles({first, second, saved});
+    RedrawGrids(false);
+}
+
+void TMosvaneForm::MenuTernaryClick()
+{
+    const std::vector<GridDataDB *> grids = SelectedGrids();
+    if (grids.size() < 3)
+        return;
+    HourGlass busy;
+    const QImage picture = grids[0]->TernaryImage(*grids[1], *grids[2]);
+    if (picture.isNull())
+        return;
+    // A picture without cells: the first grid's place on the ground, so positions still read out.
+    auto ternary = std::make_unique<GridDataDB>();
+    ternary->CopyHeader(*grids[0]);
+    const GridDataDB &g = *grids[0];
+    ternary->CopyExtents(g.GridMinEast, g.GridMaxEast, g.GridMinNorth, g.GridMaxNorth, g.ImageMinEast,
+                         g.ImageMaxEast, g.ImageMinNorth, g.ImageMaxNorth);
+    ternary->SetFileName(TernaryItemText, "");
+    ternary->Image = picture;
+    ternary->SavedImage = picture;
+    const std::string path = Folder + "/" + TernaryItemText;
+    for (auto it = panels_.begin(); it != panels_.end(); ++it)
+        if (it->first == path) {
+            delete it->second;
+            panels_.erase(it);
+            break;
+        }
+    auto *panel = new GridPanel(Panel1());
+    panel->Path = path;
+    panel->Fixed = true;
+    panel->setToolTip(QStringLiteral("RGB TERNARY IMAGE"));
+    panel->SetGrid(std::move(ternary));
+    ConnectPanelMouse(panel);
+    panel->hide();
+    panels_.emplace_back(path, panel);
+    const QSignalBlocker block(FileListBox1());
+    for (QListWidgetItem *old : FileListBox1()->findItems(QLatin1String(TernaryItemText), Qt::MatchExactly))
+        delete old;
+    FileListBox1()->addItem(QLatin1String(TernaryItemText));
+}
+
+void TMosvaneForm::ShiftGridOrigin1Click()
+{
+    const std::string text = FromUi(Options()->EditShiftOrigin()->text());
+    const double offset = StrToFloatDefault(text, 25.0);
+    HourGlass busy;
+    for (GridDataDB *grid : SelectedGrids()) {
+        const std::string name = ShiftedGridName(grid->FileParts);
+        if (MayWriteOutput("Output file Exists!", name))
+            WriteShiftedCopy(*grid, offset, name);
+    }
+    if (Options()->CheckBoxAutoLoadIP()->isChecked())
+        Timer1.start();
+    RedrawGrids(false);
+    SetStatus(4, "Output Completed");
+}
+
+void TMosvaneForm::MenuTrimLeftRightCells1Click()
+{
+    const int margin = WholeNumberOrZero(FromUi(Options()->EditTrimMargin()->text()));
+    if (margin <= 0)
+        return;
+    HourGlass busy;
+    for (int row : SelectedRows()) {
+        const GridPanel *panel = PanelOfItem(row);
+        if (panel && panel->Fixed)
+            continue;
+        const std::string source = ItemPath(row);
+        const std::string name = TrimmedGridName(AFile(source, ""), margin);
+        if (MayWriteOutput("Output file Exists!", name))
+            WriteTrimmedCopy(source, margin, name);
+    }
+    RedrawGrids(false);
+    SetStatus(4, "Output Completed");
+}

@@ -1,0 +1,286 @@
+// The grid tool window's grid tools, headless: outputs beside the grids, the difference of two grids,
+// the ternary picture, clipping by an overlay's polygons, station files and the details view.
+
+#include "grids/griddatadb.h"
+#include "gridtool/griddetailspage.h"
+#include "gridtool/gridpanel.h"
+#include "gridtool/mosvaneform.h"
+#include "gridtool/mosvaneoptionspage.h"
+#include "platform/uitext.h"
+#include "tests/grids/polygontables.h"
+#include "tests/support/geosoftgrid.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GridToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = qgetenv("KORVEL_SETTINGS_DIR");
+        qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(settings_.Path()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { qputenv("KORVEL_SETTINGS_DIR", previous_); }
+
+    // A grid of 20 x 10 cells of 10 m from (1000, 2000) whose cell (c, r) holds c + 100 r + offset.
+    std::string Grid(const std::string &name, int columns = 20, int rows = 10, float offset = 0)
+    {
+        const std::string path = dir + "/" + name;
+        EXPECT_TRUE(WriteGeosoftGrid(path, columns, rows, 1000, 2000, 10,
+                                     [&](int c, int r) { return c + 100.0f * r + offset; }));
+        return path;
+    }
+
+    // The window on the folder with the named items selected.
+    void ShowWith(TMosvaneForm &form, const std::vector<std::string> &names)
+    {
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(1170, 780);
+        form.show();
+        QCoreApplication::processEvents();
+        form.SetFolder(dir);
+        for (const std::string &name : names) {
+            const QList<QListWidgetItem *> found =
+                form.FileListBox1()->findItems(ToUi(name), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name;
+            found.first()->setSelected(true);
+        }
+        form.ChooseOutputCoordSys = [] {
+            return std::optional<std::string>("CoordSys NonEarth Units \"m\"");
+        };
+    }
+
+    static std::vector<std::string> SelectedNames(const TMosvaneForm &form)
+    {
+        std::vector<std::string> names;
+        for (QListWidgetItem *item : form.FileListBox1()->selectedItems())
+            names.push_back(FromUi(item->text()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder settings_;
+    TempFolder root;
+    const std::string dir = root / "area4_tvh";
+    QByteArray previous_;
+};
+
+} // namespace
+
+TEST_F(GridToolsTest, DifferenceTakesTheFirstTwoSelectedAndRefusesUnlikeGrids)
+{
+    for (int k = 1; k <= 7; ++k)
+        Grid("g" + std::to_string(k) + ".grd", 20, 10, static_cast<float>(k));
+    Grid("narrow.grd", 19, 10);
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowWith(form, {"g2.grd", "g5.grd", "g7.grd"});
+    EXPECT_TRUE(form.Action("MenuDifference")->isEnabled());
+    ui.ExpectDialog("save", dir + "/diff.grd");
+    form.MenuDifferenceClick();
+    GridDataDB diff(dir + "/diff.grd", true);
+    ASSERT_TRUE(diff.Loaded);
+    EXPECT_EQ(diff.GetCell(3, 4), 2.0f - 5.0f) << "g2 minus g5, g7 left out";
+    EXPECT_EQ(SelectedNames(form), (std::vector<std::string>{"diff.grd", "g2.grd", "g5.grd"}));
+    // g2 is shown from its file again, not as the difference.
+    form.FileListBox1()->clearSelection();
+    form.FileListBox1()->findItems(QStringLiteral("g2.grd"), Qt::MatchExactly).first()->setSelected(true);
+    ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+    EXPECT_EQ(form.DisplayedPanels()[0]->Grid()->GetCell(3, 4), 403.0f + 2.0f);
+
+    // Unlike grids: the message, no save dialog, nothing written.
+    form.FileListBox1()->clearSelection();
+    for (const char *name : {"g1.grd", "narrow.grd"})
+        form.FileListBox1()->findItems(QLatin1String(name), Qt::MatchExactly).first()->setSelected(true);
+    const auto before = std::distance(fs::directory_iterator(dir), fs::directory_iterator{});
+    form.MenuDifferenceClick();
+    EXPECT_TRUE(ui.Saw("Grids are NOT equal dimension!"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), before);
+    EXPECT_TRUE(ui.AllUsed());
+}
+
+TEST_F(GridToolsTest, ClipKeepsCellsInsideEitherOfTwoDisjointSquares)
+{
+    const std::string mag = Grid("mag.grd");
+    // Two squares apart: columns 1-3 of rows 1-3 and columns 10-12 of rows 5-7.
+    const std::string table = root / "squares.mif";
+    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1005, 2005, 1035, 2035)}, "A", 1},
+                               gridtest::Region{{gridtest::Box(1095, 2045, 1125, 2075)}, "B", 2}});
+    const auto insideSquare = [](int c, int r) {
+        return (c >= 1 && c <= 3 && r >= 1 && r <= 3) || (c >= 10 && c <= 12 && r >= 5 && r <= 7);
+    };
+    struct Case {
+        int tag;
+        bool autoNames;
+        const char *output;
+        bool keepInside;
+    };
+    for (const Case &c : {Case{0, true, "mag4_tvhC.grd", true}, Case{1, false, "mag_CLIP.grd", false}}) {
+        ScriptedInteraction ui;
+        TMosvaneForm form(nullptr, true);
+        ShowWith(form, {"mag.grd"});
+        form.Action("MenuUseAutoClipNames")->setChecked(c.autoNames);
+        form.OverlayFileName = table;
+        form.Clip1Click(c.tag);
+        GridDataDB clipped(dir + "/" + c.output, true);
+        ASSERT_TRUE(clipped.Loaded) << c.output;
+        int kept = 0;
+        for (int r = 0; r < 10; ++r)
+            for (int col = 0; col < 20; ++col) {
+                const bool valid = clipped.IsValid(clipped.GetCell(col, r));
+                kept += valid ? 1 : 0;
+                EXPECT_EQ(valid, insideSquare(col, r) == c.keepInside) << c.output << " " << col << "," << r;
+            }
+        EXPECT_EQ(kept, c.keepInside ? 18 : 200 - 18);
+        EXPECT_EQ(form.StatusText(4), "Clip Completed");
+        EXPECT_TRUE(ui.AllUsed());
+    }
+    GridDataDB original(mag, true);
+    EXPECT_EQ(original.GetCell(0, 0), 0.0f) << "the grid's own file is never clipped";
+
+    // The output exists: asked first, and Cancel leaves it as it was.
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowWith(form, {"mag.grd"});
+    form.OverlayFileName = table;
+    const auto stamp = fs::last_write_time(dir + "/mag4_tvhC.grd");
+    ui.ExpectQuestion("Output Clipped file Exists!", Answer::Cancel);
+    form.Clip1Click(0);
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(fs::last_write_time(dir + "/mag4_tvhC.grd"), stamp);
+
+    // Without an overlay, or with one that is gone, nothing is clipped.
+    form.OverlayFileName.clear();
+    form.Clip1Click(0);
+    EXPECT_TRUE(ui.Saw("Select a MapInfo TAB file first! - ERR 01"));
+    form.OverlayFileName = root / "gone.tab";
+    form.Clip1Click(1);
+    EXPECT_TRUE(ui.Saw("Overlay MapInfo TAB file name is invalid!"));
+}
+
+TEST_F(GridToolsTest, OutputsAreWrittenBesideTheGridsAndTheShownGridKeepsItsOrigin)
+{
+    Grid("mag.grd");
+    Grid("rad.grd");
+    const std::string cwd = fs::current_path().string();
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowWith(form, {"mag.grd", "rad.grd"});
+    ASSERT_EQ(form.DisplayedPanels().size(), 2u);
+    form.CheckBox("CheckBoxInverseColour")->click();
+    form.CheckBox("CheckBoxGreyScale")->click();
+    form.Save1Click();
+    for (const char *name : {"mag_L_grey_inv.bmp", "mag_L_grey_inv.tab", "rad_L_grey_inv.bmp"})
+        EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+
+    form.Options()->EditShiftOrigin()->setText(QStringLiteral("40"));
+    form.ShiftGridOrigin1Click();
+    // Again: asked before each copy is replaced; the replaced one still lies the offset north, not twice.
+    const std::string radCopy = ReadBytes(dir + "/rad.grd_ORI_MOVED.grd");
+    ui.ExpectQuestion("mag.grd_ORI_MOVED.grd", Answer::Ok);
+    ui.ExpectQuestion("rad.grd_ORI_MOVED.grd", Answer::Cancel);
+    form.ShiftGridOrigin1Click();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(form.StatusText(4), "Output Completed");
+    GridDataDB moved(dir + "/mag.grd_ORI_MOVED.grd", true);
+    EXPECT_EQ(moved.YOrigin, 2040.0);
+    EXPECT_EQ(ReadBytes(dir + "/rad.grd_ORI_MOVED.grd"), radCopy);
+    for (GridPanel *panel : form.DisplayedPanels())
+        EXPECT_EQ(panel->Grid()->YOrigin, 2000.0);
+
+    form.Options()->EditTrimMargin()->setText(QStringLiteral("3"));
+    form.MenuTrimLeftRightCells1Click();
+    EXPECT_TRUE(fs::exists(dir + "/mag_LRTrim_3.grd"));
+    EXPECT_TRUE(fs::exists(dir + "/rad_LRTrim_3.grd"));
+    form.Options()->EditTrimMargin()->setText(QStringLiteral("none"));
+    form.MenuTrimLeftRightCells1Click();
+
+    ui.ExpectQuestion("Output TAB file Exists!", Answer::Cancel);
+    WriteBytes(dir + "/mag.tab", "kept");
+    form.SaveMapInfoTAB1Click();
+    EXPECT_EQ(ReadBytes(dir + "/mag.tab"), "kept");
+    EXPECT_TRUE(fs::exists(dir + "/rad.tab"));
+    form.SaveGridsasXYZ1Click();
+    EXPECT_TRUE(fs::exists(dir + "/mag.grd.xyz"));
+    for (const auto &entry : fs::directory_iterator(cwd))
+        EXPECT_EQ(entry.path().string().find("_ORI_MOVED"), std::string::npos)
+            << "nothing in the current folder";
+    EXPECT_TRUE(ui.AllUsed());
+}
+
+TEST_F(GridToolsTest, DetailsShowAndHideWithTheSameTextAndTheTernaryPictureJoinsTheList)
+{
+    Grid("a.grd");
+    Grid("b.grd", 20, 10, 5);
+    Grid("c.grd", 20, 10, 9);
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowWith(form, {"a.grd", "b.grd", "c.grd"});
+    form.ViewDetails1Click();
+    ASSERT_TRUE(form.Details()->isVisible());
+    EXPECT_EQ(form.Action("ViewDetails1")->text(), QStringLiteral("Hide Details"));
+    const std::string first = form.Details()->Text(0);
+    EXPECT_EQ(first.rfind("GRID DETAILS - DOUBLE CLICK TO HIDE", 0), 0u);
+    for (const char *name : {"a.grd", "b.grd", "c.grd"})
+        EXPECT_NE(first.find(name), std::string::npos);
+    form.ViewDetails1Click();
+    EXPECT_FALSE(form.Details()->isVisible());
+    EXPECT_EQ(form.Action("ViewDetails1")->text(), QStringLiteral("&View Details"));
+    form.ViewDetails1Click();
+    EXPECT_EQ(form.Details()->Text(0), first);
+    form.FormMouseWheel(120, Qt::ControlModifier);
+    EXPECT_EQ(form.Details()->FontSize(), 9);
+    form.DetailsMemoDblClick();
+    EXPECT_FALSE(form.Details()->isVisible());
+
+    form.MenuTernaryClick();
+    const int last = form.FileListBox1()->count() - 1;
+    ASSERT_EQ(form.FileListBox1()->item(last)->text(), QStringLiteral("[TERNARY]"));
+    EXPECT_FALSE(form.FileListBox1()->item(last)->isSelected());
+    form.FileListBox1()->item(last)->setSelected(true);
+    EXPECT_EQ(form.DisplayedPanels().size(), 4u) << "the picture shows without a file";
+    EXPECT_TRUE(form.RefusedGrids.empty());
+    form.RecolourGrids();
+    EXPECT_EQ(form.DisplayedPanels().size(), 4u);
+}
+
+TEST_F(GridToolsTest, StationFilesAskFourQuestionsAndStopAtABadAnswer)
+{
+    Grid("mag.grd");
+    const std::string table = root / "block.mif";
+    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1015, 2005, 1045, 2095)}, "A", 1}});
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowWith(form, {"mag.grd"});
+    form.OverlayFileName = table;
+    ui.ExpectDialog("input", "ns");
+    ui.ExpectDialog("input", "20");
+    ui.ExpectDialog("input", std::nullopt); // keeps 50
+    ui.ExpectDialog("input", "1000");
+    form.MakeStationFiles1Click();
+    EXPECT_TRUE(ui.AllUsed());
+    // Lines 1020 and 1040 cross the block; stations every 50 m from North 2000 to below 2090.
+    EXPECT_EQ(ReadBytes(dir + "/mag_1020E.stn"), "     2050   1020.0    2050.0   502.0000\r\n");
+    EXPECT_TRUE(fs::exists(dir + "/mag_1040E.stn"));
+    EXPECT_FALSE(fs::exists(dir + "/mag_1000E.stn"));
+
+    ui.ExpectDialog("input", "NE");
+    form.MakeStationFiles1Click();
+    EXPECT_TRUE(ui.Saw("Incorrect line direction - must be NS or EW!"));
+    EXPECT_TRUE(ui.AllUsed()) << "no question after a bad direction";
+}
