@@ -275,6 +275,46 @@ TEST(StringGridSort, KeptKeysFollowEveryChangeOfTheTexts)
     }
 }
 
+TEST(StringGridSort, RowsEnoughForSeveralThreadsSortAsAPlainStableSort)
+{
+    // Past 65536 rows the keys are dealt by several threads at once; their slices must join in row order.
+    TableFolder dir;
+    const std::string path = dir.Path() + "many.csv";
+    std::vector<double> values; // -1e300 for a text
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "k,id\r\n";
+        uint32_t seed = 777;
+        for (int i = 0; i < 200000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            if ((seed >> 29) == 0) {
+                out << "t," << i << "\r\n";
+                values.push_back(-1e300);
+            } else {
+                const int v = static_cast<int>(seed % 4001) - 2000;
+                out << v << "," << i << "\r\n";
+                values.push_back(v);
+            }
+        }
+    }
+    StringGrid grid;
+    for (const bool descending : {false, true}) {
+        std::vector<int> expected(values.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const double x = values[static_cast<size_t>(a)], y = values[static_cast<size_t>(b)];
+            return descending ? y < x : x < y;
+        });
+        // From the file's order each time, so that the keys are in no order either way.
+        LoadFileIntoStringGrid(&grid, path);
+        ASSERT_TRUE(SortStringGridByColumn(&grid, 0, descending, true));
+        std::vector<int> got;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            got.push_back(std::stoi(grid.Cell(1, r)));
+        EXPECT_EQ(got, expected) << (descending ? "descending" : "ascending");
+    }
+}
+
 TEST(StringGridColumns, FitTheirWidestTextAndDeleteWithoutGaps)
 {
     StringGrid grid;
