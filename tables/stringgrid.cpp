@@ -1,5 +1,7 @@
 #include "tables/stringgrid.h"
 
+#include "core/workers.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -48,8 +50,10 @@ std::string StringGrid::Cell(int col, int row) const
 size_t StringGrid::StoreRow(int row)
 {
     size_t &storeRow = rows_[static_cast<size_t>(row)];
-    if (storeRow == NoRow)
+    if (storeRow == NoRow) {
         storeRow = store_.AddRow({});
+        TextsChanged();
+    }
     return storeRow;
 }
 
@@ -58,6 +62,7 @@ void StringGrid::SetCell(int col, int row, const std::string &text)
     if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
         return;
     store_.SetCellPadded(cols_[static_cast<size_t>(col)], StoreRow(row), text);
+    TextsChanged();
     Q_EMIT CellChanged(col, row);
 }
 
@@ -79,6 +84,7 @@ void StringGrid::SetRow(int row, const std::vector<std::string> &texts)
         store_.SetCellPadded(cols_[static_cast<size_t>(col)], storeRow,
                              static_cast<size_t>(col) < texts.size() ? texts[static_cast<size_t>(col)]
                                                                      : std::string());
+    TextsChanged();
     Q_EMIT Reset();
 }
 
@@ -101,44 +107,32 @@ void StringGrid::DeleteRow(int row)
 
 void StringGrid::ReorderRows(int first, const std::vector<int> &order)
 {
-    decltype(rows_) reordered;
-    reordered.reserve(rows_.size());
-    reordered.assign(rows_.begin(), rows_.begin() + std::clamp(first, 0, RowCount()));
-    for (int index : order)
-        reordered.push_back(rows_[static_cast<size_t>(index)]);
-    if (reordered.size() != rows_.size())
+    const size_t head = static_cast<size_t>(std::clamp(first, 0, RowCount()));
+    if (head + order.size() != rows_.size())
         return;
-    rows_ = std::move(reordered);
+    // Into the spare array kept from the last reorder: fresh pages for a million rows cost more to
+    // zero than the copy. The copy runs in slices on the cores.
+    if (spareRows_.capacity() < rows_.size()) {
+        spareRows_ = decltype(rows_)();
+        spareRows_.reserve(rows_.size());
+        PreferLargePages(spareRows_.data(), rows_.size() * sizeof(size_t));
+    }
+    spareRows_.resize(rows_.size());
+    std::copy(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(head), spareRows_.begin());
+    const size_t threads = std::min<size_t>(WorkerThreads(), order.size() / 65536 + 1);
+    RunOnThreads(threads, [&](size_t t) {
+        const size_t begin = order.size() * t / threads, end = order.size() * (t + 1) / threads;
+        for (size_t i = begin; i < end; ++i)
+            spareRows_[head + i] = rows_[static_cast<size_t>(order[i])];
+    });
+    rows_.swap(spareRows_);
     Q_EMIT Reset();
-}
-
-std::vector<int> StringGrid::RowsInStoreOrder(int first, int last) const
-{
-    first = std::max(first, 0);
-    last = std::min(last, RowCount());
-    if (first >= last)
-        return {};
-    // A counting sort of the rows by the store row they read (rows that hold nothing yet come first);
-    // rows sharing a store row keep their order.
-    const size_t storeRows = store_.Count();
-    std::vector<int> starts(storeRows + 2, 0);
-    const auto slotOf = [this, storeRows](int row) {
-        const size_t storeRow = rows_[static_cast<size_t>(row)];
-        return storeRow < storeRows ? storeRow + 1 : 0;
-    };
-    for (int row = first; row < last; ++row)
-        ++starts[slotOf(row) + 1];
-    for (size_t s = 1; s < starts.size(); ++s)
-        starts[s] += starts[s - 1];
-    std::vector<int> order(static_cast<size_t>(last - first));
-    for (int row = first; row < last; ++row)
-        order[static_cast<size_t>(starts[slotOf(row)]++)] = row;
-    return order;
 }
 
 void StringGrid::AssignRows(const RowStore &rows, int colCount, int rowCount)
 {
     store_ = rows;
+    TextsChanged();
     colCount = std::max(colCount, 0);
     rowCount = std::max(rowCount, 0);
     cols_.resize(static_cast<size_t>(colCount));
@@ -156,6 +150,7 @@ void StringGrid::CopyCells(const StringGrid &source)
     if (&source == this)
         return;
     store_ = source.store_;
+    TextsChanged();
     rows_ = source.rows_;
     cols_ = source.cols_;
     nextCol_ = source.nextCol_;

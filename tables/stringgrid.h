@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,11 +56,13 @@ public:
             if (row >= 0 && row < RowCount())
                 CellOfRow(cols_[static_cast<size_t>(col)], row, fn);
     }
-    // The rows first to last - 1 in the order their texts are held. Once the rows are sorted, a column
-    // read in this order goes through the text from start to end instead of jumping about in it.
-    std::vector<int> RowsInStoreOrder(int first, int last) const;
     // Puts the rows from first on in the given order (indices of the current rows).
     void ReorderRows(int first, const std::vector<int> &order);
+    // The keys the numeric sort orders the column's cells of the rows first to last - 1 by, one per row
+    // into keys: a number's place in ascending order, 0 for a text that is no number. The column's keys
+    // are parsed once and kept until the grid's texts change, so that sorting it again, either way or
+    // after rows moved, reads no text.
+    void NumberSortKeys(int col, int first, int last, uint64_t *keys) const;
 
     // Shares the rows of a table: the grid gets colCount columns and rowCount rows.
     void AssignRows(const RowStore &rows, int colCount, int rowCount);
@@ -102,11 +105,24 @@ private:
             fn(row, std::string_view());
     }
     std::string_view CellView(int col, int row) const;
+    void TextsChanged() { ++textGeneration_; }
+
+    // Parsed keys of one store column by store row. They hold while their generation is the grid's:
+    // every change of the texts bumps it. Moving, adding or deleting grid rows or columns changes only
+    // which store rows and columns the grid shows, so the keys still hold.
+    struct NumberKeyCache {
+        size_t storeCol = SIZE_MAX;
+        uint64_t generation = 0;
+        std::vector<uint64_t, LargePageAllocator<uint64_t>> keys;
+    };
+    mutable NumberKeyCache numberKeys_;
+    uint64_t textGeneration_ = 1;
 
     RowStore store_;
     std::vector<size_t, LargePageAllocator<size_t>>
-        rows_;                 // grid row -> store row, NoRow for a row that holds nothing yet
-    std::vector<size_t> cols_; // grid column -> cell index in the store's rows
+        rows_;                  // grid row -> store row, NoRow for a row that holds nothing yet
+    decltype(rows_) spareRows_; // the array rows_ had before the last reorder, for the next one
+    std::vector<size_t> cols_;  // grid column -> cell index in the store's rows
     size_t nextCol_ = 0;
     std::vector<int> widths_;
     int defaultRowHeight_ = 24;

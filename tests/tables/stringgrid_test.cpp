@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +185,133 @@ TEST(StringGridSort, AGridInAnotherOrderThanItsFileSortsAsAPlainStableSort)
             got.emplace_back(grid.Cell(0, r).empty() ? -1e9 : std::stod(grid.Cell(0, r)), grid.Cell(1, r));
         EXPECT_EQ(got, expected) << (descending ? "descending" : "ascending");
         before = got;
+    }
+}
+
+// The rows' ids in the order a plain stable sort of the grid's present rows by column 0 gives: texts
+// and blanks first (as no number), numbers by value, -0 and 0 equal.
+Cells StableSortedIds(const StringGrid &grid, int idCol, bool descending)
+{
+    std::vector<int> rows(static_cast<size_t>(std::max(grid.RowCount() - 1, 0)));
+    std::iota(rows.begin(), rows.end(), 1);
+    const auto less = [&grid](int a, int b) {
+        double x = 0, y = 0;
+        const bool nx = TryParseDouble(grid.Cell(0, a), x), ny = TryParseDouble(grid.Cell(0, b), y);
+        if (nx != ny)
+            return !nx;
+        return nx && x < y;
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    Cells ids;
+    for (int r : rows)
+        ids.push_back(grid.Cell(idCol, r));
+    return ids;
+}
+
+TEST(StringGridSort, KeptKeysFollowEveryChangeOfTheTexts)
+{
+    // A loaded file's rows with ties, texts, blanks, both zeros and a quoted number; each change comes
+    // after sorts that kept the column's keys, and the sorts after it must see the change.
+    TableFolder dir;
+    const std::string path = dir.Path() + "mixed.csv";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "k,k2,id\r\n";
+        const char *values[] = {"3",     "x",   "-1",  "",   "3", "0",   "-0",
+                                "\"7\"", "2.5", "abc", "-1", "3", "1e3", ""};
+        for (int i = 0; i < 60; ++i)
+            out << values[i % 14] << "," << (i * 37) % 11 - 5 << ",id" << i << "\r\n";
+    }
+    struct Change {
+        const char *what;
+        std::function<void(StringGrid &)> apply;
+    };
+    const auto lastRow = [](StringGrid &g) { return g.RowCount() - 1; };
+    const Change changes[] = {
+        {"nothing", [](StringGrid &) {}},
+        {"number edited", [](StringGrid &g) { g.SetCell(0, 3, "-50"); }},
+        {"number made text", [](StringGrid &g) { g.SetCell(0, g.RowCount() - 1, "n/a"); }},
+        {"text made number",
+         [](StringGrid &g) {
+             for (int r = 1; r < g.RowCount(); ++r)
+                 if (g.Cell(0, r) == "x")
+                     g.SetCell(0, r, "99");
+         }},
+        {"cell emptied", [](StringGrid &g) { g.SetCell(0, 10, ""); }},
+        {"row set",
+         [](StringGrid &g) {
+             g.SetRow(5, {"-0.25", "1", "set"});
+         }},
+        {"row added",
+         [&lastRow](StringGrid &g) {
+             g.SetRowCount(g.RowCount() + 1);
+             g.SetRow(lastRow(g), {"1", "2", "added"});
+         }},
+        {"row added empty", [](StringGrid &g) { g.SetRowCount(g.RowCount() + 1); }},
+        {"row deleted", [](StringGrid &g) { g.DeleteRow(7); }},
+        {"sorted column deleted", [](StringGrid &g) { g.DeleteColumn(0); }},
+        {"grid refilled",
+         [](StringGrid &g) {
+             StringGrid other;
+             Fill(other, {{"k", "id"}, {"5", "a"}, {"-5", "b"}, {"5", "c"}, {"", "d"}, {"0", "e"}});
+             g.CopyCells(other);
+         }},
+        {"file reloaded", [&path](StringGrid &g) { LoadFileIntoStringGrid(&g, path); }},
+    };
+    StringGrid grid;
+    LoadFileIntoStringGrid(&grid, path);
+    for (const Change &change : changes) {
+        change.apply(grid);
+        const int idCol = grid.ColCount() - 1;
+        for (const bool descending : {false, false, true, true, false}) {
+            const Cells expected = StableSortedIds(grid, idCol, descending);
+            ASSERT_TRUE(SortStringGridByColumn(&grid, 0, descending, true));
+            Cells got;
+            for (int r = 1; r < grid.RowCount(); ++r)
+                got.push_back(grid.Cell(idCol, r));
+            EXPECT_EQ(got, expected) << change.what << (descending ? ", descending" : ", ascending");
+        }
+    }
+}
+
+TEST(StringGridSort, RowsEnoughForSeveralThreadsSortAsAPlainStableSort)
+{
+    // Past 65536 rows the keys are dealt by several threads at once; their slices must join in row order.
+    TableFolder dir;
+    const std::string path = dir.Path() + "many.csv";
+    std::vector<double> values; // -1e300 for a text
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "k,id\r\n";
+        uint32_t seed = 777;
+        for (int i = 0; i < 200000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            if ((seed >> 29) == 0) {
+                out << "t," << i << "\r\n";
+                values.push_back(-1e300);
+            } else {
+                const int v = static_cast<int>(seed % 4001) - 2000;
+                out << v << "," << i << "\r\n";
+                values.push_back(v);
+            }
+        }
+    }
+    StringGrid grid;
+    for (const bool descending : {false, true}) {
+        std::vector<int> expected(values.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const double x = values[static_cast<size_t>(a)], y = values[static_cast<size_t>(b)];
+            return descending ? y < x : x < y;
+        });
+        // From the file's order each time, so that the keys are in no order either way.
+        LoadFileIntoStringGrid(&grid, path);
+        ASSERT_TRUE(SortStringGridByColumn(&grid, 0, descending, true));
+        std::vector<int> got;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            got.push_back(std::stoi(grid.Cell(1, r)));
+        EXPECT_EQ(got, expected) << (descending ? "descending" : "ascending");
     }
 }
 
