@@ -209,8 +209,8 @@ void eMProfile::PlotProfiles(ChartData *charts, int count, int32_t first, int32_
                 const double station = d->Station;
                 const bool withModel = d->HasModel && showModel;
                 // A decay shorter than the first one has no value for the channels it lacks.
-                const int last = std::min(l, static_cast<int>(d->Samples.size()) - 1);
-                for (int k = f; k <= last; ++k) {
+                const int lastHeld = std::min(l, static_cast<int>(d->Samples.size()) - 1);
+                for (int k = f; k <= lastHeld; ++k) {
                     const EMDecayPoint &p = d->Samples[static_cast<size_t>(k)];
                     ChartSeries &m = chart.Series[static_cast<size_t>(2 * (k - f))];
                     ChartSeries &observed = chart.Series[static_cast<size_t>(2 * (k - f) + 1)];
