@@ -75,38 +75,39 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
         line->setName(ToUi(s.Title));
         line->setPen(QPen(colour, s.PenWidth));
         line->setProperty(kSeriesIndex, static_cast<int>(i));
-        // Points in colours of their own: one scatter group per colour over the line.
-        std::map<TColor, QCPGraph *> groups;
-        QVector<double> xs, ys;
-        xs.reserve(static_cast<int>(s.X.size()));
-        ys.reserve(static_cast<int>(s.X.size()));
+        // Points in colours of their own: one scatter group per colour over the line. Points are
+        // gathered first and handed over in one piece, so no graph grows point by point.
+        std::map<TColor, QVector<QCPGraphData>> groupPoints;
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<int>(s.X.size()));
         for (size_t k = 0; k < s.X.size(); ++k) {
             if (!Plottable(s.X[k], s.Y[k], logX, logY))
                 continue;
-            xs.push_back(s.X[k]);
-            ys.push_back(s.Y[k]);
+            points.append(QCPGraphData(s.X[k], s.Y[k]));
             const TColor pc = k < s.PointColours.size() ? s.PointColours[k] : SeriesColour;
-            if (!look.Pointers || pc == SeriesColour)
-                continue;
-            QCPGraph *&group = groups[pc];
-            if (!group) {
-                group = plot->addGraph(plot->xAxis, valueAxis);
-                group->setLineStyle(QCPGraph::lsNone);
-                group->setScatterStyle(
-                    QCPScatterStyle(QCPScatterStyle::ssDisc, FromTColor(pc), look.PointerSize));
-                group->setProperty(kSeriesIndex, static_cast<int>(i));
-                group->removeFromLegend();
-            }
-            group->addData(s.X[k], s.Y[k]);
+            if (look.Pointers && pc != SeriesColour)
+                groupPoints[pc].append(QCPGraphData(s.X[k], s.Y[k]));
         }
-        line->setData(xs, ys, true);
+        // The line joins the points in the series' own order.
+        line->data()->set(points, true);
+        std::vector<QCPGraph *> groups;
+        for (auto &[pc, groupData] : groupPoints) {
+            QCPGraph *group = plot->addGraph(plot->xAxis, valueAxis);
+            group->setLineStyle(QCPGraph::lsNone);
+            group->setScatterStyle(
+                QCPScatterStyle(QCPScatterStyle::ssDisc, FromTColor(pc), look.PointerSize));
+            group->setProperty(kSeriesIndex, static_cast<int>(i));
+            group->removeFromLegend();
+            group->data()->set(groupData, false);
+            groups.push_back(group);
+        }
         if (look.Pointers && groups.empty())
             line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, look.PointerSize));
         if (!s.InLegend || s.Title.empty())
             line->removeFromLegend();
         if (off.contains(static_cast<int>(i))) {
             line->setVisible(false);
-            for (auto &[colourKey, group] : groups)
+            for (QCPGraph *group : groups)
                 group->setVisible(false);
         }
     }

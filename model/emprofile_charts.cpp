@@ -201,16 +201,23 @@ void eMProfile::PlotProfiles(ChartData *charts, int count, int32_t first, int32_
                 }
                 observed.X.reserve(taking.size());
                 observed.Y.reserve(taking.size());
-                const bool showModel = panel.ShowModel;
-                for (const EMDecay *d : taking) {
-                    // A decay shorter than the first one has no value for this channel.
-                    if (static_cast<size_t>(k) >= d->Samples.size())
-                        continue;
+            }
+            // Each decay's channels are read together, station by station, rather than one channel
+            // across the whole line at a time: the line's samples are read from memory once.
+            const bool showModel = panel.ShowModel;
+            for (const EMDecay *d : taking) {
+                const double station = d->Station;
+                const bool withModel = d->HasModel && showModel;
+                // A decay shorter than the first one has no value for the channels it lacks.
+                const int lastHeld = std::min(l, static_cast<int>(d->Samples.size()) - 1);
+                for (int k = f; k <= lastHeld; ++k) {
                     const EMDecayPoint &p = d->Samples[static_cast<size_t>(k)];
-                    observed.X.push_back(d->Station);
+                    ChartSeries &m = chart.Series[static_cast<size_t>(2 * (k - f))];
+                    ChartSeries &observed = chart.Series[static_cast<size_t>(2 * (k - f) + 1)];
+                    observed.X.push_back(station);
                     observed.Y.push_back(scale.Transform(p.observed));
-                    if (d->HasModel && showModel) {
-                        m.X.push_back(d->Station);
+                    if (withModel) {
+                        m.X.push_back(station);
                         m.Y.push_back(scale.Transform(p.model));
                     }
                 }
