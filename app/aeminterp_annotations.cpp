@@ -275,9 +275,9 @@ void TMainForm::AnnotationsSaved(int line)
     }
     if (AutoSaveAnnotationcsv1 && AutoSaveAnnotationcsv1->isChecked())
         SaveCombinedAnnotations();
-    // The plan shows the groups.
+    // The plan shows the groups: its picture is drawn again with them.
     if (AEMPlanMapForm && AEMPlanMapForm->isVisible())
-        AEMPlanMapForm->update();
+        DrawPlanMap(false, -1);
 }
 
 bool TMainForm::SaveCombinedAnnotations()

@@ -33,14 +33,16 @@
 
 namespace {
 
-// The annotations of every line over the plan. The annotation map brings DrawOnPlan(painter,
-// mapping); until it does, this draws nothing. When merging, check that its mapping parameter takes
-// the MAPPLAN given here.
-template <typename Annotations>
-void DrawPlanAnnotations(Annotations &annotations, QPainter &painter, const MAPPLAN &mapping)
+// The annotation groups of every line over the plot, which fills the picture from its top left.
+void DrawPlanAnnotations(const AnnotMap &annotations, QPainter &painter, const PlanFrame &frame)
 {
-    if constexpr (requires { annotations.DrawOnPlan(painter, mapping); })
-        annotations.DrawOnPlan(painter, mapping);
+    MinMaxMap extents;
+    extents[0].Add(static_cast<float>(frame.MinEast));
+    extents[0].Add(static_cast<float>(frame.MinEast + frame.EastExtent));
+    extents[1].Add(static_cast<float>(frame.MinNorth));
+    extents[1].Add(static_cast<float>(frame.MinNorth + frame.NorthExtent));
+    annotations.DrawOnPlan(painter, extents, static_cast<int>(std::lround(frame.Width)),
+                           static_cast<int>(std::lround(frame.Height)));
 }
 
 // The window's plot on its picture; false before anything is placed.
@@ -236,7 +238,7 @@ void TMainForm::DrawPlanMap(bool rebuild, int line)
         const int32_t height = TruncSaturated<int32_t>((static_cast<double>(yMax) - yMin) * frame.Scale);
         if (form.ShowAnnotation1->isChecked() && Annotations) {
             QPainter painter(&picture);
-            DrawPlanAnnotations(*Annotations, painter, frame.Mapping());
+            DrawPlanAnnotations(*Annotations, painter, frame);
         }
         Canvas canvas(picture);
         DrawPoints(Data->PointsToMap, &canvas, xMin, xMax, yMin, yMax, width, height);

@@ -14,6 +14,7 @@
 #include "app/settingskeys.h"
 #include "core/myutils_convert.h"
 #include "model/aeminterpdata.h"
+#include "model/annotline.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "model/planmap.h"
@@ -310,4 +311,36 @@ TEST_F(PlanWindow, BackgroundColourAndSectionLabelItems)
         c.item->trigger();
         EXPECT_EQ(*c.flag, before) << FromUi(c.item->objectName());
     }
+}
+
+TEST_F(PlanWindow, AnAnnotationSavedOnALineIsDrawnOnTheShownPlan)
+{
+    TMainForm &form = Open();
+    AEMPlanMapForm->ShowAnnotation1->setChecked(true);
+    AEMPlanMapForm->ShowAnnotation1Click();
+    form.CollectAnnotations();
+    const QImage before = Picture().copy();
+
+    // An ungrouped ellipse on a station of the central line (a circle on the plan), saved as the
+    // editor saves it.
+    const int central = form.View.CentralLine();
+    AEMDataSet *ds = form.Data->GetDataSet(central);
+    ASSERT_NE(ds, nullptr);
+    const modelStation &st = ds->Section()->Stations[15];
+    ds->Annotations->AddCopy(annot(form.Data->ItemText(central), st.Station,
+                                   static_cast<int32_t>(st.SurfaceRL - 40), st.East, st.North, false, 2, 90,
+                                   0, 0, 100, 100, 100, 1, 2, 0xFF00FF, 0x00FF00, "Target"));
+    form.AnnotationsSaved(central);
+    ASSERT_EQ(form.Annotations->MemberCount(), 1);
+
+    int changed = 0;
+    for (int y = 0; y < Picture().height(); ++y)
+        for (int x = 0; x < Picture().width(); ++x)
+            changed += Picture().pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(changed, 0) << "the plan was not drawn again with the annotation";
+
+    // Hidden again: the picture is the one without it.
+    AEMPlanMapForm->ShowAnnotation1->setChecked(false);
+    AEMPlanMapForm->ShowAnnotation1Click();
+    EXPECT_EQ(Picture(), before);
 }
