@@ -124,7 +124,7 @@ void BM_OpenProject300Lines(benchmark::State &state)
         MainForm->resize(1400, 900);
         MainForm->show();        // start-up runs when the window is first shown
         MainForm->Timer3Timer(); // the first drawing, which the window runs a second later
-        const int central = MainForm->DisplayedLines[MainForm->CentralIndex];
+        const int central = MainForm->View.CentralLine();
         SectionImage *image = MainForm->SectionImageOf(central);
         if (!image || image->Picture().isNull() ||
             MainForm->Data->GetDataSet(central)->Section()->NeedsRedraw) {
