@@ -10,22 +10,10 @@ mosvane=$1
 realdata=$2
 shot=$3
 
-grids=(TMI.GRD om_float.grd om_short.grd om_compress.grd)
-for g in "${grids[@]}"; do
-  if [ ! -f "$realdata/geosoft_grd/$g" ]; then
-    echo "SKIP: no grid at $realdata/geosoft_grd/$g"
-    exit 77
-  fi
-done
 source "$(dirname "$0")/../support/xvfb_common.sh"
+copy_grids "$realdata" TMI.GRD om_float.grd om_short.grd om_compress.grd
 need_tools xvfb-run xwininfo xdotool
 pick_grabber
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/grids" "$work/config/TRV" "$work/runtime"
-chmod 700 "$work/runtime"
-for g in "${grids[@]}"; do cp "$realdata/geosoft_grd/$g" "$work/grids/"; done
 # Started on one grid with "Startup Show All Grids": every grid of its folder is drawn.
 printf '[General]\nStartUp.ShowAllGrids=True\n' >"$work/config/TRV/Mosvane.ini"
 

@@ -10,22 +10,10 @@ mosvane=$1
 realdata=$2
 shot=$3
 
-grids=(TMI.GRD om_float.grd)
-for g in "${grids[@]}"; do
-  if [ ! -f "$realdata/geosoft_grd/$g" ]; then
-    echo "SKIP: no grid at $realdata/geosoft_grd/$g"
-    exit 77
-  fi
-done
 source "$(dirname "$0")/../support/xvfb_common.sh"
+copy_grids "$realdata" TMI.GRD om_float.grd
 need_tools xvfb-run xwininfo xdotool ogr2ogr
 pick_grabber
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/grids" "$work/config/TRV" "$work/runtime"
-chmod 700 "$work/runtime"
-for g in "${grids[@]}"; do cp "$realdata/geosoft_grd/$g" "$work/grids/"; done
 # Tenements over the magnetic grid (860,000 to 884,000 E, 6,168,000 to 6,187,000 N); the small test
 # grid beside it lies south of the zone's bounds and shows none.
 cat >"$work/tenements.csv" <<'CSV'

@@ -38,6 +38,25 @@ copy_project() {
   chmod 700 "$work/runtime"
 }
 
+# Copies the named grids of the folder $1/geosoft_grd into the "grids" folder of a fresh temporary
+# folder (removed on exit), beside the settings and runtime folders; exits 77 (CTest's "skipped") when
+# one of them is missing. Sets work.
+copy_grids() {
+  local realdata=$1 g
+  shift
+  for g in "$@"; do
+    if [ ! -f "$realdata/geosoft_grd/$g" ]; then
+      echo "SKIP: no grid at $realdata/geosoft_grd/$g"
+      exit 77
+    fi
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/grids" "$work/config/TRV" "$work/runtime"
+  chmod 700 "$work/runtime"
+  for g in "$@"; do cp "$realdata/geosoft_grd/$g" "$work/grids/"; done
+}
+
 # Inside the display: sets main to korvel's main window, or ends the session when there is none.
 find_main_window() {
   main=$(xdotool search --name "^Korvel DB: " | head -1)
