@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -26,7 +27,17 @@ std::optional<std::vector<PixelRun>> KeptLines::Rasterise(const QPolygon &points
         scratch.fill(0);
     }
     std::vector<PixelRun> runs;
-    const QRect area = points.boundingRect().adjusted(-2, -2, 2, 2) & scratch.rect();
+    // The points' box widened by the pen, clamped in wide numbers: a point at the end of the int range
+    // must not overflow the box.
+    const QRect box = points.boundingRect();
+    const auto clamped = [](int64_t v, int limit) {
+        return static_cast<int>(std::clamp<int64_t>(v, -1, limit));
+    };
+    const QRect area = QRect(QPoint(clamped(int64_t{box.left()} - 2, picture.width()),
+                                    clamped(int64_t{box.top()} - 2, picture.height())),
+                             QPoint(clamped(int64_t{box.right()} + 2, picture.width()),
+                                    clamped(int64_t{box.bottom()} + 2, picture.height()))) &
+                       scratch.rect();
     if (points.size() < 2 || area.isEmpty())
         return runs;
     {

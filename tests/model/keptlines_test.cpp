@@ -47,6 +47,8 @@ TEST(KeptLines, EveryDrawingEqualsTheCanvasPen)
         {"one point", QPolygon({QPoint(20, 20)})},
         {"long steep and flat lines",
          QPolygon({QPoint(0, 0), QPoint(119, 79), QPoint(3, 77), QPoint(90, 1)})},
+        {"a point at the end of the int range",
+         QPolygon({QPoint(60, 40), QPoint(2147483647, 40), QPoint(60, 2147483647)})},
     };
     const TColor colour = 0x2040F0;
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
