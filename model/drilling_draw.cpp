@@ -229,10 +229,15 @@ void DrawPlacedHoles(Canvas &canvas, const ModelSection &section, const std::vec
         const DHCollar &c = hole.Collar;
         const HolePlacement &place = placedHole.place;
         const int x = placedHole.x;
-        const int y = TruncSaturated<int>(section.RLToY(c.RL));
+        // Rows far off the picture are held a hundred million pixels out: the vertical strokes clip
+        // the same, and the label offsets added to them stay inside int.
+        constexpr int farRows = 100'000'000;
+        const int y = std::clamp(TruncSaturated<int>(section.RLToY(c.RL)), -farRows, farRows);
         const int eoh = TruncSaturated<int>(c.EOH);
-        const int hp =
-            eoh == -99999 ? 0 : TruncSaturated<int>(rlZero - section.RLToY(static_cast<float>(eoh)));
+        const int hp = eoh == -99999
+                           ? 0
+                           : std::clamp(TruncSaturated<int>(rlZero - section.RLToY(static_cast<float>(eoh))),
+                                        -farRows, farRows);
 
         canvas.Pen = CanvasPen{0, 2, PenStyle::Solid, PenMode::Copy};
         canvas.MoveTo(x, y);

@@ -530,3 +530,18 @@ TEST(DemoDrillHoles, TheExampleLineShowsItsHolesWithLogsAndLabels)
 }
 
 } // namespace
+
+TEST_F(HoleOnLine, CollarsAndEndsFarOffThePictureDrawWithoutOverflow)
+{
+    // Rows at the ends of the int range, with the labels placed above the collar and below the end.
+    MakeLine(500000, 7000000, 10, 0, 50);
+    options_.ShowHoleIDs = true;
+    struct Case {
+        float rl, eoh;
+    };
+    for (const Case c : {Case{3.0e38f, 100}, Case{-3.0e38f, 100}, Case{250, 3.0e38f}, Case{250, -3.0e38f}}) {
+        holes_.Holes.clear();
+        AddHole("DH1", 500250, 7000000, c.eoh).Collar.RL = c.rl;
+        EXPECT_LE(Draw(), 1) << c.rl << " " << c.eoh;
+    }
+}
