@@ -2,6 +2,7 @@
 // and read back: what was saved must read back to the same annotations that have a station, and
 // the project's groups built from the line must equal those built from its file.
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/sectionchecks.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -9,29 +10,6 @@
 #include <QImage>
 
 #include <cstdlib>
-
-namespace {
-
-// A short straight line over two layers, stations 100 to 300 every 10.
-ModelSection &Line()
-{
-    static ModelSection *const section = [] {
-        auto *s = new ModelSection;
-        s->LineName = "L1";
-        for (int32_t station = 100; station <= 300; station += 10) {
-            s->AddStation(station, static_cast<float>(station) * 2, 5000.0f - station, 180, 0);
-            s->AddLayer(180.0f, 40.0f, 10.0f, uint16_t{1});
-            s->AddLayer(140.0f, -999.9f, 1000.0f, uint16_t{2});
-        }
-        s->ComputeExtents();
-        s->ImageWidth = 64;
-        s->ImageHeight = 48;
-        return s;
-    }();
-    return *section;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -41,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string path = fuzz::Write(
         "L1.cdi-annotation.csv", std::string_view(reinterpret_cast<const char *>(data + 1), size - 1));
     AnnotLine line("L1");
-    ModelSection *section = (data[0] & 1) != 0 ? &Line() : nullptr;
+    ModelSection *section = (data[0] & 1) != 0 ? &fuzz::ShortLine() : nullptr;
     line.LoadCSV(path, section ? &section : nullptr);
     line.AvoidOverlap = (data[0] & 2) != 0;
     line.ForwardModelLabels = (data[0] & 4) != 0;
     QImage image(64, 48, QImage::Format_RGB32);
-    line.Draw(image, Line());
+    line.Draw(image, fuzz::ShortLine());
     line.Modified = true;
     const std::string copy = fuzz::Folder() + "copy.csv";
     if (line.SaveCSV(copy)) {

@@ -1,6 +1,7 @@
 // An interpretation surface file, read without a section and with one (recomputing positions or not,
 // by the first byte), saved and read back: what was saved must read back to the same live nodes.
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/sectionchecks.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
@@ -8,29 +9,6 @@
 #include <QImage>
 
 #include <cstdlib>
-
-namespace {
-
-// A short straight line over two layers, stations 100 to 300 every 10.
-ModelSection &Line()
-{
-    static ModelSection *const section = [] {
-        auto *s = new ModelSection;
-        s->LineName = "L1";
-        for (int32_t station = 100; station <= 300; station += 10) {
-            s->AddStation(station, static_cast<float>(station) * 2, 5000.0f - station, 180, 0);
-            s->AddLayer(180.0f, 40.0f, 10.0f, uint16_t{1});
-            s->AddLayer(140.0f, -999.9f, 1000.0f, uint16_t{2});
-        }
-        s->ComputeExtents();
-        s->ImageWidth = 64;
-        s->ImageHeight = 48;
-        return s;
-    }();
-    return *section;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -46,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     InterpLine surface;
     surface.LineName = "L1";
-    const bool read = surface.LoadCSV(path, &Line(), (data[0] & 1) != 0);
+    const bool read = surface.LoadCSV(path, &fuzz::ShortLine(), (data[0] & 1) != 0);
     if (read != (surface.Loaded == 1))
         std::abort();
     QImage image(64, 48, QImage::Format_RGB32);
-    surface.Draw(image, Line(), (data[0] & 2) != 0, (data[0] & 4) != 0);
+    surface.Draw(image, fuzz::ShortLine(), (data[0] & 2) != 0, (data[0] & 4) != 0);
     const std::string copy = fuzz::Folder() + "copy.csv";
     if (surface.SaveCSV(copy, false)) {
         InterpLine back;

@@ -5,9 +5,30 @@
 #include "model/modelsection.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 namespace fuzz {
+
+// A short straight line "L1" over two layers, stations 100 to 300 every 10, laid out on a 64 x 48
+// picture: the section the surface and annotation files are read against.
+inline ModelSection &ShortLine()
+{
+    static ModelSection *const section = [] {
+        auto *s = new ModelSection;
+        s->LineName = "L1";
+        for (int32_t station = 100; station <= 300; station += 10) {
+            s->AddStation(station, static_cast<float>(station) * 2, 5000.0f - station, 180, 0);
+            s->AddLayer(180.0f, 40.0f, 10.0f, uint16_t{1});
+            s->AddLayer(140.0f, -999.9f, 1000.0f, uint16_t{2});
+        }
+        s->ComputeExtents();
+        s->ImageWidth = 64;
+        s->ImageHeight = 48;
+        return s;
+    }();
+    return *section;
+}
 
 inline void CheckReadSection(const ModelSection &section, bool loaded)
 {

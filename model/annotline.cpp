@@ -379,11 +379,8 @@ bool AnnotLine::LoadCSV(const std::string &fileName, ModelSection **section)
     return read;
 }
 
-void AnnotLine::LoadText(std::string_view text, ModelSection *section)
+void ForEachAnnotTextLine(std::string_view text, const std::function<void(std::string_view line)> &each)
 {
-    // The rows split by the program's table rules; the table's width is its widest row.
-    std::vector<std::vector<std::string>> rows;
-    size_t widest = 0;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
@@ -395,9 +392,19 @@ void AnnotLine::LoadText(std::string_view text, ModelSection *section)
             ++pos;
         if (pos < text.size() && text[pos] == '\n')
             ++pos;
+        each(line);
+    }
+}
+
+void AnnotLine::LoadText(std::string_view text, ModelSection *section)
+{
+    // The rows split by the program's table rules; the table's width is its widest row.
+    std::vector<std::vector<std::string>> rows;
+    size_t widest = 0;
+    ForEachAnnotTextLine(text, [&](std::string_view line) {
         rows.push_back(SplitCells(line, CommaText));
         widest = std::max(widest, rows.back().size());
-    }
+    });
     if (widest <= 12)
         return;
     for (size_t r = 1; r < rows.size(); ++r) {

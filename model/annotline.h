@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ inline constexpr int16_t AnnotNullExtent = static_cast<int16_t>(-99999 & 0xFFFF)
 inline constexpr std::array<const char *, 4> AnnotGroupCodes = {"C", "F", "E", "R"};
 // The header line of the per-line and the combined annotation CSV files.
 extern const char *const AnnotationCSVHeader;
+
+// Each line of the text, without its end ("\r\n", "\n" or "\r"), in order; a last line without an end
+// counts too.
+void ForEachAnnotTextLine(std::string_view text, const std::function<void(std::string_view line)> &each);
 
 class annot {
 public:

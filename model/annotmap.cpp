@@ -452,30 +452,20 @@ bool MergeAnnotationFiles(const std::vector<std::string> &files, const std::stri
             continue;
         const QByteArray bytes = in.readAll();
         const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
-        size_t pos = 0;
         bool first = true;
-        while (pos < text.size()) {
-            size_t end = text.find_first_of("\r\n", pos);
-            if (end == std::string_view::npos)
-                end = text.size();
-            const std::string_view line = text.substr(pos, end - pos);
-            pos = end;
-            if (pos < text.size() && text[pos] == '\r')
-                ++pos;
-            if (pos < text.size() && text[pos] == '\n')
-                ++pos;
+        ForEachAnnotTextLine(text, [&](std::string_view line) {
             if (first) {
                 first = false;
                 if (!headerTaken)
                     lines.emplace_back(line);
                 headerTaken = true;
-                continue;
+                return;
             }
             if (line.empty())
-                continue;
+                return;
             lines.emplace_back(line);
             ++records;
-        }
+        });
     }
     std::string text;
     for (const std::string &line : lines)
