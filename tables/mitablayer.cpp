@@ -36,14 +36,16 @@ std::string &MitabErrorText()
 
 void RegisterDrivers()
 {
-    // The tables need GDAL's MapInfo driver alone: registering all of its drivers costs a process that
-    // reads one table more than its reading of the file's header.
+    // The tables need GDAL's MapInfo driver alone; registering every driver GDAL has costs more than
+    // opening a table.
     static std::once_flag once;
     std::call_once(once, [] { RegisterOGRTAB(); });
 }
 
 void RegisterGdalDrivers()
 {
+    // The MapInfo driver first: a table read on another thread meanwhile then never registers it twice.
+    RegisterDrivers();
     static std::once_flag once;
     std::call_once(once, [] { GDALAllRegister(); });
 }
