@@ -6,10 +6,8 @@
 //                                     layer holds per vertex
 //   bench_mapinfo --points CSV OUT    the CSV's points as a font-point table
 //   bench_mapinfo --draw FILE.tab [N] the table read, then drawn N times (11 unless given) into
-//                                     1600 x 1000 pixels, as the grid window draws a layer over a grid
-//                                     (no caption, no labels); prints the fastest and the middle redraw.
-//                                     With N = 1 the process does what gdal_rasterize does: read and draw
-//                                     once
+//                                     1600 x 1000 pixels; prints the fastest and the middle redraw. With
+//                                     N = 1 the process does what gdal_rasterize does: read and draw once
 
 #include "core/largepages.h"
 #include "tables/mapinfotab.h"
@@ -128,10 +126,6 @@ int Draw(const std::string &file, int redraws)
     const auto start = Clock::now();
     TabGrid layer(file, true, false, false, false, false, false);
     const double read = Seconds(start);
-    // The lines alone, as the grid window draws a layer over a grid (and gdal_rasterize burns them): no
-    // caption and no labels.
-    layer.Labels = false;
-    layer.CoordSysCaption = false;
     // The canvas as the grid window makes the one it draws its map layers on.
     QImage image = LargePagePicture(QSize(1600, 1000));
     std::vector<double> times;
@@ -152,7 +146,6 @@ int Draw(const std::string &file, int redraws)
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Also for drawing without text: the application sets up Qt's fast pixel routines.
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const std::string mode = argc > 1 ? argv[1] : "";

@@ -2,10 +2,9 @@
 # MapInfo tables beside GDAL's tools, as whole processes in one run: reading a table of 1,000,000
 # polyline vertices into a layer (one row per vertex) against `ogrinfo -al -q`, and writing 1,000,000
 # font points from a CSV against `ogr2ogr -f "MapInfo File"` from the same CSV, and drawing the
-# 1,000,000-vertex table into 1600 x 1000 pixels (its lines alone, as the grid window draws a layer)
-# against `gdal_rasterize -ts 1600 1000` (each process reads the table and draws it once; the redraw
-# alone is timed inside ours). The first hyperfine line of each pair is our program, the second GDAL's.
-# Also prints the layer's memory per vertex.
+# 1,000,000-vertex table into 1600 x 1000 pixels against `gdal_rasterize -ts 1600 1000` (each process
+# reads the table and draws it once; the redraw alone is timed inside ours). The first hyperfine
+# line of each pair is our program, the second GDAL's. Also prints the layer's memory per vertex.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
