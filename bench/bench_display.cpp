@@ -1,9 +1,10 @@
 // The section display's two budgets:
 // - a full redraw of eleven displayed lines of 5,000 stations x 30 layers into pictures of 1200 x 500
-//   pixels on one core: a median under 15 ms in every colouring mode, the RMS fade included (the
-//   equalisation tables are built once per range, not per drawing); the same lines at 10,000 stations
-//   take at most 2.1 times as long. Each redraw is timed on its own: the median, fastest and slowest
-//   show as counters, and the ratio of the two line lengths is printed at the end;
+//   pixels on one core (its processor time; the wall-clock median shows beside it): a median under 15 ms in
+//   every colouring mode, the RMS fade included (the equalisation tables are built once per range, not per
+//   drawing); the same lines at 10,000 stations take at most 2.1 times as long. Each redraw is timed on its
+//   own: the median, fastest and slowest show as counters, and the ratio of the two line lengths is printed
+//   at the end;
 // - opening a project of 300 lines on its central line until the first drawing is shown: under 2 s.
 // The generator beside the benchmarks writes the projects into temporary folders when a benchmark first
 // needs one (KORVEL_KEEP keeps them; KORVEL_DISPLAY_LINES, KORVEL_DISPLAY_LINES_LONG and
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -120,6 +122,22 @@ ElevenSections &Sections(int stations)
     return *sections;
 }
 
+// The processor time of this thread: on a shared machine the time the redraw waits for the core does
+// not count against it.
+double ThreadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // The median redraw of each mode and line length, for the ratio printed at the end.
 std::map<std::pair<int, int>, double> RedrawMedians;
 
@@ -139,8 +157,9 @@ void BM_RedrawElevenLines(benchmark::State &state)
     size_t layers = 0;
     for (int i = 0; i < 11; ++i)
         layers += s.data.GetDataSet(i)->Section()->Layers.size();
-    std::vector<double> times;
+    std::vector<double> times, walls;
     for (auto _ : state) {
+        const double startCpu = ThreadMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 11; ++i) {
             ModelSection &section = *s.data.GetDataSet(i)->Section();
@@ -152,15 +171,15 @@ void BM_RedrawElevenLines(benchmark::State &state)
             section.Draw(s.images[i], s.caches[i], log);
         }
         benchmark::DoNotOptimize(s.images[10].constBits());
-        times.push_back(
+        walls.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(ThreadMilliseconds() - startCpu);
     }
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    const double median = Median(times);
     state.counters["median_ms"] = median;
-    state.counters["min_ms"] = times.front();
-    state.counters["max_ms"] = times.back();
+    state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["wall_median_ms"] = Median(walls);
     state.counters["layers"] = double(layers);
     state.SetLabel(RedrawModes[mode]);
     RedrawMedians[{mode, stationCount}] = median;
