@@ -195,42 +195,50 @@ struct StationRows {
     bool any = false; // a layer is shown at all
 };
 
-// Gathers a station's rows from its shown layers, top layer first.
+// Gathers a station's rows from its shown layers, top layer first, in locals of its own: written
+// straight into the station's rows, each step would be stored again beside the stores to the places.
 class RowsGatherer {
 public:
-    RowsGatherer(StationRows &rows, int stripe) : rows_(rows), stripe_(stripe) {}
+    explicit RowsGatherer(int stripe) : stripe_(stripe) {}
 
     void Add(const LayerPlace &p)
     {
-        rows_.any = true;
+        any_ = true;
         const int top = p.Top, bottom = p.Top + p.Height + stripe_;
         if (bottom <= top)
             return;
         if (first_) {
-            rows_.run = rows_.extent = {top, bottom};
+            runTop_ = extentTop_ = top;
+            runBottom_ = extentBottom_ = bottom;
             first_ = false;
             return;
         }
-        rows_.extent.top = std::min(rows_.extent.top, top);
-        rows_.extent.bottom = std::max(rows_.extent.bottom, bottom);
-        if (gap_ || top > rows_.run.bottom || bottom < rows_.run.top) {
+        extentTop_ = std::min(extentTop_, top);
+        extentBottom_ = std::max(extentBottom_, bottom);
+        if (gap_ || top > runBottom_ || bottom < runTop_) {
             gap_ = true;
             return;
         }
-        rows_.run.top = std::min(rows_.run.top, top);
-        rows_.run.bottom = std::max(rows_.run.bottom, bottom);
+        runTop_ = std::min(runTop_, top);
+        runBottom_ = std::max(runBottom_, bottom);
     }
 
-    void Finish()
+    StationRows Rows() const
     {
-        if (gap_)
-            rows_.run = {};
+        StationRows rows;
+        rows.any = any_;
+        if (!first_) {
+            rows.extent = {extentTop_, extentBottom_};
+            if (!gap_)
+                rows.run = {runTop_, runBottom_};
+        }
+        return rows;
     }
 
 private:
-    StationRows &rows_;
     int stripe_;
-    bool first_ = true, gap_ = false;
+    bool first_ = true, gap_ = false, any_ = false;
+    int runTop_ = 0, runBottom_ = 0, extentTop_ = 0, extentBottom_ = 0;
 };
 
 // The box of each layer without a depth cut: its top row TruncSaturated<int16_t>(float(imageHeight -
@@ -456,7 +464,7 @@ private:
     {
         const layerDef *layers = section_.Layers.data() + s.FirstLayer;
         const size_t count = s.NumLayers;
-        RowsGatherer gather(rows, stripe_);
+        RowsGatherer gather(stripe_);
         if (maxDepth_ <= 0) {
             // Without a depth cut the boxes of all layers are worked out together, then gathered.
             PlaceBoxes(layers, places, count, imageHeight_, rlLo_, rlPixels_, bottomThickness_);
@@ -467,7 +475,7 @@ private:
                 else
                     gather.Add(places[k]);
             }
-            gather.Finish();
+            rows = gather.Rows();
             return;
         }
         // Everything the loop reads of the section is held in members or locals: the stores to the
@@ -494,7 +502,7 @@ private:
             }
             gather.Add(p);
         }
-        gather.Finish();
+        rows = gather.Rows();
     }
 
     ModelSection &section_;
