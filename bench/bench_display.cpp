@@ -1,10 +1,9 @@
 // The section display's two budgets:
 // - a full redraw of eleven displayed lines of 5,000 stations x 30 layers into pictures of 1200 x 500
-//   pixels on one core (its processor time; the wall-clock median shows beside it): a median under 15 ms in
-//   every colouring mode, the RMS fade included (the equalisation tables are built once per range, not per
-//   drawing); the same lines at 10,000 stations take at most 2.1 times as long. Each redraw is timed on its
-//   own: the median, fastest and slowest show as counters, and the ratio of the two line lengths is printed
-//   at the end;
+//   pixels on one core (its processor time): a median under 15 ms in every colouring mode, the RMS fade
+//   included (the equalisation tables are built once per range, not per drawing); the same lines at
+//   10,000 stations take at most 2.1 times as long. Each redraw is timed on its own: the median, fastest
+//   and slowest show as counters, with the median at 10,000 stations and its ratio;
 // - opening a project of 300 lines on its central line until the first drawing is shown: under 2 s.
 // The generator beside the benchmarks writes the projects into temporary folders when a benchmark first
 // needs one (KORVEL_KEEP keeps them; KORVEL_DISPLAY_LINES, KORVEL_DISPLAY_LINES_LONG and
@@ -27,7 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -109,17 +107,14 @@ struct ElevenSections {
     }
 };
 
-// The lines of one length at a time: the longer ones replace the shorter when their turn comes.
+// The lines of each length, loaded when first asked for and kept.
 ElevenSections &Sections(int stations)
 {
-    static int loaded = 0;
-    static std::unique_ptr<ElevenSections> sections;
-    if (loaded != stations) {
-        sections.reset();
-        sections = std::make_unique<ElevenSections>(stations);
-        loaded = stations;
-    }
-    return *sections;
+    static std::map<int, std::unique_ptr<ElevenSections>> sections;
+    auto &kept = sections[stations];
+    if (!kept)
+        kept = std::make_unique<ElevenSections>(stations);
+    return *kept;
 }
 
 // The processor time of this thread: on a shared machine the time the redraw waits for the core does
@@ -138,58 +133,51 @@ double Median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The median redraw of each mode and line length, for the ratio printed at the end.
-std::map<std::pair<int, int>, double> RedrawMedians;
+// One full redraw of the eleven lines, as the window draws them; its processor time in ms.
+double RedrawAll(ElevenSections &s, bool log)
+{
+    const double start = ThreadMilliseconds();
+    for (int i = 0; i < 11; ++i) {
+        ModelSection &section = *s.data.GetDataSet(i)->Section();
+        // What the window does before every drawing.
+        if (log)
+            section.EqualiseLogHistogram(0.95f);
+        section.Equalise = log;
+        section.NeedsRedraw = true;
+        section.Draw(s.images[i], s.caches[i], log);
+    }
+    benchmark::DoNotOptimize(s.images[10].constBits());
+    return ThreadMilliseconds() - start;
+}
 
 const char *const RedrawModes[] = {"linear", "log equalised", "linear, RMS fade", "log equalised, RMS fade"};
 
-// Arguments: the mode (0 linear colours, 1 log colours equalised, 2 linear with the RMS fade on, 3 log
-// equalised with the RMS fade on) and the stations per line.
+// Argument: the mode (0 linear colours, 1 log colours equalised, 2 linear with the RMS fade on, 3 log
+// equalised with the RMS fade on). Each iteration redraws the lines of 5,000 stations and then those
+// of 10,000, so that a busy machine slows both alike and their ratio holds.
 void BM_RedrawElevenLines(benchmark::State &state)
 {
     const int mode = static_cast<int>(state.range(0));
-    const int stationCount = static_cast<int>(state.range(1));
-    ElevenSections &s = Sections(stationCount);
+    ElevenSections &shorter = Sections(5000), &longer = Sections(10000);
     const bool log = mode == 1 || mode == 3;
     Globals.RMSThresholdOn = mode >= 2;
     Globals.RMSThreshold = 1.0f;
     Globals.RMSColourFade = true;
-    size_t layers = 0;
-    for (int i = 0; i < 11; ++i)
-        layers += s.data.GetDataSet(i)->Section()->Layers.size();
-    std::vector<double> times, walls;
+    std::vector<double> times, longTimes;
     for (auto _ : state) {
-        const double startCpu = ThreadMilliseconds();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 11; ++i) {
-            ModelSection &section = *s.data.GetDataSet(i)->Section();
-            // What the window does before every drawing.
-            if (log)
-                section.EqualiseLogHistogram(0.95f);
-            section.Equalise = log;
-            section.NeedsRedraw = true;
-            section.Draw(s.images[i], s.caches[i], log);
-        }
-        benchmark::DoNotOptimize(s.images[10].constBits());
-        walls.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        times.push_back(ThreadMilliseconds() - startCpu);
+        times.push_back(RedrawAll(shorter, log));
+        longTimes.push_back(RedrawAll(longer, log));
     }
     const double median = Median(times);
     state.counters["median_ms"] = median;
     state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
     state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
-    state.counters["wall_median_ms"] = Median(walls);
-    state.counters["layers"] = double(layers);
+    state.counters["median_10k_ms"] = Median(longTimes);
+    state.counters["ratio_10k"] = Median(longTimes) / median;
     state.SetLabel(RedrawModes[mode]);
-    RedrawMedians[{mode, stationCount}] = median;
     Globals.RMSThresholdOn = false;
 }
-BENCHMARK(BM_RedrawElevenLines)
-    ->ArgsProduct({{0, 1, 2, 3}, {5000}})
-    ->ArgsProduct({{0, 1, 2, 3}, {10000}})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_RedrawElevenLines)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // From the start of the window on the folder to the central line's picture in its section image.
 void BM_OpenProject300Lines(benchmark::State &state)
@@ -244,12 +232,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (int mode = 0; mode < 4; ++mode) {
-        const auto shorter = RedrawMedians.find({mode, 5000}), longer = RedrawMedians.find({mode, 10000});
-        if (shorter != RedrawMedians.end() && longer != RedrawMedians.end())
-            std::printf("redraw %s: 10,000 stations / 5,000 stations = %.2f (medians)\n", RedrawModes[mode],
-                        longer->second / shorter->second);
-    }
     std::error_code ec;
     if (!std::getenv("KORVEL_KEEP"))
         for (const std::string &folder : MadeFolders)
