@@ -445,10 +445,11 @@ public:
         return Column::Draw;
     }
 
-    void Colour(modelStation &s)
+    // Colours the station's layers in places (one per layer), the store's own run by default.
+    void Colour(modelStation &s, LayerPlace *places = nullptr)
     {
-        colours_.Colour(section_.Layers.data() + s.FirstLayer, section_.Places.data() + s.FirstLayer,
-                        s.NumLayers);
+        colours_.Colour(section_.Layers.data() + s.FirstLayer,
+                        places ? places : section_.Places.data() + s.FirstLayer, s.NumLayers);
         s.Coloured = true;
     }
 
@@ -562,11 +563,10 @@ struct ColumnFades {
 
 // Paints a station's layer boxes, leaving out the rows `covered` over the columns [coverFrom, x2)
 // that the next station paints; true when the station has a layer shown.
-bool DrawColumn(const ModelSection &section, const modelStation &s, const SectionStyle &style,
+bool DrawColumn(const modelStation &s, const LayerPlace *places, const SectionStyle &style,
                 ColumnPainter &painter, ColumnFades &fades, Rows covered, int coverFrom, int stripe)
 {
     const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
-    const LayerPlace *places = section.Places.data() + s.FirstLayer;
     const size_t count = s.NumLayers;
     // Looked up only for a station that paints something: the search costs more than the rest.
     int faded = -1;
@@ -690,8 +690,11 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         StartLayout(section, W, H);
         SectionLayout layout(section, W, H, style, stripe);
         ModelStations &stations = section.Stations;
-        for (modelStation &s : stations)
+        uint32_t most = 0;
+        for (modelStation &s : stations) {
             s.Coloured = false;
+            most = std::max(most, s.NumLayers);
+        }
         const auto counted = [&](const modelStation &s) {
             ++drawn;
             leftX = std::min(leftX, s.PixelX);
@@ -704,9 +707,6 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         // A station is placed into a scratch run first and its places are written to the store only
         // when it is drawn: most stations of a long line are covered and never reach the store.
         StationRows rows, nextRows;
-        uint32_t most = 0;
-        for (const modelStation &s : stations)
-            most = std::max(most, s.NumLayers);
         std::vector<LayerPlace> &placed = ScratchPlaces(0, most), &nextPlaced = ScratchPlaces(1, most);
         LayerPlace *here = placed.data(), *ahead = nextPlaced.data();
         Column column = stations.empty() ? Column::Stop : layout.Place(0, rows, here);
@@ -742,9 +742,11 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
                     if (rows.any)
                         counted(s);
                 } else {
+                    // Drawn from the scratch run, which is in the cache, and then kept in the store.
+                    layout.Colour(s, here);
+                    const bool shown = DrawColumn(s, here, style, painter, fades, covered, coverFrom, stripe);
                     std::copy_n(here, s.NumLayers, section.Places.data() + s.FirstLayer);
-                    layout.Colour(s);
-                    if (DrawColumn(section, s, style, painter, fades, covered, coverFrom, stripe)) {
+                    if (shown) {
                         counted(s);
                         if (slow)
                             section.StationDrawn(image);
