@@ -427,6 +427,41 @@ TEST_F(DemoSection, TimeConstantBarColoursEachStationBelowTheOtherBars)
     EXPECT_EQ(section_->EMProfile->GetStationTau(section_->Stations[1].Station), 8.0f);
 }
 
+TEST_F(DemoSection, RMSBarColoursEachStationByItsLastDecay)
+{
+    // Decays added from the far end back, every station's second decay the one that counts: the bar
+    // must find each station's own value however the decays were added.
+    section_->EMProfile = std::make_unique<eMProfile>();
+    for (size_t i = section_->Stations.size(); i-- > 0;) {
+        for (const float rms : {9.0f, i % 3 == 0 ? 1.0f : 4.0f}) {
+            EMDecay decay(section_->Stations[i].Station, {});
+            decay.Values = {0.0f, rms};
+            section_->EMProfile->AddDecay(decay);
+        }
+    }
+    ResetDisplaySettings();
+    Globals.SectionBGTwoColours = false;
+    Globals.SectionBG1 = Background;
+    Globals.RMSThreshold = 5.0f;
+    Globals.ColourBars[1] = {true, 0.0f, 0.0f};
+    Render(false, "rmsbar.png");
+    section_->DrawValueBars(image_);
+    const int h = TextHeight12();
+    COLOURS colours(0, false);
+    colours.SetRange(0, 5);
+    int probed = 0;
+    for (size_t i = 0; i < section_->Stations.size(); ++i) {
+        const modelStation &s = section_->Stations[i];
+        if (s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth < image_.width()) {
+            EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, 2 * h + 3),
+                      colours.ColourForValue(i % 3 == 0 ? 1.0f : 4.0f, false))
+                << s.Station;
+            ++probed;
+        }
+    }
+    EXPECT_GT(probed, 100);
+}
+
 TEST_F(DemoSection, HistogramCountsEveryValueOfTheRangeOnce)
 {
     Render(false, "histogram.png");
