@@ -36,6 +36,23 @@ protected:
     void TearDown() override { ResetDisplaySettings(); }
 
     TColor At(int x, int y) const { return FromQColor(QColor(image_.pixel(x, y))); }
+    // Expects row y of every station's column wide enough to probe in the colour of valueOf(station
+    // index) from a table over [lo, hi]; returns the stations probed.
+    int ExpectBarColours(int y, float lo, float hi, const std::function<float(size_t)> &valueOf)
+    {
+        COLOURS colours(0, false);
+        colours.SetRange(lo, hi);
+        int probed = 0;
+        for (size_t i = 0; i < section_->Stations.size(); ++i) {
+            const modelStation &s = section_->Stations[i];
+            if (s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth < image_.width()) {
+                EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, y), colours.ColourForValue(valueOf(i), false))
+                    << s.Station;
+                ++probed;
+            }
+        }
+        return probed;
+    }
     // The height of a text row of the title font.
     static int TextHeight12()
     {
@@ -409,18 +426,8 @@ TEST_F(DemoSection, TimeConstantBarColoursEachStationBelowTheOtherBars)
         Render(false, "taubar.png");
         section_->DrawValueBars(image_);
         const int offset = withConductance ? 2 * h + 4 : 0;
-        COLOURS colours(0, false);
-        colours.SetRange(0, 10);
-        int probed = 0;
-        for (size_t i = 0; i < section_->Stations.size(); ++i) {
-            const modelStation &s = section_->Stations[i];
-            if (s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth < image_.width()) {
-                EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, 2 * h + offset + 3),
-                          colours.ColourForValue(i % 2 ? 8.0f : 2.0f, false));
-                ++probed;
-            }
-        }
-        EXPECT_GT(probed, 100);
+        EXPECT_GT(ExpectBarColours(2 * h + offset + 3, 0, 10, [](size_t i) { return i % 2 ? 8.0f : 2.0f; }),
+                  100);
     }
     // A station without a decay has no time constant.
     EXPECT_EQ(section_->EMProfile->GetStationTau(section_->Stations.front().Station - 1), 0.0f);
@@ -446,20 +453,9 @@ TEST_F(DemoSection, RMSBarColoursEachStationByItsLastDecay)
     Globals.ColourBars[1] = {true, 0.0f, 0.0f};
     Render(false, "rmsbar.png");
     section_->DrawValueBars(image_);
-    const int h = TextHeight12();
-    COLOURS colours(0, false);
-    colours.SetRange(0, 5);
-    int probed = 0;
-    for (size_t i = 0; i < section_->Stations.size(); ++i) {
-        const modelStation &s = section_->Stations[i];
-        if (s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth < image_.width()) {
-            EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, 2 * h + 3),
-                      colours.ColourForValue(i % 3 == 0 ? 1.0f : 4.0f, false))
-                << s.Station;
-            ++probed;
-        }
-    }
-    EXPECT_GT(probed, 100);
+    EXPECT_GT(
+        ExpectBarColours(2 * TextHeight12() + 3, 0, 5, [](size_t i) { return i % 3 == 0 ? 1.0f : 4.0f; }),
+        100);
 }
 
 TEST_F(DemoSection, HistogramCountsEveryValueOfTheRangeOnce)
