@@ -130,22 +130,24 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
         ShownRange &range = valueAxis == plot->yAxis2 ? rightRange : leftRange;
         // Points in colours of their own: one scatter group per colour over the line.
         std::map<TColor, QVector<QCPGraphData>> groupPoints;
-        QVector<QCPGraphData> points(static_cast<qsizetype>(s.X.size()));
-        QCPGraphData *next = points.data();
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<qsizetype>(s.X.size()));
+        // The library's point constructors are not inline: one point is made once and copied.
+        QCPGraphData point;
         for (size_t k = 0; k < s.X.size(); ++k) {
-            const double x = s.X[k], y = s.Y[k];
-            if (!Plottable(x, y, logX, logY))
+            point.key = s.X[k];
+            point.value = s.Y[k];
+            if (!Plottable(point.key, point.value, logX, logY))
                 continue;
-            *next++ = QCPGraphData(x, y);
+            points.append(point);
             if (!switchedOff)
-                range.Add(y);
+                range.Add(point.value);
             if (look.Pointers) {
                 const TColor pc = k < s.PointColours.size() ? s.PointColours[k] : SeriesColour;
                 if (pc != SeriesColour)
-                    groupPoints[pc].append(QCPGraphData(x, y));
+                    groupPoints[pc].append(point);
             }
         }
-        points.resize(next - points.data());
         WantedGraph &line = wanted.emplace_back();
         line.series = static_cast<int>(i);
         line.valueAxis = valueAxis;
