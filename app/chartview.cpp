@@ -130,24 +130,26 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
         ShownRange &range = valueAxis == plot->yAxis2 ? rightRange : leftRange;
         // Points in colours of their own: one scatter group per colour over the line.
         std::map<TColor, QVector<QCPGraphData>> groupPoints;
-        QVector<QCPGraphData> points;
-        points.reserve(static_cast<qsizetype>(s.X.size()));
-        // The library's point constructors are not inline: one point is made once and copied.
-        QCPGraphData point;
+        // Every point is written in place: the library's point constructors are not inline, and a
+        // point made on the stack and then appended stalls on every copy.
+        QVector<QCPGraphData> points(static_cast<qsizetype>(s.X.size()), QCPGraphData());
+        QCPGraphData *next = points.data();
         for (size_t k = 0; k < s.X.size(); ++k) {
-            point.key = s.X[k];
-            point.value = s.Y[k];
-            if (!Plottable(point.key, point.value, logX, logY))
+            const double x = s.X[k], y = s.Y[k];
+            if (!Plottable(x, y, logX, logY))
                 continue;
-            points.append(point);
-            if (!switchedOff)
-                range.Add(point.value);
+            next->key = x;
+            next->value = y;
             if (look.Pointers) {
                 const TColor pc = k < s.PointColours.size() ? s.PointColours[k] : SeriesColour;
                 if (pc != SeriesColour)
-                    groupPoints[pc].append(point);
+                    groupPoints[pc].append(*next);
             }
+            ++next;
+            if (!switchedOff)
+                range.Add(y);
         }
+        points.resize(next - points.data());
         WantedGraph &line = wanted.emplace_back();
         line.series = static_cast<int>(i);
         line.valueAxis = valueAxis;
