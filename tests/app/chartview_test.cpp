@@ -15,11 +15,11 @@ namespace {
 ChartData TwoLines(double shift)
 {
     ChartData d;
-    ChartSeries &a = d.AddSeries("first", 0x0000FF);
-    ChartSeries &b = d.AddSeries("second", 0x00FF00);
+    d.AddSeries("first", 0x0000FF);
+    d.AddSeries("second", 0x00FF00);
     for (int i = 0; i < 5; ++i) {
-        a.Add(i, 2 * i + shift);
-        b.Add(i, -i + shift);
+        d.Series[0].Add(i, 2 * i + shift);
+        d.Series[1].Add(i, -i + shift);
     }
     return d;
 }
