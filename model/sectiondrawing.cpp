@@ -7,6 +7,7 @@
 #include "model/columnpainter.h"
 #include "model/emprofile.h"
 #include "model/modelsection.h"
+#include "model/sectionpicture.h"
 
 #include <algorithm>
 #include <array>
@@ -528,11 +529,11 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
     if (image.isNull())
         return 0;
     if (!section.NeedsRedraw && !second.isNull() && second.size() == image.size()) {
-        image = second; // shared until the overlays draw over it
+        RestoreCleanCopy(image, second);
         return 0;
     }
-    // The old cache is stale; dropped first, it does not make the picture copy itself when painted.
-    second = QImage();
+    // The old copy is stale; let go of first, it does not make the picture copy itself when painted.
+    QImage spare = ReadyForDrawing(image, second);
     section.LogColouring = logResistivity;
     const int W = image.width(), H = image.height();
     int drawn = 0, leftX = 0, rightX = 0;
@@ -649,7 +650,7 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         }
         c.Font.Size = 8;
     }
-    second = image; // shared: the first overlay drawn over the picture makes the copy
+    KeepCleanCopy(image, second, spare);
     section.NeedsRedraw = false;
     return drawn;
 }
