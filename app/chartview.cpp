@@ -6,14 +6,19 @@
 #include "model/chartdata.h"
 #include "platform/uitext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <vector>
 
 namespace {
 
 // Every graph drawn for a series carries the series' index; its colour groups carry it too.
 const char *const kSeriesIndex = "SeriesIndex";
 const char *const kSwitchedOff = "SwitchedOff";
+// Marks a graph drawn as one colour group of its series' points.
+const char *const kColourGroup = "ColourGroup";
 
 QColor FromTColor(TColor c)
 {
@@ -31,12 +36,30 @@ bool Plottable(double x, double y, bool logX, bool logY)
     return std::isfinite(x) && std::isfinite(y) && (!logX || x > 0) && (!logY || y > 0);
 }
 
-void SetAxis(QCPAxis *axis, const ChartAxis &limits)
+// The value range of the points a chart shows on one axis, gathered as they are handed over.
+struct ShownRange {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void Add(double y)
+    {
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+};
+
+void SetAxis(QCPAxis *axis, const ChartAxis &limits, const ShownRange &shown)
 {
-    if (limits.Automatic)
-        axis->rescale(true);
-    else if (limits.Min != limits.Max)
+    if (limits.Automatic) {
+        // On a linear axis the range of the visible points is what rescaling would find, without going
+        // over every point again; anything else (a log axis, a single value, no points) rescales.
+        const QCPRange found(shown.lo, shown.hi);
+        if (shown.lo <= shown.hi && axis->scaleType() == QCPAxis::stLinear && QCPRange::validRange(found))
+            axis->setRange(found);
+        else
+            axis->rescale(true);
+    } else if (limits.Min != limits.Max) {
         axis->setRange(std::min(limits.Min, limits.Max), std::max(limits.Min, limits.Max));
+    }
     if (axis->scaleType() == QCPAxis::stLogarithmic)
         return;
     TEM_PlotHelper scale(limits.Linear, limits.Threshold);
@@ -46,13 +69,44 @@ void SetAxis(QCPAxis *axis, const ChartAxis &limits)
         scale.SetLogAxisLabels(axis);
 }
 
+// One graph a chart is to show: a series' line, or one of its groups of points in a colour of their own.
+struct WantedGraph {
+    int series = 0;
+    bool group = false;
+    TColor groupColour = 0;
+    QCPAxis *valueAxis = nullptr;
+    bool inLegend = false;
+    bool switchedOff = false;
+    QVector<QCPGraphData> points;
+};
+
+// Whether the chart already holds the wanted graphs, in order, on their axes and in the legend as
+// wanted. A refill of the same series then refills those graphs in place: removing and making a graph
+// again costs more than its points, and every removal lays the legend out anew.
+bool HoldsWantedGraphs(QCustomPlot *plot, const std::vector<WantedGraph> &wanted)
+{
+    if (plot->plottableCount() != static_cast<int>(wanted.size()))
+        return false;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        const WantedGraph &w = wanted[k];
+        auto *graph = qobject_cast<QCPGraph *>(plot->plottable(static_cast<int>(k)));
+        if (!graph)
+            return false;
+        const QVariant series = graph->property(kSeriesIndex);
+        if (!series.isValid() || series.toInt() != w.series ||
+            graph->property(kColourGroup).toBool() != w.group || graph->keyAxis() != plot->xAxis ||
+            graph->valueAxis() != w.valueAxis || plot->legend->hasItemWithPlottable(graph) != w.inLegend)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &look)
 {
     if (!plot)
         return;
-    plot->clearPlottables();
     plot->setVisible(data.Visible);
     QCPTextElement *title = ChartTitle(plot, true);
     title->setText(ToUi(data.Title));
@@ -63,53 +117,91 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
     const bool logX = plot->xAxis->scaleType() == QCPAxis::stLogarithmic;
     const QList<QVariant> off = SwitchedOff(plot);
 
+    // The graphs wanted, with their points, before any graph is touched.
+    std::vector<WantedGraph> wanted;
+    ShownRange leftRange, rightRange;
     for (size_t i = 0; i < data.Series.size(); ++i) {
         const ChartSeries &s = data.Series[i];
         if (!s.Active)
             continue;
         QCPAxis *valueAxis = s.Axis == ChartAxisSide::Right ? plot->yAxis2 : plot->yAxis;
         const bool logY = valueAxis->scaleType() == QCPAxis::stLogarithmic;
-        const QColor colour = s.AutoColour ? QColor(QColor::fromHsv(static_cast<int>(i * 67 % 360), 220, 200))
-                                           : FromTColor(s.Colour);
-        QCPGraph *line = plot->addGraph(plot->xAxis, valueAxis);
-        line->setName(ToUi(s.Title));
-        line->setPen(QPen(colour, s.PenWidth));
-        line->setProperty(kSeriesIndex, static_cast<int>(i));
-        // Points in colours of their own: one scatter group per colour over the line. Points are
-        // gathered first and handed over in one piece, so no graph grows point by point.
+        const bool switchedOff = off.contains(static_cast<int>(i));
+        ShownRange &range = valueAxis == plot->yAxis2 ? rightRange : leftRange;
+        // Points in colours of their own: one scatter group per colour over the line.
         std::map<TColor, QVector<QCPGraphData>> groupPoints;
-        QVector<QCPGraphData> points;
-        points.reserve(static_cast<int>(s.X.size()));
+        // Every point is written in place: the library's point constructors are not inline, and a
+        // point made on the stack and then appended stalls on every copy.
+        QVector<QCPGraphData> points(static_cast<qsizetype>(s.X.size()), QCPGraphData());
+        QCPGraphData *next = points.data();
         for (size_t k = 0; k < s.X.size(); ++k) {
-            if (!Plottable(s.X[k], s.Y[k], logX, logY))
+            const double x = s.X[k], y = s.Y[k];
+            if (!Plottable(x, y, logX, logY))
                 continue;
-            points.append(QCPGraphData(s.X[k], s.Y[k]));
-            const TColor pc = k < s.PointColours.size() ? s.PointColours[k] : SeriesColour;
-            if (look.Pointers && pc != SeriesColour)
-                groupPoints[pc].append(QCPGraphData(s.X[k], s.Y[k]));
+            next->key = x;
+            next->value = y;
+            if (look.Pointers) {
+                const TColor pc = k < s.PointColours.size() ? s.PointColours[k] : SeriesColour;
+                if (pc != SeriesColour)
+                    groupPoints[pc].append(*next);
+            }
+            ++next;
+            if (!switchedOff)
+                range.Add(y);
         }
-        // The line joins the points in the series' own order.
-        line->data()->set(points, true);
-        std::vector<QCPGraph *> groups;
+        points.resize(next - points.data());
+        WantedGraph &line = wanted.emplace_back();
+        line.series = static_cast<int>(i);
+        line.valueAxis = valueAxis;
+        line.inLegend = s.InLegend && !s.Title.empty() && plot->autoAddPlottableToLegend();
+        line.switchedOff = switchedOff;
+        line.points = std::move(points);
         for (auto &[pc, groupData] : groupPoints) {
-            QCPGraph *group = plot->addGraph(plot->xAxis, valueAxis);
-            group->setLineStyle(QCPGraph::lsNone);
-            group->setScatterStyle(
-                QCPScatterStyle(QCPScatterStyle::ssDisc, FromTColor(pc), look.PointerSize));
-            group->setProperty(kSeriesIndex, static_cast<int>(i));
-            group->removeFromLegend();
-            group->data()->set(groupData, false);
-            groups.push_back(group);
+            WantedGraph &group = wanted.emplace_back();
+            group.series = static_cast<int>(i);
+            group.group = true;
+            group.groupColour = pc;
+            group.valueAxis = valueAxis;
+            group.switchedOff = switchedOff;
+            group.points = std::move(groupData);
         }
-        if (look.Pointers && groups.empty())
-            line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, look.PointerSize));
-        if (!s.InLegend || s.Title.empty())
-            line->removeFromLegend();
-        if (off.contains(static_cast<int>(i))) {
-            line->setVisible(false);
-            for (QCPGraph *group : groups)
-                group->setVisible(false);
+    }
+
+    const bool refill = HoldsWantedGraphs(plot, wanted);
+    if (!refill)
+        plot->clearPlottables();
+    for (size_t g = 0; g < wanted.size(); ++g) {
+        const WantedGraph &w = wanted[g];
+        const ChartSeries &s = data.Series[static_cast<size_t>(w.series)];
+        QCPGraph *graph = refill ? static_cast<QCPGraph *>(plot->plottable(static_cast<int>(g)))
+                                 : plot->addGraph(plot->xAxis, w.valueAxis);
+        if (!refill) {
+            graph->setProperty(kSeriesIndex, w.series);
+            graph->setProperty(kColourGroup, w.group);
+            if (!w.inLegend)
+                graph->removeFromLegend();
         }
+        if (w.group) {
+            graph->setLineStyle(QCPGraph::lsNone);
+            graph->setScatterStyle(
+                QCPScatterStyle(QCPScatterStyle::ssDisc, FromTColor(w.groupColour), look.PointerSize));
+            graph->data()->set(w.points, false);
+        } else {
+            const QColor colour =
+                s.AutoColour ? QColor(QColor::fromHsv(w.series * 67 % 360, 220, 200)) : FromTColor(s.Colour);
+            graph->setName(ToUi(s.Title));
+            graph->setPen(QPen(colour, s.PenWidth));
+            const bool grouped = g + 1 < wanted.size() && wanted[g + 1].group;
+            graph->setScatterStyle(look.Pointers && !grouped
+                                       ? QCPScatterStyle(QCPScatterStyle::ssCircle, look.PointerSize)
+                                       : QCPScatterStyle());
+            // The line joins the points in the series' own order.
+            graph->data()->set(w.points, true);
+        }
+        graph->setVisible(!w.switchedOff);
+        // A switched-off series stays listed, greyed, across refills.
+        if (QCPPlottableLegendItem *entry = plot->legend->itemWithPlottable(graph))
+            entry->setTextColor(w.switchedOff ? QColor(Qt::gray) : plot->legend->textColor());
     }
     // The right axis shows when a series uses it; series drawn on both sides make it follow the left.
     bool onRight = false, onBoth = false;
@@ -119,9 +211,9 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
     }
     plot->yAxis2->setVisible(onRight || onBoth);
     plot->yAxis2->setTickLabels(onRight || onBoth);
-    SetAxis(plot->yAxis, data.LeftAxis);
+    SetAxis(plot->yAxis, data.LeftAxis, leftRange);
     if (onRight) {
-        SetAxis(plot->yAxis2, data.RightAxis);
+        SetAxis(plot->yAxis2, data.RightAxis, rightRange);
     } else if (onBoth) {
         plot->yAxis2->setScaleType(plot->yAxis->scaleType());
         plot->yAxis2->setTicker(plot->yAxis->ticker());

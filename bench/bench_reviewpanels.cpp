@@ -1,6 +1,7 @@
 // The multi-profile and grid-sample windows on a generated line of 5,000 stations with 30-channel
-// decays: refreshing all four profile panels, filled and drawn (budget: under 30 ms), and one grid
-// profile sampled along the line from a 10,000 x 10,000 grid already read (under 5 ms).
+// decays: refreshing all four profile panels, filled and drawn with the decay charts beside them
+// (budget: under 30 ms), and one grid profile sampled along the line from a 10,000 x 10,000 grid
+// already read (under 5 ms).
 
 #include "app/aemmultireviewprofile.h"
 #include "bench/benchline.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,14 +51,30 @@ void BM_RefreshFourProfilePanels(benchmark::State &state)
     form.resize(1514, 815);
     form.show();
     form.SyncPanelChecks();
+    // The decays beside the panels, at a station in the middle of the line, as the cursor left them.
+    form.CursorStation = profile.Decays[profile.Decays.size() / 2].Station;
+    profile.PlotMultiDecays(form.CursorStation, form.DecayData().data(), 4, Globals);
+    form.ShowDecays();
     QApplication::processEvents();
+    std::vector<QCustomPlot *> shown;
+    for (const auto &charts : {form.GetProfileCharts(), form.GetDecayCharts()})
+        for (QCustomPlot *chart : charts)
+            if (chart->isVisible())
+                shown.push_back(chart);
     size_t points = 0;
+    // What the main window does on a refresh of the window, and the redraws it queues: every chart
+    // shown, the decay charts too, as their axes follow the profiles.
     for (auto _ : state) {
         profile.PlotProfiles(form.ProfileData().data(), 4, -99999, -99999, Globals);
+        form.SetProfile(&profile);
         form.ShowProfiles();
+        form.MatchDecayAxes();
         for (QCustomPlot *chart : form.GetProfileCharts())
+            form.DrawStationCursor(chart);
+        for (QCustomPlot *chart : shown)
             chart->replot(QCustomPlot::rpImmediateRefresh);
     }
+    state.counters["charts"] = double(shown.size());
     for (const ChartData &c : form.ProfileData())
         for (const ChartSeries &s : c.Series)
             points += s.Count();

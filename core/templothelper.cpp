@@ -51,17 +51,6 @@ void TEM_PlotHelper::SetScale(bool linearScale, const std::string &thresholdText
             thresholdText_.pop_back();
 }
 
-double TEM_PlotHelper::Transform(double v)
-{
-    if (linear)
-        return v;
-    magnitude = static_cast<float>(std::abs(v));
-    sign = v < 0 ? -1.0f : 1.0f;
-    const double r = magnitude > threshold ? std::log10(static_cast<double>(magnitude)) + offset
-                                           : static_cast<double>(magnitude) / threshold;
-    return sign * r;
-}
-
 int TEM_PlotHelper::DecadeExponent() const
 {
     return static_cast<int>(std::lround(std::log10(static_cast<double>(threshold))));

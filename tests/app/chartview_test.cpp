@@ -1,0 +1,133 @@
+// Charts drawn from filled chart records, refilled as the review windows refill them: the graphs follow
+// the new points, titles and legend, a series switched off through the legend stays off and greyed,
+// and the automatic axis spans what rescaling the shown graphs would give.
+
+#include "app/chartview.h"
+#include "core/ui/chartlib.h"
+#include "model/chartdata.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+ChartData TwoLines(double shift)
+{
+    ChartData d;
+    d.AddSeries("first", 0x0000FF);
+    d.AddSeries("second", 0x00FF00);
+    for (int i = 0; i < 5; ++i) {
+        d.Series[0].Add(i, 2 * i + shift);
+        d.Series[1].Add(i, -i + shift);
+    }
+    return d;
+}
+
+QStringList LegendNames(const QCustomPlot &plot)
+{
+    QStringList names;
+    for (int i = 0; i < plot.legend->itemCount(); ++i)
+        if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(plot.legend->item(i)))
+            names << entry->plottable()->name();
+    return names;
+}
+
+// The left axis as rescaling the shown graphs makes it.
+QCPRange RescaledLeft(QCustomPlot &plot)
+{
+    const QCPRange shown = plot.yAxis->range();
+    plot.yAxis->rescale(true);
+    const QCPRange rescaled = plot.yAxis->range();
+    plot.yAxis->setRange(shown);
+    return rescaled;
+}
+
+} // namespace
+
+TEST(ChartView, RefillsFollowTheDataAndKeepASwitchedOffSeriesOff)
+{
+    QCustomPlot plot;
+    EnableLegendSwitching(&plot);
+    ShowChartData(TwoLines(0), &plot);
+    ASSERT_EQ(plot.graphCount(), 2);
+    QCPGraph *first = plot.graph(0);
+    Q_EMIT plot.legendClick(plot.legend, plot.legend->itemWithPlottable(plot.graph(1)), nullptr);
+    ASSERT_TRUE(SeriesSwitchedOff(&plot, 1));
+
+    // A refill with new points, a new title and a point that cannot be drawn.
+    ChartData next = TwoLines(10);
+    next.Series[0].Title = "renamed";
+    next.Series[0].Y[3] = std::nan("");
+    ShowChartData(next, &plot);
+    ASSERT_EQ(plot.graphCount(), 2);
+    EXPECT_EQ(plot.graph(0), first) << "the same series refill their graphs";
+    EXPECT_EQ(plot.graph(0)->dataCount(), 4);
+    EXPECT_DOUBLE_EQ(plot.graph(0)->data()->at(2)->value, 14);
+    EXPECT_EQ(LegendNames(plot), (QStringList{QStringLiteral("renamed"), QStringLiteral("second")}));
+    EXPECT_FALSE(plot.graph(1)->visible());
+    EXPECT_EQ(plot.legend->itemWithPlottable(plot.graph(1))->textColor(), QColor(Qt::gray));
+    EXPECT_EQ(plot.legend->itemWithPlottable(plot.graph(0))->textColor(), plot.legend->textColor());
+    // The switched-off series takes no part in the range: the first series' 10 to 18 alone.
+    EXPECT_DOUBLE_EQ(plot.yAxis->range().lower, 10);
+    EXPECT_DOUBLE_EQ(plot.yAxis->range().upper, 18);
+    const QCPRange rescaled = RescaledLeft(plot);
+    EXPECT_EQ(plot.yAxis->range(), rescaled);
+}
+
+TEST(ChartView, RefillsWithOtherSeriesRemakeTheGraphsLegendAndPointGroups)
+{
+    struct Case {
+        const char *name;
+        bool pointers;
+        bool secondInLegend;
+        bool thirdOnRight;
+        bool colouredPoint;
+        QStringList legend;
+        int graphs;
+    };
+    const QString first = QStringLiteral("first"), second = QStringLiteral("second"),
+                  third = QStringLiteral("third");
+    const Case cases[] = {
+        {"the same two lines", false, true, false, false, {first, second}, 2},
+        {"second out of the legend", false, false, false, false, {first}, 2},
+        {"a third on the right axis", false, true, true, false, {first, second, third}, 3},
+        {"a point of its own colour", true, true, false, true, {first, second}, 3},
+        {"circles on every point", true, true, false, false, {first, second}, 2},
+        {"back to the two lines", false, true, false, false, {first, second}, 2},
+    };
+    QCustomPlot plot;
+    for (const Case &c : cases) {
+        ChartData d = TwoLines(1);
+        d.Series[1].InLegend = c.secondInLegend;
+        if (c.thirdOnRight) {
+            ChartSeries &s = d.AddSeries("third", 0xFF0000);
+            s.Axis = ChartAxisSide::Right;
+            s.Add(0, 100);
+            s.Add(1, 300);
+        }
+        if (c.colouredPoint) {
+            d.Series[0].PointColours.assign(d.Series[0].X.size(), SeriesColour);
+            d.Series[0].PointColours[2] = 0xFF;
+        }
+        ShowChartData(d, &plot, ChartLook{c.pointers, 6});
+        EXPECT_EQ(plot.graphCount(), c.graphs) << c.name;
+        EXPECT_EQ(LegendNames(plot), c.legend) << c.name;
+        EXPECT_EQ(plot.yAxis2->visible(), c.thirdOnRight) << c.name;
+        if (c.thirdOnRight) {
+            EXPECT_EQ(plot.graph(2)->valueAxis(), plot.yAxis2) << c.name;
+            EXPECT_DOUBLE_EQ(plot.yAxis2->range().upper, 300) << c.name;
+        }
+        // A point of its own colour is a disc over the line; without one the line carries circles.
+        const QCPScatterStyle::ScatterShape lineShape = plot.graph(0)->scatterStyle().shape();
+        if (c.colouredPoint) {
+            EXPECT_EQ(lineShape, QCPScatterStyle::ssNone) << c.name;
+            EXPECT_EQ(plot.graph(1)->scatterStyle().shape(), QCPScatterStyle::ssDisc) << c.name;
+            EXPECT_EQ(plot.graph(1)->dataCount(), 1) << c.name;
+            EXPECT_EQ(plot.graph(1)->lineStyle(), QCPGraph::lsNone) << c.name;
+        } else {
+            EXPECT_EQ(lineShape, c.pointers ? QCPScatterStyle::ssCircle : QCPScatterStyle::ssNone) << c.name;
+        }
+        EXPECT_EQ(plot.yAxis->range(), RescaledLeft(plot)) << c.name;
+    }
+}
