@@ -218,6 +218,14 @@ TEST(NumberParsing, NumbersReadBitForBitAsFromChars)
         "25e-1",
         "1.00000005960464477539",
         "1.0000000596046448",
+        // Within half a double's step of the midpoint between two floats, but not on it: rounded to a
+        // double first, they would tie and go to the even float, the wrong one.
+        "8.264211714267731e-01",
+        "6.929692998528481e-02",
+        "2.810417056083679e+00",
+        "8.133972585201263e-01",
+        "1.656152680516243e-01",
+        "4.566177958622575e-03",
     };
     for (const char *text : odd)
         ExpectReadAsFromChars(text);
