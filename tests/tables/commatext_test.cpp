@@ -16,6 +16,21 @@ struct SplitCase {
 const SplitRule Tab{'\t', true};
 const SplitRule StrictComma{',', true};
 const SplitRule Semicolon{';', true};
+const SplitRule AllRules[] = {CommaText, StrictComma, Semicolon, Tab, SplitRule{';', false}};
+
+// A line of length bytes: a share of them (below out of 2^(32 - shift)) from plain, the rest quotes,
+// blanks, line ends, NULs and the like.
+std::string RandomLine(uint32_t &seed, size_t length, std::string_view plain, int shift, uint32_t below)
+{
+    const char alphabet[] = {'a', '7', ',', ',', ';', ' ', '"', '\r', '\n', '\t', '\0', '\xE9'};
+    std::string line;
+    for (size_t k = 0; k < length; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        line += (seed >> shift) < below ? plain[(seed >> 8) % plain.size()]
+                                        : alphabet[(seed >> 12) % sizeof alphabet];
+    }
+    return line;
+}
 
 TEST(Splitting, FollowsTheDelimitedTextRules)
 {
@@ -55,18 +70,11 @@ TEST(Splitting, CountingAgreesWithSplitting)
             ForEachCell<false>(line, rule, [&cells](std::string_view) { ++cells; });
         return cells;
     };
-    const char alphabet[] = {'a', '7', ',', ',', ';', ' ', '"', '\r', '\n', '\t', '\0', '\xE9'};
-    const SplitRule rules[] = {CommaText, StrictComma, Semicolon, Tab, SplitRule{';', false}};
     uint32_t seed = 12345;
     for (int i = 0; i < 20000; ++i) {
-        std::string line;
-        const size_t length = i % 9;
-        for (size_t k = 0; k < length; ++k) {
-            seed = seed * 1664525u + 1013904223u;
-            // Mostly plain cells, so the shortcut is taken as often as not.
-            line += (seed >> 28) < 12 ? "a,7"[(seed >> 8) % 3] : alphabet[(seed >> 12) % sizeof alphabet];
-        }
-        for (const SplitRule &rule : rules) {
+        // Mostly plain cells, so the shortcut is taken as often as not.
+        const std::string line = RandomLine(seed, static_cast<size_t>(i % 9), "a,7", 28, 12);
+        for (const SplitRule &rule : AllRules) {
             EXPECT_EQ(CountCells<true>(line, rule), split(line, rule, true)) << "[" << line << "]";
             EXPECT_EQ(CountCells<false>(line, rule), split(line, rule, false)) << "[" << line << "]";
         }
@@ -99,19 +107,12 @@ TEST(Splitting, ShortcutGivesTheCellsOfTheByteByByteSplit)
             ForEachCell<false>(line, rule, add);
         return cells;
     };
-    const char alphabet[] = {'a', '7', ',', ',', ';', ' ', '"', '\r', '\n', '\t', '\0', '\xE9'};
-    const SplitRule rules[] = {CommaText, StrictComma, Semicolon, Tab, SplitRule{';', false}};
     uint32_t seed = 54321;
     for (int i = 0; i < 20000; ++i) {
-        std::string line;
         // Past one and two blocks of 16 bytes, with the odd byte anywhere in them.
-        const size_t length = i % 41;
-        for (size_t k = 0; k < length; ++k) {
-            seed = seed * 1664525u + 1013904223u;
-            line += (seed >> 27) < 29 ? "a,7,"[(seed >> 8) % 4] : alphabet[(seed >> 12) % sizeof alphabet];
-        }
-        const size_t most = i % 3 == 0 ? 1 + i % 5 : SIZE_MAX;
-        for (const SplitRule &rule : rules) {
+        const std::string line = RandomLine(seed, static_cast<size_t>(i % 41), "a,7,", 27, 29);
+        const size_t most = i % 3 == 0 ? 1 + static_cast<size_t>(i % 5) : SIZE_MAX;
+        for (const SplitRule &rule : AllRules) {
             for (const bool atLineEnd : {true, false})
                 ASSERT_EQ(collect(line, rule, atLineEnd, false, most),
                           collect(line, rule, atLineEnd, true, most))
