@@ -9,6 +9,7 @@
 //                                     1600 x 1000 pixels; prints the fastest and the middle redraw. With
 //                                     N = 1 the process does what gdal_rasterize does: read and draw once
 
+#include "core/largepages.h"
 #include "tables/mapinfotab.h"
 
 #include <QGuiApplication>
@@ -125,7 +126,8 @@ int Draw(const std::string &file, int redraws)
     const auto start = Clock::now();
     TabGrid layer(file, true, false, false, false, false, false);
     const double read = Seconds(start);
-    QImage image(1600, 1000, QImage::Format_RGB32);
+    // The canvas as the grid window makes the one it draws its map layers on.
+    QImage image = LargePagePicture(QSize(1600, 1000));
     std::vector<double> times;
     for (int i = 0; i < std::max(redraws, 1); ++i) {
         const auto drawing = Clock::now();

@@ -2,6 +2,8 @@
 
 #include "core/workers.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -77,4 +79,32 @@ void PreferLargePages(const void *data, size_t bytes)
                     MADV_POPULATE_WRITE);
         },
         [](size_t, size_t) {});
+}
+
+QImage LargePagePicture(QSize size)
+{
+    if (size.isEmpty())
+        return QImage();
+    const size_t stride = static_cast<size_t>(size.width()) * 4;
+    const size_t bytes = stride * static_cast<size_t>(size.height());
+    if (bytes < LargePageBytes)
+        return QImage(size, QImage::Format_RGB32);
+    struct Block {
+        void *data;
+        size_t bytes;
+    };
+    try {
+        auto *block = new Block{AllocateLarge(bytes), bytes};
+        return QImage(
+            static_cast<uchar *>(block->data), size.width(), size.height(), static_cast<qsizetype>(stride),
+            QImage::Format_RGB32,
+            [](void *info) {
+                const auto *b = static_cast<Block *>(info);
+                FreeLarge(b->data, b->bytes);
+                delete b;
+            },
+            block);
+    } catch (const std::bad_alloc &) {
+        return QImage();
+    }
 }

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <new>
 
+class QImage;
+class QSize;
+
 // Blocks at least this large are taken from large pages.
 inline constexpr size_t LargePageBytes = size_t(2) << 20;
 
@@ -17,6 +20,11 @@ void FreeLarge(void *block, size_t bytes);
 // Asks for large memory pages for the whole 2 MB pages inside the range, and makes the range's pages
 // at once, on all cores, for a large buffer that is about to be filled.
 void PreferLargePages(const void *data, size_t bytes);
+
+// A picture of 32-bit pixels (QImage::Format_RGB32) to draw on, its pixels in large pages when it
+// fills one or more; a null picture when there is no memory for it. The pixels are made as they are
+// first written, so a canvas cleared before it is drawn on costs little more than the clearing.
+QImage LargePagePicture(QSize size);
 
 // A standard allocator that takes large blocks from AllocateLarge.
 template <class T> struct LargePageAllocator {

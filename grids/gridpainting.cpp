@@ -41,33 +41,6 @@ void InParallel(GridDataDB &grid, int count, const std::function<void(int, int, 
     }
 }
 
-// A picture in memory of large pages, made as the threads first write to it.
-QImage NewPicture(QSize size)
-{
-    const size_t stride = static_cast<size_t>(size.width()) * 4;
-    const size_t bytes = stride * static_cast<size_t>(size.height());
-    if (bytes < LargePageBytes)
-        return QImage(size, QImage::Format_RGB32);
-    struct Block {
-        void *data;
-        size_t bytes;
-    };
-    try {
-        auto *block = new Block{AllocateLarge(bytes), bytes};
-        return QImage(
-            static_cast<uchar *>(block->data), size.width(), size.height(), static_cast<qsizetype>(stride),
-            QImage::Format_RGB32,
-            [](void *info) {
-                const auto *b = static_cast<Block *>(info);
-                FreeLarge(b->data, b->bytes);
-                delete b;
-            },
-            block);
-    } catch (const std::bad_alloc &) {
-        return QImage();
-    }
-}
-
 } // namespace
 
 QSize PictureSize(int columns, int rows, int zoom, QSize limit)
@@ -96,7 +69,7 @@ bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours)
     }
     // A picture of this size that nothing else holds is drawn over again: every pixel is written.
     if (picture.size() != size || picture.format() != QImage::Format_RGB32 || !picture.isDetached())
-        picture = NewPicture(size);
+        picture = LargePagePicture(size);
     if (picture.isNull())
         return false; // no memory for the picture: nothing drawn
     // Row pointers are taken once here: threads then write to lines of their own.

@@ -29,6 +29,7 @@ QRect CanvasRect(const QPainter &painter)
 // as grey.
 QImage ReadThroughGdal(const std::string &fileName, std::string &error)
 {
+    RegisterGdalDrivers();
     GDALDatasetH dataset = GDALOpen(fileName.c_str(), GA_ReadOnly);
     if (!dataset) {
         error = CPLGetLastErrorMsg();
@@ -74,6 +75,7 @@ QSize PictureSize(const std::string &fileName)
     QImageReader reader(QString::fromStdString(fileName));
     if (const QSize size = reader.size(); size.isValid())
         return size;
+    RegisterGdalDrivers();
     GDALDatasetH dataset = GDALOpen(fileName.c_str(), GA_ReadOnly);
     if (!dataset)
         return {};
@@ -366,7 +368,10 @@ void TabGrid::DrawTableFeatures(QPainter &painter)
         for (const LabelItem &item : LabelMenu)
             if (item.Checked)
                 chosen.push_back(item.Tag);
-    const int lineHeight = LabelTextHeight > 0 ? LabelTextHeight : QFontMetrics(painter.font()).height();
+    // The font is looked up only for labels: a drawing without text needs no fonts loaded.
+    const int lineHeight = chosen.empty()        ? 0
+                           : LabelTextHeight > 0 ? LabelTextHeight
+                                                 : QFontMetrics(painter.font()).height();
     const int32_t fieldCount = static_cast<int32_t>(Fields.size());
     const AxisToPixel toX(WorldExtents, 0, DrawingWidth, false, CellEdges),
         toY(WorldExtents, 1, DrawingHeight, true, CellEdges);

@@ -9,6 +9,7 @@
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
+#include <ogrsf_frmts.h>
 
 #include <cctype>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +36,16 @@ std::string &MitabErrorText()
 
 void RegisterDrivers()
 {
+    // The tables need GDAL's MapInfo driver alone; registering every driver GDAL has costs more than
+    // opening a table.
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterOGRTAB(); });
+}
+
+void RegisterGdalDrivers()
+{
+    // The MapInfo driver first: a table read on another thread meanwhile then never registers it twice.
+    RegisterDrivers();
     static std::once_flag once;
     std::call_once(once, [] { GDALAllRegister(); });
 }
@@ -101,11 +113,45 @@ std::string MitabLastError()
 
 // ---- Reading ----
 
+namespace {
+
+// While one lives, the files GDAL opens for reading on this thread are read through a small cache of
+// 32 KB pieces: the MapInfo driver reads a table in 512-byte blocks, each with a seek and a read of
+// its own, and a million vertices then cost some eighty thousand calls to the system.
+class ReadCacheScope {
+public:
+    ReadCacheScope() : cache_(Saved("VSI_CACHE")), size_(Saved("VSI_CACHE_SIZE"))
+    {
+        CPLSetThreadLocalConfigOption("VSI_CACHE", "TRUE");
+        // A few pieces per file: they are used over and over rather than each taken from fresh memory.
+        CPLSetThreadLocalConfigOption("VSI_CACHE_SIZE", "262144");
+    }
+    ~ReadCacheScope()
+    {
+        CPLSetThreadLocalConfigOption("VSI_CACHE", cache_ ? cache_->c_str() : nullptr);
+        CPLSetThreadLocalConfigOption("VSI_CACHE_SIZE", size_ ? size_->c_str() : nullptr);
+    }
+    ReadCacheScope(const ReadCacheScope &) = delete;
+    ReadCacheScope &operator=(const ReadCacheScope &) = delete;
+
+private:
+    static std::optional<std::string> Saved(const char *key)
+    {
+        const char *value = CPLGetThreadLocalConfigOption(key, nullptr);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    std::optional<std::string> cache_, size_;
+};
+
+} // namespace
+
 MitabDataset *mitab_c_open(const std::string &fileName)
 {
     RegisterDrivers();
     QuietErrors quiet;
     const char *drivers[] = {"MapInfo File", nullptr};
+    // The driver opens all of a table's files here; it keeps them open while the features are read.
+    const ReadCacheScope cached;
     GDALDatasetH gdal =
         GDALOpenEx(fileName.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     if (!gdal || GDALDatasetGetLayerCount(gdal) < 1) {

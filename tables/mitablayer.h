@@ -26,6 +26,9 @@
 struct MitabDataset;
 struct MitabFeature;
 
+// Registers every driver GDAL has, for the pictures read through it; the tables need none of this.
+void RegisterGdalDrivers();
+
 // MapInfo feature classes, as get_type answers and create_feature takes them.
 namespace MitabClass {
 inline constexpr int None = 0;

@@ -9,6 +9,7 @@
 #include "tests/tables/ogrinfo.h"
 #include "tests/tables/tablefiles.h"
 
+#include <cpl_conv.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -329,6 +330,25 @@ TEST_F(MapInfoTables, LoadingAgainStartsAfresh)
     EXPECT_EQ(layer.WorldExtents[0].min, min);
     EXPECT_EQ(layer.Features.size(), 5u);
     EXPECT_EQ(layer.LabelMenu.size(), fields + 1);
+}
+
+TEST_F(MapInfoTables, ReadingLeavesGdalsFileSettingsAsTheyWere)
+{
+    // The reader turns GDAL's read cache on for its own files only: whatever this thread had set
+    // before, or nothing, holds again after the table is read.
+    MITAB tab;
+    FillMixed(tab);
+    const std::string path = folder.Path() + "settings.tab";
+    ASSERT_TRUE(tab.WriteMapInfoTab(path));
+    for (const char *before : {static_cast<const char *>(nullptr), "FALSE"}) {
+        CPLSetThreadLocalConfigOption("VSI_CACHE", before);
+        TabGrid layer(path, true, false, false, false, false, false);
+        EXPECT_EQ(layer.Features.size(), 5u);
+        const char *after = CPLGetThreadLocalConfigOption("VSI_CACHE", nullptr);
+        EXPECT_EQ(after ? std::string(after) : "(unset)", before ? std::string(before) : "(unset)");
+        EXPECT_EQ(CPLGetThreadLocalConfigOption("VSI_CACHE_SIZE", nullptr), nullptr);
+    }
+    CPLSetThreadLocalConfigOption("VSI_CACHE", nullptr);
 }
 
 TEST_F(MapInfoTables, FailedWriteLeavesTheOldTable)
