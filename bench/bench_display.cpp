@@ -1,10 +1,13 @@
 // The section display's two budgets:
 // - a full redraw of eleven displayed lines of 5,000 stations x 30 layers into pictures of 1200 x 500
-//   pixels: under 50 ms in total on one core (the equalisation tables are built once per range, not
-//   per drawing);
+//   pixels on one core (its processor time): a median under 15 ms in every colouring mode, the RMS fade
+//   included (the equalisation tables are built once per range, not per drawing); the same lines at
+//   10,000 stations take at most 2.1 times as long. Each redraw is timed on its own: the median, fastest
+//   and slowest show as counters, with the median at 10,000 stations and its ratio;
 // - opening a project of 300 lines on its central line until the first drawing is shown: under 2 s.
-// The generator beside the benchmarks writes both projects into temporary folders (KORVEL_KEEP keeps
-// them; KORVEL_DISPLAY_LINES and KORVEL_OPEN_PROJECT name existing ones instead).
+// The generator beside the benchmarks writes the projects into temporary folders when a benchmark first
+// needs one (KORVEL_KEEP keeps them; KORVEL_DISPLAY_LINES, KORVEL_DISPLAY_LINES_LONG and
+// KORVEL_OPEN_PROJECT name existing ones instead).
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
@@ -22,13 +25,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,8 +43,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Generator;
-std::string ElevenLines; // folder of the eleven-line project
-std::string BigProject;  // folder of the 300-line project
+std::vector<std::string> MadeFolders; // the projects this run wrote, removed at the end
 
 std::string MakeProject(const char *env, const std::string &name, const QStringList &arguments)
 {
@@ -52,17 +57,47 @@ std::string MakeProject(const char *env, const std::string &name, const QStringL
         std::fprintf(stderr, "could not run %s\n", Generator.c_str());
         std::exit(1);
     }
+    MadeFolders.push_back(folder.string());
     return folder.string();
+}
+
+// The eleven-line project with that many stations per line, written on first use.
+std::string ElevenLines(int stations)
+{
+    static std::map<int, std::string> folders;
+    auto &folder = folders[stations];
+    if (folder.empty())
+        folder = MakeProject(stations == 5000 ? "KORVEL_DISPLAY_LINES" : "KORVEL_DISPLAY_LINES_LONG",
+                             "eleven_" + std::to_string(stations),
+                             {QStringLiteral("--lines"), QStringLiteral("11"), QStringLiteral("--stations"),
+                              QString::number(stations), QStringLiteral("--layers"), QStringLiteral("30")});
+    return folder;
+}
+
+// The 300-line project, written on first use and opened on its central line.
+const std::string &BigProject()
+{
+    static const std::string folder = [] {
+        const std::string made =
+            MakeProject("KORVEL_OPEN_PROJECT", "open300",
+                        {QStringLiteral("--lines"), QStringLiteral("300"), QStringLiteral("--stations"),
+                         QStringLiteral("5000"), QStringLiteral("--layers"), QStringLiteral("30"),
+                         QStringLiteral("--layout"), QStringLiteral("flat")});
+        if (!std::getenv("KORVEL_OPEN_PROJECT"))
+            std::ofstream(made + "/Korvel.ini", std::ios::app) << "\r\nStartup.File=L2500.cdi\r\n";
+        return made;
+    }();
+    return folder;
 }
 
 // The eleven lines loaded once, as the main window keeps displayed lines in memory.
 struct ElevenSections {
     AEMData data;
     std::vector<QImage> images, caches;
-    ElevenSections()
+    explicit ElevenSections(int stations)
     {
         Globals.CDISettings.Style = 0;
-        data.ProjectFolder = ElevenLines;
+        data.ProjectFolder = ElevenLines(stations);
         for (int i = 0; i < 11; ++i) {
             data.AddDataSet("L" + std::to_string(1000 + 10 * i) + ".cdi");
             data.LoadDataSet(i, data.ItemText(i), ReadOptionsFrom(Globals));
@@ -72,39 +107,77 @@ struct ElevenSections {
     }
 };
 
-ElevenSections &Sections()
+// The lines of each length, loaded when first asked for and kept.
+ElevenSections &Sections(int stations)
 {
-    static ElevenSections sections;
-    return sections;
+    static std::map<int, std::unique_ptr<ElevenSections>> sections;
+    auto &kept = sections[stations];
+    if (!kept)
+        kept = std::make_unique<ElevenSections>(stations);
+    return *kept;
 }
 
-// Argument: 0 linear colours, 1 log colours equalised, 2 linear with the RMS fade on.
+// The processor time of this thread: on a shared machine the time the redraw waits for the core does
+// not count against it.
+double ThreadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One full redraw of the eleven lines, as the window draws them; its processor time in ms.
+double RedrawAll(ElevenSections &s, bool log)
+{
+    const double start = ThreadMilliseconds();
+    for (int i = 0; i < 11; ++i) {
+        ModelSection &section = *s.data.GetDataSet(i)->Section();
+        // What the window does before every drawing.
+        if (log)
+            section.EqualiseLogHistogram(0.95f);
+        section.Equalise = log;
+        section.NeedsRedraw = true;
+        section.Draw(s.images[i], s.caches[i], log);
+    }
+    benchmark::DoNotOptimize(s.images[10].constBits());
+    return ThreadMilliseconds() - start;
+}
+
+const char *const RedrawModes[] = {"linear", "log equalised", "linear, RMS fade", "log equalised, RMS fade"};
+
+// Argument: the mode (0 linear colours, 1 log colours equalised, 2 linear with the RMS fade on, 3 log
+// equalised with the RMS fade on). Each iteration redraws the lines of 5,000 stations and then those
+// of 10,000, so that a busy machine slows both alike and their ratio holds.
 void BM_RedrawElevenLines(benchmark::State &state)
 {
-    ElevenSections &s = Sections();
     const int mode = static_cast<int>(state.range(0));
-    Globals.RMSThresholdOn = mode == 2;
+    ElevenSections &shorter = Sections(5000), &longer = Sections(10000);
+    const bool log = mode == 1 || mode == 3;
+    Globals.RMSThresholdOn = mode >= 2;
     Globals.RMSThreshold = 1.0f;
     Globals.RMSColourFade = true;
-    size_t layers = 0;
-    for (int i = 0; i < 11; ++i)
-        layers += s.data.GetDataSet(i)->Section()->Layers.size();
+    std::vector<double> times, longTimes;
     for (auto _ : state) {
-        for (int i = 0; i < 11; ++i) {
-            ModelSection &section = *s.data.GetDataSet(i)->Section();
-            // What the window does before every drawing.
-            if (mode == 1)
-                section.EqualiseLogHistogram(0.95f);
-            section.Equalise = mode == 1;
-            section.NeedsRedraw = true;
-            section.Draw(s.images[i], s.caches[i], mode == 1);
-        }
-        benchmark::DoNotOptimize(s.images[10].constBits());
+        times.push_back(RedrawAll(shorter, log));
+        longTimes.push_back(RedrawAll(longer, log));
     }
-    state.counters["layers"] = double(layers);
+    const double median = Median(times);
+    state.counters["median_ms"] = median;
+    state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["median_10k_ms"] = Median(longTimes);
+    state.counters["ratio_10k"] = Median(longTimes) / median;
+    state.SetLabel(RedrawModes[mode]);
     Globals.RMSThresholdOn = false;
 }
-BENCHMARK(BM_RedrawElevenLines)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RedrawElevenLines)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 // From the start of the window on the folder to the central line's picture in its section image.
 void BM_OpenProject300Lines(benchmark::State &state)
@@ -120,7 +193,7 @@ void BM_OpenProject300Lines(benchmark::State &state)
         ResetDisplaySettings();
         state.ResumeTiming();
 
-        CreateApplicationForms({BigProject});
+        CreateApplicationForms({BigProject()});
         MainForm->resize(1400, 900);
         MainForm->show();        // start-up runs when the window is first shown
         MainForm->Timer3Timer(); // the first drawing, which the window runs a second later
@@ -156,27 +229,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     Generator = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "make_project").string();
-    ElevenLines = MakeProject("KORVEL_DISPLAY_LINES", "eleven",
-                              {QStringLiteral("--lines"), QStringLiteral("11"), QStringLiteral("--stations"),
-                               QStringLiteral("5000"), QStringLiteral("--layers"), QStringLiteral("30")});
-    BigProject = MakeProject("KORVEL_OPEN_PROJECT", "open300",
-                             {QStringLiteral("--lines"), QStringLiteral("300"), QStringLiteral("--stations"),
-                              QStringLiteral("5000"), QStringLiteral("--layers"), QStringLiteral("30"),
-                              QStringLiteral("--layout"), QStringLiteral("flat")});
-    // Open on the central line of the 300.
-    if (!std::getenv("KORVEL_OPEN_PROJECT"))
-        std::ofstream(BigProject + "/Korvel.ini", std::ios::app) << "\r\nStartup.File=L2500.cdi\r\n";
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!std::getenv("KORVEL_KEEP")) {
-        std::error_code ec;
-        if (!std::getenv("KORVEL_DISPLAY_LINES"))
-            fs::remove_all(ElevenLines, ec);
-        if (!std::getenv("KORVEL_OPEN_PROJECT"))
-            fs::remove_all(BigProject, ec);
-    }
     std::error_code ec;
+    if (!std::getenv("KORVEL_KEEP"))
+        for (const std::string &folder : MadeFolders)
+            fs::remove_all(folder, ec);
     fs::remove_all(settings, ec);
     return 0;
 }

@@ -345,6 +345,11 @@ void AEMData::SetViewWindow(int i)
     if (!ds)
         return;
     ModelSection &s = *ds->Section();
+    // A kept clean picture belongs to the window it was drawn for.
+    if (s.ViewMinRL != ViewMinRL || s.ViewMaxRL != ViewMaxRL ||
+        s.ViewMinStation != static_cast<int32_t>(ViewMinStation) ||
+        s.ViewMaxStation != static_cast<int32_t>(ViewMaxStation))
+        s.NeedsRedraw = true;
     s.ViewMinRL = ViewMinRL;
     s.ViewMaxRL = ViewMaxRL;
     s.ViewMinStation = static_cast<int32_t>(ViewMinStation);

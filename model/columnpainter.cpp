@@ -95,10 +95,12 @@ void ColumnPainter::Finish()
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
     };
 #endif
-    for (int y0 = 0; y0 < height_; y0 += Tile) {
-        const int y1 = std::min(y0 + Tile, height_);
-        for (int x0 = 0; x0 < width_; x0 += Tile) {
-            const int x1 = std::min(x0 + Tile, width_);
+    // A strip of columns at a time, from the top down: the few columns of a strip are read in order,
+    // which the processor fetches ahead, while each row is written past the cache in whole lines.
+    for (int x0 = 0; x0 < width_; x0 += Tile) {
+        const int x1 = std::min(x0 + Tile, width_);
+        for (int y0 = 0; y0 < height_; y0 += Tile) {
+            const int y1 = std::min(y0 + Tile, height_);
             int y = y0;
 #if defined(__SSE2__)
             // Four rows by four columns at a time: four loads down the columns, a transpose in the

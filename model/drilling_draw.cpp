@@ -195,7 +195,13 @@ std::vector<PlacedHole> PlaceHoles(const ModelSection &section, DrillHoles &hole
         return placed;
     const LinePlacer placer(section);
     const float radius = static_cast<float>(o.SearchRadius);
-    for (auto &owned : holes.Holes) {
+    // Every hole is an allocation of its own, and most lie far from the line: the time goes on
+    // waiting for each collar from memory unless it is asked for a few holes ahead.
+    constexpr size_t fetchAhead = 16;
+    for (size_t i = 0; i < holes.Holes.size(); ++i) {
+        if (i + fetchAhead < holes.Holes.size())
+            __builtin_prefetch(&holes.Holes[i + fetchAhead]->Collar.East);
+        const std::unique_ptr<DrillHole> &owned = holes.Holes[i];
         HolePlacement place;
         if (!placer.Place(owned->Collar.East, owned->Collar.North, radius, place))
             continue;

@@ -165,6 +165,26 @@ float eMProfile::GetStationRMSError(int32_t station) const
     return !last || last->Values.empty() ? 0.0f : last->Values.back();
 }
 
+std::vector<std::pair<int32_t, float>> eMProfile::StationRMSErrors() const
+{
+    std::vector<std::pair<int32_t, float>> errors;
+    errors.reserve(Decays.size());
+    for (const EMDecay &d : Decays)
+        errors.emplace_back(d.Station, d.Values.empty() ? 0.0f : d.Values.back());
+    const auto byStation = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(errors.begin(), errors.end(), byStation))
+        std::stable_sort(errors.begin(), errors.end(), byStation);
+    // The last decay of a station wins, as in the station index.
+    size_t kept = 0;
+    for (size_t i = 0; i < errors.size(); ++i) {
+        if (i + 1 < errors.size() && errors[i + 1].first == errors[i].first)
+            continue;
+        errors[kept++] = errors[i];
+    }
+    errors.resize(kept);
+    return errors;
+}
+
 float eMProfile::GetStationTau(int32_t station) const
 {
     const EMDecay *last = LastDecayOf(station);

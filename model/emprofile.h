@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class GlobalObject;
@@ -81,6 +82,9 @@ public:
     void SortByStation();
     // The last value (the RMS error) of the station's last decay, all components; 0 without one.
     float GetStationRMSError(int32_t station) const;
+    // Every station with a decay and its RMS error as GetStationRMSError gives it, ascending by
+    // station: a drawing that walks the stations in order reads this instead of a look-up per station.
+    std::vector<std::pair<int32_t, float>> StationRMSErrors() const;
     // The second-fit time constant (TauAlt) of the station's last decay, all components; 0 without one.
     float GetStationTau(int32_t station) const;
     // The centre time of channel j (0-based); -99999 for a channel the line has no time for.

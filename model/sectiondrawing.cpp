@@ -7,11 +7,18 @@
 #include "model/columnpainter.h"
 #include "model/emprofile.h"
 #include "model/modelsection.h"
+#include "model/sectionpicture.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr int TableBins = GridHistogram::Bins;
@@ -189,6 +196,105 @@ struct StationRows {
     bool any = false; // a layer is shown at all
 };
 
+// Gathers a station's rows from its shown layers, top layer first, in locals of its own: written
+// straight into the station's rows, each step would be stored again beside the stores to the places.
+class RowsGatherer {
+public:
+    explicit RowsGatherer(int stripe) : stripe_(stripe) {}
+
+    void Add(const LayerPlace &p)
+    {
+        any_ = true;
+        const int top = p.Top, bottom = p.Top + p.Height + stripe_;
+        if (bottom <= top)
+            return;
+        if (first_) {
+            runTop_ = extentTop_ = top;
+            runBottom_ = extentBottom_ = bottom;
+            first_ = false;
+            return;
+        }
+        extentTop_ = std::min(extentTop_, top);
+        extentBottom_ = std::max(extentBottom_, bottom);
+        if (gap_ || top > runBottom_ || bottom < runTop_) {
+            gap_ = true;
+            return;
+        }
+        runTop_ = std::min(runTop_, top);
+        runBottom_ = std::max(runBottom_, bottom);
+    }
+
+    StationRows Rows() const
+    {
+        StationRows rows;
+        rows.any = any_;
+        if (!first_) {
+            rows.extent = {extentTop_, extentBottom_};
+            if (!gap_)
+                rows.run = {runTop_, runBottom_};
+        }
+        return rows;
+    }
+
+private:
+    int stripe_;
+    bool first_ = true, gap_ = false, any_ = false;
+    int runTop_ = 0, runBottom_ = 0, extentTop_ = 0, extentBottom_ = 0;
+};
+
+// The box of each layer without a depth cut: its top row TruncSaturated<int16_t>(float(imageHeight -
+// (TopRL - rlLo) * rlPixels)) and its height TruncSaturated<int16_t>(thickness * rlPixels), the open
+// bottom layer bottomThickness thick. Four layers at a time where the processor allows, each step as
+// the scalar form rounds it, so that the boxes are the same to the pixel.
+void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_t imageHeight, double rlLo,
+                double rlPixels, float bottomThickness)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128d height = _mm_set1_pd(imageHeight), lo = _mm_set1_pd(rlLo), scale = _mm_set1_pd(rlPixels);
+    const __m128 open = _mm_set1_ps(bottomThickness), zero = _mm_setzero_ps();
+    const __m128 floatMin = _mm_set1_ps(-32768.0f), floatMax = _mm_set1_ps(32767.0f);
+    const __m128d doubleMin = _mm_set1_pd(-32768.0), doubleMax = _mm_set1_pd(32767.0);
+    // Saturated and truncated as TruncSaturated<int16_t>: NaN 0, the ends of the range beyond it.
+    const auto truncFloats = [&](__m128 v) {
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(v, floatMin), floatMax);
+        return _mm_cvttps_epi32(_mm_and_ps(clamped, _mm_cmpord_ps(v, v)));
+    };
+    const auto truncDoubles = [&](__m128d v) {
+        const __m128d clamped = _mm_min_pd(_mm_max_pd(v, doubleMin), doubleMax);
+        return _mm_cvttpd_epi32(_mm_and_pd(clamped, _mm_cmpord_pd(v, v)));
+    };
+    for (; k + 4 <= count; k += 4) {
+        const layerDef *l = layers + k;
+        const __m128 topRL = _mm_setr_ps(l[0].TopRL, l[1].TopRL, l[2].TopRL, l[3].TopRL);
+        __m128 thickness = _mm_setr_ps(l[0].Thickness, l[1].Thickness, l[2].Thickness, l[3].Thickness);
+        const __m128 isOpen = _mm_cmplt_ps(thickness, zero);
+        thickness = _mm_or_ps(_mm_and_ps(isOpen, open), _mm_andnot_ps(isOpen, thickness));
+        const auto rowOf = [&](__m128 rls) {
+            return _mm_cvtpd_ps(_mm_sub_pd(height, _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(rls), lo), scale)));
+        };
+        const __m128 tops = _mm_movelh_ps(rowOf(topRL), rowOf(_mm_movehl_ps(topRL, topRL)));
+        const __m128i topRows = truncFloats(tops);
+        const __m128i heights = _mm_unpacklo_epi64(
+            truncDoubles(_mm_mul_pd(_mm_cvtps_pd(thickness), scale)),
+            truncDoubles(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(thickness, thickness)), scale)));
+        alignas(16) int16_t out[8]; // the four tops, then the four heights
+        _mm_store_si128(reinterpret_cast<__m128i *>(out), _mm_packs_epi32(topRows, heights));
+        for (size_t j = 0; j < 4; ++j) {
+            places[k + j].Top = out[j];
+            places[k + j].Height = out[4 + j];
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        const layerDef &l = layers[k];
+        const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
+        places[k].Top =
+            TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
+        places[k].Height = TruncSaturated<int16_t>(thickness * rlPixels);
+    }
+}
+
 // Whether a station's column is drawn: left of the image or of another component it is skipped, and
 // the first station right of the image ends the drawing.
 Column ColumnOf(const modelStation &s, int width, bool filter, const std::string &component)
@@ -316,9 +422,9 @@ public:
     }
 
     // Places station i (called for 0, 1, 2, ... in turn): its column, and the rows of its layers when
-    // the column is not left or right of the image. Stop: the column lies right of the image, and the
-    // stations after it are not placed.
-    Column Place(size_t i, StationRows &rows)
+    // the column is not left or right of the image, into places (one per layer of the station). Stop:
+    // the column lies right of the image, and the stations after it are not placed.
+    Column Place(size_t i, StationRows &rows, LayerPlace *places)
     {
         ModelStations &stations = section_.Stations;
         modelStation &s = stations[i];
@@ -336,14 +442,15 @@ public:
             return Column::Stop;
         if (s.PixelX + s.PixelWidth < 0)
             return Column::Skip;
-        PlaceLayers(s, rows);
+        PlaceLayers(s, rows, places);
         return Column::Draw;
     }
 
-    void Colour(modelStation &s)
+    // Colours the station's layers in places (one per layer), the store's own run by default.
+    void Colour(modelStation &s, LayerPlace *places = nullptr)
     {
-        colours_.Colour(section_.Layers.data() + s.FirstLayer, section_.Places.data() + s.FirstLayer,
-                        s.NumLayers);
+        colours_.Colour(section_.Layers.data() + s.FirstLayer,
+                        places ? places : section_.Places.data() + s.FirstLayer, s.NumLayers);
         s.Coloured = true;
     }
 
@@ -355,58 +462,49 @@ private:
         return h;
     }
 
-    void PlaceLayers(const modelStation &s, StationRows &rows) const
+    void PlaceLayers(const modelStation &s, StationRows &rows, LayerPlace *places) const
     {
+        const layerDef *layers = section_.Layers.data() + s.FirstLayer;
+        const size_t count = s.NumLayers;
+        RowsGatherer gather(stripe_);
+        if (maxDepth_ <= 0) {
+            // Without a depth cut the boxes of all layers are worked out together, then gathered.
+            PlaceBoxes(layers, places, count, imageHeight_, rlLo_, rlPixels_, bottomThickness_);
+            for (size_t k = 0; k < count; ++k) {
+                // A NaN or infinite resistivity from a file is no value: the background shows there.
+                if (!std::isfinite(layers[k].Resistivity))
+                    places[k].Height = LayerPlace::Hidden;
+                else
+                    gather.Add(places[k]);
+            }
+            rows = gather.Rows();
+            return;
+        }
         // Everything the loop reads of the section is held in members or locals: the stores to the
         // places would otherwise make the compiler read each of them again for every layer.
-        const layerDef *layers = section_.Layers.data() + s.FirstLayer;
-        LayerPlace *places = section_.Places.data() + s.FirstLayer;
-        const size_t count = s.NumLayers;
         const float surfaceRL = s.SurfaceRL, maxDepth = maxDepth_, bottomThickness = bottomThickness_;
         const double rlPixels = rlPixels_, rlLo = rlLo_;
         const int32_t imageHeight = imageHeight_;
-        const int stripe = stripe_;
-        bool first = true, gap = false;
         for (size_t k = 0; k < count; ++k) {
             const layerDef &l = layers[k];
             LayerPlace &p = places[k];
             const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
             p.Top = TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
             p.Height = TruncSaturated<int16_t>(thickness * rlPixels);
-            if (maxDepth > 0) {
-                const float depthTop = surfaceRL - l.TopRL;
-                if (depthTop > maxDepth) {
-                    p.Height = LayerPlace::Hidden;
-                    continue;
-                }
-                if (depthTop + thickness > maxDepth)
-                    p.Height = TruncSaturated<int16_t>((maxDepth - depthTop) * rlPixels);
+            const float depthTop = surfaceRL - l.TopRL;
+            if (depthTop > maxDepth) {
+                p.Height = LayerPlace::Hidden;
+                continue;
             }
-            // A NaN or infinite resistivity from a file is no value: the background shows there.
+            if (depthTop + thickness > maxDepth)
+                p.Height = TruncSaturated<int16_t>((maxDepth - depthTop) * rlPixels);
             if (!std::isfinite(l.Resistivity)) {
                 p.Height = LayerPlace::Hidden;
                 continue;
             }
-            rows.any = true;
-            const int top = p.Top, bottom = p.Top + p.Height + stripe;
-            if (bottom <= top)
-                continue;
-            if (first) {
-                rows.run = rows.extent = {top, bottom};
-                first = false;
-                continue;
-            }
-            rows.extent.top = std::min(rows.extent.top, top);
-            rows.extent.bottom = std::max(rows.extent.bottom, bottom);
-            if (gap || top > rows.run.bottom || bottom < rows.run.top) {
-                gap = true;
-                continue;
-            }
-            rows.run.top = std::min(rows.run.top, top);
-            rows.run.bottom = std::max(rows.run.bottom, bottom);
+            gather.Add(p);
         }
-        if (gap)
-            rows.run = {};
+        rows = gather.Rows();
     }
 
     ModelSection &section_;
@@ -419,24 +517,57 @@ private:
     int32_t nextX_ = 0;
 };
 
-// The colours a column's boxes may fade to.
+// The RMS errors of a section's stations for a drawing that asks for them in ascending station order:
+// one table per drawing, walked along, instead of a hashed look-up per station that then reaches into
+// the station's decay.
+class RMSErrorWalk {
+public:
+    explicit RMSErrorWalk(const eMProfile *profile)
+    {
+        if (profile)
+            errors_ = profile->StationRMSErrors();
+    }
+
+    // As eMProfile::GetStationRMSError; asking for a station below the last one starts over.
+    float operator()(int32_t station)
+    {
+        if (at_ > 0 && errors_[at_ - 1].first >= station)
+            at_ = 0;
+        while (at_ < errors_.size() && errors_[at_].first < station)
+            ++at_;
+        return at_ < errors_.size() && errors_[at_].first == station ? errors_[at_].second : 0.0f;
+    }
+
+private:
+    std::vector<std::pair<int32_t, float>> errors_;
+    size_t at_ = 0; // the first entry not below the last station asked for
+};
+
+// The colours a column's boxes may fade to, and which stations fade.
 struct ColumnFades {
-    explicit ColumnFades(const SectionStyle &style)
+    ColumnFades(const ModelSection &section, const SectionStyle &style)
         : fade(FadeColour(style.RMSColour, style.SectionBG1)), last(style.FadeLastLum),
-          rms(style.RMSFadeLuminance)
+          rms(style.RMSFadeLuminance),
+          rmsErrors(style.RMSThresholdOn && section.EMProfile ? section.EMProfile.get() : nullptr),
+          threshold(style.RMSThresholdOn && section.EMProfile), rmsThreshold(style.RMSThreshold)
     {
     }
+    // True for a station whose RMS error is above the threshold while the threshold is on.
+    bool Faded(int32_t station) { return threshold && rmsErrors(station) > rmsThreshold; }
+
     TColor fade; // of a poorly fitted station, unless faded by luminance
     LuminanceCache last, rms;
+    RMSErrorWalk rmsErrors;
+    bool threshold;
+    float rmsThreshold;
 };
 
 // Paints a station's layer boxes, leaving out the rows `covered` over the columns [coverFrom, x2)
 // that the next station paints; true when the station has a layer shown.
-bool DrawColumn(const ModelSection &section, const modelStation &s, const SectionStyle &style,
+bool DrawColumn(const modelStation &s, const LayerPlace *places, const SectionStyle &style,
                 ColumnPainter &painter, ColumnFades &fades, Rows covered, int coverFrom, int stripe)
 {
     const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
-    const LayerPlace *places = section.Places.data() + s.FirstLayer;
     const size_t count = s.NumLayers;
     // Looked up only for a station that paints something: the search costs more than the rest.
     int faded = -1;
@@ -454,8 +585,7 @@ bool DrawColumn(const ModelSection &section, const modelStation &s, const Sectio
         if (k + 1 == count && style.FadeLast)
             colour = fades.last(colour);
         if (faded < 0)
-            faded = style.RMSThresholdOn && section.EMProfile &&
-                    section.EMProfile->GetStationRMSError(s.Station) > style.RMSThreshold;
+            faded = fades.Faded(s.Station);
         if (faded)
             colour = style.RMSColourFade ? fades.rms(colour) : fades.fade;
         if (coverFrom > x1)
@@ -478,6 +608,16 @@ int StripeOf(const SectionStyle &style)
     return style.ShowLayers ? -2 : 2;
 }
 
+// Two runs of places for the drawing's current and next station, kept from one drawing to the next.
+std::vector<LayerPlace> &ScratchPlaces(int which, uint32_t layers)
+{
+    thread_local std::array<std::vector<LayerPlace>, 2> scratch;
+    std::vector<LayerPlace> &run = scratch[static_cast<size_t>(which)];
+    if (run.size() < layers)
+        run.resize(layers);
+    return run;
+}
+
 void StartLayout(ModelSection &section, int32_t width, int32_t height)
 {
     ClearUpperVectorState(); // Qt drawing (text, widgets, other pictures) may have run just before
@@ -496,9 +636,10 @@ void LayOutSection(ModelSection &section, int32_t width, int32_t height, const S
         s.Coloured = false;
     StationRows rows;
     for (size_t i = 0; i < section.Stations.size(); ++i) {
-        const Column column = layout.Place(i, rows);
+        modelStation &s = section.Stations[i];
+        const Column column = layout.Place(i, rows, section.Places.data() + s.FirstLayer);
         if (column == Column::Draw)
-            layout.Colour(section.Stations[i]);
+            layout.Colour(s);
         if (laidOut)
             laidOut(i);
         if (column == Column::Stop)
@@ -528,11 +669,11 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
     if (image.isNull())
         return 0;
     if (!section.NeedsRedraw && !second.isNull() && second.size() == image.size()) {
-        image = second; // shared until the overlays draw over it
+        RestoreCleanCopy(image, second);
         return 0;
     }
-    // The old cache is stale; dropped first, it does not make the picture copy itself when painted.
-    second = QImage();
+    // The old copy is stale; let go of first, it does not make the picture copy itself when painted.
+    QImage spare = ReadyForDrawing(image, second);
     section.LogColouring = logResistivity;
     const int W = image.width(), H = image.height();
     int drawn = 0, leftX = 0, rightX = 0;
@@ -541,7 +682,7 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         c.Pen.Style = PenStyle::Clear;
         c.Pen.Color = 0xFFFFFF;
         const int stripe = StripeOf(style);
-        ColumnFades fades(style);
+        ColumnFades fades(section, style);
         const bool filter = !style.Component.empty() && section.HasComponents;
         leftX = W;
         const bool slow = style.SlowDrawing && section.StationDrawn;
@@ -550,8 +691,11 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         StartLayout(section, W, H);
         SectionLayout layout(section, W, H, style, stripe);
         ModelStations &stations = section.Stations;
-        for (modelStation &s : stations)
+        uint32_t most = 0;
+        for (modelStation &s : stations) {
             s.Coloured = false;
+            most = std::max(most, s.NumLayers);
+        }
         const auto counted = [&](const modelStation &s) {
             ++drawn;
             leftX = std::min(leftX, s.PixelX);
@@ -561,14 +705,18 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         // that one's. Rows of the next station's column that it will paint over anyway are not written
         // at all, and a station it covers whole is neither coloured nor drawn. Where five thousand
         // stations share a thousand columns this saves most of the work, and the picture is the same.
+        // A station is placed into a scratch run first and its places are written to the store only
+        // when it is drawn: most stations of a long line are covered and never reach the store.
         StationRows rows, nextRows;
-        Column column = stations.empty() ? Column::Stop : layout.Place(0, rows);
+        std::vector<LayerPlace> &placed = ScratchPlaces(0, most), &nextPlaced = ScratchPlaces(1, most);
+        LayerPlace *here = placed.data(), *ahead = nextPlaced.data();
+        Column column = stations.empty() ? Column::Stop : layout.Place(0, rows, here);
         for (size_t i = 0; i < stations.size(); ++i) {
             modelStation &s = stations[i];
             const bool last = i + 1 == stations.size();
             Column next = Column::Stop;
             if (!last && column != Column::Stop)
-                next = layout.Place(i + 1, nextRows);
+                next = layout.Place(i + 1, nextRows, ahead);
             if (column == Column::Stop)
                 break;
             if (column == Column::Draw && filter && s.Component != style.Component)
@@ -595,8 +743,11 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
                     if (rows.any)
                         counted(s);
                 } else {
-                    layout.Colour(s);
-                    if (DrawColumn(section, s, style, painter, fades, covered, coverFrom, stripe)) {
+                    // Drawn from the scratch run, which is in the cache, and then kept in the store.
+                    layout.Colour(s, here);
+                    const bool shown = DrawColumn(s, here, style, painter, fades, covered, coverFrom, stripe);
+                    std::copy_n(here, s.NumLayers, section.Places.data() + s.FirstLayer);
+                    if (shown) {
                         counted(s);
                         if (slow)
                             section.StationDrawn(image);
@@ -605,6 +756,7 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
             }
             column = next;
             std::swap(rows, nextRows);
+            std::swap(here, ahead);
         }
         painter.Finish();
 
@@ -649,7 +801,7 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         }
         c.Font.Size = 8;
     }
-    second = image; // shared: the first overlay drawn over the picture makes the copy
+    KeepCleanCopy(image, second, spare);
     section.NeedsRedraw = false;
     return drawn;
 }
@@ -680,10 +832,11 @@ void PaintValueBars(const ModelSection &section, QImage &image, const SectionSty
         c.Brush.Color = style.SectionBG1;
         c.Rectangle(0, 2 * h + offset, W, 3 * h + offset + 4);
         MinMax seen;
+        RMSErrorWalk rmsErrors(bar == 1 ? section.EMProfile.get() : nullptr);
         for (const modelStation &s : section.Stations) {
             float value = s.Conductance;
             if (bar == 1)
-                value = section.EMProfile ? section.EMProfile->GetStationRMSError(s.Station) : 0.0f;
+                value = rmsErrors(s.Station);
             else if (bar == 2)
                 value = section.EMProfile ? section.EMProfile->GetStationTau(s.Station) : 0.0f;
             seen.Add(value);

@@ -122,6 +122,34 @@ TEST_F(ProjectTest, TheCurrentSurfaceAndAnnotationFilesAreNamedAfterTheDataFile)
     EXPECT_FALSE(data.LoadAnnotations(-1));
 }
 
+TEST_F(ProjectTest, AMovedViewWindowRedrawsTheLineInsteadOfRestoringItsOldPicture)
+{
+    data.AddDataSet("L1.cdi");
+    ModelSection &line = *data.GetDataSet(0)->Section();
+    data.ViewMinRL = -300;
+    data.ViewMaxRL = 120;
+    data.ViewMinStation = 1000;
+    data.ViewMaxStation = 9000;
+    data.SetViewWindow(0);
+    line.NeedsRedraw = false;
+    data.SetViewWindow(0);
+    EXPECT_FALSE(line.NeedsRedraw) << "the same window keeps the clean picture";
+    struct Move {
+        const char *what;
+        float AEMData::*field;
+        float value;
+    };
+    for (const Move &move :
+         {Move{"min RL", &AEMData::ViewMinRL, -250.0f}, Move{"max RL", &AEMData::ViewMaxRL, 100.0f},
+          Move{"first station", &AEMData::ViewMinStation, 1500.0f},
+          Move{"last station", &AEMData::ViewMaxStation, 8000.0f}}) {
+        line.NeedsRedraw = false;
+        data.*move.field = move.value;
+        data.SetViewWindow(0);
+        EXPECT_TRUE(line.NeedsRedraw) << move.what;
+    }
+}
+
 TEST_F(ProjectTest, TheFirstLineDrawnSetsTheViewWindowThatLaterLinesTake)
 {
     data.AddDataSet("L1.cdi");

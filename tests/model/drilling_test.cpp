@@ -520,7 +520,8 @@ TEST(DemoDrillHoles, TheExampleLineShowsItsHolesWithLogsAndLabels)
     style.Drilling.ShowDistOffLine = true;
     data.SelectLine(0, style);
     // Room above the ground for the holes' names, as a user pans the view to see them.
-    data.ViewMaxRL += 150;
+    data.ViewMaxRL += 300;
+    data.GetDataSet(0)->Section()->NeedsRedraw = true; // the section too, not only the holes
     data.SelectLine(0, style);
     EXPECT_EQ(data.HoleLogLabels[0], "Resistivity");
     EXPECT_EQ(data.HoleLogLabels[1], "ohm.m");

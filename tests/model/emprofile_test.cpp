@@ -181,6 +181,19 @@ TEST_F(EMProfileTest, StationQueriesFromTheIndex)
     bare.Values.clear();
     p.AddDecay(bare);
     EXPECT_EQ(p.GetStationRMSError(400), 0);
+
+    // The table for walking a line in order: one entry per station, as the look-ups give it, also
+    // when decays were added out of order and a station's last decay comes after another station's.
+    EMDecay early = Decay(50, {1});
+    early.Values = {3};
+    p.AddDecay(early);
+    EMDecay again = Decay(100, {1});
+    again.Values = {9};
+    p.AddDecay(again);
+    const std::vector<std::pair<int32_t, float>> expected = {{50, 3}, {100, 9}, {300, NullValue}, {400, 0}};
+    EXPECT_EQ(p.StationRMSErrors(), expected);
+    for (const auto &[station, rms] : expected)
+        EXPECT_EQ(p.GetStationRMSError(station), rms) << station;
 }
 
 TEST_F(EMProfileTest, DecayChart)

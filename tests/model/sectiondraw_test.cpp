@@ -36,6 +36,23 @@ protected:
     void TearDown() override { ResetDisplaySettings(); }
 
     TColor At(int x, int y) const { return FromQColor(QColor(image_.pixel(x, y))); }
+    // Expects row y of every station's column wide enough to probe in the colour of valueOf(station
+    // index) from a table over [lo, hi]; returns the stations probed.
+    int ExpectBarColours(int y, float lo, float hi, const std::function<float(size_t)> &valueOf)
+    {
+        COLOURS colours(0, false);
+        colours.SetRange(lo, hi);
+        int probed = 0;
+        for (size_t i = 0; i < section_->Stations.size(); ++i) {
+            const modelStation &s = section_->Stations[i];
+            if (s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth < image_.width()) {
+                EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, y), colours.ColourForValue(valueOf(i), false))
+                    << s.Station;
+                ++probed;
+            }
+        }
+        return probed;
+    }
     // The height of a text row of the title font.
     static int TextHeight12()
     {
@@ -409,22 +426,36 @@ TEST_F(DemoSection, TimeConstantBarColoursEachStationBelowTheOtherBars)
         Render(false, "taubar.png");
         section_->DrawValueBars(image_);
         const int offset = withConductance ? 2 * h + 4 : 0;
-        COLOURS colours(0, false);
-        colours.SetRange(0, 10);
-        int probed = 0;
-        for (size_t i = 0; i < section_->Stations.size(); ++i) {
-            const modelStation &s = section_->Stations[i];
-            if (s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth < image_.width()) {
-                EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, 2 * h + offset + 3),
-                          colours.ColourForValue(i % 2 ? 8.0f : 2.0f, false));
-                ++probed;
-            }
-        }
-        EXPECT_GT(probed, 100);
+        EXPECT_GT(ExpectBarColours(2 * h + offset + 3, 0, 10, [](size_t i) { return i % 2 ? 8.0f : 2.0f; }),
+                  100);
     }
     // A station without a decay has no time constant.
     EXPECT_EQ(section_->EMProfile->GetStationTau(section_->Stations.front().Station - 1), 0.0f);
     EXPECT_EQ(section_->EMProfile->GetStationTau(section_->Stations[1].Station), 8.0f);
+}
+
+TEST_F(DemoSection, RMSBarColoursEachStationByItsLastDecay)
+{
+    // Decays added from the far end back, every station's second decay the one that counts: the bar
+    // must find each station's own value however the decays were added.
+    section_->EMProfile = std::make_unique<eMProfile>();
+    for (size_t i = section_->Stations.size(); i-- > 0;) {
+        for (const float rms : {9.0f, i % 3 == 0 ? 1.0f : 4.0f}) {
+            EMDecay decay(section_->Stations[i].Station, {});
+            decay.Values = {0.0f, rms};
+            section_->EMProfile->AddDecay(decay);
+        }
+    }
+    ResetDisplaySettings();
+    Globals.SectionBGTwoColours = false;
+    Globals.SectionBG1 = Background;
+    Globals.RMSThreshold = 5.0f;
+    Globals.ColourBars[1] = {true, 0.0f, 0.0f};
+    Render(false, "rmsbar.png");
+    section_->DrawValueBars(image_);
+    EXPECT_GT(
+        ExpectBarColours(2 * TextHeight12() + 3, 0, 5, [](size_t i) { return i % 3 == 0 ? 1.0f : 4.0f; }),
+        100);
 }
 
 TEST_F(DemoSection, HistogramCountsEveryValueOfTheRangeOnce)
