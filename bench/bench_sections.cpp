@@ -1,8 +1,8 @@
 // Loading one ".cdi" line of 5,000 stations of 30 layers (150,000 rows) with its ".tem" decays, as
-// the main window loads a line (budget: under 150 ms, and no faster pandas read_csv of the same file:
-// sections_vs_pandas.sh runs both), and the memory the loaded line holds (budget: under 3 times the
-// file's size). KORVEL_SECTION_FILE names the ".cdi" file; without it the generator beside the
-// benchmarks writes one into a temporary folder.
+// the main window loads a line (budget: at most a quarter of the time of pandas read_csv of the same
+// file, both held to one core: sections_vs_pandas.sh runs both), and the memory the loaded line holds
+// (budget: under 3 times the file's size). KORVEL_SECTION_FILE names the ".cdi" file; without it the
+// generator beside the benchmarks writes one into a temporary folder.
 
 #include "bench/benchline.h"
 #include "model/aeminterpdb.h"

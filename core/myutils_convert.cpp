@@ -67,8 +67,99 @@ bool IsTooSmall(std::string_view body)
     return exponent != std::string_view::npos && body.find('-', exponent) != std::string_view::npos;
 }
 
+constexpr float FloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double DoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// mantissa x 10^exponent rounded once, correctly, as from_chars rounds it, where that can be done with
+// one exact operation; false when it cannot (the caller then takes from_chars).
+bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, float &value)
+{
+    // A mantissa of up to 24 bits and a power of ten that a float holds exactly: one float operation.
+    if (mantissa <= (uint64_t(1) << 24) && exponent >= -10 && exponent <= 10) {
+        const auto m = static_cast<float>(mantissa);
+        const float magnitude = exponent < 0 ? m / FloatPowers[-exponent] : m * FloatPowers[exponent];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    // Up to 53 bits and an exact double power: the result is the exact value rounded once to a double.
+    // Rounding that to a float gives the correctly rounded float unless the double lies exactly halfway
+    // between two floats (its 29 bits below the float's last are 1000...0); only then may the first
+    // rounding have decided the second. The values lie within 1e-22 and 1e38, the floats' normal range,
+    // where those 29 bits are the ones a float drops.
+    if (mantissa <= (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        const auto m = static_cast<double>(mantissa);
+        const double exact = exponent < 0 ? m / DoublePowers[-exponent] : m * DoublePowers[exponent];
+        const uint64_t dropped = std::bit_cast<uint64_t>(exact) & ((uint64_t(1) << 29) - 1);
+        if (dropped != (uint64_t(1) << 28)) {
+            const auto magnitude = static_cast<float>(exact);
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, double &value)
+{
+    // Both operands exact: one double operation rounds correctly.
+    if (mantissa > (uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+        return false;
+    const auto m = static_cast<double>(mantissa);
+    const double magnitude = exponent < 0 ? m / DoublePowers[-exponent] : m * DoublePowers[exponent];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// The commonest numbers of a file, read without from_chars: an optional '-', at most 19 digits with an
+// optional '.', an optional exponent of up to four digits, nothing around them. False for any other
+// text and for a value that cannot be rounded exactly here; the general reader then decides.
+template <typename T> bool ParseCommonNumber(std::string_view text, T &value)
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    const auto digitAt = [&p, end] { return p != end && static_cast<unsigned char>(*p - '0') < 10; };
+    uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
+    const char *whole = p;
+    for (; digitAt(); ++p)
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    auto digits = static_cast<int>(p - whole);
+    int decimals = 0;
+    if (p != end && *p == '.') {
+        const char *fraction = ++p;
+        for (; digitAt(); ++p)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        decimals = static_cast<int>(p - fraction);
+        digits += decimals;
+    }
+    if (digits == 0 || digits > 19)
+        return false;
+    int exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negativeExponent = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+'))
+            ++p;
+        const char *first = p;
+        for (; digitAt() && p - first < 4; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (p == first)
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (p != end)
+        return false;
+    return ScaledDecimal(negative, mantissa, exponent - decimals, value);
+}
+
 template <typename T> bool ParseNumber(std::string_view text, T &value)
 {
+    if (ParseCommonNumber(text, value))
+        return true;
     std::string_view body;
     if (!NumberBody(text, body))
         return false;
@@ -164,35 +255,8 @@ bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, in
 bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
                        float &value)
 {
-    static constexpr float FloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                            1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    static constexpr double DoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const int scale = std::max(decimals, 0);
-    if (digits <= 19) {
-        // A mantissa of up to 24 bits divided by a power of ten that a float holds exactly is rounded
-        // once, correctly.
-        if (mantissa <= (uint64_t(1) << 24) && scale <= 10) {
-            const float magnitude = static_cast<float>(mantissa) / FloatPowers[scale];
-            value = negative ? -magnitude : magnitude;
-            return true;
-        }
-        // Up to 53 bits over an exact double power: the quotient is the exact value rounded once to a
-        // double. Rounding that to a float gives the correctly rounded float unless the double lies
-        // exactly halfway between two floats (its 29 bits below the float's last are 1000...0); only
-        // then may the first rounding have decided the second. The values lie far within the floats'
-        // normal range, where those 29 bits are the ones a float drops.
-        if (mantissa <= (uint64_t(1) << 53) && scale <= 22) {
-            const double quotient = static_cast<double>(mantissa) / DoublePowers[scale];
-            const uint64_t dropped = std::bit_cast<uint64_t>(quotient) & ((uint64_t(1) << 29) - 1);
-            if (dropped != (uint64_t(1) << 28)) {
-                const auto magnitude = static_cast<float>(quotient);
-                value = negative ? -magnitude : magnitude;
-                return true;
-            }
-        }
-    }
+    if (digits <= 19 && ScaledDecimal(negative, mantissa, -std::max(decimals, 0), value))
+        return true;
     float parsed = 0;
     const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, parsed);

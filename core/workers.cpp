@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,6 +23,17 @@ struct RunningJobs {
     ~RunningJobs() { runningJobs = was; }
 };
 
+// The cores this process may run on: a process held to fewer cores than the machine has gains nothing
+// from more threads, which only take turns on them.
+size_t UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
 } // namespace
 
 size_t WorkerThreads()
@@ -29,7 +41,7 @@ size_t WorkerThreads()
     // Table work is bound by memory more than by the cores: threads beyond a few add little speed but
     // memory of their own each.
     constexpr size_t MostThreads = 8;
-    const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MostThreads);
+    const size_t cores = std::clamp<size_t>(UsableCores(), 1, MostThreads);
     const size_t limit = threadLimit.load();
     return limit > 0 ? std::min(cores, limit) : cores;
 }

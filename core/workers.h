@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <functional>
 
-// The threads that RunInOrder may use: the machine's cores (at most 8), or fewer when limited.
+// The threads that RunInOrder may use: the cores the process may run on (at most 8), or fewer when
+// limited.
 size_t WorkerThreads();
 // At most count threads from now on (0: the machine's cores). Benchmarks and tests compare one
 // thread with all of them.

@@ -131,6 +131,8 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
     ShortRows shortRows;
     std::string lineName(NoLineName);
     int32_t ordinal = 0;
+    // The number of pending.stationText, which starts empty.
+    int32_t number = TruncSaturated<int32_t>(NullValue);
     const auto finish = [&] {
         if (pending.station && pending.skipped)
             section.DropLastStation();
@@ -144,12 +146,15 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
                 shortRows.Add(row);
             continue;
         }
-        const int32_t number = TruncSaturated<int32_t>(cells.Number(CStation));
-        const bool sameAsRowBefore = SameText(cells.Text(CStation), pending.stationText) &&
-                                     SameText(cells.Text(CData), pending.dataText);
+        // A station's rows repeat its number: the text is read as a number only when it changes.
+        const bool sameStation = SameText(cells.Text(CStation), pending.stationText);
+        if (!sameStation) {
+            number = TruncSaturated<int32_t>(cells.Number(CStation));
+            pending.stationText.assign(cells.Text(CStation));
+        }
+        const bool sameAsRowBefore = sameStation && SameText(cells.Text(CData), pending.dataText);
         const bool duplicate = !depthLayout && !cdi.IncludeDuplicates && row > 1 && sameAsRowBefore;
-        pending.stationText = cells.Text(CStation);
-        pending.dataText = cells.Text(CData);
+        pending.dataText.assign(cells.Text(CData));
         if (duplicate)
             continue;
         if (!pending.station || number != pending.station->Station) {

@@ -20,12 +20,14 @@ WantedCells::WantedCells(const std::vector<int> &columns)
             // A column the table does not have reads as an empty cell.
             slots_.push_back(texts_.size());
             texts_.emplace_back();
+            decoded_.emplace_back();
             continue;
         }
         int &slot = slotOfColumn_[static_cast<size_t>(c)];
         if (slot < 0) {
             slot = static_cast<int>(texts_.size());
             texts_.emplace_back();
+            decoded_.emplace_back();
         }
         slots_.push_back(static_cast<size_t>(slot));
     }
@@ -34,14 +36,22 @@ WantedCells::WantedCells(const std::vector<int> &columns)
 
 bool WantedCells::Read(const FileGrid &grid, int row)
 {
-    for (std::string &text : texts_)
-        text.clear();
+    std::fill(texts_.begin(), texts_.end(), std::string_view());
     count_ = 0;
+    // Cells are views into the table's text; only a cell decoded from quotes lives elsewhere, for the
+    // split alone, and is copied.
+    const auto *text = grid.Lines.SharedText().get();
+    const char *begin = text ? text->data() : nullptr;
+    const char *end = text ? begin + text->size() : nullptr;
     const int columns = static_cast<int>(slotOfColumn_.size());
-    grid.ForEachCellOfRow(row, [&](int c, std::string_view text) {
+    grid.ForEachCellOfRow(row, [&](int c, std::string_view cell) {
         count_ = c + 1;
-        if (c < columns && slotOfColumn_[static_cast<size_t>(c)] >= 0)
-            texts_[static_cast<size_t>(slotOfColumn_[static_cast<size_t>(c)])].assign(text);
+        if (c >= columns || slotOfColumn_[static_cast<size_t>(c)] < 0)
+            return;
+        const auto slot = static_cast<size_t>(slotOfColumn_[static_cast<size_t>(c)]);
+        if (!cell.empty() && !(cell.data() >= begin && cell.data() + cell.size() <= end))
+            cell = decoded_[slot].assign(cell);
+        texts_[slot] = cell;
     });
     return count_ >= needed_;
 }

@@ -15,15 +15,15 @@ class FileGrid;
 // The thickness that marks a station's bottom layer as open below.
 constexpr float OpenBottom = -999.9f;
 
-// The cells of a few wanted columns of one row, copied out of the table's row so that they outlive
-// the next row's split. A column may be wanted more than once.
+// The cells of a few wanted columns of one row. A column may be wanted more than once.
 class WantedCells {
 public:
     explicit WantedCells(const std::vector<int> &columns);
     // Reads the row; false when it has fewer cells than the widest wanted column needs.
     bool Read(const FileGrid &grid, int row);
-    // The text of the i-th wanted column.
-    const std::string &Text(size_t i) const { return texts_[slots_[i]]; }
+    // The text of the i-th wanted column: a view into the table's text, or, for a cell decoded from
+    // quotes, into the reader's own copy; valid until the next Read or until the table changes.
+    std::string_view Text(size_t i) const { return texts_[slots_[i]]; }
     float Number(size_t i) const;
     // Cells in the row (0 for a blank line).
     int Count() const { return count_; }
@@ -31,7 +31,8 @@ public:
 private:
     std::vector<int> slotOfColumn_; // -1 for columns nobody wants
     std::vector<size_t> slots_;     // wanted index -> text slot
-    std::vector<std::string> texts_;
+    std::vector<std::string_view> texts_;
+    std::vector<std::string> decoded_; // per slot: a cell that only lived during the split
     int needed_ = 0;
     int count_ = 0;
 };

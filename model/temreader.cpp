@@ -5,6 +5,7 @@
 #include "core/myutils_files.h"
 #include "model/emprofile.h"
 #include "model/modelsection.h"
+#include "model/sectionreading.h"
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
 
@@ -64,26 +65,34 @@ void ReadDecays(ModelSection &section, const std::string &temFile)
                         "\" has times for; channels 1 to " + std::to_string(channels) + " are read.",
                     "EM decays", MessageKind::Warning);
 
+    // Each row is split once for all the cells a decay takes.
+    enum : size_t { TStation, TEast, TNorth, TComponent, TCurrent, TFirstChannel };
+    std::vector<int> wanted = {tem.StationColumn, tem.EastColumn, tem.NorthColumn,
+                               tem.HasComponent ? tem.ComponentColumn : -1,
+                               tem.HasCurrent ? tem.CurrentColumn : -1};
+    wanted.insert(wanted.end(), tem.ChannelColumns.begin(), tem.ChannelColumns.end());
+    WantedCells cells(wanted);
     const int first = h + 1;
     const int rows = grid.RowCount - first;
     profile.Decays.reserve(profile.Decays.size() + static_cast<size_t>(std::max(rows, 0)));
-    std::vector<EMDecayPoint> samples;
     for (int i = 0; i < rows; ++i) {
         const int row = section.Reversed ? grid.RowCount - 1 - i : first + i;
-        const std::string component = tem.HasComponent ? grid.GetCell(tem.ComponentColumn, row) : "Default";
-        const float current = tem.HasCurrent ? grid.GetCellFloat(tem.CurrentColumn, row) : NullValue;
-        samples.clear();
+        // A cell that a short row lacks reads as empty, as a missing number.
+        cells.Read(grid, row);
+        const std::string component = tem.HasComponent ? std::string(cells.Text(TComponent)) : "Default";
+        const float current = tem.HasCurrent ? cells.Number(TCurrent) : NullValue;
+        std::vector<EMDecayPoint> samples;
         samples.reserve(channels);
         for (size_t c = 0; c < channels; ++c) {
-            float v = grid.GetCellFloat(tem.ChannelColumns[c], row);
+            float v = cells.Number(TFirstChannel + c);
             if (tem.HasCurrent && current > 0)
                 v /= current;
             samples.emplace_back(true, 1.0f, v, 0.0f, 0.5f, 1.0f);
         }
         section.ComponentCounts[component] += 1;
-        EMDecay decay(TruncSaturated<int32_t>(grid.GetCellFloat(tem.StationColumn, row)), samples);
-        decay.East = grid.GetCellFloat(tem.EastColumn, row);
-        decay.North = grid.GetCellFloat(tem.NorthColumn, row);
+        EMDecay decay(TruncSaturated<int32_t>(cells.Number(TStation)), std::move(samples));
+        decay.East = cells.Number(TEast);
+        decay.North = cells.Number(TNorth);
         decay.Values.assign(3, NullValue);
         decay.Component = component;
         decay.HasModel = false;

@@ -39,6 +39,16 @@ inline std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
+// The set bits of a 16-bit mask, counted in a few instructions where the processor has no count
+// instruction (the build targets the first 64-bit processors, whose count is a library call).
+inline size_t BitCount16(unsigned x)
+{
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
 // Where a line ends: at a NUL character, as the class library's rules end a text there, and, for a line
 // still inside its file's text, at CR or LF.
 template <bool AtLineEnd> inline bool Ends(const char *p, const char *end)
@@ -84,17 +94,11 @@ template <class CellFn> bool Emit(CellFn &cell, std::string_view text)
     }
 }
 
-} // namespace commatext
-
-// Calls cell(std::string_view) for every cell of the line in order (until it answers false, when it
-// answers bool). With AtLineEnd the line is the rest of a file's text and ends at its first CR or LF.
+// ForEachCell without its shortcut: every line, byte by byte.
 template <bool AtLineEnd = false, class CellFn>
-void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
+void ForEachCellByByte(std::string_view line, SplitRule rule, CellFn &&cell)
 {
-    using commatext::Ends;
-    const auto blank = [](char c) {
-        return commatext::IsBlank(c) && !(AtLineEnd && (c == '\r' || c == '\n'));
-    };
+    const auto blank = [](char c) { return IsBlank(c) && !(AtLineEnd && (c == '\r' || c == '\n')); };
     const char *p = line.data();
     const char *end = p + line.size();
     const char sep = rule.separator;
@@ -106,8 +110,8 @@ void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
     while (!Ends<AtLineEnd>(p, end)) {
         if (*p == '"') {
             std::string_view text;
-            p = commatext::ReadQuoted<AtLineEnd>(p, end, text, scratch);
-            if (!commatext::Emit(cell, text))
+            p = ReadQuoted<AtLineEnd>(p, end, text, scratch);
+            if (!Emit(cell, text))
                 return;
         } else {
             const char *start = p;
@@ -117,14 +121,14 @@ void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
             else
                 while (!Ends<AtLineEnd>(p, end) && *p != sep)
                     ++p;
-            if (!commatext::Emit(cell, std::string_view(start, static_cast<size_t>(p - start))))
+            if (!Emit(cell, std::string_view(start, static_cast<size_t>(p - start))))
                 return;
         }
         if (loose)
             while (p != end && blank(*p))
                 ++p;
         if (!Ends<AtLineEnd>(p, end) && *p == sep) {
-            if (Ends<AtLineEnd>(p + 1, end) && !commatext::Emit(cell, std::string_view()))
+            if (Ends<AtLineEnd>(p + 1, end) && !Emit(cell, std::string_view()))
                 return;
             ++p;
             if (loose)
@@ -132,6 +136,70 @@ void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
                     ++p;
         }
     }
+}
+
+} // namespace commatext
+
+// Calls cell(std::string_view) for every cell of the line in order (until it answers false, when it
+// answers bool). With AtLineEnd the line is the rest of a file's text and ends at its first CR or LF.
+template <bool AtLineEnd = false, class CellFn>
+void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
+{
+    const auto sep = static_cast<unsigned char>(rule.separator);
+    const char *p = line.data();
+    const char *end = p + line.size();
+    const char *start = p; // of the cell being scanned
+    if (sep > 32 && sep != '"') {
+        // Most lines of a large table hold neither quotes nor blanks: their cells lie between their
+        // separators. The separators are found up to the first quote, blank or control character;
+        // when that ends the line, the line is done, else the rest is split byte by byte.
+        bool stopped = false;
+#if defined(__SSE2__)
+        const __m128i space = _mm_set1_epi8(' ');
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i separator = _mm_set1_epi8(static_cast<char>(sep));
+        for (; end - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const auto bits = [&bytes](__m128i other) {
+                return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, other)));
+            };
+            const unsigned stops = bits(_mm_min_epu8(bytes, space)) | bits(quote);
+            unsigned seps = bits(separator);
+            if (stops != 0)
+                seps &= (1u << __builtin_ctz(stops)) - 1;
+            for (; seps != 0; seps &= seps - 1) {
+                const char *at = p + __builtin_ctz(seps);
+                if (!commatext::Emit(cell, std::string_view(start, static_cast<size_t>(at - start))))
+                    return;
+                start = at + 1;
+            }
+            if (stops != 0) {
+                p += __builtin_ctz(stops);
+                stopped = true;
+                break;
+            }
+        }
+#endif
+        for (; !stopped && p != end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == sep) {
+                if (!commatext::Emit(cell, std::string_view(start, static_cast<size_t>(p - start))))
+                    return;
+                start = p + 1;
+            } else if (c <= 32 || c == '"') {
+                break;
+            }
+        }
+        if (commatext::Ends<AtLineEnd>(p, end)) {
+            if (p != line.data())
+                commatext::Emit(cell, std::string_view(start, static_cast<size_t>(p - start)));
+            return;
+        }
+    }
+    // The rest from the start of the cell the shortcut stopped in, which follows a separator (or
+    // starts the line) as the byte-by-byte split expects.
+    commatext::ForEachCellByByte<AtLineEnd>(std::string_view(start, static_cast<size_t>(end - start)), rule,
+                                            cell);
 }
 
 template <bool AtLineEnd = false> size_t CountCells(std::string_view line, SplitRule rule)
@@ -155,11 +223,11 @@ template <bool AtLineEnd = false> size_t CountCells(std::string_view line, Split
             const unsigned seps16 = seen(_mm_set1_epi8(static_cast<char>(sep)));
             if (stops != 0) {
                 const int at = __builtin_ctz(stops);
-                seps += static_cast<size_t>(__builtin_popcount(seps16 & ((1u << at) - 1)));
+                seps += commatext::BitCount16(seps16 & ((1u << at) - 1));
                 p += at;
                 break;
             }
-            seps += static_cast<size_t>(__builtin_popcount(seps16));
+            seps += commatext::BitCount16(seps16);
         }
 #endif
         for (; p != end; ++p) {

@@ -8,6 +8,7 @@
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
 #include "platform/interaction.h"
+#include "platform/registry.h"
 #include "tables/commatext.h"
 #include "tables/textcase.h"
 
@@ -105,7 +106,9 @@ bool FileGrid::ReadTEM(TEMHeader &header)
         channelFile = NamedChannelFile(Folder, name);
         if (channelFile.empty())
             channelFile = Folder + std::filesystem::path(LocalPath(name)).filename().string();
-        RegWriteString("ChannelFile", channelFile, "TRVUtils");
+        // Remembered for the next table; the settings file is rewritten only for another name.
+        if (RegistryKey("TRVUtils").Read("ChannelFile").text != channelFile)
+            RegWriteString("ChannelFile", channelFile, "TRVUtils");
     } else if (const std::string first = FirstChannelFile(Folder); !first.empty()) {
         channelFile = first;
     }

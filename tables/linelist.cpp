@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const char *LineEnd(const char *p, const char *end)
 {
     const auto *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
@@ -143,31 +147,74 @@ void LineList::AssignText(std::string text)
     AssignText(std::make_shared<const TextBlock>(std::move(text)));
 }
 
+namespace {
+
+#if defined(__SSE2__)
+inline unsigned LineByteBits(__m128i bytes, char c)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+#endif
+
+// The LF bytes of the text, counted 16 at a time.
+size_t CountLineFeeds(const char *p, const char *end)
+{
+    size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        // Up to 255 blocks are tallied in bytes before the tallies are summed.
+        __m128i tally = zero;
+        for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16)
+            tally = _mm_sub_epi8(tally, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                                       _mm_set1_epi8('\n')));
+        const __m128i sums = _mm_sad_epu8(tally, zero);
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; p != end; ++p)
+        count += *p == '\n';
+    return count;
+}
+
+// Calls fn(const char *) at every CR and LF of the text, in order.
+template <class Fn> void ForEachLineBreak(const char *p, const char *end, Fn &&fn)
+{
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        for (unsigned breaks = LineByteBits(bytes, '\n') | LineByteBits(bytes, '\r'); breaks != 0;
+             breaks &= breaks - 1)
+            fn(p + __builtin_ctz(breaks));
+    }
+#endif
+    for (; p != end; ++p)
+        if (*p == '\n' || *p == '\r')
+            fn(p);
+}
+
+} // namespace
+
 void LineList::AssignText(Text shared)
 {
     Clear();
     const char *begin = shared->data();
     const char *end = begin + shared->size();
-    size_t breaks = 0;
-    for (const char *p = begin;
-         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))); ++p)
-        ++breaks;
-    refs_.reserve(breaks + 1);
-    // The next LF is remembered, so that a file of CR-only line ends is not searched again for every line.
-    const auto *nextLf = static_cast<const char *>(std::memchr(begin, '\n', shared->size()));
-    for (const char *p = begin; p < end;) {
-        if (nextLf && nextLf < p)
-            nextLf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char *stop = nextLf ? nextLf : end;
-        const auto *cr = static_cast<const char *>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-        const char *lineEnd = cr ? cr : stop;
-        refs_.push_back(static_cast<uint64_t>(p - begin));
-        p = lineEnd;
-        if (p < end && *p == '\r')
-            ++p;
-        if (p < end && *p == '\n')
-            ++p;
-    }
+    refs_.reserve(CountLineFeeds(begin, end) + 1);
+    // A line ends at its first CR or LF; the LF of a CR LF pair ends nothing more.
+    if (begin != end)
+        refs_.push_back(0);
+    const char *next = begin; // where the line after the last break starts
+    ForEachLineBreak(begin, end, [&](const char *at) {
+        if (at < next)
+            return;
+        next = at + 1;
+        if (*at == '\r' && next != end && *next == '\n')
+            ++next;
+        if (next != end)
+            refs_.push_back(static_cast<uint64_t>(next - begin));
+    });
     text_ = std::move(shared);
 }
 

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -135,6 +136,124 @@ TEST(NumberParsing, PlainDecimalsReadAsTheGeneralReaderReadsThem)
         }
     }
     EXPECT_GT(compared, 190000);
+}
+
+namespace {
+
+// What from_chars reads from a text it takes whole, bit for bit; false for a text it does not take
+// whole or whose value is out of the type's range (the readers' own rules decide those).
+template <typename T> bool FromCharsBits(const std::string &text, uint64_t &bits)
+{
+    T parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    if constexpr (sizeof(T) == 4)
+        bits = std::bit_cast<uint32_t>(parsed);
+    else
+        bits = std::bit_cast<uint64_t>(parsed);
+    return true;
+}
+
+// The float and the double the readers give for a text equal from_chars' bit for bit.
+void ExpectReadAsFromChars(const std::string &text)
+{
+    uint64_t want = 0;
+    float f = 0;
+    if (FromCharsBits<float>(text, want)) {
+        ASSERT_TRUE(TryParseFloat(text, f)) << text;
+        ASSERT_EQ(std::bit_cast<uint32_t>(f), want) << text;
+    }
+    double d = 0;
+    if (FromCharsBits<double>(text, want)) {
+        ASSERT_TRUE(TryParseDouble(text, d)) << text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(d), want) << text;
+    }
+}
+
+} // namespace
+
+// Numbers as files write them, with and without exponents, read to the value from_chars gives, bit for
+// bit: the quick path for the common shapes must never round differently from the general reader.
+TEST(NumberParsing, NumbersReadBitForBitAsFromChars)
+{
+    const char *odd[] = {
+        "1e-3",
+        "-99999",
+        "-99999.99",
+        "1.",
+        ".5",
+        "-.5",
+        "-0",
+        "-0.0e0",
+        "0e0",
+        "1E+05",
+        "1e0005",
+        "1.3561e+06",
+        "854.94",
+        "7000000.2",
+        "326.65",
+        "16777217",
+        "16777219",
+        "8388608.5",
+        "33554435e1",
+        "3.4028235e38",
+        "3.4028236e38",
+        "1.17549435e-38",
+        "1e-45",
+        "1.4e-45",
+        "123456789e-30",
+        "0.1",
+        "1e22",
+        "1e23",
+        "9007199254740993",
+        "9007199254740993e-5",
+        "1234567890123456789",
+        "12345678901234567890",
+        "2.2250738585072014e-308",
+        "4.9406564584124654e-324",
+        "1.7976931348623157e308",
+        "0.000000000000000000001",
+        "5e-1",
+        "25e-1",
+        "1.00000005960464477539",
+        "1.0000000596046448",
+        // Within half a double's step of the midpoint between two floats, but not on it: rounded to a
+        // double first, they would tie and go to the even float, the wrong one.
+        "8.264211714267731e-01",
+        "6.929692998528481e-02",
+        "2.810417056083679e+00",
+        "8.133972585201263e-01",
+        "1.656152680516243e-01",
+        "4.566177958622575e-03",
+    };
+    for (const char *text : odd)
+        ExpectReadAsFromChars(text);
+
+    // Random digits with a point anywhere and exponents of every size, about the ends of the floats'
+    // exact mantissas and powers of ten.
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const int length = 1 + static_cast<int>(random() % 21);
+        const uint64_t mantissa =
+            i % 5 == 0 ? (uint64_t(1) << (24 + random() % 30)) - 3 + random() % 7 : random();
+        std::string digits = std::to_string(mantissa);
+        while (digits.size() < static_cast<size_t>(length))
+            digits += std::to_string(random());
+        digits.resize(static_cast<size_t>(length));
+        const size_t point = random() % (digits.size() + 2);
+        if (point <= digits.size())
+            digits.insert(point, ".");
+        text += digits;
+        if (random() % 2 == 0) {
+            text += random() % 2 ? 'e' : 'E';
+            const int sign = static_cast<int>(random() % 3);
+            text += sign == 0 ? "" : sign == 1 ? "+" : "-";
+            text += std::to_string(random() % 50);
+        }
+        ExpectReadAsFromChars(text);
+    }
 }
 
 TEST(NumberParsing, WholeNumbers)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -73,4 +75,23 @@ TEST(Workers, ThreadLimit)
     EXPECT_EQ(WorkerThreads(), 1u);
     SetWorkerThreadLimit(0);
     EXPECT_EQ(WorkerThreads(), all);
+}
+
+// A process held to one core gets one worker thread: more would only take turns on it.
+TEST(Workers, OneThreadWhenHeldToOneCore)
+{
+    cpu_set_t saved;
+    CPU_ZERO(&saved);
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const size_t held = WorkerThreads();
+    sched_setaffinity(0, sizeof saved, &saved);
+    EXPECT_EQ(held, 1u);
+    EXPECT_EQ(WorkerThreads(), std::min<size_t>(static_cast<size_t>(CPU_COUNT(&saved)), 8));
 }

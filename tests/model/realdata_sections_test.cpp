@@ -4,14 +4,19 @@
 // every layer and the values of the source.
 
 #include "core/myfile.h"
+#include "core/myutils_convert.h"
 #include "model/modelsection.h"
 #include "tests/model/sectionfixture.h"
 #include "tests/support/scriptedinteraction.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -165,4 +170,60 @@ TEST_F(RealSections, ContractorModels)
     });
     ASSERT_EQ(source.size(), 38u);
     LoadAndCompare(source, {{"112601", 16}, {"912002", 22}}, true);
+}
+
+// Every number of the source files, as the files write it, reaches a section bit for bit as from_chars
+// reads it; the general readers of floats and doubles read each the same way.
+TEST_F(RealSections, EveryNumberOfTheSourcesReadsAsItsText)
+{
+    std::vector<std::string> numbers;
+    for (const char *name :
+         {"AusAEM_02_NT&WA_AEM_Tranche1_GA_vsum_inversion.dat", "Mugrave_WB_MGA52.dat",
+          "bhmar-skytem_synthetic_5_layer.dat", "skytem_saline_clay.csv", "tempest_saline_clay.csv"}) {
+        std::ifstream in(std::string(KORVEL_REALDATA) + "/aem/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t p = text.find_first_not_of(" \t\r\n,"); p != std::string::npos;) {
+            const size_t end = std::min(text.find_first_of(" \t\r\n,", p), text.size());
+            const std::string token = text.substr(p, end - p);
+            float f = 0;
+            const auto [stop, error] = std::from_chars(token.data(), token.data() + token.size(), f);
+            if (error == std::errc() && stop == token.data() + token.size())
+                numbers.push_back(token);
+            p = text.find_first_not_of(" \t\r\n,", end);
+        }
+    }
+    ASSERT_GT(numbers.size(), 20000u);
+    for (const std::string &text : numbers) {
+        float f = 0, fromChars = 0;
+        double d = 0, wide = 0;
+        std::from_chars(text.data(), text.data() + text.size(), fromChars);
+        std::from_chars(text.data(), text.data() + text.size(), wide);
+        ASSERT_TRUE(TryParseFloat(text, f) && TryParseDouble(text, d)) << text;
+        ASSERT_EQ(std::bit_cast<uint32_t>(f), std::bit_cast<uint32_t>(fromChars)) << text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(d), std::bit_cast<uint64_t>(wide)) << text;
+    }
+
+    // The numbers as the resistivities of 30-layer stations; every row a layer, repeats included.
+    Settings().IncludeDuplicates = true;
+    std::vector<std::string> rows = {"Line,Station,East,North,RL,Res"};
+    for (size_t i = 0; i < numbers.size(); ++i)
+        rows.push_back("1," + std::to_string(i / 30) + ",500000,7000000," +
+                       std::to_string(1000 - int(i % 30)) + "," + numbers[i]);
+    ModelSection section;
+    section.FilePath = Folder() + "/numbers.cdi";
+    {
+        std::ofstream out(section.FilePath, std::ios::binary);
+        for (const std::string &row : rows)
+            out << row << "\r\n";
+    }
+    ScriptedInteraction ui;
+    ASSERT_TRUE(section.LoadCDI());
+    ASSERT_EQ(section.Layers.size(), numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        float want = 0;
+        std::from_chars(numbers[i].data(), numbers[i].data() + numbers[i].size(), want);
+        ASSERT_EQ(std::bit_cast<uint32_t>(section.Layers[i].Resistivity), std::bit_cast<uint32_t>(want))
+            << numbers[i];
+    }
 }

@@ -1,5 +1,6 @@
 #include "tables/commatext.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +16,21 @@ struct SplitCase {
 const SplitRule Tab{'\t', true};
 const SplitRule StrictComma{',', true};
 const SplitRule Semicolon{';', true};
+const SplitRule AllRules[] = {CommaText, StrictComma, Semicolon, Tab, SplitRule{';', false}};
+
+// A line of length bytes: a share of them (below out of 2^(32 - shift)) from plain, the rest quotes,
+// blanks, line ends, NULs and the like.
+std::string RandomLine(uint32_t &seed, size_t length, std::string_view plain, int shift, uint32_t below)
+{
+    const char alphabet[] = {'a', '7', ',', ',', ';', ' ', '"', '\r', '\n', '\t', '\0', '\xE9'};
+    std::string line;
+    for (size_t k = 0; k < length; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        line += (seed >> shift) < below ? plain[(seed >> 8) % plain.size()]
+                                        : alphabet[(seed >> 12) % sizeof alphabet];
+    }
+    return line;
+}
 
 TEST(Splitting, FollowsTheDelimitedTextRules)
 {
@@ -54,18 +70,11 @@ TEST(Splitting, CountingAgreesWithSplitting)
             ForEachCell<false>(line, rule, [&cells](std::string_view) { ++cells; });
         return cells;
     };
-    const char alphabet[] = {'a', '7', ',', ',', ';', ' ', '"', '\r', '\n', '\t', '\0', '\xE9'};
-    const SplitRule rules[] = {CommaText, StrictComma, Semicolon, Tab, SplitRule{';', false}};
     uint32_t seed = 12345;
     for (int i = 0; i < 20000; ++i) {
-        std::string line;
-        const size_t length = i % 9;
-        for (size_t k = 0; k < length; ++k) {
-            seed = seed * 1664525u + 1013904223u;
-            // Mostly plain cells, so the shortcut is taken as often as not.
-            line += (seed >> 28) < 12 ? "a,7"[(seed >> 8) % 3] : alphabet[(seed >> 12) % sizeof alphabet];
-        }
-        for (const SplitRule &rule : rules) {
+        // Mostly plain cells, so the shortcut is taken as often as not.
+        const std::string line = RandomLine(seed, static_cast<size_t>(i % 9), "a,7", 28, 12);
+        for (const SplitRule &rule : AllRules) {
             EXPECT_EQ(CountCells<true>(line, rule), split(line, rule, true)) << "[" << line << "]";
             EXPECT_EQ(CountCells<false>(line, rule), split(line, rule, false)) << "[" << line << "]";
         }
@@ -75,6 +84,53 @@ TEST(Splitting, CountingAgreesWithSplitting)
     EXPECT_EQ(CountCells<true>(text.substr(7), CommaText), 2u);
     EXPECT_EQ(CountCells<true>(text.substr(11), CommaText), 0u);
     EXPECT_EQ(CountCells<true>(text.substr(13), CommaText), 3u);
+}
+
+// Splitting takes a shortcut for lines, or their starts, without quotes or blanks; on every line,
+// inside a file's text or alone, it must give the cells of the byte-by-byte split, views of the same
+// bytes, and stop where that stops.
+TEST(Splitting, ShortcutGivesTheCellsOfTheByteByByteSplit)
+{
+    const auto collect = [](std::string_view line, SplitRule rule, bool atLineEnd, bool byByte, size_t most) {
+        std::vector<std::string> cells;
+        const auto add = [&cells, most](std::string_view cell) {
+            cells.emplace_back(cell);
+            return cells.size() < most;
+        };
+        if (atLineEnd && byByte)
+            commatext::ForEachCellByByte<true>(line, rule, add);
+        else if (atLineEnd)
+            ForEachCell<true>(line, rule, add);
+        else if (byByte)
+            commatext::ForEachCellByByte<false>(line, rule, add);
+        else
+            ForEachCell<false>(line, rule, add);
+        return cells;
+    };
+    uint32_t seed = 54321;
+    for (int i = 0; i < 20000; ++i) {
+        // Past one and two blocks of 16 bytes, with the odd byte anywhere in them.
+        const std::string line = RandomLine(seed, static_cast<size_t>(i % 41), "a,7,", 27, 29);
+        const size_t most = i % 3 == 0 ? 1 + static_cast<size_t>(i % 5) : SIZE_MAX;
+        for (const SplitRule &rule : AllRules) {
+            for (const bool atLineEnd : {true, false})
+                ASSERT_EQ(collect(line, rule, atLineEnd, false, most),
+                          collect(line, rule, atLineEnd, true, most))
+                    << "[" << line << "] " << atLineEnd;
+            // Counting, 16 bytes at a time on these longer lines, counts what splitting finds.
+            ASSERT_EQ(CountCells<true>(line, rule), collect(line, rule, true, true, SIZE_MAX).size()) << line;
+            ASSERT_EQ(CountCells<false>(line, rule), collect(line, rule, false, true, SIZE_MAX).size())
+                << line;
+        }
+    }
+    // The cells are views of the line's own bytes.
+    const std::string_view text = "12.5,-3,,x\r\nnext";
+    std::vector<std::string_view> views;
+    ForEachCell<true>(text, CommaText, [&views](std::string_view cell) { views.push_back(cell); });
+    ASSERT_EQ(views.size(), 4u);
+    EXPECT_EQ(views[0].data(), text.data());
+    EXPECT_EQ(views[3], "x");
+    EXPECT_EQ(views[3].data(), text.data() + 9);
 }
 
 TEST(Splitting, StopsWhenTheCallerHasWhatItNeeds)

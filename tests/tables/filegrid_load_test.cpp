@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 using Cells = std::vector<std::string>;
@@ -30,6 +33,40 @@ TEST(FileGridLoading, LinesEndAtCrLfOrCrLfAndATrailingEmptyLineGivesNoRow)
     EXPECT_EQ(t.HeaderRow, 0);
     EXPECT_EQ(t.FirstDataRow, 1);
     EXPECT_FLOAT_EQ(t.Null, -99999.99f);
+}
+
+// The lines are found 16 bytes at a time: on texts of every length, with CR, LF, CR LF and LF CR in
+// any place (a block's last byte among them), each line ends at its first CR or LF, a CR LF pair ends
+// one line, and the text's last line end starts no line.
+TEST(FileGridLoading, LinesAreFoundWhereverTheirEndsFall)
+{
+    const auto expected = [](std::string_view text) {
+        Cells lines;
+        for (size_t p = 0; p < text.size();) {
+            const size_t end = std::min(text.find_first_of("\r\n", p), text.size());
+            lines.emplace_back(text.substr(p, end - p));
+            p = end +
+                (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n'
+                     ? 2
+                     : 1);
+        }
+        return lines;
+    };
+    const char alphabet[] = {'a', '7', ',', '\r', '\n'};
+    uint32_t seed = 777;
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        for (int k = i % 70; k > 0; --k) {
+            seed = seed * 1664525u + 1013904223u;
+            text += alphabet[(seed >> 16) % sizeof alphabet];
+        }
+        LineList lines;
+        lines.AssignText(text);
+        Cells got;
+        for (size_t k = 0; k < lines.Count(); ++k)
+            got.emplace_back(lines.View(k));
+        ASSERT_EQ(got, expected(text)) << i;
+    }
 }
 
 TEST(FileGridLoading, ByteOrderMarksSelectTheEncoding)
