@@ -208,6 +208,8 @@ void ModelSection::ComputeExtents()
     ResetExtents();
     LayerResRanges.clear();
     LayerLogResRanges.clear();
+    // By layer index; a map look-up per layer costs more than the rest of the walk.
+    std::vector<std::pair<MinMax, MinMax>> layerRanges;
     for (size_t i = 0; i < Stations.size(); ++i) {
         const modelStation &s = Stations[i];
         MinStation = std::min(MinStation, s.Station);
@@ -225,6 +227,8 @@ void ModelSection::ComputeExtents()
             LastNorth = s.North;
         }
         const auto layers = LayersOf(s);
+        if (layers.size() > layerRanges.size())
+            layerRanges.resize(layers.size());
         for (size_t k = 0; k < layers.size(); ++k) {
             const layerDef &layer = layers[k];
             // A NaN or infinite number from a file is no value: in a range it would leave every
@@ -239,10 +243,15 @@ void ModelSection::ComputeExtents()
             MaxRes = std::max(MaxRes, layer.Resistivity);
             MinLogRes = std::min(MinLogRes, layer.LogResistivity);
             MaxLogRes = std::max(MaxLogRes, layer.LogResistivity);
-            LayerResRanges[static_cast<int32_t>(k)].Add(layer.Resistivity);
-            LayerLogResRanges[static_cast<int32_t>(k)].Add(layer.LogResistivity);
+            layerRanges[k].first.Add(layer.Resistivity);
+            layerRanges[k].second.Add(layer.LogResistivity);
         }
     }
+    for (size_t k = 0; k < layerRanges.size(); ++k)
+        if (layerRanges[k].first.count > 0) {
+            LayerResRanges.emplace(static_cast<int32_t>(k), std::move(layerRanges[k].first));
+            LayerLogResRanges.emplace(static_cast<int32_t>(k), std::move(layerRanges[k].second));
+        }
     if (!ClipLocked)
         ResetClipRanges();
     MinRL -= BottomLayerThickness; // so that the bottom half-space shows
