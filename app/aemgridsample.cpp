@@ -74,6 +74,7 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
         for (QCPAxis *axis : {c->xAxis, c->yAxis})
             axis->grid()->setPen(QPen(QColor(0xF0, 0xF0, 0xF0)));
         c->yAxis2->grid()->setVisible(false);
+        KeepStationLabelsApart(c);
         cursors_[i] = AddStationCursor(c);
         connect(c, &QCustomPlot::mouseMove, this, [this, c](QMouseEvent *e) {
             ChartProfile1MouseMove(c, static_cast<int>(e->position().x()));

@@ -252,3 +252,18 @@ bool SeriesSwitchedOff(const QCustomPlot *plot, int seriesIndex)
 {
     return SwitchedOff(plot).contains(seriesIndex);
 }
+
+void KeepStationLabelsApart(QCustomPlot *plot)
+{
+    QObject::connect(plot, &QCustomPlot::beforeReplot, plot, [plot] {
+        // A tick step is rounded to 1, 2 or 5 times a power of ten, which can give up to twice the
+        // ticks asked for: room for one and a half labels per tick asked.
+        const int label =
+            QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00000000"));
+        // The layout is only worked out after this: the axis is taken as the chart less the room for
+        // the labels of the two vertical axes.
+        const int axis = plot->viewport().width() - 130;
+        const int ticks = std::clamp(axis * 2 / std::max(3 * label, 1), 2, 5);
+        plot->xAxis->ticker()->setTickCount(ticks);
+    });
+}

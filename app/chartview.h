@@ -19,3 +19,6 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
 void EnableLegendSwitching(QCustomPlot *plot);
 // The names of the series switched off through the legend.
 bool SeriesSwitchedOff(const QCustomPlot *plot, int seriesIndex);
+// Station numbers are six or seven digits wide: on each redraw the bottom axis gets as few ticks as
+// keep its labels apart at the chart's present width.
+void KeepStationLabelsApart(QCustomPlot *plot);

@@ -131,3 +131,35 @@ TEST(ChartView, RefillsWithOtherSeriesRemakeTheGraphsLegendAndPointGroups)
         EXPECT_EQ(plot.yAxis->range(), RescaledLeft(plot)) << c.name;
     }
 }
+
+// A review chart is often a few hundred pixels wide, and station numbers are six digits: the labels of
+// the bottom axis must not run into each other, and a wide chart still gets its ticks.
+TEST(StationAxis, LabelsStayApartAtEveryWidth)
+{
+    struct Case {
+        int width;
+        int atLeastTicks;
+    };
+    for (const Case c : {Case{220, 2}, Case{300, 2}, Case{600, 2}, Case{1400, 4}}) {
+        QCustomPlot plot;
+        plot.resize(c.width, 200);
+        plot.setViewport(QRect(0, 0, c.width, 200)); // what a shown chart gets from its resize
+        QFont font = plot.xAxis->tickLabelFont();
+        font.setPixelSize(14); // as large as a desktop's labels, whatever font the test platform has
+        plot.xAxis->setTickLabelFont(font);
+        KeepStationLabelsApart(&plot);
+        plot.xAxis->setRange(500050, 505950);
+        plot.replot();
+        const QVector<double> ticks = plot.xAxis->tickVector();
+        const QVector<QString> labels = plot.xAxis->tickVectorLabels();
+        ASSERT_GE(ticks.size(), c.atLeastTicks) << c.width;
+        const QFontMetrics metrics(plot.xAxis->tickLabelFont());
+        for (int k = 1; k < ticks.size(); ++k) {
+            const double gap = plot.xAxis->coordToPixel(ticks[k]) - plot.xAxis->coordToPixel(ticks[k - 1]);
+            const int room =
+                (metrics.horizontalAdvance(labels[k]) + metrics.horizontalAdvance(labels[k - 1])) / 2;
+            EXPECT_GT(gap, room) << c.width << " px: " << labels[k - 1].toStdString() << " and "
+                                 << labels[k].toStdString();
+        }
+    }
+}
