@@ -3,15 +3,19 @@
 
 #include "core/myutils_convert.h"
 
+#include "core/bytescan.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
+
+#if defined(__SSE2__)
+using bytescan::BlankBits;
+using bytescan::ByteBits;
+using bytescan::Load16;
+#endif
 
 // Blanks and control characters end an unquoted item; a NUL byte counts as one rather than ending the text.
 bool IsFieldBlank(char c)
@@ -34,25 +38,6 @@ template <class T> void EnsureRoom(std::unique_ptr<T[]> &block, size_t &room, si
     room = std::max(n, room * 2);
     block = std::make_unique_for_overwrite<T[]>(room);
 }
-
-#if defined(__SSE2__)
-// Bit i set where byte i of the 16 at p is a blank or control character.
-inline unsigned BlankBits(__m128i bytes)
-{
-    const __m128i space = _mm_set1_epi8(' ');
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes)));
-}
-
-inline unsigned ByteBits(__m128i bytes, char c)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-}
-
-inline __m128i Load16(const char *p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-}
-#endif
 
 // Where the unquoted item from p ends: at the first blank, control character or delimiter.
 const char *UnquotedEnd(const char *p, const char *end, char delimiter)

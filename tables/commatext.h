@@ -9,9 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/bytescan.h"
 
 struct SplitRule {
     char separator = ',';
@@ -37,16 +35,6 @@ inline std::string_view TrimBlanks(std::string_view text)
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-// The set bits of a 16-bit mask, counted in a few instructions where the processor has no count
-// instruction (the build targets the first 64-bit processors, whose count is a library call).
-inline size_t BitCount16(unsigned x)
-{
-    x = x - ((x >> 1) & 0x5555u);
-    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-    x = (x + (x >> 4)) & 0x0F0Fu;
-    return (x + (x >> 8)) & 0x1Fu;
 }
 
 // Where a line ends: at a NUL character, as the class library's rules end a text there, and, for a line
@@ -155,16 +143,10 @@ void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
         // when that ends the line, the line is done, else the rest is split byte by byte.
         bool stopped = false;
 #if defined(__SSE2__)
-        const __m128i space = _mm_set1_epi8(' ');
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i separator = _mm_set1_epi8(static_cast<char>(sep));
         for (; end - p >= 16; p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const auto bits = [&bytes](__m128i other) {
-                return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, other)));
-            };
-            const unsigned stops = bits(_mm_min_epu8(bytes, space)) | bits(quote);
-            unsigned seps = bits(separator);
+            const __m128i bytes = bytescan::Load16(p);
+            const unsigned stops = bytescan::BlankBits(bytes) | bytescan::ByteBits(bytes, '"');
+            unsigned seps = bytescan::ByteBits(bytes, static_cast<char>(sep));
             if (stops != 0)
                 seps &= (1u << __builtin_ctz(stops)) - 1;
             for (; seps != 0; seps &= seps - 1) {
@@ -213,21 +195,17 @@ template <bool AtLineEnd = false> size_t CountCells(std::string_view line, Split
         const char *end = p + line.size();
 #if defined(__SSE2__)
         // 16 bytes at a time up to the first blank, control character or quote.
-        const __m128i space = _mm_set1_epi8(' ');
         for (; end - p >= 16; p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const auto seen = [&bytes](__m128i mask) {
-                return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, mask)));
-            };
-            const unsigned stops = seen(_mm_min_epu8(bytes, space)) | seen(_mm_set1_epi8('"'));
-            const unsigned seps16 = seen(_mm_set1_epi8(static_cast<char>(sep)));
+            const __m128i bytes = bytescan::Load16(p);
+            const unsigned stops = bytescan::BlankBits(bytes) | bytescan::ByteBits(bytes, '"');
+            const unsigned seps16 = bytescan::ByteBits(bytes, static_cast<char>(sep));
             if (stops != 0) {
                 const int at = __builtin_ctz(stops);
-                seps += commatext::BitCount16(seps16 & ((1u << at) - 1));
+                seps += bytescan::BitCount16(seps16 & ((1u << at) - 1));
                 p += at;
                 break;
             }
-            seps += commatext::BitCount16(seps16);
+            seps += bytescan::BitCount16(seps16);
         }
 #endif
         for (; p != end; ++p) {

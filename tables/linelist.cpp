@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/bytescan.h"
 
 const char *LineEnd(const char *p, const char *end)
 {
@@ -149,13 +147,6 @@ void LineList::AssignText(std::string text)
 
 namespace {
 
-#if defined(__SSE2__)
-inline unsigned LineByteBits(__m128i bytes, char c)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-}
-#endif
-
 // The LF bytes of the text, counted 16 at a time.
 size_t CountLineFeeds(const char *p, const char *end)
 {
@@ -166,8 +157,7 @@ size_t CountLineFeeds(const char *p, const char *end)
         // Up to 255 blocks are tallied in bytes before the tallies are summed.
         __m128i tally = zero;
         for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16)
-            tally = _mm_sub_epi8(tally, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
-                                                       _mm_set1_epi8('\n')));
+            tally = _mm_sub_epi8(tally, _mm_cmpeq_epi8(bytescan::Load16(p), _mm_set1_epi8('\n')));
         const __m128i sums = _mm_sad_epu8(tally, zero);
         count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
@@ -183,8 +173,8 @@ template <class Fn> void ForEachLineBreak(const char *p, const char *end, Fn &&f
 {
 #if defined(__SSE2__)
     for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        for (unsigned breaks = LineByteBits(bytes, '\n') | LineByteBits(bytes, '\r'); breaks != 0;
+        const __m128i bytes = bytescan::Load16(p);
+        for (unsigned breaks = bytescan::ByteBits(bytes, '\n') | bytescan::ByteBits(bytes, '\r'); breaks != 0;
              breaks &= breaks - 1)
             fn(p + __builtin_ctz(breaks));
     }
