@@ -111,49 +111,59 @@ bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, double &value
     return true;
 }
 
-// The commonest numbers of a file, read without from_chars: an optional '-', at most 19 digits with an
-// optional '.', an optional exponent of up to four digits, nothing around them. False for any other
-// text and for a value that cannot be rounded exactly here; the general reader then decides.
-template <typename T> bool ParseCommonNumber(std::string_view text, T &value)
+// The parts of a decimal number's text: an optional '-', digits with an optional '.', and, when
+// exponents are allowed, an optional exponent of up to four digits; nothing around them.
+struct DecimalText {
+    bool negative = false;
+    uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
+    int digits = 0;
+    int decimals = -1; // the digits after the point; -1 without a point
+    int exponent = 0;
+};
+
+bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
 {
     const char *p = text.data();
     const char *end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    if (negative)
+    d.negative = p != end && *p == '-';
+    if (d.negative)
         ++p;
     const auto digitAt = [&p, end] { return p != end && static_cast<unsigned char>(*p - '0') < 10; };
-    uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
     const char *whole = p;
     for (; digitAt(); ++p)
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    auto digits = static_cast<int>(p - whole);
-    int decimals = 0;
+        d.mantissa = d.mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    d.digits = static_cast<int>(p - whole);
     if (p != end && *p == '.') {
         const char *fraction = ++p;
         for (; digitAt(); ++p)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        decimals = static_cast<int>(p - fraction);
-        digits += decimals;
+            d.mantissa = d.mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        d.decimals = static_cast<int>(p - fraction);
+        d.digits += d.decimals;
     }
-    if (digits == 0 || digits > 19)
-        return false;
-    int exponent = 0;
-    if (p != end && (*p == 'e' || *p == 'E')) {
+    if (withExponent && p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         const bool negativeExponent = p != end && *p == '-';
         if (p != end && (*p == '-' || *p == '+'))
             ++p;
         const char *first = p;
         for (; digitAt() && p - first < 4; ++p)
-            exponent = exponent * 10 + (*p - '0');
+            d.exponent = d.exponent * 10 + (*p - '0');
         if (p == first)
             return false;
         if (negativeExponent)
-            exponent = -exponent;
+            d.exponent = -d.exponent;
     }
-    if (p != end)
-        return false;
-    return ScaledDecimal(negative, mantissa, exponent - decimals, value);
+    return p == end && d.digits > 0;
+}
+
+// The commonest numbers of a file, read without from_chars: at most 19 digits, with an exponent or
+// not. False for any other text and for a value that cannot be rounded exactly here; the general
+// reader then decides.
+template <typename T> bool ParseCommonNumber(std::string_view text, T &value)
+{
+    DecimalText d;
+    return ScanDecimal(text, true, d) && d.digits <= 19 &&
+           ScaledDecimal(d.negative, d.mantissa, d.exponent - std::max(d.decimals, 0), value);
 }
 
 template <typename T> bool ParseNumber(std::string_view text, T &value)
@@ -229,27 +239,12 @@ float TextKey(std::string_view text)
 
 bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, int &digits)
 {
-    const char *p = text.data();
-    const char *end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    if (negative)
-        ++p;
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
-    const char *whole = p;
-    for (; p != end && isDigit(*p); ++p)
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    const char *point = p != end && *p == '.' ? p : nullptr;
-    if (point)
-        for (++p; p != end && isDigit(*p); ++p)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    if (p != end)
+    DecimalText d;
+    if (!ScanDecimal(text, false, d))
         return false;
-    digits = static_cast<int>(end - whole) - (point ? 1 : 0);
-    if (digits == 0)
-        return false;
-    decimals = point ? static_cast<int>(end - point - 1) : -1;
-    return PlainDecimalValue(text, negative, mantissa, digits, decimals, value);
+    digits = d.digits;
+    decimals = d.decimals;
+    return PlainDecimalValue(text, d.negative, d.mantissa, digits, decimals, value);
 }
 
 bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
