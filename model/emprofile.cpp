@@ -159,10 +159,20 @@ const EMDecay *eMProfile::LastDecayOf(int32_t station) const
     return &Decays[it->second];
 }
 
+namespace {
+
+// A decay's fit error is the last of its values; 0 without values.
+float RMSErrorOf(const EMDecay &decay)
+{
+    return decay.Values.empty() ? 0.0f : decay.Values.back();
+}
+
+} // namespace
+
 float eMProfile::GetStationRMSError(int32_t station) const
 {
     const EMDecay *last = LastDecayOf(station);
-    return !last || last->Values.empty() ? 0.0f : last->Values.back();
+    return last ? RMSErrorOf(*last) : 0.0f;
 }
 
 std::vector<std::pair<int32_t, float>> eMProfile::StationRMSErrors() const
@@ -170,7 +180,7 @@ std::vector<std::pair<int32_t, float>> eMProfile::StationRMSErrors() const
     std::vector<std::pair<int32_t, float>> errors;
     errors.reserve(Decays.size());
     for (const EMDecay &d : Decays)
-        errors.emplace_back(d.Station, d.Values.empty() ? 0.0f : d.Values.back());
+        errors.emplace_back(d.Station, RMSErrorOf(d));
     const auto byStation = [](const auto &a, const auto &b) { return a.first < b.first; };
     if (!std::is_sorted(errors.begin(), errors.end(), byStation))
         std::stable_sort(errors.begin(), errors.end(), byStation);
