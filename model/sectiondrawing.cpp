@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -173,9 +175,9 @@ private:
 // A station's left column, held where sums and differences of columns cannot overflow: station
 // numbers near the ends of the 32-bit range map far outside any image.
 constexpr int32_t FarColumn = 1 << 29;
-int32_t ColumnX(const ModelSection &section, int32_t station)
+int32_t ColumnX(const ModelSection::StationScale &scale, int32_t station)
 {
-    return std::clamp(section.StationToX(station), -FarColumn, FarColumn);
+    return std::clamp(scale.X(station), -FarColumn, FarColumn);
 }
 
 enum class Column { Draw, Skip, Stop };
@@ -242,19 +244,68 @@ private:
     int runTop_ = 0, runBottom_ = 0, extentTop_ = 0, extentBottom_ = 0;
 };
 
+// What PlaceBoxes found of a station's boxes as a whole. When every layer has a value and a box of some
+// height, and each box reaches the one above it, the boxes leave no gap: they paint the rows [top, bottom)
+// without one, which is all the cover test needs. Otherwise whole is false and the boxes are gathered
+// one by one.
+struct BoxRun {
+    bool whole = false;
+    int top = 0;
+    int bottom = 0;
+};
+
+// Keeps the run of boxes going with the next box; top and bottom as RowsGatherer takes them.
+class BoxRunCheck {
+public:
+    void Add(int top, int bottom, float resistivity)
+    {
+        broken_ =
+            broken_ || !std::isfinite(resistivity) || bottom <= top || top > lastBottom_ || bottom < lastTop_;
+        lastTop_ = top;
+        lastBottom_ = bottom;
+        top_ = std::min(top_, top);
+        bottom_ = std::max(bottom_, bottom);
+    }
+    void Merge(bool broken, int top, int bottom, int lastTop, int lastBottom)
+    {
+        broken_ = broken_ || broken;
+        top_ = std::min(top_, top);
+        bottom_ = std::max(bottom_, bottom);
+        lastTop_ = lastTop;
+        lastBottom_ = lastBottom;
+    }
+    int LastTop() const { return lastTop_; }
+    int LastBottom() const { return lastBottom_; }
+    BoxRun Run(size_t count) const
+    {
+        if (broken_ || count == 0)
+            return {};
+        return {true, top_, bottom_};
+    }
+
+private:
+    bool broken_ = false;
+    // The box before the next one; the first box has none above it to reach.
+    int lastTop_ = INT32_MIN, lastBottom_ = INT32_MAX;
+    int top_ = INT32_MAX, bottom_ = INT32_MIN;
+};
+
 // The box of each layer without a depth cut: its top row TruncSaturated<int16_t>(float(imageHeight -
 // (TopRL - rlLo) * rlPixels)) and its height TruncSaturated<int16_t>(thickness * rlPixels), the open
 // bottom layer bottomThickness thick. Four layers at a time where the processor allows, each step as
-// the scalar form rounds it, so that the boxes are the same to the pixel.
-void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_t imageHeight, double rlLo,
-                double rlPixels, float bottomThickness)
+// the scalar form rounds it, so that the boxes are the same to the pixel. Each box ends stripe rows
+// below its top plus its height.
+BoxRun PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_t imageHeight, double rlLo,
+                  double rlPixels, float bottomThickness, int stripe)
 {
     size_t k = 0;
+    BoxRunCheck check;
 #if defined(__SSE2__)
     const __m128d height = _mm_set1_pd(imageHeight), lo = _mm_set1_pd(rlLo), scale = _mm_set1_pd(rlPixels);
     const __m128 open = _mm_set1_ps(bottomThickness), zero = _mm_setzero_ps();
     const __m128 floatMin = _mm_set1_ps(-32768.0f), floatMax = _mm_set1_ps(32767.0f);
     const __m128d doubleMin = _mm_set1_pd(-32768.0), doubleMax = _mm_set1_pd(32767.0);
+    const __m128i stripes = _mm_set1_epi32(stripe);
     // Saturated and truncated as TruncSaturated<int16_t>: NaN 0, the ends of the range beyond it.
     const auto truncFloats = [&](__m128 v) {
         const __m128 clamped = _mm_min_ps(_mm_max_ps(v, floatMin), floatMax);
@@ -264,10 +315,20 @@ void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_
         const __m128d clamped = _mm_min_pd(_mm_max_pd(v, doubleMin), doubleMax);
         return _mm_cvttpd_epi32(_mm_and_pd(clamped, _mm_cmpord_pd(v, v)));
     };
+    const auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+    // The run check four boxes at a time: each box against the one before it, the first of the four
+    // against the last of the previous four.
+    __m128i broken = _mm_setzero_si128();
+    __m128i runTop = _mm_set1_epi32(INT32_MAX), runBottom = _mm_set1_epi32(INT32_MIN);
+    int lastTop = check.LastTop(), lastBottom = check.LastBottom();
     for (; k + 4 <= count; k += 4) {
         const layerDef *l = layers + k;
         const __m128 topRL = _mm_setr_ps(l[0].TopRL, l[1].TopRL, l[2].TopRL, l[3].TopRL);
         __m128 thickness = _mm_setr_ps(l[0].Thickness, l[1].Thickness, l[2].Thickness, l[3].Thickness);
+        const __m128 values =
+            _mm_setr_ps(l[0].Resistivity, l[1].Resistivity, l[2].Resistivity, l[3].Resistivity);
         const __m128 isOpen = _mm_cmplt_ps(thickness, zero);
         thickness = _mm_or_ps(_mm_and_ps(isOpen, open), _mm_andnot_ps(isOpen, thickness));
         const auto rowOf = [&](__m128 rls) {
@@ -284,6 +345,29 @@ void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_
             places[k + j].Top = out[j];
             places[k + j].Height = out[4 + j];
         }
+        // Both are within 16 bits already, so the sums below are those of the places.
+        const __m128i bottoms = _mm_add_epi32(_mm_add_epi32(topRows, heights), stripes);
+        const __m128i aboveTops = _mm_or_si128(_mm_slli_si128(topRows, 4), _mm_cvtsi32_si128(lastTop));
+        const __m128i aboveBottoms = _mm_or_si128(_mm_slli_si128(bottoms, 4), _mm_cvtsi32_si128(lastBottom));
+        // A value that is NaN or infinite leaves NaN when taken from itself.
+        const __m128i noValue = _mm_castps_si128(_mm_cmpneq_ps(_mm_sub_ps(values, values), zero));
+        broken = _mm_or_si128(broken, _mm_or_si128(noValue, _mm_cmpgt_epi32(topRows, aboveBottoms)));
+        broken = _mm_or_si128(broken, _mm_or_si128(_mm_cmpgt_epi32(aboveTops, bottoms),
+                                                   _mm_cmpgt_epi32(_mm_add_epi32(topRows, _mm_set1_epi32(1)),
+                                                                   bottoms))); // bottom <= top
+        runTop = select(_mm_cmpgt_epi32(runTop, topRows), topRows, runTop);
+        runBottom = select(_mm_cmpgt_epi32(bottoms, runBottom), bottoms, runBottom);
+        lastTop = _mm_cvtsi128_si32(_mm_shuffle_epi32(topRows, 0xFF));
+        lastBottom = _mm_cvtsi128_si32(_mm_shuffle_epi32(bottoms, 0xFF));
+    }
+    if (k > 0) {
+        alignas(16) int32_t tops[4], bottoms[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(tops), runTop);
+        _mm_store_si128(reinterpret_cast<__m128i *>(bottoms), runBottom);
+        check.Merge(_mm_movemask_epi8(broken) != 0,
+                    std::min(std::min(tops[0], tops[1]), std::min(tops[2], tops[3])),
+                    std::max(std::max(bottoms[0], bottoms[1]), std::max(bottoms[2], bottoms[3])), lastTop,
+                    lastBottom);
     }
 #endif
     for (; k < count; ++k) {
@@ -292,7 +376,9 @@ void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_
         places[k].Top =
             TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
         places[k].Height = TruncSaturated<int16_t>(thickness * rlPixels);
+        check.Add(places[k].Top, places[k].Top + places[k].Height + stripe, l.Resistivity);
     }
+    return check.Run(count);
 }
 
 // Whether a station's column is drawn: left of the image or of another component it is skipped, and
@@ -404,7 +490,7 @@ private:
 class SectionLayout {
 public:
     SectionLayout(ModelSection &section, int32_t width, int32_t height, const SectionStyle &style, int stripe)
-        : section_(section), width_(width), stripe_(stripe),
+        : section_(section), width_(width), stripe_(stripe), columns_(section.StationToXScale()),
           colours_(section, style, section.Equalise ? Histogram(section).Counts.data() : nullptr)
     {
         const double lo = section.RLViewSet ? section.ViewMinRL : section.MinRL;
@@ -418,7 +504,7 @@ public:
         imageHeight_ = height;
         maxDepth_ = section.MaxSectionDepth;
         bottomThickness_ = section.BottomLayerThickness;
-        nextX_ = section.Stations.empty() ? 0 : ColumnX(section, section.Stations[0].Station);
+        nextX_ = section.Stations.empty() ? 0 : ColumnX(columns_, section.Stations[0].Station);
     }
 
     // Places station i (called for 0, 1, 2, ... in turn): its column, and the rows of its layers when
@@ -430,7 +516,7 @@ public:
         modelStation &s = stations[i];
         s.PixelX = nextX_;
         if (i + 1 < stations.size()) {
-            nextX_ = ColumnX(section_, stations[i + 1].Station);
+            nextX_ = ColumnX(columns_, stations[i + 1].Station);
             s.PixelWidth = nextX_ + 1 - s.PixelX;
         } else if (i > 0) {
             s.PixelWidth = stations[i - 1].PixelWidth;
@@ -468,8 +554,18 @@ private:
         const size_t count = s.NumLayers;
         RowsGatherer gather(stripe_);
         if (maxDepth_ <= 0) {
-            // Without a depth cut the boxes of all layers are worked out together, then gathered.
-            PlaceBoxes(layers, places, count, imageHeight_, rlLo_, rlPixels_, bottomThickness_);
+            // Without a depth cut the boxes of all layers are worked out together; they are gathered
+            // one by one only when they do not make one run.
+            const BoxRun run =
+                PlaceBoxes(layers, places, count, imageHeight_, rlLo_, rlPixels_, bottomThickness_, stripe_);
+            if (run.whole) {
+                // Field by field from the registers: copying one field of rows into the other would
+                // read back stores still on their way to memory.
+                rows.any = true;
+                rows.run.top = rows.extent.top = run.top;
+                rows.run.bottom = rows.extent.bottom = run.bottom;
+                return;
+            }
             for (size_t k = 0; k < count; ++k) {
                 // A NaN or infinite resistivity from a file is no value: the background shows there.
                 if (!std::isfinite(layers[k].Resistivity))
@@ -510,6 +606,7 @@ private:
     ModelSection &section_;
     int32_t width_;
     int stripe_;
+    ModelSection::StationScale columns_;
     SectionColours colours_;
     double rlPixels_ = 0, rlLo_ = 0;
     int32_t imageHeight_ = 0;
@@ -539,7 +636,7 @@ public:
     }
 
 private:
-    std::vector<std::pair<int32_t, float>> errors_;
+    std::span<const std::pair<int32_t, float>> errors_; // the profile's own table
     size_t at_ = 0; // the first entry not below the last station asked for
 };
 
