@@ -82,42 +82,58 @@ double BinsPerUnit(const GridHistogram &h)
 
 // A value's colour by the histogram's equalisation table: the value's bin of the table gives a level of
 // 0-4095, whose sixteenth is the index into the colours (reversed with the scale). A value below the
-// table (and NaN) takes level 0. Each value looked up is counted in its bin of counts, when given. Held
-// ready for the loop over every layer of the section.
+// table (and NaN) takes level 0. Each value looked up is counted in its bin of counts, when given. The
+// colour of every bin is worked out once per drawing (when the drawing equalises), so that the loop over
+// the layers reads one table.
 class EqualisedColours {
 public:
-    EqualisedColours(const COLOURS &colours, const GridHistogram &h, int32_t *counts, bool invert)
-        : table_(colours), beyond_(table_.entries[std::min(255, table_.last)]), min_(h.Min),
-          binsPerUnit_(BinsPerUnit(h)), values_(h.Values.data()), counts_(counts), invert_(invert)
+    EqualisedColours(const COLOURS &colours, const GridHistogram &h, int32_t *counts, bool invert, bool used)
+        : min_(h.Min), binsPerUnit_(BinsPerUnit(h)), counts_(counts)
     {
+        if (!used)
+            return;
+        const TableEntries table(colours);
+        const TColor beyond = table.entries[std::min(255, table.last)]; // index 255, or the last entry
+        const auto colourOf = [&](int level) {
+            int index = level / 16;
+            if (invert)
+                index = 255 - index;
+            if (index < 0)
+                return table.entries[0];
+            return index <= table.last ? table.entries[index] : beyond;
+        };
+        below_ = colourOf(0);
+        for (size_t b = 0; b < binColours_.size(); ++b)
+            binColours_[b] = colourOf(h.Values[b]);
     }
 
-    TColor operator()(float value) const
+    // Colours the places of count layers from the field of each.
+    void Colour(const layerDef *layers, float layerDef::*field, LayerPlace *places, size_t count)
     {
-        const double at = (value - min_) * binsPerUnit_;
-        int level = 0;
-        if (at >= 0) {
-            const int bin = at < TableBins - 1 ? static_cast<int>(at) : TableBins - 1;
-            level = values_[bin];
-            if (counts_)
-                ++counts_[bin];
+        // In locals: the stores to the places and counts would otherwise make the loop read them again.
+        const float min = min_;
+        const double binsPerUnit = binsPerUnit_;
+        const TColor *colours = binColours_.data(), below = below_;
+        int32_t *counts = counts_;
+        for (size_t k = 0; k < count; ++k) {
+            const double at = (layers[k].*field - min) * binsPerUnit;
+            TColor colour = below;
+            if (at >= 0) {
+                const int bin = at < TableBins - 1 ? static_cast<int>(at) : TableBins - 1;
+                colour = colours[bin];
+                if (counts)
+                    ++counts[bin];
+            }
+            places[k].Colour = colour;
         }
-        int index = level / 16;
-        if (invert_)
-            index = 255 - index;
-        if (index < 0)
-            return table_.entries[0];
-        return index <= table_.last ? table_.entries[index] : beyond_;
     }
 
 private:
-    TableEntries table_;
-    TColor beyond_; // past the end of the colours: index 255, or the last of a shorter table
     float min_;
     double binsPerUnit_;
-    const int32_t *values_;
     int32_t *counts_;
-    bool invert_;
+    TColor below_ = 0;
+    std::array<TColor, TableBins> binColours_{};
 };
 
 TColor FadeColour(uint8_t index, TColor background)
@@ -414,7 +430,8 @@ public:
                                               : ColourSpan(section.ClipMinRes, section.ClipMaxRes)),
                   section.InvertColour),
           equalised_(section.Colours, section.LogColouring ? section.LogHistogram : section.LinearHistogram,
-                     counts, section.InvertColour)
+                     counts, section.InvertColour,
+                     !section.ColourByLayer && !section.Thematic && section.Equalise)
     {
         if (section.ColourByLayer)
             mode_ = Mode::ByLayer;
@@ -440,14 +457,8 @@ public:
                 return style_.ThematicColours.ColourOf(l.LogResistivity);
             });
             break;
-        case Mode::EqualisedLog:
-            ColourRun(layers, places, count,
-                      [this](const layerDef &l, size_t) { return equalised_(l.LogResistivity); });
-            break;
-        case Mode::EqualisedLinear:
-            ColourRun(layers, places, count,
-                      [this](const layerDef &l, size_t) { return equalised_(l.Resistivity); });
-            break;
+        case Mode::EqualisedLog: equalised_.Colour(layers, &layerDef::LogResistivity, places, count); break;
+        case Mode::EqualisedLinear: equalised_.Colour(layers, &layerDef::Resistivity, places, count); break;
         case Mode::ScaledLog:
             ColourRun(layers, places, count,
                       [this](const layerDef &l, size_t) { return scaled_(l.LogResistivity); });
