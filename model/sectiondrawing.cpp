@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -20,6 +21,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace {
@@ -260,6 +262,12 @@ private:
     int runTop_ = 0, runBottom_ = 0, extentTop_ = 0, extentBottom_ = 0;
 };
 
+// PlaceBoxes reads the first four fields of layers and writes places whole, in these layouts.
+static_assert(offsetof(layerDef, TopRL) == 0 && offsetof(layerDef, Thickness) == 4 &&
+              offsetof(layerDef, Resistivity) == 8 && offsetof(layerDef, LogResistivity) == 12);
+static_assert(offsetof(LayerPlace, Top) == 0 && offsetof(LayerPlace, Height) == 2 &&
+              offsetof(LayerPlace, Colour) == 4 && sizeof(LayerPlace) == 8);
+
 // What PlaceBoxes found of a station's boxes as a whole. When every layer has a value and a box of some
 // height, and each box reaches the one above it, the boxes leave no gap: they paint the rows [top, bottom)
 // without one, which is all the cover test needs. Otherwise whole is false and the boxes are gathered
@@ -340,11 +348,10 @@ BoxRun PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int3
     __m128i runTop = _mm_set1_epi32(INT32_MAX), runBottom = _mm_set1_epi32(INT32_MIN);
     int lastTop = check.LastTop(), lastBottom = check.LastBottom();
     for (; k + 4 <= count; k += 4) {
-        const layerDef *l = layers + k;
-        const __m128 topRL = _mm_setr_ps(l[0].TopRL, l[1].TopRL, l[2].TopRL, l[3].TopRL);
-        __m128 thickness = _mm_setr_ps(l[0].Thickness, l[1].Thickness, l[2].Thickness, l[3].Thickness);
-        const __m128 values =
-            _mm_setr_ps(l[0].Resistivity, l[1].Resistivity, l[2].Resistivity, l[3].Resistivity);
+        // The first four fields of four layers, turned into one register per field.
+        __m128 topRL = _mm_loadu_ps(&layers[k].TopRL), thickness = _mm_loadu_ps(&layers[k + 1].TopRL);
+        __m128 values = _mm_loadu_ps(&layers[k + 2].TopRL), logValues = _mm_loadu_ps(&layers[k + 3].TopRL);
+        _MM_TRANSPOSE4_PS(topRL, thickness, values, logValues);
         const __m128 isOpen = _mm_cmplt_ps(thickness, zero);
         thickness = _mm_or_ps(_mm_and_ps(isOpen, open), _mm_andnot_ps(isOpen, thickness));
         const auto rowOf = [&](__m128 rls) {
@@ -355,12 +362,14 @@ BoxRun PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int3
         const __m128i heights = _mm_unpacklo_epi64(
             truncDoubles(_mm_mul_pd(_mm_cvtps_pd(thickness), scale)),
             truncDoubles(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(thickness, thickness)), scale)));
-        alignas(16) int16_t out[8]; // the four tops, then the four heights
-        _mm_store_si128(reinterpret_cast<__m128i *>(out), _mm_packs_epi32(topRows, heights));
-        for (size_t j = 0; j < 4; ++j) {
-            places[k + j].Top = out[j];
-            places[k + j].Height = out[4 + j];
-        }
+        // Each place whole, top and height beside each other, in two stores; the colour is left 0 for
+        // the colouring, which comes before anything reads it.
+        const __m128i packed = _mm_packs_epi32(topRows, heights); // the four tops, then the four heights
+        const __m128i boxes = _mm_unpacklo_epi16(packed, _mm_srli_si128(packed, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(places + k),
+                         _mm_unpacklo_epi32(boxes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(places + k + 2),
+                         _mm_unpackhi_epi32(boxes, _mm_setzero_si128()));
         // Both are within 16 bits already, so the sums below are those of the places.
         const __m128i bottoms = _mm_add_epi32(_mm_add_epi32(topRows, heights), stripes);
         const __m128i aboveTops = _mm_or_si128(_mm_slli_si128(topRows, 4), _mm_cvtsi32_si128(lastTop));
