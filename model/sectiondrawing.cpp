@@ -534,6 +534,7 @@ public:
     {
         ModelStations &stations = section_.Stations;
         modelStation &s = stations[i];
+        s.Coloured = false;
         s.PixelX = nextX_;
         if (i + 1 < stations.size()) {
             nextX_ = ColumnX(columns_, stations[i + 1].Station);
@@ -725,15 +726,35 @@ int StripeOf(const SectionStyle &style)
     return style.ShowLayers ? -2 : 2;
 }
 
-// Two runs of places for the drawing's current and next station, kept from one drawing to the next.
-std::vector<LayerPlace> &ScratchPlaces(int which, uint32_t layers)
-{
-    thread_local std::array<std::vector<LayerPlace>, 2> scratch;
-    std::vector<LayerPlace> &run = scratch[static_cast<size_t>(which)];
-    if (run.size() < layers)
-        run.resize(layers);
-    return run;
-}
+// Two runs of places for the drawing's current and next station, kept from one drawing to the next;
+// here and ahead point into them. Grown when a station has more layers than they hold.
+class ScratchRuns {
+public:
+    ScratchRuns() { Point(); }
+    LayerPlace *here = nullptr, *ahead = nullptr;
+    void Fit(uint32_t layers)
+    {
+        if (runs_[0].size() >= layers)
+            return;
+        runs_[0].resize(layers);
+        runs_[1].resize(layers);
+        Point();
+    }
+    void Swap()
+    {
+        std::swap(here, ahead);
+        hereFirst_ = !hereFirst_;
+    }
+
+private:
+    void Point()
+    {
+        here = runs_[hereFirst_ ? 0 : 1].data();
+        ahead = runs_[hereFirst_ ? 1 : 0].data();
+    }
+    static inline thread_local std::array<std::vector<LayerPlace>, 2> runs_;
+    bool hereFirst_ = true;
+};
 
 void StartLayout(ModelSection &section, int32_t width, int32_t height)
 {
@@ -808,11 +829,6 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         StartLayout(section, W, H);
         SectionLayout layout(section, W, H, style, stripe);
         ModelStations &stations = section.Stations;
-        uint32_t most = 0;
-        for (modelStation &s : stations) {
-            s.Coloured = false;
-            most = std::max(most, s.NumLayers);
-        }
         const auto counted = [&](const modelStation &s) {
             ++drawn;
             leftX = std::min(leftX, s.PixelX);
@@ -824,18 +840,27 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         // stations share a thousand columns this saves most of the work, and the picture is the same.
         // A station is placed into a scratch run first and its places are written to the store only
         // when it is drawn: most stations of a long line are covered and never reach the store.
-        StationRows rows, nextRows;
-        std::vector<LayerPlace> &placed = ScratchPlaces(0, most), &nextPlaced = ScratchPlaces(1, most);
-        LayerPlace *here = placed.data(), *ahead = nextPlaced.data();
-        Column column = stations.empty() ? Column::Stop : layout.Place(0, rows, here);
+        // The rows of the two stations swap by pointer: copying them whole would read back stores that
+        // the placing has only just made.
+        StationRows rowsA, rowsB;
+        StationRows *rows = &rowsA, *nextRows = &rowsB;
+        ScratchRuns scratch;
+        size_t placedCount = 0; // stations placed (and so marked not coloured) so far
+        const auto place = [&](size_t i, StationRows &into, bool ahead) {
+            scratch.Fit(stations[i].NumLayers);
+            placedCount = i + 1;
+            return layout.Place(i, into, ahead ? scratch.ahead : scratch.here);
+        };
+        Column column = stations.empty() ? Column::Stop : place(0, *rows, false);
         for (size_t i = 0; i < stations.size(); ++i) {
             modelStation &s = stations[i];
             const bool last = i + 1 == stations.size();
             Column next = Column::Stop;
             if (!last && column != Column::Stop)
-                next = layout.Place(i + 1, nextRows, ahead);
+                next = place(i + 1, *nextRows, true);
             if (column == Column::Stop)
                 break;
+            LayerPlace *here = scratch.here;
             if (column == Column::Draw && filter && s.Component != style.Component)
                 column = Column::Skip;
             if (column == Column::Draw) {
@@ -848,16 +873,17 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
                     const modelStation &n = stations[i + 1];
                     if (n.PixelX < x2 && n.PixelX + n.PixelWidth >= x2 && next == Column::Draw &&
                         !(filter && n.Component != style.Component)) {
-                        covered = nextRows.run;
+                        covered.top = nextRows->run.top;
+                        covered.bottom = nextRows->run.bottom;
                         coverFrom = std::max(n.PixelX, x1);
                     }
                 }
+                const Rows extent = rows->extent;
                 const bool hidden =
-                    coverFrom == x1 &&
-                    (rows.extent.bottom <= rows.extent.top ||
-                     (rows.extent.top >= covered.top && rows.extent.bottom <= covered.bottom));
+                    coverFrom == x1 && (extent.bottom <= extent.top ||
+                                        (extent.top >= covered.top && extent.bottom <= covered.bottom));
                 if (hidden) {
-                    if (rows.any)
+                    if (rows->any)
                         counted(s);
                 } else {
                     // Drawn from the scratch run, which is in the cache, and then kept in the store.
@@ -873,8 +899,11 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
             }
             column = next;
             std::swap(rows, nextRows);
-            std::swap(here, ahead);
+            scratch.Swap();
         }
+        // The stations right of the picture were never placed.
+        for (size_t i = placedCount; i < stations.size(); ++i)
+            stations[i].Coloured = false;
         painter.Finish();
 
         c.Font.Color = 0xFFFFFF;
