@@ -339,14 +339,16 @@ BoxRun PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int3
         const __m128d clamped = _mm_min_pd(_mm_max_pd(v, doubleMin), doubleMax);
         return _mm_cvttpd_epi32(_mm_and_pd(clamped, _mm_cmpord_pd(v, v)));
     };
-    const auto select = [](__m128i mask, __m128i a, __m128i b) {
-        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-    };
     // The run check four boxes at a time: each box against the one before it, the first of the four
     // against the last of the previous four.
+    // The previous four boxes are kept in registers for the next four: lane 3 is the box before.
     __m128i broken = _mm_setzero_si128();
-    __m128i runTop = _mm_set1_epi32(INT32_MAX), runBottom = _mm_set1_epi32(INT32_MIN);
-    int lastTop = check.LastTop(), lastBottom = check.LastBottom();
+    __m128i aboveTopsLast = _mm_set1_epi32(check.LastTop()),
+            aboveBottomsLast = _mm_set1_epi32(check.LastBottom());
+    // The highest and lowest rows so far, as 16 bits: a bottom beyond them breaks the run instead.
+    __m128i runTop = _mm_set1_epi16(INT16_MAX), runBottom = _mm_set1_epi16(INT16_MIN);
+    const __m128i rowMax = _mm_set1_epi32(INT16_MAX), rowMin = _mm_set1_epi32(INT16_MIN),
+                  one = _mm_set1_epi32(1);
     for (; k + 4 <= count; k += 4) {
         // The first four fields of four layers, turned into one register per field.
         __m128 topRL = _mm_loadu_ps(&layers[k].TopRL), thickness = _mm_loadu_ps(&layers[k + 1].TopRL);
@@ -372,27 +374,31 @@ BoxRun PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int3
                          _mm_unpackhi_epi32(boxes, _mm_setzero_si128()));
         // Both are within 16 bits already, so the sums below are those of the places.
         const __m128i bottoms = _mm_add_epi32(_mm_add_epi32(topRows, heights), stripes);
-        const __m128i aboveTops = _mm_or_si128(_mm_slli_si128(topRows, 4), _mm_cvtsi32_si128(lastTop));
-        const __m128i aboveBottoms = _mm_or_si128(_mm_slli_si128(bottoms, 4), _mm_cvtsi32_si128(lastBottom));
+        const __m128i aboveTops = _mm_or_si128(_mm_slli_si128(topRows, 4), _mm_srli_si128(aboveTopsLast, 12));
+        const __m128i aboveBottoms =
+            _mm_or_si128(_mm_slli_si128(bottoms, 4), _mm_srli_si128(aboveBottomsLast, 12));
+        aboveTopsLast = topRows;
+        aboveBottomsLast = bottoms;
         // A value that is NaN or infinite leaves NaN when taken from itself.
         const __m128i noValue = _mm_castps_si128(_mm_cmpneq_ps(_mm_sub_ps(values, values), zero));
-        broken = _mm_or_si128(broken, _mm_or_si128(noValue, _mm_cmpgt_epi32(topRows, aboveBottoms)));
-        broken = _mm_or_si128(broken, _mm_or_si128(_mm_cmpgt_epi32(aboveTops, bottoms),
-                                                   _mm_cmpgt_epi32(_mm_add_epi32(topRows, _mm_set1_epi32(1)),
-                                                                   bottoms))); // bottom <= top
-        runTop = select(_mm_cmpgt_epi32(runTop, topRows), topRows, runTop);
-        runBottom = select(_mm_cmpgt_epi32(bottoms, runBottom), bottoms, runBottom);
-        lastTop = _mm_cvtsi128_si32(_mm_shuffle_epi32(topRows, 0xFF));
-        lastBottom = _mm_cvtsi128_si32(_mm_shuffle_epi32(bottoms, 0xFF));
+        const __m128i gap =
+            _mm_or_si128(_mm_cmpgt_epi32(topRows, aboveBottoms), _mm_cmpgt_epi32(aboveTops, bottoms));
+        const __m128i flat = _mm_cmpgt_epi32(_mm_add_epi32(topRows, one), bottoms); // bottom <= top
+        const __m128i beyond =
+            _mm_or_si128(_mm_cmpgt_epi32(bottoms, rowMax), _mm_cmpgt_epi32(rowMin, bottoms));
+        broken = _mm_or_si128(broken, _mm_or_si128(_mm_or_si128(noValue, gap), _mm_or_si128(flat, beyond)));
+        runTop = _mm_min_epi16(runTop, packed); // lanes 0-3; the heights beside them are not read
+        runBottom = _mm_max_epi16(runBottom, _mm_packs_epi32(bottoms, bottoms));
     }
     if (k > 0) {
-        alignas(16) int32_t tops[4], bottoms[4];
+        alignas(16) int16_t tops[8], bottoms[8];
+        alignas(16) int32_t lastTops[4], lastBottoms[4];
         _mm_store_si128(reinterpret_cast<__m128i *>(tops), runTop);
         _mm_store_si128(reinterpret_cast<__m128i *>(bottoms), runBottom);
-        check.Merge(_mm_movemask_epi8(broken) != 0,
-                    std::min(std::min(tops[0], tops[1]), std::min(tops[2], tops[3])),
-                    std::max(std::max(bottoms[0], bottoms[1]), std::max(bottoms[2], bottoms[3])), lastTop,
-                    lastBottom);
+        _mm_store_si128(reinterpret_cast<__m128i *>(lastTops), aboveTopsLast);
+        _mm_store_si128(reinterpret_cast<__m128i *>(lastBottoms), aboveBottomsLast);
+        check.Merge(_mm_movemask_epi8(broken) != 0, *std::min_element(tops, tops + 4),
+                    *std::max_element(bottoms, bottoms + 4), lastTops[3], lastBottoms[3]);
     }
 #endif
     for (; k < count; ++k) {
