@@ -10,6 +10,7 @@
 #include "tables/textblock.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -163,6 +164,20 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
 }
 
 constexpr float StatsFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double StatsTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+
+// mantissa / 10^decimals (a mantissa of up to 24 bits, up to 10 decimals) as the float division rounds
+// it, which waits on the divider: the double product with the nearest double tenth lies within 2 units
+// in its last place of the exact quotient, so it rounds to the same float unless it lies that close to
+// halfway between two floats, and only then the division decides. (No such mantissa comes that close.)
+[[gnu::always_inline]] inline float ShortDecimalValue(uint64_t mantissa, int decimals)
+{
+    const double product = static_cast<double>(mantissa) * StatsTenths[decimals];
+    const uint64_t dropped = std::bit_cast<uint64_t>(product) & ((uint64_t(1) << 29) - 1);
+    if (dropped - ((uint64_t(1) << 28) - 8) > 16)
+        return static_cast<float>(product);
+    return static_cast<float>(mantissa) / StatsFloatPowers[decimals];
+}
 
 // A column as one job of the statistics fills it.
 struct ColumnPart {
@@ -178,11 +193,10 @@ struct ColumnPart {
     int adds = -1;
     if (cell.plain) {
         float value = 0;
-        // Most cells take one exact float division, as PlainDecimalValue would do it; it decides the rest.
+        // Most cells take the one exact float division PlainDecimalValue would; it decides the rest.
         const bool exact = cell.mantissa <= (uint64_t(1) << 24) && cell.decimals <= 10;
         if (exact) {
-            const float magnitude = static_cast<float>(cell.mantissa) /
-                                    StatsFloatPowers[static_cast<size_t>(std::max(cell.decimals, 0))];
+            const float magnitude = ShortDecimalValue(cell.mantissa, std::max(cell.decimals, 0));
             value = cell.negative ? -magnitude : magnitude;
         }
         if (exact ||
