@@ -92,6 +92,28 @@ template <class Stops>
 }
 #endif
 
+// Where the cell that p lies in ends (as stops finds it), 16 bytes at a time where there are as many.
+template <bool Loose, class Stops>
+const char *CellEnd(const char *p, const char *end, char sep, const Stops &stops)
+{
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = bytescan::Load16(p);
+        unsigned bits = bytescan::ByteBits(bytes, sep);
+        if constexpr (Loose)
+            bits |= bytescan::BlankBits(bytes);
+        else
+            bits |= bytescan::ByteBits(bytes, '\r') | bytescan::ByteBits(bytes, '\n') |
+                    bytescan::ByteBits(bytes, '\0');
+        if (bits != 0)
+            return p + __builtin_ctz(bits);
+    }
+#endif
+    while (!stops(p, end))
+        ++p;
+    return p;
+}
+
 // The cells of the row that starts the text, by the rule's splitting (ForEachCell's for a line of a
 // file's text), each byte read once: fn(column, cell) for each. Returns the number of cells.
 template <bool Loose, class Fn>
@@ -142,8 +164,7 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
                 cell.mantissa = mantissa;
                 cell.digits = digits;
             } else {
-                while (!stops(p, end))
-                    ++p;
+                p = CellEnd<Loose>(p, end, sep, stops);
             }
             cell.text = std::string_view(start, static_cast<size_t>(p - start));
         }
