@@ -169,6 +169,11 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
             cell.text = std::string_view(start, static_cast<size_t>(p - start));
         }
         fn(column++, cell);
+        // Most often the separator comes right after the cell, and the next cell starts after it.
+        if (end - p >= 2 && *p == sep && static_cast<unsigned char>(p[1]) > 32) {
+            ++p;
+            continue;
+        }
         if (Loose)
             while (p != end && blank(*p))
                 ++p;
