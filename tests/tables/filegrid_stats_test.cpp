@@ -282,12 +282,13 @@ TEST(FileGridStats, DecimalsOfEveryLengthCountAsTheirCellsAddedOneByOne)
                     number += "." + digits.substr(whole, static_cast<size_t>(fraction));
                 numbers.push_back(number);
             }
-    // What follows a number: the next cell, blanks, a line end, or bytes that make it a text.
+    // What follows a number: the separator, blanks, or bytes that make it a text; then the next cell,
+    // after a blank on every other row.
     const char *const after[] = {"", " ", "\t", "x", "\"", ".5", "-", "e2"};
     std::string text = "A,B\r\n";
     for (size_t i = 0; i < numbers.size(); ++i)
         for (const char *tail : after)
-            text += numbers[i] + tail + "," + numbers[(i * 7 + 3) % numbers.size()] + "\r\n";
+            text += numbers[i] + tail + (i % 2 ? ", " : ",") + numbers[(i * 7 + 3) % numbers.size()] + "\r\n";
     text += "1234.5,-12.25"; // no line end: fewer than 24 bytes to the end of the text
     TableFolder dir;
     for (const bool strict : {false, true}) {
