@@ -36,7 +36,9 @@ std::mutex spareMutex;
 std::vector<SpareBlock> spareBlocks;
 size_t spareBytes = 0;
 
-// The smallest spare block that holds size bytes, cut to size; nullptr when none does.
+// The smallest spare block that holds size bytes, cut to size. When none does, the spares are not
+// what the program uses now: they are all given back (so they never add to the memory in use), and the
+// answer is nullptr.
 void *TakeSpare(size_t size)
 {
     const std::lock_guard lock(spareMutex);
@@ -44,8 +46,13 @@ void *TakeSpare(size_t size)
     for (auto it = spareBlocks.begin(); it != spareBlocks.end(); ++it)
         if (it->size >= size && (best == spareBlocks.end() || it->size < best->size))
             best = it;
-    if (best == spareBlocks.end())
+    if (best == spareBlocks.end()) {
+        for (const SpareBlock &spare : spareBlocks)
+            munmap(spare.block, spare.size);
+        spareBlocks.clear();
+        spareBytes = 0;
         return nullptr;
+    }
     const SpareBlock taken = *best;
     spareBlocks.erase(best);
     spareBytes -= taken.size;
