@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -20,59 +18,6 @@ constexpr size_t PopulateBytes = size_t(8) << 20;
 size_t Rounded(size_t bytes)
 {
     return (bytes + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
-}
-
-// Blocks freed lately, kept for the next large arrays: a table loaded again, or the next one, finds its
-// pages made already, where fresh ones would cost more than the work that fills them. Their memory is
-// given back lazily (the system takes it when it needs it), and no more than this is kept.
-constexpr size_t SpareLimitBytes = size_t(1) << 30;
-
-struct SpareBlock {
-    void *block;
-    size_t size; // a multiple of LargePageBytes
-};
-
-std::mutex spareMutex;
-std::vector<SpareBlock> spareBlocks;
-size_t spareBytes = 0;
-
-// The smallest spare block that holds size bytes, cut to size. When none does, the spares are not
-// what the program uses now: they are all given back (so they never add to the memory in use), and the
-// answer is nullptr.
-void *TakeSpare(size_t size)
-{
-    const std::lock_guard lock(spareMutex);
-    auto best = spareBlocks.end();
-    for (auto it = spareBlocks.begin(); it != spareBlocks.end(); ++it)
-        if (it->size >= size && (best == spareBlocks.end() || it->size < best->size))
-            best = it;
-    if (best == spareBlocks.end()) {
-        for (const SpareBlock &spare : spareBlocks)
-            munmap(spare.block, spare.size);
-        spareBlocks.clear();
-        spareBytes = 0;
-        return nullptr;
-    }
-    const SpareBlock taken = *best;
-    spareBlocks.erase(best);
-    spareBytes -= taken.size;
-    if (taken.size > size)
-        munmap(static_cast<char *>(taken.block) + size, taken.size - size);
-    return taken.block;
-}
-
-// Keeps the block for later, or unmaps it when the spares are full.
-void KeepSpare(void *block, size_t size)
-{
-    {
-        const std::lock_guard lock(spareMutex);
-        if (spareBytes + size <= SpareLimitBytes && madvise(block, size, MADV_FREE) == 0) {
-            spareBlocks.push_back({block, size});
-            spareBytes += size;
-            return;
-        }
-    }
-    munmap(block, size);
 }
 
 } // namespace
@@ -86,11 +31,8 @@ void *AllocateLarge(size_t bytes)
         return block;
     }
     // Mapped directly rather than through malloc, so that the memory goes back to the system when the
-    // block is freed (at once, or when the system needs it for a spare): the heap would keep it, and a
-    // second large table would need as much again.
+    // block is freed: the heap would keep it, and a second large table would need as much again.
     const size_t size = Rounded(bytes);
-    if (void *spare = TakeSpare(size))
-        return spare;
     void *mapped =
         mmap(nullptr, size + LargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
@@ -111,7 +53,7 @@ void FreeLarge(void *block, size_t bytes)
     if (bytes < LargePageBytes)
         std::free(block);
     else if (block)
-        KeepSpare(block, Rounded(bytes));
+        munmap(block, Rounded(bytes));
 }
 
 void PreferLargePages(const void *data, size_t bytes)

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Freed large blocks serve again, cut to the size asked for: each block handed out must be whole
+// Large blocks asked for in mixed sizes, after others were freed: each block handed out must be whole
 // (writable to its last byte) and apart from every other block in use, whatever was freed before.
 TEST(LargePages, BlocksServedAgainStayWholeAndApart)
 {
