@@ -6,10 +6,13 @@
 #include "model/temreader.h"
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
+#include "tables/linereader.h"
 #include "tables/textcase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -101,6 +104,24 @@ float DepthLayoutResistivity(float v, bool conductivity, int dataType)
     return dataType == 3 ? static_cast<float>(std::pow(10.0, v)) : v;
 }
 
+// The rows read before the store is sized from them.
+constexpr int SampleRows = 64;
+
+// One row per layer: the store is sized from the bytes of the rows read so far and of those left.
+void ReserveForRows(ModelSection &section, int rows, const LineReader &lines, uint64_t titleBytes)
+{
+    const uint64_t read = lines.Consumed() - titleBytes;
+    if (read == 0)
+        return;
+    const uint64_t left = lines.FileSize() > lines.Consumed() ? lines.FileSize() - lines.Consumed() : 0;
+    // A sixteenth more, for rows shorter than those read.
+    const uint64_t more = left * static_cast<uint64_t>(rows) / read;
+    const auto expected = static_cast<size_t>(rows + more + more / 16);
+    section.Stations.reserve(expected / 16);
+    section.Layers.reserve(expected);
+    section.Places.reserve(expected);
+}
+
 // Shared by both layouts: opens the file, finds the columns and walks the rows; addRow adds the row's
 // layer to the pending station (or starts one). Returns false (with the message shown) when the file
 // is missing or a column is not found.
@@ -113,20 +134,25 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
     if (!StartReading(section, path, false, damaged))
         return false;
     const std::string damage = DamageReason(damaged);
-    const FileGrid grid(path);
+    // The rows are read once, in order, a block of the file at a time: only the title row becomes a
+    // table, for the title search.
+    LineReader lines;
+    std::string_view line;
+    FileGrid titles;
+    if (lines.Open(path) && lines.Next(line)) {
+        titles.Lines.AssignText(std::string(line));
+        titles.ParseTable();
+    }
+    if (!lines.Error().empty())
+        ReportReadProblem(lines.Error(), path);
     section.ConductivityData = cdi.DataType == 0 || cdi.DataType == 1;
-    const auto columns = FindColumns(grid, cdi, depthLayout, path, damage);
+    const auto columns = FindColumns(titles, cdi, depthLayout, path, damage);
     if (!columns)
         return false;
     section.ConductivityData = section.ConductivityData || columns->DataByCon;
 
     WantedCells cells({columns->Station, columns->Data, columns->Line, columns->East, columns->North,
                        columns->RL, depthLayout ? columns->Depth : -1});
-    // One row per layer: the store's size is known before the first station.
-    const size_t rows = static_cast<size_t>(std::max(grid.RowCount, 1));
-    section.Stations.reserve(rows / 16);
-    section.Layers.reserve(rows);
-    section.Places.reserve(rows);
     PendingStation pending;
     ShortRows shortRows;
     std::string lineName(NoLineName);
@@ -140,8 +166,14 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             section.Layers.back().Thickness = OpenBottom;
         pending.station = nullptr;
     };
-    for (int row = 1; row < grid.RowCount; ++row) {
-        if (!cells.Read(grid, row)) {
+    const uint64_t titleBytes = lines.Consumed();
+    for (int row = 1; lines.Next(line); ++row) {
+        if (row == SampleRows) {
+            ReserveForRows(section, row, lines, titleBytes);
+            if (pending.station) // the last station, perhaps moved
+                pending.station = &section.Stations.back();
+        }
+        if (!cells.Read(line)) {
             if (cells.Count() > 0)
                 shortRows.Add(row);
             continue;
@@ -167,6 +199,8 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
         if (addRow(cells, pending))
             lineName = cells.Text(CLine);
     }
+    if (!lines.Error().empty())
+        ReportReadProblem(lines.Error(), path);
     finish();
     FinishReading(section, path, lineName, shortRows, 0, damage);
     ReadTEMDecays(section, path);

@@ -3,6 +3,7 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "platform/interaction.h"
+#include "tables/commatext.h"
 #include "tables/filegrid.h"
 
 #include <algorithm>
@@ -52,6 +53,30 @@ bool WantedCells::Read(const FileGrid &grid, int row)
         if (!cell.empty() && !(cell.data() >= begin && cell.data() + cell.size() <= end))
             cell = decoded_[slot].assign(cell);
         texts_[slot] = cell;
+    });
+    return count_ >= needed_;
+}
+
+bool WantedCells::Read(std::string_view line)
+{
+    std::fill(texts_.begin(), texts_.end(), std::string_view());
+    count_ = 0;
+    const char *begin = line.data();
+    const char *end = begin + line.size();
+    const int columns = static_cast<int>(slotOfColumn_.size());
+    if (columns == 0) {
+        count_ = static_cast<int>(CountCells(line, CommaText));
+        return true;
+    }
+    ForEachCell(line, CommaText, [&](std::string_view cell) {
+        const int c = count_++;
+        if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0) {
+            // A cell decoded from quotes lives only during the split.
+            if (!cell.empty() && !(cell.data() >= begin && cell.data() + cell.size() <= end))
+                cell = decoded_[static_cast<size_t>(slot)].assign(cell);
+            texts_[static_cast<size_t>(slot)] = cell;
+        }
+        return count_ < columns;
     });
     return count_ >= needed_;
 }
