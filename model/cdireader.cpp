@@ -173,7 +173,7 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             if (pending.station) // the last station, perhaps moved
                 pending.station = &section.Stations.back();
         }
-        if (!cells.Read(line)) {
+        if (!cells.ReadLine(lines.FromLine())) {
             if (cells.Count() > 0)
                 shortRows.Add(row);
             continue;

@@ -57,7 +57,7 @@ bool WantedCells::Read(const FileGrid &grid, int row)
     return count_ >= needed_;
 }
 
-bool WantedCells::Read(std::string_view line)
+bool WantedCells::ReadLine(std::string_view line)
 {
     std::fill(texts_.begin(), texts_.end(), std::string_view());
     count_ = 0;
@@ -65,10 +65,10 @@ bool WantedCells::Read(std::string_view line)
     const char *end = begin + line.size();
     const int columns = static_cast<int>(slotOfColumn_.size());
     if (columns == 0) {
-        count_ = static_cast<int>(CountCells(line, CommaText));
+        count_ = static_cast<int>(CountCells<true>(line, CommaText));
         return true;
     }
-    ForEachCell(line, CommaText, [&](std::string_view cell) {
+    ForEachCell<true>(line, CommaText, [&](std::string_view cell) {
         const int c = count_++;
         if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0) {
             // A cell decoded from quotes lives only during the split.

@@ -21,9 +21,10 @@ public:
     explicit WantedCells(const std::vector<int> &columns);
     // Reads the row; false when it has fewer cells than the widest wanted column needs.
     bool Read(const FileGrid &grid, int row);
-    // Reads a line of a file split as comma text, the same way; its cells are counted no further than
-    // the widest wanted column.
-    bool Read(std::string_view line);
+    // Reads a line of a file split as comma text, the same way, from the text that starts with the
+    // line and runs on at least to its end (the line ends at its first CR or LF); its cells are
+    // counted no further than the widest wanted column.
+    bool ReadLine(std::string_view fromLine);
     // The text of the i-th wanted column: a view into the table's text, or, for a cell decoded from
     // quotes, into the reader's own copy; valid until the next Read or until the table changes.
     std::string_view Text(size_t i) const { return texts_[slots_[i]]; }

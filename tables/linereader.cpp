@@ -130,6 +130,7 @@ bool LineReader::Next(std::string_view &line)
                 return false;
             }
             line = std::string_view(line0, static_cast<size_t>(at - line0));
+            lineStart_ = begin_;
             const char *next = at == stop ? stop : at + 1;
             if (at != stop && *at == '\r' && next != stop && *next == '\n')
                 ++next;

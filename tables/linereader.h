@@ -21,6 +21,9 @@ public:
     // The next line, valid until the next call; false at the end of the file or when reading fails
     // (Error() then says why).
     bool Next(std::string_view &line);
+    // The text read from the start of the last line on: a splitter that stops at the line's end (as
+    // ForEachCell<true> does) can scan it 16 bytes at a time right up to the line break.
+    std::string_view FromLine() const { return {buffer_.get() + lineStart_, end_ - lineStart_}; }
     const std::string &Error() const { return error_; }
     // The file's size when it was opened, and the bytes of it taken as lines so far.
     uint64_t FileSize() const { return fileSize_; }
@@ -35,7 +38,8 @@ private:
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
     size_t begin_ = 0; // the first unread byte
-    size_t end_ = 0;   // after the last byte read
+    size_t lineStart_ = 0;
+    size_t end_ = 0; // after the last byte read
     bool atEnd_ = false;
     bool first_ = true; // nothing taken yet: a byte-order mark may follow
     uint64_t fileSize_ = 0;

@@ -18,8 +18,13 @@ Lines ReadAllLines(const std::string &path)
     EXPECT_TRUE(reader.Open(path));
     Lines got;
     std::string_view line;
-    while (reader.Next(line))
+    while (reader.Next(line)) {
         got.emplace_back(line);
+        // The text from the line on runs to the line's break, or ends with the line.
+        const std::string_view from = reader.FromLine();
+        EXPECT_EQ(from.substr(0, line.size()), line);
+        EXPECT_TRUE(from.size() == line.size() || from[line.size()] == '\r' || from[line.size()] == '\n');
+    }
     EXPECT_EQ(reader.Error(), "");
     EXPECT_EQ(reader.Consumed(), reader.FileSize());
     return got;
