@@ -75,6 +75,7 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
             axis->grid()->setPen(QPen(QColor(0xF0, 0xF0, 0xF0)));
         c->yAxis2->grid()->setVisible(false);
         KeepStationLabelsApart(c);
+        KeepTitleWithinWidth(c);
         cursors_[i] = AddStationCursor(c);
         connect(c, &QCustomPlot::mouseMove, this, [this, c](QMouseEvent *e) {
             ChartProfile1MouseMove(c, static_cast<int>(e->position().x()));

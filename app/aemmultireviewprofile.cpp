@@ -34,6 +34,7 @@ void StyleProfileChart(QCustomPlot *chart, int tag)
     chart->axisRect()->setMargins(QMargins(60, 0, 70, 0));
     chart->xAxis->setLabel(QStringLiteral("Station"));
     KeepStationLabelsApart(chart);
+    KeepTitleWithinWidth(chart);
     for (QCPAxis *axis : {chart->xAxis, chart->yAxis, chart->yAxis2})
         axis->grid()->setPen(QPen(QColor(0xF0, 0xF0, 0xF0)));
     chart->setSelectionRectMode(QCP::srmZoom);

@@ -19,6 +19,10 @@ const char *const kSeriesIndex = "SeriesIndex";
 const char *const kSwitchedOff = "SwitchedOff";
 // Marks a graph drawn as one colour group of its series' points.
 const char *const kColourGroup = "ColourGroup";
+// The title as it was set, and the broken form shown for it, so that a later redraw at another
+// width breaks the whole title again rather than the broken one.
+const char *const kTitleWhole = "TitleWhole";
+const char *const kTitleShown = "TitleShown";
 
 QColor FromTColor(TColor c)
 {
@@ -265,5 +269,41 @@ void KeepStationLabelsApart(QCustomPlot *plot)
         const int axis = plot->viewport().width() - 130;
         const int ticks = std::clamp(axis * 2 / std::max(3 * label, 1), 2, 5);
         plot->xAxis->ticker()->setTickCount(ticks);
+    });
+}
+
+QString BreakTitle(const QString &title, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(title) <= width)
+        return title;
+    QString broken, line;
+    for (const QString &word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        broken += line + QLatin1Char('\n');
+        line = word;
+    }
+    return broken + line;
+}
+
+void KeepTitleWithinWidth(QCustomPlot *plot)
+{
+    QObject::connect(plot, &QCustomPlot::beforeReplot, plot, [plot] {
+        QCPTextElement *title = ChartTitle(plot, false);
+        if (!title)
+            return;
+        const QString shown = title->text();
+        const QString whole =
+            plot->property(kTitleShown).toString() == shown && plot->property(kTitleWhole).isValid()
+                ? plot->property(kTitleWhole).toString()
+                : shown;
+        const QString fitted = BreakTitle(whole, QFontMetrics(title->font()), plot->viewport().width() - 10);
+        plot->setProperty(kTitleWhole, whole);
+        plot->setProperty(kTitleShown, fitted);
+        if (fitted != shown)
+            title->setText(fitted);
     });
 }

@@ -4,6 +4,8 @@
 // fixed or automatic, in a linear or symmetric-log scale.
 
 class QCustomPlot;
+class QFontMetrics;
+class QString;
 struct ChartData;
 
 struct ChartLook {
@@ -22,3 +24,8 @@ bool SeriesSwitchedOff(const QCustomPlot *plot, int seriesIndex);
 // Station numbers are six or seven digits wide: on each redraw the bottom axis gets as few ticks as
 // keep its labels apart at the chart's present width.
 void KeepStationLabelsApart(QCustomPlot *plot);
+// A title wider than the chart is broken between words into lines that fit, again at each redraw, so
+// that a narrow chart shows the whole title rather than its middle.
+void KeepTitleWithinWidth(QCustomPlot *plot);
+// The title broken between words into lines no wider than width; a word wider than that keeps a line.
+QString BreakTitle(const QString &title, const QFontMetrics &metrics, int width);

@@ -4,6 +4,7 @@
 
 #include "app/chartview.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartutils.h"
 #include "model/chartdata.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,35 @@ TEST(StationAxis, LabelsStayApartAtEveryWidth)
                                  << labels[k].toStdString();
         }
     }
+}
+
+// A profile panel's title names the component and the style and is wider than a narrow chart: it is
+// broken into lines that fit, shown whole again when the chart widens, and a new title set between
+// redraws replaces the old one.
+TEST(ChartTitle, BrokenToFitTheWidth)
+{
+    const QString title = QStringLiteral("OBSERVED DATA: Component: Default - Log/Linear");
+    QCustomPlot plot;
+    QFont font = plot.font();
+    font.setPixelSize(14);
+    ChartTitle(&plot, true)->setFont(font);
+    ChartTitle(&plot, true)->setText(title);
+    KeepTitleWithinWidth(&plot);
+    const QFontMetrics metrics(font);
+    for (const int width : {220, 300, 1400, 250}) {
+        plot.resize(width, 200);
+        plot.setViewport(QRect(0, 0, width, 200));
+        plot.replot();
+        const QString shown = ChartTitle(&plot, false)->text();
+        EXPECT_EQ(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), title) << width;
+        EXPECT_EQ(shown.contains(QLatin1Char('\n')), metrics.horizontalAdvance(title) > width - 10) << width;
+        for (const QString &line : shown.split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(line), width - 10) << width << ": " << line.toStdString();
+    }
+    ChartTitle(&plot, false)->setText(QStringLiteral("MODEL DATA"));
+    plot.replot();
+    EXPECT_EQ(ChartTitle(&plot, false)->text(), QStringLiteral("MODEL DATA"));
+
+    EXPECT_EQ(BreakTitle(QStringLiteral("Unbreakable"), metrics, 5), QStringLiteral("Unbreakable"));
+    EXPECT_EQ(BreakTitle(QStringLiteral("a b"), metrics, 1), QStringLiteral("a\nb"));
 }
