@@ -81,11 +81,6 @@ bool WantedCells::ReadLine(std::string_view line)
     return count_ >= needed_;
 }
 
-float WantedCells::Number(size_t i) const
-{
-    return StrToFloatDefault(Text(i), NullValue);
-}
-
 void OrderStations(ModelSection &section)
 {
     const ModelStations &read = section.Stations;
