@@ -76,6 +76,12 @@ std::optional<TitleColumns> FindColumns(const FileGrid &grid, const CDI &cdi, bo
     return c;
 }
 
+// Cell texts compare with case ignored; most that are equal are equal byte for byte.
+bool SameCellText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a == b || SameText(a, b));
+}
+
 // Wanted-cell positions of the row reader.
 enum Cell : size_t { CStation, CData, CLine, CEast, CNorth, CRL, CDepth };
 
@@ -166,6 +172,8 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             section.Layers.back().Thickness = OpenBottom;
         pending.station = nullptr;
     };
+    // A row repeating the row before it (station and value) is left out, in the top layout only.
+    const bool dropDuplicates = !depthLayout && !cdi.IncludeDuplicates;
     const uint64_t titleBytes = lines.Consumed();
     for (int row = 1; lines.Next(line); ++row) {
         if (row == SampleRows) {
@@ -179,16 +187,18 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             continue;
         }
         // A station's rows repeat its number: the text is read as a number only when it changes.
-        const bool sameStation = SameText(cells.Text(CStation), pending.stationText);
+        const bool sameStation = SameCellText(cells.Text(CStation), pending.stationText);
         if (!sameStation) {
             number = TruncSaturated<int32_t>(cells.Number(CStation));
             pending.stationText.assign(cells.Text(CStation));
         }
-        const bool sameAsRowBefore = sameStation && SameText(cells.Text(CData), pending.dataText);
-        const bool duplicate = !depthLayout && !cdi.IncludeDuplicates && row > 1 && sameAsRowBefore;
-        pending.dataText.assign(cells.Text(CData));
-        if (duplicate)
-            continue;
+        if (dropDuplicates) {
+            const bool duplicate =
+                row > 1 && sameStation && SameCellText(cells.Text(CData), pending.dataText);
+            pending.dataText.assign(cells.Text(CData));
+            if (duplicate)
+                continue;
+        }
         if (!pending.station || number != pending.station->Station) {
             finish();
             pending.skipped = pending.tooDeep = false;
@@ -196,7 +206,7 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
         }
         if (pending.skipped || pending.tooDeep)
             continue;
-        if (addRow(cells, pending))
+        if (addRow(cells, pending) && cells.Text(CLine) != lineName)
             lineName = cells.Text(CLine);
     }
     if (!lines.Error().empty())
