@@ -6,10 +6,13 @@
 #include "model/temreader.h"
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
+#include "tables/linereader.h"
 #include "tables/textcase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -73,6 +76,12 @@ std::optional<TitleColumns> FindColumns(const FileGrid &grid, const CDI &cdi, bo
     return c;
 }
 
+// Cell texts compare with case ignored; most that are equal are equal byte for byte.
+bool SameCellText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a == b || SameText(a, b));
+}
+
 // Wanted-cell positions of the row reader.
 enum Cell : size_t { CStation, CData, CLine, CEast, CNorth, CRL, CDepth };
 
@@ -101,6 +110,24 @@ float DepthLayoutResistivity(float v, bool conductivity, int dataType)
     return dataType == 3 ? static_cast<float>(std::pow(10.0, v)) : v;
 }
 
+// The rows read before the store is sized from them.
+constexpr int SampleRows = 64;
+
+// One row per layer: the store is sized from the bytes of the rows read so far and of those left.
+void ReserveForRows(ModelSection &section, int rows, const LineReader &lines, uint64_t titleBytes)
+{
+    const uint64_t read = lines.Consumed() - titleBytes;
+    if (read == 0)
+        return;
+    const uint64_t left = lines.FileSize() > lines.Consumed() ? lines.FileSize() - lines.Consumed() : 0;
+    // A sixteenth more, for rows shorter than those read.
+    const uint64_t more = left * static_cast<uint64_t>(rows) / read;
+    const auto expected = static_cast<size_t>(rows + more + more / 16);
+    section.Stations.reserve(expected / 16);
+    section.Layers.reserve(expected);
+    section.Places.reserve(expected);
+}
+
 // Shared by both layouts: opens the file, finds the columns and walks the rows; addRow adds the row's
 // layer to the pending station (or starts one). Returns false (with the message shown) when the file
 // is missing or a column is not found.
@@ -113,20 +140,25 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
     if (!StartReading(section, path, false, damaged))
         return false;
     const std::string damage = DamageReason(damaged);
-    const FileGrid grid(path);
+    // The rows are read once, in order, a block of the file at a time: only the title row becomes a
+    // table, for the title search.
+    LineReader lines;
+    std::string_view line;
+    FileGrid titles;
+    if (lines.Open(path) && lines.Next(line)) {
+        titles.Lines.AssignText(std::string(line));
+        titles.ParseTable();
+    }
+    if (!lines.Error().empty())
+        ReportReadProblem(lines.Error(), path);
     section.ConductivityData = cdi.DataType == 0 || cdi.DataType == 1;
-    const auto columns = FindColumns(grid, cdi, depthLayout, path, damage);
+    const auto columns = FindColumns(titles, cdi, depthLayout, path, damage);
     if (!columns)
         return false;
     section.ConductivityData = section.ConductivityData || columns->DataByCon;
 
     WantedCells cells({columns->Station, columns->Data, columns->Line, columns->East, columns->North,
                        columns->RL, depthLayout ? columns->Depth : -1});
-    // One row per layer: the store's size is known before the first station.
-    const size_t rows = static_cast<size_t>(std::max(grid.RowCount, 1));
-    section.Stations.reserve(rows / 16);
-    section.Layers.reserve(rows);
-    section.Places.reserve(rows);
     PendingStation pending;
     ShortRows shortRows;
     std::string lineName(NoLineName);
@@ -140,23 +172,33 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             section.Layers.back().Thickness = OpenBottom;
         pending.station = nullptr;
     };
-    for (int row = 1; row < grid.RowCount; ++row) {
-        if (!cells.Read(grid, row)) {
+    // A row repeating the row before it (station and value) is left out, in the top layout only.
+    const bool dropDuplicates = !depthLayout && !cdi.IncludeDuplicates;
+    const uint64_t titleBytes = lines.Consumed();
+    for (int row = 1; lines.Next(line); ++row) {
+        if (row == SampleRows) {
+            ReserveForRows(section, row, lines, titleBytes);
+            if (pending.station) // the last station, perhaps moved
+                pending.station = &section.Stations.back();
+        }
+        if (!cells.ReadLine(lines.FromLine())) {
             if (cells.Count() > 0)
                 shortRows.Add(row);
             continue;
         }
         // A station's rows repeat its number: the text is read as a number only when it changes.
-        const bool sameStation = SameText(cells.Text(CStation), pending.stationText);
+        const bool sameStation = SameCellText(cells.Text(CStation), pending.stationText);
         if (!sameStation) {
             number = TruncSaturated<int32_t>(cells.Number(CStation));
             pending.stationText.assign(cells.Text(CStation));
         }
-        const bool sameAsRowBefore = sameStation && SameText(cells.Text(CData), pending.dataText);
-        const bool duplicate = !depthLayout && !cdi.IncludeDuplicates && row > 1 && sameAsRowBefore;
-        pending.dataText.assign(cells.Text(CData));
-        if (duplicate)
-            continue;
+        if (dropDuplicates) {
+            const bool duplicate =
+                row > 1 && sameStation && SameCellText(cells.Text(CData), pending.dataText);
+            pending.dataText.assign(cells.Text(CData));
+            if (duplicate)
+                continue;
+        }
         if (!pending.station || number != pending.station->Station) {
             finish();
             pending.skipped = pending.tooDeep = false;
@@ -164,9 +206,11 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
         }
         if (pending.skipped || pending.tooDeep)
             continue;
-        if (addRow(cells, pending))
+        if (addRow(cells, pending) && cells.Text(CLine) != lineName)
             lineName = cells.Text(CLine);
     }
+    if (!lines.Error().empty())
+        ReportReadProblem(lines.Error(), path);
     finish();
     FinishReading(section, path, lineName, shortRows, 0, damage);
     ReadTEMDecays(section, path);

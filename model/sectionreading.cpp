@@ -3,6 +3,7 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "platform/interaction.h"
+#include "tables/commatext.h"
 #include "tables/filegrid.h"
 
 #include <algorithm>
@@ -56,9 +57,28 @@ bool WantedCells::Read(const FileGrid &grid, int row)
     return count_ >= needed_;
 }
 
-float WantedCells::Number(size_t i) const
+bool WantedCells::ReadLine(std::string_view line)
 {
-    return StrToFloatDefault(Text(i), NullValue);
+    std::fill(texts_.begin(), texts_.end(), std::string_view());
+    count_ = 0;
+    const char *begin = line.data();
+    const char *end = begin + line.size();
+    const int columns = static_cast<int>(slotOfColumn_.size());
+    if (columns == 0) {
+        count_ = static_cast<int>(CountCells<true>(line, CommaText));
+        return true;
+    }
+    ForEachCell<true>(line, CommaText, [&](std::string_view cell) {
+        const int c = count_++;
+        if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0) {
+            // A cell decoded from quotes lives only during the split.
+            if (!cell.empty() && !(cell.data() >= begin && cell.data() + cell.size() <= end))
+                cell = decoded_[static_cast<size_t>(slot)].assign(cell);
+            texts_[static_cast<size_t>(slot)] = cell;
+        }
+        return count_ < columns;
+    });
+    return count_ >= needed_;
 }
 
 void OrderStations(ModelSection &section)

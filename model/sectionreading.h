@@ -2,6 +2,7 @@
 // What the section-file readers share: the cells of the wanted columns of a row, the ordering of the
 // stations read, and the notice about rows too short to read.
 
+#include "core/myutils_convert.h"
 #include "model/modelsection.h"
 
 #include <cstdint>
@@ -21,11 +22,20 @@ public:
     explicit WantedCells(const std::vector<int> &columns);
     // Reads the row; false when it has fewer cells than the widest wanted column needs.
     bool Read(const FileGrid &grid, int row);
+    // Reads a line of a file split as comma text, the same way, from the text that starts with the
+    // line and runs on at least to its end (the line ends at its first CR or LF); its cells are
+    // counted no further than the widest wanted column.
+    bool ReadLine(std::string_view fromLine);
     // The text of the i-th wanted column: a view into the table's text, or, for a cell decoded from
     // quotes, into the reader's own copy; valid until the next Read or until the table changes.
     std::string_view Text(size_t i) const { return texts_[slots_[i]]; }
-    float Number(size_t i) const;
-    // Cells in the row (0 for a blank line).
+    // NullValue for a cell that is no number. Inline: a line's reader reads most of its cells.
+    float Number(size_t i) const
+    {
+        float value = 0;
+        return TryParseFloat(Text(i), value) ? value : NullValue;
+    }
+    // Cells in the row (0 for a blank line); after reading a line, at most the widest wanted column's.
     int Count() const { return count_; }
 
 private:

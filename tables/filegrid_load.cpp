@@ -4,6 +4,7 @@
 #include "core/workers.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
+#include "tables/linereader.h"
 #include "tables/textcase.h"
 
 #include <QByteArrayView>
@@ -28,11 +29,6 @@ constexpr int FirstLinesCount = 10;
 constexpr size_t BinaryProbeBytes = 65536;
 // Rows per job when the cells of every row are counted on all cores.
 constexpr size_t CountJobRows = 8192;
-
-void ReportReadProblem(const std::string &message, const std::string &fileName)
-{
-    ShowTimedMessage("Exception: " + message + "\r\n" + fileName, "Problem Reading File", 5000);
-}
 
 // The whole file in one block; a file that grows while it is read is read to its end.
 std::shared_ptr<TextBlock> ReadWholeFile(const std::string &fileName, std::string &error)

@@ -10,6 +10,7 @@
 #include "tables/textblock.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,87 @@ struct StatsCell {
     int digits = 0;
     int decimals = -1;
 };
+
+#if defined(__SSE2__)
+// Up to 8 digits at p (n of them, 1 to 8) as a number, combined in a few word operations rather than
+// digit by digit; the 8 bytes from p must be readable.
+[[gnu::always_inline]] inline uint64_t EightDigitsValue(const char *p, unsigned n)
+{
+    uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    // The digits' bytes are the lowest (the first digit lowest); a borrow only runs up into the bytes
+    // after them, which the shift drops, leaving zeros in front of the digits.
+    w = (w - 0x3030303030303030u) << (8 * (8 - n));
+    w = w * 10 + (w >> 8);
+    w = (((w & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((w >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+        32;
+    return w;
+}
+
+constexpr uint64_t StatsTenPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// A cell that is a plain decimal with at most 8 digits before and 8 after its point, found from the
+// byte masks of its first 16 bytes: true with the cell read and after at its end. False for any other
+// cell, which the byte-by-byte reader then takes. The 24 bytes from p must be readable.
+template <class Stops>
+[[gnu::always_inline]] inline bool ReadShortDecimal(const char *p, const char *end, const Stops &stops,
+                                                    StatsCell &cell, const char *&after)
+{
+    const __m128i bytes = bytescan::Load16(p);
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    // Bits of the digits; the bits above the 16 bytes read as no digit.
+    const unsigned digitBits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values)));
+    const unsigned other = ~digitBits;
+    const bool negative = *p == '-';
+    const unsigned first = negative ? 1 : 0;
+    const auto whole = static_cast<unsigned>(__builtin_ctz(other >> first));
+    unsigned at = first + whole;
+    unsigned fraction = 0;
+    int decimals = -1;
+    if (p[at] == '.') {
+        fraction = static_cast<unsigned>(__builtin_ctz(other >> (at + 1)));
+        decimals = static_cast<int>(fraction);
+        at += 1 + fraction;
+    }
+    if (whole > 8 || fraction > 8 || whole + fraction == 0 || at >= 16 || !stops(p + at, end))
+        return false;
+    uint64_t mantissa = whole > 0 ? EightDigitsValue(p + first, whole) : 0;
+    if (fraction > 0)
+        mantissa = mantissa * StatsTenPowers[fraction] + EightDigitsValue(p + first + whole + 1, fraction);
+    cell.text = std::string_view(p, at);
+    cell.plain = true;
+    cell.negative = negative;
+    cell.mantissa = mantissa;
+    cell.digits = static_cast<int>(whole + fraction);
+    cell.decimals = decimals;
+    after = p + at;
+    return true;
+}
+#endif
+
+// Where the cell that p lies in ends (as stops finds it), 16 bytes at a time where there are as many.
+template <bool Loose, class Stops>
+const char *CellEnd(const char *p, const char *end, char sep, const Stops &stops)
+{
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = bytescan::Load16(p);
+        unsigned bits = bytescan::ByteBits(bytes, sep);
+        if constexpr (Loose)
+            bits |= bytescan::BlankBits(bytes);
+        else
+            bits |= bytescan::ByteBits(bytes, '\r') | bytescan::ByteBits(bytes, '\n') |
+                    bytescan::ByteBits(bytes, '\0');
+        if (bits != 0)
+            return p + __builtin_ctz(bits);
+    }
+#endif
+    while (!stops(p, end))
+        ++p;
+    return p;
+}
 
 // The cells of the row that starts the text, by the rule's splitting (ForEachCell's for a line of a
 // file's text), each byte read once: fn(column, cell) for each. Returns the number of cells.
@@ -57,6 +139,10 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
         StatsCell cell;
         if (*p == '"') {
             p = commatext::ReadQuoted<true>(p, end, cell.text, scratch);
+#if defined(__SSE2__)
+        } else if (end - p >= 24 && ReadShortDecimal(p, end, stops, cell, p)) {
+            // the common cell, read at once
+#endif
         } else {
             const char *start = p;
             cell.negative = *p == '-';
@@ -78,12 +164,16 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
                 cell.mantissa = mantissa;
                 cell.digits = digits;
             } else {
-                while (!stops(p, end))
-                    ++p;
+                p = CellEnd<Loose>(p, end, sep, stops);
             }
             cell.text = std::string_view(start, static_cast<size_t>(p - start));
         }
         fn(column++, cell);
+        // Most often the separator comes right after the cell, and the next cell starts after it.
+        if (end - p >= 2 && *p == sep && static_cast<unsigned char>(p[1]) > 32) {
+            ++p;
+            continue;
+        }
         if (Loose)
             while (p != end && blank(*p))
                 ++p;
@@ -97,6 +187,22 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
         }
     }
     return column;
+}
+
+constexpr float StatsFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double StatsTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+
+// mantissa / 10^decimals (a mantissa of up to 24 bits, up to 10 decimals) as the float division rounds
+// it, which waits on the divider: the double product with the nearest double tenth lies within 2 units
+// in its last place of the exact quotient, so it rounds to the same float unless it lies that close to
+// halfway between two floats, and only then the division decides. (No such mantissa comes that close.)
+[[gnu::always_inline]] inline float ShortDecimalValue(uint64_t mantissa, int decimals)
+{
+    const double product = static_cast<double>(mantissa) * StatsTenths[decimals];
+    const uint64_t dropped = std::bit_cast<uint64_t>(product) & ((uint64_t(1) << 29) - 1);
+    if (dropped - ((uint64_t(1) << 28) - 8) > 16)
+        return static_cast<float>(product);
+    return static_cast<float>(mantissa) / StatsFloatPowers[decimals];
 }
 
 // A column as one job of the statistics fills it.
@@ -113,7 +219,14 @@ struct ColumnPart {
     int adds = -1;
     if (cell.plain) {
         float value = 0;
-        if (PlainDecimalValue(cell.text, cell.negative, cell.mantissa, cell.digits, cell.decimals, value)) {
+        // Most cells take the one exact float division PlainDecimalValue would; it decides the rest.
+        const bool exact = cell.mantissa <= (uint64_t(1) << 24) && cell.decimals <= 10;
+        if (exact) {
+            const float magnitude = ShortDecimalValue(cell.mantissa, std::max(cell.decimals, 0));
+            value = cell.negative ? -magnitude : magnitude;
+        }
+        if (exact ||
+            PlainDecimalValue(cell.text, cell.negative, cell.mantissa, cell.digits, cell.decimals, value)) {
             part.tally.width = std::max(part.tally.width, static_cast<int>(cell.text.size()));
             adds = part.stats->ClassifyPlain(value, cell.decimals, cell.digits, part.tally, x);
         }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class CdiReader : public SectionFiles {
@@ -302,4 +304,39 @@ TEST_F(CdiReader, LoadingTwiceGivesTheSameSection)
     ASSERT_TRUE(Load(ThreeStations({10, 20})));
     ASSERT_TRUE(section.LoadCDI());
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{10, 20}));
+}
+
+// A line larger than the block the reader reads at a time, with a byte-order mark and LF line ends:
+// every row is read once, whole, wherever the blocks cut it; a shorter line loaded afterwards into
+// the same section keeps nothing of it.
+TEST_F(CdiReader, LongLineThenShortLine)
+{
+    constexpr int Stations = 3000;
+    std::string text = "\xEF\xBB\xBFLine,Stn,East,North,RL,Res\n";
+    for (int s = 0; s < Stations; ++s)
+        for (int k = 0; k < 3; ++k)
+            text += "L5," + std::to_string(1000 + s) + "," + std::to_string(s) + ".5,7000000.25," +
+                    std::to_string(300 - 10 * k) + "," + std::to_string(s % 97) + "." + std::to_string(k) +
+                    "\n";
+    ASSERT_GT(text.size(), size_t(256) << 10);
+    section.FilePath = WriteRaw("long.cdi", text);
+    ASSERT_TRUE(section.LoadCDI());
+    ASSERT_EQ(section.Stations.size(), size_t(Stations));
+    for (int s = 0; s < Stations; ++s) {
+        const modelStation &st = section.Stations[static_cast<size_t>(s)];
+        ASSERT_EQ(st.Station, 1000 + s);
+        ASSERT_EQ(st.East, static_cast<float>(s) + 0.5f);
+        ASSERT_EQ(Tops(section, st), (std::vector<float>{300, 290, 280}));
+        std::vector<float> values;
+        for (int k = 0; k < 3; ++k)
+            values.push_back(
+                std::strtof((std::to_string(s % 97) + "." + std::to_string(k)).c_str(), nullptr));
+        ASSERT_EQ(Resistivities(section, st), values) << s;
+    }
+    EXPECT_EQ(section.LineName, "L5");
+
+    ASSERT_TRUE(Load(ThreeStations({10, 20})));
+    EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{10, 20}));
+    EXPECT_EQ(section.Layers.size(), 6u);
+    EXPECT_EQ(section.LineName, "L7");
 }

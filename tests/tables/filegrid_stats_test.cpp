@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +161,24 @@ TEST(FileGridStats, ThreadsGiveTheSameStatisticsAsOneThread)
 // every statistic, every count and every value bit for bit, on one thread and on several, comma text
 // and tab-delimited, with edited rows, short and long rows, and columns that lose or never have
 // values on some rows.
+// Each column's statistics and values against a calculator handed the column's cells one by one.
+void ExpectColumnsAsAddedOneByOne(FileGrid &t, const std::string &table)
+{
+    for (int c = 0; c < t.ColCount; ++c) {
+        StatsCalculator expected(-1.0f);
+        expected.SetNullValue(t.Null);
+        for (int r = t.FirstDataRow; r < t.RowCount; ++r)
+            expected.AddText(t.CellView(c, r));
+        StatsCalculator &got = *t.Stats[static_cast<size_t>(c)];
+        const std::string what = table + ", column " + std::to_string(c);
+        for (uint8_t k = 0; k < 18; ++k)
+            EXPECT_EQ(got.GetStatText(k), expected.GetStatText(k)) << what << ", statistic " << int(k);
+        const auto a = got.Values(), b = expected.Values();
+        ASSERT_EQ(a.size(), b.size()) << what;
+        EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0) << what;
+    }
+}
+
 TEST(FileGridStats, ColumnsCountAsTheirCellsAddedOneByOne)
 {
     const char *const kinds[] = {"12",
@@ -241,23 +261,46 @@ TEST(FileGridStats, ColumnsCountAsTheirCellsAddedOneByOne)
             t.ComputeColumnStats(-1);
             SetWorkerThreadLimit(0);
             ASSERT_EQ(t.ColCount, table.columns) << table.name;
-            for (int c = 0; c < t.ColCount; ++c) {
-                StatsCalculator expected(-1.0f);
-                expected.SetNullValue(t.Null);
-                for (int r = t.FirstDataRow; r < t.RowCount; ++r)
-                    expected.AddText(t.CellView(c, r));
-                StatsCalculator &got = *t.Stats[static_cast<size_t>(c)];
-                const std::string what =
-                    table.name + " column " + std::to_string(c) + ", " + std::to_string(threads) + " threads";
-                for (uint8_t k = 0; k < 18; ++k)
-                    EXPECT_EQ(got.GetStatText(k), expected.GetStatText(k))
-                        << what << ", statistic " << int(k);
-                const auto a = got.Values(), b = expected.Values();
-                ASSERT_EQ(a.size(), b.size()) << what;
-                EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0)
-                    << what;
-            }
+            ExpectColumnsAsAddedOneByOne(t, table.name + ", " + std::to_string(threads) + " threads");
         }
+    }
+}
+
+// Short decimals are read 16 bytes at a time, the rest byte by byte: every count of digits on either
+// side of the point up to past what the quick reader takes, with and without a sign, each followed by
+// each way a cell can end (the last ones at the very end of the file, where too few bytes are left for
+// the quick reader), must come out as the cells added one by one.
+TEST(FileGridStats, DecimalsOfEveryLengthCountAsTheirCellsAddedOneByOne)
+{
+    const std::string digits = "9081726354091827364";
+    std::vector<std::string> numbers;
+    for (size_t whole = 0; whole <= 10; ++whole)
+        for (int fraction = -1; fraction <= 10; ++fraction)
+            for (const char *sign : {"", "-"}) {
+                std::string number = sign + digits.substr(0, whole);
+                if (fraction >= 0)
+                    number += "." + digits.substr(whole, static_cast<size_t>(fraction));
+                numbers.push_back(number);
+            }
+    // What follows a number: the separator, blanks, or bytes that make it a text; then the next cell,
+    // after a blank on every other row.
+    const char *const after[] = {"", " ", "\t", "x", "\"", ".5", "-", "e2"};
+    std::string text = "A,B\r\n";
+    for (size_t i = 0; i < numbers.size(); ++i)
+        for (const char *tail : after)
+            text += numbers[i] + tail + (i % 2 ? ", " : ",") + numbers[(i * 7 + 3) % numbers.size()] + "\r\n";
+    text += "1234.5,-12.25"; // no line end: fewer than 24 bytes to the end of the text
+    TableFolder dir;
+    for (const bool strict : {false, true}) {
+        FileGrid t(dir.Write("lengths.csv", text));
+        if (strict) {
+            t.CustomDelimited = true; // the strict rule: blanks belong to the cells
+            t.Delimiter = ",";
+            t.ParseTable();
+        }
+        t.ComputeColumnStats(-1);
+        ASSERT_EQ(t.ColCount, 2);
+        ExpectColumnsAsAddedOneByOne(t, strict ? "strict rule" : "comma text");
     }
 }
 
