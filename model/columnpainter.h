@@ -53,8 +53,9 @@ private:
     std::vector<uint8_t> started_; // per column: painted on, so held in columns_
 };
 
-// Inline: a redraw of eleven sections paints some 400,000 boxes.
-inline void ColumnPainter::Fill(int x1, int y1, int x2, int y2, TColor colour)
+// Inline, always: a redraw of eleven sections paints some 400,000 boxes, and the drawing loop is big
+// enough that the compiler would otherwise call it.
+[[gnu::always_inline]] inline void ColumnPainter::Fill(int x1, int y1, int x2, int y2, TColor colour)
 {
     if (direct_) {
         FillDirect(x1, y1, x2, y2, colour);

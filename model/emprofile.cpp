@@ -128,6 +128,7 @@ void eMProfile::AddDecay(EMDecay decay)
     ChannelCount = std::max<int16_t>(ChannelCount, static_cast<int16_t>(samples));
     lastOfStation_[decay.Station] = Decays.size();
     Decays.push_back(std::move(decay));
+    rmsErrorsValid_ = false;
 }
 
 void eMProfile::SortByStation()
@@ -140,6 +141,7 @@ void eMProfile::SortByStation()
 
 void eMProfile::RebuildStationIndex()
 {
+    rmsErrorsValid_ = false;
     lastOfStation_.clear();
     lastOfStation_.reserve(Decays.size());
     for (size_t i = 0; i < Decays.size(); ++i)
@@ -175,9 +177,12 @@ float eMProfile::GetStationRMSError(int32_t station) const
     return last ? RMSErrorOf(*last) : 0.0f;
 }
 
-std::vector<std::pair<int32_t, float>> eMProfile::StationRMSErrors() const
+const std::vector<std::pair<int32_t, float>> &eMProfile::StationRMSErrors() const
 {
-    std::vector<std::pair<int32_t, float>> errors;
+    if (rmsErrorsValid_)
+        return rmsErrors_;
+    std::vector<std::pair<int32_t, float>> &errors = rmsErrors_;
+    errors.clear();
     errors.reserve(Decays.size());
     for (const EMDecay &d : Decays)
         errors.emplace_back(d.Station, RMSErrorOf(d));
@@ -192,6 +197,7 @@ std::vector<std::pair<int32_t, float>> eMProfile::StationRMSErrors() const
         errors[kept++] = errors[i];
     }
     errors.resize(kept);
+    rmsErrorsValid_ = true;
     return errors;
 }
 

@@ -84,7 +84,9 @@ public:
     float GetStationRMSError(int32_t station) const;
     // Every station with a decay and its RMS error as GetStationRMSError gives it, ascending by
     // station: a drawing that walks the stations in order reads this instead of a look-up per station.
-    std::vector<std::pair<int32_t, float>> StationRMSErrors() const;
+    // Made when first asked for and kept until a decay is added or the decays are sorted, so that
+    // redraws do not reach into every decay again.
+    const std::vector<std::pair<int32_t, float>> &StationRMSErrors() const;
     // The second-fit time constant (TauAlt) of the station's last decay, all components; 0 without one.
     float GetStationTau(int32_t station) const;
     // The centre time of channel j (0-based); -99999 for a channel the line has no time for.
@@ -137,4 +139,7 @@ private:
 
     // Station -> index of its last decay in Decays.
     std::unordered_map<int32_t, size_t> lastOfStation_;
+    // The table StationRMSErrors gives and whether it still holds.
+    mutable std::vector<std::pair<int32_t, float>> rmsErrors_;
+    mutable bool rmsErrorsValid_ = false;
 };

@@ -324,10 +324,10 @@ ModelSection::Span ModelSection::RLSpan() const
     return {MinRL, MaxRL};
 }
 
-int32_t ModelSection::StationToX(int32_t station) const
+ModelSection::StationScale ModelSection::StationToXScale() const
 {
     const Span s = StationSpan();
-    return TruncSaturated<int32_t>((station - s.lo) / NonZero(s.hi - s.lo, 0.001) * ImageWidth);
+    return {s.lo, NonZero(s.hi - s.lo, 0.001), ImageWidth};
 }
 
 int32_t ModelSection::XToStation(int32_t x) const

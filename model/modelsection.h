@@ -7,6 +7,7 @@
 
 #include "core/constants.h"
 #include "core/geomutils.h"
+#include "core/inlines.h"
 #include "grids/colourlut.h"
 #include "grids/gridhistogram.h"
 #include "model/inversionrecords.h"
@@ -162,7 +163,15 @@ public:
     void SetMaxSectionDepth(int16_t metres) { MaxSectionDepth = metres; }
 
     // ---- Coordinates (integer results truncate toward zero) ----
-    int32_t StationToX(int32_t station) const;
+    // StationToX's mapping, x = (station - lo) / span * width, worked out once for a walk over many
+    // stations.
+    struct StationScale {
+        double lo = 0, span = 1;
+        int32_t width = 0;
+        int32_t X(int32_t station) const { return TruncSaturated<int32_t>((station - lo) / span * width); }
+    };
+    StationScale StationToXScale() const;
+    int32_t StationToX(int32_t station) const { return StationToXScale().X(station); }
     int32_t XToStation(int32_t x) const;
     float YToRL(int32_t y) const;
     float RLToY(float rl) const;

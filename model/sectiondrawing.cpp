@@ -12,12 +12,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace {
@@ -80,42 +84,58 @@ double BinsPerUnit(const GridHistogram &h)
 
 // A value's colour by the histogram's equalisation table: the value's bin of the table gives a level of
 // 0-4095, whose sixteenth is the index into the colours (reversed with the scale). A value below the
-// table (and NaN) takes level 0. Each value looked up is counted in its bin of counts, when given. Held
-// ready for the loop over every layer of the section.
+// table (and NaN) takes level 0. Each value looked up is counted in its bin of counts, when given. The
+// colour of every bin is worked out once per drawing (when the drawing equalises), so that the loop over
+// the layers reads one table.
 class EqualisedColours {
 public:
-    EqualisedColours(const COLOURS &colours, const GridHistogram &h, int32_t *counts, bool invert)
-        : table_(colours), beyond_(table_.entries[std::min(255, table_.last)]), min_(h.Min),
-          binsPerUnit_(BinsPerUnit(h)), values_(h.Values.data()), counts_(counts), invert_(invert)
+    EqualisedColours(const COLOURS &colours, const GridHistogram &h, int32_t *counts, bool invert, bool used)
+        : min_(h.Min), binsPerUnit_(BinsPerUnit(h)), counts_(counts)
     {
+        if (!used)
+            return;
+        const TableEntries table(colours);
+        const TColor beyond = table.entries[std::min(255, table.last)]; // index 255, or the last entry
+        const auto colourOf = [&](int level) {
+            int index = level / 16;
+            if (invert)
+                index = 255 - index;
+            if (index < 0)
+                return table.entries[0];
+            return index <= table.last ? table.entries[index] : beyond;
+        };
+        below_ = colourOf(0);
+        for (size_t b = 0; b < binColours_.size(); ++b)
+            binColours_[b] = colourOf(h.Values[b]);
     }
 
-    TColor operator()(float value) const
+    // Colours the places of count layers from the field of each.
+    void Colour(const layerDef *layers, float layerDef::*field, LayerPlace *places, size_t count)
     {
-        const double at = (value - min_) * binsPerUnit_;
-        int level = 0;
-        if (at >= 0) {
-            const int bin = at < TableBins - 1 ? static_cast<int>(at) : TableBins - 1;
-            level = values_[bin];
-            if (counts_)
-                ++counts_[bin];
+        // In locals: the stores to the places and counts would otherwise make the loop read them again.
+        const float min = min_;
+        const double binsPerUnit = binsPerUnit_;
+        const TColor *colours = binColours_.data(), below = below_;
+        int32_t *counts = counts_;
+        for (size_t k = 0; k < count; ++k) {
+            const double at = (layers[k].*field - min) * binsPerUnit;
+            TColor colour = below;
+            if (at >= 0) {
+                const int bin = at < TableBins - 1 ? static_cast<int>(at) : TableBins - 1;
+                colour = colours[bin];
+                if (counts)
+                    ++counts[bin];
+            }
+            places[k].Colour = colour;
         }
-        int index = level / 16;
-        if (invert_)
-            index = 255 - index;
-        if (index < 0)
-            return table_.entries[0];
-        return index <= table_.last ? table_.entries[index] : beyond_;
     }
 
 private:
-    TableEntries table_;
-    TColor beyond_; // past the end of the colours: index 255, or the last of a shorter table
     float min_;
     double binsPerUnit_;
-    const int32_t *values_;
     int32_t *counts_;
-    bool invert_;
+    TColor below_ = 0;
+    std::array<TColor, TableBins> binColours_{};
 };
 
 TColor FadeColour(uint8_t index, TColor background)
@@ -173,9 +193,9 @@ private:
 // A station's left column, held where sums and differences of columns cannot overflow: station
 // numbers near the ends of the 32-bit range map far outside any image.
 constexpr int32_t FarColumn = 1 << 29;
-int32_t ColumnX(const ModelSection &section, int32_t station)
+int32_t ColumnX(const ModelSection::StationScale &scale, int32_t station)
 {
-    return std::clamp(section.StationToX(station), -FarColumn, FarColumn);
+    return std::clamp(scale.X(station), -FarColumn, FarColumn);
 }
 
 enum class Column { Draw, Skip, Stop };
@@ -242,19 +262,74 @@ private:
     int runTop_ = 0, runBottom_ = 0, extentTop_ = 0, extentBottom_ = 0;
 };
 
+// PlaceBoxes reads the first four fields of layers and writes places whole, in these layouts.
+static_assert(offsetof(layerDef, TopRL) == 0 && offsetof(layerDef, Thickness) == 4 &&
+              offsetof(layerDef, Resistivity) == 8 && offsetof(layerDef, LogResistivity) == 12);
+static_assert(offsetof(LayerPlace, Top) == 0 && offsetof(LayerPlace, Height) == 2 &&
+              offsetof(LayerPlace, Colour) == 4 && sizeof(LayerPlace) == 8);
+
+// What PlaceBoxes found of a station's boxes as a whole. When every layer has a value and a box of some
+// height, and each box reaches the one above it, the boxes leave no gap: they paint the rows [top, bottom)
+// without one, which is all the cover test needs. Otherwise whole is false and the boxes are gathered
+// one by one.
+struct BoxRun {
+    bool whole = false;
+    int top = 0;
+    int bottom = 0;
+};
+
+// Keeps the run of boxes going with the next box; top and bottom as RowsGatherer takes them.
+class BoxRunCheck {
+public:
+    void Add(int top, int bottom, float resistivity)
+    {
+        broken_ =
+            broken_ || !std::isfinite(resistivity) || bottom <= top || top > lastBottom_ || bottom < lastTop_;
+        lastTop_ = top;
+        lastBottom_ = bottom;
+        top_ = std::min(top_, top);
+        bottom_ = std::max(bottom_, bottom);
+    }
+    void Merge(bool broken, int top, int bottom, int lastTop, int lastBottom)
+    {
+        broken_ = broken_ || broken;
+        top_ = std::min(top_, top);
+        bottom_ = std::max(bottom_, bottom);
+        lastTop_ = lastTop;
+        lastBottom_ = lastBottom;
+    }
+    int LastTop() const { return lastTop_; }
+    int LastBottom() const { return lastBottom_; }
+    BoxRun Run(size_t count) const
+    {
+        if (broken_ || count == 0)
+            return {};
+        return {true, top_, bottom_};
+    }
+
+private:
+    bool broken_ = false;
+    // The box before the next one; the first box has none above it to reach.
+    int lastTop_ = INT32_MIN, lastBottom_ = INT32_MAX;
+    int top_ = INT32_MAX, bottom_ = INT32_MIN;
+};
+
 // The box of each layer without a depth cut: its top row TruncSaturated<int16_t>(float(imageHeight -
 // (TopRL - rlLo) * rlPixels)) and its height TruncSaturated<int16_t>(thickness * rlPixels), the open
 // bottom layer bottomThickness thick. Four layers at a time where the processor allows, each step as
-// the scalar form rounds it, so that the boxes are the same to the pixel.
-void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_t imageHeight, double rlLo,
-                double rlPixels, float bottomThickness)
+// the scalar form rounds it, so that the boxes are the same to the pixel. Each box ends stripe rows
+// below its top plus its height.
+BoxRun PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_t imageHeight, double rlLo,
+                  double rlPixels, float bottomThickness, int stripe)
 {
     size_t k = 0;
+    BoxRunCheck check;
 #if defined(__SSE2__)
     const __m128d height = _mm_set1_pd(imageHeight), lo = _mm_set1_pd(rlLo), scale = _mm_set1_pd(rlPixels);
     const __m128 open = _mm_set1_ps(bottomThickness), zero = _mm_setzero_ps();
     const __m128 floatMin = _mm_set1_ps(-32768.0f), floatMax = _mm_set1_ps(32767.0f);
     const __m128d doubleMin = _mm_set1_pd(-32768.0), doubleMax = _mm_set1_pd(32767.0);
+    const __m128i stripes = _mm_set1_epi32(stripe);
     // Saturated and truncated as TruncSaturated<int16_t>: NaN 0, the ends of the range beyond it.
     const auto truncFloats = [&](__m128 v) {
         const __m128 clamped = _mm_min_ps(_mm_max_ps(v, floatMin), floatMax);
@@ -264,10 +339,21 @@ void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_
         const __m128d clamped = _mm_min_pd(_mm_max_pd(v, doubleMin), doubleMax);
         return _mm_cvttpd_epi32(_mm_and_pd(clamped, _mm_cmpord_pd(v, v)));
     };
+    // The run check four boxes at a time: each box against the one before it, the first of the four
+    // against the last of the previous four.
+    // The previous four boxes are kept in registers for the next four: lane 3 is the box before.
+    __m128i broken = _mm_setzero_si128();
+    __m128i aboveTopsLast = _mm_set1_epi32(check.LastTop()),
+            aboveBottomsLast = _mm_set1_epi32(check.LastBottom());
+    // The highest and lowest rows so far, as 16 bits: a bottom beyond them breaks the run instead.
+    __m128i runTop = _mm_set1_epi16(INT16_MAX), runBottom = _mm_set1_epi16(INT16_MIN);
+    const __m128i rowMax = _mm_set1_epi32(INT16_MAX), rowMin = _mm_set1_epi32(INT16_MIN),
+                  one = _mm_set1_epi32(1);
     for (; k + 4 <= count; k += 4) {
-        const layerDef *l = layers + k;
-        const __m128 topRL = _mm_setr_ps(l[0].TopRL, l[1].TopRL, l[2].TopRL, l[3].TopRL);
-        __m128 thickness = _mm_setr_ps(l[0].Thickness, l[1].Thickness, l[2].Thickness, l[3].Thickness);
+        // The first four fields of four layers, turned into one register per field.
+        __m128 topRL = _mm_loadu_ps(&layers[k].TopRL), thickness = _mm_loadu_ps(&layers[k + 1].TopRL);
+        __m128 values = _mm_loadu_ps(&layers[k + 2].TopRL), logValues = _mm_loadu_ps(&layers[k + 3].TopRL);
+        _MM_TRANSPOSE4_PS(topRL, thickness, values, logValues);
         const __m128 isOpen = _mm_cmplt_ps(thickness, zero);
         thickness = _mm_or_ps(_mm_and_ps(isOpen, open), _mm_andnot_ps(isOpen, thickness));
         const auto rowOf = [&](__m128 rls) {
@@ -278,12 +364,41 @@ void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_
         const __m128i heights = _mm_unpacklo_epi64(
             truncDoubles(_mm_mul_pd(_mm_cvtps_pd(thickness), scale)),
             truncDoubles(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(thickness, thickness)), scale)));
-        alignas(16) int16_t out[8]; // the four tops, then the four heights
-        _mm_store_si128(reinterpret_cast<__m128i *>(out), _mm_packs_epi32(topRows, heights));
-        for (size_t j = 0; j < 4; ++j) {
-            places[k + j].Top = out[j];
-            places[k + j].Height = out[4 + j];
-        }
+        // Each place whole, top and height beside each other, in two stores; the colour is left 0 for
+        // the colouring, which comes before anything reads it.
+        const __m128i packed = _mm_packs_epi32(topRows, heights); // the four tops, then the four heights
+        const __m128i boxes = _mm_unpacklo_epi16(packed, _mm_srli_si128(packed, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(places + k),
+                         _mm_unpacklo_epi32(boxes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(places + k + 2),
+                         _mm_unpackhi_epi32(boxes, _mm_setzero_si128()));
+        // Both are within 16 bits already, so the sums below are those of the places.
+        const __m128i bottoms = _mm_add_epi32(_mm_add_epi32(topRows, heights), stripes);
+        const __m128i aboveTops = _mm_or_si128(_mm_slli_si128(topRows, 4), _mm_srli_si128(aboveTopsLast, 12));
+        const __m128i aboveBottoms =
+            _mm_or_si128(_mm_slli_si128(bottoms, 4), _mm_srli_si128(aboveBottomsLast, 12));
+        aboveTopsLast = topRows;
+        aboveBottomsLast = bottoms;
+        // A value that is NaN or infinite leaves NaN when taken from itself.
+        const __m128i noValue = _mm_castps_si128(_mm_cmpneq_ps(_mm_sub_ps(values, values), zero));
+        const __m128i gap =
+            _mm_or_si128(_mm_cmpgt_epi32(topRows, aboveBottoms), _mm_cmpgt_epi32(aboveTops, bottoms));
+        const __m128i flat = _mm_cmpgt_epi32(_mm_add_epi32(topRows, one), bottoms); // bottom <= top
+        const __m128i beyond =
+            _mm_or_si128(_mm_cmpgt_epi32(bottoms, rowMax), _mm_cmpgt_epi32(rowMin, bottoms));
+        broken = _mm_or_si128(broken, _mm_or_si128(_mm_or_si128(noValue, gap), _mm_or_si128(flat, beyond)));
+        runTop = _mm_min_epi16(runTop, packed); // lanes 0-3; the heights beside them are not read
+        runBottom = _mm_max_epi16(runBottom, _mm_packs_epi32(bottoms, bottoms));
+    }
+    if (k > 0) {
+        alignas(16) int16_t tops[8], bottoms[8];
+        alignas(16) int32_t lastTops[4], lastBottoms[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(tops), runTop);
+        _mm_store_si128(reinterpret_cast<__m128i *>(bottoms), runBottom);
+        _mm_store_si128(reinterpret_cast<__m128i *>(lastTops), aboveTopsLast);
+        _mm_store_si128(reinterpret_cast<__m128i *>(lastBottoms), aboveBottomsLast);
+        check.Merge(_mm_movemask_epi8(broken) != 0, *std::min_element(tops, tops + 4),
+                    *std::max_element(bottoms, bottoms + 4), lastTops[3], lastBottoms[3]);
     }
 #endif
     for (; k < count; ++k) {
@@ -292,7 +407,9 @@ void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_
         places[k].Top =
             TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
         places[k].Height = TruncSaturated<int16_t>(thickness * rlPixels);
+        check.Add(places[k].Top, places[k].Top + places[k].Height + stripe, l.Resistivity);
     }
+    return check.Run(count);
 }
 
 // Whether a station's column is drawn: left of the image or of another component it is skipped, and
@@ -328,7 +445,8 @@ public:
                                               : ColourSpan(section.ClipMinRes, section.ClipMaxRes)),
                   section.InvertColour),
           equalised_(section.Colours, section.LogColouring ? section.LogHistogram : section.LinearHistogram,
-                     counts, section.InvertColour)
+                     counts, section.InvertColour,
+                     !section.ColourByLayer && !section.Thematic && section.Equalise)
     {
         if (section.ColourByLayer)
             mode_ = Mode::ByLayer;
@@ -354,14 +472,8 @@ public:
                 return style_.ThematicColours.ColourOf(l.LogResistivity);
             });
             break;
-        case Mode::EqualisedLog:
-            ColourRun(layers, places, count,
-                      [this](const layerDef &l, size_t) { return equalised_(l.LogResistivity); });
-            break;
-        case Mode::EqualisedLinear:
-            ColourRun(layers, places, count,
-                      [this](const layerDef &l, size_t) { return equalised_(l.Resistivity); });
-            break;
+        case Mode::EqualisedLog: equalised_.Colour(layers, &layerDef::LogResistivity, places, count); break;
+        case Mode::EqualisedLinear: equalised_.Colour(layers, &layerDef::Resistivity, places, count); break;
         case Mode::ScaledLog:
             ColourRun(layers, places, count,
                       [this](const layerDef &l, size_t) { return scaled_(l.LogResistivity); });
@@ -404,7 +516,7 @@ private:
 class SectionLayout {
 public:
     SectionLayout(ModelSection &section, int32_t width, int32_t height, const SectionStyle &style, int stripe)
-        : section_(section), width_(width), stripe_(stripe),
+        : section_(section), width_(width), stripe_(stripe), columns_(section.StationToXScale()),
           colours_(section, style, section.Equalise ? Histogram(section).Counts.data() : nullptr)
     {
         const double lo = section.RLViewSet ? section.ViewMinRL : section.MinRL;
@@ -418,7 +530,7 @@ public:
         imageHeight_ = height;
         maxDepth_ = section.MaxSectionDepth;
         bottomThickness_ = section.BottomLayerThickness;
-        nextX_ = section.Stations.empty() ? 0 : ColumnX(section, section.Stations[0].Station);
+        nextX_ = section.Stations.empty() ? 0 : ColumnX(columns_, section.Stations[0].Station);
     }
 
     // Places station i (called for 0, 1, 2, ... in turn): its column, and the rows of its layers when
@@ -428,9 +540,10 @@ public:
     {
         ModelStations &stations = section_.Stations;
         modelStation &s = stations[i];
+        s.Coloured = false;
         s.PixelX = nextX_;
         if (i + 1 < stations.size()) {
-            nextX_ = ColumnX(section_, stations[i + 1].Station);
+            nextX_ = ColumnX(columns_, stations[i + 1].Station);
             s.PixelWidth = nextX_ + 1 - s.PixelX;
         } else if (i > 0) {
             s.PixelWidth = stations[i - 1].PixelWidth;
@@ -468,8 +581,18 @@ private:
         const size_t count = s.NumLayers;
         RowsGatherer gather(stripe_);
         if (maxDepth_ <= 0) {
-            // Without a depth cut the boxes of all layers are worked out together, then gathered.
-            PlaceBoxes(layers, places, count, imageHeight_, rlLo_, rlPixels_, bottomThickness_);
+            // Without a depth cut the boxes of all layers are worked out together; they are gathered
+            // one by one only when they do not make one run.
+            const BoxRun run =
+                PlaceBoxes(layers, places, count, imageHeight_, rlLo_, rlPixels_, bottomThickness_, stripe_);
+            if (run.whole) {
+                // Field by field from the registers: copying one field of rows into the other would
+                // read back stores still on their way to memory.
+                rows.any = true;
+                rows.run.top = rows.extent.top = run.top;
+                rows.run.bottom = rows.extent.bottom = run.bottom;
+                return;
+            }
             for (size_t k = 0; k < count; ++k) {
                 // A NaN or infinite resistivity from a file is no value: the background shows there.
                 if (!std::isfinite(layers[k].Resistivity))
@@ -510,6 +633,7 @@ private:
     ModelSection &section_;
     int32_t width_;
     int stripe_;
+    ModelSection::StationScale columns_;
     SectionColours colours_;
     double rlPixels_ = 0, rlLo_ = 0;
     int32_t imageHeight_ = 0;
@@ -539,7 +663,7 @@ public:
     }
 
 private:
-    std::vector<std::pair<int32_t, float>> errors_;
+    std::span<const std::pair<int32_t, float>> errors_; // the profile's own table
     size_t at_ = 0; // the first entry not below the last station asked for
 };
 
@@ -608,15 +732,35 @@ int StripeOf(const SectionStyle &style)
     return style.ShowLayers ? -2 : 2;
 }
 
-// Two runs of places for the drawing's current and next station, kept from one drawing to the next.
-std::vector<LayerPlace> &ScratchPlaces(int which, uint32_t layers)
-{
-    thread_local std::array<std::vector<LayerPlace>, 2> scratch;
-    std::vector<LayerPlace> &run = scratch[static_cast<size_t>(which)];
-    if (run.size() < layers)
-        run.resize(layers);
-    return run;
-}
+// Two runs of places for the drawing's current and next station, kept from one drawing to the next;
+// here and ahead point into them. Grown when a station has more layers than they hold.
+class ScratchRuns {
+public:
+    ScratchRuns() { Point(); }
+    LayerPlace *here = nullptr, *ahead = nullptr;
+    void Fit(uint32_t layers)
+    {
+        if (runs_[0].size() >= layers)
+            return;
+        runs_[0].resize(layers);
+        runs_[1].resize(layers);
+        Point();
+    }
+    void Swap()
+    {
+        std::swap(here, ahead);
+        hereFirst_ = !hereFirst_;
+    }
+
+private:
+    void Point()
+    {
+        here = runs_[hereFirst_ ? 0 : 1].data();
+        ahead = runs_[hereFirst_ ? 1 : 0].data();
+    }
+    static inline thread_local std::array<std::vector<LayerPlace>, 2> runs_;
+    bool hereFirst_ = true;
+};
 
 void StartLayout(ModelSection &section, int32_t width, int32_t height)
 {
@@ -691,11 +835,6 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         StartLayout(section, W, H);
         SectionLayout layout(section, W, H, style, stripe);
         ModelStations &stations = section.Stations;
-        uint32_t most = 0;
-        for (modelStation &s : stations) {
-            s.Coloured = false;
-            most = std::max(most, s.NumLayers);
-        }
         const auto counted = [&](const modelStation &s) {
             ++drawn;
             leftX = std::min(leftX, s.PixelX);
@@ -707,18 +846,27 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         // stations share a thousand columns this saves most of the work, and the picture is the same.
         // A station is placed into a scratch run first and its places are written to the store only
         // when it is drawn: most stations of a long line are covered and never reach the store.
-        StationRows rows, nextRows;
-        std::vector<LayerPlace> &placed = ScratchPlaces(0, most), &nextPlaced = ScratchPlaces(1, most);
-        LayerPlace *here = placed.data(), *ahead = nextPlaced.data();
-        Column column = stations.empty() ? Column::Stop : layout.Place(0, rows, here);
+        // The rows of the two stations swap by pointer: copying them whole would read back stores that
+        // the placing has only just made.
+        StationRows rowsA, rowsB;
+        StationRows *rows = &rowsA, *nextRows = &rowsB;
+        ScratchRuns scratch;
+        size_t placedCount = 0; // stations placed (and so marked not coloured) so far
+        const auto place = [&](size_t i, StationRows &into, bool ahead) {
+            scratch.Fit(stations[i].NumLayers);
+            placedCount = i + 1;
+            return layout.Place(i, into, ahead ? scratch.ahead : scratch.here);
+        };
+        Column column = stations.empty() ? Column::Stop : place(0, *rows, false);
         for (size_t i = 0; i < stations.size(); ++i) {
             modelStation &s = stations[i];
             const bool last = i + 1 == stations.size();
             Column next = Column::Stop;
             if (!last && column != Column::Stop)
-                next = layout.Place(i + 1, nextRows, ahead);
+                next = place(i + 1, *nextRows, true);
             if (column == Column::Stop)
                 break;
+            LayerPlace *here = scratch.here;
             if (column == Column::Draw && filter && s.Component != style.Component)
                 column = Column::Skip;
             if (column == Column::Draw) {
@@ -731,16 +879,17 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
                     const modelStation &n = stations[i + 1];
                     if (n.PixelX < x2 && n.PixelX + n.PixelWidth >= x2 && next == Column::Draw &&
                         !(filter && n.Component != style.Component)) {
-                        covered = nextRows.run;
+                        covered.top = nextRows->run.top;
+                        covered.bottom = nextRows->run.bottom;
                         coverFrom = std::max(n.PixelX, x1);
                     }
                 }
+                const Rows extent = rows->extent;
                 const bool hidden =
-                    coverFrom == x1 &&
-                    (rows.extent.bottom <= rows.extent.top ||
-                     (rows.extent.top >= covered.top && rows.extent.bottom <= covered.bottom));
+                    coverFrom == x1 && (extent.bottom <= extent.top ||
+                                        (extent.top >= covered.top && extent.bottom <= covered.bottom));
                 if (hidden) {
-                    if (rows.any)
+                    if (rows->any)
                         counted(s);
                 } else {
                     // Drawn from the scratch run, which is in the cache, and then kept in the store.
@@ -756,8 +905,11 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
             }
             column = next;
             std::swap(rows, nextRows);
-            std::swap(here, ahead);
+            scratch.Swap();
         }
+        // The stations right of the picture were never placed.
+        for (size_t i = placedCount; i < stations.size(); ++i)
+            stations[i].Coloured = false;
         painter.Finish();
 
         c.Font.Color = 0xFFFFFF;

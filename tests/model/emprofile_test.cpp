@@ -194,6 +194,11 @@ TEST_F(EMProfileTest, StationQueriesFromTheIndex)
     EXPECT_EQ(p.StationRMSErrors(), expected);
     for (const auto &[station, rms] : expected)
         EXPECT_EQ(p.GetStationRMSError(station), rms) << station;
+    // The table is kept between readings, and a decay added later still shows in the next one.
+    EMDecay later = Decay(50, {1});
+    later.Values = {4};
+    p.AddDecay(later);
+    EXPECT_EQ(p.StationRMSErrors().front(), std::make_pair(50, 4.0f));
 }
 
 TEST_F(EMProfileTest, DecayChart)

@@ -322,6 +322,40 @@ TEST_F(DemoSection, PoorlyFittedStationsAndTheBottomLayerAreFaded)
     }
 }
 
+// Drawings keep the profile's RMS error table: a decay added after one drawing must still fade its
+// station in the next.
+TEST_F(DemoSection, ADecayAddedBetweenDrawingsFadesItsStation)
+{
+    SetStationValues(*section_, 1.0f, 1.0f, 0, 0);
+    ResetDisplaySettings();
+    Globals.SectionBGTwoColours = false;
+    Globals.SectionBG1 = Background;
+    Globals.RMSThresholdOn = true;
+    Globals.RMSThreshold = 5.0f;
+    Globals.RMSColourFade = false; // faded stations take the background
+    Render(false, "refit-before.png");
+    const auto wide =
+        std::find_if(section_->Stations.begin() + 10, section_->Stations.end(), [&](const modelStation &s) {
+            return s.PixelWidth >= 3 && s.PixelX >= 0 && s.PixelX + s.PixelWidth <= image_.width();
+        });
+    ASSERT_NE(wide, section_->Stations.end());
+    const modelStation &s = *wide;
+    const auto places = section_->PlacesOf(s);
+    const auto layer = std::find_if(places.begin(), places.end(), [&](const LayerPlace &l) {
+        return l.Shown() && l.Height >= 6 && l.Top + l.Height / 2 >= 40 &&
+               l.Top + l.Height / 2 < image_.height() && l.Colour != Background;
+    });
+    ASSERT_NE(layer, places.end());
+    const int x = s.PixelX + s.PixelWidth / 2, y = layer->Top + layer->Height / 2;
+    EXPECT_EQ(At(x, y), layer->Colour);
+
+    EMDecay refit(s.Station, {});
+    refit.Values = {0.0f, 9.0f};
+    section_->EMProfile->AddDecay(refit); // the station's last decay now fits poorly
+    Render(false, "refit-after.png");
+    EXPECT_EQ(At(x, y), Background) << s.Station;
+}
+
 TEST_F(DemoSection, ColourByLayerSpreadsEachLayerOverTheWholeTable)
 {
     for (const bool invert : {false, true}) {
