@@ -35,12 +35,20 @@ WantedCells::WantedCells(const std::vector<int> &columns)
     needed_ = widest + 1;
 }
 
+[[gnu::always_inline]] inline void WantedCells::Keep(size_t slot, std::string_view cell, const char *begin,
+                                                     const char *end)
+{
+    // Cells are views into the text that was split; only a cell decoded from quotes lives elsewhere,
+    // for the split alone, and is copied.
+    if (!cell.empty() && !(cell.data() >= begin && cell.data() + cell.size() <= end))
+        cell = decoded_[slot].assign(cell);
+    texts_[slot] = cell;
+}
+
 bool WantedCells::Read(const FileGrid &grid, int row)
 {
     std::fill(texts_.begin(), texts_.end(), std::string_view());
     count_ = 0;
-    // Cells are views into the table's text; only a cell decoded from quotes lives elsewhere, for the
-    // split alone, and is copied.
     const auto *text = grid.Lines.SharedText().get();
     const char *begin = text ? text->data() : nullptr;
     const char *end = text ? begin + text->size() : nullptr;
@@ -49,10 +57,7 @@ bool WantedCells::Read(const FileGrid &grid, int row)
         count_ = c + 1;
         if (c >= columns || slotOfColumn_[static_cast<size_t>(c)] < 0)
             return;
-        const auto slot = static_cast<size_t>(slotOfColumn_[static_cast<size_t>(c)]);
-        if (!cell.empty() && !(cell.data() >= begin && cell.data() + cell.size() <= end))
-            cell = decoded_[slot].assign(cell);
-        texts_[slot] = cell;
+        Keep(static_cast<size_t>(slotOfColumn_[static_cast<size_t>(c)]), cell, begin, end);
     });
     return count_ >= needed_;
 }
@@ -70,12 +75,8 @@ bool WantedCells::ReadLine(std::string_view line)
     }
     ForEachCell<true>(line, CommaText, [&](std::string_view cell) {
         const int c = count_++;
-        if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0) {
-            // A cell decoded from quotes lives only during the split.
-            if (!cell.empty() && !(cell.data() >= begin && cell.data() + cell.size() <= end))
-                cell = decoded_[static_cast<size_t>(slot)].assign(cell);
-            texts_[static_cast<size_t>(slot)] = cell;
-        }
+        if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0)
+            Keep(static_cast<size_t>(slot), cell, begin, end);
         return count_ < columns;
     });
     return count_ >= needed_;

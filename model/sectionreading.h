@@ -39,6 +39,9 @@ public:
     int Count() const { return count_; }
 
 private:
+    // Sets the slot's text to the cell, a view into [begin, end) or a copy of a decoded cell.
+    void Keep(size_t slot, std::string_view cell, const char *begin, const char *end);
+
     std::vector<int> slotOfColumn_; // -1 for columns nobody wants
     std::vector<size_t> slots_;     // wanted index -> text slot
     std::vector<std::string_view> texts_;

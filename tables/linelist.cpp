@@ -5,14 +5,6 @@
 
 #include "core/bytescan.h"
 
-const char *LineEnd(const char *p, const char *end)
-{
-    const auto *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char *stop = lf ? lf : end;
-    const auto *cr = static_cast<const char *>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-    return cr ? cr : stop;
-}
-
 LineList::LineList(const LineList &other)
 {
     *this = other;

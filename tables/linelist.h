@@ -2,6 +2,7 @@
 // The raw text lines of a table. A file's text is held once: its lines are offsets into it. Lines that
 // are set or added later hold their own text.
 
+#include "core/bytescan.h"
 #include "tables/sharedrefs.h"
 #include "tables/slotpool.h"
 #include "tables/textblock.h"
@@ -96,5 +97,21 @@ private:
     mutable std::function<void()> make_;
 };
 
-// The end of the line that starts at p: the first CR or LF, or end.
-const char *LineEnd(const char *p, const char *end);
+// The end of the line that starts at p: the first CR or LF, or end. Inline: line readers call it for
+// every line.
+inline const char *LineEnd(const char *p, const char *end)
+{
+    // One pass, 16 bytes at a time: lines are short, and two searches (one for each break) cost a
+    // call each per line.
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = bytescan::Load16(p);
+        if (const unsigned breaks = bytescan::ByteBits(bytes, '\n') | bytescan::ByteBits(bytes, '\r'))
+            return p + __builtin_ctz(breaks);
+    }
+#endif
+    for (; p != end; ++p)
+        if (*p == '\n' || *p == '\r')
+            return p;
+    return end;
+}

@@ -1,7 +1,7 @@
 #include "tables/linereader.h"
 
-#include "core/bytescan.h"
 #include "core/inlines.h"
+#include "tables/linelist.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,22 +13,6 @@ namespace {
 
 // Bytes read at a time: a block that the cache still holds when its lines are split.
 constexpr size_t LineBlockBytes = size_t(256) << 10;
-
-// The first CR or LF from p on, or end.
-const char *FindLineBreak(const char *p, const char *end)
-{
-#if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = bytescan::Load16(p);
-        if (const unsigned breaks = bytescan::ByteBits(bytes, '\n') | bytescan::ByteBits(bytes, '\r'))
-            return p + __builtin_ctz(breaks);
-    }
-#endif
-    for (; p != end; ++p)
-        if (*p == '\n' || *p == '\r')
-            return p;
-    return end;
-}
 
 } // namespace
 
@@ -118,7 +102,7 @@ bool LineReader::Next(std::string_view &line)
     for (;;) {
         const char *line0 = buffer_.get() + begin_;
         const char *stop = buffer_.get() + end_;
-        const char *at = FindLineBreak(line0 + scanned, stop);
+        const char *at = LineEnd(line0 + scanned, stop);
         if (at != stop || atEnd_) {
             if (at == stop && line0 == stop)
                 return false; // the end, or a line break at the very end
