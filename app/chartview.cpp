@@ -35,6 +35,12 @@ QList<QVariant> SwitchedOff(const QCustomPlot *plot)
     return plot->property(kSwitchedOff).toList();
 }
 
+// A switched-off series stays listed, greyed.
+void ShowSwitchedOff(QCPPlottableLegendItem *entry, bool off)
+{
+    entry->setTextColor(off ? QColor(Qt::gray) : entry->parentLegend()->textColor());
+}
+
 bool Plottable(double x, double y, bool logX, bool logY)
 {
     return std::isfinite(x) && std::isfinite(y) && (!logX || x > 0) && (!logY || y > 0);
@@ -203,9 +209,8 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
             graph->data()->set(w.points, true);
         }
         graph->setVisible(!w.switchedOff);
-        // A switched-off series stays listed, greyed, across refills.
         if (QCPPlottableLegendItem *entry = plot->legend->itemWithPlottable(graph))
-            entry->setTextColor(w.switchedOff ? QColor(Qt::gray) : plot->legend->textColor());
+            ShowSwitchedOff(entry, w.switchedOff); // across refills too
     }
     // The right axis shows when a series uses it; series drawn on both sides make it follow the left.
     bool onRight = false, onBoth = false;
@@ -246,8 +251,7 @@ void EnableLegendSwitching(QCustomPlot *plot)
                          for (int k = 0; k < plot->plottableCount(); ++k)
                              if (plot->plottable(k)->property(kSeriesIndex) == index)
                                  plot->plottable(k)->setVisible(!nowOff);
-                         // A switched-off series stays listed, greyed.
-                         entry->setTextColor(nowOff ? Qt::gray : Qt::black);
+                         ShowSwitchedOff(entry, nowOff);
                          plot->replot(QCustomPlot::rpQueuedReplot);
                      });
 }
