@@ -148,80 +148,6 @@ Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
     return r;
 }
 
-// Floats as unsigned keys in the same order, for a radix selection.
-uint32_t OrderedKey(float x)
-{
-    const auto u = std::bit_cast<uint32_t>(x);
-    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
-}
-
-float FromOrderedKey(uint32_t key)
-{
-    return std::bit_cast<float>((key & 0x80000000u) ? (key & 0x7fffffffu) : ~key);
-}
-
-// The bin that holds the value of the given rank, and how many values lie in the bins before it.
-template <class Count>
-std::pair<uint32_t, uint64_t> BinOfRank(const std::vector<Count> &counts, uint64_t rank)
-{
-    uint64_t before = 0;
-    for (uint32_t bin = 0; bin < counts.size(); ++bin) {
-        if (before + counts[bin] > rank)
-            return {bin, before};
-        before += counts[bin];
-    }
-    return {static_cast<uint32_t>(counts.size() - 1), before};
-}
-
-// The median of the values that are numbers, without copying or reordering them: the high 16 bits of
-// the middle values' keys come from one counting pass, the low 16 bits from a second over that bin.
-// Counts of 32 bits serve any list that holds fewer values than they count to, at half the memory.
-template <class Count> float SelectMedian(std::span<const float> v)
-{
-    constexpr uint32_t Bins = 1u << 16;
-    thread_local std::vector<Count> counts(Bins);
-    std::fill(counts.begin(), counts.end(), 0);
-    uint64_t n = 0;
-    for (float x : v) {
-        if (!std::isnan(x)) {
-            ++counts[OrderedKey(x) >> 16];
-            ++n;
-        }
-    }
-    if (n == 0)
-        return 0;
-    const uint64_t upperRank = n / 2;
-    const uint64_t lowerRank = n % 2 == 1 ? upperRank : upperRank - 1;
-    const auto [lowerBin, beforeLower] = BinOfRank(counts, lowerRank);
-    const auto [upperBin, beforeUpper] = BinOfRank(counts, upperRank);
-    uint32_t lowerKey = 0, upperKey = 0;
-    if (lowerBin == upperBin) {
-        std::fill(counts.begin(), counts.end(), 0);
-        for (float x : v) {
-            const uint32_t key = OrderedKey(x);
-            if ((key >> 16) == lowerBin && !std::isnan(x))
-                ++counts[key & 0xffffu];
-        }
-        lowerKey = (lowerBin << 16) | BinOfRank(counts, lowerRank - beforeLower).first;
-        upperKey = (upperBin << 16) | BinOfRank(counts, upperRank - beforeLower).first;
-    } else {
-        // The middle ranks straddle two bins: the largest of the one and the smallest of the other.
-        lowerKey = lowerBin << 16;
-        upperKey = (upperBin << 16) | 0xffffu;
-        for (float x : v) {
-            const uint32_t key = OrderedKey(x);
-            if (std::isnan(x))
-                continue;
-            if ((key >> 16) == lowerBin)
-                lowerKey = std::max(lowerKey, key);
-            else if ((key >> 16) == upperBin)
-                upperKey = std::min(upperKey, key);
-        }
-    }
-    const float upper = FromOrderedKey(upperKey);
-    return n % 2 == 1 ? upper : (FromOrderedKey(lowerKey) + upper) * 0.5f;
-}
-
 } // namespace
 
 float Median(float *a, int n)
@@ -524,8 +450,7 @@ float StatsCalculator::GetMedian()
 {
     // Selected in place of sorting, so the order of the values (moving windows, paired columns) survives.
     if (!medianValid_) {
-        const auto v = Values();
-        median_ = v.size() < UINT32_MAX ? SelectMedian<uint32_t>(v) : SelectMedian<uint64_t>(v);
+        median_ = MedianOfNumbers(Values());
         medianValid_ = true;
     }
     return median_;
