@@ -16,6 +16,10 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double ValueLimit = 1e30;
@@ -91,6 +95,21 @@ struct FirstPass {
 // reordering any one sum.
 constexpr size_t Lanes = 4;
 
+#if defined(__SSE2__)
+// The lanes' ranges over a block of whole lanes, out of line so that the sums' registers stay free.
+[[gnu::noinline]] void RangeOfBlock(const float *v, size_t count, float *lo, float *hi)
+{
+    __m128 lo4 = _mm_loadu_ps(lo), hi4 = _mm_loadu_ps(hi);
+    for (size_t i = 0; i < count; i += 4) {
+        const __m128 x = _mm_loadu_ps(v + i);
+        lo4 = _mm_min_ps(x, lo4);
+        hi4 = _mm_max_ps(x, hi4);
+    }
+    _mm_storeu_ps(lo, lo4);
+    _mm_storeu_ps(hi, hi4);
+}
+#endif
+
 FirstPass ScanAll(std::span<const float> v, double pivot)
 {
     double sum[Lanes] = {}, sumSq[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
@@ -98,7 +117,46 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
     std::fill(lo, lo + Lanes, 1e32f);
     std::fill(hi, hi + Lanes, -1e32f);
     const size_t n = v.size();
-    for (size_t i = 0; i < n; i += Lanes) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Lanes 0-1 and 2-3 in one register each, every lane adding as the loop below does. minps and
+    // maxps keep their second operand on a tie or a NaN, as std::min and std::max keep their first.
+    // The range is taken block by block apart from the sums, whose registers leave no room for it.
+    static_assert(Lanes == 4);
+    if (n >= Lanes) {
+        const __m128d p = _mm_set1_pd(pivot);
+        __m128d sum01 = _mm_setzero_pd(), sum23 = sum01, sq01 = sum01, sq23 = sum01;
+        __m128d sh01 = sum01, sh23 = sum01, shSq01 = sum01, shSq23 = sum01;
+        const size_t whole = n - n % Lanes;
+        constexpr size_t Block = 2048;
+        for (size_t start = 0; start < whole; start = i) {
+            const size_t end = std::min(whole, start + Block);
+            RangeOfBlock(v.data() + start, end - start, lo, hi);
+            for (i = start; i < end; i += Lanes) {
+                const __m128 x = _mm_loadu_ps(v.data() + i);
+                const __m128d d01 = _mm_cvtps_pd(x), d23 = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+                sum01 = _mm_add_pd(sum01, d01);
+                sum23 = _mm_add_pd(sum23, d23);
+                sq01 = _mm_add_pd(sq01, _mm_mul_pd(d01, d01));
+                sq23 = _mm_add_pd(sq23, _mm_mul_pd(d23, d23));
+                const __m128d s01 = _mm_sub_pd(d01, p), s23 = _mm_sub_pd(d23, p);
+                sh01 = _mm_add_pd(sh01, s01);
+                sh23 = _mm_add_pd(sh23, s23);
+                shSq01 = _mm_add_pd(shSq01, _mm_mul_pd(s01, s01));
+                shSq23 = _mm_add_pd(shSq23, _mm_mul_pd(s23, s23));
+            }
+        }
+        _mm_storeu_pd(sum, sum01);
+        _mm_storeu_pd(sum + 2, sum23);
+        _mm_storeu_pd(sumSq, sq01);
+        _mm_storeu_pd(sumSq + 2, sq23);
+        _mm_storeu_pd(sh, sh01);
+        _mm_storeu_pd(sh + 2, sh23);
+        _mm_storeu_pd(shSq, shSq01);
+        _mm_storeu_pd(shSq + 2, shSq23);
+    }
+#endif
+    for (; i < n; i += Lanes) {
         for (size_t j = 0; j < Lanes && i + j < n; ++j) {
             const float x = v[i + j];
             const double d = x;
@@ -129,7 +187,37 @@ Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
 {
     double kept[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
     const size_t n = v.size();
-    for (size_t i = 0; i < n; i += Lanes) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // As ScanAll: two lanes to a register. A value left out adds +0.0, as below.
+    if (n >= Lanes) {
+        const __m128d p = _mm_set1_pd(pivot), one = _mm_set1_pd(1.0);
+        const __m128 low4 = _mm_set1_ps(low), high4 = _mm_set1_ps(high);
+        __m128d kept01 = _mm_setzero_pd(), kept23 = kept01, sh01 = kept01, sh23 = kept01;
+        __m128d shSq01 = kept01, shSq23 = kept01;
+        for (; i + Lanes <= n; i += Lanes) {
+            const __m128 x = _mm_loadu_ps(v.data() + i);
+            const __m128 in = _mm_and_ps(_mm_cmpge_ps(x, low4), _mm_cmple_ps(x, high4));
+            const __m128d in01 = _mm_castps_pd(_mm_unpacklo_ps(in, in));
+            const __m128d in23 = _mm_castps_pd(_mm_unpackhi_ps(in, in));
+            const __m128d s01 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(x), p), in01);
+            const __m128d s23 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), p), in23);
+            kept01 = _mm_add_pd(kept01, _mm_and_pd(in01, one));
+            kept23 = _mm_add_pd(kept23, _mm_and_pd(in23, one));
+            sh01 = _mm_add_pd(sh01, s01);
+            sh23 = _mm_add_pd(sh23, s23);
+            shSq01 = _mm_add_pd(shSq01, _mm_mul_pd(s01, s01));
+            shSq23 = _mm_add_pd(shSq23, _mm_mul_pd(s23, s23));
+        }
+        _mm_storeu_pd(kept, kept01);
+        _mm_storeu_pd(kept + 2, kept23);
+        _mm_storeu_pd(sh, sh01);
+        _mm_storeu_pd(sh + 2, sh23);
+        _mm_storeu_pd(shSq, shSq01);
+        _mm_storeu_pd(shSq + 2, shSq23);
+    }
+#endif
+    for (; i < n; i += Lanes) {
         for (size_t j = 0; j < Lanes && i + j < n; ++j) {
             const float x = v[i + j];
             const bool in = x >= low && x <= high;
