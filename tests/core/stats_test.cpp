@@ -93,6 +93,41 @@ TEST(StatsCalculator, DeviationOfLargeValuesStaysExact)
     EXPECT_EQ(stats.GetOutliers(), 0);
 }
 
+// Stored statistics were summed in four interleaved lanes, each in row order, the lanes added last; the
+// sums must keep that rounding whatever the column's length, and the range its signed zeros.
+TEST(StatsCalculator, SumsKeepTheirLanesRounding)
+{
+    // Large and small values mixed, so that any other order of adding rounds differently.
+    const auto column = [](size_t rows) {
+        std::vector<float> values(rows);
+        for (size_t i = 0; i < rows; ++i)
+            values[i] = i % 5 == 0   ? 3e9f + static_cast<float>(i)
+                        : i % 7 == 0 ? (i % 2 ? -0.0f : 0.0f)
+                                     : 0.1f * static_cast<float>(i % 13) - 0.6f;
+        return values;
+    };
+    for (size_t rows : {1u, 3u, 4u, 7u, 2047u, 2048u, 2053u, 100003u}) {
+        const std::vector<float> values = column(rows);
+        double sum[4] = {}, sumSq[4] = {};
+        float lo[4] = {1e32f, 1e32f, 1e32f, 1e32f}, hi[4] = {-1e32f, -1e32f, -1e32f, -1e32f};
+        for (size_t i = 0; i < rows; ++i) {
+            const double d = values[i];
+            sum[i % 4] += d;
+            sumSq[i % 4] += d * d;
+            lo[i % 4] = std::min(lo[i % 4], values[i]);
+            hi[i % 4] = std::max(hi[i % 4], values[i]);
+        }
+        StatsCalculator stats(-1);
+        std::copy(values.begin(), values.end(), stats.ExtendValues(rows));
+        EXPECT_EQ(stats.GetSum(), ((sum[0] + sum[1]) + sum[2]) + sum[3]) << rows;
+        EXPECT_EQ(stats.GetSumOfSquares(), ((sumSq[0] + sumSq[1]) + sumSq[2]) + sumSq[3]) << rows;
+        const float min = std::min(std::min(std::min(lo[0], lo[1]), lo[2]), lo[3]);
+        const float max = std::max(std::max(std::max(hi[0], hi[1]), hi[2]), hi[3]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(stats.GetMin()), std::bit_cast<uint32_t>(min)) << rows;
+        EXPECT_EQ(std::bit_cast<uint32_t>(stats.GetMax()), std::bit_cast<uint32_t>(max)) << rows;
+    }
+}
+
 TEST(StatsCalculator, AcceptsValuesWithinLimitsAndWithoutNullMarks)
 {
     struct Case {
