@@ -1,6 +1,7 @@
 #include "core/mystats.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -8,7 +9,9 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -75,11 +78,116 @@ struct BracketCounts {
 
 // The counting pass, in blocks after each of which the room left is checked. A key is stored whether
 // or not it lies inside and the count moves on only when it does: one store per value costs less than
-// a branch that random data would mispredict. out holds room + MedianBlock keys.
+// a branch that random data would mispredict. out holds room + MedianBlock + 8 keys.
 constexpr size_t MedianBlock = 4096;
+
+// Adds a block's lane counts (numbers, below, at low, at high) to c.
+void AddLaneCounts(const uint32_t *numbers, const uint32_t *below, const uint32_t *atLow,
+                   const uint32_t *atHigh, int lanes, BracketCounts &c)
+{
+    for (int lane = 0; lane < lanes; ++lane) {
+        c.numbers += numbers[lane];
+        c.below += below[lane];
+        c.atLow += atLow[lane];
+        c.atHigh += atHigh[lane];
+    }
+}
+
+#if defined(__SSE2__)
+// Counts values [0, count) of p, count a multiple of 4, four at a time; returns how many keys it copied.
+size_t CountBlock(const float *p, size_t count, int32_t low, int32_t high, int32_t *out, BracketCounts &c)
+{
+    const __m128i lowKeys = _mm_set1_epi32(low), highKeys = _mm_set1_epi32(high);
+    const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+    __m128i numbers = _mm_setzero_si128(), below = numbers, atLow = numbers, atHigh = numbers;
+    size_t copied = 0;
+    for (size_t j = 0; j < count; j += 4) {
+        const __m128 x = _mm_loadu_ps(p + j);
+        const __m128i u = _mm_castps_si128(x);
+        const __m128i key = _mm_xor_si128(u, _mm_and_si128(_mm_srai_epi32(u, 31), magnitude));
+        const __m128i number = _mm_castps_si128(_mm_cmpord_ps(x, x));
+        numbers = _mm_sub_epi32(numbers, number);
+        below = _mm_sub_epi32(below, _mm_and_si128(_mm_cmplt_epi32(key, lowKeys), number));
+        atLow = _mm_sub_epi32(atLow, _mm_cmpeq_epi32(key, lowKeys));
+        atHigh = _mm_sub_epi32(atHigh, _mm_cmpeq_epi32(key, highKeys));
+        const __m128i in = _mm_and_si128(_mm_cmpgt_epi32(key, lowKeys), _mm_cmplt_epi32(key, highKeys));
+        const auto bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(in)));
+        alignas(16) int32_t keys[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(keys), key);
+        out[copied] = keys[0];
+        copied += bits & 1;
+        out[copied] = keys[1];
+        copied += (bits >> 1) & 1;
+        out[copied] = keys[2];
+        copied += (bits >> 2) & 1;
+        out[copied] = keys[3];
+        copied += bits >> 3;
+    }
+    alignas(16) uint32_t sums[4][4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(sums[0]), numbers);
+    _mm_store_si128(reinterpret_cast<__m128i *>(sums[1]), below);
+    _mm_store_si128(reinterpret_cast<__m128i *>(sums[2]), atLow);
+    _mm_store_si128(reinterpret_cast<__m128i *>(sums[3]), atHigh);
+    AddLaneCounts(sums[0], sums[1], sums[2], sums[3], 4, c);
+    return copied;
+}
+#endif
+
+#if defined(__x86_64__)
+// For each 8-bit mask, the places of its set bits, one to a byte, lowest first.
+constexpr std::array<uint64_t, 256> PackedPlaces = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        int filled = 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (mask & (1u << bit))
+                table[mask] |= uint64_t{bit} << (8 * filled++);
+    }
+    return table;
+}();
+
+// CountBlock eight at a time, for processors that have AVX2: the keys inside are packed together with
+// one permutation and stored at once. count is a multiple of 8.
+__attribute__((target("avx2,popcnt"))) size_t CountBlockWide(const float *p, size_t count, int32_t low,
+                                                             int32_t high, int32_t *out, BracketCounts &c)
+{
+    const __m256i lowKeys = _mm256_set1_epi32(low), highKeys = _mm256_set1_epi32(high);
+    const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+    __m256i numbers = _mm256_setzero_si256(), below = numbers, atLow = numbers, atHigh = numbers;
+    size_t copied = 0;
+    for (size_t j = 0; j < count; j += 8) {
+        const __m256 x = _mm256_loadu_ps(p + j);
+        const __m256i u = _mm256_castps_si256(x);
+        const __m256i key = _mm256_xor_si256(u, _mm256_and_si256(_mm256_srai_epi32(u, 31), magnitude));
+        const __m256i number = _mm256_castps_si256(_mm256_cmp_ps(x, x, _CMP_ORD_Q));
+        numbers = _mm256_sub_epi32(numbers, number);
+        below = _mm256_sub_epi32(below, _mm256_and_si256(_mm256_cmpgt_epi32(lowKeys, key), number));
+        atLow = _mm256_sub_epi32(atLow, _mm256_cmpeq_epi32(key, lowKeys));
+        atHigh = _mm256_sub_epi32(atHigh, _mm256_cmpeq_epi32(key, highKeys));
+        const __m256i in =
+            _mm256_and_si256(_mm256_cmpgt_epi32(key, lowKeys), _mm256_cmpgt_epi32(highKeys, key));
+        const auto bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(in)));
+        const __m256i places =
+            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(PackedPlaces[bits])));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + copied),
+                            _mm256_permutevar8x32_epi32(key, places));
+        copied += static_cast<size_t>(_mm_popcnt_u32(bits));
+    }
+    alignas(32) uint32_t sums[4][8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(sums[0]), numbers);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(sums[1]), below);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(sums[2]), atLow);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(sums[3]), atHigh);
+    AddLaneCounts(sums[0], sums[1], sums[2], sums[3], 8, c);
+    return copied;
+}
+#endif
 
 BracketCounts CountBracket(std::span<const float> v, int32_t low, int32_t high, int32_t *out, size_t room)
 {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#endif
     BracketCounts c;
     const float *p = v.data();
     const size_t n = v.size();
@@ -91,43 +199,17 @@ BracketCounts CountBracket(std::span<const float> v, int32_t low, int32_t high, 
         }
         const size_t end = std::min(n, i + MedianBlock);
         size_t j = i;
+#if defined(__x86_64__)
+        if (wide) {
+            const size_t whole = (end - i) & ~size_t{7};
+            count += CountBlockWide(p + i, whole, low, high, out + count, c);
+            j += whole;
+        }
+#endif
 #if defined(__SSE2__)
-        const __m128i lowKeys = _mm_set1_epi32(low), highKeys = _mm_set1_epi32(high);
-        const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
-        __m128i numbers = _mm_setzero_si128(), below = numbers, atLow = numbers, atHigh = numbers;
-        for (; j + 4 <= end; j += 4) {
-            const __m128 x = _mm_loadu_ps(p + j);
-            const __m128i u = _mm_castps_si128(x);
-            const __m128i key = _mm_xor_si128(u, _mm_and_si128(_mm_srai_epi32(u, 31), magnitude));
-            const __m128i number = _mm_castps_si128(_mm_cmpord_ps(x, x));
-            numbers = _mm_sub_epi32(numbers, number);
-            below = _mm_sub_epi32(below, _mm_and_si128(_mm_cmplt_epi32(key, lowKeys), number));
-            atLow = _mm_sub_epi32(atLow, _mm_cmpeq_epi32(key, lowKeys));
-            atHigh = _mm_sub_epi32(atHigh, _mm_cmpeq_epi32(key, highKeys));
-            const __m128i in = _mm_and_si128(_mm_cmpgt_epi32(key, lowKeys), _mm_cmplt_epi32(key, highKeys));
-            const auto bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(in)));
-            alignas(16) int32_t keys[4];
-            _mm_store_si128(reinterpret_cast<__m128i *>(keys), key);
-            out[count] = keys[0];
-            count += bits & 1;
-            out[count] = keys[1];
-            count += (bits >> 1) & 1;
-            out[count] = keys[2];
-            count += (bits >> 2) & 1;
-            out[count] = keys[3];
-            count += bits >> 3;
-        }
-        alignas(16) uint32_t sums[4][4];
-        _mm_store_si128(reinterpret_cast<__m128i *>(sums[0]), numbers);
-        _mm_store_si128(reinterpret_cast<__m128i *>(sums[1]), below);
-        _mm_store_si128(reinterpret_cast<__m128i *>(sums[2]), atLow);
-        _mm_store_si128(reinterpret_cast<__m128i *>(sums[3]), atHigh);
-        for (int lane = 0; lane < 4; ++lane) {
-            c.numbers += sums[0][lane];
-            c.below += sums[1][lane];
-            c.atLow += sums[2][lane];
-            c.atHigh += sums[3][lane];
-        }
+        const size_t whole = (end - j) & ~size_t{3};
+        count += CountBlock(p + j, whole, low, high, out + count, c);
+        j += whole;
 #endif
         for (; j < end; ++j) {
             const int32_t key = MedianKey(p[j]);
@@ -333,7 +415,7 @@ bool BracketMedian(std::span<const float> v, KeyBuffer &buffer, float &median)
 
     // The bracket holds about 2 x reach / taken of the values; three times that is plenty.
     const auto room = static_cast<size_t>(6 * reach / static_cast<double>(taken) * static_cast<double>(n));
-    int32_t *inside = buffer.Room(room + MedianBlock);
+    int32_t *inside = buffer.Room(room + MedianBlock + 8);
     const BracketCounts counts = CountBracket(v, low, high, inside, room);
     if (counts.full || counts.numbers == 0)
         return false;
