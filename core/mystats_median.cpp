@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,7 @@ float FromMedianKey(int32_t key)
 }
 
 // Columns up to this many values are copied and selected in full.
-constexpr size_t CopiedCount = size_t{1} << 15;
+constexpr size_t CopiedCount = 1024;
 // The bracket reaches this many standard deviations of a sample rank either side of the middle.
 constexpr double BracketSpread = 3.5;
 
@@ -301,17 +302,27 @@ void SelectPair(int32_t *keys, size_t n, size_t first, size_t second, uint32_t b
     secondKey = second == first ? firstKey : *std::min_element(keys + first + 1, keys + n);
 }
 
-// The median of n keys already copied, which may be reordered.
-float MedianOfKeys(int32_t *keys, size_t n)
+// The median of the numbers among v, their keys copied whole.
+float MedianOfCopy(std::span<const float> v, KeyBuffer &buffer)
 {
-    if (n == 0)
+    int32_t *keys = buffer.Room(v.size());
+    size_t taken = 0;
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (float x : v) {
+        const int32_t key = MedianKey(x);
+        keys[taken] = key;
+        if (!std::isnan(x)) {
+            ++taken;
+            lowest = std::min(lowest, key);
+            highest = std::max(highest, key);
+        }
+    }
+    if (taken == 0)
         return 0;
-    int32_t *upper = keys + n / 2;
-    std::nth_element(keys, upper, keys + n);
-    const float high = FromMedianKey(*upper);
-    if (n % 2 == 1)
-        return high;
-    return (FromMedianKey(*std::max_element(keys, upper)) + high) * 0.5f;
+    int32_t lower = 0, upper = 0;
+    SelectPair(keys, taken, (taken - 1) / 2, taken / 2, static_cast<uint32_t>(lowest),
+               static_cast<uint32_t>(highest) - static_cast<uint32_t>(lowest), lower, upper);
+    return taken % 2 == 1 ? FromMedianKey(upper) : (FromMedianKey(lower) + FromMedianKey(upper)) * 0.5f;
 }
 
 // Floats as unsigned keys in the same order, for the radix selection.
@@ -462,17 +473,10 @@ float MedianOfNumbers(std::span<const float> v)
     thread_local KeyBuffer buffer;
     const size_t n = v.size();
     float median = 0;
-    if (n <= CopiedCount) {
-        int32_t *keys = buffer.Room(n);
-        size_t taken = 0;
-        for (float x : v) {
-            keys[taken] = MedianKey(x);
-            taken += !std::isnan(x);
-        }
-        median = MedianOfKeys(keys, taken);
-    } else if (!BracketMedian(v, buffer, median)) {
+    if (n <= CopiedCount)
+        median = MedianOfCopy(v, buffer);
+    else if (!BracketMedian(v, buffer, median))
         median = n < UINT32_MAX ? RadixMedian<uint32_t>(v) : RadixMedian<uint64_t>(v);
-    }
     buffer.Trim();
     return median;
 }
