@@ -94,6 +94,15 @@ public:
         }
         return Classified(value, tally, x) ? 1 : 0;
     }
+    // The same for a text that starts with a letter, and so is no number: width is its width without
+    // blanks around it, key its key value (TextKey of the text as it stands). Always a string.
+    bool ClassifyWord(int width, float key, Tally &tally, float &x) const
+    {
+        tally.width = std::max(tally.width, width);
+        ++tally.nulls;
+        ++tally.strings;
+        return Classified(key, tally, x);
+    }
     // Adds what ClassifyText counted.
     void AddTally(const Tally &tally)
     {
