@@ -89,7 +89,8 @@ template <class Stops>
         decimals = static_cast<int>(fraction);
         at += 1 + fraction;
     }
-    if (whole > 8 || fraction > 8 || whole + fraction == 0 || at >= 16 || !stops(p + at, end))
+    // A cell that runs past the 16 bytes ends in no stop there: p + at lies within the 24 bytes.
+    if (whole > 8 || fraction > 8 || whole + fraction == 0 || !stops(p + at, end))
         return false;
     const uint64_t mantissa = DecimalMantissa(p + first, whole, p + first + whole + 1, fraction);
     cell.text = std::string_view(p, at);
@@ -191,7 +192,8 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
     if (Loose)
         while (p != end && blank(*p))
             ++p;
-    while (!Ends<true>(p, end)) {
+    bool more = !Ends<true>(p, end);
+    while (more) {
         StatsCell cell;
 #if defined(__SSE2__)
         // The common cell, read at once; fn learns that it is a short decimal.
@@ -200,7 +202,8 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
         else
 #endif
             column = ScanOtherCell<Loose>(p, end, sep, stops, scratch, column, fn);
-        // Most often the separator comes right after the cell, and the next cell starts after it.
+        // Most often the separator comes right after the cell, and the next cell starts after it (so
+        // the row goes on).
         if (end - p >= 2 && *p == sep && static_cast<unsigned char>(p[1]) > 32) {
             ++p;
             continue;
@@ -216,6 +219,7 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
                 while (p != end && blank(*p))
                     ++p;
         }
+        more = !Ends<true>(p, end);
     }
     return column;
 }
