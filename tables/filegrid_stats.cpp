@@ -195,18 +195,25 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
     bool more = !Ends<true>(p, end);
     while (more) {
         StatsCell cell;
-#if defined(__SSE2__)
-        // The common cell, read at once; fn learns that it is a short decimal.
-        if (end - p >= 24 && ReadShortDecimal(p, end, stops, cell, p))
-            fn(column++, cell, std::true_type());
-        else
-#endif
-            column = ScanOtherCell<Loose>(p, end, sep, stops, scratch, column, fn);
         // Most often the separator comes right after the cell, and the next cell starts after it (so
         // the row goes on).
-        if (end - p >= 2 && *p == sep && static_cast<unsigned char>(p[1]) > 32) {
-            ++p;
-            continue;
+        const auto nextCell = [&] { return *p == sep && static_cast<unsigned char>(p[1]) > 32; };
+#if defined(__SSE2__)
+        // The common cell, read at once; fn learns that it is a short decimal. At least 8 bytes follow it.
+        if (end - p >= 24 && ReadShortDecimal(p, end, stops, cell, p)) {
+            fn(column++, cell, std::true_type());
+            if (nextCell()) {
+                ++p;
+                continue;
+            }
+        } else
+#endif
+        {
+            column = ScanOtherCell<Loose>(p, end, sep, stops, scratch, column, fn);
+            if (end - p >= 2 && nextCell()) {
+                ++p;
+                continue;
+            }
         }
         if (Loose)
             while (p != end && blank(*p))
