@@ -242,7 +242,8 @@ constexpr double StatsTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7,
 // larger one the answer is false and the caller reads the cell the slow way.
 [[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t mantissa, int decimals, float &value)
 {
-    const double product = static_cast<double>(mantissa) * StatsTenths[decimals];
+    // Signed, the mantissa converts in one instruction; it is far below 2^63.
+    const double product = static_cast<double>(static_cast<int64_t>(mantissa)) * StatsTenths[decimals];
     const uint64_t dropped = std::bit_cast<uint64_t>(product) & ((uint64_t(1) << 29) - 1);
     if (dropped - ((uint64_t(1) << 28) - 8) > 16) {
         value = static_cast<float>(product);
