@@ -96,6 +96,20 @@ struct FirstPass {
 constexpr size_t Lanes = 4;
 
 #if defined(__SSE2__)
+// Adds s and its square to two lanes' sums.
+void AddToLanes(__m128d s, __m128d &sum, __m128d &sumSq)
+{
+    sum = _mm_add_pd(sum, s);
+    sumSq = _mm_add_pd(sumSq, _mm_mul_pd(s, s));
+}
+
+// Two lanes' sums from two registers into their places.
+void StoreLanes(double *lanes, __m128d first, __m128d second)
+{
+    _mm_storeu_pd(lanes, first);
+    _mm_storeu_pd(lanes + 2, second);
+}
+
 // The lanes' ranges over a block of whole lanes, out of line so that the sums' registers stay free.
 [[gnu::noinline]] void RangeOfBlock(const float *v, size_t count, float *lo, float *hi)
 {
@@ -135,25 +149,16 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
             for (i = start; i < end; i += Lanes) {
                 const __m128 x = _mm_loadu_ps(v.data() + i);
                 const __m128d d01 = _mm_cvtps_pd(x), d23 = _mm_cvtps_pd(_mm_movehl_ps(x, x));
-                sum01 = _mm_add_pd(sum01, d01);
-                sum23 = _mm_add_pd(sum23, d23);
-                sq01 = _mm_add_pd(sq01, _mm_mul_pd(d01, d01));
-                sq23 = _mm_add_pd(sq23, _mm_mul_pd(d23, d23));
-                const __m128d s01 = _mm_sub_pd(d01, p), s23 = _mm_sub_pd(d23, p);
-                sh01 = _mm_add_pd(sh01, s01);
-                sh23 = _mm_add_pd(sh23, s23);
-                shSq01 = _mm_add_pd(shSq01, _mm_mul_pd(s01, s01));
-                shSq23 = _mm_add_pd(shSq23, _mm_mul_pd(s23, s23));
+                AddToLanes(d01, sum01, sq01);
+                AddToLanes(d23, sum23, sq23);
+                AddToLanes(_mm_sub_pd(d01, p), sh01, shSq01);
+                AddToLanes(_mm_sub_pd(d23, p), sh23, shSq23);
             }
         }
-        _mm_storeu_pd(sum, sum01);
-        _mm_storeu_pd(sum + 2, sum23);
-        _mm_storeu_pd(sumSq, sq01);
-        _mm_storeu_pd(sumSq + 2, sq23);
-        _mm_storeu_pd(sh, sh01);
-        _mm_storeu_pd(sh + 2, sh23);
-        _mm_storeu_pd(shSq, shSq01);
-        _mm_storeu_pd(shSq + 2, shSq23);
+        StoreLanes(sum, sum01, sum23);
+        StoreLanes(sumSq, sq01, sq23);
+        StoreLanes(sh, sh01, sh23);
+        StoreLanes(shSq, shSq01, shSq23);
     }
 #endif
     for (; i < n; i += Lanes) {
@@ -204,17 +209,12 @@ Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
             const __m128d s23 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), p), in23);
             kept01 = _mm_add_pd(kept01, _mm_and_pd(in01, one));
             kept23 = _mm_add_pd(kept23, _mm_and_pd(in23, one));
-            sh01 = _mm_add_pd(sh01, s01);
-            sh23 = _mm_add_pd(sh23, s23);
-            shSq01 = _mm_add_pd(shSq01, _mm_mul_pd(s01, s01));
-            shSq23 = _mm_add_pd(shSq23, _mm_mul_pd(s23, s23));
+            AddToLanes(s01, sh01, shSq01);
+            AddToLanes(s23, sh23, shSq23);
         }
-        _mm_storeu_pd(kept, kept01);
-        _mm_storeu_pd(kept + 2, kept23);
-        _mm_storeu_pd(sh, sh01);
-        _mm_storeu_pd(sh + 2, sh23);
-        _mm_storeu_pd(shSq, shSq01);
-        _mm_storeu_pd(shSq + 2, shSq23);
+        StoreLanes(kept, kept01, kept23);
+        StoreLanes(sh, sh01, sh23);
+        StoreLanes(shSq, shSq01, shSq23);
     }
 #endif
     for (; i < n; i += Lanes) {

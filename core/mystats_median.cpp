@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -81,15 +82,17 @@ struct BracketCounts {
 // a branch that random data would mispredict. out holds room + MedianBlock + 8 keys.
 constexpr size_t MedianBlock = 4096;
 
-// Adds a block's lane counts (numbers, below, at low, at high) to c.
-void AddLaneCounts(const uint32_t *numbers, const uint32_t *below, const uint32_t *atLow,
-                   const uint32_t *atHigh, int lanes, BracketCounts &c)
+// Adds a block's counts to c: four vectors of width lanes each, in a row, counting the numbers, those below
+// low, those at low and those at high.
+void AddLaneCounts(const void *vectors, int width, BracketCounts &c)
 {
-    for (int lane = 0; lane < lanes; ++lane) {
-        c.numbers += numbers[lane];
-        c.below += below[lane];
-        c.atLow += atLow[lane];
-        c.atHigh += atHigh[lane];
+    uint32_t lanes[4 * 8];
+    std::memcpy(lanes, vectors, sizeof(uint32_t) * 4 * static_cast<size_t>(width));
+    for (int lane = 0; lane < width; ++lane) {
+        c.numbers += lanes[lane];
+        c.below += lanes[width + lane];
+        c.atLow += lanes[2 * width + lane];
+        c.atHigh += lanes[3 * width + lane];
     }
 }
 
@@ -123,12 +126,8 @@ size_t CountBlock(const float *p, size_t count, int32_t low, int32_t high, int32
         out[copied] = keys[3];
         copied += bits >> 3;
     }
-    alignas(16) uint32_t sums[4][4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(sums[0]), numbers);
-    _mm_store_si128(reinterpret_cast<__m128i *>(sums[1]), below);
-    _mm_store_si128(reinterpret_cast<__m128i *>(sums[2]), atLow);
-    _mm_store_si128(reinterpret_cast<__m128i *>(sums[3]), atHigh);
-    AddLaneCounts(sums[0], sums[1], sums[2], sums[3], 4, c);
+    const __m128i counts[4] = {numbers, below, atLow, atHigh};
+    AddLaneCounts(counts, 4, c);
     return copied;
 }
 #endif
@@ -173,12 +172,8 @@ __attribute__((target("avx2,popcnt"))) size_t CountBlockWide(const float *p, siz
                             _mm256_permutevar8x32_epi32(key, places));
         copied += static_cast<size_t>(_mm_popcnt_u32(bits));
     }
-    alignas(32) uint32_t sums[4][8];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(sums[0]), numbers);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(sums[1]), below);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(sums[2]), atLow);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(sums[3]), atHigh);
-    AddLaneCounts(sums[0], sums[1], sums[2], sums[3], 8, c);
+    const __m256i counts[4] = {numbers, below, atLow, atHigh};
+    AddLaneCounts(counts, 8, c);
     return copied;
 }
 #endif
