@@ -16,7 +16,9 @@
 #include <limits>
 #include <string_view>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -124,6 +126,36 @@ void StoreLanes(double *lanes, __m128d first, __m128d second)
 }
 #endif
 
+#if defined(__x86_64__)
+// ScanAll's whole lanes where the processor has AVX: the four lanes in one register for each sum, the
+// range alongside. AVX without fused multiply-adds, so that each product is rounded before it is added.
+__attribute__((target("avx"))) void ScanLanesWide(const float *v, size_t whole, double pivot, double *sum,
+                                                  double *sumSq, double *sh, double *shSq, float *lo,
+                                                  float *hi)
+{
+    const __m256d p = _mm256_set1_pd(pivot);
+    __m256d sum4 = _mm256_setzero_pd(), sq4 = sum4, sh4 = sum4, shSq4 = sum4;
+    __m128 lo4 = _mm_loadu_ps(lo), hi4 = _mm_loadu_ps(hi);
+    for (size_t i = 0; i < whole; i += 4) {
+        const __m128 x = _mm_loadu_ps(v + i);
+        lo4 = _mm_min_ps(x, lo4);
+        hi4 = _mm_max_ps(x, hi4);
+        const __m256d d = _mm256_cvtps_pd(x);
+        sum4 = _mm256_add_pd(sum4, d);
+        sq4 = _mm256_add_pd(sq4, _mm256_mul_pd(d, d));
+        const __m256d s = _mm256_sub_pd(d, p);
+        sh4 = _mm256_add_pd(sh4, s);
+        shSq4 = _mm256_add_pd(shSq4, _mm256_mul_pd(s, s));
+    }
+    _mm256_storeu_pd(sum, sum4);
+    _mm256_storeu_pd(sumSq, sq4);
+    _mm256_storeu_pd(sh, sh4);
+    _mm256_storeu_pd(shSq, shSq4);
+    _mm_storeu_ps(lo, lo4);
+    _mm_storeu_ps(hi, hi4);
+}
+#endif
+
 FirstPass ScanAll(std::span<const float> v, double pivot)
 {
     double sum[Lanes] = {}, sumSq[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
@@ -132,12 +164,19 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
     std::fill(hi, hi + Lanes, -1e32f);
     const size_t n = v.size();
     size_t i = 0;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide) {
+        i = n - n % Lanes;
+        ScanLanesWide(v.data(), i, pivot, sum, sumSq, sh, shSq, lo, hi);
+    }
+#endif
 #if defined(__SSE2__)
     // Lanes 0-1 and 2-3 in one register each, every lane adding as the loop below does. minps and
     // maxps keep their second operand on a tie or a NaN, as std::min and std::max keep their first.
     // The range is taken block by block apart from the sums, whose registers leave no room for it.
     static_assert(Lanes == 4);
-    if (n >= Lanes) {
+    if (i == 0 && n >= Lanes) {
         const __m128d p = _mm_set1_pd(pivot);
         __m128d sum01 = _mm_setzero_pd(), sum23 = sum01, sq01 = sum01, sq23 = sum01;
         __m128d sh01 = sum01, sh23 = sum01, shSq01 = sum01, shSq23 = sum01;
@@ -187,15 +226,45 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
     return r;
 }
 
+#if defined(__x86_64__)
+// ScanKept's whole lanes where the processor has AVX2 (to widen the masks), as ScanLanesWide.
+__attribute__((target("avx2"))) void KeptLanesWide(const float *v, size_t whole, float low, float high,
+                                                   double pivot, double *kept, double *sh, double *shSq)
+{
+    const __m256d p = _mm256_set1_pd(pivot), one = _mm256_set1_pd(1.0);
+    const __m128 low4 = _mm_set1_ps(low), high4 = _mm_set1_ps(high);
+    __m256d kept4 = _mm256_setzero_pd(), sh4 = kept4, shSq4 = kept4;
+    for (size_t i = 0; i < whole; i += 4) {
+        const __m128 x = _mm_loadu_ps(v + i);
+        const __m128 in = _mm_and_ps(_mm_cmpge_ps(x, low4), _mm_cmple_ps(x, high4));
+        const __m256d in4 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(in)));
+        const __m256d s = _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(x), p), in4);
+        kept4 = _mm256_add_pd(kept4, _mm256_and_pd(in4, one));
+        sh4 = _mm256_add_pd(sh4, s);
+        shSq4 = _mm256_add_pd(shSq4, _mm256_mul_pd(s, s));
+    }
+    _mm256_storeu_pd(kept, kept4);
+    _mm256_storeu_pd(sh, sh4);
+    _mm256_storeu_pd(shSq, shSq4);
+}
+#endif
+
 // The values within [low, high], summed about the pivot; the rest are outliers.
 Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
 {
     double kept[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
     const size_t n = v.size();
     size_t i = 0;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        i = n - n % Lanes;
+        KeptLanesWide(v.data(), i, low, high, pivot, kept, sh, shSq);
+    }
+#endif
 #if defined(__SSE2__)
     // As ScanAll: two lanes to a register. A value left out adds +0.0, as below.
-    if (n >= Lanes) {
+    if (i == 0 && n >= Lanes) {
         const __m128d p = _mm_set1_pd(pivot), one = _mm_set1_pd(1.0);
         const __m128 low4 = _mm_set1_ps(low), high4 = _mm_set1_ps(high);
         __m128d kept01 = _mm_setzero_pd(), kept23 = kept01, sh01 = kept01, sh23 = kept01;
