@@ -117,12 +117,19 @@ void LineScan::Grow(size_t at)
     starts_.reserve(want);
 }
 
-size_t LineScan::CellsOf(const State &s, const char *text, size_t size) const
+size_t LineScan::SplitCount(const char *text, size_t size, size_t lineStart) const
 {
-    const char *line = text + s.lineStart;
-    if (s.lineSpecial || !bySeparators_)
-        return CountCells<true>(std::string_view(line, size - s.lineStart), rule_);
-    return *line == '\r' || *line == '\n' ? 0 : s.lineSeps + 1;
+    return CountCells<true>(std::string_view(text + lineStart, size - lineStart), rule_);
+}
+
+[[gnu::always_inline]] inline size_t LineScan::CellsOf(const State &s, const char *text, size_t size) const
+{
+    // A line with a quote, blank or control character is split; the others are their separators
+    // and one, or nothing when empty.
+    if (s.lineSpecial || !bySeparators_) [[unlikely]]
+        return SplitCount(text, size, s.lineStart);
+    const char first = text[s.lineStart];
+    return first == '\r' || first == '\n' ? 0 : s.lineSeps + 1;
 }
 
 template <bool Count>

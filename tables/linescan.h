@@ -52,6 +52,7 @@ private:
     template <bool Count> void ScanBlocks(const char *text, size_t size);
     template <bool Count> void Step(State &s, const LineScanMasks &m, const char *text, size_t size);
     size_t CellsOf(const State &s, const char *text, size_t size) const;
+    [[gnu::noinline]] size_t SplitCount(const char *text, size_t size, size_t lineStart) const;
     void AddStart(size_t at)
     {
         if (starts_.size() == starts_.capacity()) [[unlikely]]
