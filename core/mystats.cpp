@@ -278,11 +278,8 @@ bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, float &x
             return plain > 0;
     } else if (!t.empty()) {
         const char c = t.front();
-        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '$' || c == '\t')) {
-            ++tally.nulls;
-            ++tally.strings;
-            return Classified(TextKey(text), tally, x);
-        }
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '$' || c == '\t'))
+            return ClassifyWord(static_cast<int>(t.size()), TextKey(text), tally, x);
     }
 
     // The text is read as a number once.

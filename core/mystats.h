@@ -8,6 +8,7 @@
 #include "core/largepages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -84,15 +85,33 @@ public:
             ++tally.nulls;
             return 0;
         }
+        // As Classified counts it, with the null test above done once: a counted cell has at least
+        // 1 decimal for the formats.
         if (decimals >= 0) {
             ++tally.floats;
-            tally.precision = std::max(tally.precision, decimals);
+            tally.precision = std::max(tally.precision, std::max(decimals, 1));
         } else if (digits <= 9) {
             ++tally.ints; // within the 32-bit range, and not the null mark: it was refused above
+            tally.precision = std::max(tally.precision, 1);
         } else {
             return -1; // a whole number that may not fit 32 bits
         }
-        return Classified(value, tally, x) ? 1 : 0;
+        // Within (-1e30, 1e30): no float lies between 1e30 and the float nearest it.
+        if (!(std::fabs(value) < 1e30f)) {
+            ++tally.nulls;
+            return 0;
+        }
+        x = value;
+        return 1;
+    }
+    // The same for a text that starts with a letter, and so is no number: width is its width without
+    // blanks around it, key its key value (TextKey of the text as it stands). Always a string.
+    bool ClassifyWord(int width, float key, Tally &tally, float &x) const
+    {
+        tally.width = std::max(tally.width, width);
+        ++tally.nulls;
+        ++tally.strings;
+        return Classified(key, tally, x);
     }
     // Adds what ClassifyText counted.
     void AddTally(const Tally &tally)

@@ -27,6 +27,7 @@ constexpr size_t StatsJobCells = 16384;
 struct StatsCell {
     std::string_view text;
     bool plain = false;
+    bool word = false; // starts with a letter: a string whatever follows
     bool negative = false;
     uint64_t mantissa = 0;
     int digits = 0;
@@ -143,6 +144,11 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
         } else if (end - p >= 24 && ReadShortDecimal(p, end, stops, cell, p)) {
             // the common cell, read at once
 #endif
+        } else if (static_cast<unsigned char>((*p | 0x20) - 'a') < 26) {
+            const char *start = p;
+            p = CellEnd<Loose>(p + 1, end, sep, stops);
+            cell.text = std::string_view(start, static_cast<size_t>(p - start));
+            cell.word = true;
         } else {
             const char *start = p;
             cell.negative = *p == '-';
@@ -192,17 +198,24 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
 constexpr float StatsFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr double StatsTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
 
-// mantissa / 10^decimals (a mantissa of up to 24 bits, up to 10 decimals) as the float division rounds
-// it, which waits on the divider: the double product with the nearest double tenth lies within 2 units
-// in its last place of the exact quotient, so it rounds to the same float unless it lies that close to
-// halfway between two floats, and only then the division decides. (No such mantissa comes that close.)
-[[gnu::always_inline]] inline float ShortDecimalValue(uint64_t mantissa, int decimals)
+// mantissa / 10^decimals (a mantissa below 2^53, up to 10 decimals) rounded once to a float, as
+// PlainDecimalValue gives it, without waiting on a divider: the double product with the nearest double
+// tenth lies within 2 units in its last place of the exact quotient, so it rounds to the same float
+// unless it lies that close to halfway between two floats. Only then the exact float division decides,
+// for a mantissa a float holds; for a larger one the answer is false and the caller reads the cell
+// the slow way.
+[[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t mantissa, int decimals, float &value)
 {
     const double product = static_cast<double>(mantissa) * StatsTenths[decimals];
     const uint64_t dropped = std::bit_cast<uint64_t>(product) & ((uint64_t(1) << 29) - 1);
-    if (dropped - ((uint64_t(1) << 28) - 8) > 16)
-        return static_cast<float>(product);
-    return static_cast<float>(mantissa) / StatsFloatPowers[decimals];
+    if (dropped - ((uint64_t(1) << 28) - 8) > 16) {
+        value = static_cast<float>(product);
+        return true;
+    }
+    if (mantissa > (uint64_t(1) << 24))
+        return false;
+    value = static_cast<float>(mantissa) / StatsFloatPowers[decimals];
+    return true;
 }
 
 // A column as one job of the statistics fills it.
@@ -219,17 +232,20 @@ struct ColumnPart {
     int adds = -1;
     if (cell.plain) {
         float value = 0;
-        // Most cells take the one exact float division PlainDecimalValue would; it decides the rest.
-        const bool exact = cell.mantissa <= (uint64_t(1) << 24) && cell.decimals <= 10;
-        if (exact) {
-            const float magnitude = ShortDecimalValue(cell.mantissa, std::max(cell.decimals, 0));
-            value = cell.negative ? -magnitude : magnitude;
-        }
-        if (exact ||
+        // Up to 15 digits the mantissa is exact (it wraps past 19) and the product above decides.
+        const bool quick = cell.digits <= 15 && cell.decimals <= 10 &&
+                           ShortDecimalValue(cell.mantissa, std::max(cell.decimals, 0), value);
+        if (quick)
+            value = cell.negative ? -value : value;
+        if (quick ||
             PlainDecimalValue(cell.text, cell.negative, cell.mantissa, cell.digits, cell.decimals, value)) {
             part.tally.width = std::max(part.tally.width, static_cast<int>(cell.text.size()));
             adds = part.stats->ClassifyPlain(value, cell.decimals, cell.digits, part.tally, x);
         }
+    }
+    if (cell.word) {
+        const size_t width = cell.text.find_last_not_of(' ') + 1;
+        adds = part.stats->ClassifyWord(static_cast<int>(width), TextKey(cell.text), part.tally, x) ? 1 : 0;
     }
     if (adds < 0)
         adds = part.stats->ClassifyText(cell.text, part.tally, x) ? 1 : 0;

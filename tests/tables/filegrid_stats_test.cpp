@@ -214,6 +214,15 @@ TEST(FileGridStats, ColumnsCountAsTheirCellsAddedOneByOne)
                                  "123456789012345678901234",
                                  "1e39",
                                  "99999999.9999",
+                                 "18446744073709551617.5",
+                                 "12345678901234.5678",
+                                 "123456789012.345",
+                                 "-9007199.25474099",
+                                 "ok  ",
+                                 "nan",
+                                 "Inf",
+                                 "e5",
+                                 "Z",
                                  "\xe9t\xe9"};
     const size_t kindCount = std::size(kinds);
     std::string comma = "A,B,C,D,E\r\n", tab = "A\tB\tC\tD\tE\r\n";
