@@ -43,7 +43,6 @@ template <bool Count>
 {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i space = _mm_set1_epi8(' ');
     const __m128i quote = _mm_set1_epi8('"');
     uint64_t breaks = 0, crs = 0, seps = 0, specialOrBreak = 0;
     for (int k = 0; k < 4; ++k) {
@@ -52,8 +51,9 @@ template <bool Count>
         breaks |= LineScanBits(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), isCr), k);
         crs |= LineScanBits(isCr, k);
         if constexpr (Count) {
-            const __m128i blanks = _mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes);
-            specialOrBreak |= LineScanBits(_mm_or_si128(blanks, _mm_cmpeq_epi8(bytes, quote)), k);
+            // Blanks, controls and quotes are the bytes up to '"', with '!': a line holding one is
+            // split, which gives the same count, and a line with '!' in it is rare.
+            specialOrBreak |= LineScanBits(_mm_cmpeq_epi8(_mm_min_epu8(bytes, quote), bytes), k);
             seps |= LineScanBits(_mm_cmpeq_epi8(bytes, separator), k);
         }
     }

@@ -42,7 +42,7 @@ const SplitRule ScanRules[] = {CommaText, {',', true}, {';', true}, {'\t', true}
 // length across the 64-byte blocks, whether the text is scanned whole or in pieces as it is read.
 TEST(LineScanning, AgreesWithSplittingLineByLine)
 {
-    const char alphabet[] = {'a', '7', ',', ',', ',', ';', ' ', '\t', '"', '\r', '\n', '\0'};
+    const char alphabet[] = {'a', '7', ',', ',', ',', ';', ' ', '\t', '"', '\r', '\n', '\0', '!'};
     uint32_t seed = 4242;
     const auto next = [&seed](uint32_t below) {
         seed = seed * 1664525u + 1013904223u;
