@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -35,23 +36,34 @@ struct StatsCell {
 };
 
 #if defined(__SSE2__)
-// Up to 8 digits at p (n of them, 1 to 8) as a number, combined in a few word operations rather than
-// digit by digit; the 8 bytes from p must be readable.
-[[gnu::always_inline]] inline uint64_t EightDigitsValue(const char *p, unsigned n)
-{
-    uint64_t w = 0;
-    std::memcpy(&w, p, 8);
-    // The digits' bytes are the lowest (the first digit lowest); a borrow only runs up into the bytes
-    // after them, which the shift drops, leaving zeros in front of the digits.
-    w = (w - 0x3030303030303030u) << (8 * (8 - n));
-    w = w * 10 + (w >> 8);
-    w = (((w & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-         (((w >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-        32;
-    return w;
-}
-
 constexpr uint64_t StatsTenPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The number that the digits of a decimal's whole part (whole of them at w) and of its fraction
+// (fraction of them at f), 0 to 8 of each, write side by side: both parts are combined at once, two
+// digits, then four, then eight at a time. The 8 bytes from w and from f must be readable.
+[[gnu::always_inline]] inline uint64_t DecimalMantissa(const char *w, unsigned whole, const char *f,
+                                                       unsigned fraction)
+{
+    const __m128i zeros = _mm_set1_epi8('0');
+    // Each part's digits in the top bytes of its half, the first digit lowest, zeros in front of them;
+    // the bytes after the digits leave at the top, and a part with no digits leaves entirely.
+    const __m128i a =
+        _mm_sll_epi64(_mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(w)), zeros),
+                      _mm_cvtsi32_si128(static_cast<int>(8 * (8 - whole))));
+    const __m128i b =
+        _mm_sll_epi64(_mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(f)), zeros),
+                      _mm_cvtsi32_si128(static_cast<int>(8 * (8 - fraction))));
+    const __m128i digits = _mm_unpacklo_epi64(a, b);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tens = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), tens),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), tens));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
+    return (both & 0xffffffffu) * StatsTenPowers[fraction] + (both >> 32);
+}
 
 // A cell that is a plain decimal with at most 8 digits before and 8 after its point, found from the
 // byte masks of its first 16 bytes: true with the cell read and after at its end. False for any other
@@ -77,11 +89,10 @@ template <class Stops>
         decimals = static_cast<int>(fraction);
         at += 1 + fraction;
     }
-    if (whole > 8 || fraction > 8 || whole + fraction == 0 || at >= 16 || !stops(p + at, end))
+    // A cell that runs past the 16 bytes ends in no stop there: p + at lies within the 24 bytes.
+    if (whole > 8 || fraction > 8 || whole + fraction == 0 || !stops(p + at, end))
         return false;
-    uint64_t mantissa = whole > 0 ? EightDigitsValue(p + first, whole) : 0;
-    if (fraction > 0)
-        mantissa = mantissa * StatsTenPowers[fraction] + EightDigitsValue(p + first + whole + 1, fraction);
+    const uint64_t mantissa = DecimalMantissa(p + first, whole, p + first + whole + 1, fraction);
     cell.text = std::string_view(p, at);
     cell.plain = true;
     cell.negative = negative;
@@ -115,8 +126,54 @@ const char *CellEnd(const char *p, const char *end, char sep, const Stops &stops
     return p;
 }
 
+// Any cell that is no short decimal, at p: a quoted text, a text that starts with a letter, or a cell read
+// byte by byte. Calls fn(column, cell, false_type) and returns the next column; p is left at the cell's
+// end.
+template <bool Loose, class Stops, class Fn>
+size_t ScanOtherCell(const char *&p, const char *end, char sep, const Stops &stops, std::string &scratch,
+                     size_t column, Fn &fn)
+{
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    StatsCell cell;
+    if (*p == '"') {
+        p = commatext::ReadQuoted<true>(p, end, cell.text, scratch);
+    } else if (static_cast<unsigned char>((*p | 0x20) - 'a') < 26) {
+        const char *start = p;
+        p = CellEnd<Loose>(p + 1, end, sep, stops);
+        cell.text = std::string_view(start, static_cast<size_t>(p - start));
+        cell.word = true;
+    } else {
+        const char *start = p;
+        cell.negative = *p == '-';
+        p += cell.negative ? 1 : 0;
+        uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
+        const char *whole = p;
+        for (; p != end && isDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        int digits = static_cast<int>(p - whole);
+        if (p != end && *p == '.') {
+            const char *point = p++;
+            for (; p != end && isDigit(*p); ++p)
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            cell.decimals = static_cast<int>(p - point - 1);
+            digits += cell.decimals;
+        }
+        if (digits > 0 && stops(p, end)) {
+            cell.plain = true;
+            cell.mantissa = mantissa;
+            cell.digits = digits;
+        } else {
+            p = CellEnd<Loose>(p, end, sep, stops);
+        }
+        cell.text = std::string_view(start, static_cast<size_t>(p - start));
+    }
+    fn(column, cell, std::false_type());
+    return column + 1;
+}
+
 // The cells of the row that starts the text, by the rule's splitting (ForEachCell's for a line of a
-// file's text), each byte read once: fn(column, cell) for each. Returns the number of cells.
+// file's text), each byte read once: fn(column, cell, short) for each, short a true_type for a short
+// decimal read at once and a false_type for any other cell. Returns the number of cells.
 template <bool Loose, class Fn>
 size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&fn)
 {
@@ -129,68 +186,47 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
         else
             return Ends<true>(q, end) || *q == sep;
     };
-    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
     const char *p = line.data();
     const char *const end = p + line.size();
     size_t column = 0;
     if (Loose)
         while (p != end && blank(*p))
             ++p;
-    while (!Ends<true>(p, end)) {
+    bool more = !Ends<true>(p, end);
+    while (more) {
         StatsCell cell;
-        if (*p == '"') {
-            p = commatext::ReadQuoted<true>(p, end, cell.text, scratch);
+        // Most often the separator comes right after the cell, and the next cell starts after it (so
+        // the row goes on).
+        const auto nextCell = [&] { return *p == sep && static_cast<unsigned char>(p[1]) > 32; };
 #if defined(__SSE2__)
-        } else if (end - p >= 24 && ReadShortDecimal(p, end, stops, cell, p)) {
-            // the common cell, read at once
+        // The common cell, read at once; fn learns that it is a short decimal. At least 8 bytes follow it.
+        if (end - p >= 24 && ReadShortDecimal(p, end, stops, cell, p)) {
+            fn(column++, cell, std::true_type());
+            if (nextCell()) {
+                ++p;
+                continue;
+            }
+        } else
 #endif
-        } else if (static_cast<unsigned char>((*p | 0x20) - 'a') < 26) {
-            const char *start = p;
-            p = CellEnd<Loose>(p + 1, end, sep, stops);
-            cell.text = std::string_view(start, static_cast<size_t>(p - start));
-            cell.word = true;
-        } else {
-            const char *start = p;
-            cell.negative = *p == '-';
-            p += cell.negative ? 1 : 0;
-            uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
-            const char *whole = p;
-            for (; p != end && isDigit(*p); ++p)
-                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            int digits = static_cast<int>(p - whole);
-            if (p != end && *p == '.') {
-                const char *point = p++;
-                for (; p != end && isDigit(*p); ++p)
-                    mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-                cell.decimals = static_cast<int>(p - point - 1);
-                digits += cell.decimals;
+        {
+            column = ScanOtherCell<Loose>(p, end, sep, stops, scratch, column, fn);
+            if (end - p >= 2 && nextCell()) {
+                ++p;
+                continue;
             }
-            if (digits > 0 && stops(p, end)) {
-                cell.plain = true;
-                cell.mantissa = mantissa;
-                cell.digits = digits;
-            } else {
-                p = CellEnd<Loose>(p, end, sep, stops);
-            }
-            cell.text = std::string_view(start, static_cast<size_t>(p - start));
-        }
-        fn(column++, cell);
-        // Most often the separator comes right after the cell, and the next cell starts after it.
-        if (end - p >= 2 && *p == sep && static_cast<unsigned char>(p[1]) > 32) {
-            ++p;
-            continue;
         }
         if (Loose)
             while (p != end && blank(*p))
                 ++p;
         if (!Ends<true>(p, end) && *p == sep) {
             if (Ends<true>(p + 1, end))
-                fn(column++, StatsCell{});
+                fn(column++, StatsCell{}, std::false_type());
             ++p;
             if (Loose)
                 while (p != end && blank(*p))
                     ++p;
         }
+        more = !Ends<true>(p, end);
     }
     return column;
 }
@@ -198,15 +234,16 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
 constexpr float StatsFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr double StatsTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
 
-// mantissa / 10^decimals (a mantissa below 2^53, up to 10 decimals) rounded once to a float, as
+// mantissa / 10^decimals (a mantissa of up to 16 digits, up to 10 decimals) rounded once to a float, as
 // PlainDecimalValue gives it, without waiting on a divider: the double product with the nearest double
-// tenth lies within 2 units in its last place of the exact quotient, so it rounds to the same float
-// unless it lies that close to halfway between two floats. Only then the exact float division decides,
-// for a mantissa a float holds; for a larger one the answer is false and the caller reads the cell
-// the slow way.
+// tenth lies within 3 units in its last place of the exact quotient (the mantissa, the tenth and the
+// product each rounded once), so it rounds to the same float unless it lies that close to halfway
+// between two floats. Only then the exact float division decides, for a mantissa a float holds; for a
+// larger one the answer is false and the caller reads the cell the slow way.
 [[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t mantissa, int decimals, float &value)
 {
-    const double product = static_cast<double>(mantissa) * StatsTenths[decimals];
+    // Signed, the mantissa converts in one instruction; it is far below 2^63.
+    const double product = static_cast<double>(static_cast<int64_t>(mantissa)) * StatsTenths[decimals];
     const uint64_t dropped = std::bit_cast<uint64_t>(product) & ((uint64_t(1) << 29) - 1);
     if (dropped - ((uint64_t(1) << 28) - 8) > 16) {
         value = static_cast<float>(product);
@@ -226,14 +263,15 @@ struct ColumnPart {
     StatsCalculator::Tally tally;
 };
 
-[[gnu::always_inline]] inline void AddStatsCell(ColumnPart &part, const StatsCell &cell)
+// Short: the cell is a short decimal (at most 8 digits on either side of its point).
+template <bool Short> [[gnu::always_inline]] inline void AddStatsCell(ColumnPart &part, const StatsCell &cell)
 {
     float x = 0;
     int adds = -1;
-    if (cell.plain) {
+    if (Short || cell.plain) {
         float value = 0;
-        // Up to 15 digits the mantissa is exact (it wraps past 19) and the product above decides.
-        const bool quick = cell.digits <= 15 && cell.decimals <= 10 &&
+        // Up to 16 digits the mantissa is exact (it wraps past 19) and the product above decides.
+        const bool quick = (Short || (cell.digits <= 16 && cell.decimals <= 10)) &&
                            ShortDecimalValue(cell.mantissa, std::max(cell.decimals, 0), value);
         if (quick)
             value = cell.negative ? -value : value;
@@ -243,7 +281,7 @@ struct ColumnPart {
             adds = part.stats->ClassifyPlain(value, cell.decimals, cell.digits, part.tally, x);
         }
     }
-    if (cell.word) {
+    if (!Short && cell.word) {
         const size_t width = cell.text.find_last_not_of(' ') + 1;
         adds = part.stats->ClassifyWord(static_cast<int>(width), TextKey(cell.text), part.tally, x) ? 1 : 0;
     }
@@ -334,9 +372,9 @@ bool FileGrid::ComputeColumnStats(int col)
             column.count = 0;
             column.out = inPlace ? place[c] + (from - first) : part.values.data() + c * jobRows;
         }
-        const auto add = [&](size_t c, const StatsCell &cell) {
+        const auto add = [&](size_t c, const StatsCell &cell, auto isShort) {
             if (c < columns && part.columns[c].stats)
-                AddStatsCell(part.columns[c], cell);
+                AddStatsCell<decltype(isShort)::value>(part.columns[c], cell);
         };
         for (size_t r = from; r < to; ++r) {
             std::string_view line;
@@ -345,7 +383,7 @@ bool FileGrid::ComputeColumnStats(int col)
                 store.ForEach(r, [&](size_t c, std::string_view text) {
                     StatsCell cell;
                     cell.text = text;
-                    add(c, cell);
+                    add(c, cell, std::false_type());
                     cells = c + 1;
                 });
             else if (rule.strict)
@@ -353,7 +391,7 @@ bool FileGrid::ComputeColumnStats(int col)
             else
                 cells = ScanStatsRow<true>(line, rule.separator, part.scratch, add);
             for (size_t c = cells; c < columns; ++c)
-                add(c, StatsCell{});
+                add(c, StatsCell{}, std::false_type());
         }
     };
     const auto commit = [&](size_t job, size_t worker) {
