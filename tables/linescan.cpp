@@ -106,13 +106,14 @@ void LineScan::Grow(size_t at)
     size_t want = count * 2 + 1024;
     const size_t scanned = at - origin_;
     if (expected_ > at && scanned >= 65536) {
-        // As many lines again as the text read so far holds per byte, and an eighth more; but never
-        // more than one per 16 bytes still to come, should the first lines be much shorter than the
-        // rest. A wrong guess only costs another copy.
+        // As many lines again as the text read so far holds per byte, and an eighth more, but at most
+        // one per 4 bytes still to come, should the first lines be much shorter than the rest: room
+        // never written takes no memory, and what is left over at the end is given back. The list at
+        // least doubles, so that a text of very short lines is not copied over and over.
         const size_t rest = expected_ - at;
         const double perByte = static_cast<double>(count) / static_cast<double>(scanned);
         const auto guess = static_cast<size_t>(perByte * static_cast<double>(rest) * 1.125);
-        want = count + std::min(rest / 16, guess) + 1024;
+        want = count + std::max(std::min(rest / 4, guess), count) + 1024;
     }
     starts_.reserve(want);
 }
