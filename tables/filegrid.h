@@ -207,6 +207,8 @@ private:
         return rows_;
     }
     bool ReadText();
+    // The rule the table's rows are split by, from the delimiter options.
+    SplitRule TableRule() const;
     // The file of that name beside the table, its letter case ignored; empty when there is none.
     std::string Companion(const std::string &name) const;
     void SplitLinesIntoRows(size_t first, SplitRule rule);

@@ -5,6 +5,7 @@
 #include "platform/interaction.h"
 #include "tables/commatext.h"
 #include "tables/linereader.h"
+#include "tables/linescan.h"
 #include "tables/textcase.h"
 
 #include <QByteArrayView>
@@ -30,8 +31,14 @@ constexpr size_t BinaryProbeBytes = 65536;
 // Rows per job when the cells of every row are counted on all cores.
 constexpr size_t CountJobRows = 8192;
 
-// The whole file in one block; a file that grows while it is read is read to its end.
-std::shared_ptr<TextBlock> ReadWholeFile(const std::string &fileName, std::string &error)
+// Bytes read at a time: each piece is scanned for its lines while it is still in the cache.
+constexpr size_t ReadPieceBytes = size_t(1) << 20;
+
+// The whole file in one block; a file that grows while it is read is read to its end. After every
+// piece read, read(text, filled, expected, done) is called with the bytes read so far, the file's size
+// when it was opened, and whether the file is read to its end.
+template <class ReadFn>
+std::shared_ptr<TextBlock> ReadWholeFile(const std::string &fileName, std::string &error, ReadFn &&read)
 {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -41,30 +48,51 @@ std::shared_ptr<TextBlock> ReadWholeFile(const std::string &fileName, std::strin
     struct stat info {};
     const size_t expected =
         ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
-    auto block = std::make_shared<TextBlock>(expected + 1);
-    PreferLargePages(block->data(), expected);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == block->capacity()) {
-            auto bigger = std::make_shared<TextBlock>(block->capacity() * 2);
-            std::memcpy(bigger->data(), block->data(), filled);
-            block = std::move(bigger);
+    try {
+        auto block = std::make_shared<TextBlock>(expected + 1);
+        PreferLargePages(block->data(), expected);
+        size_t filled = 0;
+        for (;;) {
+            if (filled == block->capacity()) {
+                auto bigger = std::make_shared<TextBlock>(block->capacity() * 2);
+                std::memcpy(bigger->data(), block->data(), filled);
+                block = std::move(bigger);
+            }
+            const ssize_t got =
+                ::read(fd, block->data() + filled, std::min(block->capacity() - filled, ReadPieceBytes));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                error = std::strerror(errno);
+                ::close(fd);
+                return nullptr;
+            }
+            filled += static_cast<size_t>(got);
+            read(block->data(), filled, expected, got == 0);
+            if (got == 0)
+                break;
         }
-        const ssize_t got = ::read(fd, block->data() + filled, block->capacity() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            return nullptr;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
+        ::close(fd);
+        block->SetSize(filled);
+        return block;
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
-    ::close(fd);
-    block->SetSize(filled);
-    return block;
+}
+
+enum class TextMark { None, Utf8, Utf16LE, Utf16BE };
+
+// The byte-order mark at the start of a text.
+TextMark MarkOf(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        return TextMark::Utf8;
+    if (text.substr(0, 2) == "\xFF\xFE")
+        return TextMark::Utf16LE;
+    if (text.substr(0, 2) == "\xFE\xFF")
+        return TextMark::Utf16BE;
+    return TextMark::None;
 }
 
 // A byte-order mark selects UTF-8 or UTF-16 (both held as UTF-8); without one the bytes are kept as
@@ -72,13 +100,14 @@ std::shared_ptr<TextBlock> ReadWholeFile(const std::string &fileName, std::strin
 std::shared_ptr<const TextBlock> DecodeText(std::shared_ptr<TextBlock> block)
 {
     const std::string_view text = block->View();
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    const TextMark mark = MarkOf(text);
+    if (mark == TextMark::Utf8) {
         block->DropFront(3);
         return block;
     }
-    const bool le = text.substr(0, 2) == "\xFF\xFE";
-    if (le || text.substr(0, 2) == "\xFE\xFF") {
-        QStringDecoder decoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    if (mark == TextMark::Utf16LE || mark == TextMark::Utf16BE) {
+        QStringDecoder decoder(mark == TextMark::Utf16LE ? QStringConverter::Utf16LE
+                                                         : QStringConverter::Utf16BE);
         const QString decoded =
             decoder(QByteArrayView(text.data() + 2, static_cast<qsizetype>(text.size() - 2)));
         const QByteArray utf8 = decoded.toUtf8();
@@ -116,7 +145,7 @@ void FileGrid::MakeRowsLater(std::function<LineList::Text()> make)
     rows_.Clear();
     Lines.MakeLater([this, make = std::move(make)] {
         try {
-            Lines.AssignText(make());
+            Lines.AssignText(make(), CommaText);
             rows_.Reset(Lines.SharedText(), CommaText);
             SplitLinesIntoRows(0, CommaText);
         } catch (const std::bad_alloc &) {
@@ -188,7 +217,25 @@ bool FileGrid::ReadText()
 {
     std::string error;
     try {
-        std::shared_ptr<TextBlock> block = ReadWholeFile(FileName, error);
+        // The lines, and the cells of the widest, are found as the file is read; the mark at its start
+        // decides where the text begins, and text held as UTF-16 is scanned once it is decoded.
+        LineScan scan(TableRule());
+        bool started = false;
+        bool scanning = false;
+        std::shared_ptr<TextBlock> block =
+            ReadWholeFile(FileName, error, [&](const char *data, size_t filled, size_t expected, bool done) {
+                if (!started && (filled >= 3 || done)) {
+                    started = true;
+                    const TextMark mark = MarkOf(std::string_view(data, filled));
+                    scanning = mark == TextMark::None || mark == TextMark::Utf8;
+                    if (scanning)
+                        scan.Start(mark == TextMark::Utf8 ? 3 : 0, expected);
+                }
+                if (scanning && done)
+                    scan.Finish(data, filled);
+                else if (scanning)
+                    scan.Scan(data, filled);
+            });
         if (!block) {
             ReportReadProblem(error, FileName);
             return false;
@@ -198,7 +245,10 @@ bool FileGrid::ReadText()
             ReportReadProblem("not a text file", FileName);
             return false;
         }
-        Lines.AssignText(std::move(text));
+        if (scanning)
+            Lines.AssignText(std::move(text), scan);
+        else
+            Lines.AssignText(std::move(text), TableRule());
     } catch (const std::bad_alloc &) {
         Lines.Clear();
         ReportReadProblem("not enough memory to read the file", FileName);
@@ -222,6 +272,13 @@ void FileGrid::SplitLinesIntoRows(size_t first, SplitRule rule)
         if (count > 0 && !IsLas && Lines.View(count - 1).empty())
             --count;
         Rows().ShareLines(Lines, count);
+        // The widest row was found with the lines when their text was read by the same rule; an empty
+        // last line left out has no cells.
+        if (size_t counted = 0; Lines.WidestLine(rule, counted)) {
+            ColCount = static_cast<int>(std::max(widest, counted));
+            RowCount = static_cast<int>(Rows().Count());
+            return;
+        }
         const auto &text = *Lines.SharedText();
         // The widest row, found on all cores: each thread keeps the widest of the rows it counted.
         const size_t jobs = (count + CountJobRows - 1) / CountJobRows;
@@ -266,18 +323,23 @@ void FileGrid::SplitLinesIntoRows(size_t first, SplitRule rule)
     RowCount = static_cast<int>(Rows().Count());
 }
 
+SplitRule FileGrid::TableRule() const
+{
+    if (TabDelimited)
+        return {'\t', true};
+    if (CommaDelimited)
+        return {',', true};
+    if (CustomDelimited && !Delimiter.empty())
+        return {Delimiter[0], true};
+    return CommaText;
+}
+
 void FileGrid::ParseTable()
 {
     HeaderRow = 0;
     FirstDataRow = 1;
     Null = -99999.99f;
-    SplitRule rule = CommaText;
-    if (TabDelimited)
-        rule = {'\t', true};
-    else if (CommaDelimited)
-        rule = {',', true};
-    else if (CustomDelimited && !Delimiter.empty())
-        rule = {Delimiter[0], true};
+    const SplitRule rule = TableRule();
     ClearRows();
     // Statistics describe the rows they were computed from.
     StatsReady = false;

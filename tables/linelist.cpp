@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/bytescan.h"
+#include "tables/linescan.h"
 
 LineList::LineList(const LineList &other)
 {
@@ -24,6 +25,9 @@ LineList &LineList::operator=(const LineList &other)
     text_ = other.text_;
     refs_ = other.refs_;
     own_ = other.own_;
+    widestKnown_ = other.widestKnown_;
+    widestRule_ = other.widestRule_;
+    widest_ = other.widest_;
     return *this;
 }
 
@@ -36,6 +40,9 @@ LineList &LineList::operator=(LineList &&other)
     text_ = std::move(other.text_);
     refs_ = std::move(other.refs_);
     own_ = std::move(other.own_);
+    widestKnown_ = other.widestKnown_;
+    widestRule_ = other.widestRule_;
+    widest_ = other.widest_;
     other.Clear();
     return *this;
 }
@@ -90,12 +97,14 @@ void LineList::Release(uint64_t ref)
 void LineList::Add(std::string line)
 {
     Settle();
+    widestKnown_ = false;
     refs_.push_back(Own(std::move(line)));
 }
 
 void LineList::Insert(size_t i, std::string line)
 {
     Settle();
+    widestKnown_ = false;
     i = std::min(i, refs_.size());
     refs_.insert(i, Own(std::move(line)));
 }
@@ -103,6 +112,7 @@ void LineList::Insert(size_t i, std::string line)
 void LineList::Set(size_t i, std::string line)
 {
     Settle();
+    widestKnown_ = false;
     if (i >= refs_.size())
         return;
     Release(refs_[i]);
@@ -120,6 +130,7 @@ void LineList::Delete(size_t first, size_t count)
     if (first >= refs_.size())
         return;
     count = std::min(count, refs_.size() - first);
+    widestKnown_ = false;
     refs_.for_range(first, count, [this](uint64_t ref) { Release(ref); });
     refs_.erase(first, count);
 }
@@ -130,6 +141,7 @@ void LineList::Clear()
     refs_.clear();
     own_.Clear();
     text_.reset();
+    widestKnown_ = false;
 }
 
 void LineList::AssignText(std::string text)
@@ -137,67 +149,39 @@ void LineList::AssignText(std::string text)
     AssignText(std::make_shared<const TextBlock>(std::move(text)));
 }
 
-namespace {
-
-// The LF bytes of the text, counted 16 at a time.
-size_t CountLineFeeds(const char *p, const char *end)
-{
-    size_t count = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    while (end - p >= 16) {
-        // Up to 255 blocks are tallied in bytes before the tallies are summed.
-        __m128i tally = zero;
-        for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16)
-            tally = _mm_sub_epi8(tally, _mm_cmpeq_epi8(bytescan::Load16(p), _mm_set1_epi8('\n')));
-        const __m128i sums = _mm_sad_epu8(tally, zero);
-        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-    }
-#endif
-    for (; p != end; ++p)
-        count += *p == '\n';
-    return count;
-}
-
-// Calls fn(const char *) at every CR and LF of the text, in order.
-template <class Fn> void ForEachLineBreak(const char *p, const char *end, Fn &&fn)
-{
-#if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = bytescan::Load16(p);
-        for (unsigned breaks = bytescan::ByteBits(bytes, '\n') | bytescan::ByteBits(bytes, '\r'); breaks != 0;
-             breaks &= breaks - 1)
-            fn(p + __builtin_ctz(breaks));
-    }
-#endif
-    for (; p != end; ++p)
-        if (*p == '\n' || *p == '\r')
-            fn(p);
-}
-
-} // namespace
-
 void LineList::AssignText(Text shared)
 {
+    LineScan scan;
+    scan.Start(0, shared->size());
+    scan.Finish(shared->data(), shared->size());
+    AssignText(std::move(shared), scan);
+}
+
+void LineList::AssignText(Text shared, SplitRule countBy)
+{
+    LineScan scan(countBy);
+    scan.Start(0, shared->size());
+    scan.Finish(shared->data(), shared->size());
+    AssignText(std::move(shared), scan);
+}
+
+void LineList::AssignText(Text shared, LineScan &scan)
+{
     Clear();
-    const char *begin = shared->data();
-    const char *end = begin + shared->size();
-    refs_.reserve(CountLineFeeds(begin, end) + 1);
-    // A line ends at its first CR or LF; the LF of a CR LF pair ends nothing more.
-    if (begin != end)
-        refs_.push_back(0);
-    const char *next = begin; // where the line after the last break starts
-    ForEachLineBreak(begin, end, [&](const char *at) {
-        if (at < next)
-            return;
-        next = at + 1;
-        if (*at == '\r' && next != end && *next == '\n')
-            ++next;
-        if (next != end)
-            refs_.push_back(static_cast<uint64_t>(next - begin));
-    });
+    refs_.adopt(scan.TakeStarts());
     text_ = std::move(shared);
+    widestKnown_ = scan.Counting();
+    widestRule_ = scan.Rule();
+    widest_ = scan.Widest();
+}
+
+bool LineList::WidestLine(SplitRule rule, size_t &cells) const
+{
+    Settle();
+    if (!widestKnown_ || rule.separator != widestRule_.separator || rule.strict != widestRule_.strict)
+        return false;
+    cells = widest_;
+    return true;
 }
 
 std::string LineList::JoinedText() const
@@ -216,6 +200,7 @@ void LineList::MoveFrontTo(size_t count, LineList &other)
     Settle();
     other.Settle();
     count = std::min(count, refs_.size());
+    other.widestKnown_ = false;
     if (!other.text_)
         other.text_ = text_;
     for (size_t i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 // are set or added later hold their own text.
 
 #include "core/bytescan.h"
+#include "tables/commatext.h"
 #include "tables/sharedrefs.h"
 #include "tables/slotpool.h"
 #include "tables/textblock.h"
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class LineScan;
 
 class LineList {
 public:
@@ -59,6 +62,13 @@ public:
     // very end does not start another line.
     void AssignText(std::string text);
     void AssignText(Text text);
+    // As AssignText, counting the cells of the widest line by the rule in the same pass.
+    void AssignText(Text text, SplitRule countBy);
+    // As AssignText, with the lines that scan found in text (the scan is finished and used up).
+    void AssignText(Text text, LineScan &scan);
+    // The most cells of a line split by the rule, when they were counted as the text was assigned and
+    // the lines have not changed since.
+    bool WidestLine(SplitRule rule, size_t &cells) const;
     // Every line followed by CR LF.
     std::string JoinedText() const;
     // Moves lines [0, count) to the end of other, which then shares this list's text.
@@ -95,6 +105,10 @@ private:
     SharedRefs refs_;
     SlotPool<std::string> own_;
     mutable std::function<void()> make_;
+    // The cells of the widest line by widestRule_, while widestKnown_.
+    bool widestKnown_ = false;
+    SplitRule widestRule_;
+    size_t widest_ = 0;
 };
 
 // The end of the line that starts at p: the first CR or LF, or end. Inline: line readers call it for

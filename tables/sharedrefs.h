@@ -25,6 +25,12 @@ public:
         refs_ = other.refs_;
         count_ = std::min(count, other.count_);
     }
+    // Takes a list of references made elsewhere.
+    void adopt(Refs &&refs)
+    {
+        count_ = refs.size();
+        refs_ = std::make_shared<Refs>(std::move(refs));
+    }
     void clear()
     {
         refs_ = std::make_shared<Refs>();
