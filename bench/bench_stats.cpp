@@ -1,11 +1,14 @@
 // Statistics of 10,000,000 floats: count, mean, deviation with outlier clipping, minimum, maximum and
 // median. stats_vs_pandas.sh runs this beside pandas on the same values (KORVEL_STATS_FLOATS names a
-// file of raw little-endian float32 values); without it the values are made here.
+// file of raw little-endian float32 values); without it the values are made here. Then the median and
+// the sums alone of 1,000,000-value columns of the shapes a survey table holds.
 
 #include "core/mystats.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -114,8 +117,65 @@ void BM_StatsProcessorCorrelation(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 
+// Columns of 1,000,000 values shaped like a survey table's: argument 0 a lognormal channel, 1 line
+// numbers in runs of 10,000, 2 fiducials rising by 0.1, 3 eastings clustered along lines, 4 a near-constant
+// column, 5 normal values with one NaN in a hundred.
+std::vector<float> MakeColumn(int shape)
+{
+    constexpr size_t Rows = 1'000'000;
+    std::mt19937_64 random(20261214);
+    std::lognormal_distribution<float> lognormal(0.0f, 1.0f);
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    std::vector<float> column(Rows);
+    for (size_t i = 0; i < Rows; ++i) {
+        const auto row = static_cast<float>(i);
+        switch (shape) {
+        case 0: column[i] = lognormal(random); break;
+        case 1: column[i] = static_cast<float>(1000 + i / 10000); break;
+        case 2: column[i] = row * 0.1f; break;
+        case 3: column[i] = 500000.0f + static_cast<float>(i % 10000) * 2.5f + normal(random); break;
+        case 4: column[i] = 261.0f + (i % 97 == 0 ? 0.01f : 0.0f); break;
+        default: column[i] = i % 100 == 0 ? std::nanf("") : normal(random); break;
+        }
+    }
+    return column;
+}
+
+// NaNs come in only as a holder writes them in place.
+void FillColumn(StatsCalculator &stats, int shape)
+{
+    const std::vector<float> column = MakeColumn(shape);
+    std::copy(column.begin(), column.end(), stats.ExtendValues(column.size()));
+}
+
+void BM_StatsColumnMedian(benchmark::State &state)
+{
+    StatsCalculator stats(3.0f);
+    FillColumn(stats, static_cast<int>(state.range(0)));
+    const float last = stats.Values().back();
+    for (auto _ : state) {
+        stats.ShiftValue(last); // the median is cached until the values change
+        benchmark::DoNotOptimize(stats.GetMedian());
+    }
+    state.SetItemsProcessed(state.iterations() * stats.Count());
+}
+
+// Sums, mean and deviation with clipping, minimum and maximum of the same columns.
+void BM_StatsColumnSums(benchmark::State &state)
+{
+    StatsCalculator stats(3.0f);
+    FillColumn(stats, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        stats.ComputeStats();
+        benchmark::DoNotOptimize(stats.GetMean());
+    }
+    state.SetItemsProcessed(state.iterations() * stats.Count());
+}
+
 } // namespace
 
+BENCHMARK(BM_StatsColumnMedian)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StatsColumnSums)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StatsAddAndSummarise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StatsSummarise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StatsMedian)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -20,6 +20,10 @@
 // this function expect: pass a copy when the order of the data matters. NaNs sort to the end.
 float Median(float *a, int n);
 
+// The median of the values that are numbers (NaNs passed over), the mean of the two middle ones for an
+// even count, 0 when there are none. The values keep their order; -0.0 counts as below 0.0.
+float MedianOfNumbers(std::span<const float> values);
+
 // Large-page memory whose new values are left unset when the list grows: a column written in place
 // would otherwise be written twice.
 template <class T> struct UnsetLargePageAllocator : LargePageAllocator<T> {

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -89,6 +91,41 @@ TEST(StatsCalculator, DeviationOfLargeValuesStaysExact)
     EXPECT_NEAR(stats.GetStdDev(), expected, 1e-4);
     EXPECT_NEAR(stats.GetMean(), 7000001.0f, 0.5f);
     EXPECT_EQ(stats.GetOutliers(), 0);
+}
+
+// Stored statistics were summed in four interleaved lanes, each in row order, the lanes added last; the
+// sums must keep that rounding whatever the column's length, and the range its signed zeros.
+TEST(StatsCalculator, SumsKeepTheirLanesRounding)
+{
+    // Large and small values mixed, so that any other order of adding rounds differently.
+    const auto column = [](size_t rows) {
+        std::vector<float> values(rows);
+        for (size_t i = 0; i < rows; ++i)
+            values[i] = i % 5 == 0   ? 3e9f + static_cast<float>(i)
+                        : i % 7 == 0 ? (i % 2 ? -0.0f : 0.0f)
+                                     : 0.1f * static_cast<float>(i % 13) - 0.6f;
+        return values;
+    };
+    for (size_t rows : {1u, 3u, 4u, 7u, 2047u, 2048u, 2053u, 100003u}) {
+        const std::vector<float> values = column(rows);
+        double sum[4] = {}, sumSq[4] = {};
+        float lo[4] = {1e32f, 1e32f, 1e32f, 1e32f}, hi[4] = {-1e32f, -1e32f, -1e32f, -1e32f};
+        for (size_t i = 0; i < rows; ++i) {
+            const double d = values[i];
+            sum[i % 4] += d;
+            sumSq[i % 4] += d * d;
+            lo[i % 4] = std::min(lo[i % 4], values[i]);
+            hi[i % 4] = std::max(hi[i % 4], values[i]);
+        }
+        StatsCalculator stats(-1);
+        std::copy(values.begin(), values.end(), stats.ExtendValues(rows));
+        EXPECT_EQ(stats.GetSum(), ((sum[0] + sum[1]) + sum[2]) + sum[3]) << rows;
+        EXPECT_EQ(stats.GetSumOfSquares(), ((sumSq[0] + sumSq[1]) + sumSq[2]) + sumSq[3]) << rows;
+        const float min = std::min(std::min(std::min(lo[0], lo[1]), lo[2]), lo[3]);
+        const float max = std::max(std::max(std::max(hi[0], hi[1]), hi[2]), hi[3]);
+        EXPECT_EQ(std::bit_cast<uint32_t>(stats.GetMin()), std::bit_cast<uint32_t>(min)) << rows;
+        EXPECT_EQ(std::bit_cast<uint32_t>(stats.GetMax()), std::bit_cast<uint32_t>(max)) << rows;
+    }
 }
 
 TEST(StatsCalculator, AcceptsValuesWithinLimitsAndWithoutNullMarks)
@@ -386,6 +423,79 @@ TEST(StatsCalculator, MedianAgreesWithSorting)
         window.AddValue(v, false);
     window.ShiftValue(std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ(window.GetMedian(), 3);
+}
+
+// Long columns of the shapes survey tables hold, NaNs written in place as a table reader does: the median
+// must be the middle of a sorted copy bit for bit (-0.0 sorts before 0.0), and the values keep their order.
+TEST(StatsCalculator, MedianOfLongColumnsAgreesWithSorting)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 random(11);
+    std::normal_distribution<float> normal(0, 1);
+    std::lognormal_distribution<float> lognormal(0, 2);
+    std::uniform_real_distribution<float> uniform(-1, 1);
+    // Each column is made value by value from its row number.
+    struct Case {
+        const char *what;
+        size_t rows;
+        std::function<float(size_t)> value;
+    } cases[] = {
+        {"normal, odd", 100001, [&](size_t) { return normal(random); }},
+        {"lognormal, even", 100000, [&](size_t) { return lognormal(random); }},
+        {"line numbers in runs", 100000, [](size_t i) { return static_cast<float>(1000 + i / 1000); }},
+        {"fiducials rising", 100001, [](size_t i) { return static_cast<float>(i) * 0.1f; }},
+        {"falling", 100000, [](size_t i) { return 5000.0f - static_cast<float>(i) * 0.01f; }},
+        {"near-constant", 100001, [](size_t i) { return i % 97 == 0 ? 261.01f : 261.0f; }},
+        {"all equal", 100000, [](size_t) { return -7.5f; }},
+        {"all NaN", 100000, [&](size_t) { return nan; }},
+        {"one number among NaNs", 100000, [&](size_t i) { return i == 70000 ? 3.0f : nan; }},
+        {"two numbers among NaNs", 100001,
+         [&](size_t i) { return i == 5       ? 2.0f
+                                : i == 99999 ? -4.0f
+                                             : nan; }},
+        {"mostly NaN", 100000, [&](size_t i) { return i % 10 == 3 ? normal(random) : nan; }},
+        {"NaNs of both signs", 100001,
+         [&](size_t i) { return i % 7 == 0 ? (i % 2 ? nan : -nan) : normal(random); }},
+        {"signs mixed", 100000, [&](size_t) { return uniform(random); }},
+        {"zeros of both signs, even", 100000, [](size_t i) { return i % 2 ? 0.0f : -0.0f; }},
+        {"more negative zeros", 100000, [](size_t i) { return i % 100000 < 50001 ? -0.0f : 0.0f; }},
+        {"zeros of both signs among values", 100001,
+         [&](size_t i) { return i % 3 == 0   ? uniform(random)
+                                : i % 3 == 1 ? 0.0f
+                                             : -0.0f; }},
+        {"mostly one value", 100000, [&](size_t i) { return i % 5 < 3 ? 0.0f : normal(random); }},
+        {"two values", 100001, [](size_t i) { return i % 2 ? 1.0f : 2.0f; }},
+        {"clustered eastings", 100000,
+         [&](size_t i) { return 500000.0f + static_cast<float>(i % 1000) * 2.5f + normal(random); }},
+        {"far ends", 100001, [&](size_t i) { return i % 2 ? 9.9e29f : -9.9e29f + static_cast<float>(i); }},
+        // Periodic columns: every 32nd value far from the others, around or away from them.
+        {"every 32nd value spread wide", 131072,
+         [&](size_t i) { return i % 32 == 0 ? static_cast<float>(i / 32) - 2048.0f : uniform(random); }},
+        {"every 32nd value apart", 131072,
+         [&](size_t i) { return i % 32 == 0 ? 100.0f + static_cast<float>(i) : -uniform(random) - 2.0f; }},
+    };
+    const auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
+    for (const Case &c : cases) {
+        StatsCalculator stats(3);
+        float *values = stats.ExtendValues(c.rows);
+        for (size_t i = 0; i < c.rows; ++i)
+            values[i] = c.value(i);
+        const std::vector<float> before = ValuesOf(stats);
+        std::vector<float> sorted;
+        std::copy_if(before.begin(), before.end(), std::back_inserter(sorted),
+                     [](float x) { return !std::isnan(x); });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](float a, float b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); });
+        const size_t n = sorted.size();
+        const float expected = n == 0       ? 0.0f
+                               : n % 2 == 1 ? sorted[n / 2]
+                                            : (sorted[n / 2 - 1] + sorted[n / 2]) * 0.5f;
+        EXPECT_EQ(bits(stats.GetMedian()), bits(expected))
+            << c.what << ": " << stats.GetMedian() << " for " << expected;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), stats.Values().begin(), stats.Values().end(),
+                               [&](float a, float b) { return bits(a) == bits(b); }))
+            << c.what;
+    }
 }
 
 TEST(StatsCalculator, LongMovingWindow)
