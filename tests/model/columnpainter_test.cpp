@@ -1,0 +1,58 @@
+// The column painter keeps its own columns and writes them to the picture at the end: the picture must
+// be the one that painting the background and every box straight into it gives.
+
+#include "model/canvas.h"
+#include "model/columnpainter.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct Box {
+    int x1, y1, x2, y2;
+    TColor colour;
+};
+
+// Boxes from left to right as a section's stations paint them: columns that overlap the next one,
+// boxes reaching past the picture's edges, a box of no width, and a column painted twice.
+std::vector<Box> BoxesLeftToRight(int width, int height)
+{
+    std::vector<Box> boxes;
+    for (int x = -3, k = 0; x < width + 4; x += 1 + k % 5, ++k) {
+        const int top = (k * 7) % height - 2;
+        boxes.push_back({x, top, x + 2 + k % 4, top + 3 + k % 9, static_cast<TColor>(0x102030 * (k + 1))});
+        if (k % 6 == 0)
+            boxes.push_back({x, 0, x, height, 0xFFFFFF}); // no width: paints nothing
+    }
+    return boxes;
+}
+
+QImage Paint(int width, int height, bool gradient, bool direct)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    Canvas canvas(image);
+    ColumnPainter painter(canvas, direct, {gradient, 0x406080, 0x201008});
+    for (const Box &b : BoxesLeftToRight(width, height))
+        painter.Fill(b.x1, b.y1, b.x2, b.y2, b.colour);
+    painter.Finish();
+    return image;
+}
+
+TEST(ColumnPainter, ColumnsKeptApartGiveThePicturePaintedStraight)
+{
+    const struct {
+        int width, height;
+        bool gradient;
+    } sizes[] = {{1, 5, false},  {15, 7, true},   {16, 16, false},
+                 {37, 23, true}, {64, 20, false}, {131, 9, true}};
+    for (const auto &size : sizes)
+        EXPECT_EQ(Paint(size.width, size.height, size.gradient, false),
+                  Paint(size.width, size.height, size.gradient, true))
+            << size.width << " x " << size.height;
+}
+
+} // namespace
