@@ -2,6 +2,7 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/readbuffer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -182,30 +183,12 @@ bool MyFile::Fill()
 {
     if (atEnd_)
         return false;
-    if (begin_ > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-        bufferOffset_ += static_cast<int64_t>(begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
-    if (end_ == capacity_) {
-        auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-        std::memcpy(larger.get(), buffer_.get(), end_);
-        buffer_ = std::move(larger);
-        capacity_ *= 2;
-    }
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
-        if (n > 0) {
-            end_ += static_cast<size_t>(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // End of file, or a read error that ends the file for us.
-        atEnd_ = true;
-        return false;
-    }
+    bufferOffset_ += static_cast<int64_t>(readbuffer::MakeRoom(buffer_, capacity_, begin_, end_));
+    if (readbuffer::ReadMore(fd_, buffer_.get(), capacity_, end_) > 0)
+        return true;
+    // End of file, or a read error that ends the file for us.
+    atEnd_ = true;
+    return false;
 }
 
 void MyFile::KeepFieldsOutOfBuffer()

@@ -14,6 +14,7 @@
 struct SplitRule {
     char separator = ',';
     bool strict = false;
+    bool operator==(const SplitRule &) const = default;
 };
 
 // The comma text that the survey formats read and the CSV writers write.

@@ -231,27 +231,21 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
     return column;
 }
 
-constexpr float StatsFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr double StatsTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
 
 // mantissa / 10^decimals (a mantissa of up to 16 digits, up to 10 decimals) rounded once to a float, as
 // PlainDecimalValue gives it, without waiting on a divider: the double product with the nearest double
 // tenth lies within 3 units in its last place of the exact quotient (the mantissa, the tenth and the
 // product each rounded once), so it rounds to the same float unless it lies that close to halfway
-// between two floats. Only then the exact float division decides, for a mantissa a float holds; for a
-// larger one the answer is false and the caller reads the cell the slow way.
+// between two floats. Only then the answer is false, and PlainDecimalValue decides.
 [[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t mantissa, int decimals, float &value)
 {
     // Signed, the mantissa converts in one instruction; it is far below 2^63.
     const double product = static_cast<double>(static_cast<int64_t>(mantissa)) * StatsTenths[decimals];
     const uint64_t dropped = std::bit_cast<uint64_t>(product) & ((uint64_t(1) << 29) - 1);
-    if (dropped - ((uint64_t(1) << 28) - 8) > 16) {
-        value = static_cast<float>(product);
-        return true;
-    }
-    if (mantissa > (uint64_t(1) << 24))
+    if (dropped - ((uint64_t(1) << 28) - 8) <= 16)
         return false;
-    value = static_cast<float>(mantissa) / StatsFloatPowers[decimals];
+    value = static_cast<float>(product);
     return true;
 }
 

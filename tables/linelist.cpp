@@ -152,14 +152,17 @@ void LineList::AssignText(std::string text)
 void LineList::AssignText(Text shared)
 {
     LineScan scan;
-    scan.Start(0, shared->size());
-    scan.Finish(shared->data(), shared->size());
-    AssignText(std::move(shared), scan);
+    AssignScanned(std::move(shared), scan);
 }
 
 void LineList::AssignText(Text shared, SplitRule countBy)
 {
     LineScan scan(countBy);
+    AssignScanned(std::move(shared), scan);
+}
+
+void LineList::AssignScanned(Text shared, LineScan &scan)
+{
     scan.Start(0, shared->size());
     scan.Finish(shared->data(), shared->size());
     AssignText(std::move(shared), scan);
@@ -178,7 +181,7 @@ void LineList::AssignText(Text shared, LineScan &scan)
 bool LineList::WidestLine(SplitRule rule, size_t &cells) const
 {
     Settle();
-    if (!widestKnown_ || rule.separator != widestRule_.separator || rule.strict != widestRule_.strict)
+    if (!widestKnown_ || rule != widestRule_)
         return false;
     cells = widest_;
     return true;

@@ -96,6 +96,8 @@ public:
 
 private:
     void MakeNow() const;
+    // Scans the whole text with scan and takes its lines.
+    void AssignScanned(Text text, LineScan &scan);
 
     static constexpr uint64_t OwnBit = uint64_t(1) << 63;
     uint64_t Own(std::string line);

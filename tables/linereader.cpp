@@ -1,6 +1,7 @@
 #include "tables/linereader.h"
 
 #include "core/inlines.h"
+#include "core/readbuffer.h"
 #include "tables/linelist.h"
 
 #include <cerrno>
@@ -56,33 +57,16 @@ bool LineReader::Refill()
 {
     if (atEnd_)
         return false;
-    if (begin_ > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
-    if (end_ == capacity_) {
-        // A line longer than a block: the block grows to hold it.
-        auto bigger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-        std::memcpy(bigger.get(), buffer_.get(), end_);
-        buffer_ = std::move(bigger);
-        capacity_ *= 2;
-    }
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got < 0)
-                error_ = std::strerror(errno);
-            ::close(fd_);
-            fd_ = -1;
-            atEnd_ = true;
-            return false;
-        }
-        end_ += static_cast<size_t>(got);
+    readbuffer::MakeRoom(buffer_, capacity_, begin_, end_);
+    const ssize_t got = readbuffer::ReadMore(fd_, buffer_.get(), capacity_, end_);
+    if (got > 0)
         return true;
-    }
+    if (got < 0)
+        error_ = std::strerror(errno);
+    ::close(fd_);
+    fd_ = -1;
+    atEnd_ = true;
+    return false;
 }
 
 bool LineReader::Next(std::string_view &line)

@@ -8,16 +8,6 @@ namespace {
 
 constexpr size_t LineScanBlock = 64;
 
-// The set bits of a word, counted in a few instructions: the build targets processors without a
-// count instruction.
-inline size_t LineScanBitCount(uint64_t x)
-{
-    x = x - ((x >> 1) & 0x5555555555555555u);
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
-}
-
 } // namespace
 
 // Bit i stands for byte i of a block.
@@ -151,7 +141,7 @@ template <bool Count>
         for (; starts != 0; starts &= starts - 1) {
             const int at = __builtin_ctzll(starts);
             const uint64_t before = (uint64_t(1) << at) - 1;
-            s.lineSeps += LineScanBitCount(seps & before);
+            s.lineSeps += bytescan::BitCount64(seps & before);
             s.lineSpecial |= (special & before) != 0;
             s.widest = std::max(s.widest, CellsOf(s, text, size));
             seps &= ~before;
@@ -161,7 +151,7 @@ template <bool Count>
             s.lineSpecial = false;
             AddStart(s.lineStart);
         }
-        s.lineSeps += LineScanBitCount(seps);
+        s.lineSeps += bytescan::BitCount64(seps);
         s.lineSpecial |= special != 0;
     }
 }
