@@ -11,6 +11,7 @@
 #include "app/splash.h"
 #include "app/statusbarpanels.h"
 #include "core/inlines.h"
+#include "core/largepages.h"
 #include "core/myutils_convert.h"
 #include "core/ui/hourglass.h"
 #include "grids/ui/barchartview.h"
@@ -202,7 +203,8 @@ void TMainForm::LayoutSectionImage(int position)
     // The data model draws into pictures of the image's size; a new size needs a full drawing.
     const QSize size(std::max(place.width(), 1), std::max(place.height(), 1));
     if (ds->SectionImage.size() != size) {
-        ds->SectionImage = QImage(size, QImage::Format_RGB32);
+        // In large pages: every drawing writes the whole picture row by row.
+        ds->SectionImage = LargePagePicture(size);
         ds->SectionImage.fill(Qt::black);
         ds->SecondImage = QImage();
         ds->Section()->NeedsRedraw = true;

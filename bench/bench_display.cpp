@@ -12,6 +12,7 @@
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "app/sectionimage.h"
+#include "core/largepages.h"
 #include "model/aeminterpdata.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
@@ -101,7 +102,7 @@ struct ElevenSections {
         for (int i = 0; i < 11; ++i) {
             data.AddDataSet("L" + std::to_string(1000 + 10 * i) + ".cdi");
             data.LoadDataSet(i, data.ItemText(i), ReadOptionsFrom(Globals));
-            images.emplace_back(1200, 500, QImage::Format_RGB32);
+            images.push_back(LargePagePicture(QSize(1200, 500))); // as the window makes them
             caches.emplace_back();
         }
     }

@@ -85,18 +85,14 @@ void ColumnPainter::Finish()
     auto *bits = reinterpret_cast<uchar *>(canvas_.Pixels(stride));
     const auto rowOf = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
 #if defined(__SSE2__)
-    // Nothing reads the picture before it is shown: when its rows allow, it is written past the
-    // cache, which saves reading every line of it from memory first.
-    const bool aligned = reinterpret_cast<uintptr_t>(bits) % 16 == 0 && stride % 16 == 0;
-    const auto store = [aligned](QRgb *to, __m128 pixels) {
-        if (aligned)
-            _mm_stream_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
+    // Plain stores: the picture is copied for its clean copy as soon as it is drawn, and a store past
+    // the cache would send every line to memory only to read it back.
+    const auto store = [](QRgb *to, __m128 pixels) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
     };
 #endif
     // A strip of columns at a time, from the top down: the few columns of a strip are read in order,
-    // which the processor fetches ahead, while each row is written past the cache in whole lines.
+    // which the processor fetches ahead, while each row is written in whole lines.
     for (int x0 = 0; x0 < width_; x0 += Tile) {
         const int x1 = std::min(x0 + Tile, width_);
         for (int y0 = 0; y0 < height_; y0 += Tile) {
@@ -131,7 +127,4 @@ void ColumnPainter::Finish()
             }
         }
     }
-#if defined(__SSE2__)
-    _mm_sfence(); // the stores past the cache are done before anyone reads the picture
-#endif
 }

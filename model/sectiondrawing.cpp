@@ -515,6 +515,9 @@ private:
 // ascending order; the colours separately, so that a station another one paints over needs none.
 class SectionLayout {
 public:
+    // How far ahead of a station's layers the store is fetched while it is placed.
+    static constexpr size_t PrefetchBytes = 1024;
+
     SectionLayout(ModelSection &section, int32_t width, int32_t height, const SectionStyle &style, int stripe)
         : section_(section), width_(width), stripe_(stripe), columns_(section.StationToXScale()),
           colours_(section, style, section.Equalise ? Histogram(section).Counts.data() : nullptr)
@@ -579,6 +582,14 @@ private:
     {
         const layerDef *layers = section_.Layers.data() + s.FirstLayer;
         const size_t count = s.NumLayers;
+        // The stations after this one follow it in the store: their layers are asked for ahead, so
+        // that the walk does not wait for memory at each page the processor would not fetch ahead.
+        const auto *store = reinterpret_cast<const char *>(section_.Layers.data());
+        const size_t storeBytes = section_.Layers.size() * sizeof(layerDef);
+        const size_t aheadEnd =
+            std::min((s.FirstLayer + 2 * count) * sizeof(layerDef) + PrefetchBytes, storeBytes);
+        for (size_t at = (s.FirstLayer + count) * sizeof(layerDef) + PrefetchBytes; at < aheadEnd; at += 64)
+            __builtin_prefetch(store + at);
         RowsGatherer gather(stripe_);
         if (maxDepth_ <= 0) {
             // Without a depth cut the boxes of all layers are worked out together; they are gathered

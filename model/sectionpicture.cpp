@@ -1,5 +1,7 @@
 #include "model/sectionpicture.h"
 
+#include "core/largepages.h"
+
 #include <QImage>
 
 #include <cstring>
@@ -53,8 +55,9 @@ QImage ReadyForDrawing(QImage &image, QImage &second)
     if (!PlainPicture(image) || image.isDetached())
         return spare;
     // Shared with the window that shows it: drawing would copy every pixel before painting over it.
-    QImage own =
-        PictureFits(spare, image) ? std::exchange(spare, QImage()) : QImage(image.size(), image.format());
+    QImage own = PictureFits(spare, image)                ? std::exchange(spare, QImage())
+                 : image.format() == QImage::Format_RGB32 ? LargePagePicture(image.size())
+                                                          : QImage(image.size(), image.format());
     if (own.isNull())
         return spare; // no memory for a second picture: drawing copies it, as before
     TakeSettingsOf(image, own);
