@@ -7,6 +7,7 @@
 #include "model/columnpainter.h"
 #include "model/emprofile.h"
 #include "model/modelsection.h"
+#include "model/placeboxes.h"
 #include "model/sectionpicture.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@
 #include <span>
 #include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#include <xmmintrin.h>
-#endif
 
 namespace {
 constexpr int TableBins = GridHistogram::Bins;
@@ -262,156 +258,6 @@ private:
     int runTop_ = 0, runBottom_ = 0, extentTop_ = 0, extentBottom_ = 0;
 };
 
-// PlaceBoxes reads the first four fields of layers and writes places whole, in these layouts.
-static_assert(offsetof(layerDef, TopRL) == 0 && offsetof(layerDef, Thickness) == 4 &&
-              offsetof(layerDef, Resistivity) == 8 && offsetof(layerDef, LogResistivity) == 12);
-static_assert(offsetof(LayerPlace, Top) == 0 && offsetof(LayerPlace, Height) == 2 &&
-              offsetof(LayerPlace, Colour) == 4 && sizeof(LayerPlace) == 8);
-
-// What PlaceBoxes found of a station's boxes as a whole. When every layer has a value and a box of some
-// height, and each box reaches the one above it, the boxes leave no gap: they paint the rows [top, bottom)
-// without one, which is all the cover test needs. Otherwise whole is false and the boxes are gathered
-// one by one.
-struct BoxRun {
-    bool whole = false;
-    int top = 0;
-    int bottom = 0;
-};
-
-// Keeps the run of boxes going with the next box; top and bottom as RowsGatherer takes them.
-class BoxRunCheck {
-public:
-    void Add(int top, int bottom, float resistivity)
-    {
-        broken_ =
-            broken_ || !std::isfinite(resistivity) || bottom <= top || top > lastBottom_ || bottom < lastTop_;
-        lastTop_ = top;
-        lastBottom_ = bottom;
-        top_ = std::min(top_, top);
-        bottom_ = std::max(bottom_, bottom);
-    }
-    void Merge(bool broken, int top, int bottom, int lastTop, int lastBottom)
-    {
-        broken_ = broken_ || broken;
-        top_ = std::min(top_, top);
-        bottom_ = std::max(bottom_, bottom);
-        lastTop_ = lastTop;
-        lastBottom_ = lastBottom;
-    }
-    int LastTop() const { return lastTop_; }
-    int LastBottom() const { return lastBottom_; }
-    BoxRun Run(size_t count) const
-    {
-        if (broken_ || count == 0)
-            return {};
-        return {true, top_, bottom_};
-    }
-
-private:
-    bool broken_ = false;
-    // The box before the next one; the first box has none above it to reach.
-    int lastTop_ = INT32_MIN, lastBottom_ = INT32_MAX;
-    int top_ = INT32_MAX, bottom_ = INT32_MIN;
-};
-
-// The box of each layer without a depth cut: its top row TruncSaturated<int16_t>(float(imageHeight -
-// (TopRL - rlLo) * rlPixels)) and its height TruncSaturated<int16_t>(thickness * rlPixels), the open
-// bottom layer bottomThickness thick. Four layers at a time where the processor allows, each step as
-// the scalar form rounds it, so that the boxes are the same to the pixel. Each box ends stripe rows
-// below its top plus its height.
-BoxRun PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_t imageHeight, double rlLo,
-                  double rlPixels, float bottomThickness, int stripe)
-{
-    size_t k = 0;
-    BoxRunCheck check;
-#if defined(__SSE2__)
-    const __m128d height = _mm_set1_pd(imageHeight), lo = _mm_set1_pd(rlLo), scale = _mm_set1_pd(rlPixels);
-    const __m128 open = _mm_set1_ps(bottomThickness), zero = _mm_setzero_ps();
-    const __m128 floatMin = _mm_set1_ps(-32768.0f), floatMax = _mm_set1_ps(32767.0f);
-    const __m128d doubleMin = _mm_set1_pd(-32768.0), doubleMax = _mm_set1_pd(32767.0);
-    const __m128i stripes = _mm_set1_epi32(stripe);
-    // Saturated and truncated as TruncSaturated<int16_t>: NaN 0, the ends of the range beyond it.
-    const auto truncFloats = [&](__m128 v) {
-        const __m128 clamped = _mm_min_ps(_mm_max_ps(v, floatMin), floatMax);
-        return _mm_cvttps_epi32(_mm_and_ps(clamped, _mm_cmpord_ps(v, v)));
-    };
-    const auto truncDoubles = [&](__m128d v) {
-        const __m128d clamped = _mm_min_pd(_mm_max_pd(v, doubleMin), doubleMax);
-        return _mm_cvttpd_epi32(_mm_and_pd(clamped, _mm_cmpord_pd(v, v)));
-    };
-    // The run check four boxes at a time: each box against the one before it, the first of the four
-    // against the last of the previous four.
-    // The previous four boxes are kept in registers for the next four: lane 3 is the box before.
-    __m128i broken = _mm_setzero_si128();
-    __m128i aboveTopsLast = _mm_set1_epi32(check.LastTop()),
-            aboveBottomsLast = _mm_set1_epi32(check.LastBottom());
-    // The highest and lowest rows so far, as 16 bits: a bottom beyond them breaks the run instead.
-    __m128i runTop = _mm_set1_epi16(INT16_MAX), runBottom = _mm_set1_epi16(INT16_MIN);
-    const __m128i rowMax = _mm_set1_epi32(INT16_MAX), rowMin = _mm_set1_epi32(INT16_MIN),
-                  one = _mm_set1_epi32(1);
-    for (; k + 4 <= count; k += 4) {
-        // The first four fields of four layers, turned into one register per field.
-        __m128 topRL = _mm_loadu_ps(&layers[k].TopRL), thickness = _mm_loadu_ps(&layers[k + 1].TopRL);
-        __m128 values = _mm_loadu_ps(&layers[k + 2].TopRL), logValues = _mm_loadu_ps(&layers[k + 3].TopRL);
-        _MM_TRANSPOSE4_PS(topRL, thickness, values, logValues);
-        const __m128 isOpen = _mm_cmplt_ps(thickness, zero);
-        thickness = _mm_or_ps(_mm_and_ps(isOpen, open), _mm_andnot_ps(isOpen, thickness));
-        const auto rowOf = [&](__m128 rls) {
-            return _mm_cvtpd_ps(_mm_sub_pd(height, _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(rls), lo), scale)));
-        };
-        const __m128 tops = _mm_movelh_ps(rowOf(topRL), rowOf(_mm_movehl_ps(topRL, topRL)));
-        const __m128i topRows = truncFloats(tops);
-        const __m128i heights = _mm_unpacklo_epi64(
-            truncDoubles(_mm_mul_pd(_mm_cvtps_pd(thickness), scale)),
-            truncDoubles(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(thickness, thickness)), scale)));
-        // Each place whole, top and height beside each other, in two stores; the colour is left 0 for
-        // the colouring, which comes before anything reads it.
-        const __m128i packed = _mm_packs_epi32(topRows, heights); // the four tops, then the four heights
-        const __m128i boxes = _mm_unpacklo_epi16(packed, _mm_srli_si128(packed, 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(places + k),
-                         _mm_unpacklo_epi32(boxes, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(places + k + 2),
-                         _mm_unpackhi_epi32(boxes, _mm_setzero_si128()));
-        // Both are within 16 bits already, so the sums below are those of the places.
-        const __m128i bottoms = _mm_add_epi32(_mm_add_epi32(topRows, heights), stripes);
-        const __m128i aboveTops = _mm_or_si128(_mm_slli_si128(topRows, 4), _mm_srli_si128(aboveTopsLast, 12));
-        const __m128i aboveBottoms =
-            _mm_or_si128(_mm_slli_si128(bottoms, 4), _mm_srli_si128(aboveBottomsLast, 12));
-        aboveTopsLast = topRows;
-        aboveBottomsLast = bottoms;
-        // A value that is NaN or infinite leaves NaN when taken from itself.
-        const __m128i noValue = _mm_castps_si128(_mm_cmpneq_ps(_mm_sub_ps(values, values), zero));
-        const __m128i gap =
-            _mm_or_si128(_mm_cmpgt_epi32(topRows, aboveBottoms), _mm_cmpgt_epi32(aboveTops, bottoms));
-        const __m128i flat = _mm_cmpgt_epi32(_mm_add_epi32(topRows, one), bottoms); // bottom <= top
-        const __m128i beyond =
-            _mm_or_si128(_mm_cmpgt_epi32(bottoms, rowMax), _mm_cmpgt_epi32(rowMin, bottoms));
-        broken = _mm_or_si128(broken, _mm_or_si128(_mm_or_si128(noValue, gap), _mm_or_si128(flat, beyond)));
-        runTop = _mm_min_epi16(runTop, packed); // lanes 0-3; the heights beside them are not read
-        runBottom = _mm_max_epi16(runBottom, _mm_packs_epi32(bottoms, bottoms));
-    }
-    if (k > 0) {
-        alignas(16) int16_t tops[8], bottoms[8];
-        alignas(16) int32_t lastTops[4], lastBottoms[4];
-        _mm_store_si128(reinterpret_cast<__m128i *>(tops), runTop);
-        _mm_store_si128(reinterpret_cast<__m128i *>(bottoms), runBottom);
-        _mm_store_si128(reinterpret_cast<__m128i *>(lastTops), aboveTopsLast);
-        _mm_store_si128(reinterpret_cast<__m128i *>(lastBottoms), aboveBottomsLast);
-        check.Merge(_mm_movemask_epi8(broken) != 0, *std::min_element(tops, tops + 4),
-                    *std::max_element(bottoms, bottoms + 4), lastTops[3], lastBottoms[3]);
-    }
-#endif
-    for (; k < count; ++k) {
-        const layerDef &l = layers[k];
-        const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
-        places[k].Top =
-            TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
-        places[k].Height = TruncSaturated<int16_t>(thickness * rlPixels);
-        check.Add(places[k].Top, places[k].Top + places[k].Height + stripe, l.Resistivity);
-    }
-    return check.Run(count);
-}
-
 // Whether a station's column is drawn: left of the image or of another component it is skipped, and
 // the first station right of the image ends the drawing.
 Column ColumnOf(const modelStation &s, int width, bool filter, const std::string &component)
@@ -594,8 +440,8 @@ private:
         if (maxDepth_ <= 0) {
             // Without a depth cut the boxes of all layers are worked out together; they are gathered
             // one by one only when they do not make one run.
-            const BoxRun run =
-                PlaceBoxes(layers, places, count, imageHeight_, rlLo_, rlPixels_, bottomThickness_, stripe_);
+            BoxRun run;
+            PlaceBoxes(layers, places, count, imageHeight_, rlLo_, rlPixels_, bottomThickness_, stripe_, run);
             if (run.whole) {
                 // Field by field from the registers: copying one field of rows into the other would
                 // read back stores still on their way to memory.
