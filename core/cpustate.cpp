@@ -10,12 +10,33 @@ __attribute__((target("avx"))) void ZeroUpper()
 }
 } // namespace
 
-void ClearUpperVectorState()
+bool HasAVX()
 {
     static const bool avx = __builtin_cpu_supports("avx");
-    if (avx)
+    return avx;
+}
+
+bool HasAVX2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return avx2;
+}
+
+void ClearUpperVectorState()
+{
+    if (HasAVX())
         ZeroUpper();
 }
 #else
+bool HasAVX()
+{
+    return false;
+}
+
+bool HasAVX2()
+{
+    return false;
+}
+
 void ClearUpperVectorState() {}
 #endif

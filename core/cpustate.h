@@ -6,3 +6,8 @@
 // had painted a background. Hot loops that follow drawing call this first; it does nothing on
 // processors without 256-bit vectors.
 void ClearUpperVectorState();
+
+// Whether the processor has 256-bit vectors (AVX), and AVX2 with the bit count, for the hot loops that
+// keep a wider form beside the baseline one. Asked once.
+bool HasAVX();
+bool HasAVX2();

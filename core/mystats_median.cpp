@@ -1,5 +1,7 @@
 #include "core/mystats.h"
 
+#include "core/cpustate.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -181,7 +183,7 @@ __attribute__((target("avx2,popcnt"))) size_t CountBlockWide(const float *p, siz
 BracketCounts CountBracket(std::span<const float> v, int32_t low, int32_t high, int32_t *out, size_t room)
 {
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    const bool wide = HasAVX2();
 #endif
     BracketCounts c;
     const float *p = v.data();

@@ -2,6 +2,8 @@
 
 #include "core/mystats.h"
 
+#include "core/cpustate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -110,8 +112,7 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
     const size_t n = v.size();
     size_t i = 0;
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx");
-    if (wide) {
+    if (HasAVX()) {
         i = n - n % Lanes;
         ScanLanesWide(v.data(), i, pivot, sum, sumSq, sh, shSq, lo, hi);
     }
@@ -201,8 +202,7 @@ Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
     const size_t n = v.size();
     size_t i = 0;
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
+    if (HasAVX2()) {
         i = n - n % Lanes;
         KeptLanesWide(v.data(), i, low, high, pivot, kept, sh, shSq);
     }

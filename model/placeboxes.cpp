@@ -1,5 +1,7 @@
 #include "model/placeboxes.h"
 
+#include "core/cpustate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -177,12 +179,6 @@ KORVEL_AVX2 WideRun PlaceBoxesWide(const layerDef *layers, LayerPlace *places, s
 }
 
 #undef KORVEL_AVX2
-
-bool WideBoxes()
-{
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-}
 #endif
 
 } // namespace
@@ -193,7 +189,7 @@ void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_
     size_t k = 0;
     BoxRunCheck check;
 #if defined(__x86_64__)
-    if (WideBoxes()) {
+    if (HasAVX2()) {
         const WideRun wide =
             PlaceBoxesWide(layers, places, count, imageHeight, rlLo, rlPixels, bottomThickness, stripe);
         k = wide.placed;
