@@ -31,8 +31,7 @@ struct Project {
             ini << "Other.Key" << i << "=value " << i << "\r\n";
         ini.close();
         form.Data->AddDataSet("L1010.cdi");
-        form.DisplayedLines = {0};
-        form.CentralIndex = 0;
+        form.View.SetLines({0}, 0);
         form.SaveSettings();
     }
 };

@@ -85,6 +85,8 @@ void ModelSection::ClearStations()
     Layers.shrink_to_fit();
     Places.clear();
     Places.shrink_to_fit();
+    Outlines.clear();
+    Outlines.shrink_to_fit();
 }
 
 modelStation &ModelSection::AddStation(int32_t station, float east, float north, float surfaceRL,
@@ -201,6 +203,28 @@ void ModelSection::ResetExtents()
     NeedsRedraw = true;
 }
 
+LayerOutline OutlineOf(std::span<const layerDef> layers)
+{
+    LayerOutline outline;
+    if (layers.empty())
+        return outline;
+    outline.firstTopRL = layers.front().TopRL;
+    outline.lastTopRL = layers.back().TopRL;
+    outline.lastThickness = layers.back().Thickness;
+    double slack = 0;
+    bool regular = std::isfinite(outline.lastTopRL) && std::isfinite(outline.lastThickness) &&
+                   std::isfinite(layers.back().Resistivity);
+    for (size_t k = 0; regular && k + 1 < layers.size(); ++k) {
+        const layerDef &l = layers[k], &next = layers[k + 1];
+        regular = std::isfinite(l.TopRL) && std::isfinite(l.Thickness) && l.Thickness >= 0 &&
+                  std::isfinite(l.Resistivity) && next.TopRL <= l.TopRL;
+        slack = std::max(slack, std::abs(double(l.TopRL) - l.Thickness - next.TopRL));
+    }
+    if (regular)
+        outline.slack = static_cast<float>(slack);
+    return outline;
+}
+
 void ModelSection::ComputeExtents()
 {
     if (ExtentsComputed)
@@ -210,6 +234,8 @@ void ModelSection::ComputeExtents()
     LayerLogResRanges.clear();
     // By layer index; a map look-up per layer costs more than the rest of the walk.
     std::vector<std::pair<MinMax, MinMax>> layerRanges;
+    Outlines.clear();
+    Outlines.reserve(Stations.size());
     for (size_t i = 0; i < Stations.size(); ++i) {
         const modelStation &s = Stations[i];
         MinStation = std::min(MinStation, s.Station);
@@ -227,6 +253,7 @@ void ModelSection::ComputeExtents()
             LastNorth = s.North;
         }
         const auto layers = LayersOf(s);
+        Outlines.push_back(OutlineOf(layers));
         if (layers.size() > layerRanges.size())
             layerRanges.resize(layers.size());
         for (size_t k = 0; k < layers.size(); ++k) {

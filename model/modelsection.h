@@ -57,6 +57,20 @@ struct LayerPlace {
     bool Shown() const { return Height != Hidden; }
 };
 
+// What the drawing needs of a station's layers as a whole to tell, without reading them, whether the
+// next station paints over it: the top RL of the first and the last layer and the thickness of the
+// last (below 0 for the open half-space), and how far any layer's bottom lies from the next layer's
+// top in metres. Slack is NaN unless every layer has a value, finite RLs and thicknesses, no layer
+// but the last is open, and the tops do not rise from one layer to the next.
+struct LayerOutline {
+    float firstTopRL = 0;
+    float lastTopRL = 0;
+    float lastThickness = 0;
+    float slack = NAN;
+};
+// The outline of a run of layers.
+LayerOutline OutlineOf(std::span<const layerDef> layers);
+
 // A layer is conductive when its resistivity is above 0 and its log resistivity below the threshold.
 // The first walks down from the top and gives the first conductive layer (the bottom layer when there
 // is none); the second walks up from the bottom to the first conductive layer and gives the layer just
@@ -272,6 +286,8 @@ public:
     ModelStations Stations;         // ascending station number
     std::vector<layerDef> Layers;   // every station's layers, station after station
     std::vector<LayerPlace> Places; // the layout of each layer of the store
+    // One per station, worked out with the extents (and so trusted only while they are computed).
+    std::vector<LayerOutline> Outlines;
     int32_t MinStation = 999999999;
     float MinEast = 1e9f;
     float MinNorth = 1e9f;

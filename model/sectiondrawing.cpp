@@ -380,6 +380,11 @@ public:
         maxDepth_ = section.MaxSectionDepth;
         bottomThickness_ = section.BottomLayerThickness;
         nextX_ = section.Stations.empty() ? 0 : ColumnX(columns_, section.Stations[0].Station);
+        // The outlines tell a station's rows only for boxes that run on into the next one's top (which
+        // the stripe below each box ensures when the layers are not shown) and without a depth cut.
+        if (maxDepth_ <= 0 && stripe >= 2 && rlPixels_ > 0 && bottomThickness_ >= 0 &&
+            section.ExtentsComputed && section.Outlines.size() == section.Stations.size())
+            outlines_ = section.Outlines.data();
     }
 
     // Places station i (called for 0, 1, 2, ... in turn): its column, and the rows of its layers when
@@ -387,6 +392,17 @@ public:
     // the column lies right of the image, and the stations after it are not placed.
     Column Place(size_t i, StationRows &rows, LayerPlace *places)
     {
+        bool placed = false;
+        return Place(i, rows, places, false, placed);
+    }
+
+    // As Place, but when outlined is true and the station's outline tells its rows, they are taken from
+    // it and its layers are not placed: placed comes back false, and PlaceLayers must run before the
+    // station is coloured or drawn. The run then holds only rows that the boxes surely paint, and the
+    // extent all the rows they may paint, which is all the cover test needs.
+    Column Place(size_t i, StationRows &rows, LayerPlace *places, bool outlined, bool &placed)
+    {
+        placed = false;
         ModelStations &stations = section_.Stations;
         modelStation &s = stations[i];
         s.Coloured = false;
@@ -404,8 +420,17 @@ public:
             return Column::Stop;
         if (s.PixelX + s.PixelWidth < 0)
             return Column::Skip;
-        PlaceLayers(s, rows, places);
+        placed = !(outlined && RowsFromOutline(i, rows));
+        if (placed)
+            PlaceLayers(s, rows, places, true);
         return Column::Draw;
+    }
+
+    // Places the layers of a station placed from its outline.
+    void PlaceLayers(size_t i, LayerPlace *places) const
+    {
+        StationRows rows;
+        PlaceLayers(section_.Stations[i], rows, places, false);
     }
 
     // Colours the station's layers in places (one per layer), the store's own run by default.
@@ -424,18 +449,52 @@ private:
         return h;
     }
 
-    void PlaceLayers(const modelStation &s, StationRows &rows, LayerPlace *places) const
+    // The rows of a station from its outline alone, when it tells them. Truncation moves each box's
+    // top and its height by less than a row, so where less than half a pixel lies between one layer's
+    // bottom and the next one's top, a box ends at most two rows short of the next one's top, which
+    // the stripe of two rows below it closes, and at most two rows past it. The boxes then surely
+    // paint from the first one's top to the last one's bottom without a gap, and end no further down
+    // than that or two rows below the last one's top, stripe included.
+    bool RowsFromOutline(size_t i, StationRows &rows) const
+    {
+        if (!outlines_)
+            return false;
+        const LayerOutline &o = outlines_[i];
+        if (!(o.slack * rlPixels_ <= 0.5))
+            return false;
+        const float top = RowOf(o.firstTopRL), lastTop = RowOf(o.lastTopRL);
+        const double lastHeight = (o.lastThickness < 0 ? bottomThickness_ : o.lastThickness) * rlPixels_;
+        // Far from the ends of 16 bits, so that no box between them is cut off there.
+        constexpr float Far = 16000;
+        if (!(top >= -Far && lastTop <= Far && lastHeight <= Far))
+            return false;
+        const int lastTopRow = TruncSaturated<int16_t>(lastTop);
+        const int lastBottom = lastTopRow + TruncSaturated<int16_t>(lastHeight) + stripe_;
+        rows.any = true;
+        rows.run = {TruncSaturated<int16_t>(top), lastBottom};
+        rows.extent = {rows.run.top, std::max(lastBottom, lastTopRow + 2 + stripe_)};
+        return true;
+    }
+
+    // The picture row of an RL, before truncation, as the boxes' tops are worked out.
+    float RowOf(float rl) const { return static_cast<float>(imageHeight_ - (rl - rlLo_) * rlPixels_); }
+
+    void PlaceLayers(const modelStation &s, StationRows &rows, LayerPlace *places, bool fetchNext) const
     {
         const layerDef *layers = section_.Layers.data() + s.FirstLayer;
         const size_t count = s.NumLayers;
-        // The stations after this one follow it in the store: their layers are asked for ahead, so
-        // that the walk does not wait for memory at each page the processor would not fetch ahead.
-        const auto *store = reinterpret_cast<const char *>(section_.Layers.data());
-        const size_t storeBytes = section_.Layers.size() * sizeof(layerDef);
-        const size_t aheadEnd =
-            std::min((s.FirstLayer + 2 * count) * sizeof(layerDef) + PrefetchBytes, storeBytes);
-        for (size_t at = (s.FirstLayer + count) * sizeof(layerDef) + PrefetchBytes; at < aheadEnd; at += 64)
-            __builtin_prefetch(store + at);
+        // The stations after this one follow it in the store: when they are placed in turn, their
+        // layers are asked for ahead, so that the walk does not wait for memory at each page the
+        // processor would not fetch ahead.
+        if (fetchNext) {
+            const auto *store = reinterpret_cast<const char *>(section_.Layers.data());
+            const size_t storeBytes = section_.Layers.size() * sizeof(layerDef);
+            const size_t aheadEnd =
+                std::min((s.FirstLayer + 2 * count) * sizeof(layerDef) + PrefetchBytes, storeBytes);
+            for (size_t at = (s.FirstLayer + count) * sizeof(layerDef) + PrefetchBytes; at < aheadEnd;
+                 at += 64)
+                __builtin_prefetch(store + at);
+        }
         RowsGatherer gather(stripe_);
         if (maxDepth_ <= 0) {
             // Without a depth cut the boxes of all layers are worked out together; they are gathered
@@ -496,6 +555,7 @@ private:
     int32_t imageHeight_ = 0;
     float maxDepth_ = 0, bottomThickness_ = 0;
     int32_t nextX_ = 0;
+    const LayerOutline *outlines_ = nullptr; // when they can tell the stations' rows
 };
 
 // The RMS errors of a section's stations for a drawing that asks for them in ascending station order:
@@ -709,10 +769,14 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         StationRows *rows = &rowsA, *nextRows = &rowsB;
         ScratchRuns scratch;
         size_t placedCount = 0; // stations placed (and so marked not coloured) so far
+        // Whether the current and the next station's layers are placed; most stations another one
+        // covers are told so by their outlines, and their layers are never read.
+        bool placedHere = false, placedAhead = false;
         const auto place = [&](size_t i, StationRows &into, bool ahead) {
             scratch.Fit(stations[i].NumLayers);
             placedCount = i + 1;
-            return layout.Place(i, into, ahead ? scratch.ahead : scratch.here);
+            return layout.Place(i, into, ahead ? scratch.ahead : scratch.here, !slow,
+                                ahead ? placedAhead : placedHere);
         };
         Column column = stations.empty() ? Column::Stop : place(0, *rows, false);
         for (size_t i = 0; i < stations.size(); ++i) {
@@ -750,6 +814,8 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
                         counted(s);
                 } else {
                     // Drawn from the scratch run, which is in the cache, and then kept in the store.
+                    if (!placedHere)
+                        layout.PlaceLayers(i, here);
                     layout.Colour(s, here);
                     const bool shown = DrawColumn(s, here, style, painter, fades, covered, coverFrom, stripe);
                     std::copy_n(here, s.NumLayers, section.Places.data() + s.FirstLayer);
@@ -763,6 +829,7 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
             column = next;
             std::swap(rows, nextRows);
             scratch.Swap();
+            placedHere = placedAhead;
         }
         // The stations right of the picture were never placed.
         for (size_t i = placedCount; i < stations.size(); ++i)
