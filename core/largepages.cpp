@@ -85,7 +85,8 @@ QImage LargePagePicture(QSize size)
 {
     if (size.isEmpty())
         return QImage();
-    const size_t stride = static_cast<size_t>(size.width()) * 4;
+    // Each row starts on a cache line, so that a row can be written in whole lines.
+    const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) / 64 * 64;
     const size_t bytes = stride * static_cast<size_t>(size.height());
     if (bytes < LargePageBytes)
         return QImage(size, QImage::Format_RGB32);

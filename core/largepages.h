@@ -22,8 +22,9 @@ void FreeLarge(void *block, size_t bytes);
 void PreferLargePages(const void *data, size_t bytes);
 
 // A picture of 32-bit pixels (QImage::Format_RGB32) to draw on, its pixels in large pages when it
-// fills one or more; a null picture when there is no memory for it. The pixels are made as they are
-// first written, so a canvas cleared before it is drawn on costs little more than the clearing.
+// fills one or more, each row then starting on 64 bytes; a null picture when there is no memory for it. The
+// pixels are made as they are first written, so a canvas cleared before it is drawn on costs little more than
+// the clearing.
 QImage LargePagePicture(QSize size);
 
 // A standard allocator that takes large blocks from AllocateLarge.

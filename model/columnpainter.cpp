@@ -22,6 +22,105 @@ ColumnPainter::Buffer &Scratch()
 
 // Square tiles of the copy from columns into rows: both sides of a tile stay in the cache.
 constexpr int Tile = 16;
+
+// The pixel (x, y) of the columns is from[x][y].
+using Columns = const QRgb *const *;
+
+QRgb *RowOf(uchar *bits, qsizetype stride, int y)
+{
+    return reinterpret_cast<QRgb *>(bits + y * stride);
+}
+
+#if defined(__SSE2__)
+// Four pixels down column x from row y.
+__m128 LoadColumn(Columns from, int x, int y)
+{
+    return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from[x] + y)));
+}
+void StoreRow(QRgb *to, __m128 pixels)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
+}
+#endif
+
+// Copies the columns into the rows of the picture a strip of columns at a time, from the top down:
+// the few columns of a strip are read in order, which the processor fetches ahead, while each row is
+// written in whole lines.
+void CopyStrips(Columns from, int width, int height, uchar *bits, qsizetype stride)
+{
+    for (int x0 = 0; x0 < width; x0 += Tile) {
+        const int x1 = std::min(x0 + Tile, width);
+        for (int y0 = 0; y0 < height; y0 += Tile) {
+            const int y1 = std::min(y0 + Tile, height);
+            int y = y0;
+#if defined(__SSE2__)
+            // Four rows by four columns at a time: four loads down the columns, a transpose in the
+            // registers and four stores along the rows.
+            for (; y + 4 <= y1; y += 4) {
+                int x = x0;
+                for (; x + 4 <= x1; x += 4) {
+                    __m128 c0 = LoadColumn(from, x, y), c1 = LoadColumn(from, x + 1, y),
+                           c2 = LoadColumn(from, x + 2, y), c3 = LoadColumn(from, x + 3, y);
+                    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+                    StoreRow(RowOf(bits, stride, y) + x, c0);
+                    StoreRow(RowOf(bits, stride, y + 1) + x, c1);
+                    StoreRow(RowOf(bits, stride, y + 2) + x, c2);
+                    StoreRow(RowOf(bits, stride, y + 3) + x, c3);
+                }
+                for (int yy = y; yy < y + 4; ++yy)
+                    for (int xx = x; xx < x1; ++xx)
+                        RowOf(bits, stride, yy)[xx] = from[xx][yy];
+            }
+#endif
+            for (; y < y1; ++y) {
+                QRgb *row = RowOf(bits, stride, y);
+                for (int x = x0; x < x1; ++x)
+                    row[x] = from[x][y];
+            }
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Copies the columns into the rows of a picture whose rows start on 16 bytes, four whole rows at a
+// time, with stores that go past the cache: the rows are written from left to right, so each line
+// of the picture is written whole and need not be read from memory first. A section picture is bigger
+// than the cache, and the columns it is copied from fill it already.
+void StreamRows(Columns from, int width, int height, uchar *bits, qsizetype stride)
+{
+    const auto stream = [](QRgb *to, __m128 pixels) {
+        _mm_stream_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
+    };
+    int y = 0;
+    for (; y + 4 <= height; y += 4) {
+        QRgb *r0 = RowOf(bits, stride, y), *r1 = RowOf(bits, stride, y + 1), *r2 = RowOf(bits, stride, y + 2),
+             *r3 = RowOf(bits, stride, y + 3);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            __m128 c0 = LoadColumn(from, x, y), c1 = LoadColumn(from, x + 1, y),
+                   c2 = LoadColumn(from, x + 2, y), c3 = LoadColumn(from, x + 3, y);
+            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+            stream(r0 + x, c0);
+            stream(r1 + x, c1);
+            stream(r2 + x, c2);
+            stream(r3 + x, c3);
+        }
+        for (; x < width; ++x) {
+            r0[x] = from[x][y];
+            r1[x] = from[x][y + 1];
+            r2[x] = from[x][y + 2];
+            r3[x] = from[x][y + 3];
+        }
+    }
+    for (; y < height; ++y) {
+        QRgb *row = RowOf(bits, stride, y);
+        for (int x = 0; x < width; ++x)
+            row[x] = from[x][y];
+    }
+    // What is drawn over the picture next must find these pixels there.
+    _mm_sfence();
+}
+#endif
 } // namespace
 
 ColumnPainter::ColumnPainter(Canvas &canvas, bool direct, const Background &background)
@@ -83,48 +182,11 @@ void ColumnPainter::Finish()
                                            : background_.data();
     qsizetype stride = 0;
     auto *bits = reinterpret_cast<uchar *>(canvas_.Pixels(stride));
-    const auto rowOf = [&](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
 #if defined(__SSE2__)
-    // Plain stores: the picture is copied for its clean copy as soon as it is drawn, and a store past
-    // the cache would send every line to memory only to read it back.
-    const auto store = [](QRgb *to, __m128 pixels) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_castps_si128(pixels));
-    };
-#endif
-    // A strip of columns at a time, from the top down: the few columns of a strip are read in order,
-    // which the processor fetches ahead, while each row is written in whole lines.
-    for (int x0 = 0; x0 < width_; x0 += Tile) {
-        const int x1 = std::min(x0 + Tile, width_);
-        for (int y0 = 0; y0 < height_; y0 += Tile) {
-            const int y1 = std::min(y0 + Tile, height_);
-            int y = y0;
-#if defined(__SSE2__)
-            // Four rows by four columns at a time: four loads down the columns, a transpose in the
-            // registers and four stores along the rows.
-            for (; y + 4 <= y1; y += 4) {
-                int x = x0;
-                for (; x + 4 <= x1; x += 4) {
-                    const auto load = [&](int column) {
-                        return _mm_castsi128_ps(_mm_loadu_si128(
-                            reinterpret_cast<const __m128i *>(from[static_cast<size_t>(column)] + y)));
-                    };
-                    __m128 c0 = load(x), c1 = load(x + 1), c2 = load(x + 2), c3 = load(x + 3);
-                    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-                    store(rowOf(y) + x, c0);
-                    store(rowOf(y + 1) + x, c1);
-                    store(rowOf(y + 2) + x, c2);
-                    store(rowOf(y + 3) + x, c3);
-                }
-                for (int yy = y; yy < y + 4; ++yy)
-                    for (int xx = x; xx < x1; ++xx)
-                        rowOf(yy)[xx] = from[static_cast<size_t>(xx)][yy];
-            }
-#endif
-            for (; y < y1; ++y) {
-                QRgb *row = rowOf(y);
-                for (int x = x0; x < x1; ++x)
-                    row[x] = from[static_cast<size_t>(x)][y];
-            }
-        }
+    if (reinterpret_cast<uintptr_t>(bits) % 16 == 0 && stride % 16 == 0) {
+        StreamRows(from.data(), width_, height_, bits, stride);
+        return;
     }
+#endif
+    CopyStrips(from.data(), width_, height_, bits, stride);
 }

@@ -1,6 +1,7 @@
 // The column painter keeps its own columns and writes them to the picture at the end: the picture must
 // be the one that painting the background and every box straight into it gives.
 
+#include "core/largepages.h"
 #include "model/canvas.h"
 #include "model/columnpainter.h"
 
@@ -30,9 +31,12 @@ std::vector<Box> BoxesLeftToRight(int width, int height)
     return boxes;
 }
 
-QImage Paint(int width, int height, bool gradient, bool direct)
+// sectionPicture: a picture as the sections are drawn into, in large pages with padded rows once it
+// is big enough.
+QImage Paint(int width, int height, bool gradient, bool direct, bool sectionPicture)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image =
+        sectionPicture ? LargePagePicture(QSize(width, height)) : QImage(width, height, QImage::Format_RGB32);
     image.fill(Qt::black);
     Canvas canvas(image);
     ColumnPainter painter(canvas, direct, {gradient, 0x406080, 0x201008});
@@ -44,15 +48,20 @@ QImage Paint(int width, int height, bool gradient, bool direct)
 
 TEST(ColumnPainter, ColumnsKeptApartGiveThePicturePaintedStraight)
 {
+    // Rows that start on 16 bytes are written whole from left to right, others a strip at a time; rows
+    // and columns beyond the last four are copied one pixel at a time.
     const struct {
         int width, height;
         bool gradient;
-    } sizes[] = {{1, 5, false},  {15, 7, true},   {16, 16, false},
-                 {37, 23, true}, {64, 20, false}, {131, 9, true}};
+        bool sectionPicture;
+    } sizes[] = {{1, 5, false, false},     {15, 7, true, false},     {16, 16, false, false},
+                 {37, 23, true, false},    {64, 20, false, false},   {131, 9, true, false},
+                 {1203, 501, true, true},  {1200, 500, false, true}, {1022, 513, true, true},
+                 {1203, 501, false, false}};
     for (const auto &size : sizes)
-        EXPECT_EQ(Paint(size.width, size.height, size.gradient, false),
-                  Paint(size.width, size.height, size.gradient, true))
-            << size.width << " x " << size.height;
+        EXPECT_EQ(Paint(size.width, size.height, size.gradient, false, size.sectionPicture),
+                  Paint(size.width, size.height, size.gradient, true, false))
+            << size.width << " x " << size.height << (size.sectionPicture ? ", section picture" : "");
 }
 
 } // namespace
