@@ -148,7 +148,7 @@ ColumnPainter::ColumnPainter(Canvas &canvas, bool direct, const Background &back
         background_[static_cast<size_t>(y)] =
             background.gradient ? GradientPixel(y, 0, height_ + 1, background.top, background.bottom)
                                 : SolidPixel(background.top);
-    started_.assign(static_cast<size_t>(width_), 0);
+    spans_.assign(static_cast<size_t>(width_), Span{});
 }
 
 ColumnPainter::~ColumnPainter()
@@ -156,12 +156,9 @@ ColumnPainter::~ColumnPainter()
     Finish();
 }
 
-QRgb *ColumnPainter::StartColumn(int x)
+void ColumnPainter::PutBackground(QRgb *column, int from, int to) const
 {
-    QRgb *column = columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_);
-    std::memcpy(column, background_.data(), background_.size() * sizeof(QRgb));
-    started_[static_cast<size_t>(x)] = 1;
-    return column;
+    std::copy(background_.begin() + from, background_.begin() + to, column + from);
 }
 
 void ColumnPainter::FillDirect(int x1, int y1, int x2, int y2, TColor colour)
@@ -174,12 +171,20 @@ void ColumnPainter::Finish()
     if (direct_ || finished_)
         return;
     finished_ = true;
-    // Every column of the picture is written: those never painted on from the background column.
+    // Every column of the picture is written: those never painted on from the background column, the
+    // others with the background put in above and below what they hold.
     std::vector<const QRgb *> from(static_cast<size_t>(width_));
-    for (int x = 0; x < width_; ++x)
-        from[static_cast<size_t>(x)] = started_[static_cast<size_t>(x)]
-                                           ? columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_)
-                                           : background_.data();
+    for (int x = 0; x < width_; ++x) {
+        const Span span = spans_[static_cast<size_t>(x)];
+        if (span.bottom <= span.top) {
+            from[static_cast<size_t>(x)] = background_.data();
+            continue;
+        }
+        QRgb *column = columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_);
+        PutBackground(column, 0, span.top);
+        PutBackground(column, span.bottom, height_);
+        from[static_cast<size_t>(x)] = column;
+    }
     qsizetype stride = 0;
     auto *bits = reinterpret_cast<uchar *>(canvas_.Pixels(stride));
 #if defined(__SSE2__)

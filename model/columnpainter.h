@@ -3,9 +3,11 @@
 // by row, so a box one or two pixels wide and hundreds high touches a different cache line (and often
 // a different page) for every pixel. The painter therefore keeps its own copy of the columns it paints,
 // each column's pixels next to each other, and writes the whole picture, background included, row by
-// row once the stations are done. The result is the same as painting the background and then every
-// box straight into the picture, which it still does when each station must show as soon as it is
-// drawn.
+// row once the stations are done. A column holds only the rows written to it so far, from the top of
+// its highest box to the bottom of its lowest, with the background between boxes that leave a gap: the
+// rest of the background is put in when the picture is written, rather than under every box. The result is
+// the same as painting the background and then every box straight into the picture, which it still does when
+// each station must show as soon as it is drawn.
 
 #include "core/largepages.h"
 #include "core/myutils_colour.h"
@@ -41,7 +43,14 @@ public:
 
 private:
     void FillDirect(int x1, int y1, int x2, int y2, TColor colour);
-    QRgb *StartColumn(int x);
+    // The rows [top, bottom) of a column that hold what is painted there, background between boxes
+    // included; none while bottom <= top.
+    struct Span {
+        int top = 0;
+        int bottom = 0;
+    };
+    // Puts the background into the rows [from, to) of column x.
+    void PutBackground(QRgb *column, int from, int to) const;
 
     Canvas &canvas_;
     bool direct_;
@@ -50,7 +59,7 @@ private:
     Buffer own_;                   // the columns of a picture too big to keep its buffer
     QRgb *columns_ = nullptr;      // width x height, column x from columns_ + x * height
     std::vector<QRgb> background_; // one column of the background
-    std::vector<uint8_t> started_; // per column: painted on, so held in columns_
+    std::vector<Span> spans_;      // per column
 };
 
 // Inline, always: a redraw of eleven sections paints some 400,000 boxes, and the drawing loop is big
@@ -69,9 +78,19 @@ private:
         return;
     const QRgb pixel = SolidPixel(colour);
     for (int x = x1; x < x2; ++x) {
-        QRgb *column = started_[static_cast<size_t>(x)]
-                           ? columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_)
-                           : StartColumn(x);
+        QRgb *column = columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_);
+        Span &span = spans_[static_cast<size_t>(x)];
+        if (span.bottom <= span.top) {
+            span = {y1, y2};
+        } else {
+            // A box apart from what the column holds: the background shows between them.
+            if (y1 > span.bottom)
+                PutBackground(column, span.bottom, y1);
+            if (y2 < span.top)
+                PutBackground(column, y2, span.top);
+            span.top = std::min(span.top, y1);
+            span.bottom = std::max(span.bottom, y2);
+        }
         std::fill(column + y1, column + y2, pixel);
     }
 }
