@@ -363,6 +363,8 @@ class SectionLayout {
 public:
     // How far ahead of a station's layers the store is fetched while it is placed.
     static constexpr size_t PrefetchBytes = 1024;
+    // How many stations ahead FetchAhead looks.
+    static constexpr size_t FetchDistance = 8;
 
     SectionLayout(ModelSection &section, int32_t width, int32_t height, const SectionStyle &style, int stripe)
         : section_(section), width_(width), stripe_(stripe), columns_(section.StationToXScale()),
@@ -423,6 +425,8 @@ public:
         placed = !(outlined && RowsFromOutline(i, rows));
         if (placed)
             PlaceLayers(s, rows, places, true);
+        else
+            FetchAhead(i);
         return Column::Draw;
     }
 
@@ -474,6 +478,29 @@ private:
         rows.run = {TruncSaturated<int16_t>(top), lastBottom};
         rows.extent = {rows.run.top, std::max(lastBottom, lastTopRow + 2 + stripe_)};
         return true;
+    }
+
+    // Asks for the layers of the station a few places on when the one after it starts a column further
+    // on: that station is drawn (unless it lies beyond the picture), and its layers, which the stations
+    // left out between make the processor skip, are then on their way when it is placed. The column
+    // of the station ahead is kept from one call to the next.
+    void FetchAhead(size_t i)
+    {
+        const ModelStations &stations = section_.Stations;
+        const size_t at = i + FetchDistance;
+        if (at + 1 >= stations.size())
+            return;
+        const int32_t x = aheadX_, nextX = ColumnX(columns_, stations[at + 1].Station);
+        const bool known = aheadAt_ == at;
+        aheadX_ = nextX;
+        aheadAt_ = at + 1;
+        if (!known || nextX <= x)
+            return;
+        const modelStation &s = stations[at];
+        const auto *first = reinterpret_cast<const char *>(section_.Layers.data() + s.FirstLayer);
+        const auto *end = first + size_t(s.NumLayers) * sizeof(layerDef);
+        for (const char *p = first; p < end; p += 64)
+            __builtin_prefetch(p);
     }
 
     // The picture row of an RL, before truncation, as the boxes' tops are worked out.
@@ -556,6 +583,9 @@ private:
     float maxDepth_ = 0, bottomThickness_ = 0;
     int32_t nextX_ = 0;
     const LayerOutline *outlines_ = nullptr; // when they can tell the stations' rows
+    // The station whose column FetchAhead keeps, and that column.
+    size_t aheadAt_ = 0;
+    int32_t aheadX_ = 0;
 };
 
 // The RMS errors of a section's stations for a drawing that asks for them in ascending station order:
