@@ -278,9 +278,8 @@ void PlaceBoxes(const layerDef *layers, LayerPlace *places, size_t count, int32_
     for (; k < count; ++k) {
         const layerDef &l = layers[k];
         const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
-        places[k].Top =
-            TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
-        places[k].Height = TruncSaturated<int16_t>(thickness * rlPixels);
+        places[k].Top = TruncSaturated<int16_t>(BoxTopRow(l.TopRL, imageHeight, rlLo, rlPixels));
+        places[k].Height = TruncSaturated<int16_t>(BoxHeightRows(thickness, rlPixels));
         check.Add(places[k].Top, places[k].Top + places[k].Height + stripe, l.Resistivity);
     }
     run = check.Run(count);

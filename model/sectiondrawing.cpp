@@ -466,8 +466,10 @@ private:
         const LayerOutline &o = outlines_[i];
         if (!(o.slack * rlPixels_ <= 0.5))
             return false;
-        const float top = RowOf(o.firstTopRL), lastTop = RowOf(o.lastTopRL);
-        const double lastHeight = (o.lastThickness < 0 ? bottomThickness_ : o.lastThickness) * rlPixels_;
+        const float top = BoxTopRow(o.firstTopRL, imageHeight_, rlLo_, rlPixels_),
+                    lastTop = BoxTopRow(o.lastTopRL, imageHeight_, rlLo_, rlPixels_);
+        const double lastHeight =
+            BoxHeightRows(o.lastThickness < 0 ? bottomThickness_ : o.lastThickness, rlPixels_);
         // Far from the ends of 16 bits, so that no box between them is cut off there.
         constexpr float Far = 16000;
         if (!(top >= -Far && lastTop <= Far && lastHeight <= Far))
@@ -497,14 +499,17 @@ private:
         if (!known || nextX <= x)
             return;
         const modelStation &s = stations[at];
-        const auto *first = reinterpret_cast<const char *>(section_.Layers.data() + s.FirstLayer);
-        const auto *end = first + size_t(s.NumLayers) * sizeof(layerDef);
-        for (const char *p = first; p < end; p += 64)
-            __builtin_prefetch(p);
+        FetchStore(s.FirstLayer * sizeof(layerDef), (size_t(s.FirstLayer) + s.NumLayers) * sizeof(layerDef));
     }
 
-    // The picture row of an RL, before truncation, as the boxes' tops are worked out.
-    float RowOf(float rl) const { return static_cast<float>(imageHeight_ - (rl - rlLo_) * rlPixels_); }
+    // Asks for the bytes [from, to) of the layer store, as far as it reaches.
+    void FetchStore(size_t from, size_t to) const
+    {
+        const auto *store = reinterpret_cast<const char *>(section_.Layers.data());
+        to = std::min(to, section_.Layers.size() * sizeof(layerDef));
+        for (size_t at = from; at < to; at += 64)
+            __builtin_prefetch(store + at);
+    }
 
     void PlaceLayers(const modelStation &s, StationRows &rows, LayerPlace *places, bool fetchNext) const
     {
@@ -513,15 +518,9 @@ private:
         // The stations after this one follow it in the store: when they are placed in turn, their
         // layers are asked for ahead, so that the walk does not wait for memory at each page the
         // processor would not fetch ahead.
-        if (fetchNext) {
-            const auto *store = reinterpret_cast<const char *>(section_.Layers.data());
-            const size_t storeBytes = section_.Layers.size() * sizeof(layerDef);
-            const size_t aheadEnd =
-                std::min((s.FirstLayer + 2 * count) * sizeof(layerDef) + PrefetchBytes, storeBytes);
-            for (size_t at = (s.FirstLayer + count) * sizeof(layerDef) + PrefetchBytes; at < aheadEnd;
-                 at += 64)
-                __builtin_prefetch(store + at);
-        }
+        if (fetchNext)
+            FetchStore((s.FirstLayer + count) * sizeof(layerDef) + PrefetchBytes,
+                       (s.FirstLayer + 2 * count) * sizeof(layerDef) + PrefetchBytes);
         RowsGatherer gather(stripe_);
         if (maxDepth_ <= 0) {
             // Without a depth cut the boxes of all layers are worked out together; they are gathered
@@ -555,8 +554,8 @@ private:
             const layerDef &l = layers[k];
             LayerPlace &p = places[k];
             const float thickness = l.Thickness < 0 ? bottomThickness : l.Thickness;
-            p.Top = TruncSaturated<int16_t>(static_cast<float>(imageHeight - (l.TopRL - rlLo) * rlPixels));
-            p.Height = TruncSaturated<int16_t>(thickness * rlPixels);
+            p.Top = TruncSaturated<int16_t>(BoxTopRow(l.TopRL, imageHeight, rlLo, rlPixels));
+            p.Height = TruncSaturated<int16_t>(BoxHeightRows(thickness, rlPixels));
             const float depthTop = surfaceRL - l.TopRL;
             if (depthTop > maxDepth) {
                 p.Height = LayerPlace::Hidden;
