@@ -1,6 +1,7 @@
 #include "model/columnpainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -138,7 +139,8 @@ ColumnPainter::ColumnPainter(Canvas &canvas, bool direct, const Background &back
             canvas.FillSolid(0, 0, width_ + 1, height_ + 1, background.top);
         return;
     }
-    const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    const size_t held = std::min<size_t>(static_cast<size_t>(width_), size_t(HeldBands) * BandColumns);
+    const size_t size = held * static_cast<size_t>(height_);
     Buffer &buffer = size <= KeptPixels ? Scratch() : own_;
     if (buffer.size() < size)
         buffer.resize(size);
@@ -166,32 +168,51 @@ void ColumnPainter::FillDirect(int x1, int y1, int x2, int y2, TColor colour)
     canvas_.FillSolid(x1, y1, x2, y2, colour);
 }
 
+void ColumnPainter::MoveTo(int first)
+{
+    Send(firstBand_ * BandColumns, std::min(first * BandColumns, width_));
+    firstBand_ = first;
+}
+
+void ColumnPainter::Send(int x1, int x2)
+{
+    // Every column is written: those never painted on from the background column, the others with the
+    // background put in above and below what they hold. Only the bands held hold anything, so a run
+    // wider than them is background beyond its first part.
+    constexpr int Held = HeldBands * BandColumns;
+    std::array<const QRgb *, Held> from;
+    qsizetype stride = 0;
+    auto *const bits = reinterpret_cast<uchar *>(canvas_.Pixels(stride));
+    for (int start = x1; start < x2; start += Held) {
+        const int end = std::min(start + Held, x2);
+        for (int x = start; x < end; ++x) {
+            Span &span = spans_[static_cast<size_t>(x)];
+            const QRgb *&source = from[static_cast<size_t>(x - start)];
+            if (span.bottom <= span.top) {
+                source = background_.data();
+                continue;
+            }
+            QRgb *column = columns_ + static_cast<size_t>(x % Held) * static_cast<size_t>(height_);
+            PutBackground(column, 0, span.top);
+            PutBackground(column, span.bottom, height_);
+            source = column;
+            span = {};
+        }
+        uchar *to = bits + static_cast<size_t>(start) * sizeof(QRgb);
+#if defined(__SSE2__)
+        if (reinterpret_cast<uintptr_t>(to) % 16 == 0 && stride % 16 == 0) {
+            StreamRows(from.data(), end - start, height_, to, stride);
+            continue;
+        }
+#endif
+        CopyStrips(from.data(), end - start, height_, to, stride);
+    }
+}
+
 void ColumnPainter::Finish()
 {
     if (direct_ || finished_)
         return;
     finished_ = true;
-    // Every column of the picture is written: those never painted on from the background column, the
-    // others with the background put in above and below what they hold.
-    std::vector<const QRgb *> from(static_cast<size_t>(width_));
-    for (int x = 0; x < width_; ++x) {
-        const Span span = spans_[static_cast<size_t>(x)];
-        if (span.bottom <= span.top) {
-            from[static_cast<size_t>(x)] = background_.data();
-            continue;
-        }
-        QRgb *column = columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_);
-        PutBackground(column, 0, span.top);
-        PutBackground(column, span.bottom, height_);
-        from[static_cast<size_t>(x)] = column;
-    }
-    qsizetype stride = 0;
-    auto *bits = reinterpret_cast<uchar *>(canvas_.Pixels(stride));
-#if defined(__SSE2__)
-    if (reinterpret_cast<uintptr_t>(bits) % 16 == 0 && stride % 16 == 0) {
-        StreamRows(from.data(), width_, height_, bits, stride);
-        return;
-    }
-#endif
-    CopyStrips(from.data(), width_, height_, bits, stride);
+    Send(firstBand_ * BandColumns, width_);
 }

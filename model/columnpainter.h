@@ -2,12 +2,17 @@
 // Paints a section picture's background and the boxes of its station columns. A picture is stored row
 // by row, so a box one or two pixels wide and hundreds high touches a different cache line (and often
 // a different page) for every pixel. The painter therefore keeps its own copy of the columns it paints,
-// each column's pixels next to each other, and writes the whole picture, background included, row by
-// row once the stations are done. A column holds only the rows written to it so far, from the top of
-// its highest box to the bottom of its lowest, with the background between boxes that leave a gap: the
-// rest of the background is put in when the picture is written, rather than under every box. The result is
-// the same as painting the background and then every box straight into the picture, which it still does when
-// each station must show as soon as it is drawn.
+// each column's pixels next to each other, and writes them to the picture row by row, background
+// included. It holds a few bands of columns at a time: the stations are drawn from left to right, so
+// when a box reaches a band beyond those held, the leftmost bands are done and go to the picture, and
+// their room takes the next ones. The columns painted stay in the cache that way, however wide the
+// picture. A box left of the bands held (stations that run from right to left) is painted straight
+// into the picture, which then holds those columns' final pixels below it.
+// A column holds only the rows written to it so far, from the top of its highest box to the bottom of its
+// lowest, with the background between boxes that leave a gap: the rest of the background is put in when
+// the column goes to the picture, rather than under every box. The result is the same as painting the
+// background and then every box straight into the picture, which it still does when each station must
+// show as soon as it is drawn.
 
 #include "core/largepages.h"
 #include "core/myutils_colour.h"
@@ -41,8 +46,16 @@ public:
     // Writes the picture (the destructor does it otherwise).
     void Finish();
 
+    // Columns per band, and the bands held at a time.
+    static constexpr int BandColumns = 64;
+    static constexpr int HeldBands = 4;
+
 private:
     void FillDirect(int x1, int y1, int x2, int y2, TColor colour);
+    // Sends the bands held below band `first` to the picture, so that the bands from it on can be held.
+    void MoveTo(int first);
+    // Writes the columns [x1, x2) to the picture and empties them.
+    void Send(int x1, int x2);
     // The rows [top, bottom) of a column that hold what is painted there, background between boxes
     // included; none while bottom <= top.
     struct Span {
@@ -56,8 +69,9 @@ private:
     bool direct_;
     bool finished_ = false;
     int width_ = 0, height_ = 0;
-    Buffer own_;                   // the columns of a picture too big to keep its buffer
-    QRgb *columns_ = nullptr;      // width x height, column x from columns_ + x * height
+    Buffer own_;                   // the columns of a picture too tall to keep its buffer
+    QRgb *columns_ = nullptr;      // the bands held, column x from columns_ + (x % held columns) * height
+    int firstBand_ = 0;            // the first band held; the columns left of it are in the picture
     std::vector<QRgb> background_; // one column of the background
     std::vector<Span> spans_;      // per column
 };
@@ -76,9 +90,17 @@ private:
     y2 = std::min(y2, height_);
     if (x2 <= x1 || y2 <= y1)
         return;
+    if (x2 > (firstBand_ + HeldBands) * BandColumns)
+        MoveTo((x2 - 1) / BandColumns - HeldBands + 1);
     const QRgb pixel = SolidPixel(colour);
+    if (const int sent = firstBand_ * BandColumns; x1 < sent) {
+        // Columns already in the picture: painted there.
+        FillDirect(x1, y1, std::min(x2, sent), y2, colour);
+        x1 = sent;
+    }
     for (int x = x1; x < x2; ++x) {
-        QRgb *column = columns_ + static_cast<size_t>(x) * static_cast<size_t>(height_);
+        QRgb *column =
+            columns_ + static_cast<size_t>(x % (HeldBands * BandColumns)) * static_cast<size_t>(height_);
         Span &span = spans_[static_cast<size_t>(x)];
         if (span.bottom <= span.top) {
             span = {y1, y2};

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -31,16 +32,41 @@ std::vector<Box> BoxesLeftToRight(int width, int height)
     return boxes;
 }
 
+// Boxes from right to left, as a line whose stations run the other way paints them: most land left of
+// the bands the painter holds.
+std::vector<Box> BoxesRightToLeft(int width, int height)
+{
+    std::vector<Box> boxes = BoxesLeftToRight(width, height);
+    std::reverse(boxes.begin(), boxes.end());
+    return boxes;
+}
+
+// Boxes wider than the bands held at once, from a line zoomed in on a few stations, between narrow ones
+// that go back into bands already written.
+std::vector<Box> WideBoxes(int width, int height)
+{
+    std::vector<Box> boxes;
+    for (int x = 0, k = 0; x < width; x += 97 + 131 * (k % 3), ++k) {
+        const int wide = 300 + 200 * (k % 2);
+        boxes.push_back({x, k % 5, x + wide, height - k % 7, static_cast<TColor>(0x0A1B2C * (k + 1))});
+        boxes.push_back({x - 70, height / 3, x - 60, height / 2, static_cast<TColor>(0x302010 * (k + 2))});
+    }
+    return boxes;
+}
+
+using Boxes = std::vector<Box> (*)(int, int);
+
 // sectionPicture: a picture as the sections are drawn into, in large pages with padded rows once it
 // is big enough.
-QImage Paint(int width, int height, bool gradient, bool direct, bool sectionPicture)
+QImage Paint(int width, int height, bool gradient, bool direct, bool sectionPicture,
+             Boxes boxes = BoxesLeftToRight)
 {
     QImage image =
         sectionPicture ? LargePagePicture(QSize(width, height)) : QImage(width, height, QImage::Format_RGB32);
     image.fill(Qt::black);
     Canvas canvas(image);
     ColumnPainter painter(canvas, direct, {gradient, 0x406080, 0x201008});
-    for (const Box &b : BoxesLeftToRight(width, height))
+    for (const Box &b : boxes(width, height))
         painter.Fill(b.x1, b.y1, b.x2, b.y2, b.colour);
     painter.Finish();
     return image;
@@ -62,6 +88,19 @@ TEST(ColumnPainter, ColumnsKeptApartGiveThePicturePaintedStraight)
         EXPECT_EQ(Paint(size.width, size.height, size.gradient, false, size.sectionPicture),
                   Paint(size.width, size.height, size.gradient, true, false))
             << size.width << " x " << size.height << (size.sectionPicture ? ", section picture" : "");
+}
+
+TEST(ColumnPainter, BoxesOutsideTheBandsHeldLandInThePictureAsPaintedStraight)
+{
+    const struct {
+        const char *name;
+        Boxes boxes;
+    } orders[] = {{"right to left", BoxesRightToLeft}, {"wide", WideBoxes}};
+    for (const auto &order : orders)
+        for (const bool sectionPicture : {true, false})
+            EXPECT_EQ(Paint(1203, 501, true, false, sectionPicture, order.boxes),
+                      Paint(1203, 501, true, true, false, order.boxes))
+                << order.name << (sectionPicture ? ", section picture" : "");
 }
 
 } // namespace
