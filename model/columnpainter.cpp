@@ -192,7 +192,7 @@ void ColumnPainter::Send(int x1, int x2)
                 source = background_.data();
                 continue;
             }
-            QRgb *column = columns_ + static_cast<size_t>(x % Held) * static_cast<size_t>(height_);
+            QRgb *column = HeldColumn(x);
             PutBackground(column, 0, span.top);
             PutBackground(column, span.bottom, height_);
             source = column;

@@ -20,6 +20,10 @@
 
 #include <QImage>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -41,8 +45,36 @@ public:
     ColumnPainter &operator=(const ColumnPainter &) = delete;
     ~ColumnPainter();
 
+    // The rows [top, bottom) of a column that hold what is painted there, background between boxes
+    // included; none while bottom <= top.
+    struct Span {
+        int top = 0;
+        int bottom = 0;
+    };
+
+    // A column taken out of the painter to have boxes painted down it one after another, as Fill would
+    // paint them, without finding the column again for each; Put gives it back. A column outside the
+    // picture or already written to it comes out not held, and its boxes go through Fill instead.
+    class Column {
+    public:
+        bool Held() const { return pixels_ != nullptr; }
+        // Rows [y1, y2) in pixel, clipped to the picture.
+        void Fill(int y1, int y2, QRgb pixel);
+
+    private:
+        friend class ColumnPainter;
+        QRgb *pixels_ = nullptr;
+        const QRgb *background_ = nullptr;
+        int height_ = 0;
+        int x_ = 0;
+        Span span_;
+    };
+
     // A box of one colour, (x1, y1) inclusive and (x2, y2) exclusive, clipped to the picture.
     void Fill(int x1, int y1, int x2, int y2, TColor colour);
+    Column Take(int x);
+    int Width() const { return width_; }
+    void Put(const Column &column);
     // Writes the picture (the destructor does it otherwise).
     void Finish();
 
@@ -56,14 +88,15 @@ private:
     void MoveTo(int first);
     // Writes the columns [x1, x2) to the picture and empties them.
     void Send(int x1, int x2);
-    // The rows [top, bottom) of a column that hold what is painted there, background between boxes
-    // included; none while bottom <= top.
-    struct Span {
-        int top = 0;
-        int bottom = 0;
-    };
+    // Paints the rows [y1, y2), inside the picture, of a column holding span, with the background
+    // between them and what it held.
+    static void Paint(QRgb *column, Span &span, const QRgb *background, int y1, int y2, QRgb pixel);
     // Puts the background into the rows [from, to) of column x.
     void PutBackground(QRgb *column, int from, int to) const;
+    QRgb *HeldColumn(int x) const
+    {
+        return columns_ + static_cast<size_t>(x % (HeldBands * BandColumns)) * static_cast<size_t>(height_);
+    }
 
     Canvas &canvas_;
     bool direct_;
@@ -75,6 +108,41 @@ private:
     std::vector<QRgb> background_; // one column of the background
     std::vector<Span> spans_;      // per column
 };
+
+// n pixels from p on, in stores of four that overlap at the end: a box is some twenty pixels high, so
+// a loop that lines the stores up first and finishes one pixel at a time spends more on its ends.
+[[gnu::always_inline]] inline void FillRun(QRgb *p, int n, QRgb pixel)
+{
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+        QRgb *const last = p + n - 4;
+        for (; p < last; p += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(p), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(last), four);
+        return;
+    }
+#endif
+    for (int k = 0; k < n; ++k)
+        p[k] = pixel;
+}
+
+[[gnu::always_inline]] inline void ColumnPainter::Paint(QRgb *column, Span &span, const QRgb *background,
+                                                        int y1, int y2, QRgb pixel)
+{
+    if (span.bottom <= span.top) {
+        span = {y1, y2};
+    } else {
+        // A box apart from what the column holds: the background shows between them.
+        if (y1 > span.bottom)
+            std::copy(background + span.bottom, background + y1, column + span.bottom);
+        if (y2 < span.top)
+            std::copy(background + y2, background + span.top, column + y2);
+        span.top = std::min(span.top, y1);
+        span.bottom = std::max(span.bottom, y2);
+    }
+    FillRun(column + y1, y2 - y1, pixel);
+}
 
 // Inline, always: a redraw of eleven sections paints some 400,000 boxes, and the drawing loop is big
 // enough that the compiler would otherwise call it.
@@ -98,21 +166,35 @@ private:
         FillDirect(x1, y1, std::min(x2, sent), y2, colour);
         x1 = sent;
     }
-    for (int x = x1; x < x2; ++x) {
-        QRgb *column =
-            columns_ + static_cast<size_t>(x % (HeldBands * BandColumns)) * static_cast<size_t>(height_);
-        Span &span = spans_[static_cast<size_t>(x)];
-        if (span.bottom <= span.top) {
-            span = {y1, y2};
-        } else {
-            // A box apart from what the column holds: the background shows between them.
-            if (y1 > span.bottom)
-                PutBackground(column, span.bottom, y1);
-            if (y2 < span.top)
-                PutBackground(column, y2, span.top);
-            span.top = std::min(span.top, y1);
-            span.bottom = std::max(span.bottom, y2);
-        }
-        std::fill(column + y1, column + y2, pixel);
-    }
+    for (int x = x1; x < x2; ++x)
+        Paint(HeldColumn(x), spans_[static_cast<size_t>(x)], background_.data(), y1, y2, pixel);
+}
+
+[[gnu::always_inline]] inline void ColumnPainter::Column::Fill(int y1, int y2, QRgb pixel)
+{
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, height_);
+    if (y2 > y1)
+        Paint(pixels_, span_, background_, y1, y2, pixel);
+}
+
+inline ColumnPainter::Column ColumnPainter::Take(int x)
+{
+    Column column;
+    if (direct_ || x < firstBand_ * BandColumns || x >= width_)
+        return column;
+    if (x >= (firstBand_ + HeldBands) * BandColumns)
+        MoveTo(x / BandColumns - HeldBands + 1);
+    column.pixels_ = HeldColumn(x);
+    column.background_ = background_.data();
+    column.height_ = height_;
+    column.x_ = x;
+    column.span_ = spans_[static_cast<size_t>(x)];
+    return column;
+}
+
+inline void ColumnPainter::Put(const Column &column)
+{
+    if (column.Held())
+        spans_[static_cast<size_t>(column.x_)] = column.span_;
 }

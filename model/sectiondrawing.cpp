@@ -632,44 +632,64 @@ struct ColumnFades {
     float rmsThreshold;
 };
 
-// Paints a station's layer boxes, leaving out the rows `covered` over the columns [coverFrom, x2)
-// that the next station paints; true when the station has a layer shown.
+// Paints a station's layer boxes over its columns up to paintTo, leaving out the rows `covered` over
+// the columns from coverFrom on that the next station paints; true when the station has a layer
+// shown. Each column takes its boxes from the top layer down, as painting the boxes one after another
+// gives.
 bool DrawColumn(const modelStation &s, const LayerPlace *places, const SectionStyle &style,
-                ColumnPainter &painter, ColumnFades &fades, Rows covered, int coverFrom, int stripe)
+                ColumnPainter &painter, ColumnFades &fades, Rows covered, int coverFrom, int paintTo,
+                int stripe)
 {
-    const int x1 = s.PixelX, x2 = s.PixelX + s.PixelWidth;
+    const int x1 = s.PixelX;
     const size_t count = s.NumLayers;
-    // Looked up only for a station that paints something: the search costs more than the rest.
-    int faded = -1;
-    bool any = false;
-    for (size_t k = 0; k < count; ++k) {
-        const LayerPlace &l = places[k];
-        if (!l.Shown())
-            continue;
-        any = true;
-        const int top = l.Top, bottom = l.Top + l.Height + stripe;
-        const bool inside = top >= covered.top && bottom <= covered.bottom;
-        if (inside && coverFrom == x1)
-            continue;
-        TColor colour = l.Colour;
+    size_t first = 0;
+    while (first < count && !places[first].Shown())
+        ++first;
+    if (first == count)
+        return false;
+    // Looked up only for a station with a layer shown: the search costs more than the rest.
+    const bool faded = fades.Faded(s.Station), plain = !faded && !style.FadeLast;
+    const auto colourOf = [&](size_t k) {
+        TColor colour = places[k].Colour;
+        if (plain)
+            return colour;
         if (k + 1 == count && style.FadeLast)
             colour = fades.last(colour);
-        if (faded < 0)
-            faded = fades.Faded(s.Station);
         if (faded)
             colour = style.RMSColourFade ? fades.rms(colour) : fades.fade;
-        if (coverFrom > x1)
-            painter.Fill(x1, top, coverFrom, bottom, colour);
-        if (coverFrom >= x2 || inside)
-            continue;
-        if (covered.bottom <= covered.top || bottom <= covered.top || top >= covered.bottom) {
-            painter.Fill(coverFrom, top, x2, bottom, colour);
+        return colour;
+    };
+    // Paints the shown boxes down column x through fill(top, bottom, colour): whole left of coverFrom,
+    // and from it on only their rows outside the covered ones.
+    const auto paintColumn = [&](int x, auto &&fill) {
+        const bool whole = x < coverFrom || covered.bottom <= covered.top;
+        for (size_t k = first; k < count; ++k) {
+            const LayerPlace &l = places[k];
+            if (!l.Shown())
+                continue;
+            const int top = l.Top, bottom = l.Top + l.Height + stripe;
+            if (whole || bottom <= covered.top || top >= covered.bottom) {
+                fill(top, bottom, colourOf(k));
+            } else if (top < covered.top || bottom > covered.bottom) {
+                fill(top, std::min(bottom, covered.top), colourOf(k));
+                fill(std::max(top, covered.bottom), bottom, colourOf(k));
+            }
+        }
+    };
+    // Only the columns inside the picture: a station far off the line's range spans millions.
+    const int end = std::min(paintTo, painter.Width());
+    for (int x = std::max(x1, 0); x < end; ++x) {
+        ColumnPainter::Column column = painter.Take(x);
+        if (column.Held()) {
+            paintColumn(
+                x, [&](int top, int bottom, TColor colour) { column.Fill(top, bottom, SolidPixel(colour)); });
+            painter.Put(column);
         } else {
-            painter.Fill(coverFrom, top, x2, std::min(bottom, covered.top), colour);
-            painter.Fill(coverFrom, std::max(top, covered.bottom), x2, bottom, colour);
+            paintColumn(
+                x, [&](int top, int bottom, TColor colour) { painter.Fill(x, top, x + 1, bottom, colour); });
         }
     }
-    return any;
+    return true;
 }
 
 // The stripe left below each layer's box: with the layers shown, the boxes end 2 pixels short.
@@ -834,10 +854,12 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
                         coverFrom = std::max(n.PixelX, x1);
                     }
                 }
+                // All the rows this station may paint lie under the next one's: only the columns left of
+                // the next one show it.
                 const Rows extent = rows->extent;
-                const bool hidden =
-                    coverFrom == x1 && (extent.bottom <= extent.top ||
-                                        (extent.top >= covered.top && extent.bottom <= covered.bottom));
+                const bool underNext = extent.bottom <= extent.top ||
+                                       (extent.top >= covered.top && extent.bottom <= covered.bottom);
+                const bool hidden = coverFrom == x1 && underNext;
                 if (hidden) {
                     if (rows->any)
                         counted(s);
@@ -846,7 +868,8 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
                     if (!placedHere)
                         layout.PlaceLayers(i, here);
                     layout.Colour(s, here);
-                    const bool shown = DrawColumn(s, here, style, painter, fades, covered, coverFrom, stripe);
+                    const bool shown = DrawColumn(s, here, style, painter, fades, covered, coverFrom,
+                                                  underNext ? coverFrom : x2, stripe);
                     std::copy_n(here, s.NumLayers, section.Places.data() + s.FirstLayer);
                     if (shown) {
                         counted(s);

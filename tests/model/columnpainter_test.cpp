@@ -58,16 +58,30 @@ using Boxes = std::vector<Box> (*)(int, int);
 
 // sectionPicture: a picture as the sections are drawn into, in large pages with padded rows once it
 // is big enough.
+// byColumn: each box is painted a column at a time through a column taken out of the painter, as a
+// station's boxes are.
 QImage Paint(int width, int height, bool gradient, bool direct, bool sectionPicture,
-             Boxes boxes = BoxesLeftToRight)
+             Boxes boxes = BoxesLeftToRight, bool byColumn = false)
 {
     QImage image =
         sectionPicture ? LargePagePicture(QSize(width, height)) : QImage(width, height, QImage::Format_RGB32);
     image.fill(Qt::black);
     Canvas canvas(image);
     ColumnPainter painter(canvas, direct, {gradient, 0x406080, 0x201008});
-    for (const Box &b : boxes(width, height))
-        painter.Fill(b.x1, b.y1, b.x2, b.y2, b.colour);
+    for (const Box &b : boxes(width, height)) {
+        if (!byColumn) {
+            painter.Fill(b.x1, b.y1, b.x2, b.y2, b.colour);
+            continue;
+        }
+        for (int x = b.x1; x < b.x2; ++x) {
+            ColumnPainter::Column column = painter.Take(x);
+            if (column.Held())
+                column.Fill(b.y1, b.y2, SolidPixel(b.colour));
+            else
+                painter.Fill(x, b.y1, x + 1, b.y2, b.colour);
+            painter.Put(column);
+        }
+    }
     painter.Finish();
     return image;
 }
@@ -90,17 +104,20 @@ TEST(ColumnPainter, ColumnsKeptApartGiveThePicturePaintedStraight)
             << size.width << " x " << size.height << (size.sectionPicture ? ", section picture" : "");
 }
 
-TEST(ColumnPainter, BoxesOutsideTheBandsHeldLandInThePictureAsPaintedStraight)
+TEST(ColumnPainter, BoxesInAnyOrderAndColumnByColumnGiveThePicturePaintedStraight)
 {
     const struct {
         const char *name;
         Boxes boxes;
-    } orders[] = {{"right to left", BoxesRightToLeft}, {"wide", WideBoxes}};
+    } orders[] = {
+        {"left to right", BoxesLeftToRight}, {"right to left", BoxesRightToLeft}, {"wide", WideBoxes}};
     for (const auto &order : orders)
         for (const bool sectionPicture : {true, false})
-            EXPECT_EQ(Paint(1203, 501, true, false, sectionPicture, order.boxes),
-                      Paint(1203, 501, true, true, false, order.boxes))
-                << order.name << (sectionPicture ? ", section picture" : "");
+            for (const bool byColumn : {false, true})
+                EXPECT_EQ(Paint(1203, 501, true, false, sectionPicture, order.boxes, byColumn),
+                          Paint(1203, 501, true, true, false, order.boxes))
+                    << order.name << (sectionPicture ? ", section picture" : "")
+                    << (byColumn ? ", column by column" : "");
 }
 
 } // namespace
