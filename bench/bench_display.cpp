@@ -178,7 +178,17 @@ void BM_RedrawElevenLines(benchmark::State &state)
     state.SetLabel(RedrawModes[mode]);
     Globals.RMSThresholdOn = false;
 }
-BENCHMARK(BM_RedrawElevenLines)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+// KORVEL_REDRAWS fixes the number of iterations, so that runs under a profiler that counts
+// instructions can be compared.
+BENCHMARK(BM_RedrawElevenLines)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        if (const char *n = std::getenv("KORVEL_REDRAWS"))
+            b->Iterations(std::atoi(n));
+        else
+            b->MinTime(4.0);
+    });
 
 // From the start of the window on the folder to the central line's picture in its section image.
 void BM_OpenProject300Lines(benchmark::State &state)

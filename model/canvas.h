@@ -64,7 +64,8 @@ QRgb GradientPixel(int y, int y1, int y2, TColor top, TColor bottom);
 // A colour as an opaque 32-bit pixel.
 inline QRgb SolidPixel(TColor colour)
 {
-    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+    // Red, green and blue from 0x??BBGGRR turned round to 0xRRGGBB??, shifted down and made opaque.
+    return 0xFF000000u | (__builtin_bswap32(colour) >> 8);
 }
 
 class Canvas {

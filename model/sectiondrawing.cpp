@@ -370,6 +370,7 @@ public:
         : section_(section), width_(width), stripe_(stripe), columns_(section.StationToXScale()),
           colours_(section, style, section.Equalise ? Histogram(section).Counts.data() : nullptr)
     {
+        xAt_.fill(SIZE_MAX);
         const double lo = section.RLViewSet ? section.ViewMinRL : section.MinRL;
         const double hi = section.RLViewSet ? section.ViewMaxRL : section.MaxRL;
         double span = hi - lo;
@@ -381,7 +382,7 @@ public:
         imageHeight_ = height;
         maxDepth_ = section.MaxSectionDepth;
         bottomThickness_ = section.BottomLayerThickness;
-        nextX_ = section.Stations.empty() ? 0 : ColumnX(columns_, section.Stations[0].Station);
+        nextX_ = section.Stations.empty() ? 0 : XOf(0);
         // The outlines tell a station's rows only for boxes that run on into the next one's top (which
         // the stripe below each box ensures when the layers are not shown) and without a depth cut.
         if (maxDepth_ <= 0 && stripe >= 2 && rlPixels_ > 0 && bottomThickness_ >= 0 &&
@@ -410,7 +411,7 @@ public:
         s.Coloured = false;
         s.PixelX = nextX_;
         if (i + 1 < stations.size()) {
-            nextX_ = ColumnX(columns_, stations[i + 1].Station);
+            nextX_ = XOf(i + 1);
             s.PixelWidth = nextX_ + 1 - s.PixelX;
         } else if (i > 0) {
             s.PixelWidth = stations[i - 1].PixelWidth;
@@ -474,32 +475,40 @@ private:
         constexpr float Far = 16000;
         if (!(top >= -Far && lastTop <= Far && lastHeight <= Far))
             return false;
-        const int lastTopRow = TruncSaturated<int16_t>(lastTop);
-        const int lastBottom = lastTopRow + TruncSaturated<int16_t>(lastHeight) + stripe_;
+        // Inside 16 bits, as the checks above and tops that do not rise make them, truncation is all
+        // that saturating to 16 bits does.
+        const int lastTopRow = static_cast<int>(lastTop);
+        const int lastBottom = lastTopRow + static_cast<int>(lastHeight) + stripe_;
         rows.any = true;
-        rows.run = {TruncSaturated<int16_t>(top), lastBottom};
+        rows.run = {static_cast<int>(top), lastBottom};
         rows.extent = {rows.run.top, std::max(lastBottom, lastTopRow + 2 + stripe_)};
         return true;
     }
 
     // Asks for the layers of the station a few places on when the one after it starts a column further
     // on: that station is drawn (unless it lies beyond the picture), and its layers, which the stations
-    // left out between make the processor skip, are then on their way when it is placed. The column
-    // of the station ahead is kept from one call to the next.
+    // left out between make the processor skip, are then on their way when it is placed.
     void FetchAhead(size_t i)
     {
         const ModelStations &stations = section_.Stations;
         const size_t at = i + FetchDistance;
         if (at + 1 >= stations.size())
             return;
-        const int32_t x = aheadX_, nextX = ColumnX(columns_, stations[at + 1].Station);
-        const bool known = aheadAt_ == at;
-        aheadX_ = nextX;
-        aheadAt_ = at + 1;
-        if (!known || nextX <= x)
+        if (XOf(at + 1) <= XOf(at))
             return;
         const modelStation &s = stations[at];
         FetchStore(s.FirstLayer * sizeof(layerDef), (size_t(s.FirstLayer) + s.NumLayers) * sizeof(layerDef));
+    }
+
+    // The left column of station j.
+    int32_t XOf(size_t j)
+    {
+        const size_t at = j % XsKept;
+        if (xAt_[at] != j) {
+            xAt_[at] = j;
+            xs_[at] = ColumnX(columns_, section_.Stations[j].Station);
+        }
+        return xs_[at];
     }
 
     // Asks for the bytes [from, to) of the layer store, as far as it reaches.
@@ -582,9 +591,11 @@ private:
     float maxDepth_ = 0, bottomThickness_ = 0;
     int32_t nextX_ = 0;
     const LayerOutline *outlines_ = nullptr; // when they can tell the stations' rows
-    // The station whose column FetchAhead keeps, and that column.
-    size_t aheadAt_ = 0;
-    int32_t aheadX_ = 0;
+    // The columns of the last stations asked for, each worked out once although both the walk and
+    // FetchAhead ask for it: station j's at j % XsKept when xAt_ holds j there.
+    static constexpr size_t XsKept = 16;
+    std::array<int32_t, XsKept> xs_{};
+    std::array<size_t, XsKept> xAt_;
 };
 
 // The RMS errors of a section's stations for a drawing that asks for them in ascending station order:
@@ -662,15 +673,20 @@ bool DrawColumn(const modelStation &s, const LayerPlace *places, const SectionSt
     // Paints the shown boxes down column x through fill(top, bottom, colour): whole left of coverFrom,
     // and from it on only their rows outside the covered ones.
     const auto paintColumn = [&](int x, auto &&fill) {
-        const bool whole = x < coverFrom || covered.bottom <= covered.top;
+        if (x < coverFrom || covered.bottom <= covered.top) {
+            for (size_t k = first; k < count; ++k)
+                if (places[k].Shown())
+                    fill(places[k].Top, places[k].Top + places[k].Height + stripe, colourOf(k));
+            return;
+        }
         for (size_t k = first; k < count; ++k) {
             const LayerPlace &l = places[k];
-            if (!l.Shown())
-                continue;
             const int top = l.Top, bottom = l.Top + l.Height + stripe;
-            if (whole || bottom <= covered.top || top >= covered.bottom) {
+            if ((top >= covered.top && bottom <= covered.bottom) || !l.Shown())
+                continue;
+            if (bottom <= covered.top || top >= covered.bottom) {
                 fill(top, bottom, colourOf(k));
-            } else if (top < covered.top || bottom > covered.bottom) {
+            } else {
                 fill(top, std::min(bottom, covered.top), colourOf(k));
                 fill(std::max(top, covered.bottom), bottom, colourOf(k));
             }
@@ -680,7 +696,15 @@ bool DrawColumn(const modelStation &s, const LayerPlace *places, const SectionSt
     const int end = std::min(paintTo, painter.Width());
     for (int x = std::max(x1, 0); x < end; ++x) {
         ColumnPainter::Column column = painter.Take(x);
-        if (column.Held()) {
+        if (column.Held() && plain && (x < coverFrom || covered.bottom <= covered.top)) {
+            // What most columns are, compiled on its own: every box whole in its own colour.
+            for (size_t k = first; k < count; ++k) {
+                const LayerPlace l = places[k];
+                if (l.Shown())
+                    column.Fill(l.Top, l.Top + l.Height + stripe, SolidPixel(l.Colour));
+            }
+            painter.Put(column);
+        } else if (column.Held()) {
             paintColumn(
                 x, [&](int top, int bottom, TColor colour) { column.Fill(top, bottom, SolidPixel(colour)); });
             painter.Put(column);
