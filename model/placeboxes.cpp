@@ -102,30 +102,33 @@ struct WideRun {
     int top = 0, bottom = 0, lastTop = 0, lastBottom = 0;
 };
 
-// PlaceBoxes eight layers at a time in AVX2 registers, with the same steps as the four-layer form: the
-// first layers of the station in whole eights. No fused multiply-adds are allowed here, so each product
-// rounds as the scalar form's does.
-KORVEL_AVX2 WideRun PlaceBoxesWide(const layerDef *layers, LayerPlace *places, size_t count,
-                                   int32_t imageHeight, double rlLo, double rlPixels, float bottomThickness,
-                                   int stripe)
-{
-    size_t k = 0;
-    if (count < 8)
-        return {};
-    const __m256d height = _mm256_set1_pd(imageHeight), lo = _mm256_set1_pd(rlLo),
-                  scale = _mm256_set1_pd(rlPixels);
-    const __m256 open = _mm256_set1_ps(bottomThickness), zero = _mm256_setzero_ps();
-    const __m256i stripes = _mm256_set1_epi32(stripe);
-    __m256i broken = _mm256_setzero_si256();
-    // The first box has none above it to reach.
-    __m256i aboveTopsLast = _mm256_set1_epi32(INT32_MIN), aboveBottomsLast = _mm256_set1_epi32(INT32_MAX);
-    __m256i runTop = _mm256_set1_epi16(INT16_MAX), runBottom = _mm256_set1_epi16(INT16_MIN);
-    const __m256i rowMax = _mm256_set1_epi32(INT16_MAX), rowMin = _mm256_set1_epi32(INT16_MIN),
-                  one = _mm256_set1_epi32(1);
-    for (; k + 8 <= count; k += 8) {
-        // Layers k to k + 3 in the low halves, k + 4 to k + 7 in the high ones, turned into one register
-        // per field with each lane the layer of its number.
-        const layerDef *l = layers + k;
+// Places eight layers at a time in AVX2 registers, with the same steps as the four-layer form, keeping
+// what the run check needs in registers between steps. No fused multiply-adds are allowed here, so each
+// product rounds as the scalar form's does.
+class WidePlacer {
+public:
+    KORVEL_AVX2 WidePlacer(int32_t imageHeight, double rlLo, double rlPixels, float bottomThickness,
+                           int stripe)
+        : height_(_mm256_set1_pd(imageHeight)), lo_(_mm256_set1_pd(rlLo)), scale_(_mm256_set1_pd(rlPixels)),
+          open_(_mm256_set1_ps(bottomThickness)), stripes_(_mm256_set1_epi32(stripe))
+    {
+        Forget();
+    }
+
+    // The box above the next eight is not known: the first box of a station, or eight that go over
+    // boxes already placed, whose pairs were checked then.
+    KORVEL_AVX2 void Forget()
+    {
+        aboveTopsLast_ = _mm256_set1_epi32(INT32_MIN);
+        aboveBottomsLast_ = _mm256_set1_epi32(INT32_MAX);
+    }
+
+    // Places layers[0..8) into places[0..8) and checks each box against the one before it.
+    KORVEL_AVX2 void Step(const layerDef *l, LayerPlace *places)
+    {
+        const __m256 zero = _mm256_setzero_ps();
+        // Layers 0 to 3 in the low halves, 4 to 7 in the high ones, turned into one register per field
+        // with each lane the layer of its number.
         const __m256 a0 = Pair(_mm_loadu_ps(&l[0].TopRL), _mm_loadu_ps(&l[4].TopRL));
         const __m256 a1 = Pair(_mm_loadu_ps(&l[1].TopRL), _mm_loadu_ps(&l[5].TopRL));
         const __m256 a2 = Pair(_mm_loadu_ps(&l[2].TopRL), _mm_loadu_ps(&l[6].TopRL));
@@ -135,47 +138,83 @@ KORVEL_AVX2 WideRun PlaceBoxesWide(const layerDef *layers, LayerPlace *places, s
         const __m256 topRL = _mm256_shuffle_ps(t0, t2, 0x44);
         __m256 thickness = _mm256_shuffle_ps(t0, t2, 0xEE);
         const __m256 values = _mm256_shuffle_ps(t1, t3, 0x44);
-        thickness = _mm256_blendv_ps(thickness, open, _mm256_cmp_ps(thickness, zero, _CMP_LT_OQ));
-        const __m256i topRows = TruncFloats(Pair(RowsOf(_mm256_castps256_ps128(topRL), height, lo, scale),
-                                                 RowsOf(_mm256_extractf128_ps(topRL, 1), height, lo, scale)));
+        thickness = _mm256_blendv_ps(thickness, open_, _mm256_cmp_ps(thickness, zero, _CMP_LT_OQ));
+        const __m256i topRows =
+            TruncFloats(Pair(RowsOf(_mm256_castps256_ps128(topRL), height_, lo_, scale_),
+                             RowsOf(_mm256_extractf128_ps(topRL, 1), height_, lo_, scale_)));
         const __m256i heights = _mm256_inserti128_si256(
             _mm256_castsi128_si256(
-                TruncDoubles(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(thickness)), scale))),
-            TruncDoubles(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(thickness, 1)), scale)), 1);
+                TruncDoubles(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(thickness)), scale_))),
+            TruncDoubles(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(thickness, 1)), scale_)), 1);
         // In each half the four tops, then the four heights; then top and height side by side.
         const __m256i packed = _mm256_packs_epi32(topRows, heights);
         const __m256i boxes = _mm256_unpacklo_epi16(packed, _mm256_srli_si256(packed, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(places + k),
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(places),
                             _mm256_cvtepu32_epi64(_mm256_castsi256_si128(boxes)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(places + k + 4),
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(places + 4),
                             _mm256_cvtepu32_epi64(_mm256_extracti128_si256(boxes, 1)));
-        const __m256i bottoms = _mm256_add_epi32(_mm256_add_epi32(topRows, heights), stripes);
-        const __m256i aboveTops = Shifted(topRows, aboveTopsLast);
-        const __m256i aboveBottoms = Shifted(bottoms, aboveBottomsLast);
-        aboveTopsLast = topRows;
-        aboveBottomsLast = bottoms;
+        const __m256i bottoms = _mm256_add_epi32(_mm256_add_epi32(topRows, heights), stripes_);
+        const __m256i aboveTops = Shifted(topRows, aboveTopsLast_);
+        const __m256i aboveBottoms = Shifted(bottoms, aboveBottomsLast_);
+        aboveTopsLast_ = topRows;
+        aboveBottomsLast_ = bottoms;
         const __m256i noValue =
             _mm256_castps_si256(_mm256_cmp_ps(_mm256_sub_ps(values, values), zero, _CMP_NEQ_UQ));
         const __m256i gap = _mm256_or_si256(_mm256_cmpgt_epi32(topRows, aboveBottoms),
                                             _mm256_cmpgt_epi32(aboveTops, bottoms));
-        const __m256i flat = _mm256_cmpgt_epi32(_mm256_add_epi32(topRows, one), bottoms);
-        const __m256i beyond =
-            _mm256_or_si256(_mm256_cmpgt_epi32(bottoms, rowMax), _mm256_cmpgt_epi32(rowMin, bottoms));
-        broken = _mm256_or_si256(
-            broken, _mm256_or_si256(_mm256_or_si256(noValue, gap), _mm256_or_si256(flat, beyond)));
-        runTop = _mm256_min_epi16(runTop, packed); // items 0-3 and 8-11; the heights beside them are not read
-        runBottom = _mm256_max_epi16(runBottom, _mm256_packs_epi32(bottoms, bottoms));
+        const __m256i flat = _mm256_cmpgt_epi32(_mm256_add_epi32(topRows, _mm256_set1_epi32(1)), bottoms);
+        const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi32(bottoms, _mm256_set1_epi32(INT16_MAX)),
+                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(INT16_MIN), bottoms));
+        broken_ = _mm256_or_si256(
+            broken_, _mm256_or_si256(_mm256_or_si256(noValue, gap), _mm256_or_si256(flat, beyond)));
+        runTop_ =
+            _mm256_min_epi16(runTop_, packed); // items 0-3 and 8-11; the heights beside them are not read
+        runBottom_ = _mm256_max_epi16(runBottom_, _mm256_packs_epi32(bottoms, bottoms));
     }
-    alignas(32) int16_t tops[16], bottoms[16];
-    alignas(32) int32_t lastTops[8], lastBottoms[8];
-    _mm256_store_si256(reinterpret_cast<__m256i *>(tops), runTop);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(bottoms), runBottom);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lastTops), aboveTopsLast);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(lastBottoms), aboveBottomsLast);
-    const int16_t top = std::min(*std::min_element(tops, tops + 4), *std::min_element(tops + 8, tops + 12));
-    const int16_t bottom =
-        std::max(*std::max_element(bottoms, bottoms + 4), *std::max_element(bottoms + 8, bottoms + 12));
-    return {k, _mm256_movemask_epi8(broken) != 0, top, bottom, lastTops[7], lastBottoms[7]};
+
+    KORVEL_AVX2 WideRun Result(size_t placed) const
+    {
+        alignas(32) int16_t tops[16], bottoms[16];
+        alignas(32) int32_t lastTops[8], lastBottoms[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(tops), runTop_);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(bottoms), runBottom_);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lastTops), aboveTopsLast_);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lastBottoms), aboveBottomsLast_);
+        const int16_t top =
+            std::min(*std::min_element(tops, tops + 4), *std::min_element(tops + 8, tops + 12));
+        const int16_t bottom =
+            std::max(*std::max_element(bottoms, bottoms + 4), *std::max_element(bottoms + 8, bottoms + 12));
+        return {placed, _mm256_movemask_epi8(broken_) != 0, top, bottom, lastTops[7], lastBottoms[7]};
+    }
+
+private:
+    __m256d height_, lo_, scale_;
+    __m256 open_;
+    __m256i stripes_;
+    __m256i broken_ = _mm256_setzero_si256();
+    __m256i aboveTopsLast_, aboveBottomsLast_;
+    __m256i runTop_ = _mm256_set1_epi16(INT16_MAX), runBottom_ = _mm256_set1_epi16(INT16_MIN);
+};
+
+// Places every layer of a station of eight or more eight at a time: the last eight go over some placed
+// already rather than leave a few to the narrower forms. Placing a box again writes the same place, and
+// the run check of the last eight sees each of their boxes against the one before it but the first,
+// whose pair the eight before checked.
+KORVEL_AVX2 WideRun PlaceBoxesWide(const layerDef *layers, LayerPlace *places, size_t count,
+                                   int32_t imageHeight, double rlLo, double rlPixels, float bottomThickness,
+                                   int stripe)
+{
+    if (count < 8)
+        return {};
+    WidePlacer placer(imageHeight, rlLo, rlPixels, bottomThickness, stripe);
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8)
+        placer.Step(layers + k, places + k);
+    if (k < count) {
+        placer.Forget();
+        placer.Step(layers + count - 8, places + count - 8);
+    }
+    return placer.Result(count);
 }
 
 #undef KORVEL_AVX2

@@ -1,6 +1,7 @@
 // The boxes of a station's layers are worked out eight, four or one layer at a time depending on how
-// many are left: every box must be the one the plain formula gives, whichever path it took, and a
-// station's boxes count as one run exactly when they leave no gap.
+// many there are, the last eight going over some placed before: every box must be the one the plain
+// formula gives, whichever path it took, and a station's boxes count as one run exactly when they leave
+// no gap.
 
 #include "core/inlines.h"
 #include "model/placeboxes.h"
@@ -77,6 +78,11 @@ TEST(PlaceBoxes, EveryBoxIsThePlainFormulasAndTheRunIsWholeOnlyWithoutAGap)
         {"thirty layers with gaps between the boxes", 30, OddLayer::None, 0, -2},
         {"gap in the first eight", 30, OddLayer::Gap, 5, 2},
         {"gap between two eights", 30, OddLayer::Gap, 8, 2},
+        {"thirteen layers", 13, OddLayer::None, 0, 2},
+        {"gap where the last eight begin", 30, OddLayer::Gap, 22, 2},
+        {"gap between the eights and the rest", 30, OddLayer::Gap, 24, 2},
+        {"no value where the last eight go over the eights", 30, OddLayer::NoValue, 23, 2},
+        {"flat layer in the last eight", 13, OddLayer::Flat, 6, 2},
         {"gap in the last four", 30, OddLayer::Gap, 26, 2},
         {"gap in the last layers", 30, OddLayer::Gap, 29, 2},
         {"no value in an eight", 30, OddLayer::NoValue, 11, 2},
