@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr int TableBins = GridHistogram::Bins;
 
@@ -61,6 +65,42 @@ public:
         if (invert_)
             index = 255 - index;
         return table_.entries[std::min(index, table_.last)];
+    }
+
+    // Colours the places of count layers from the field of each, four at a time where the processor
+    // allows, with the steps of the one-value form.
+    void Colour(const layerDef *layers, float layerDef::*field, LayerPlace *places, size_t count) const
+    {
+        size_t k = 0;
+#if defined(__SSE2__)
+        const __m128 lo = _mm_set1_ps(lo_);
+        const __m128d scale = _mm_set1_pd(scale_), top = _mm_set1_pd(top_), zero = _mm_setzero_pd();
+        const auto indices = [&](__m128 values) {
+            const __m128 from = _mm_sub_ps(values, lo);
+            // max and min give their second operand for NaN, as the comparisons above do.
+            const auto clamp = [&](__m128d at) { return _mm_min_pd(_mm_max_pd(at, zero), top); };
+            const __m128i low = _mm_cvttpd_epi32(clamp(_mm_mul_pd(_mm_cvtps_pd(from), scale)));
+            const __m128i high =
+                _mm_cvttpd_epi32(clamp(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(from, from)), scale)));
+            __m128i four = _mm_unpacklo_epi64(low, high);
+            if (invert_)
+                four = _mm_sub_epi32(_mm_set1_epi32(255), four);
+            // The lower of each index and the last entry.
+            const __m128i last = _mm_set1_epi32(table_.last);
+            const __m128i above = _mm_cmpgt_epi32(four, last);
+            return _mm_or_si128(_mm_and_si128(above, last), _mm_andnot_si128(above, four));
+        };
+        for (; k + 4 <= count; k += 4) {
+            alignas(16) int32_t at[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(at),
+                            indices(_mm_setr_ps(layers[k].*field, layers[k + 1].*field, layers[k + 2].*field,
+                                                layers[k + 3].*field)));
+            for (int j = 0; j < 4; ++j)
+                places[k + j].Colour = table_.entries[at[j]];
+        }
+#endif
+        for (; k < count; ++k)
+            places[k].Colour = (*this)(layers[k].*field);
     }
 
 private:
@@ -320,14 +360,8 @@ public:
             break;
         case Mode::EqualisedLog: equalised_.Colour(layers, &layerDef::LogResistivity, places, count); break;
         case Mode::EqualisedLinear: equalised_.Colour(layers, &layerDef::Resistivity, places, count); break;
-        case Mode::ScaledLog:
-            ColourRun(layers, places, count,
-                      [this](const layerDef &l, size_t) { return scaled_(l.LogResistivity); });
-            break;
-        case Mode::ScaledLinear:
-            ColourRun(layers, places, count,
-                      [this](const layerDef &l, size_t) { return scaled_(l.Resistivity); });
-            break;
+        case Mode::ScaledLog: scaled_.Colour(layers, &layerDef::LogResistivity, places, count); break;
+        case Mode::ScaledLinear: scaled_.Colour(layers, &layerDef::Resistivity, places, count); break;
         }
     }
 

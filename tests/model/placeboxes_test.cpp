@@ -32,7 +32,7 @@ struct BoxCase {
 };
 
 // A station from 80 m down, each layer a little thicker than the one above, the last one open.
-std::vector<layerDef> StationLayers(const BoxCase &c)
+std::vector<layerDef> CaseLayers(const BoxCase &c)
 {
     std::vector<layerDef> layers;
     float top = 80.3f;
@@ -94,7 +94,7 @@ TEST(PlaceBoxes, EveryBoxIsThePlainFormulasAndTheRunIsWholeOnlyWithoutAGap)
     };
     for (const BoxCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<layerDef> layers = StationLayers(c);
+        const std::vector<layerDef> layers = CaseLayers(c);
         // Filled with a mark, so that a place left unwritten shows.
         std::vector<LayerPlace> places(layers.size(), LayerPlace{-7, -7, 0xABCDEF});
         BoxRun run;
