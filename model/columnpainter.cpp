@@ -1,5 +1,7 @@
 #include "model/columnpainter.h"
 
+#include "core/cpustate.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -8,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -30,6 +35,17 @@ using Columns = const QRgb *const *;
 QRgb *RowOf(uchar *bits, qsizetype stride, int y)
 {
     return reinterpret_cast<QRgb *>(bits + y * stride);
+}
+
+// The rows [y0, y1) of the columns [x0, x1) one pixel at a time: what is left beside the steps of four
+// or eight.
+void CopyPixels(Columns from, int x0, int x1, int y0, int y1, uchar *bits, qsizetype stride)
+{
+    for (int y = y0; y < y1; ++y) {
+        QRgb *row = RowOf(bits, stride, y);
+        for (int x = x0; x < x1; ++x)
+            row[x] = from[x][y];
+    }
 }
 
 #if defined(__SSE2__)
@@ -68,16 +84,10 @@ void CopyStrips(Columns from, int width, int height, uchar *bits, qsizetype stri
                     StoreRow(RowOf(bits, stride, y + 2) + x, c2);
                     StoreRow(RowOf(bits, stride, y + 3) + x, c3);
                 }
-                for (int yy = y; yy < y + 4; ++yy)
-                    for (int xx = x; xx < x1; ++xx)
-                        RowOf(bits, stride, yy)[xx] = from[xx][yy];
+                CopyPixels(from, x, x1, y, y + 4, bits, stride);
             }
 #endif
-            for (; y < y1; ++y) {
-                QRgb *row = RowOf(bits, stride, y);
-                for (int x = x0; x < x1; ++x)
-                    row[x] = from[x][y];
-            }
+            CopyPixels(from, x0, x1, y, y1, bits, stride);
         }
     }
 }
@@ -106,19 +116,51 @@ void StreamRows(Columns from, int width, int height, uchar *bits, qsizetype stri
             stream(r2 + x, c2);
             stream(r3 + x, c3);
         }
-        for (; x < width; ++x) {
-            r0[x] = from[x][y];
-            r1[x] = from[x][y + 1];
-            r2[x] = from[x][y + 2];
-            r3[x] = from[x][y + 3];
-        }
+        CopyPixels(from, x, width, y, y + 4, bits, stride);
     }
-    for (; y < height; ++y) {
-        QRgb *row = RowOf(bits, stride, y);
-        for (int x = 0; x < width; ++x)
-            row[x] = from[x][y];
-    }
+    CopyPixels(from, 0, width, y, height, bits, stride);
     // What is drawn over the picture next must find these pixels there.
+    _mm_sfence();
+}
+#endif
+#if defined(__x86_64__)
+// Eight pixels down column x from row y.
+__attribute__((target("avx2"))) inline __m256 LoadColumnWide(Columns from, int x, int y)
+{
+    return _mm256_loadu_ps(reinterpret_cast<const float *>(from[x] + y));
+}
+
+// StreamRows eight rows by eight columns at a time in AVX2 registers, for rows that start on 32 bytes.
+__attribute__((target("avx2"))) void StreamRowsWide(Columns from, int width, int height, uchar *bits,
+                                                    qsizetype stride)
+{
+    int y = 0;
+    for (; y + 8 <= height; y += 8) {
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            const __m256 c0 = LoadColumnWide(from, x, y), c1 = LoadColumnWide(from, x + 1, y),
+                         c2 = LoadColumnWide(from, x + 2, y), c3 = LoadColumnWide(from, x + 3, y),
+                         c4 = LoadColumnWide(from, x + 4, y), c5 = LoadColumnWide(from, x + 5, y),
+                         c6 = LoadColumnWide(from, x + 6, y), c7 = LoadColumnWide(from, x + 7, y);
+            const __m256 t0 = _mm256_unpacklo_ps(c0, c1), t1 = _mm256_unpackhi_ps(c0, c1),
+                         t2 = _mm256_unpacklo_ps(c2, c3), t3 = _mm256_unpackhi_ps(c2, c3),
+                         t4 = _mm256_unpacklo_ps(c4, c5), t5 = _mm256_unpackhi_ps(c4, c5),
+                         t6 = _mm256_unpacklo_ps(c6, c7), t7 = _mm256_unpackhi_ps(c6, c7);
+            const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE),
+                         u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE),
+                         u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE),
+                         u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+            const __m256 rows[8] = {
+                _mm256_permute2f128_ps(u0, u4, 0x20), _mm256_permute2f128_ps(u1, u5, 0x20),
+                _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
+                _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
+                _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
+            for (int j = 0; j < 8; ++j)
+                _mm256_stream_ps(reinterpret_cast<float *>(RowOf(bits, stride, y + j) + x), rows[j]);
+        }
+        CopyPixels(from, x, width, y, y + 8, bits, stride);
+    }
+    CopyPixels(from, 0, width, y, height, bits, stride);
     _mm_sfence();
 }
 #endif
@@ -199,6 +241,12 @@ void ColumnPainter::Send(int x1, int x2)
             span = {};
         }
         uchar *to = bits + static_cast<size_t>(start) * sizeof(QRgb);
+#if defined(__x86_64__)
+        if (reinterpret_cast<uintptr_t>(to) % 32 == 0 && stride % 32 == 0 && HasAVX2()) {
+            StreamRowsWide(from.data(), end - start, height_, to, stride);
+            continue;
+        }
+#endif
 #if defined(__SSE2__)
         if (reinterpret_cast<uintptr_t>(to) % 16 == 0 && stride % 16 == 0) {
             StreamRows(from.data(), end - start, height_, to, stride);
