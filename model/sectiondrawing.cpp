@@ -764,7 +764,7 @@ public:
     LayerPlace *here = nullptr, *ahead = nullptr;
     void Fit(uint32_t layers)
     {
-        if (runs_[0].size() >= layers)
+        if (layers <= capacity_)
             return;
         runs_[0].resize(layers);
         runs_[1].resize(layers);
@@ -781,9 +781,11 @@ private:
     {
         here = runs_[hereFirst_ ? 0 : 1].data();
         ahead = runs_[hereFirst_ ? 1 : 0].data();
+        capacity_ = runs_[0].size();
     }
     static inline thread_local std::array<std::vector<LayerPlace>, 2> runs_;
     bool hereFirst_ = true;
+    size_t capacity_ = 0; // of each run, held here: asked for at every station
 };
 
 void StartLayout(ModelSection &section, int32_t width, int32_t height)
