@@ -200,11 +200,6 @@ ColumnPainter::~ColumnPainter()
     Finish();
 }
 
-void ColumnPainter::PutBackground(QRgb *column, int from, int to) const
-{
-    std::copy(background_.begin() + from, background_.begin() + to, column + from);
-}
-
 void ColumnPainter::FillDirect(int x1, int y1, int x2, int y2, TColor colour)
 {
     canvas_.FillSolid(x1, y1, x2, y2, colour);
@@ -235,8 +230,8 @@ void ColumnPainter::Send(int x1, int x2)
                 continue;
             }
             QRgb *column = HeldColumn(x);
-            PutBackground(column, 0, span.top);
-            PutBackground(column, span.bottom, height_);
+            PutBackground(column, background_.data(), 0, span.top);
+            PutBackground(column, background_.data(), span.bottom, height_);
             source = column;
             span = {};
         }

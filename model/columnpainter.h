@@ -73,8 +73,8 @@ public:
     // A box of one colour, (x1, y1) inclusive and (x2, y2) exclusive, clipped to the picture.
     void Fill(int x1, int y1, int x2, int y2, TColor colour);
     Column Take(int x);
-    int Width() const { return width_; }
     void Put(const Column &column);
+    int Width() const { return width_; }
     // Writes the picture (the destructor does it otherwise).
     void Finish();
 
@@ -86,13 +86,22 @@ private:
     void FillDirect(int x1, int y1, int x2, int y2, TColor colour);
     // Sends the bands held below band `first` to the picture, so that the bands from it on can be held.
     void MoveTo(int first);
+    // Holds column x, sending the bands that make room for it to the picture.
+    void Hold(int x)
+    {
+        if (x >= (firstBand_ + HeldBands) * BandColumns)
+            MoveTo(x / BandColumns - HeldBands + 1);
+    }
     // Writes the columns [x1, x2) to the picture and empties them.
     void Send(int x1, int x2);
     // Paints the rows [y1, y2), inside the picture, of a column holding span, with the background
     // between them and what it held.
     static void Paint(QRgb *column, Span &span, const QRgb *background, int y1, int y2, QRgb pixel);
-    // Puts the background into the rows [from, to) of column x.
-    void PutBackground(QRgb *column, int from, int to) const;
+    // Puts the background into the rows [from, to) of column.
+    static void PutBackground(QRgb *column, const QRgb *background, int from, int to)
+    {
+        std::copy(background + from, background + to, column + from);
+    }
     QRgb *HeldColumn(int x) const
     {
         return columns_ + static_cast<size_t>(x % (HeldBands * BandColumns)) * static_cast<size_t>(height_);
@@ -135,9 +144,9 @@ private:
     } else {
         // A box apart from what the column holds: the background shows between them.
         if (y1 > span.bottom)
-            std::copy(background + span.bottom, background + y1, column + span.bottom);
+            PutBackground(column, background, span.bottom, y1);
         if (y2 < span.top)
-            std::copy(background + y2, background + span.top, column + y2);
+            PutBackground(column, background, y2, span.top);
         span.top = std::min(span.top, y1);
         span.bottom = std::max(span.bottom, y2);
     }
@@ -158,8 +167,7 @@ private:
     y2 = std::min(y2, height_);
     if (x2 <= x1 || y2 <= y1)
         return;
-    if (x2 > (firstBand_ + HeldBands) * BandColumns)
-        MoveTo((x2 - 1) / BandColumns - HeldBands + 1);
+    Hold(x2 - 1);
     const QRgb pixel = SolidPixel(colour);
     if (const int sent = firstBand_ * BandColumns; x1 < sent) {
         // Columns already in the picture: painted there.
@@ -183,8 +191,7 @@ inline ColumnPainter::Column ColumnPainter::Take(int x)
     Column column;
     if (direct_ || x < firstBand_ * BandColumns || x >= width_)
         return column;
-    if (x >= (firstBand_ + HeldBands) * BandColumns)
-        MoveTo(x / BandColumns - HeldBands + 1);
+    Hold(x);
     column.pixels_ = HeldColumn(x);
     column.background_ = background_.data();
     column.height_ = height_;

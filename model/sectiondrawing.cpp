@@ -704,13 +704,19 @@ bool DrawColumn(const modelStation &s, const LayerPlace *places, const SectionSt
             colour = style.RMSColourFade ? fades.rms(colour) : fades.fade;
         return colour;
     };
-    // Paints the shown boxes down column x through fill(top, bottom, colour): whole left of coverFrom,
-    // and from it on only their rows outside the covered ones.
-    const auto paintColumn = [&](int x, auto &&fill) {
-        if (x < coverFrom || covered.bottom <= covered.top) {
-            for (size_t k = first; k < count; ++k)
-                if (places[k].Shown())
-                    fill(places[k].Top, places[k].Top + places[k].Height + stripe, colourOf(k));
+    // Paints every shown box whole through fill(top, bottom, colour), in the colour colour(k) gives.
+    const auto paintWhole = [&](auto &&fill, auto &&colour) {
+        for (size_t k = first; k < count; ++k) {
+            const LayerPlace l = places[k];
+            if (l.Shown())
+                fill(l.Top, l.Top + l.Height + stripe, colour(k));
+        }
+    };
+    // Paints the shown boxes down a column through fill: whole, or only their rows outside the covered
+    // ones.
+    const auto paintColumn = [&](bool whole, auto &&fill) {
+        if (whole) {
+            paintWhole(fill, colourOf);
             return;
         }
         for (size_t k = first; k < count; ++k) {
@@ -729,22 +735,22 @@ bool DrawColumn(const modelStation &s, const LayerPlace *places, const SectionSt
     // Only the columns inside the picture: a station far off the line's range spans millions.
     const int end = std::min(paintTo, painter.Width());
     for (int x = std::max(x1, 0); x < end; ++x) {
+        const bool whole = x < coverFrom || covered.bottom <= covered.top;
         ColumnPainter::Column column = painter.Take(x);
-        if (column.Held() && plain && (x < coverFrom || covered.bottom <= covered.top)) {
-            // What most columns are, compiled on its own: every box whole in its own colour.
-            for (size_t k = first; k < count; ++k) {
-                const LayerPlace l = places[k];
-                if (l.Shown())
-                    column.Fill(l.Top, l.Top + l.Height + stripe, SolidPixel(l.Colour));
-            }
+        const auto fillHeld = [&](int top, int bottom, TColor colour) {
+            column.Fill(top, bottom, SolidPixel(colour));
+        };
+        if (column.Held() && whole && plain) {
+            // What most columns are, compiled on its own: every box whole in its layout colour.
+            paintWhole(fillHeld, [&](size_t k) { return places[k].Colour; });
             painter.Put(column);
         } else if (column.Held()) {
-            paintColumn(
-                x, [&](int top, int bottom, TColor colour) { column.Fill(top, bottom, SolidPixel(colour)); });
+            paintColumn(whole, fillHeld);
             painter.Put(column);
         } else {
-            paintColumn(
-                x, [&](int top, int bottom, TColor colour) { painter.Fill(x, top, x + 1, bottom, colour); });
+            paintColumn(whole, [&](int top, int bottom, TColor colour) {
+                painter.Fill(x, top, x + 1, bottom, colour);
+            });
         }
     }
     return true;
