@@ -89,6 +89,22 @@ void DelimitedFields::Split(std::string_view text, char delimiter)
             start = at + 1;
         }
     }
+    // The last bytes of a line of 16 or more: the 16 that end it, less those already looked at.
+    if (p < end && end - begin >= 16) {
+        const char *const last = end - 16;
+        const __m128i bytes = Load16(last);
+        const unsigned unseen = 0xFFFFu << static_cast<unsigned>(p - last);
+        if ((BlankBits(bytes) | ByteBits(bytes, '"')) & unseen) {
+            SplitFrom(start, delimiter);
+            return;
+        }
+        for (unsigned found = ByteBits(bytes, delimiter) & unseen; found != 0; found &= found - 1) {
+            const char *at = last + __builtin_ctz(found);
+            Push(start, static_cast<size_t>(at - start));
+            start = at + 1;
+        }
+        p = end;
+    }
 #endif
     for (; p < end; ++p) {
         if (IsFieldBlank(*p) || *p == '"') {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -76,10 +77,31 @@ std::optional<TitleColumns> FindColumns(const FileGrid &grid, const CDI &cdi, bo
     return c;
 }
 
+template <class T> T LoadBytes(const char *p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// Texts of equal size, byte for byte: a cell is short, and two loads that may overlap cover it.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size();
+    const char *x = a.data(), *y = b.data();
+    if (n >= 8 && n <= 16)
+        return LoadBytes<uint64_t>(x) == LoadBytes<uint64_t>(y) &&
+               LoadBytes<uint64_t>(x + n - 8) == LoadBytes<uint64_t>(y + n - 8);
+    if (n >= 4 && n < 8)
+        return LoadBytes<uint32_t>(x) == LoadBytes<uint32_t>(y) &&
+               LoadBytes<uint32_t>(x + n - 4) == LoadBytes<uint32_t>(y + n - 4);
+    return a == b;
+}
+
 // Cell texts compare with case ignored; most that are equal are equal byte for byte.
 bool SameCellText(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && (a == b || SameText(a, b));
+    return a.size() == b.size() && (SameBytes(a, b) || SameText(a, b));
 }
 
 // Wanted-cell positions of the row reader.

@@ -94,6 +94,22 @@ TEST(DelimitedFields, RulesHoldAnywhereInLongLines)
         EXPECT_EQ(FieldsOf(c.text), c.fields) << c.text;
         EXPECT_EQ(DelimitedToList(c.text, ","), c.fields) << c.text;
     }
+    // Lines of every length around the 16-byte blocks, with delimiters in the bytes that the scan of
+    // a line's last 16 bytes shares with the block before: each item once.
+    for (size_t length = 14; length <= 50; ++length) {
+        V fields;
+        std::string text;
+        for (int i = 0; text.size() < length; ++i) {
+            fields.push_back(std::to_string(i % 10) + (i % 3 == 0 ? "x" : ""));
+            text += (text.empty() ? "" : ",") + fields.back();
+        }
+        EXPECT_EQ(FieldsOf(text), fields) << text;
+        fields.back() += "\"";
+        EXPECT_EQ(FieldsOf(text + "\""), fields) << text << '"'; // a quote in the last byte
+        fields.back().pop_back();
+        fields.push_back("");
+        EXPECT_EQ(FieldsOf(text + ","), fields) << text << ','; // a delimiter in the last byte
+    }
     // Any delimiter, blanks and the quote included.
     EXPECT_EQ(DelimitedToList(a16 + ";" + b20 + ";;x", ";"), (V{a16, b20, "", "x"}));
     EXPECT_EQ(DelimitedToList(a16 + "\t" + b20 + "\t\tx", "\t"), (V{a16, b20, "x"}));
