@@ -13,7 +13,7 @@ packages=(
   libxlsxwriter-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine
   fonts-wine fonts-liberation2 fonts-dejavu-core
-  xvfb xauth x11-apps imagemagick clang-format
+  xvfb xauth x11-apps x11-utils xdotool openbox wmctrl imagemagick clang-format
   python3-pandas locales
 )
 
