@@ -77,33 +77,30 @@ void DelimitedFields::Split(std::string_view text, char delimiter)
     // from the start of the item that block is in.
     const char *p = begin;
 #if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = Load16(p);
-        if (BlankBits(bytes) | ByteBits(bytes, '"')) {
-            SplitFrom(start, delimiter);
-            return;
-        }
-        for (unsigned found = ByteBits(bytes, delimiter); found != 0; found &= found - 1) {
-            const char *at = p + __builtin_ctz(found);
-            Push(start, static_cast<size_t>(at - start));
-            start = at + 1;
-        }
-    }
-    // The last bytes of a line of 16 or more: the 16 that end it, less those already looked at.
-    if (p < end && end - begin >= 16) {
-        const char *const last = end - 16;
-        const __m128i bytes = Load16(last);
-        const unsigned unseen = 0xFFFFu << static_cast<unsigned>(p - last);
-        if ((BlankBits(bytes) | ByteBits(bytes, '"')) & unseen) {
-            SplitFrom(start, delimiter);
-            return;
-        }
+    // Pushes the items ended in the 16 bytes at `block`, in those whose bits are in `unseen`; false
+    // when those bytes hold a quote or a blank.
+    const auto scan = [&](const char *block, unsigned unseen) {
+        const __m128i bytes = Load16(block);
+        if ((BlankBits(bytes) | ByteBits(bytes, '"')) & unseen)
+            return false;
         for (unsigned found = ByteBits(bytes, delimiter) & unseen; found != 0; found &= found - 1) {
-            const char *at = last + __builtin_ctz(found);
+            const char *at = block + __builtin_ctz(found);
             Push(start, static_cast<size_t>(at - start));
             start = at + 1;
         }
+        return true;
+    };
+    bool plain = true;
+    for (; plain && end - p >= 16; p += 16)
+        plain = scan(p, 0xFFFFu);
+    // The last bytes of a line of 16 or more: the 16 that end it, less those already looked at.
+    if (plain && p < end && end - begin >= 16) {
+        plain = scan(end - 16, 0xFFFFu << static_cast<unsigned>(p - (end - 16)));
         p = end;
+    }
+    if (!plain) {
+        SplitFrom(start, delimiter);
+        return;
     }
 #endif
     for (; p < end; ++p) {
