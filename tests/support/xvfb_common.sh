@@ -27,15 +27,33 @@ pick_grabber() {
   fi
 }
 
-# Copies the project folder $1 into a fresh temporary folder (removed on exit), appends the settings
-# text $2 to its Korvel.ini and makes the settings and runtime folders. Sets work.
+# Copies the project folder $1 into a fresh temporary folder (removed on exit), sets the settings of
+# the text $2 ("\r\nName=value" lines) in its Korvel.ini and makes the settings and runtime folders.
+# Sets work.
 copy_project() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp -r "$1" "$work/project"
-  printf '%b' "$2" >>"$work/project/Korvel.ini"
+  set_project_settings "$work/project/Korvel.ini" "$2"
   mkdir -p "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
+}
+
+# Sets the settings of the text $2 in the settings file $1. A name the file holds already loses its
+# old line: the program takes the first line of a name, and a project that was opened before (the
+# demo after "./korvel.sh examples/demo") holds the central line and ranges of that session.
+set_project_settings() {
+  local ini=$1 settings names
+  settings=$(printf '%b' "$2" | tr -d '\r')
+  names=$(printf '%s\n' "$settings" | awk -F= 'NF > 1 { print tolower($1) }')
+  if [ -f "$ini" ] && [ -n "$names" ]; then
+    awk -v names="$names" 'BEGIN { n = split(names, list, "\n"); for (i = 1; i <= n; i++) drop[list[i]] = 1 }
+      { line = $0; sub(/\r$/, "", line); split(line, kv, "="); if (!(tolower(kv[1]) in drop)) printf "%s\r\n", line }' \
+      "$ini" >"$ini.new"
+    mv "$ini.new" "$ini"
+  fi
+  if [ -s "$ini" ] && [ "$(tail -c 1 "$ini" | od -An -c | tr -d ' ')" != '\n' ]; then printf '\r\n' >>"$ini"; fi
+  printf '%s\n' "$settings" | awk 'NF > 0 { printf "%s\r\n", $0 }' >>"$ini"
 }
 
 # Copies the named grids of the folder $1/geosoft_grd into the "grids" folder of a fresh temporary
