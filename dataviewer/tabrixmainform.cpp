@@ -156,6 +156,11 @@ bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
 void TCSVMainForm::ApplyFixedRows()
 {
     const int labels = csvData_->CSpinEditLabels()->value();
+    // Without a label row every row is data: none is held on top, and a sort moves them all.
+    if (labels == 0 && Document.Grid.FixedRows != 0) {
+        Document.Grid.FixedRows = 0;
+        Q_EMIT Document.Grid.Reset();
+    }
     Look.labelRow = labels - 1;
     Look.firstDataRow = std::max(csvData_->CSpinEditFirstData()->value() - 1, 0);
     Look.fixedRows = Document.Grid.FixedRows;

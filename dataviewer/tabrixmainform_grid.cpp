@@ -38,6 +38,7 @@ void TCSVMainForm::ConnectGrid()
     view->setHorizontalHeader(new DataGridHeader(&Look, view));
     view->horizontalHeader()->setMinimumSectionSize(1);
     view->horizontalHeader()->setHighlightSections(false);
+    Look.grid = &Document.Grid;
     view->setItemDelegate(new DataGridDelegate(&Look, 1, view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->viewport()->installEventFilter(this);
@@ -424,8 +425,9 @@ void TCSVMainForm::SaveToFileClick()
     o.filter = "CSV format (*.csv);;GDF format (*.dat);;All Files (*)";
     o.defaultExtension = "csv";
     const auto name = UserInteraction().SaveFile(o);
-    if (name && !StringGridToCSV(&Document.Grid, *name))
-        ShowError("Error Saving File: " + *name, "File Error");
+    std::string reason;
+    if (name && !StringGridToCSV(&Document.Grid, *name, &reason))
+        ShowError("Error Saving File: " + *name + "\r\n" + reason, "File Error");
 }
 
 void TCSVMainForm::SaveOverwriteClick()

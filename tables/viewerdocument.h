@@ -54,6 +54,9 @@ public:
 
 private:
     void ShowTable();
+    // The format of a loaded file whose lines are not the grid's rows ("a LAS well log"); empty for a
+    // delimited text table.
+    std::string UnwritableFormat() const;
 
     std::string loadedStamp_;
     bool gridRowsChanged_ = false;
