@@ -99,6 +99,14 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
                   "File Error");
         return LoadOutcome::Failed;
     }
+    // Rows without a single cell: such a table could only be saved as empty lines, which no load reads.
+    if (table->ColCount == 0 && table->Features.empty()) {
+        ShowError(
+            "No cells could be read from " + fileName +
+                ": it holds nothing but blanks and control characters.\r\nThe table shown stays as it was.",
+            "File Error");
+        return LoadOutcome::Failed;
+    }
     LoadedTable = std::move(table);
     CurrentFileName = fileName;
     loadedStamp_ = FileDateStamp(fileName, true);

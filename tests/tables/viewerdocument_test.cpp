@@ -206,6 +206,45 @@ TEST(ViewerDocument, OnlyDelimitedTablesAreSavedOverOrInFixedWidth)
     }
 }
 
+TEST(ViewerDocument, WhatIsSavedOpensAgainWithTheSameCells)
+{
+    struct Case {
+        std::string text;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"\x02", false},
+        {"\x02\r\n", false},
+        {" \t\r\n", false},
+        {"a,\x01\r\n\x02,b\r\n", true},
+        {"name\r\n\"\"\r\nb\r\n", true}, // one column, an empty cell between
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        TableFolder folder;
+        ScriptedInteraction ui;
+        ViewerDocument doc;
+        ViewerLoadOptions options;
+        bool direct = false;
+        const std::string path = folder.Write("t.csv", c.text);
+        if (!c.opens) {
+            EXPECT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Failed);
+            ASSERT_EQ(ui.Texts("error").size(), 1u);
+            EXPECT_NE(ui.Texts("error")[0].find(path), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Loaded);
+        const std::string saved = folder.Path() + "saved.csv";
+        ASSERT_TRUE(StringGridToCSV(&doc.Grid, saved));
+        ViewerDocument back;
+        ASSERT_EQ(back.OpenFile(saved, options, direct), LoadOutcome::Loaded);
+        ASSERT_EQ(back.Grid.RowCount(), doc.Grid.RowCount()) << ::testing::PrintToString(ReadBytes(saved));
+        for (int row = 0; row < doc.Grid.RowCount(); ++row)
+            EXPECT_EQ(back.Grid.Row(row), doc.Grid.Row(row)) << row;
+        EXPECT_TRUE(ui.Texts("error").empty());
+    }
+}
+
 TEST(ViewerDocument, ParsedTextHasNoFile)
 {
     TableFolder folder;
