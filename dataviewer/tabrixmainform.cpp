@@ -381,6 +381,19 @@ void TCSVMainForm::ShowCsvData()
 
 void TCSVMainForm::closeEvent(QCloseEvent *event)
 {
+    if (Document.HasUnsavedEdits()) {
+        const std::string name = Document.CurrentFileName.empty() ? "the table" : Document.CurrentFileName;
+        const Answer answer = UserInteraction().Ask(
+            "The cells of " + name +
+                " were edited and the edits are not saved.\r\n\r\n"
+                "Save them to a file before closing?\r\n\r\n\t'Yes' - Save to a file\r\n"
+                "\t'No' - Close and discard the edits\r\n\t'Cancel' - Keep the window open",
+            "Confirm Close", Buttons::YesNoCancel, Answer::Cancel);
+        if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveToFileClick())) {
+            event->ignore();
+            return;
+        }
+    }
     Timer1.stop();
     MapRedrawEnabled = false;
     QMainWindow::closeEvent(event);

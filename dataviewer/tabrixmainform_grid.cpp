@@ -42,7 +42,7 @@ void TCSVMainForm::ConnectGrid()
     view->setItemDelegate(new DataGridDelegate(&Look, 1, view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->viewport()->installEventFilter(this);
-    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this] { Document.GridCellsChanged(); });
+    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this] { Document.CellsEdited(); });
     connect(view, &QTableView::doubleClicked, this, [this, view](const QModelIndex &index) {
         StringGridDblClick(index.column(), view->Model()->GridRow(index.row()), false);
     });
@@ -417,7 +417,7 @@ void TCSVMainForm::RunCommandCell(const std::string &text)
         RunProgram(call->program, call->arguments);
 }
 
-void TCSVMainForm::SaveToFileClick()
+bool TCSVMainForm::SaveToFileClick()
 {
     FileDialogOptions o;
     o.caption = "Save to File";
@@ -425,9 +425,15 @@ void TCSVMainForm::SaveToFileClick()
     o.filter = "CSV format (*.csv);;GDF format (*.dat);;All Files (*)";
     o.defaultExtension = "csv";
     const auto name = UserInteraction().SaveFile(o);
+    if (!name)
+        return false;
     std::string reason;
-    if (name && !StringGridToCSV(&Document.Grid, *name, &reason))
+    if (!StringGridToCSV(&Document.Grid, *name, &reason)) {
         ShowError("Error Saving File: " + *name + "\r\n" + reason, "File Error");
+        return false;
+    }
+    Document.EditsSaved();
+    return true;
 }
 
 void TCSVMainForm::SaveOverwriteClick()

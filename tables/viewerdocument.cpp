@@ -119,7 +119,7 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
 void ViewerDocument::ShowTable()
 {
     LoadedTable->ToStringGrid(Grid);
-    gridRowsChanged_ = gridCellsChanged_ = false;
+    gridRowsChanged_ = gridCellsChanged_ = unsavedEdits_ = false;
 }
 
 void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
@@ -179,6 +179,7 @@ bool ViewerDocument::SaveOverCurrentFile()
         return false;
     }
     loadedStamp_ = FileDateStamp(CurrentFileName, true);
+    unsavedEdits_ = false;
     return true;
 }
 

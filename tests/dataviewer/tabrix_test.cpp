@@ -442,6 +442,52 @@ TEST(TabrixWindow, AFailedSaveNamesTheFileAndTheReason)
     EXPECT_GT(error.size(), ("Error Saving File: " + target + "\r\n").size()) << "a reason follows";
 }
 
+TEST(TabrixWindow, ClosingWithUnsavedEditsAsksFirst)
+{
+    struct Case {
+        const char *what;
+        bool edited;
+        std::optional<Answer> answer; // none: no question
+        std::optional<bool> saveTo;   // the save dialog: none not shown, false cancelled
+        bool closes;
+    };
+    const Case cases[] = {
+        {"nothing edited, only sorted", false, std::nullopt, std::nullopt, true},
+        {"cancel keeps the window", true, Answer::Cancel, std::nullopt, false},
+        {"no discards the edits", true, Answer::No, std::nullopt, true},
+        {"yes saves, then closes", true, Answer::Yes, true, true},
+        {"yes, but the save dialog is cancelled", true, Answer::Yes, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder folder;
+        ScriptedInteraction ui;
+        TCSVMainForm form(nullptr, folder.Write("t.csv", "a,b\n1,2\n3,4\n"));
+        form.show();
+        form.PopupCell = QPoint(0, 1);
+        form.SortClick(true, true);
+        if (c.edited)
+            form.Document.Grid.SetCell(1, 1, "edited");
+        const std::string saved = folder.Path() + "saved.csv";
+        if (c.answer)
+            ui.ExpectQuestion("not saved", *c.answer);
+        if (c.saveTo) {
+            ui.ExpectDialog("save", *c.saveTo ? std::optional<std::string>(saved) : std::nullopt);
+        }
+        EXPECT_EQ(form.close(), c.closes);
+        EXPECT_TRUE(ui.AllUsed());
+        EXPECT_EQ(std::filesystem::exists(saved), c.saveTo.value_or(false));
+        if (c.saveTo.value_or(false)) {
+            EXPECT_EQ(ReadBytes(saved), "a,b\r\n3,edited\r\n1,2\r\n");
+        }
+        if (!c.closes) {
+            // Asked again on the next close until the edits are saved or discarded.
+            ui.ExpectQuestion("not saved", Answer::No);
+            EXPECT_TRUE(form.close());
+        }
+    }
+}
+
 TEST(TabrixWindow, FontZoomStopsAtItsLimits)
 {
     ScriptedInteraction ui;
