@@ -135,7 +135,8 @@ private:
 bool StringGridToCSV(const StringGrid *grid, const std::string &fileName, std::string *reason = nullptr);
 bool CopyStringGrid(const StringGrid *source, StringGrid *target);
 bool LoadFileIntoStringGrid(StringGrid *grid, const std::string &fileName);
-// Orders rows 1 to the last by the column, as numbers or as texts with case ignored; row 0 stays.
+// Orders the rows below the fixed rows by the column, as numbers or as texts with case ignored; the
+// fixed rows stay on top.
 bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool numeric);
 void FitGridColumnWidth(StringGrid *grid, int column, int minimum, int maximum);
 void FitGridColumnWidths(StringGrid *grid, int minimum, int maximum);
