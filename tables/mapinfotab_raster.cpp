@@ -83,7 +83,7 @@ void TabGrid::CheckRasterReference(const std::string &reason)
         Loaded = false;
         std::string missing;
         for (const char *ext : {".dat", ".map"})
-            if (!ResolvePathCase(Folder + Name + ext))
+            if (SameText(Ext, ".tab") && !ResolvePathCase(Folder + Name + ext))
                 missing += (missing.empty() ? "" : " and ") + Name + ext;
         ShowError("The MapInfo table " + FileName + " cannot be read: " +
                       (missing.empty() ? reason

@@ -33,7 +33,7 @@ bool StringGridToCSV(const StringGrid *grid, const std::string &fileName, std::s
             // Quoted with inner quotes doubled, so that the file reads back into the same cells.
             line += QuoteCommaText(grid->Cell(col, row));
         }
-        // An empty line is no row to the reader: a row of one empty cell keeps its place as "".
+        // An empty line is no row to the reader: a row without text keeps its place as "".
         if (line.empty())
             line = "\"\"";
         line += "\r\n";

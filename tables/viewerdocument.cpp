@@ -204,10 +204,12 @@ bool ViewerDocument::SaveFixedWidth(const std::string &fileName, int labelRow, i
     }
     std::vector<std::string> lines;
     {
-        std::ifstream in(LoadedTable->FileName, std::ios::binary);
-        if (!in && !LoadedTable->FileName.empty()) {
-            ShowError("Error Saving File: " + fileName + "\r\ncannot read " + LoadedTable->FileName,
-                      "File Error");
+        // Text parsed into the table has no file: the table still names the file loaded before it.
+        std::ifstream in;
+        if (!CurrentFileName.empty())
+            in.open(CurrentFileName, std::ios::binary);
+        if (!in && !CurrentFileName.empty()) {
+            ShowError("Error Saving File: " + fileName + "\r\ncannot read " + CurrentFileName, "File Error");
             return false;
         }
         std::string line;

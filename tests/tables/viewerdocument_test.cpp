@@ -203,6 +203,13 @@ TEST(ViewerDocument, OnlyDelimitedTablesAreSavedOverOrInFixedWidth)
             EXPECT_NE(error.find(c.format), std::string::npos) << error;
             EXPECT_NE(error.find(c.path), std::string::npos) << error;
         }
+        // Text parsed in its place has no file of its own: its rows are all that is written.
+        doc.ParseText("p,q\r\n1,2\r\n", false, &options, "");
+        ui.Clear();
+        EXPECT_TRUE(doc.SaveFixedWidth(out, 0, 3));
+        EXPECT_EQ(ReadBytes(out), "  p  q\r\n  1  2\r\n");
+        EXPECT_EQ(ReadBytes(c.path), before);
+        std::filesystem::remove(out);
     }
 }
 
