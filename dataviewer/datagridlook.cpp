@@ -81,7 +81,8 @@ CellStyle StyleCell(DataGridLook &look, int col, int row, const std::string &tex
     std::optional<TColor> full;
     if (colouring && row >= look.fixedRows) {
         look.table->ComputeColumnStats(look.colour);
-        const std::string key = look.table->GetCell(look.colour, row);
+        const std::string key =
+            look.grid ? look.grid->Cell(look.colour, row) : look.table->GetCell(look.colour, row);
         const TColor c = ValueColour(look, key, TextToFloatOrKey(key, -99999.0f, true));
         full = c;
         style.background = ColourWithLuminance(c, 200);

@@ -5,6 +5,7 @@
 
 #include "core/constants.h"
 #include "tables/filegrid.h"
+#include "tables/stringgrid.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -15,6 +16,9 @@
 
 struct DataGridLook {
     FileGrid *table = nullptr;
+    // The grid shown: its rows may be sorted, filtered or deleted apart from the table's, so a row's
+    // colour is read from the grid when there is one.
+    const StringGrid *grid = nullptr;
     int labelRow = 0;     // 0-based grid row of the names; -1 none
     int firstDataRow = 1; // 0-based
     int fixedRows = 1;

@@ -156,6 +156,11 @@ bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
 void TCSVMainForm::ApplyFixedRows()
 {
     const int labels = csvData_->CSpinEditLabels()->value();
+    // Without a label row every row is data: none is held on top, and a sort moves them all.
+    if (labels == 0 && Document.Grid.FixedRows != 0) {
+        Document.Grid.FixedRows = 0;
+        Q_EMIT Document.Grid.Reset();
+    }
     Look.labelRow = labels - 1;
     Look.firstDataRow = std::max(csvData_->CSpinEditFirstData()->value() - 1, 0);
     Look.fixedRows = Document.Grid.FixedRows;
@@ -376,6 +381,19 @@ void TCSVMainForm::ShowCsvData()
 
 void TCSVMainForm::closeEvent(QCloseEvent *event)
 {
+    if (Document.HasUnsavedEdits()) {
+        const std::string name = Document.CurrentFileName.empty() ? "the table" : Document.CurrentFileName;
+        const Answer answer = UserInteraction().Ask(
+            "The cells of " + name +
+                " were edited and the edits are not saved.\r\n\r\n"
+                "Save them to a file before closing?\r\n\r\n\t'Yes' - Save to a file\r\n"
+                "\t'No' - Close and discard the edits\r\n\t'Cancel' - Keep the window open",
+            "Confirm Close", Buttons::YesNoCancel, Answer::Cancel);
+        if (answer == Answer::Cancel || (answer == Answer::Yes && !SaveToFileClick())) {
+            event->ignore();
+            return;
+        }
+    }
     Timer1.stop();
     MapRedrawEnabled = false;
     QMainWindow::closeEvent(event);

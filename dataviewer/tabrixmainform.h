@@ -78,7 +78,8 @@ public:
     void SetColourColumn1Click(int tag);
     void SplitFiletoDrivePathNameExt1Click();
     void AddRecordIndexField1Click();
-    void SaveToFileClick();
+    // True when the grid was written.
+    bool SaveToFileClick();
     void SaveOverwriteClick();
     void SaveFixedWidthClick();
     void ExcelExport(const std::string &fileName);

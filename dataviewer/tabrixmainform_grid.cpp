@@ -38,10 +38,11 @@ void TCSVMainForm::ConnectGrid()
     view->setHorizontalHeader(new DataGridHeader(&Look, view));
     view->horizontalHeader()->setMinimumSectionSize(1);
     view->horizontalHeader()->setHighlightSections(false);
+    Look.grid = &Document.Grid;
     view->setItemDelegate(new DataGridDelegate(&Look, 1, view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->viewport()->installEventFilter(this);
-    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this] { Document.GridCellsChanged(); });
+    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this] { Document.CellsEdited(); });
     connect(view, &QTableView::doubleClicked, this, [this, view](const QModelIndex &index) {
         StringGridDblClick(index.column(), view->Model()->GridRow(index.row()), false);
     });
@@ -416,7 +417,7 @@ void TCSVMainForm::RunCommandCell(const std::string &text)
         RunProgram(call->program, call->arguments);
 }
 
-void TCSVMainForm::SaveToFileClick()
+bool TCSVMainForm::SaveToFileClick()
 {
     FileDialogOptions o;
     o.caption = "Save to File";
@@ -424,8 +425,15 @@ void TCSVMainForm::SaveToFileClick()
     o.filter = "CSV format (*.csv);;GDF format (*.dat);;All Files (*)";
     o.defaultExtension = "csv";
     const auto name = UserInteraction().SaveFile(o);
-    if (name && !StringGridToCSV(&Document.Grid, *name))
-        ShowError("Error Saving File: " + *name, "File Error");
+    if (!name)
+        return false;
+    std::string reason;
+    if (!StringGridToCSV(&Document.Grid, *name, &reason)) {
+        ShowError("Error Saving File: " + *name + "\r\n" + reason, "File Error");
+        return false;
+    }
+    Document.EditsSaved();
+    return true;
 }
 
 void TCSVMainForm::SaveOverwriteClick()

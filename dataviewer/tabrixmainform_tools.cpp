@@ -112,7 +112,7 @@ void TCSVMainForm::ExcelExport(const std::string &fileName)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const std::string sheet =
             Document.LoadedTable->NameExt.empty() ? "Sheet1" : Document.LoadedTable->NameExt;
-        written = WriteTableXlsx(*Document.LoadedTable, fileName, sheet, error);
+        written = WriteGridXlsx(Document.Grid, fileName, sheet, error);
         QApplication::restoreOverrideCursor();
     }
     if (!written) {

@@ -146,6 +146,6 @@ bool FileGrid::SaveLines(const std::string &fileName) const
     }
     ok = ok && file.commit();
     if (!ok)
-        ShowError("Can't write file: " + fileName, "File Error");
+        ShowError("Can't write file: " + fileName + ": " + FromUi(file.errorString()), "File Error");
     return ok;
 }

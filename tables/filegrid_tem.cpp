@@ -171,7 +171,8 @@ bool FileGrid::ReadTEM(TEMHeader &header)
         if (!foundRows.empty())
             onlyRow = *std::max_element(foundRows.begin(), foundRows.end());
         if (onlyRow < 0 || !findColumns()) {
-            ShowMessage("ERR# 0046 - column indexes cannot be determined!");
+            ShowMessage("ERR# 0046 - column indexes cannot be determined!\r\n" + FileName +
+                        ": no row names a Station, Line, East, North or elevation column.");
             return false;
         }
     }

@@ -25,12 +25,21 @@ QRect CanvasRect(const QPainter &painter)
     return device ? QRect(0, 0, device->width(), device->height()) : QRect();
 }
 
+// A raster table's image, read-only, by the picture formats alone: a file that only claims to be a
+// picture must not lead GDAL to other files (a virtual raster, a URL, an archive) or open them for
+// writing.
+GDALDatasetH OpenPicture(const std::string &fileName)
+{
+    RegisterGdalDrivers();
+    static const char *const pictureDrivers[] = {"PNG", "JPEG", "BMP", "GTiff", "GIF", nullptr};
+    return GDALOpenEx(fileName.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, pictureDrivers, nullptr, nullptr);
+}
+
 // A picture GDAL can read: three bands as red, green and blue, one band through its colour table or
 // as grey.
 QImage ReadThroughGdal(const std::string &fileName, std::string &error)
 {
-    RegisterGdalDrivers();
-    GDALDatasetH dataset = GDALOpen(fileName.c_str(), GA_ReadOnly);
+    GDALDatasetH dataset = OpenPicture(fileName);
     if (!dataset) {
         error = CPLGetLastErrorMsg();
         return {};
@@ -75,8 +84,7 @@ QSize PictureSize(const std::string &fileName)
     QImageReader reader(QString::fromStdString(fileName));
     if (const QSize size = reader.size(); size.isValid())
         return size;
-    RegisterGdalDrivers();
-    GDALDatasetH dataset = GDALOpen(fileName.c_str(), GA_ReadOnly);
+    GDALDatasetH dataset = OpenPicture(fileName);
     if (!dataset)
         return {};
     const QSize size(GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset));

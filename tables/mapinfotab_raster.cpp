@@ -4,7 +4,10 @@
 #include "platform/interaction.h"
 #include "tables/textcase.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +25,26 @@ std::string FileNameOf(const std::string &path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The File line with its image path replaced, the rest of the line as it was; nullopt when the line is
+// not the image's File line.
+std::optional<std::string> WithImagePath(std::string_view line, const std::string &replacement)
+{
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos || line.size() < start + 5 ||
+        !SameText(line.substr(start, 4), "File") || (line[start + 4] != ' ' && line[start + 4] != '\t'))
+        return std::nullopt;
+    const size_t open = line.find('"', start + 4);
+    const size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+    if (close != std::string_view::npos)
+        return std::string(line.substr(0, open + 1)) + replacement + std::string(line.substr(close));
+    // An unquoted path: the word after File.
+    const size_t path = line.find_first_not_of(" \t", start + 4);
+    if (path == std::string_view::npos)
+        return std::nullopt;
+    const size_t end = std::min(line.find_first_of(" \t", path), line.size());
+    return std::string(line.substr(0, path)) + replacement + std::string(line.substr(end));
 }
 
 } // namespace
@@ -55,9 +78,19 @@ void TabGrid::CheckRasterReference(const std::string &reason)
         if (CellView(0, row) == "File")
             fileRow = row;
     if (fileRow < 0) {
-        // No image line: this is a vector table that GDAL could not read, not a registration.
+        // No image line: this is a vector table that GDAL could not read, not a registration. A missing
+        // companion file is the likely cause, and GDAL does not always name it.
         Loaded = false;
-        ShowError("The MapInfo table " + FileName + " cannot be read: " + reason, "File Error");
+        std::string missing;
+        for (const char *ext : {".dat", ".map"})
+            if (SameText(Ext, ".tab") && !ResolvePathCase(Folder + Name + ext))
+                missing += (missing.empty() ? "" : " and ") + Name + ext;
+        ShowError("The MapInfo table " + FileName + " cannot be read: " +
+                      (missing.empty() ? reason
+                       : missing.find(" and ") == std::string::npos
+                           ? "its file " + missing + " is missing"
+                           : "its files " + missing + " are missing"),
+                  "File Error");
         return;
     }
     const std::string reference = GetCell(1, fileRow);
@@ -103,8 +136,16 @@ bool TabGrid::RepairRasterReference(const std::string &reference)
         const std::string backup = Folder + Name + ".tab_bak";
         if (!AnsiFileExists(backup) && !SaveLines(backup))
             return false;
-        if (!ReplaceAllText(reference, replacement))
+        // Only the path of the File line: the same text may stand in other lines of the table.
+        bool replaced = false;
+        for (size_t i = 0; i < Lines.Count() && !replaced; ++i)
+            if (auto line = WithImagePath(Lines.View(i), replacement)) {
+                Lines.Set(i, std::move(*line));
+                replaced = true;
+            }
+        if (!replaced)
             continue;
+        ParseTable();
         if (!SaveLines(FileName))
             return false;
         ++repairDepth_;

@@ -155,7 +155,13 @@ MitabDataset *mitab_c_open(const std::string &fileName)
     GDALDatasetH gdal =
         GDALOpenEx(fileName.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
     if (!gdal || GDALDatasetGetLayerCount(gdal) < 1) {
-        MitabErrorText() = gdal ? "the table holds no layer" : QuietErrors::Message();
+        // The driver refuses a damaged table without a message of its own.
+        const char *text = CPLGetLastErrorMsg();
+        MitabErrorText() = gdal ? std::string("the table holds no layer")
+                           : text && *text
+                               ? std::string(text)
+                               : std::string("it is not a MapInfo table the reader recognises; its "
+                                             ".tab, .map or .dat file may be damaged");
         if (gdal)
             GDALClose(gdal);
         return nullptr;

@@ -130,11 +130,13 @@ private:
 
 // The free functions of the data viewer's grids. Each does nothing (or answers false) for a null grid.
 
-// Every row, headings included, as comma text with CR LF line ends. False when it cannot be written.
-bool StringGridToCSV(const StringGrid *grid, const std::string &fileName);
+// Every row, headings included, as comma text with CR LF line ends. False, with the reason in reason
+// when given, when it cannot be written.
+bool StringGridToCSV(const StringGrid *grid, const std::string &fileName, std::string *reason = nullptr);
 bool CopyStringGrid(const StringGrid *source, StringGrid *target);
 bool LoadFileIntoStringGrid(StringGrid *grid, const std::string &fileName);
-// Orders rows 1 to the last by the column, as numbers or as texts with case ignored; row 0 stays.
+// Orders the rows below the fixed rows by the column, as numbers or as texts with case ignored; the
+// fixed rows stay on top.
 bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool numeric);
 void FitGridColumnWidth(StringGrid *grid, int column, int minimum, int maximum);
 void FitGridColumnWidths(StringGrid *grid, int minimum, int maximum);

@@ -11,13 +11,18 @@
 
 #include <algorithm>
 
-bool StringGridToCSV(const StringGrid *grid, const std::string &fileName)
+bool StringGridToCSV(const StringGrid *grid, const std::string &fileName, std::string *reason)
 {
     if (!grid)
         return false;
     QSaveFile file(ToUi(fileName));
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&file, reason] {
+        if (reason)
+            *reason = FromUi(file.errorString());
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     std::string line;
     bool ok = true;
     for (int row = 0; ok && row < grid->RowCount(); ++row) {
@@ -28,10 +33,15 @@ bool StringGridToCSV(const StringGrid *grid, const std::string &fileName)
             // Quoted with inner quotes doubled, so that the file reads back into the same cells.
             line += QuoteCommaText(grid->Cell(col, row));
         }
+        // An empty line is no row to the reader: a row without text keeps its place as "".
+        if (line.empty())
+            line = "\"\"";
         line += "\r\n";
         ok = file.write(line.data(), static_cast<qint64>(line.size())) == static_cast<qint64>(line.size());
     }
-    return ok && file.commit();
+    if (!ok || !file.commit())
+        return failed();
+    return true;
 }
 
 bool CopyStringGrid(const StringGrid *source, StringGrid *target)

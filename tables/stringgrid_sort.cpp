@@ -255,33 +255,35 @@ bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool 
     if (!grid)
         return false;
     try {
+        // The fixed rows (the headings) stay on top.
         const int rows = grid->RowCount();
-        if (rows <= 2)
+        const int first = std::clamp(grid->FixedRows, 0, rows);
+        if (rows - first < 2)
             return true;
         std::vector<int> textOrder;
         const std::vector<int> *order = &textOrder;
         if (numeric) {
             // Rows with equal keys stay in their present order either way: descending orders by the
             // keys' complement, ties still by row. Whole rows then move by one permutation.
-            const size_t count = static_cast<size_t>(rows - 1);
+            const size_t count = static_cast<size_t>(rows - first);
             GridSortBuffers &buffers = GridSortScratch();
             uint64_t *keys = buffers.keys.Take(count);
-            grid->NumberSortKeys(column, 1, rows, keys);
+            grid->NumberSortKeys(column, first, rows, keys);
             if (descending)
                 std::transform(keys, keys + count, keys, [](uint64_t key) { return ~key; });
-            order = &GridSortOrder(keys, count, 1, buffers);
+            order = &GridSortOrder(keys, count, first, buffers);
         } else {
             // Texts ordered with case ignored (letters folded once here); texts equal but for case keep
             // their order.
             std::vector<std::string> keys(static_cast<size_t>(rows));
-            grid->ForEachCellOfColumn(column, 1, rows, [&keys](int row, std::string_view text) {
+            grid->ForEachCellOfColumn(column, first, rows, [&keys](int row, std::string_view text) {
                 std::string &key = keys[static_cast<size_t>(row)];
                 key.assign(text);
                 for (char &c : key)
                     c = FoldCase(c);
             });
-            textOrder.resize(static_cast<size_t>(rows - 1));
-            std::iota(textOrder.begin(), textOrder.end(), 1);
+            textOrder.resize(static_cast<size_t>(rows - first));
+            std::iota(textOrder.begin(), textOrder.end(), first);
             const auto less = [&keys](int a, int b) {
                 return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
             };
@@ -291,7 +293,7 @@ bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool 
             else
                 std::stable_sort(textOrder.begin(), textOrder.end(), less);
         }
-        grid->ReorderRows(1, *order);
+        grid->ReorderRows(first, *order);
         return true;
     } catch (...) {
         return false;

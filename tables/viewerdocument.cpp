@@ -3,6 +3,7 @@
 #include "core/inlines.h"
 #include "core/myutils_files.h"
 #include "platform/interaction.h"
+#include "tables/textcase.h"
 #include "tables/viewergrid.h"
 #include "tables/viewerrules.h"
 
@@ -11,10 +12,23 @@
 #include "platform/uitext.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 std::string UnloadableReason(const std::string &fileName)
 {
+    // Whatever stands under the name but is no regular file is refused before it is opened: a pipe
+    // would block the reading until something writes to it.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(fileName, ec))) {
+        const std::filesystem::file_status target = std::filesystem::status(fileName, ec);
+        if (ec == std::errc::too_many_symbolic_link_levels)
+            return "it is a symbolic link that leads round in a loop";
+        if (std::filesystem::is_directory(target))
+            return "it is a folder, not a file";
+        if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target))
+            return "it is not a regular file but a pipe, socket or device";
+    }
     if (!AnsiFileExists(fileName))
         return "the file does not exist";
     if (GetFileSizeBytes(fileName) <= 0)
@@ -34,6 +48,25 @@ std::string UnloadableReason(const std::string &fileName)
 }
 
 ViewerDocument::ViewerDocument() = default;
+
+std::string ViewerDocument::UnwritableFormat() const
+{
+    if (!LoadedTable || CurrentFileName.empty())
+        return {};
+    const std::string ext = std::filesystem::path(CurrentFileName).extension().string();
+    if (LoadedTable->IsLas || SameText(ext, ".las"))
+        return "a LAS well log";
+    // A TEM file whose header could not be read is still one.
+    if (LoadedTable->IsTem || SameText(ext, ".tem"))
+        return "a TEM file";
+    if (LoadedTable->HasDefinitions || LoadedTable->IsDefinitionFile)
+        return "an ASEG-GDF file";
+    if (SameText(ext, ".tab") || SameText(ext, ".mif"))
+        return "a MapInfo table";
+    if (RuleForFile(CurrentFileName) == FileTypeRule::Workspace)
+        return "a MapInfo workspace";
+    return {};
+}
 
 LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOptions &options, bool &direct)
 {
@@ -66,6 +99,14 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
                   "File Error");
         return LoadOutcome::Failed;
     }
+    // Rows without a single cell: such a table could only be saved as empty lines, which no load reads.
+    if (table->ColCount == 0 && table->Features.empty()) {
+        ShowError(
+            "No cells could be read from " + fileName +
+                ": it holds nothing but blanks and control characters.\r\nThe table shown stays as it was.",
+            "File Error");
+        return LoadOutcome::Failed;
+    }
     LoadedTable = std::move(table);
     CurrentFileName = fileName;
     loadedStamp_ = FileDateStamp(fileName, true);
@@ -78,7 +119,7 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
 void ViewerDocument::ShowTable()
 {
     LoadedTable->ToStringGrid(Grid);
-    gridRowsChanged_ = gridCellsChanged_ = false;
+    gridRowsChanged_ = gridCellsChanged_ = unsavedEdits_ = false;
 }
 
 void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
@@ -118,6 +159,14 @@ bool ViewerDocument::SaveOverCurrentFile()
 {
     if (!LoadedTable || CurrentFileName.empty())
         return false;
+    // Only a delimited table is its grid written out; any other format would lose what the grid
+    // does not hold.
+    if (const std::string format = UnwritableFormat(); !format.empty()) {
+        ShowError("Error Saving File: " + CurrentFileName + "\r\nIt is " + format +
+                      "; only delimited text tables are saved over their file. The file is unchanged.",
+                  "File Error");
+        return false;
+    }
     if (GridDiffers() &&
         UserInteraction().Ask("The grid has been sorted, filtered or edited since " + CurrentFileName +
                                   " was loaded; saving writes the grid as it is shown over the file.\r\n\r\n"
@@ -125,11 +174,12 @@ bool ViewerDocument::SaveOverCurrentFile()
                               "Confirm overwrite file", Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
     // StringGridToCSV writes a temporary file beside the target and renames it over the file.
-    if (!StringGridToCSV(&Grid, CurrentFileName)) {
-        ShowError("Error Saving File: " + CurrentFileName, "File Error");
+    if (std::string reason; !StringGridToCSV(&Grid, CurrentFileName, &reason)) {
+        ShowError("Error Saving File: " + CurrentFileName + "\r\n" + reason, "File Error");
         return false;
     }
     loadedStamp_ = FileDateStamp(CurrentFileName, true);
+    unsavedEdits_ = false;
     return true;
 }
 
@@ -137,6 +187,14 @@ bool ViewerDocument::SaveFixedWidth(const std::string &fileName, int labelRow, i
 {
     if (!LoadedTable)
         return false;
+    // The grid's rows are the file's lines only in a delimited table: a header section or a
+    // definition file would be written over.
+    if (const std::string format = UnwritableFormat(); !format.empty()) {
+        ShowError("Error Saving File: " + fileName + "\r\n" + CurrentFileName + " is " + format +
+                      "; only delimited text tables are saved in fixed width.",
+                  "File Error");
+        return false;
+    }
     if (gridRowsChanged_) {
         ShowError("Error Saving File: " + fileName +
                       "\r\nThe grid's rows were sorted, filtered or deleted, so they no longer match the "
@@ -146,10 +204,12 @@ bool ViewerDocument::SaveFixedWidth(const std::string &fileName, int labelRow, i
     }
     std::vector<std::string> lines;
     {
-        std::ifstream in(LoadedTable->FileName, std::ios::binary);
-        if (!in && !LoadedTable->FileName.empty()) {
-            ShowError("Error Saving File: " + fileName + "\r\ncannot read " + LoadedTable->FileName,
-                      "File Error");
+        // Text parsed into the table has no file: the table still names the file loaded before it.
+        std::ifstream in;
+        if (!CurrentFileName.empty())
+            in.open(CurrentFileName, std::ios::binary);
+        if (!in && !CurrentFileName.empty()) {
+            ShowError("Error Saving File: " + fileName + "\r\ncannot read " + CurrentFileName, "File Error");
             return false;
         }
         std::string line;

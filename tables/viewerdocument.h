@@ -47,6 +47,14 @@ public:
     void GridRowsChanged() { gridRowsChanged_ = true; }
     void GridCellsChanged() { gridCellsChanged_ = true; }
     bool GridDiffers() const { return gridRowsChanged_ || gridCellsChanged_; }
+    // Cells changed by the user (typed, cleared, added); they are unsaved until the grid is written.
+    void CellsEdited()
+    {
+        gridCellsChanged_ = true;
+        unsavedEdits_ = true;
+    }
+    void EditsSaved() { unsavedEdits_ = false; }
+    bool HasUnsavedEdits() const { return unsavedEdits_; }
 
     std::unique_ptr<TabGrid> LoadedTable;
     std::string CurrentFileName;
@@ -54,10 +62,14 @@ public:
 
 private:
     void ShowTable();
+    // The format of a loaded file whose lines are not the grid's rows ("a LAS well log"); empty for a
+    // delimited text table.
+    std::string UnwritableFormat() const;
 
     std::string loadedStamp_;
     bool gridRowsChanged_ = false;
     bool gridCellsChanged_ = false;
+    bool unsavedEdits_ = false;
 };
 
 // Why a file cannot be loaded as a table before reading it (missing, empty, binary); empty when it may.

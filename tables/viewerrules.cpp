@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 const char *const FileRecordHeader = "Link,Drive,Path,File,FileNoExt,Ext,Date,Size";
 
@@ -25,7 +26,9 @@ LargeFileQuestion LargeFileGuard(int64_t bytes, const std::string &sizeText)
 
 ViewerArgument ClassifyArgument(const std::string &text)
 {
-    if (AnsiFileExists(text))
+    // Anything on disk under that name is opened, so that a folder or a pipe is refused with its reason.
+    std::error_code ec;
+    if (AnsiFileExists(text) || std::filesystem::exists(std::filesystem::symlink_status(text, ec)))
         return ViewerArgument::File;
     if (ContainsLowered(text, "/header"))
         return ViewerArgument::HeaderOnly;

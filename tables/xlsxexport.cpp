@@ -2,6 +2,7 @@
 
 #include "core/myutils_convert.h"
 #include "tables/filegrid.h"
+#include "tables/stringgrid.h"
 
 #include <minizip/zip.h>
 #include <xlsxwriter.h>
@@ -59,8 +60,12 @@ bool WholeNumber(std::string_view text, double &value)
 
 } // namespace
 
-bool WriteTableXlsx(const FileGrid &table, const std::string &fileName, const std::string &sheetName,
-                    std::string &error)
+namespace {
+
+// cellsOfRow(row, fn) calls fn(int col, std::string_view text) for the cells of one row.
+template <class CellsOfRow>
+bool WriteRowsXlsx(int rowCount, CellsOfRow &&cellsOfRow, const std::string &fileName,
+                   const std::string &sheetName, std::string &error)
 {
     // Written beside the target first, so that a failed export never leaves half a workbook.
     const std::string partial = fileName + ".part";
@@ -79,8 +84,8 @@ bool WriteTableXlsx(const FileGrid &table, const std::string &fileName, const st
     lxw_worksheet *sheet = workbook_add_worksheet(book, sheetText.c_str());
     lxw_error status = sheet ? LXW_NO_ERROR : LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
     std::string cellText;
-    for (int row = 0; status == LXW_NO_ERROR && row < table.RowCount && row < 1048576; ++row) {
-        table.ForEachCellOfRow(row, [&](int col, std::string_view text) {
+    for (int row = 0; status == LXW_NO_ERROR && row < rowCount && row < 1048576; ++row) {
+        cellsOfRow(row, [&](int col, std::string_view text) {
             if (status != LXW_NO_ERROR || col >= 16384 || text.empty())
                 return;
             double value = 0;
@@ -108,4 +113,27 @@ bool WriteTableXlsx(const FileGrid &table, const std::string &fileName, const st
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WriteTableXlsx(const FileGrid &table, const std::string &fileName, const std::string &sheetName,
+                    std::string &error)
+{
+    return WriteRowsXlsx(
+        table.RowCount, [&table](int row, auto &&fn) { table.ForEachCellOfRow(row, fn); }, fileName,
+        sheetName, error);
+}
+
+bool WriteGridXlsx(const StringGrid &grid, const std::string &fileName, const std::string &sheetName,
+                   std::string &error)
+{
+    return WriteRowsXlsx(
+        grid.RowCount(),
+        [&grid](int row, auto &&fn) {
+            const std::vector<std::string> cells = grid.Row(row);
+            for (size_t col = 0; col < cells.size(); ++col)
+                fn(static_cast<int>(col), std::string_view(cells[col]));
+        },
+        fileName, sheetName, error);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 class FileGrid;
+class StringGrid;
 
 // At most 31 characters, none of []:*?/\ (each becomes '_'), not empty and not starting or ending with
 // an apostrophe.
@@ -14,3 +15,6 @@ std::string ValidSheetName(const std::string &name);
 // in error, when the file could not be written.
 bool WriteTableXlsx(const FileGrid &table, const std::string &fileName, const std::string &sheetName,
                     std::string &error);
+// The grid as it is shown: its rows in their order, its own texts.
+bool WriteGridXlsx(const StringGrid &grid, const std::string &fileName, const std::string &sheetName,
+                   std::string &error);

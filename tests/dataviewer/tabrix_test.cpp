@@ -3,6 +3,7 @@
 
 #include "core/constants.h"
 #include "core/myutils_registry.h"
+#include "dataviewer/datagridlook.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/uitext.h"
@@ -11,6 +12,7 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/windowcommands.h"
 #include "tests/tables/tablefiles.h"
+#include "tests/tables/xlsxparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -137,6 +140,24 @@ TEST(TabrixWindow, ArgumentsOpenFilesOrSetTheirModes)
     last.OpenFileArgument("/Last");
     EXPECT_EQ(last.Document.CurrentFileName, b);
     EXPECT_TRUE(ui.Log().empty());
+}
+
+TEST(TabrixWindow, ArgumentsThatAreNoFilesAreRefusedWithTheirReason)
+{
+    TableFolder folder;
+    const std::string pipe = folder.Path() + "pipe.csv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, const char *> cases[] = {{folder.Path(), "folder"}, {pipe, "pipe"}};
+    for (const auto &[path, reason] : cases) {
+        SCOPED_TRACE(path);
+        ScriptedInteraction ui;
+        TCSVMainForm form(nullptr, false);
+        form.OpenFileArgument(path);
+        ASSERT_EQ(ui.Texts("error").size(), 1u);
+        EXPECT_NE(ui.Texts("error")[0].find(path), std::string::npos);
+        EXPECT_NE(ui.Texts("error")[0].find(reason), std::string::npos) << ui.Texts("error")[0];
+        EXPECT_FALSE(form.Document.LoadedTable);
+    }
 }
 
 TEST(TabrixWindow, NoLabelRowGivesGeneratedNames)
@@ -323,6 +344,148 @@ TEST(TabrixWindow, GridCommandsCopySortFilterAndExport)
     EXPECT_TRUE(std::filesystem::exists(xlsx));
     ASSERT_EQ(shell.urls.size(), 1u);
     EXPECT_NE(shell.urls[0].find("t.xlsx"), std::string::npos);
+}
+
+TEST(TabrixWindow, SortingKeepsTheFixedRowsOnTop)
+{
+    struct Case {
+        const char *text;
+        int labels;
+        std::vector<std::string> sorted; // column 0 after an ascending numeric sort of column 1
+    };
+    const Case cases[] = {
+        {"units,m\nName,V\nc,3\na,1\nb,2\n", 2, {"units", "Name", "a", "b", "c"}},
+        {"Name,V\nc,3\na,1\nb,2\n", 1, {"Name", "a", "b", "c"}},
+        {"c,3\na,1\nb,2\n", 0, {"a", "b", "c"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        TableFolder folder;
+        ScriptedInteraction ui;
+        TCSVMainForm form(nullptr, false);
+        ASSERT_TRUE(form.OpenFile(folder.Write("t.csv", c.text), false));
+        form.CsvData()->CSpinEditLabels()->setValue(c.labels);
+        form.PopupCell = QPoint(1, 1);
+        form.SortClick(false, true);
+        std::vector<std::string> column;
+        for (int row = 0; row < form.Document.Grid.RowCount(); ++row)
+            column.push_back(form.Document.Grid.Cell(0, row));
+        EXPECT_EQ(column, c.sorted);
+    }
+}
+
+TEST(TabrixWindow, RowsKeepTheirColourAfterASortFilterOrDelete)
+{
+    TableFolder folder;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(folder.Write("t.csv", "k,v\n1,a\n5,b\n9,c\n5,d\n"), false));
+    form.PopupCell = QPoint(0, 1);
+    form.SetColourColumn1Click(0);
+    // The colour of each text of column 1 as loaded.
+    std::map<std::string, std::optional<TColor>> colours;
+    for (int row = 1; row < form.Document.Grid.RowCount(); ++row)
+        colours[form.Document.Grid.Cell(1, row)] = StyleCell(form.Look, 1, row, "").background;
+    ASSERT_NE(colours["a"], colours["c"]);
+    const auto expectSameColours = [&](const char *after) {
+        for (int row = 1; row < form.Document.Grid.RowCount(); ++row)
+            EXPECT_EQ(StyleCell(form.Look, 1, row, "").background, colours[form.Document.Grid.Cell(1, row)])
+                << after << ", row " << row;
+    };
+    form.SortClick(true, true);
+    expectSameColours("sort");
+    form.StringGrid()->setCurrentIndex(form.StringGrid()->model()->index(1, 0)); // k = 5
+    form.FilterbySelection1Click(true);
+    expectSameColours("filter");
+    form.Document.Grid.DeleteRow(1);
+    expectSameColours("delete");
+}
+
+TEST(TabrixWindow, ExportAndSaveWriteWhatTheGridShows)
+{
+    TableFolder folder;
+    const std::string path = folder.Write("t.csv", "Line,Value\n10,-5\n20,3\n10,-40\n");
+    ScriptedInteraction ui;
+    RecordingShell shell;
+    TCSVMainForm form(nullptr, path);
+    form.Document.Grid.SetCell(1, 1, "7");
+    form.Document.GridCellsChanged();
+    form.StringGrid()->setCurrentIndex(form.StringGrid()->model()->index(0, 0)); // Line 10
+    form.FilterbySelection1Click(false);
+    ASSERT_EQ(form.Document.Grid.RowCount(), 3);
+
+    const std::string csv = folder.Path() + "shown.csv";
+    ui.ExpectDialog("save", csv);
+    form.SaveToFileClick();
+    EXPECT_EQ(ReadBytes(csv), "Line,Value\r\n10,7\r\n10,-40\r\n");
+
+    const std::string xlsx = folder.Path() + "shown.xlsx";
+    form.ExcelExport(xlsx);
+    const std::string sheet = xlsxparts::Unzip(ReadBytes(xlsx))["xl/worksheets/sheet1.xml"];
+    for (const char *part : {"<v>7</v>", "<v>-40</v>", "r=\"B3\""})
+        EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;
+    for (const char *part : {"<v>-5</v>", "<v>20</v>", "r=\"A4\""})
+        EXPECT_EQ(sheet.find(part), std::string::npos) << part << "\n" << sheet;
+}
+
+TEST(TabrixWindow, AFailedSaveNamesTheFileAndTheReason)
+{
+    TableFolder folder;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, folder.Write("t.csv", "a,b\n1,2\n"));
+    const std::string target = folder.Path() + "no/such/folder/t.csv";
+    ui.ExpectDialog("save", target);
+    form.SaveToFileClick();
+    ASSERT_EQ(ui.Texts("error").size(), 1u);
+    const std::string error = ui.Texts("error")[0];
+    EXPECT_EQ(error.rfind("Error Saving File: " + target + "\r\n", 0), 0u) << error;
+    EXPECT_GT(error.size(), ("Error Saving File: " + target + "\r\n").size()) << "a reason follows";
+}
+
+TEST(TabrixWindow, ClosingWithUnsavedEditsAsksFirst)
+{
+    struct Case {
+        const char *what;
+        bool edited;
+        std::optional<Answer> answer; // none: no question
+        std::optional<bool> saveTo;   // the save dialog: none not shown, false cancelled
+        bool closes;
+    };
+    const Case cases[] = {
+        {"nothing edited, only sorted", false, std::nullopt, std::nullopt, true},
+        {"cancel keeps the window", true, Answer::Cancel, std::nullopt, false},
+        {"no discards the edits", true, Answer::No, std::nullopt, true},
+        {"yes saves, then closes", true, Answer::Yes, true, true},
+        {"yes, but the save dialog is cancelled", true, Answer::Yes, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder folder;
+        ScriptedInteraction ui;
+        TCSVMainForm form(nullptr, folder.Write("t.csv", "a,b\n1,2\n3,4\n"));
+        form.show();
+        form.PopupCell = QPoint(0, 1);
+        form.SortClick(true, true);
+        if (c.edited)
+            form.Document.Grid.SetCell(1, 1, "edited");
+        const std::string saved = folder.Path() + "saved.csv";
+        if (c.answer)
+            ui.ExpectQuestion("not saved", *c.answer);
+        if (c.saveTo) {
+            ui.ExpectDialog("save", *c.saveTo ? std::optional<std::string>(saved) : std::nullopt);
+        }
+        EXPECT_EQ(form.close(), c.closes);
+        EXPECT_TRUE(ui.AllUsed());
+        EXPECT_EQ(std::filesystem::exists(saved), c.saveTo.value_or(false));
+        if (c.saveTo.value_or(false)) {
+            EXPECT_EQ(ReadBytes(saved), "a,b\r\n3,edited\r\n1,2\r\n");
+        }
+        if (!c.closes) {
+            // Asked again on the next close until the edits are saved or discarded.
+            ui.ExpectQuestion("not saved", Answer::No);
+            EXPECT_TRUE(form.close());
+        }
+    }
 }
 
 TEST(TabrixWindow, FontZoomStopsAtItsLimits)

@@ -107,9 +107,13 @@ TEST(FileGridEdits, SaveLinesWritesCrLfAndReportsAFailure)
     EXPECT_EQ(ReadBytes(out), "a,b\r\nc,d\r\n");
 
     ScriptedInteraction ui;
-    EXPECT_FALSE(t.SaveLines(dir.Path() + "no/such/folder/out.csv"));
+    const std::string missing = dir.Path() + "no/such/folder/out.csv";
+    EXPECT_FALSE(t.SaveLines(missing));
     ASSERT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_EQ(ui.Log()[0].caption, "File Error");
+    const std::string named = "Can't write file: " + missing + ": ";
+    EXPECT_EQ(ui.Texts("error")[0].rfind(named, 0), 0u) << ui.Texts("error")[0];
+    EXPECT_GT(ui.Texts("error")[0].size(), named.size()) << "a reason follows the file";
 }
 
 TEST(FileGridMesh, ReadsCountsOriginsAndRepeatedWidths)

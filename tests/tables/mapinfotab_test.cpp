@@ -442,14 +442,16 @@ TEST_F(MapInfoTables, BrokenTablesGiveAMessageAndAnEmptyLayer)
     struct Case {
         const char *what;
         std::function<void(const std::string &base)> spoil;
+        const char *reason = ""; // in the message after the table's base name
     } cases[] = {
-        {"missing .dat", [](const std::string &base) { fs::remove(base + ".dat"); }},
-        {"missing .map", [](const std::string &base) { fs::remove(base + ".map"); }},
+        {"missing .dat", [](const std::string &base) { fs::remove(base + ".dat"); }, ".dat is missing"},
+        {"missing .map", [](const std::string &base) { fs::remove(base + ".map"); }, ".map is missing"},
         {"missing .dat and .map",
          [](const std::string &base) {
              fs::remove(base + ".map");
              fs::remove(base + ".dat");
-         }},
+         },
+         ".dat and broken2.map are missing"},
         {"truncated .map", [](const std::string &base) { fs::resize_file(base + ".map", 700); }},
         {"truncated .dat", [](const std::string &base) { fs::resize_file(base + ".dat", 40); }},
     };
@@ -465,7 +467,10 @@ TEST_F(MapInfoTables, BrokenTablesGiveAMessageAndAnEmptyLayer)
         EXPECT_FALSE(layer.Loaded);
         EXPECT_TRUE(layer.Features.empty());
         ASSERT_EQ(interaction.Texts("error").size(), 1u);
-        EXPECT_NE(interaction.Texts("error")[0].find(base + ".tab"), std::string::npos);
+        const std::string error = interaction.Texts("error")[0];
+        EXPECT_NE(error.find(base + ".tab"), std::string::npos);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find("no reason"), std::string::npos) << error;
         EXPECT_EQ(Snapshot(folder.Path()), before);
         EXPECT_FALSE(layer.SaveCopy(folder.Path() + "copy.tab"));
     }
@@ -552,6 +557,52 @@ TEST(RasterReference, MissingImageRepairedOrReported)
         EXPECT_TRUE(layer.Loaded);
         EXPECT_NE(ReadBytes(folder.Path() + "scan.tab_bak").find("C:\\old\\scan.jpg"), std::string::npos);
     }
+}
+
+TEST(RasterReference, RepairChangesOnlyThePathOfTheFileLine)
+{
+    const auto registration = [](const std::string &fileLine) {
+        return "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n" + fileLine +
+               "\r\n  Type \"RASTER\"\r\n  (500000,7000000) (0,0) Label \"Pt 1 e\",\r\n"
+               "  CoordSys Earth Projection 1, 104\r\n  Units \"degree\"\r\n";
+    };
+    struct Case {
+        std::string fileLine, repaired;
+    } cases[] = {
+        {"  File \"e\"", "  File \"scan.png\""},
+        {"  File \"TABLE\"", "  File \"scan.png\""},
+        {"  File \"Pt\" ", "  File \"scan.png\" "},
+        {"\tFile old.jpg", "\tFile scan.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileLine);
+        ScriptedInteraction interaction;
+        TableFolder folder;
+        const std::string path = folder.Write("scan.tab", registration(c.fileLine));
+        folder.Write("scan.png", "png");
+        TabGrid layer(path, true, false, false, false, true, false);
+        EXPECT_TRUE(layer.Loaded);
+        EXPECT_EQ(ReadBytes(path), registration(c.repaired));
+        EXPECT_EQ(ReadBytes(folder.Path() + "scan.tab_bak"), registration(c.fileLine));
+    }
+}
+
+TEST(RasterReference, PicturesAreReadOnlyAsPictures)
+{
+    TableFolder folder;
+    QImage secret(4, 4, QImage::Format_RGB32);
+    secret.fill(Qt::red);
+    ASSERT_TRUE(secret.save(ToUi(folder.Path() + "secret.png")));
+    // A virtual raster under a picture's name, leading to another file.
+    const std::string disguised = folder.Write(
+        "img.png", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\"><VRTRasterBand dataType=\"Byte\" "
+                   "band=\"1\"><SimpleSource><SourceFilename relativeToVRT=\"1\">secret.png</SourceFilename>"
+                   "<SourceBand>1</SourceBand></SimpleSource></VRTRasterBand></VRTDataset>\n");
+    std::string error;
+    EXPECT_TRUE(ReadRasterPicture(disguised, error).isNull());
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_EQ(ReadRasterPicture(folder.Path() + "secret.png", error).size(), QSize(4, 4)) << error;
 }
 
 TEST(MapInfoRows, CoordinatesAreWrittenWithFifteenDigits)

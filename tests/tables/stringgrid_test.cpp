@@ -99,6 +99,29 @@ TEST(StringGridSort, KeepsTheOrderOfEqualKeys)
     EXPECT_FALSE(SortStringGridByColumn(nullptr, 0, false, false));
 }
 
+TEST(StringGridSort, TheFixedRowsStayOnTop)
+{
+    for (const bool numeric : {true, false}) {
+        struct Case {
+            int fixedRows;
+            Cells sorted;
+        };
+        const Case cases[] = {
+            {0, {"1", "2", "3", "4"}},
+            {1, {"4", "1", "2", "3"}},
+            {2, {"4", "3", "1", "2"}},
+            {4, {"4", "3", "2", "1"}},
+        };
+        for (const Case &c : cases) {
+            StringGrid grid;
+            Fill(grid, {{"4"}, {"3"}, {"2"}, {"1"}});
+            grid.FixedRows = c.fixedRows;
+            ASSERT_TRUE(SortStringGridByColumn(&grid, 0, false, numeric));
+            EXPECT_EQ(Column(grid, 0), c.sorted) << c.fixedRows << (numeric ? " numeric" : " text");
+        }
+    }
+}
+
 TEST(StringGridSort, LargeColumnsOfFileRowsMatchAPlainStableSort)
 {
     // Enough rows of a loaded file for the sort's bucketed path, with every kind of cell mixed in:

@@ -112,7 +112,8 @@ TEST(TemTables, FailuresAreNumberedMessagesAndTheRowsStay)
         {"no header",
          {{"a.chn", ChannelFile(2)}},
          "Some,Thing,Else\r\n1,2,3\r\n",
-         "ERR# 0046 - column indexes cannot be determined!"},
+         "ERR# 0046 - column indexes cannot be determined!\r\n<table>: no row names a Station, Line, East, "
+         "North or elevation column."},
         {"columns missing",
          {{"a.chn", ChannelFile(2)}},
          "Stn,Line,Easting,CH1,CH2\r\n1,2,3,4,5\r\n",
@@ -136,8 +137,11 @@ TEST(TemTables, FailuresAreNumberedMessagesAndTheRowsStay)
             dir.Write("table/" + name, text);
         ScriptedInteraction ui;
         const FileGrid t(dir.Write("table/line.tem", c.table));
+        std::string message = c.message;
+        if (const size_t at = message.find("<table>"); at != std::string::npos)
+            message.replace(at, 7, t.FileName);
         EXPECT_FALSE(t.IsTem) << c.name;
-        EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{message}) << c.name;
         EXPECT_GT(t.RowCount, 1) << c.name;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +19,22 @@ std::string SparseTable(const TableFolder &folder, const std::string &name, int6
         head += "1,2\n";
     const std::string path = folder.Write(name, head);
     std::filesystem::resize_file(path, static_cast<uintmax_t>(size));
+    return path;
+}
+
+std::string Fifo(const TableFolder &folder, const std::string &name)
+{
+    const std::string path = folder.Path() + name;
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+// Two links that lead to each other.
+std::string LinkLoop(const TableFolder &folder, const std::string &name)
+{
+    const std::string path = folder.Path() + name;
+    std::filesystem::create_symlink(path + ".other", path);
+    std::filesystem::create_symlink(path, path + ".other");
     return path;
 }
 
@@ -64,6 +81,9 @@ TEST(ViewerDocument, FilesThatCannotBeTablesAreRefusedWithTheirReason)
         {folder.Write("empty.csv", ""), "the file is empty"},
         {folder.Write("binary.csv", std::string("PK\x03\x04\0\0\x01\x02", 8)), "binary file"},
         {folder.Path() + "missing.csv", "does not exist"},
+        {folder.Path(), "folder"},
+        {Fifo(folder, "pipe.csv"), "pipe"},
+        {LinkLoop(folder, "loop.csv"), "loop"},
     };
     ScriptedInteraction ui;
     ViewerDocument doc;
@@ -140,6 +160,96 @@ TEST(ViewerDocument, FixedWidthSaveIsRefusedAfterASort)
     EXPECT_FALSE(std::filesystem::exists(out));
     ASSERT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_NE(ui.Texts("error")[0].find("Error Saving File: " + out), std::string::npos);
+}
+
+TEST(ViewerDocument, OnlyDelimitedTablesAreSavedOverOrInFixedWidth)
+{
+    TableFolder folder;
+    folder.Write("line7.dfn", "DEFN 1 ST=RECD,RT=;Fid:F10.1\r\nDEFN 2 ST=RECD,RT=;EMZ:F12.4\r\n");
+    struct Case {
+        std::string path;
+        const char *format;
+    };
+    const Case cases[] = {
+        {folder.Write("well.las", "~V\r\nVERS. 2.0 : v\r\n~C\r\nDEPT.M : d\r\nGR.API : g\r\n~A\r\n"
+                                  "1 10\r\n2 20\r\n3 30\r\n"),
+         "LAS"},
+        {folder.Write("L100.tem", "/ c\r\nSurvey\r\nOp\r\nDate\r\nLoop\r\nSystem\r\nStn,Line,CH01\r\n"
+                                  "100,1000,1\r\n101,1000,2\r\n"),
+         "TEM"},
+        {folder.Write("line7.dat", "  12.0    1.0000\r\n  13.0    2.0000\r\n"), "ASEG-GDF"},
+        {folder.Write("parts.mif", ReadBytes(Fixture("../mapinfo/parts.mif"))), "MapInfo"},
+        {folder.Write("maps.wor", "!Workspace\r\n!Version 600\r\nOpen Table \"a.tab\" As a\r\n"),
+         "workspace"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        ScriptedInteraction ui;
+        ViewerDocument doc;
+        ViewerLoadOptions options;
+        bool direct = false;
+        ASSERT_EQ(doc.OpenFile(c.path, options, direct), LoadOutcome::Loaded);
+        const std::string before = ReadBytes(c.path);
+        const std::string out = folder.Path() + "fixed.txt";
+        EXPECT_FALSE(doc.SaveFixedWidth(out, 0, 5));
+        EXPECT_FALSE(std::filesystem::exists(out));
+        doc.GridCellsChanged();
+        EXPECT_FALSE(doc.SaveOverCurrentFile());
+        EXPECT_EQ(ReadBytes(c.path), before);
+        EXPECT_TRUE(ui.Texts("notice").empty());
+        const auto errors = ui.Texts("error");
+        ASSERT_EQ(errors.size(), 2u);
+        for (const std::string &error : errors) {
+            EXPECT_NE(error.find(c.format), std::string::npos) << error;
+            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        }
+        // Text parsed in its place has no file of its own: its rows are all that is written.
+        doc.ParseText("p,q\r\n1,2\r\n", false, &options, "");
+        ui.Clear();
+        EXPECT_TRUE(doc.SaveFixedWidth(out, 0, 3));
+        EXPECT_EQ(ReadBytes(out), "  p  q\r\n  1  2\r\n");
+        EXPECT_EQ(ReadBytes(c.path), before);
+        std::filesystem::remove(out);
+    }
+}
+
+TEST(ViewerDocument, WhatIsSavedOpensAgainWithTheSameCells)
+{
+    struct Case {
+        std::string text;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"\x02", false},
+        {"\x02\r\n", false},
+        {" \t\r\n", false},
+        {"a,\x01\r\n\x02,b\r\n", true},
+        {"name\r\n\"\"\r\nb\r\n", true}, // one column, an empty cell between
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        TableFolder folder;
+        ScriptedInteraction ui;
+        ViewerDocument doc;
+        ViewerLoadOptions options;
+        bool direct = false;
+        const std::string path = folder.Write("t.csv", c.text);
+        if (!c.opens) {
+            EXPECT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Failed);
+            ASSERT_EQ(ui.Texts("error").size(), 1u);
+            EXPECT_NE(ui.Texts("error")[0].find(path), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Loaded);
+        const std::string saved = folder.Path() + "saved.csv";
+        ASSERT_TRUE(StringGridToCSV(&doc.Grid, saved));
+        ViewerDocument back;
+        ASSERT_EQ(back.OpenFile(saved, options, direct), LoadOutcome::Loaded);
+        ASSERT_EQ(back.Grid.RowCount(), doc.Grid.RowCount()) << ::testing::PrintToString(ReadBytes(saved));
+        for (int row = 0; row < doc.Grid.RowCount(); ++row)
+            EXPECT_EQ(back.Grid.Row(row), doc.Grid.Row(row)) << row;
+        EXPECT_TRUE(ui.Texts("error").empty());
+    }
 }
 
 TEST(ViewerDocument, ParsedTextHasNoFile)
