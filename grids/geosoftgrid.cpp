@@ -81,6 +81,12 @@ template <typename T> float Cell(const uint8_t *raw, const Scale &s)
     }
 }
 
+// Files written with a zero multiplier hold plain values.
+Scale ScaleOf(const GeosoftHeader &h)
+{
+    return {std::isfinite(h.zbase) ? h.zbase : 0, h.zmult == 0 || !std::isfinite(h.zmult) ? 1 : h.zmult};
+}
+
 template <typename T>
 void DecodeRun(const uint8_t *raw, size_t n, float *out, size_t outStride, const Scale &s)
 {
@@ -339,8 +345,17 @@ GeosoftHeader DecodeGeosoftHeader(const uint8_t *b)
     h.zbase = LoadAt<double>(b, 60);
     h.zmult = LoadAt<double>(b, 68);
     std::memcpy(h.spare.data(), b + 52, h.spare.size());
-    h.zmin = LoadAt<float>(b, 160);
-    h.zmax = LoadAt<float>(b, 164);
+    // The range is kept in the cells' own type, one 4-byte slot each, and scaled like them; an
+    // element type that is not read keeps the float view (it is refused later with its reason).
+    const Kind kind = KindOf(h.ElementBytes(), h.signFlag);
+    if (kind == Kind::None || kind == Kind::F8) {
+        h.zmin = LoadAt<float>(b, 160);
+        h.zmax = LoadAt<float>(b, 164);
+    } else {
+        const Scale s = ScaleOf(h);
+        Decode(kind, b + 160, 1, &h.zmin, 1, s);
+        Decode(kind, b + 164, 1, &h.zmax, 1, s);
+    }
     std::memcpy(h.user.data(), b + 188, h.user.size());
     return h;
 }
@@ -395,9 +410,7 @@ std::string ReadGeosoftCells(int fd, uint64_t fileSize, const GeosoftHeader &h, 
                              const CellRunVisitor &visit)
 {
     const Kind kind = KindOf(h.ElementBytes(), h.signFlag);
-    // Files written with a zero multiplier hold plain values.
-    const Scale s{std::isfinite(h.zbase) ? h.zbase : 0,
-                  h.zmult == 0 || !std::isfinite(h.zmult) ? 1 : h.zmult};
+    const Scale s = ScaleOf(h);
     return h.Compressed() ? ReadCompressed(fd, fileSize, h, kind, s, out, visit)
                           : ReadPlain(fd, h, kind, s, out, visit);
 }

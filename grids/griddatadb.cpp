@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 
 void CellDeleter::operator()(float *cells) const
@@ -153,7 +154,14 @@ bool GridDataDB::SameCellSize(const GridDataDB &a, const GridDataDB &b)
 
 bool GridDataDB::SameDimensions(const GridDataDB &a, const GridDataDB &b)
 {
-    return SameHeaderInts(a, b) && SameCellSize(a, b);
+    // The same cells on the ground, however each file stores them (element size, compression): cell
+    // (c, r) of one lies where cell (c, r) of the other does. Origins written by other programs may
+    // differ in their last digits, so a millionth of a cell counts as the same place.
+    const auto near = [](double u, double v, double cell) {
+        return std::fabs(u - v) <= 1e-6 * std::fabs(cell);
+    };
+    return a.cellsPerLine == b.cellsPerLine && a.NoLines == b.NoLines && SameCellSize(a, b) &&
+           near(a.XOrigin, b.XOrigin, a.xCellSize) && near(a.YOrigin, b.YOrigin, a.yCellSize);
 }
 
 bool GridDataDB::AllocateCells(bool prepare)

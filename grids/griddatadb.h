@@ -22,6 +22,7 @@
 #include <vector>
 
 class POLYGON;
+struct GeosoftHeader;
 class TabGrid;
 
 // The cells of a grid: one block from large pages.
@@ -54,6 +55,7 @@ public:
                      double imageMinEast, double imageMaxEast, double imageMinNorth, double imageMaxNorth);
     static bool SameHeaderInts(const GridDataDB &a, const GridDataDB &b);
     static bool SameCellSize(const GridDataDB &a, const GridDataDB &b);
+    // Same columns, rows, origin and cell size.
     static bool SameDimensions(const GridDataDB &a, const GridDataDB &b);
     const QImage &GetImage() const { return SavedImage; }
     // A cell buffer for the header's size (cells not set; one of that size already held is kept); a
@@ -250,6 +252,9 @@ public:
 
     // Why the last read was refused; empty after a good one.
     std::string LastError;
+    // What a read that succeeded could not use (a header range or cells that hold no number), naming
+    // the file; empty when it used everything.
+    std::string ReadNote;
     // Off: refusals are only kept in LastError, for callers that report them in their own words.
     bool ReportErrors = true;
 
@@ -258,6 +263,13 @@ private:
     bool ReadGrd(const std::string &name, bool cells);
     bool ReadErs(const std::string &name, bool cells);
     bool ReadDbf(const std::string &name, bool cells);
+    void TakeGeosoftHeader(const GeosoftHeader &h, uint64_t read);
+    // A header range that holds no number or a dummy is dropped (told), so that the cells' range serves.
+    void CheckHeaderRange(const std::string &name);
+    // Tells when no cell of a loaded grid holds a value.
+    void CheckCellValues(const std::string &name);
+    // Keeps a note in ReadNote and shows it as a warning when errors are reported.
+    void Note(const std::string &text);
     bool Refuse(const std::string &reason);
     void ReadCompanion();
     void SizeImage(int zoom);

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +59,7 @@ bool GridDataDB::ReadGridHeader(const std::string &name)
 bool GridDataDB::Read(const std::string &name, bool cells)
 {
     LastError.clear();
+    ReadNote.clear();
     if (!QFileInfo(ToUi(name)).isFile())
         return false;
     if (SameText(FileExt, ".grd"))
@@ -98,32 +100,82 @@ void GridDataDB::SizeImage(int zoom)
     ImageHeight = NoLines * zoom;
 }
 
+// The header fields of the groups that lie within the first `read` bytes: a file cut short keeps what
+// it holds.
+void GridDataDB::TakeGeosoftHeader(const GeosoftHeader &h, uint64_t read)
+{
+    if (read >= 20) {
+        cellStorage = h.elementSize;
+        dataType = h.signFlag;
+        cellsPerLine = h.Columns();
+        NoLines = h.Rows();
+        StorageType = h.order == -2 ? -2 : 1;
+    }
+    if (read >= 52) {
+        xCellSize = h.CellWidth();
+        yCellSize = h.CellHeight();
+        XOrigin = h.x0;
+        YOrigin = h.y0;
+    }
+    if (read >= 160)
+        std::copy(h.spare.begin(), h.spare.end(), HeaderSpare.begin());
+    if (read >= 164)
+        ReadMinVal = h.zmin;
+    if (read >= 168)
+        ReadMaxVal = h.zmax;
+    if (read >= GeosoftHeaderBytes)
+        HeaderUser = h.user;
+    HeaderOffset = 0;
+}
+
+void GridDataDB::CheckHeaderRange(const std::string &name)
+{
+    if (ReadMinVal == ReadMaxVal)
+        return; // no range kept: the cells' range serves
+    const auto usable = [](float v) { return std::isfinite(v) && v > -1e32f; };
+    if (usable(ReadMinVal) && usable(ReadMaxVal))
+        return;
+    Note(name + ": the value range in its header (" + FloatToStr(ReadMinVal) + " to " +
+         FloatToStr(ReadMaxVal) + ") is not a usable range; the range of its cells is used instead.");
+    ReadMinVal = ReadMaxVal = 0;
+}
+
+void GridDataDB::CheckCellValues(const std::string &name)
+{
+    if (Loaded == 0 || CalcMinVal <= CalcMaxVal)
+        return;
+    Note(name + ": none of its " + std::to_string(CellCount()) +
+         " cells holds a usable value (each is empty or not a number); the grid shows no values.");
+}
+
+void GridDataDB::Note(const std::string &text)
+{
+    ReadNote += (ReadNote.empty() ? "" : " ") + text;
+    if (ReportErrors)
+        ShowMessage(text, "Grid File", MessageKind::Warning);
+}
+
 bool GridDataDB::ReadGrd(const std::string &name, bool cells)
 {
     const GridFile file(name);
     uint8_t bytes[GeosoftHeaderBytes] = {};
-    if (!file.IsOpen() || file.Size() < GeosoftHeaderBytes || !file.Read(bytes, GeosoftHeaderBytes, 0))
-        return Refuse(name + ": not a Geosoft grid: the file is shorter than the grid header");
+    const uint64_t held = file.IsOpen() ? std::min<uint64_t>(file.Size(), GeosoftHeaderBytes) : 0;
+    if (held > 0 && !file.Read(bytes, held, 0))
+        return Refuse(name + ": not read: the file cannot be read.");
     const GeosoftHeader h = DecodeGeosoftHeader(bytes);
+    TakeGeosoftHeader(h, held);
+    if (held < 20)
+        return Refuse(name + ": not a Geosoft grid: the file is shorter than the grid header.");
+    if (held < GeosoftHeaderBytes)
+        return Refuse(name + ": not read: the file ends after " + std::to_string(held) +
+                      " bytes, inside its 512-byte header; the part read gives " +
+                      std::to_string(cellsPerLine) + " x " + std::to_string(NoLines) + " cells.");
     if (std::string why = CheckGeosoftHeader(h, file.Size()); !why.empty())
         return Refuse(name + ": not read: " + why + ".");
     if (h.Compressed() && cells)
         if (std::string why = CheckGeosoftBlocks(file.Descriptor(), file.Size(), h); !why.empty())
             return Refuse(name + ": not read: " + why + ".");
-    cellStorage = h.elementSize;
-    dataType = h.signFlag;
-    cellsPerLine = h.Columns();
-    NoLines = h.Rows();
-    StorageType = h.order == -2 ? -2 : 1;
-    xCellSize = h.CellWidth();
-    yCellSize = h.CellHeight();
-    XOrigin = h.x0;
-    YOrigin = h.y0;
-    std::copy(h.spare.begin(), h.spare.end(), HeaderSpare.begin());
-    HeaderUser = h.user;
-    ReadMinVal = h.zmin;
-    ReadMaxVal = h.zmax;
-    HeaderOffset = 0;
+    CheckHeaderRange(name);
     if (!cells) {
         SizeImage(Zoom);
         HeaderExtents();
@@ -145,6 +197,7 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     CalcMaxVal = *std::max_element(hi.begin(), hi.end());
     CalcRangeValid = 1;
     ComputeMinMax();
+    CheckCellValues(name);
     if (ReadMinVal != ReadMaxVal) {
         CalcMinVal = ReadMinVal;
         CalcMaxVal = ReadMaxVal;
@@ -209,6 +262,7 @@ bool GridDataDB::ReadErs(const std::string &name, bool cells)
         return false;
     ComputeExtents();
     ComputeMinMax();
+    CheckCellValues(name);
     return true;
 }
 
@@ -237,6 +291,7 @@ bool GridDataDB::ReadDbf(const std::string &name, bool cells)
     ReadMaxVal = LoadAt<float>(b, 52);
     ReadMinVal = LoadAt<float>(b, 60);
     HeaderOffset = 0;
+    CheckHeaderRange(name);
     if (ReadMinVal != ReadMaxVal) {
         CalcMinVal = ReadMinVal;
         CalcMaxVal = ReadMaxVal;

@@ -75,7 +75,8 @@ FileDialogOptions OpenGridDialog(const std::string &folder)
     FileDialogOptions options;
     options.caption = "Open Grid Files";
     options.folder = folder;
-    options.filter = "Geosoft (*.grd);;ER Mapper (*.ers);;All Supported Grids (*.grd *.ers)";
+    options.filter = "Geosoft (*.grd);;ER Mapper (*.ers);;All Supported Grids (*.grd *.ers);;MapInfo TAB "
+                     "(*.tab);;All Supported Files (*.grd *.ers *.tab)";
     return options;
 }
 

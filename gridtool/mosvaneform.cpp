@@ -2,6 +2,7 @@
 
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
+#include "core/ui/formabout.h"
 #include "core/ui/formstate.h"
 #include "core/ui/hourglass.h"
 #include "core/ui/objectmover.h"
@@ -210,6 +211,7 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     Timer1.setInterval(1000);
     Timer1.setSingleShot(true);
     RunRangeDialog = [](TMinMaxForm &dialog) { return dialog.exec() == QDialog::Accepted; };
+    RunAboutBox = [](QDialog &about) { about.exec(); };
     versionCheck_ = MakeNetworkVersionCheck(this);
     // The charts move with the mouse: the histogram only with Ctrl held, since a plain drag there picks.
     positionMover_ = std::make_unique<ObjectMover>();
@@ -656,9 +658,13 @@ void TMosvaneForm::Open1Click()
 {
     const std::optional<std::string> chosen = UserInteraction().OpenFile(OpenGridDialog(Folder));
     if (chosen) {
-        if (ActionForDroppedFile(*chosen) == DropAction::OpenGrid) {
+        // A table chosen here is an overlay, as when it is dropped on the window.
+        const DropAction action = ActionForDroppedFile(*chosen);
+        if (action == DropAction::OpenGrid) {
             OpenGridFile(*chosen);
             ZoomExtents1Click();
+        } else if (action == DropAction::LoadOverlay) {
+            LoadOverlay(*chosen);
         } else {
             SetStatus(11, "Not a grid file: " + *chosen);
         }
@@ -674,7 +680,8 @@ void TMosvaneForm::MenuViewDirectoryClick()
 
 void TMosvaneForm::MenuAboutClick()
 {
-    ShowMessage(GetFileVersionString("Mosvane v", 4), "About");
+    TFormAbout about(this);
+    RunAboutBox(about);
 }
 
 void TMosvaneForm::ButtonSaveOptionsClick(int tag)

@@ -176,6 +176,8 @@ public:
     void MenuTernaryClick();
     void ShiftGridOrigin1Click();
     void MenuTrimLeftRightCells1Click();
+    // The status after a tool that writes grids: done, or the outputs that were not written.
+    void ReportOutputs(const std::string &done, const std::vector<std::string> &notWritten);
 
     // ---- Clipping, polygon attribute grids and station files ----
     void Clip1Click(int tag);
@@ -208,11 +210,15 @@ public:
     float LastHistogramMax = 0;
     // Grids refused at the last drawing: "name: reason".
     std::vector<std::string> RefusedGrids;
+    // What the grids drawn at the last drawing could not use, each naming its file.
+    std::vector<std::string> GridNotes;
     // The positions marked from the main window, one line each (for the details view).
     std::vector<std::string> WorldPositions;
     QTimer Timer1;
     // Shows the "Set Ranges" dialog; true on OK. Tests answer in its place.
     std::function<bool(TMinMaxForm &)> RunRangeDialog;
+    // Shows the about box modally. Tests look at it in its place.
+    std::function<void(QDialog &)> RunAboutBox;
 
     // ---- Controls ----
     QWidget *Panel1() const;

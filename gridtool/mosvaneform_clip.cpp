@@ -55,10 +55,12 @@ void TMosvaneForm::Clip1Click(int tag)
     const bool autoLoad = Options()->CheckBoxAutoLoadIP()->isChecked();
     const bool autoNames = Action("MenuUseAutoClipNames")->isChecked();
     HourGlass busy;
+    std::vector<std::string> notWritten;
     for (GridDataDB *grid : SelectedGrids()) {
         const std::string name = ClipGridName(grid->FileParts, autoNames);
         if (AFile(name, "").fullPath == AFile(grid->FileName, "").fullPath) {
             ShowError("Can't overwrite original grid file!", "File Error");
+            notWritten.push_back(name);
             continue;
         }
         if (!autoLoad && QFileInfo::exists(ToUi(name)) &&
@@ -66,13 +68,15 @@ void TMosvaneForm::Clip1Click(int tag)
                                   "Confirm overwrite file", Buttons::OkCancel, Answer::Cancel) != Answer::Ok)
             continue;
         // The shown grid keeps the clipped cells; its file is left as it was.
-        if (grid->ClipToPolygons(OverlayFileName, keepInside))
-            grid->WriteGrd(name, false, true);
+        if (!grid->ClipToPolygons(OverlayFileName, keepInside) || !grid->WriteGrd(name, false, true))
+            notWritten.push_back(name);
     }
     if (autoLoad)
         Timer1.start();
+    // The clipped grids join the file list.
+    ApplyMask(Mask);
     RedrawGrids(false);
-    SetStatus(4, "Clip Completed");
+    ReportOutputs("Clip Completed", notWritten);
 }
 
 void TMosvaneForm::GridByPolyattribute1Click()

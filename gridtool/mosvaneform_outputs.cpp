@@ -6,6 +6,7 @@
 
 #include "core/myutils_convert.h"
 #include "core/ui/hourglass.h"
+#include "grids/gridpainting.h"
 #include "gridtool/griddetailspage.h"
 #include "gridtool/gridpanel.h"
 #include "gridtool/gridtooloutputs.h"
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <climits>
 
 namespace {
 
@@ -117,10 +120,37 @@ void TMosvaneForm::Save1Click()
     if (!coordSys)
         return;
     HourGlass busy;
-    for (GridDataDB *grid : SelectedGrids()) {
+    for (int row : SelectedRows()) {
+        GridPanel *panel = PanelOfItem(row);
+        if (!panel || !panel->Grid() || panel->Fixed)
+            continue;
+        GridDataDB *grid = panel->Grid();
         grid->CoordSys = *coordSys;
-        grid->SaveGeoImage(SavedImageName(grid->FileParts, grid->GreyScale != 0,
-                                          grid->Histogram.UseOwnRange != 0, grid->InvertColours != 0));
+        const std::string name = SavedImageName(grid->FileParts, grid->GreyScale != 0,
+                                                grid->Histogram.UseOwnRange != 0, grid->InvertColours != 0);
+        // The picture on screen is at most the screen's size; the file gets the grid's own, each cell
+        // drawn zoom x zoom pixels, with the overlays drawn on it again.
+        const QSize shown = grid->DisplayLimit;
+        const QSize full =
+            PictureSize(grid->cellsPerLine, grid->NoLines, grid->Zoom, QSize(INT_MAX, INT_MAX));
+        if (grid->RenderSize() == full) {
+            grid->SaveGeoImage(name);
+            continue;
+        }
+        grid->DisplayLimit = full;
+        grid->RenderImage(grid->InvertColours != 0);
+        if (grid->Image.size() == full) {
+            DrawGridOverlays(*panel);
+            grid->SaveGeoImage(name);
+        } else {
+            ShowError(name + ": not written: a picture of " + std::to_string(full.width()) + " x " +
+                          std::to_string(full.height()) + " pixels is too large for the memory available.",
+                      "File Error");
+        }
+        grid->DisplayLimit = shown;
+        grid->RenderImage(grid->InvertColours != 0);
+        DrawGridOverlays(*panel);
+        panel->update();
     }
 }
 
@@ -231,15 +261,16 @@ void TMosvaneForm::ShiftGridOrigin1Click()
     const std::string text = FromUi(Options()->EditShiftOrigin()->text());
     const double offset = StrToFloatDefault(text, 25.0);
     HourGlass busy;
+    std::vector<std::string> notWritten;
     for (GridDataDB *grid : SelectedGrids()) {
         const std::string name = ShiftedGridName(grid->FileParts);
-        if (MayWriteOutput("Output file Exists!", name))
-            WriteShiftedCopy(*grid, offset, name);
+        if (MayWriteOutput("Output file Exists!", name) && !WriteShiftedCopy(*grid, offset, name))
+            notWritten.push_back(name);
     }
     if (Options()->CheckBoxAutoLoadIP()->isChecked())
         Timer1.start();
     RedrawGrids(false);
-    SetStatus(4, "Output Completed");
+    ReportOutputs("Output Completed", notWritten);
 }
 
 void TMosvaneForm::MenuTrimLeftRightCells1Click()
@@ -248,15 +279,31 @@ void TMosvaneForm::MenuTrimLeftRightCells1Click()
     if (margin <= 0)
         return;
     HourGlass busy;
+    std::vector<std::string> notWritten;
     for (int row : SelectedRows()) {
         const GridPanel *panel = PanelOfItem(row);
         if (panel && panel->Fixed)
             continue;
         const std::string source = ItemPath(row);
         const std::string name = TrimmedGridName(AFile(source, ""), margin);
-        if (MayWriteOutput("Output file Exists!", name))
-            WriteTrimmedCopy(source, margin, name);
+        if (MayWriteOutput("Output file Exists!", name) && !WriteTrimmedCopy(source, margin, name))
+            notWritten.push_back(name);
     }
     RedrawGrids(false);
-    SetStatus(4, "Output Completed");
+    ReportOutputs("Output Completed", notWritten);
+}
+
+void TMosvaneForm::ReportOutputs(const std::string &done, const std::vector<std::string> &notWritten)
+{
+    // Each failure was told with its file and reason as it happened; the status must not call the
+    // tool complete then.
+    if (notWritten.empty()) {
+        SetStatus(4, done);
+        return;
+    }
+    std::string text = "Not written: ";
+    for (size_t i = 0; i < notWritten.size(); ++i)
+        text += (i > 0 ? ", " : "") + AFile(notWritten[i], "").fileName;
+    SetStatus(4, text);
+    UserInteraction().Status(text);
 }

@@ -118,6 +118,8 @@ bool TMosvaneForm::CreateGridImage(GridPanel *panel)
         panel->SetGrid(nullptr);
         return false;
     }
+    if (!grid.ReadNote.empty())
+        GridNotes.push_back(grid.ReadNote);
     if (!grid.UseSetLimits) {
         const bool histogramRange = grid.Histogram.Min < grid.Histogram.Max;
         LastHistogramMin = histogramRange ? grid.Histogram.Min : grid.DisplayMin;
@@ -140,6 +142,7 @@ void TMosvaneForm::RedrawGrids(bool reload)
     for (auto &[path, panel] : panels_)
         panel->hide();
     RefusedGrids.clear();
+    GridNotes.clear();
     const std::string version = GetFileVersionString("", 2);
     int placed = 0;
     bool chartsPlotted = false;
@@ -186,11 +189,13 @@ void TMosvaneForm::RedrawGrids(bool reload)
 
 void TMosvaneForm::ShowRefusals()
 {
-    if (RefusedGrids.empty())
+    if (RefusedGrids.empty() && GridNotes.empty())
         return;
-    std::string text = "Not shown: ";
+    std::string text;
     for (size_t i = 0; i < RefusedGrids.size(); ++i)
-        text += (i > 0 ? "; " : "") + RefusedGrids[i];
+        text += (i > 0 ? "; " : "Not shown: ") + RefusedGrids[i];
+    for (size_t i = 0; i < GridNotes.size(); ++i)
+        text += (i > 0 ? " " : text.empty() ? "Not used: " : "; Not used: ") + GridNotes[i];
     SetStatus(11, text);
     StatusPanel(11)->setToolTip(ToUi(text));
     UserInteraction().Status(text);

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <set>
 
 using namespace gridtest;
 
@@ -45,6 +47,8 @@ struct TypeCase {
     const char *name;
     int es, sf;
     std::function<std::vector<uint8_t>(int dummyAt)> raw;
+    // Stores one value of the type at a byte offset of a file.
+    std::function<void(std::vector<uint8_t> &, size_t, double)> put;
 };
 
 template <typename T> std::function<std::vector<uint8_t>(int)> Values(T dummy)
@@ -56,16 +60,34 @@ template <typename T> std::function<std::vector<uint8_t>(int)> Values(T dummy)
     };
 }
 
+template <typename T> void PutAs(std::vector<uint8_t> &bytes, size_t at, double v)
+{
+    Put(bytes, at, static_cast<T>(v));
+}
+
 const TypeCase Types[] = {
-    {"unsigned byte", 1, 0, Values<uint8_t>(255)},
-    {"signed byte", 1, 1, Values<int8_t>(-127)},
-    {"unsigned short", 2, 0, Values<uint16_t>(65535)},
-    {"signed short", 2, 1, Values<int16_t>(-32767)},
-    {"unsigned long", 4, 0, Values<uint32_t>(4294967295u)},
-    {"signed long", 4, 1, Values<int32_t>(-2147483647)},
-    {"float", 4, 2, Values<float>(-1e32f)},
-    {"double", 8, 2, Values<double>(-1e32)},
+    {"unsigned byte", 1, 0, Values<uint8_t>(255), PutAs<uint8_t>},
+    {"signed byte", 1, 1, Values<int8_t>(-127), PutAs<int8_t>},
+    {"unsigned short", 2, 0, Values<uint16_t>(65535), PutAs<uint16_t>},
+    {"signed short", 2, 1, Values<int16_t>(-32767), PutAs<int16_t>},
+    {"unsigned long", 4, 0, Values<uint32_t>(4294967295u), PutAs<uint32_t>},
+    {"signed long", 4, 1, Values<int32_t>(-2147483647), PutAs<int32_t>},
+    {"float", 4, 2, Values<float>(-1e32f), PutAs<float>},
+    {"double", 8, 2, Values<double>(-1e32), PutAs<double>},
 };
+
+// A 3 x 2 grid of the type scaled by ZBASE 100 and ZMULT 10.
+Geosoft ScaledThreeByTwo(const TypeCase &t)
+{
+    Geosoft g;
+    g.es = t.es;
+    g.sf = t.sf;
+    g.ne = 3;
+    g.nv = 2;
+    g.zbase = 100;
+    g.zmult = 10;
+    return g;
+}
 
 } // namespace
 
@@ -74,17 +96,11 @@ TEST_F(GeosoftRead, EveryElementTypePlainAndCompressedWithScalingAndDummies)
     for (const TypeCase &t : Types)
         for (const bool compressed : {false, true}) {
             SCOPED_TRACE(std::string(t.name) + (compressed ? " compressed" : " plain"));
-            Geosoft g;
-            g.es = t.es;
-            g.sf = t.sf;
-            g.ne = 3;
-            g.nv = 2;
+            Geosoft g = ScaledThreeByTwo(t);
             g.de = 10;
             g.dv = 20;
             g.x0 = 1000.5;
             g.y0 = 2000.25;
-            g.zbase = 100;
-            g.zmult = 10;
             g.compressed = compressed;
             g.vectorsPerBlock = 1; // two blocks, inflated apart
             const std::string path = Path("types.grd");
@@ -194,6 +210,146 @@ TEST_F(GeosoftRead, RangeTakenWhileReadingIsThatOfAllCells)
         EXPECT_EQ(grid->CalcMinVal, readMin);
         EXPECT_EQ(grid->CalcMaxVal, readMax);
     }
+}
+
+// The header keeps the cells' range in the cells' own type, scaled like them: stored 10 and 60 with
+// ZBASE 100 and ZMULT 10 are 101 and 106, whatever the element type; the range colours the picture.
+TEST_F(GeosoftRead, HeaderRangeIsReadInTheCellsTypeAndScaledLikeThem)
+{
+    for (const TypeCase &t : Types) {
+        if (t.es == 8)
+            continue; // no 8-byte slot: such grids keep a float range
+        SCOPED_TRACE(t.name);
+        const Geosoft g = ScaledThreeByTwo(t);
+        std::vector<uint8_t> bytes = GeosoftFile(g, t.raw(4));
+        // Each value in its own 4-byte slot; the bytes past a short value hold what the writer left.
+        Put<uint32_t>(bytes, 160, 0xf49dc5aeu);
+        Put<uint32_t>(bytes, 164, 0);
+        t.put(bytes, 160, 10);
+        t.put(bytes, 164, 60);
+        const std::string path = Path("range.grd");
+        WriteBytes(path, bytes);
+        auto grid = std::make_unique<GridDataDB>();
+        grid->SetFileName(path);
+        const QImage picture = grid->OpenAndRender();
+        ASSERT_EQ(grid->Loaded, 1) << grid->LastError;
+        EXPECT_FLOAT_EQ(grid->ReadMinVal, 101);
+        EXPECT_FLOAT_EQ(grid->ReadMaxVal, 106);
+        EXPECT_FLOAT_EQ(grid->CalcMinVal, 101);
+        EXPECT_FLOAT_EQ(grid->CalcMaxVal, 106);
+        EXPECT_FLOAT_EQ(grid->DisplayMin, 101);
+        EXPECT_FLOAT_EQ(grid->DisplayMax, 106);
+        std::set<QRgb> colours;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                colours.insert(picture.pixel(x, y));
+        EXPECT_GE(colours.size(), 5u) << "five values and the empty cell";
+        // The written grid carries the range as floats.
+        ASSERT_TRUE(grid->WriteGrd(Path("copy.grd"), false, true));
+        GridDataDB copy(Path("copy.grd"), true);
+        EXPECT_FLOAT_EQ(copy.ReadMinVal, 101);
+        EXPECT_FLOAT_EQ(copy.ReadMaxVal, 106);
+    }
+    EXPECT_TRUE(ui.Log().empty());
+}
+
+// A file that ends inside its header keeps the fields of the parts it holds and says what they give.
+TEST_F(GeosoftRead, GridCutShortInItsHeaderKeepsTheFieldsRead)
+{
+    Geosoft g;
+    g.ne = 50;
+    g.nv = 49;
+    g.de = 2;
+    g.dv = 3;
+    g.x0 = 1000;
+    g.y0 = 2000;
+    g.zmin = -1;
+    g.zmax = 45;
+    const std::vector<uint8_t> whole = GeosoftFile(g, std::vector<uint8_t>(50 * 49 * 4, 0));
+    struct Cut {
+        size_t bytes;
+        int columns, rows;
+        double cellWidth, x0;
+        float readMax;
+    };
+    const Cut cuts[] = {
+        {10, 0, 0, 0, 0, 0},       {20, 50, 49, 0, 0, 0},      {60, 50, 49, 2, 1000, 0},
+        {166, 50, 49, 2, 1000, 0}, {300, 50, 49, 2, 1000, 45},
+    };
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.bytes);
+        ui.Clear();
+        const std::string path = Path("cut.grd");
+        WriteBytes(path, std::vector<uint8_t>(whole.begin(), whole.begin() + cut.bytes));
+        for (const bool cells : {true, false}) {
+            GridDataDB grid(path, false);
+            EXPECT_FALSE(cells ? grid.ReadGrid(path) : grid.ReadGridHeader(path));
+            EXPECT_EQ(grid.Loaded, 0);
+            EXPECT_EQ(grid.cellsPerLine, cut.columns);
+            EXPECT_EQ(grid.NoLines, cut.rows);
+            EXPECT_EQ(grid.xCellSize, cut.cellWidth);
+            EXPECT_EQ(grid.XOrigin, cut.x0);
+            EXPECT_EQ(grid.ReadMaxVal, cut.readMax);
+        }
+        ASSERT_EQ(ui.Texts("error").size(), 2u);
+        const std::string message = ui.Texts("error")[0];
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        if (cut.columns > 0) {
+            EXPECT_NE(message.find("50 x 49 cells"), std::string::npos) << message;
+        }
+    }
+}
+
+// What a grid holds that is not a number is told, naming the file, and never taken as a range.
+TEST_F(GeosoftRead, NotANumberInTheHeaderRangeOrEveryCellIsTold)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct NanCase {
+        const char *name;
+        float zmin, zmax;
+        std::vector<float> cells;
+        const char *told; // empty: nothing to tell
+        float displayMin, displayMax;
+    };
+    const NanCase cases[] = {
+        {"range min", nan, 9, {1, 2, 3, 4, 5, 6}, "value range in its header", 1, 6},
+        {"range max", 0, nan, {1, 2, 3, 4, 5, 6}, "value range in its header", 1, 6},
+        {"range of dummies", -1e32f, 9, {1, 2, 3, 4, 5, 6}, "value range in its header", 1, 6},
+        {"every cell", 0, 0, {nan, nan, nan, nan, nan, nan}, "none of its 6 cells", 1e32f, -1e32f},
+        {"a usable grid", 2, 5, {1, nan, 3, 4, 5, 6}, "", 2, 5},
+    };
+    for (const NanCase &k : cases)
+        for (const double zmult : {1.0, 2.0}) { // cells read straight, and decoded
+            SCOPED_TRACE(std::string(k.name) + (zmult == 1 ? "" : " scaled"));
+            ui.Clear();
+            Geosoft g;
+            g.ne = 3;
+            g.nv = 2;
+            g.zmult = zmult;
+            g.zmin = k.zmin * static_cast<float>(zmult);
+            g.zmax = k.zmax * static_cast<float>(zmult);
+            std::vector<float> stored = k.cells;
+            for (float &v : stored)
+                v *= static_cast<float>(zmult);
+            const std::string path = Path("nan.grd");
+            WriteBytes(path, GeosoftFile(g, Raw(stored)));
+            GridDataDB grid;
+            grid.SetFileName(path);
+            grid.OpenAndRender();
+            ASSERT_EQ(grid.Loaded, 1) << grid.LastError;
+            EXPECT_FALSE(std::isnan(grid.DisplayMin) || std::isnan(grid.DisplayMax));
+            EXPECT_FLOAT_EQ(grid.DisplayMin, k.displayMin);
+            EXPECT_FLOAT_EQ(grid.DisplayMax, k.displayMax);
+            if (*k.told == 0) {
+                EXPECT_TRUE(ui.Log().empty());
+                EXPECT_TRUE(grid.ReadNote.empty());
+                continue;
+            }
+            ASSERT_EQ(ui.Texts("warning").size(), 1u);
+            EXPECT_NE(ui.Texts("warning")[0].find(path), std::string::npos) << ui.Texts("warning")[0];
+            EXPECT_NE(ui.Texts("warning")[0].find(k.told), std::string::npos) << ui.Texts("warning")[0];
+            EXPECT_EQ(grid.ReadNote, ui.Texts("warning")[0]);
+        }
 }
 
 TEST_F(GeosoftRead, DamagedAndUnsupportedFilesAreRefusedWithTheirReason)
@@ -355,6 +511,13 @@ TEST(GeosoftRealGrids, EqualTheExpectedValuesAndLoadWithTheirDummies)
             EXPECT_FLOAT_EQ(g.CalcMaxVal, 367);
         }
     }
+    // The short grid's header range, read as short values and scaled, is the float grid's.
+    GridDataDB shortGrid(Real("om_short.grd"), true);
+    GridDataDB floatGrid(Real("om_float.grd"), true);
+    EXPECT_NEAR(shortGrid.ReadMinVal, floatGrid.ReadMinVal, 1e-3);
+    EXPECT_NEAR(shortGrid.ReadMaxVal, floatGrid.ReadMaxVal, 1e-3);
+    EXPECT_NEAR(shortGrid.ReadMinVal, -0.9929, 1e-3);
+    EXPECT_NEAR(shortGrid.ReadMaxVal, 45.2593, 1e-3);
     EXPECT_TRUE(ui.Log().empty());
     for (const auto &[name, reason] :
          {std::pair{"incomplete_grid.grd",

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -381,6 +382,49 @@ TEST_F(GridOperations, DifferenceUsesEachGridsOwnNoValue)
     EXPECT_FALSE(b->Difference(small));
     EXPECT_EQ(ui.Texts("error"), std::vector<std::string>{"Grids are NOT equal dimension!"});
     EXPECT_EQ(b->GetCellFast(1, 1), Cell(1, 1));
+}
+
+// Two grids take part together when their cells lie at the same places: same columns, rows, origin and
+// cell size, however each file stores its cells; grids elsewhere on the ground are refused.
+TEST_F(GridOperations, DifferenceAndTernaryCompareWhereTheCellsLieNotHowTheyAreStored)
+{
+    Geosoft base;
+    base.ne = 3;
+    base.nv = 2;
+    base.de = base.dv = 10;
+    base.x0 = 1000;
+    base.y0 = 2000;
+    WriteBytes(Path("a.grd"), GeosoftFile(base, Raw(std::vector<float>{5, 6, 7, 8, 9, 10})));
+    struct Other {
+        const char *name;
+        std::function<void(Geosoft &)> change;
+        bool same;
+    };
+    const Other others[] = {
+        {"compressed short cells", [](Geosoft &g) { g.es = 2, g.sf = 1, g.compressed = true; }, true},
+        {"origin a millionth of a cell off", [](Geosoft &g) { g.x0 += 1e-6; }, true},
+        {"origin one cell east", [](Geosoft &g) { g.x0 += 10; }, false},
+        {"origin half a cell north", [](Geosoft &g) { g.y0 += 5; }, false},
+        {"larger cells", [](Geosoft &g) { g.de = 20; }, false},
+        {"more columns", [](Geosoft &g) { g.ne = 6, g.nv = 1; }, false},
+    };
+    for (const Other &o : others) {
+        SCOPED_TRACE(o.name);
+        ui.Clear();
+        Geosoft g = base;
+        o.change(g);
+        WriteBytes(Path("b.grd"), GeosoftFile(g, g.es == 2 ? Raw(std::vector<int16_t>{1, 2, 3, 4, 5, 6})
+                                                           : Raw(std::vector<float>{1, 2, 3, 4, 5, 6})));
+        GridDataDB a(Path("a.grd"), true), b(Path("b.grd"), true);
+        ASSERT_TRUE(a.Loaded && b.Loaded);
+        EXPECT_EQ(a.TernaryImage(b, a).isNull(), !o.same);
+        EXPECT_EQ(a.Difference(b), o.same);
+        EXPECT_EQ(a.GetCellFast(0, 0), o.same ? 4.0f : 5.0f);
+        ASSERT_EQ(ui.Texts("error").size(), o.same ? 0u : 2u);
+        if (!o.same) {
+            EXPECT_EQ(ui.Texts("error")[0], "Grids are NOT equal dimension!");
+        }
+    }
 }
 
 TEST_F(GridOperations, ClippingAppendsFourTimeStampedLinesToTheLog)

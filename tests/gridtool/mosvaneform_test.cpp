@@ -26,9 +26,11 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -170,6 +172,74 @@ TEST_F(GridToolTest, DamagedGridsAreRefusedInTheStatusBarAndTheOthersShown)
     EXPECT_EQ(form.RefusedGrids.size(), 4u);
     EXPECT_TRUE(ui.Texts("error").empty()) << "refusals go to the status bar, not to message boxes";
     EXPECT_FALSE(ui.Texts("status").empty());
+}
+
+// What a shown grid cannot use, and what a grid cut short in its header holds, go to the status bar with
+// the file's name; no message box interrupts the drawing.
+TEST_F(GridToolTest, WhatAGridCannotUseIsToldInTheStatusBar)
+{
+    Grid("good.grd");
+    const std::string nanRange = Grid("nanrange.grd");
+    std::string bytes = ReadBytes(nanRange);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(bytes.data() + 160, &nan, sizeof nan);
+    WriteBytes(nanRange, bytes);
+    const std::string noCells = Grid("nocells.grd", 2, 1);
+    bytes = ReadBytes(noCells);
+    for (size_t at = 512; at + 4 <= bytes.size(); at += 4)
+        std::memcpy(bytes.data() + at, &nan, sizeof nan);
+    WriteBytes(noCells, bytes);
+    WriteBytes(folder / "cut.grd", ReadBytes(folder / "good.grd").substr(0, 100));
+
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowAllGrids(form);
+    EXPECT_EQ(ShownNames(form), (std::vector<std::string>{"good.grd", "nanrange.grd", "nocells.grd"}));
+    const std::string status = form.StatusText(11);
+    for (const char *part : {"cut.grd", "40 x 30 cells", "nanrange.grd: the value range in its header",
+                             "nocells.grd: none of its 2 cells"})
+        EXPECT_NE(status.find(part), std::string::npos) << part << " in " << status;
+    EXPECT_EQ(form.GridNotes.size(), 2u);
+    EXPECT_TRUE(ui.Texts("warning").empty());
+    EXPECT_TRUE(ui.Texts("error").empty());
+}
+
+// The program's colour tables come with it: a fresh build offers them, and each colours the grids.
+TEST_F(GridToolTest, ColourTablesComeWithTheProgramAndColourTheGrids)
+{
+    Grid("mag.grd");
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowAllGrids(form);
+    QComboBox *tables = form.ComboBoxLUT();
+    ASSERT_GE(tables->count(), 2);
+    EXPECT_EQ(tables->currentIndex(), -1) << "the grid's own table until one is chosen";
+    for (int i = 0; i < tables->count(); ++i) {
+        SCOPED_TRACE(FromUi(tables->itemText(i)));
+        tables->setCurrentIndex(i);
+        ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+        const GridDataDB &grid = *form.DisplayedPanels()[0]->Grid();
+        EXPECT_EQ(grid.Colours.Entries.size(), 256u);
+        // The lowest cell (0, 0) lies at the bottom left, the highest at the top right.
+        EXPECT_NE(grid.Image.pixel(0, grid.Image.height() - 1), grid.Image.pixel(grid.Image.width() - 1, 0));
+    }
+    tables->setCurrentIndex(tables->findText(QStringLiteral("Grey")));
+    const GridDataDB &grid = *form.DisplayedPanels()[0]->Grid();
+    EXPECT_EQ(grid.Image.pixel(0, grid.Image.height() - 1), qRgb(0, 0, 0));
+    EXPECT_EQ(grid.Image.pixel(grid.Image.width() - 1, 0), qRgb(255, 255, 255));
+    EXPECT_TRUE(ui.Texts("error").empty());
+}
+
+// "About" shows the program's about box, the one the main program shows.
+TEST_F(GridToolTest, AboutShowsTheAboutBox)
+{
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    QString shown;
+    form.RunAboutBox = [&](QDialog &about) { shown = QString::fromLatin1(about.metaObject()->className()); };
+    form.MenuAboutClick();
+    EXPECT_EQ(shown, QStringLiteral("TFormAbout"));
+    EXPECT_TRUE(ui.Log().empty());
 }
 
 TEST_F(GridToolTest, OpeningAGridKeepsTheCurrentFolderAndRecentFilesKeepTheirFolders)

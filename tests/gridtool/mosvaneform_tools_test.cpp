@@ -21,6 +21,8 @@
 #include <QMenuBar>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -171,6 +173,107 @@ TEST_F(GridToolsTest, ClipKeepsCellsInsideEitherOfTwoDisjointSquares)
     form.OverlayFileName = root / "gone.tab";
     form.Clip1Click(1);
     EXPECT_TRUE(ui.Saw("Overlay MapInfo TAB file name is invalid!"));
+}
+
+// A grid that cannot be written is told with its file and reason, and the status never calls the tool
+// complete; the outputs that were written are there, and clipped grids join the file list.
+TEST_F(GridToolsTest, FailedWritesAreToldAndNeverReportedComplete)
+{
+    struct Tool {
+        const char *name;
+        std::function<void(TMosvaneForm &)> run;
+        const char *blocked, *written, *question, *done;
+    };
+    const std::string table = root / "square.mif";
+    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1005, 2005, 1035, 2035)}, "A", 1}});
+    const Tool tools[] = {
+        {"clip",
+         [&](TMosvaneForm &form) {
+             form.Action("MenuUseAutoClipNames")->setChecked(false);
+             form.OverlayFileName = table;
+             form.Clip1Click(0);
+         },
+         "mag_CLIP.grd", "rad_CLIP.grd", "Output Clipped file Exists!", "Clip Completed"},
+        {"shift origin", [](TMosvaneForm &form) { form.ShiftGridOrigin1Click(); }, "mag.grd_ORI_MOVED.grd",
+         "rad.grd_ORI_MOVED.grd", "Output file Exists!", "Output Completed"},
+        {"trim",
+         [](TMosvaneForm &form) {
+             form.Options()->EditTrimMargin()->setText(QStringLiteral("3"));
+             form.MenuTrimLeftRightCells1Click();
+         },
+         "mag_LRTrim_3.grd", "rad_LRTrim_3.grd", "Output file Exists!", "Output Completed"},
+    };
+    for (const Tool &t : tools) {
+        SCOPED_TRACE(t.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Grid("mag.grd");
+        Grid("rad.grd");
+        // A folder where mag's output would go: the grid cannot be written there.
+        fs::create_directory(dir + "/" + t.blocked);
+        ScriptedInteraction ui;
+        ui.ExpectQuestion(t.question, Answer::Ok);
+        TMosvaneForm form(nullptr, true);
+        ShowWith(form, {"mag.grd", "rad.grd"});
+        t.run(form);
+        EXPECT_TRUE(ui.AllUsed());
+        ASSERT_EQ(ui.Texts("error").size(), 1u);
+        EXPECT_NE(ui.Texts("error")[0].find(dir + "/" + t.blocked), std::string::npos)
+            << ui.Texts("error")[0];
+        EXPECT_NE(form.StatusText(4), t.done);
+        EXPECT_NE(form.StatusText(4).find(t.blocked), std::string::npos) << form.StatusText(4);
+        EXPECT_EQ(form.StatusText(4).find(t.written), std::string::npos) << form.StatusText(4);
+        EXPECT_TRUE(GridDataDB(dir + "/" + t.written, true).Loaded);
+        if (std::string(t.name) == "clip") {
+            EXPECT_EQ(form.FileListBox1()->findItems(ToUi(t.written), Qt::MatchExactly).size(), 1)
+                << "the clipped grid is listed";
+            EXPECT_EQ(SelectedNames(form), (std::vector<std::string>{"mag.grd", "rad.grd"}));
+        }
+    }
+}
+
+// The saved picture has the grid's own size, each cell zoom x zoom pixels, however small the screen;
+// the picture on screen stays at the screen's size.
+TEST_F(GridToolsTest, SavedImagesHaveTheGridsOwnSize)
+{
+    struct Size {
+        const char *name;
+        int columns, rows;
+        QSize saved;
+    };
+    const Size sizes[] = {
+        {"wide.grd", 1200, 30, QSize(1200, 30)},  // zoom 1, wider than the screen
+        {"tall.grd", 300, 900, QSize(600, 1800)}, // zoom 2, taller than the screen
+        {"small.grd", 150, 10, QSize(600, 40)},   // zoom 4, fits
+    };
+    std::vector<std::string> names;
+    for (const Size &k : sizes) {
+        Grid(k.name, k.columns, k.rows);
+        names.push_back(k.name);
+    }
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowWith(form, names);
+    ASSERT_EQ(form.DisplayedPanels().size(), 3u);
+    form.Save1Click();
+    EXPECT_TRUE(ui.Texts("error").empty());
+    for (const Size &k : sizes) {
+        SCOPED_TRACE(k.name);
+        const std::string base = dir + "/" + AFile(k.name, "").baseName;
+        const QImage saved(ToUi(base + "_L.bmp"));
+        EXPECT_EQ(saved.size(), k.saved);
+        // One pixel is a cell (or a zoom-th of one): the world file says so.
+        std::ifstream world(base + "_L.bpw");
+        double pixel = 0;
+        world >> pixel;
+        EXPECT_NEAR(pixel, 10.0 * k.columns / k.saved.width(), 1e-6);
+    }
+    for (GridPanel *panel : form.DisplayedPanels()) {
+        const GridDataDB &grid = *panel->Grid();
+        EXPECT_LE(grid.Image.width(), grid.DisplayLimit.width());
+        EXPECT_LE(grid.Image.height(), grid.DisplayLimit.height());
+        EXPECT_EQ(grid.Image.size(), grid.RenderSize());
+    }
 }
 
 TEST_F(GridToolsTest, OutputsAreWrittenBesideTheGridsAndTheShownGridKeepsItsOrigin)

@@ -235,6 +235,28 @@ TEST_F(GridOverlayTest, ACancelledOrFailedSaveKeepsThePolygonAndTheOverlay)
     }
 }
 
+// The open dialog offers the MapInfo tables beside the grids; a table chosen there becomes the overlay,
+// as one dropped on the window does, and no grid is opened for it.
+TEST_F(GridOverlayTest, OpenOffersTablesAndAChosenTableBecomesTheOverlay)
+{
+    Grid("mag.grd");
+    const std::string table = folder / "squares.tab";
+    SquareTable(table, 1000, 2000, 1100, 2100);
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowGrids(form, {"mag.grd"});
+    ui.ExpectDialog("open", table);
+    form.Open1Click();
+    EXPECT_TRUE(ui.AllUsed());
+    const std::string filter = ui.LastFileDialog().filter;
+    EXPECT_NE(filter.find("MapInfo TAB (*.tab)"), std::string::npos) << filter;
+    EXPECT_NE(filter.find("All Supported Files (*.grd *.ers *.tab)"), std::string::npos) << filter;
+    EXPECT_EQ(form.OverlayFileName, table);
+    EXPECT_EQ(form.StatusText(11).find("Not a grid file"), std::string::npos);
+    ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+    EXPECT_EQ(form.DisplayedPanels()[0]->Grid()->FileParts.fileName, "mag.grd");
+}
+
 TEST_F(GridOverlayTest, TablesAreReadOnceAndDrawnFromMemoryUntilTheirFileChanges)
 {
     Grid("a.grd");
