@@ -53,7 +53,12 @@ TCSVMainForm::TCSVMainForm(QWidget *owner, bool readCommandLine)
     InitViewer(readCommandLine, "");
 }
 
-TCSVMainForm::~TCSVMainForm() = default;
+TCSVMainForm::~TCSVMainForm()
+{
+    // The views outlive the grid they show (they are children, deleted after the members): hidden
+    // first, they ask it nothing more while they go.
+    hide();
+}
 
 StringGridView *TCSVMainForm::StringGrid() const
 {

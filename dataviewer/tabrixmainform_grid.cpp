@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -199,6 +201,12 @@ bool TCSVMainForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (overGrid && event->type() == QEvent::MouseMove)
         StringGridMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
+    if (overGrid && event->type() == QEvent::ToolTip) {
+        // The grid's hint, not the cells' own tips, which the model leaves empty.
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), StringGrid()->toolTip(),
+                           StringGrid());
+        return true;
+    }
     if (watched == statusPanel_ && event->type() == QEvent::MouseButtonPress)
         StatusBarClick();
     if (watched == statusPanel_ && event->type() == QEvent::MouseButtonDblClick)

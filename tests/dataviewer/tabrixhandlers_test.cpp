@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -200,6 +201,11 @@ TEST(TabrixGridHints, TheHintNamesTheCellAndTheLinkColumnShowsAHand)
     form.StringGridMouseMove(link);
     EXPECT_EQ(FromUi(view->toolTip()), "b.csv (Col: 2, Row: 3)");
     EXPECT_EQ(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    form.show();
+    QHelpEvent tip(QEvent::ToolTip, link, view->viewport()->mapToGlobal(link));
+    QApplication::sendEvent(view->viewport(), &tip);
+    EXPECT_EQ(FromUi(QToolTip::text()), "b.csv (Col: 2, Row: 3)") << "the hint is what the grid shows";
+    QToolTip::hideText();
     form.StringGridMouseMove(name);
     EXPECT_EQ(FromUi(view->toolTip()), "first (Col: 1, Row: 2)");
     EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
