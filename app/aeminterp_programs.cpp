@@ -10,6 +10,14 @@ void TMainForm::Tabrix1Click()
     // Each click opens another viewer, empty: the main program's command line is not a table.
     auto *viewer = new TCSVMainForm(this, false);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
+    // A raster table whose image is a grid opens it in a grid tool of its own, kept above the viewer.
+    connect(viewer, &TCSVMainForm::OpenGridRequested, this, [this](const std::string &gridFile) {
+        auto *tool = new TMosvaneForm(this, true);
+        tool->setAttribute(Qt::WA_DeleteOnClose);
+        tool->setWindowFlag(Qt::WindowStaysOnTopHint);
+        tool->OpenGridFile(gridFile);
+        tool->show();
+    });
     viewer->show();
 }
 

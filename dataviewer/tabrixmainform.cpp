@@ -3,8 +3,11 @@
 
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
+#include "core/ui/formabout.h"
+#include "core/vxversion.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
+#include "platform/shell.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/vieweroptions.h"
@@ -17,11 +20,17 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QUrl>
+
+#include <filesystem>
 
 namespace {
 
@@ -44,7 +53,12 @@ TCSVMainForm::TCSVMainForm(QWidget *owner, bool readCommandLine)
     InitViewer(readCommandLine, "");
 }
 
-TCSVMainForm::~TCSVMainForm() = default;
+TCSVMainForm::~TCSVMainForm()
+{
+    // The views outlive the grid they show (they are children, deleted after the members): hidden
+    // first, they ask it nothing more while they go.
+    hide();
+}
 
 StringGridView *TCSVMainForm::StringGrid() const
 {
@@ -70,6 +84,14 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ui_->PageControl1->addTab(csvData_, QStringLiteral("CSV DATA"));
     ui_->PageControl1->addTab(text_, QStringLiteral("Text"));
     ui_->PageControl1->addTab(options_, QStringLiteral("Options"));
+
+    statusPanel_ = new QLabel(ui_->StatusBar);
+    statusPanel_->setObjectName(QStringLiteral("StatusBarPanel"));
+    statusPanel_->setIndent(5);
+    statusPanel_->installEventFilter(this);
+    ui_->StatusBar->addWidget(statusPanel_, 1);
+    text_->Memo()->viewport()->installEventFilter(this);
+    text_->Memo()->installEventFilter(this);
 
     Document.Grid.Font = QFont(QStringLiteral("Courier New"), 10);
     Document.Grid.DefaultColWidth = 100;
@@ -204,11 +226,13 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
     }
     Roles = ColumnRoles{};
     CommandColumn = -1;
+    if (table->GridRaster && !table->RasterImage.fullPath.empty())
+        OpenGrid(table->RasterImage.fullPath);
     if (table->XColumn >= 0 || table->YColumn >= 0) {
         // A MapInfo table names its own coordinate columns.
         Roles.x = table->XColumn;
         Roles.y = table->YColumn;
-    } else if (!table->IsLas && !table->IsTem) {
+    } else if (!table->IsTem) {
         Roles = DetectColumnRoles(*table);
         CommandColumn = Roles.command;
     }
@@ -377,6 +401,53 @@ void TCSVMainForm::MenuAllowEditingClick()
 void TCSVMainForm::ShowCsvData()
 {
     ui_->PageControl1->setCurrentWidget(csvData_);
+}
+
+void TCSVMainForm::OpenGrid(const std::string &gridFile)
+{
+    // The grid tool is a window of the host program; on its own this viewer starts the grid tool
+    // installed beside it.
+    if (isSignalConnected(QMetaMethod::fromSignal(&TCSVMainForm::OpenGridRequested))) {
+        Q_EMIT OpenGridRequested(gridFile);
+        return;
+    }
+    const std::string tool =
+        std::filesystem::path(ProgramShell().ProgramFile()).parent_path().string() + "/mosvane";
+    if (!AnsiFileExists(tool) || !ProgramShell().StartDetached({tool, {gridFile}, {}}))
+        ShowError("The grid " + gridFile + " cannot be opened: the grid tool " + tool + " cannot be started.",
+                  "File Error");
+}
+
+void TCSVMainForm::MenuAboutClick()
+{
+    TFormAbout about(this);
+    about.exec();
+}
+
+void TCSVMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TCSVMainForm::FormShow()
+{
+    // The answer comes later, if ever; until then, and whenever the check fails, the program is current.
+    delete versionCheck_;
+    versionCheck_ = new VxVersion(VersionCheckAddress(), this);
+    connect(versionCheck_, &VxVersion::Finished, this, [this] {
+        ui_->MenuAbout->setText(versionCheck_->IsCurrent()
+                                    ? QStringLiteral("About")
+                                    : QStringLiteral("About --> New Version Available"));
+    });
+    MapRedrawEnabled = true;
+}
+
+void TCSVMainForm::keyPressEvent(QKeyEvent *event)
+{
+    if (!FormKeyDown(event->key(), event->modifiers()))
+        QMainWindow::keyPressEvent(event);
 }
 
 void TCSVMainForm::closeEvent(QCloseEvent *event)

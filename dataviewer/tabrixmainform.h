@@ -25,7 +25,9 @@ class CsvDataPage;
 class TextPage;
 class ViewerOptionsPage;
 class StringGridView;
+class QLabel;
 class QMenu;
+class VxVersion;
 
 class TCSVMainForm : public QMainWindow {
     Q_OBJECT
@@ -78,6 +80,23 @@ public:
     void SetColourColumn1Click(int tag);
     void SplitFiletoDrivePathNameExt1Click();
     void AddRecordIndexField1Click();
+    void SplitRecordsonChar1Click();
+    void MenuAboutClick();
+    // The about item tells of a newer published version once the check started here has answered.
+    void FormShow();
+    // The hint of the data grid names the cell under the mouse; a hand over the link column.
+    void StringGridMouseMove(const QPoint &pos);
+    // The status bar's one panel: its text, a click listing the map panel's controls, a double click
+    // copying the text.
+    void SetStatusText(const std::string &text);
+    std::string StatusText() const;
+    void StatusBarClick();
+    void StatusBarDblClick();
+    // Ctrl with numeric-keypad 0 or Insert sets the font back to 10 points; true when the key was taken.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Ctrl with the wheel: the grid's font on every page but Text, the memo's font there; true when the
+    // font changed.
+    bool FormMouseWheel(bool up, Qt::KeyboardModifiers modifiers);
     // True when the grid was written.
     bool SaveToFileClick();
     void SaveOverwriteClick();
@@ -104,7 +123,13 @@ public:
     QMenu *PopupMenu1() const { return popup_; }
     QTimer Timer1;
 
+Q_SIGNALS:
+    // A MapInfo table whose image is a grid: the host opens the grid in a grid tool window.
+    void OpenGridRequested(const std::string &gridFile);
+
 protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -116,6 +141,7 @@ private:
     void ConnectGrid();
     ViewerLoadOptions LoadOptionsFromMenus() const;
     void FitAllColumns();
+    void OpenGrid(const std::string &gridFile);
     void ShowCsvData();
     void ApplyFixedRows();
     GridBlock Selection() const;
@@ -131,5 +157,7 @@ private:
     TextPage *text_ = nullptr;
     ViewerOptionsPage *options_ = nullptr;
     QMenu *popup_ = nullptr;
+    QLabel *statusPanel_ = nullptr;
+    VxVersion *versionCheck_ = nullptr;
     std::vector<QAction *> recentItems_;
 };

@@ -16,11 +16,15 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -42,6 +46,8 @@ void TCSVMainForm::ConnectGrid()
     view->setItemDelegate(new DataGridDelegate(&Look, 1, view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->viewport()->installEventFilter(this);
+    view->setMouseTracking(true);
+    view->installEventFilter(this);
     connect(&Document.Grid, &::StringGrid::CellChanged, this, [this] { Document.CellsEdited(); });
     connect(view, &QTableView::doubleClicked, this, [this, view](const QModelIndex &index) {
         StringGridDblClick(index.column(), view->Model()->GridRow(index.row()), false);
@@ -86,7 +92,7 @@ void TCSVMainForm::Connect()
     on(ui_->Open1, [this] { Open1Click(); });
     on(ui_->MenuReload, [this] { ReloadClick(); });
     on(ui_->Exit1, [this] { close(); });
-    on(ui_->MenuAbout, [this] { ShowMessage(VersionCaption(), "About"); });
+    on(ui_->MenuAbout, [this] { MenuAboutClick(); });
     on(ui_->SaveToFile1, [this] { SaveToFileClick(); });
     on(ui_->SavetoFilePopup1, [this] { SaveToFileClick(); });
     on(ui_->MenuSaveOverwrite, [this] { SaveOverwriteClick(); });
@@ -120,6 +126,7 @@ void TCSVMainForm::Connect()
     on(ui_->LoadClipboardMenu, [this] { LoadClipboardMenuClick(); });
     on(ui_->Excel1, [this] { Excel1Click(); });
     on(ui_->AddRecordIndexField1, [this] { AddRecordIndexField1Click(); });
+    on(ui_->SplitRecordsonChar1, [this] { SplitRecordsonChar1Click(); });
     on(ui_->MenuExplorerWindow, [this] { MenuExplorerWindowClick(0); });
     on(ui_->MenuOpenAssociated, [this] { MenuExplorerWindowClick(1); });
     on(ui_->MenuCommandPrompt, [this] { MenuExplorerWindowClick(2); });
@@ -141,9 +148,8 @@ void TCSVMainForm::Connect()
     on(ui_->ResizeAllColumns1, [this] { StringGridDblClick(-1, -1, true); });
     on(ui_->ResizeAllSame1, [this] {
         if (PopupCell.x() >= 0 && PopupCell.x() < Document.Grid.ColCount()) {
-            const int width = Document.Grid.ColWidth(PopupCell.x());
-            for (int col = 0; col < Document.Grid.ColCount(); ++col)
-                Document.Grid.SetColWidth(col, width);
+            Document.Grid.SetColWidths(std::vector<int>(static_cast<size_t>(Document.Grid.ColCount()),
+                                                        Document.Grid.ColWidth(PopupCell.x())));
         }
     });
     on(ui_->RemoveSequentialDuplicates1, [this] { RemoveSequentialDuplicates1Click(); });
@@ -181,28 +187,124 @@ void TCSVMainForm::Connect()
 
 bool TCSVMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == StringGrid()->viewport() && event->type() == QEvent::Wheel) {
+    const bool overGrid = watched == StringGrid()->viewport();
+    if ((overGrid || watched == text_->Memo()->viewport()) && event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
-            ChangeGridFontSize(wheel->angleDelta().y() > 0);
+            FormMouseWheel(wheel->angleDelta().y() > 0, wheel->modifiers());
             return true;
         }
     }
+    if ((watched == StringGrid() || watched == text_->Memo()) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (FormKeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    if (overGrid && event->type() == QEvent::MouseMove)
+        StringGridMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
+    if (overGrid && event->type() == QEvent::ToolTip) {
+        // The grid's hint, not the cells' own tips, which the model leaves empty.
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), StringGrid()->toolTip(),
+                           StringGrid());
+        return true;
+    }
+    if (watched == statusPanel_ && event->type() == QEvent::MouseButtonPress)
+        StatusBarClick();
+    if (watched == statusPanel_ && event->type() == QEvent::MouseButtonDblClick)
+        StatusBarDblClick();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TCSVMainForm::StringGridMouseMove(const QPoint &pos)
+{
+    StringGridView *view = StringGrid();
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid()) {
+        view->setToolTip(QString());
+        view->viewport()->unsetCursor();
+        return;
+    }
+    const int row = view->Model()->GridRow(index.row());
+    view->setToolTip(ToUi(Document.Grid.Cell(index.column(), row) + " (Col: " +
+                          std::to_string(index.column() + 1) + ", Row: " + std::to_string(row + 1) + ")"));
+    if (Document.LoadedTable && index.column() == Roles.link)
+        view->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        view->viewport()->unsetCursor();
+}
+
+void TCSVMainForm::SetStatusText(const std::string &text)
+{
+    statusPanel_->setText(ToUi(text));
+}
+
+std::string TCSVMainForm::StatusText() const
+{
+    return FromUi(statusPanel_->text());
+}
+
+void TCSVMainForm::StatusBarClick()
+{
+    // The map page's panel is not part of this window yet: it then holds no controls.
+    const auto *map = findChild<QWidget *>(QStringLiteral("PanelMap"));
+    const QObjectList controls = map ? map->children() : QObjectList();
+    std::string text;
+    int count = 0;
+    for (const QObject *control : controls)
+        if (control->isWidgetType()) {
+            ++count;
+            text += FromUi(control->objectName()) + ", ";
+        }
+    SetStatusText("PanelMap ControlCount: " + std::to_string(count) + " They are\xE2\x80\xA6" + text);
+}
+
+void TCSVMainForm::StatusBarDblClick()
+{
+    ProgramShell().SetClipboardText(StatusText());
+}
+
+bool TCSVMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier) || (key != Qt::Key_0 && key != Qt::Key_Insert))
+        return false;
+    // Ctrl+0 counts only from the numeric keypad, as the keypad's 0 is the key meant.
+    if (key == Qt::Key_0 && !(modifiers & Qt::KeypadModifier))
+        return false;
+    if (ui_->PageControl1->currentWidget() == csvData_) {
+        Document.Grid.Font.setPointSize(10);
+        FitAllColumns();
+        FitGridRowHeight(&Document.Grid);
+    } else {
+        QFont font = text_->Memo()->font();
+        font.setPointSize(10);
+        text_->Memo()->setFont(font);
+    }
+    return true;
+}
+
+bool TCSVMainForm::FormMouseWheel(bool up, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    if (ui_->PageControl1->currentWidget() != text_)
+        return ChangeGridFontSize(up);
+    QFont font = text_->Memo()->font();
+    const auto size = ZoomedFontSize(font.pointSize(), up);
+    if (!size)
+        return false;
+    font.setPointSize(*size);
+    text_->Memo()->setFont(font);
+    return true;
 }
 
 void TCSVMainForm::FitAllColumns()
 {
     ::StringGrid &grid = Document.Grid;
-    const QFontMetrics metrics(grid.Font);
-    const int rows = std::min(grid.RowCount(), FitRowLimit);
-    const int blanks = metrics.horizontalAdvance(QStringLiteral("  ")) + grid.GridLineWidth;
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        int widest = 0;
-        for (int row = 0; row < rows; ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(ToUi(grid.Cell(col, row))));
-        grid.SetColWidth(col, std::max(widest + blanks, 10));
-    }
+    const int blanks = QFontMetrics(grid.Font).horizontalAdvance(QStringLiteral("  ")) + grid.GridLineWidth;
+    std::vector<int> widths = WidestColumnTexts(grid, FitRowLimit);
+    for (int &w : widths)
+        w = std::max(w + blanks, 10);
+    grid.SetColWidths(widths);
 }
 
 bool TCSVMainForm::ChangeGridFontSize(bool larger)
@@ -372,6 +474,12 @@ void TCSVMainForm::AddRecordIndexField1Click()
 {
     BusyCursor busy;
     AddRecordIndexColumn(Document.Grid);
+}
+
+void TCSVMainForm::SplitRecordsonChar1Click()
+{
+    BusyCursor busy;
+    SplitRecordsOnBackslash(Document.Grid);
 }
 
 void TCSVMainForm::StringGridDblClick(int column, int row, bool fromMenu)

@@ -53,6 +53,9 @@ void MeshNodeXYZ(const mesh &m, int i, int j, int k, double &x, double &y, doubl
 
 class FileGrid {
 public:
+    // Far longer than any record of a survey table (a hundred thousand columns of a dozen characters).
+    static constexpr size_t DefaultMaxLineBytes = size_t(16) << 20;
+
     FileGrid();
     explicit FileGrid(const std::string &fileName);
     ~FileGrid();
@@ -178,6 +181,8 @@ public:
     std::vector<ColumnFormat> ColumnFormats;
     std::vector<std::unique_ptr<StatsCalculator>> Stats;
     bool FirstLinesOnly = false;
+    // A file with a longer line is not loaded: reading it would take many times its size in memory.
+    size_t MaxLineBytes = DefaultMaxLineBytes;
     int HeaderRow = 0;
     int FirstDataRow = 1;
     float Null = -99999.99f;
@@ -207,6 +212,8 @@ private:
         return rows_;
     }
     bool ReadText();
+    // Tells that the file is not loaded because the line is longer than MaxLineBytes.
+    void ReportLongLine(size_t line) const;
     // The rule the table's rows are split by, from the delimiter options.
     SplitRule TableRule() const;
     // The file of that name beside the table, its letter case ignored; empty when there is none.

@@ -20,6 +20,10 @@ constexpr size_t MaxDefinedColumns = 100000;
 // or of the definition file itself, but never fewer than this.
 constexpr size_t FewestColumnsAllowed = 1024;
 constexpr size_t ColumnsPerDefinitionByte = 4;
+// Every column a count declares holds its own copy of the name and format: the texts made are bounded as
+// the columns are, by what columns of ordinary names could hold, so that a long name or format under a
+// large count costs no more than ordinary ones (and reading stays linear in the file).
+constexpr size_t TextBytesPerColumn = 64;
 
 // Where the field list of a data-record definition starts: after "RT=;" (the data records' empty type)
 // or "RT=DATA;", which some deliveries write for the same records.
@@ -67,6 +71,8 @@ void FileGrid::ParseDefinitions()
                  DefinedColumnLimit > 0
                      ? DefinedColumnLimit
                      : std::max<size_t>(FewestColumnsAllowed, ColumnsPerDefinitionByte * File.GetSize()));
+    const size_t textLimit = limit * TextBytesPerColumn;
+    size_t textBytes = 0;
     bool tooMany = false;
     const auto define = [&](std::string_view field, bool emptyType) {
         const size_t colon = field.find(':');
@@ -83,9 +89,10 @@ void FileGrid::ParseDefinitions()
             return;
         const int count = RepeatCount(format);
         for (int k = 1; k <= count && !tooMany; ++k) {
-            tooMany = ColumnNames.size() >= limit;
+            tooMany = ColumnNames.size() >= limit || textBytes >= textLimit;
             if (!tooMany) {
                 ColumnNames.push_back(ColumnName(name, k, count));
+                textBytes += ColumnNames.back().size() + format.size();
                 ColumnFormat column{format, FieldType()};
                 column.Type.SetName(ColumnNames.back());
                 column.Type.SetFormat(format);
@@ -106,8 +113,8 @@ void FileGrid::ParseDefinitions()
         }
     }
     if (tooMany)
-        ShowMessage("More than " + std::to_string(limit) + " columns are defined in " + FileName +
-                    ": the rest are left out.");
+        ShowMessage("More than " + std::to_string(ColumnNames.size()) + " columns are defined in " +
+                    FileName + ": the rest are left out.");
     if (SameText(Ext, ".nam"))
         for (size_t i = 0; i < Lines.Count(); ++i)
             ColumnNames.emplace_back(Lines.View(i));

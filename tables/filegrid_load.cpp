@@ -34,6 +34,49 @@ constexpr size_t CountJobRows = 8192;
 // Bytes read at a time: each piece is scanned for its lines while it is still in the cache.
 constexpr size_t ReadPieceBytes = size_t(1) << 20;
 
+// The next line up to LF, without it; false at the end of the file. A line that goes on past limit bytes
+// sets tooLong and is not read further, so a file of one endless line costs no more than the limit.
+bool ReadLineUpTo(std::istream &in, std::string &line, size_t limit, bool &tooLong)
+{
+    line.clear();
+    tooLong = false;
+    std::streambuf *buffer = in.rdbuf();
+    int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof())
+        return false;
+    for (; c != std::char_traits<char>::eof() && c != '\n'; c = buffer->sbumpc()) {
+        if (line.size() == limit) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
+// The 1-based number of the first line longer than limit bytes (CR, LF and CR LF end lines), 0 when none.
+size_t FirstLineLongerThan(std::string_view text, size_t limit)
+{
+    size_t number = 1;
+    for (size_t at = 0; at < text.size();) {
+        // LF ends most lines; only a stretch without one that is too long is looked at for CRs.
+        const size_t lf = std::min(text.find('\n', at), text.size());
+        if (lf - at > limit) {
+            for (size_t start = at; start < lf;) {
+                const size_t cr = std::min(text.find('\r', start), lf);
+                if (cr - start > limit)
+                    return number;
+                ++number;
+                start = cr + 1;
+            }
+        } else {
+            number += 1;
+        }
+        at = lf + 1;
+    }
+    return 0;
+}
+
 // The whole file in one block; a file that grows while it is read is read to its end. After every
 // piece read, read(text, filled, expected, done) is called with the bytes read so far, the file's size
 // when it was opened, and whether the file is read to its end.
@@ -196,7 +239,13 @@ void FileGrid::LoadFile(const std::string &fileName)
     if (FirstLinesOnly) {
         std::ifstream in(fileName, std::ios::binary);
         std::string line;
-        for (int i = 0; i < FirstLinesCount && std::getline(in, line); ++i) {
+        bool tooLong = false;
+        for (int i = 0; i < FirstLinesCount && ReadLineUpTo(in, line, MaxLineBytes + 1, tooLong); ++i) {
+            if (tooLong || line.size() > MaxLineBytes + (line.ends_with('\r') ? 1 : 0)) {
+                Lines.Clear();
+                ReportLongLine(static_cast<size_t>(i) + 1);
+                break;
+            }
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             std::string items;
@@ -245,6 +294,11 @@ bool FileGrid::ReadText()
             ReportReadProblem("not a text file", FileName);
             return false;
         }
+        if (const size_t line =
+                FirstLineLongerThan(std::string_view(text->data(), text->size()), MaxLineBytes)) {
+            ReportLongLine(line);
+            return false;
+        }
         if (scanning)
             Lines.AssignText(std::move(text), scan);
         else
@@ -255,6 +309,13 @@ bool FileGrid::ReadText()
         return false;
     }
     return true;
+}
+
+void FileGrid::ReportLongLine(size_t line) const
+{
+    ReportReadProblem("line " + std::to_string(line) + " is longer than " + std::to_string(MaxLineBytes) +
+                          " bytes, the longest line a table may have; the file is not loaded",
+                      FileName);
 }
 
 std::string FileGrid::Companion(const std::string &name) const

@@ -171,6 +171,20 @@ void StringGrid::SetColWidth(int col, int width)
     Q_EMIT WidthsChanged();
 }
 
+void StringGrid::SetColWidths(const std::vector<int> &widths)
+{
+    std::copy_n(widths.begin(), std::min(widths.size(), widths_.size()), widths_.begin());
+    Q_EMIT WidthsChanged();
+}
+
+std::vector<int> StringGrid::ColumnsByStoreCell() const
+{
+    std::vector<int> columns(nextCol_, -1);
+    for (size_t col = 0; col < cols_.size(); ++col)
+        columns[cols_[col]] = static_cast<int>(col);
+    return columns;
+}
+
 void StringGrid::SetDefaultRowHeight(int height)
 {
     defaultRowHeight_ = height;

@@ -56,6 +56,20 @@ public:
             if (row >= 0 && row < RowCount())
                 CellOfRow(cols_[static_cast<size_t>(col)], row, fn);
     }
+    // For every cell index of the store, the grid column that shows it (-1 for none): the map
+    // ForEachCellOfRow takes, made once for a walk over many rows.
+    std::vector<int> ColumnsByStoreCell() const;
+    // Calls fn(int col, std::string_view text) for the row's cells that hold text, splitting the row
+    // once; columns comes from ColumnsByStoreCell. The view is valid during the call only.
+    template <class Fn> void ForEachCellOfRow(int row, const std::vector<int> &columns, Fn &&fn) const
+    {
+        if (row < 0 || row >= RowCount() || rows_[static_cast<size_t>(row)] == NoRow)
+            return;
+        store_.ForEach(rows_[static_cast<size_t>(row)], [&](size_t c, std::string_view text) {
+            if (c < columns.size() && columns[c] >= 0)
+                fn(columns[c], text);
+        });
+    }
     // Puts the rows from first on in the given order (indices of the current rows).
     void ReorderRows(int first, const std::vector<int> &order);
     // The keys the numeric sort orders the column's cells of the rows first to last - 1 by, one per row
@@ -71,6 +85,9 @@ public:
 
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);
+    // Every column's width at once, one per column (columns beyond them keep theirs): views lay the
+    // columns out once, not once per column.
+    void SetColWidths(const std::vector<int> &widths);
     int DefaultRowHeight() const { return defaultRowHeight_; }
     void SetDefaultRowHeight(int height);
 
@@ -140,6 +157,9 @@ bool LoadFileIntoStringGrid(StringGrid *grid, const std::string &fileName);
 bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool numeric);
 void FitGridColumnWidth(StringGrid *grid, int column, int minimum, int maximum);
 void FitGridColumnWidths(StringGrid *grid, int minimum, int maximum);
+// The widest text of every column in the rows before rows, in pixels of the grid's font; one pass over
+// the rows, so that a table of a hundred thousand columns is measured in time linear in its cells.
+std::vector<int> WidestColumnTexts(const StringGrid &grid, int rows);
 void FitGridRowHeight(StringGrid *grid);
 void DeleteGridColumn(StringGrid *grid, int column);
 void DeleteGridRow(StringGrid *grid, int row);

@@ -61,47 +61,100 @@ bool LoadFileIntoStringGrid(StringGrid *grid, const std::string &fileName)
     return true;
 }
 
+namespace {
+
+// Widths of texts in a font: each is first sized from its characters' advances, and only those near the
+// widest of their column are measured as the font draws them, for a column of a large table has a million
+// texts.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont &font) : metrics_(font)
+    {
+        const QFontMetricsF exact(font);
+        for (int c = 0; c < 128; ++c)
+            advance_[c] = exact.horizontalAdvance(QChar(c));
+        wide_ = exact.maxWidth();
+    }
+    double Estimate(std::string_view text) const
+    {
+        double w = 0;
+        for (char ch : text)
+            w += static_cast<unsigned char>(ch) < 128 ? advance_[static_cast<unsigned char>(ch)] : wide_;
+        return w;
+    }
+    // Whether a text of that estimate may be the widest of texts whose widest estimate is widest.
+    static bool NearWidest(double estimate, double widest)
+    {
+        return estimate >= widest - (4 + widest * 0.05);
+    }
+    int Measure(std::string_view text) const { return metrics_.horizontalAdvance(ToUi(text)); }
+
+private:
+    QFontMetrics metrics_;
+    double advance_[128];
+    double wide_ = 0;
+};
+
+int FittedWidth(const StringGrid &grid, int widest, int minimum, int maximum)
+{
+    if (minimum >= 1 && widest < minimum)
+        widest = minimum;
+    if (maximum > 0 && widest > maximum)
+        widest = maximum;
+    return widest + grid.GridLineWidth + QFontMetrics(grid.Font).horizontalAdvance(QStringLiteral("  "));
+}
+
+} // namespace
+
 void FitGridColumnWidth(StringGrid *grid, int column, int minimum, int maximum)
 {
     if (!grid || column < 0 || column >= grid->ColCount())
         return;
-    const QFontMetrics metrics(grid->Font);
-    const QFontMetricsF exact(grid->Font);
-    // A column of a large table has a million texts: each is first sized from its characters' advances,
-    // and only those near the widest are measured as the font draws them.
-    double advance[128];
-    for (int c = 0; c < 128; ++c)
-        advance[c] = exact.horizontalAdvance(QChar(c));
-    const double wide = exact.maxWidth();
+    const TextWidths widths(grid->Font);
     std::vector<std::pair<double, int>> estimates;
     estimates.reserve(static_cast<size_t>(grid->RowCount()));
     double widest = 0;
     for (int row = 0; row < grid->RowCount(); ++row) {
-        const std::string text = grid->Cell(column, row);
-        double w = 0;
-        for (char ch : text)
-            w += static_cast<unsigned char>(ch) < 128 ? advance[static_cast<unsigned char>(ch)] : wide;
+        const double w = widths.Estimate(grid->Cell(column, row));
         widest = std::max(widest, w);
         estimates.emplace_back(w, row);
     }
     int w = 0;
-    const double slack = 4 + widest * 0.05;
     for (const auto &[estimate, row] : estimates)
-        if (estimate >= widest - slack)
-            w = std::max(w, metrics.horizontalAdvance(ToUi(grid->Cell(column, row))));
-    if (minimum >= 1 && w < minimum)
-        w = minimum;
-    if (maximum > 0 && w > maximum)
-        w = maximum;
-    grid->SetColWidth(column, w + grid->GridLineWidth + metrics.horizontalAdvance(QStringLiteral("  ")));
+        if (TextWidths::NearWidest(estimate, widest))
+            w = std::max(w, widths.Measure(grid->Cell(column, row)));
+    grid->SetColWidth(column, FittedWidth(*grid, w, minimum, maximum));
+}
+
+std::vector<int> WidestColumnTexts(const StringGrid &grid, int rows)
+{
+    rows = std::min(rows, grid.RowCount());
+    const std::vector<int> columns = grid.ColumnsByStoreCell();
+    const TextWidths widths(grid.Font);
+    std::vector<double> estimated(static_cast<size_t>(grid.ColCount()), 0.0);
+    for (int row = 0; row < rows; ++row)
+        grid.ForEachCellOfRow(row, columns, [&](int col, std::string_view text) {
+            double &widest = estimated[static_cast<size_t>(col)];
+            widest = std::max(widest, widths.Estimate(text));
+        });
+    std::vector<int> widest(estimated.size(), 0);
+    for (int row = 0; row < rows; ++row)
+        grid.ForEachCellOfRow(row, columns, [&](int col, std::string_view text) {
+            const auto c = static_cast<size_t>(col);
+            if (TextWidths::NearWidest(widths.Estimate(text), estimated[c]))
+                widest[c] = std::max(widest[c], widths.Measure(text));
+        });
+    return widest;
 }
 
 void FitGridColumnWidths(StringGrid *grid, int minimum, int maximum)
 {
     if (!grid)
         return;
-    for (int col = 0; col < grid->ColCount(); ++col)
-        FitGridColumnWidth(grid, col, minimum, maximum);
+    std::vector<int> widths = WidestColumnTexts(*grid, grid->RowCount());
+    for (int &w : widths)
+        w = FittedWidth(*grid, w, minimum, maximum);
+    grid->SetColWidths(widths);
 }
 
 void FitGridRowHeight(StringGrid *grid)

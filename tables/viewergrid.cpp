@@ -64,6 +64,19 @@ void AddRecordIndexColumn(StringGrid &grid)
         grid.SetCell(col, row, row == 0 ? std::string("RowNo") : std::to_string(row));
 }
 
+void SplitRecordsOnBackslash(StringGrid &grid)
+{
+    grid.SetColCount(3);
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        const std::string text = grid.Cell(0, row);
+        const size_t last = text.rfind('\\');
+        if (last == std::string::npos)
+            continue;
+        grid.SetCell(1, row, text.substr(0, last + 1));
+        grid.SetCell(2, row, text.substr(last + 1));
+    }
+}
+
 std::string FixedWidthRow(const std::vector<std::string> &cells, int width)
 {
     std::string line;

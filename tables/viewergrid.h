@@ -31,6 +31,9 @@ int FilterRowsByCell(StringGrid &grid, int firstDataRow, int column, const std::
 
 // One column more, headed "RowNo", every other row holding its index.
 void AddRecordIndexColumn(StringGrid &grid);
+// The grid gets exactly three columns; a row whose first cell holds a backslash gets its folder part (up to
+// and including the last backslash) in the second and the rest in the third. Other rows keep their cells.
+void SplitRecordsOnBackslash(StringGrid &grid);
 
 // The cells right-aligned in width characters each (a longer text whole), no separator.
 std::string FixedWidthRow(const std::vector<std::string> &cells, int width);

@@ -97,6 +97,12 @@ void StringGridView::ApplyLayout()
     horizontalHeader()->setFont(grid_->Font);
     horizontalHeader()->setVisible(grid_->FixedRows > 0);
     verticalHeader()->setDefaultSectionSize(grid_->DefaultRowHeight());
+    // A header that paints places every later section again after each resize; laid out with its
+    // updates off, a table of a hundred thousand columns is placed once.
+    QHeaderView *header = horizontalHeader();
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
     for (int col = 0; col < grid_->ColCount(); ++col)
-        horizontalHeader()->resizeSection(col, grid_->ColWidth(col));
+        header->resizeSection(col, grid_->ColWidth(col));
+    header->setUpdatesEnabled(updates);
 }

@@ -168,6 +168,61 @@ TEST(FileGridLoading, FirstLinesOnlyReadsTheHeadOfTheFile)
     EXPECT_EQ(AllCells(t, 9), (Cells{"r9", "a", "b"}));
 }
 
+// A line longer than the table's limit keeps the file from loading, whether only the head of the file
+// is read or all of it, and whatever ends its lines; a line of exactly the limit loads.
+TEST(FileGridLoading, ALineLongerThanTheLimitIsRefusedNamingTheFileAndTheLimit)
+{
+    constexpr size_t limit = 1000;
+    struct Case {
+        const char *name;
+        bool firstLinesOnly;
+        const char *lineEnd;
+        size_t secondLine;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"head, at the limit", true, "\r\n", limit, true},
+        {"head, one over", true, "\r\n", limit + 1, false},
+        {"head, far over, no line end", true, "", 50 * limit, false},
+        {"whole, at the limit", false, "\r\n", limit, true},
+        {"whole, one over", false, "\n", limit + 1, false},
+        {"whole, one over, CR line ends", false, "\r", limit + 1, false},
+        {"whole, CR lines each within the limit", false, "\r", limit / 2, true},
+    };
+    TableFolder dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text =
+            std::string("h1,h2") + (*c.lineEnd ? c.lineEnd : "\n") + std::string(c.secondLine, 'x');
+        if (*c.lineEnd)
+            text += c.lineEnd + std::string(limit / 2, 'y') + c.lineEnd + "z" + c.lineEnd;
+        const std::string path = dir.Write("long.csv", text);
+        ScriptedInteraction ui;
+        FileGrid t;
+        t.MaxLineBytes = limit;
+        t.FirstLinesOnly = c.firstLinesOnly;
+        t.LoadFile(path);
+        if (c.loads) {
+            EXPECT_EQ(t.RowCount, 4);
+            EXPECT_EQ(t.GetCell(0, 1).size(), c.secondLine);
+            EXPECT_TRUE(ui.Log().empty());
+        } else {
+            EXPECT_EQ(t.RowCount, 0);
+            ASSERT_EQ(ui.Log().size(), 1u);
+            EXPECT_NE(ui.Log()[0].text.find(path), std::string::npos) << ui.Log()[0].text;
+            EXPECT_NE(ui.Log()[0].text.find("line 2 is longer than 1000 bytes"), std::string::npos)
+                << ui.Log()[0].text;
+        }
+    }
+}
+
+TEST(FileGridLoading, TheLineLimitLeavesRoomForTheWidestSurveyRecords)
+{
+    // A hundred thousand columns of a dozen characters fit; a line of a gigabyte does not.
+    EXPECT_GE(FileGrid().MaxLineBytes, size_t(100000) * 12);
+    EXPECT_LE(FileGrid().MaxLineBytes, size_t(64) << 20);
+}
+
 TEST(FileGridFileNames, AreTakenApart)
 {
     TableFolder dir;

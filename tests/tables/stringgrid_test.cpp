@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <numeric>
 
 #include <fstream>
@@ -336,6 +337,38 @@ TEST(StringGridSort, RowsEnoughForSeveralThreadsSortAsAPlainStableSort)
             got.push_back(std::stoi(grid.Cell(1, r)));
         EXPECT_EQ(got, expected) << (descending ? "descending" : "ascending");
     }
+}
+
+// A wide table is fitted in one pass over its rows and laid out once, each column as wide as a fit of
+// that column alone makes it, also after a column was deleted.
+TEST(StringGridColumns, AWideTableIsFittedInOnePassAndLaidOutOnce)
+{
+    TableFolder dir;
+    constexpr int columns = 8000;
+    std::string text;
+    for (int c = 0; c < columns; ++c)
+        text += "h" + std::to_string(c) + (c + 1 < columns ? "," : "\n");
+    for (int c = 0; c < columns; ++c)
+        text += std::string(static_cast<size_t>(c % 7 + 1), 'w') + (c + 1 < columns ? "," : "\n");
+    for (int c = 0; c < columns; ++c)
+        text += std::to_string(c * 37) + (c + 1 < columns ? "," : "\n");
+    const FileGrid table(dir.Write("wide.csv", text));
+    StringGrid grid;
+    table.ToStringGrid(grid);
+    grid.DeleteColumn(3);
+    int layouts = 0;
+    QObject::connect(&grid, &StringGrid::WidthsChanged, [&layouts] { ++layouts; });
+    const auto start = std::chrono::steady_clock::now();
+    FitGridColumnWidths(&grid, 0, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(layouts, 1);
+    for (const int col : {0, 3, 4, 1234, columns - 2}) {
+        SCOPED_TRACE(col);
+        const int together = grid.ColWidth(col);
+        FitGridColumnWidth(&grid, col, 0, 0);
+        EXPECT_EQ(together, grid.ColWidth(col));
+    }
+    EXPECT_EQ(grid.Cell(3, 0), "h4") << "the deleted column's texts are not measured";
 }
 
 TEST(StringGridColumns, FitTheirWidestTextAndDeleteWithoutGaps)

@@ -127,3 +127,35 @@ TEST(GdfDefinitions, RepeatCountsDeclareNoMoreColumnsThanTheFilesCouldHold)
         EXPECT_TRUE(ui.Saw("More than " + std::to_string(c.columns) + " columns are defined in " + dfn));
     }
 }
+
+// A long name or format under a large count: each column would hold its own copy, so the columns stop
+// where the texts made reach what columns of ordinary names could hold, and reading stays quick.
+TEST(GdfDefinitions, LongNamesOrFormatsUnderACountAreBoundedLikeTheColumns)
+{
+    const std::string padding(12000, 'a');
+    struct Case {
+        const char *name;
+        std::string definition;
+    };
+    const Case cases[] = {
+        {"long format", "X:99999F12.4 " + padding},
+        {"long name", padding + ":99999F12.4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableFolder dir;
+        ScriptedInteraction ui;
+        const std::string text = "DEFN 1 ST=RECD,RT=;Line:I10\r\nDEFN 2 ST=RECD,RT=;" + c.definition + "\r\n";
+        const std::string dfn = dir.Write("line.dfn", text);
+        const FileGrid t(dfn);
+        size_t textBytes = 0;
+        for (size_t i = 0; i < t.ColumnNames.size(); ++i)
+            textBytes += t.ColumnNames[i].size() + t.ColumnFormats[i].Text.size();
+        // Four columns per byte of the file, of 64 bytes of text each, at most (and one column more).
+        EXPECT_LE(textBytes, text.size() * 4 * 64 + c.definition.size() * 2);
+        EXPECT_GT(t.ColumnNames.size(), 1u);
+        EXPECT_EQ(t.ColumnNames[0], "Line");
+        EXPECT_TRUE(
+            ui.Saw("More than " + std::to_string(t.ColumnNames.size()) + " columns are defined in " + dfn));
+    }
+}

@@ -5,8 +5,11 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -38,7 +41,51 @@ std::string LinkLoop(const TableFolder &folder, const std::string &name)
     return path;
 }
 
+// The peak memory of the process so far, in bytes.
+int64_t PeakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<int64_t>(usage.ru_maxrss) * 1024;
+}
+
 } // namespace
+
+// A file of one endless line is refused, whichever answer the large-file question gets, quickly and
+// without reading the line into memory; the table shown stays.
+TEST(ViewerDocument, AFileOfOneEndlessLineIsRefusedInBoundedMemory)
+{
+    TableFolder folder;
+    const std::string small = folder.Write("small.csv", "x,y\n1,2\n");
+    const std::string endless = folder.Path() + "endless.csv";
+    constexpr int64_t size = 130000000; // past the size that loads straight into the grid
+    {
+        std::ofstream out(endless, std::ios::binary);
+        std::string piece;
+        while (piece.size() < (1u << 20))
+            piece += "123456.5,";
+        for (int64_t written = 0; written < size; written += static_cast<int64_t>(piece.size()))
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+    ScriptedInteraction ui;
+    ViewerDocument doc;
+    bool direct = false;
+    ViewerLoadOptions options;
+    ASSERT_EQ(doc.OpenFile(small, options, direct), LoadOutcome::Loaded);
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        ui.Clear();
+        options = ViewerLoadOptions();
+        ui.ExpectQuestion("Do you want to load Large File?", answer);
+        const int64_t before = PeakMemory();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(doc.OpenFile(endless, options, direct), LoadOutcome::Failed);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_LT(PeakMemory() - before, int64_t(100) << 20);
+        EXPECT_TRUE(ui.Saw("line 1 is longer than"));
+        EXPECT_EQ(doc.CurrentFileName, small);
+        EXPECT_EQ(doc.Grid.Cell(1, 1), "2");
+    }
+}
 
 TEST(ViewerDocument, LargeFilesAskAndCancelKeepsTheTableShown)
 {

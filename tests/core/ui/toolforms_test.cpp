@@ -4,8 +4,8 @@
 #include "core/ui/formabout.h"
 #include "core/ui/formmemmon.h"
 #include "core/ui/radiogroup.h"
-#include "platform/httpget.h"
 #include "platform/registry.h"
+#include "tests/support/cannedhttp.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -13,33 +13,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Answers every request a moment later with a fixed body.
-class CannedHttp : public HttpGet {
-public:
-    explicit CannedHttp(std::string body) : body_(std::move(body)) { SetProgramHttp(this); }
-    ~CannedHttp() override { SetProgramHttp(nullptr); }
-    void Get(const std::string &, QObject *context, std::function<void(HttpAnswer)> done) override
-    {
-        ++requests;
-        QTimer::singleShot(0, context, [done, body = body_] { done({true, body, {}}); });
-    }
-    int requests = 0;
-
-private:
-    std::string body_;
-};
-
-void SpinEvents()
-{
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 TEST(AboutBox, ShowsANewerVersionOnlyAsCheckedPlainText)
 {

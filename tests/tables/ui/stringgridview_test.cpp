@@ -5,7 +5,9 @@
 #include <QHeaderView>
 #include <QImage>
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace {
 
@@ -45,6 +47,27 @@ TEST(StringGridView, ShowsTheHeadingsAboveTheColumnsAndFollowsTheGrid)
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Station"));
     EXPECT_TRUE(view.horizontalHeader()->isHidden());
+}
+
+TEST(StringGridView, LaysOutTwoHundredThousandColumnsAtOnce)
+{
+    constexpr int columns = 200000;
+    StringGrid grid;
+    grid.SetRowCount(2);
+    grid.SetColCount(columns);
+    StringGridView view(&grid);
+    view.resize(400, 300);
+    std::vector<int> widths(columns);
+    for (int c = 0; c < columns; ++c)
+        widths[static_cast<size_t>(c)] = 20 + c % 50;
+    const auto start = std::chrono::steady_clock::now();
+    grid.SetColWidths(widths);
+    // Placed once this takes a fraction of a second; section by section, more than ten seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    for (const int c : {0, 1, 49, 50000, columns - 1})
+        EXPECT_EQ(view.horizontalHeader()->sectionSize(c), widths[static_cast<size_t>(c)]) << c;
+    EXPECT_EQ(view.horizontalHeader()->length(), std::accumulate(widths.begin(), widths.end(), 0));
+    EXPECT_TRUE(view.horizontalHeader()->updatesEnabled());
 }
 
 TEST(StringGridView, ShowsAMillionRowTableWithoutCopyingIt)
