@@ -379,3 +379,31 @@ TEST_F(SurfaceCommands, WithAutoInterpolateAMouseEditIsInterpolatedBeforeItIsSav
 }
 
 } // namespace
+
+// The layer top of every line is the same surface as the one the displayed lines get, each node with
+// the model's layer and resistivity where it sits.
+TEST_F(SurfaceCommands, AutoSurfaceAllLinesFillsEachNodeFromTheSectionAsTheDisplayedLinesCommandDoes)
+{
+    TMainForm &form = Start();
+    ScriptedInteraction ui;
+    const int line = form.View.CentralLine();
+    ui.ExpectDialog("input", std::string("3"));
+    form.opofLayer1Click();
+    const std::string displayed = ReadBytes(SurfaceFile(line));
+    fs::remove(SurfaceFile(line));
+    ui.ExpectDialog("input", std::string("3"));
+    form.AutoSurfaceAllLines1Click();
+    EXPECT_EQ(ReadBytes(SurfaceFile(line)), displayed);
+    const ModelSection &section = *form.Data->GetDataSet(line)->Section();
+    InterpLine back;
+    ASSERT_TRUE(back.LoadCSV(SurfaceFile(line), nullptr, false));
+    ASSERT_GT(back.CountNodes(), 0);
+    for (const auto &[station, node] : back.Nodes) {
+        float depth = 0;
+        int32_t layer = 0;
+        const float resistivity = section.ResistivityAtDepth(station, node.RL, depth, layer);
+        EXPECT_EQ(node.Layer, layer) << station;
+        EXPECT_NEAR(node.Resistivity, resistivity, 0.001f) << station;
+        EXPECT_NE(node.Resistivity, NullValue) << station;
+    }
+}
