@@ -407,3 +407,28 @@ TEST_F(SurfaceCommands, AutoSurfaceAllLinesFillsEachNodeFromTheSectionAsTheDispl
         EXPECT_NE(node.Resistivity, NullValue) << station;
     }
 }
+
+// A surface whose file did not read cleanly is not saved over; the command's result stays in memory and
+// the user hears that it was not saved, and where.
+TEST_F(SurfaceCommands, AnEditThatIsNotSavedIsSaidAndKept)
+{
+    TMainForm &form = Start();
+    const int line = form.View.CentralLine();
+    WriteTwoNodes(line);
+    {
+        std::ofstream(SurfaceFile(line), std::ios::app | std::ios::binary) << "L1,500\r\n";
+    }
+    const std::string text = ReadBytes(SurfaceFile(line));
+    {
+        ScriptedInteraction opening;
+        form.Data->LoadInterpretation(line, false);
+        EXPECT_TRUE(opening.Saw("Rows not read: 4."));
+    }
+    ScriptedInteraction ui;
+    ui.ExpectDialog("input", std::string("3"));
+    form.opofLayer1Click();
+    EXPECT_TRUE(ui.Saw("The surface was not saved to " + SurfaceFile(line)));
+    EXPECT_EQ(ReadBytes(SurfaceFile(line)), text);
+    EXPECT_EQ(form.Data->GetDataSet(line)->Interp->CountNodes(),
+              static_cast<int>(form.Data->GetDataSet(line)->Section()->Stations.size()));
+}
