@@ -365,6 +365,7 @@ bool AnnotLine::LoadCSV(const std::string &fileName, ModelSection **section)
     const bool read = ReadFile(fileName, section ? *section : nullptr, problem);
     if (!read && !problem.empty()) {
         ShowError("Error reading annotation file: " + fileName + "\r\nError: " + problem);
+        UnreadFile = fileName;
     } else if (!problem.empty()) {
         ShowError("Error reading annotation file: " + fileName + "\r\n" + problem +
                   "\r\nThe file is left as it is: these annotations are not saved over it.");

@@ -133,8 +133,8 @@ public:
     uint8_t Loaded = 0;
     TColor Colour = 0;
     std::string FileName;
-    // A surface file that is there but did not read: never saved over until it reads, or a user
-    // replaces the surface from another file.
+    // A surface file that is there but did not read cleanly: never saved over until it reads, or a
+    // user replaces the surface from another file.
     std::string UnreadFile;
     // The rows UnreadFile gave, as SaveCSV writes them: an edit since is not in any file.
     std::string ReadRows;

@@ -127,6 +127,7 @@ TEST(AnnotLineFile, QuotesAndCommasInCommentsReadBackWhole)
     station = 100;
     for (const std::string &c : comments)
         EXPECT_EQ(back.annotations.at(station += 10)->Comment, c);
+    EXPECT_TRUE(ui.Log().empty()); // a file of ours reads cleanly
 }
 
 TEST(AnnotLineFile, BadInputReadsAsTheColumnDefaults)
