@@ -181,12 +181,15 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
             recognised = true;
             continue;
         }
-        // A first row that gives no node is taken for a header of another form.
+        f.Split(text, ',');
+        // A first row whose station is no number is taken for a header of another form.
         const auto notRead = [&] {
-            if (i > 0)
+            double number = 0;
+            if (i > 0 ||
+                (f.size() > 1 && std::from_chars(f[1].data(), f[1].data() + f[1].size(), number).ptr ==
+                                     f[1].data() + f[1].size()))
                 unread.push_back(i + 1);
         };
-        f.Split(text, ',');
         if (f.size() < 5) {
             if (!blankRow)
                 notRead();

@@ -267,6 +267,7 @@ TEST(InterpLineFiles, RowsNotReadAreNamedAndTheFileIsKept)
          true,
          {100},
          "Rows not read: 3, 4."},
+        {"a first row that is no header", "L1,110,1e39,1,2\r\n" + good, true, {100}, "Rows not read: 1."},
         {"binary with a row of five fields",
          std::string("\x01\0\0,1,2,3,4\r\n", 13) + good,
          false,
