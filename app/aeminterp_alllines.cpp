@@ -118,7 +118,8 @@ void TMainForm::ForEachLineKept(const std::function<void(InterpLine &, ModelSect
         // A line whose data file could not be read has no model: its surface file stays as it is.
         if (ds && ds->Loaded && ds->Section()->Loaded) {
             work(*ds->Interp, *ds->Section());
-            ds->Interp->Save();
+            if (const std::string error = ds->Interp->Save(); !error.empty())
+                ShowError(error, "File Error");
         }
         ShowLineDone(i + 1, count, tail + (ds ? ds->LineName : std::string()));
         if (progress)

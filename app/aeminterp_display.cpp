@@ -287,7 +287,8 @@ void TMainForm::SaveLine(int line)
     // A line that was never loaded has nothing to save.
     if (!ds || !ds->Section()->Loaded)
         return;
-    ds->Interp->Save();
+    if (const std::string error = ds->Interp->Save(); !error.empty())
+        ShowError(error, "File Error");
     if (ds->Annotations->Save())
         AnnotationsSaved(line);
 }

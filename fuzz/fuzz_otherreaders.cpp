@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                              : reader == 1 ? "F.ipm"
                                                            : "F.awb",
                                              std::string_view(reinterpret_cast<const char *>(data), size));
-        loaded = reader == 0   ? ReadMTM(section, path)
+        loaded = reader == 0   ? LoadMTM(section, path)
                  : reader == 1 ? ReadIPM(section, path)
                                : ReadAWB(section, path);
     }

@@ -184,8 +184,8 @@ bool AEMData::LoadInterpretation(int i, bool saveAfterLoad)
     for (int s = 0; s < 5; ++s) {
         const std::string file = section->FilePath + std::string(InterpFileSuffixes[s]);
         bool unread = false;
+        InterpLine &work = *ds->Interp;
         if (s == InterpLayer.Current) {
-            InterpLine &work = *ds->Interp;
             work.Colour = InterpLayer.Colours[s];
             work.LineName = section->LineName;
             work.FileName = file;
@@ -195,15 +195,24 @@ bool AEMData::LoadInterpretation(int i, bool saveAfterLoad)
                     work.Save();
             } else {
                 work.Clear();
-                unread = work.UnreadFile == file;
             }
+            unread = work.UnreadFile == file;
         }
         // The current surface is read twice when it is on: its own object is only drawn as a reference.
-        // A file that did not read is not read (and reported) twice.
-        if (InterpLayer.IsOn(s) && unread)
-            ds->Surfaces[s]->Clear();
-        else if (InterpLayer.IsOn(s))
+        // A file that did not read cleanly is not read (and reported) twice: the reference shows what
+        // the working surface took from it.
+        if (InterpLayer.IsOn(s) && unread) {
+            InterpLine &reference = *ds->Surfaces[s];
+            reference.Clear();
+            for (const auto &[station, node] : work.Nodes)
+                if (node.Deleted == 0)
+                    reference.Nodes.insert_or_assign(station, node);
+            reference.LineName = work.LineName;
+            reference.UnreadFile = file;
+            reference.Loaded = work.Loaded;
+        } else if (InterpLayer.IsOn(s)) {
             ds->Surfaces[s]->LoadCSV(file, section, false);
+        }
     }
     return read;
 }
@@ -224,8 +233,9 @@ bool AEMData::LoadAnnotations(int i)
         annotations.Modified = false;
         return false;
     }
-    if (annotations.PositionsCompleted)
-        annotations.SaveCSV(file);
+    // Opening never writes, nor does a save with no annotation edit: positions completed here are
+    // written with the next edit.
+    annotations.Modified = false;
     return true;
 }
 

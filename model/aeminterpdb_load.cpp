@@ -83,7 +83,7 @@ bool AEMDB::LoadLine(ModelSection *section, const CDI &cdi)
         LineName = section->LineName;
     } else if (SameText(extension, ".mtm") || SameText(extension, ".ipm") || SameText(extension, ".awb") ||
                SameText(extension, ".grd")) {
-        result = SameText(extension, ".mtm")   ? ReadMTM(*section, FileName)
+        result = SameText(extension, ".mtm")   ? LoadMTM(*section, FileName)
                  : SameText(extension, ".ipm") ? ReadIPM(*section, FileName)
                  : SameText(extension, ".awb") ? ReadAWB(*section, FileName)
                                                : ReadGRD(*section, FileName);

@@ -4,6 +4,7 @@
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "model/modelsection.h"
+#include "model/rownumbers.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
@@ -360,18 +361,36 @@ void AnnotLine::UpdateSelected(const annot &edit, bool full)
 
 bool AnnotLine::LoadCSV(const std::string &fileName, ModelSection **section)
 {
+    std::string problem;
+    const bool read = ReadFile(fileName, section ? *section : nullptr, problem);
+    if (!read && !problem.empty()) {
+        ShowError("Error reading annotation file: " + fileName + "\r\nError: " + problem);
+        UnreadFile = fileName;
+    } else if (!problem.empty()) {
+        ShowError("Error reading annotation file: " + fileName + "\r\n" + problem +
+                  "\r\nThe file is left as it is: these annotations are not saved over it.");
+        UnreadFile = fileName;
+        // Nothing changed by the user yet, so there is nothing to say at the next save.
+        Modified = false;
+    } else if (read && UnreadFile == fileName) {
+        UnreadFile.clear();
+    }
+    return read;
+}
+
+bool AnnotLine::ReadFile(const std::string &fileName, ModelSection *section, std::string &problem)
+{
     PositionsCompleted = false;
     QFile file(ToUi(fileName));
     bool read = false;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
-            ShowError("Error reading annotation file: " + fileName +
-                      "\r\nError: " + FromUi(file.errorString()));
+            problem = FromUi(file.errorString());
         } else {
             DeleteAll();
             const QByteArray bytes = file.readAll();
-            LoadText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                     section ? *section : nullptr);
+            problem =
+                LoadText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), section);
             read = true;
         }
     }
@@ -396,7 +415,7 @@ void ForEachAnnotTextLine(std::string_view text, const std::function<void(std::s
     }
 }
 
-void AnnotLine::LoadText(std::string_view text, ModelSection *section)
+std::string AnnotLine::LoadText(std::string_view text, ModelSection *section)
 {
     // The rows split by the program's table rules; the table's width is its widest row.
     std::vector<std::vector<std::string>> rows;
@@ -405,8 +424,24 @@ void AnnotLine::LoadText(std::string_view text, ModelSection *section)
         rows.push_back(SplitCells(line, CommaText));
         widest = std::max(widest, rows.back().size());
     });
-    if (widest <= 12)
-        return;
+    if (widest <= 12) {
+        bool blank = true;
+        size_t bySemicolons = 0;
+        ForEachAnnotTextLine(text, [&](std::string_view line) {
+            blank = blank && line.find_first_not_of(" \t") == std::string_view::npos;
+            bySemicolons = std::max(bySemicolons, SplitCells(line, SplitRule{';', false}).size());
+        });
+        if (blank)
+            return {};
+        return "No annotation was read: the rows have " + std::to_string(widest) +
+               " columns separated by commas" +
+               (bySemicolons > 12 ? " (their fields are separated by \";\")" : std::string()) +
+               ", and an annotation row needs at least 13.";
+    }
+    // Rows whose columns would not all be written back, and rows that a later row at the same station
+    // replaces (rows without a place on the line all land on one).
+    std::vector<size_t> wide, replaced;
+    std::map<int32_t, size_t> rowAt;
     for (size_t r = 1; r < rows.size(); ++r) {
         const std::vector<std::string> &cells = rows[r];
         // A blank line is no row.
@@ -438,12 +473,30 @@ void AnnotLine::LoadText(std::string_view text, ModelSection *section)
             if (station != -99999)
                 rl = TruncSaturated<int32_t>(section->SurfaceRLAtStation(station));
         }
+        if (cells.size() > 17)
+            wide.push_back(r + 1);
+        if (const auto [at, fresh] = rowAt.try_emplace(station, r + 1); !fresh) {
+            replaced.push_back(at->second);
+            at->second = r + 1;
+        }
         const std::string comment = cells.size() > 16 ? std::string(cells[16]) : std::string();
         Add("", station, rl, east, north, false, AnnotTypeOfCell(cells), AnnotCell16(cells, 6, 90),
             AnnotCell16(cells, 7, 0), AnnotCell16(cells, 8, 0), AnnotExtentCell(cells, 9),
             AnnotExtentCell(cells, 10), AnnotExtentCell(cells, 11), AnnotCell16(cells, 12, 1),
             AnnotCell16(cells, 13, 1), AnnotCellInt(cells, 14, 0), AnnotCellInt(cells, 15, 0), comment);
     }
+    std::string problem;
+    if (!wide.empty())
+        problem += "Rows with more than 17 columns (the columns after the comment are not kept): " +
+                   RowNumbers(wide) + ".";
+    if (!replaced.empty()) {
+        std::sort(replaced.begin(), replaced.end());
+        problem += std::string(problem.empty() ? "" : "\r\n") +
+                   "Rows replaced by a later row at the same station (rows without a station or a place "
+                   "on the line share one): " +
+                   RowNumbers(replaced) + ".";
+    }
+    return problem;
 }
 
 std::string AnnotLine::FileText() const
@@ -462,6 +515,12 @@ bool AnnotLine::SaveCSV(const std::string &fileName)
 {
     if (fileName.empty() || !Modified || annotations.empty())
         return false;
+    if (fileName == UnreadFile) {
+        ShowError("Error saving annotation file: " + fileName +
+                  "\r\nIt did not read cleanly and is left as it is; the annotations edited here are kept "
+                  "until it reads.");
+        return false;
+    }
     const std::string text = FileText();
     QSaveFile out(ToUi(fileName));
     if (!out.open(QIODevice::WriteOnly) ||

@@ -116,12 +116,16 @@ public:
     void UpdateSelected(const annot &edit, bool full);
 
     // True when the file was read. Rows without a station take one from their East or North on the
-    // section given (PositionsCompleted is then set); without a section they are skipped.
+    // section given (PositionsCompleted is then set); without a section they are skipped. A file that
+    // read with a problem (what would be lost by writing it again) is reported and becomes UnreadFile.
     bool LoadCSV(const std::string &fileName, ModelSection **section);
-    // The same from a file's text.
-    void LoadText(std::string_view text, ModelSection *section);
+    // LoadCSV without its messages, for reads that never write: problem says what could not be used.
+    bool ReadFile(const std::string &fileName, ModelSection *section, std::string &problem);
+    // The same from a file's text; returns the problem, empty when every row was taken whole.
+    std::string LoadText(std::string_view text, ModelSection *section);
     // Writes the line's file when the annotations changed since they were last read or written; true
-    // when it was written. A failed write is reported and leaves the line modified.
+    // when it was written. A failed write, or one refused over UnreadFile, is reported and leaves the
+    // line modified.
     bool SaveCSV(const std::string &fileName);
     bool Save();
     // What SaveCSV writes.
@@ -142,6 +146,8 @@ public:
     bool AvoidOverlap = false;
     bool Modified = true;
     bool PositionsCompleted = false; // the last load gave stations to rows that had none
+    // An annotation file that read with a problem: never saved over until it reads cleanly.
+    std::string UnreadFile;
 };
 
 // All annotations of the project grouped by group key ("F3", "C0"). Keys iterate in text order;

@@ -140,7 +140,9 @@ void AnnotMap::SetLineFrom(int line, const AnnotLine &annotations, const std::st
 std::vector<std::unique_ptr<annot>> AnnotMap::ReadMembers(const std::string &path, const std::string &label)
 {
     AnnotLine reader(label);
-    if (!reader.LoadCSV(path, nullptr))
+    // The line's own load has said what the file lacks; a collection only takes what reads.
+    std::string problem;
+    if (!reader.ReadFile(path, nullptr, problem))
         return {};
     return reader.TakeAnnotations();
 }

@@ -85,12 +85,16 @@ public:
 
     // Replaces the surface by the file's nodes; false when the file cannot be read. A cell that is not
     // a number takes its column's default. A file that is there but cannot be read (or holds no
-    // interpretation rows) is reported and becomes UnreadFile; the surface keeps its nodes.
+    // interpretation rows) is reported and becomes UnreadFile; the surface keeps its nodes. Rows the
+    // reader cannot take (too few fields, a number past its column's range, no station) are reported
+    // by number; the other rows are read and the file becomes UnreadFile all the same.
     bool LoadCSV(const std::string &fileName, ModelSection *section, bool recompute);
     // Reads the surface's own file again, without a section (the undo of Clear).
     bool Reload();
-    // Writes the surface to its own file.
-    void Save();
+    // Writes the surface to its own file. Returns why it was not written, naming the file; empty when
+    // it was, or when there was nothing to write (no entries, or UnreadFile and nothing changed since
+    // that read).
+    std::string Save();
     // Writes the header and the live nodes through a temporary file, so a failed write never leaves
     // a half-written file; a surface without entries writes nothing, and nothing is written over
     // UnreadFile. False when nothing was written.
@@ -129,8 +133,14 @@ public:
     uint8_t Loaded = 0;
     TColor Colour = 0;
     std::string FileName;
-    // A surface file that is there but did not read: never saved over until it reads, or a user
-    // replaces the surface from another file.
+    // A surface file that is there but did not read cleanly: never saved over until it reads, or a
+    // user replaces the surface from another file.
     std::string UnreadFile;
+    // The rows UnreadFile gave, as SaveCSV writes them: an edit since is not in any file.
+    std::string ReadRows;
     MinMaxMap Ranges; // key 0 East, 1 North, 2 RL, 3 Resistivity, 7 Depth of the nodes added
+
+private:
+    std::string RowsText() const;
+    bool WriteCSV(const std::string &fileName, bool append, std::string &error);
 };

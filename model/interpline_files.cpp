@@ -4,6 +4,7 @@
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "model/modelsection.h"
+#include "model/rownumbers.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -76,30 +78,54 @@ std::string Row(const dot &d, bool listForm)
     return out;
 }
 
-// A field as a float: the column's default when it is missing, not a number or not finite.
-float Real(const DelimitedFields &f, size_t i, float fallback)
-{
-    if (i >= f.size())
-        return fallback;
-    const std::string_view s = f[i];
-    float value = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-    return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(value) ? value : fallback;
-}
+// The fields of one row as numbers. A field that is missing or not a number takes its column's
+// default; a number outside what its field can hold makes the row unreadable (outOfRange), since
+// storing it changed would change the file at the next save.
+struct RowReader {
+    const DelimitedFields &f;
+    bool outOfRange = false;
 
-// A field as a whole number, truncated: integer columns may have been written with a decimal part by
-// other tools, and numbers past the integer's range stop at its end.
-template <typename Int> Int Whole(const DelimitedFields &f, size_t i, Int fallback)
-{
-    if (i >= f.size())
-        return fallback;
-    const std::string_view s = f[i];
-    double value = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (r.ec != std::errc{} || r.ptr != s.data() + s.size() || !std::isfinite(value))
-        return fallback;
-    return TruncSaturated<Int>(value);
-}
+    // Finite numbers only; false for a missing field or text that is not one.
+    bool Number(size_t i, double &value)
+    {
+        if (i >= f.size())
+            return false;
+        const std::string_view s = f[i];
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (r.ec == std::errc::result_out_of_range && r.ptr == s.data() + s.size()) {
+            outOfRange = true;
+            return false;
+        }
+        return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(value);
+    }
+
+    float Real(size_t i, float fallback)
+    {
+        double value = 0;
+        if (!Number(i, value))
+            return fallback;
+        if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+            outOfRange = true;
+            return fallback;
+        }
+        return static_cast<float>(value);
+    }
+
+    // Truncated: integer columns may have been written with a decimal part by other tools.
+    template <typename Int> Int Whole(size_t i, Int fallback)
+    {
+        double value = 0;
+        if (!Number(i, value))
+            return fallback;
+        value = std::trunc(value);
+        if (value < static_cast<double>(std::numeric_limits<Int>::min()) ||
+            value > static_cast<double>(std::numeric_limits<Int>::max())) {
+            outOfRange = true;
+            return fallback;
+        }
+        return static_cast<Int>(value);
+    }
+};
 
 } // namespace
 
@@ -115,6 +141,7 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         ShowError("Error reading file (please check file for valid data): " + fileName + "\n" + reason +
                   "\nThe file is left as it is: this surface is not saved over it.");
         UnreadFile = fileName;
+        ReadRows.clear();
         Loaded = 0;
         return false;
     };
@@ -123,6 +150,8 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(FromUi(file.errorString()));
+    if (content.contains('\0'))
+        return fail("No row holds a line name, station, RL, East and North: the file is not text.");
     // Rows are read aside and stored only when the whole file has read, so a failed read never leaves
     // half a surface behind.
     struct Read {
@@ -130,6 +159,7 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         dot node;
     };
     std::vector<Read> rows;
+    std::vector<size_t> unread; // row numbers counted from 1, the header's included
     std::string lineName = LineName;
     bool recognised = false;
     bool blank = true;
@@ -144,33 +174,51 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         lineStart = lineEnd + 1;
         if (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
-        blank = blank && text.find_first_not_of(" \t") == std::string::npos;
+        const bool blankRow = text.find_first_not_of(" \t") == std::string::npos;
+        blank = blank && blankRow;
         // The header is not a node: reading it as one renamed the surface "Line".
         if (i == 0 && text == Header) {
             recognised = true;
             continue;
         }
         f.Split(text, ',');
-        if (f.size() < 5)
+        // A first row whose station is no number is taken for a header of another form.
+        const auto notRead = [&] {
+            double number = 0;
+            if (i > 0 ||
+                (f.size() > 1 && std::from_chars(f[1].data(), f[1].data() + f[1].size(), number).ptr ==
+                                     f[1].data() + f[1].size()))
+                unread.push_back(i + 1);
+        };
+        if (f.size() < 5) {
+            if (!blankRow)
+                notRead();
             continue;
+        }
         recognised = true;
-        if (section == nullptr)
-            lineName = std::string(f[0]);
         // A cell that is not a number takes its column's default; optional columns are read only
         // when the row reaches them.
-        int32_t station = Whole<int32_t>(f, 1, -99999);
-        float rl = Real(f, 2, NullValue), east = Real(f, 3, NullValue), north = Real(f, 4, NullValue);
-        const bool endPoint = Whole<int32_t>(f, 5, 0) == 1;
-        const bool original = f.size() <= 6 || Whole<int32_t>(f, 6, 0) == 1;
-        const int16_t mode = Whole<int16_t>(f, 7, 0);
+        RowReader r{f};
+        int32_t station = r.Whole<int32_t>(1, -99999);
+        float rl = r.Real(2, NullValue), east = r.Real(3, NullValue), north = r.Real(4, NullValue);
+        const bool endPoint = r.Whole<int32_t>(5, 0) == 1;
+        const bool original = f.size() <= 6 || r.Whole<int32_t>(6, 0) == 1;
+        const int16_t mode = r.Whole<int16_t>(7, 0);
         float res = NullValue, depth = NullValue;
         int16_t layer = 1;
         if (f.size() > 10) {
-            res = Real(f, 8, NullValue);
-            depth = Real(f, 9, NullValue);
-            layer = Whole<int16_t>(f, 10, 1);
+            res = r.Real(8, NullValue);
+            depth = r.Real(9, NullValue);
+            // -99999 is the layer's null, kept as 1.
+            layer = r.Whole<int32_t>(10, 1) == -99999 ? int16_t{1} : r.Whole<int16_t>(10, 1);
         }
-        float conductance = Real(f, 11, 0.0f);
+        float conductance = r.Real(11, 0.0f);
+        if (r.outOfRange) {
+            notRead();
+            continue;
+        }
+        if (section == nullptr)
+            lineName = std::string(f[0]);
         if (section != nullptr) {
             if (station != -99999 && ((east == NullValue && north == NullValue) || recompute))
                 section->StationPosition(station, east, north);
@@ -187,8 +235,10 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
                 rl = section->SurfaceRLAtStation(station) - depth;
             }
         }
-        if (station == -99999)
+        if (station == -99999) {
+            notRead();
             continue;
+        }
         rows.push_back({lineName, dot(lineName, station, rl, east, north, static_cast<uint8_t>(endPoint), 0,
                                       static_cast<uint8_t>(original), mode, res, depth, layer, conductance)});
     }
@@ -203,8 +253,18 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
                 d.Resistivity, d.Depth, d.Layer, d.Conductance);
     }
     LineName = lineName;
-    if (UnreadFile == fileName)
+    if (!unread.empty()) {
+        // The rows that did read are shown; saving them would drop the others from the file.
+        ShowError("Error reading file (please check file for valid data): " + fileName +
+                  "\nRows not read: " + RowNumbers(unread) +
+                  ". Each needs a line name, a station (or an East on the line), RL, East "
+                  "and North, with numbers that fit their columns.\nThe file is left as it is: this "
+                  "surface is not saved over it.");
+        UnreadFile = fileName;
+        ReadRows = RowsText();
+    } else if (UnreadFile == fileName) {
         UnreadFile.clear();
+    }
     Loaded = 1;
     return true;
 }
@@ -214,9 +274,32 @@ bool InterpLine::Reload()
     return LoadCSV(FileName, nullptr, false);
 }
 
-void InterpLine::Save()
+std::string InterpLine::Save()
 {
-    SaveCSV(FileName, false);
+    if (FileName.empty() || Nodes.empty())
+        return {};
+    if (FileName == UnreadFile) {
+        // Unchanged since the read, the surface holds nothing the file lacks.
+        if (RowsText() == ReadRows)
+            return {};
+        return "The surface was not saved to " + FileName +
+               ": that file did not read cleanly and is left as it is. The edit is kept here until the "
+               "file reads, or the surface is replaced from another file.";
+    }
+    std::string error;
+    WriteCSV(FileName, false, error);
+    return error;
+}
+
+std::string InterpLine::RowsText() const
+{
+    std::string rows;
+    for (const auto &[station, node] : Nodes)
+        if (node.Deleted == 0) {
+            AppendRow(rows, node, false);
+            rows += "\r\n";
+        }
+    return rows;
 }
 
 void InterpLine::AppendCSVRows(std::vector<std::string> &rows) const
@@ -236,12 +319,22 @@ bool InterpLine::SaveCSV(const std::string &fileName, bool append)
     // The file did not read: what the surface holds is not what the file holds.
     if (!append && fileName == UnreadFile)
         return false;
+    std::string error;
+    if (!WriteCSV(fileName, append, error)) {
+        ShowError(error);
+        return false;
+    }
+    return true;
+}
+
+bool InterpLine::WriteCSV(const std::string &fileName, bool append, std::string &error)
+{
     QByteArray text;
     if (append) {
         QFile old(ToUi(fileName));
         if (old.exists()) {
             if (!old.open(QIODevice::ReadOnly)) {
-                ShowError("Error appending file: " + fileName);
+                error = "Error appending file: " + fileName + "\n" + FromUi(old.errorString());
                 return false;
             }
             text = old.readAll();
@@ -251,17 +344,11 @@ bool InterpLine::SaveCSV(const std::string &fileName, bool append)
     } else {
         text += QByteArray(Header.data(), static_cast<qsizetype>(Header.size())) + "\r\n";
     }
-    std::string rows;
-    rows.reserve(Nodes.size() * 80);
-    for (const auto &[station, node] : Nodes)
-        if (node.Deleted == 0) {
-            AppendRow(rows, node, false);
-            rows += "\r\n";
-        }
+    const std::string rows = RowsText();
     text.append(rows.data(), static_cast<qsizetype>(rows.size()));
     QSaveFile out(ToUi(fileName));
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-        ShowError("Error saving file: " + fileName);
+        error = "Error saving file: " + fileName + "\n" + FromUi(out.errorString());
         return false;
     }
     Loaded = 1;

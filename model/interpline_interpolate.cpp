@@ -177,7 +177,8 @@ void InterpLine::AutoPickLayerTop(int32_t index, const ModelSection &section, bo
             rl = st.SurfaceRL - static_cast<float>(m);
             depth = static_cast<float>(m);
         }
-        put(st, rl, depth, NullValue, static_cast<int32_t>(NullValue), endPoint, mode);
+        const ModelValues v = At(section, st.Station, rl);
+        put(st, rl, depth, v.resistivity, v.layer, endPoint, mode);
         return true;
     };
     const auto byIndex = [&](const modelStation &st, uint8_t endPoint, int16_t mode) {

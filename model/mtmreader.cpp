@@ -62,15 +62,17 @@ struct Columns {
 std::optional<Columns> FindColumns(const FileGrid &grid, const TableLayout &layout, const std::string &path,
                                    const std::string &damage)
 {
+    const auto missing = [&](const char *field, const char *title) {
+        ShowError(MissingColumnMessage(true, path, field, title) +
+                  (damage.empty() ? "" : "\nNo section can be read: " + damage + "."));
+    };
     const auto find = [&](const Title &t, int &column) {
         column = FindTitle(grid, layout.titleRow, t.key);
         if (column < 0)
             column = FindTitle(grid, layout.titleRow, t.fallback);
-        if (column >= 0)
-            return true;
-        ShowError(MissingColumnMessage(true, path, t.field, t.title) +
-                  (damage.empty() ? "" : "\nNo section can be read: " + damage + "."));
-        return false;
+        if (column < 0)
+            missing(t.field, t.title);
+        return column >= 0;
     };
     Columns c;
     if (!layout.lineFromEast && !find(layout.line, c.Line))
@@ -83,6 +85,11 @@ std::optional<Columns> FindColumns(const FileGrid &grid, const TableLayout &layo
     for (const char *key : {"stn", "station", "east"})
         if (c.Station < 0)
             c.Station = FindTitle(grid, layout.titleRow, key);
+    // Without station numbers no row can become a station: an empty line is no line.
+    if (c.Station < 0) {
+        missing("Stn", "Stn");
+        return std::nullopt;
+    }
     return c;
 }
 
@@ -138,7 +145,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
 
 } // namespace
 
-bool ReadMTM(ModelSection &section, const std::string &path)
+bool LoadMTM(ModelSection &section, const std::string &path)
 {
     return ReadModelTable(section, path, Mtm);
 }

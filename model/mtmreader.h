@@ -7,5 +7,5 @@
 
 class ModelSection;
 
-bool ReadMTM(ModelSection &section, const std::string &path);
+bool LoadMTM(ModelSection &section, const std::string &path);
 bool ReadIPM(ModelSection &section, const std::string &path);

@@ -379,3 +379,56 @@ TEST_F(SurfaceCommands, WithAutoInterpolateAMouseEditIsInterpolatedBeforeItIsSav
 }
 
 } // namespace
+
+// The layer top of every line is the same surface as the one the displayed lines get, each node with
+// the model's layer and resistivity where it sits.
+TEST_F(SurfaceCommands, AutoSurfaceAllLinesFillsEachNodeFromTheSectionAsTheDisplayedLinesCommandDoes)
+{
+    TMainForm &form = Start();
+    ScriptedInteraction ui;
+    const int line = form.View.CentralLine();
+    ui.ExpectDialog("input", std::string("3"));
+    form.opofLayer1Click();
+    const std::string displayed = ReadBytes(SurfaceFile(line));
+    fs::remove(SurfaceFile(line));
+    ui.ExpectDialog("input", std::string("3"));
+    form.AutoSurfaceAllLines1Click();
+    EXPECT_EQ(ReadBytes(SurfaceFile(line)), displayed);
+    const ModelSection &section = *form.Data->GetDataSet(line)->Section();
+    InterpLine back;
+    ASSERT_TRUE(back.LoadCSV(SurfaceFile(line), nullptr, false));
+    ASSERT_GT(back.CountNodes(), 0);
+    for (const auto &[station, node] : back.Nodes) {
+        float depth = 0;
+        int32_t layer = 0;
+        const float resistivity = section.ResistivityAtDepth(station, node.RL, depth, layer);
+        EXPECT_EQ(node.Layer, layer) << station;
+        EXPECT_NEAR(node.Resistivity, resistivity, 0.001f) << station;
+        EXPECT_NE(node.Resistivity, NullValue) << station;
+    }
+}
+
+// A surface whose file did not read cleanly is not saved over; the command's result stays in memory and
+// the user hears that it was not saved, and where.
+TEST_F(SurfaceCommands, AnEditThatIsNotSavedIsSaidAndKept)
+{
+    TMainForm &form = Start();
+    const int line = form.View.CentralLine();
+    WriteTwoNodes(line);
+    {
+        std::ofstream(SurfaceFile(line), std::ios::app | std::ios::binary) << "L1,500\r\n";
+    }
+    const std::string text = ReadBytes(SurfaceFile(line));
+    {
+        ScriptedInteraction opening;
+        form.Data->LoadInterpretation(line, false);
+        EXPECT_TRUE(opening.Saw("Rows not read: 4."));
+    }
+    ScriptedInteraction ui;
+    ui.ExpectDialog("input", std::string("3"));
+    form.opofLayer1Click();
+    EXPECT_TRUE(ui.Saw("The surface was not saved to " + SurfaceFile(line)));
+    EXPECT_EQ(ReadBytes(SurfaceFile(line)), text);
+    EXPECT_EQ(form.Data->GetDataSet(line)->Interp->CountNodes(),
+              static_cast<int>(form.Data->GetDataSet(line)->Section()->Stations.size()));
+}

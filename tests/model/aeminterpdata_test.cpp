@@ -2,6 +2,7 @@
 
 #include "model/aeminterpdata.h"
 
+#include "fileproblems.h"
 #include "model/aeminterpdb.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
@@ -35,6 +36,14 @@ protected:
     QTemporaryDir dir;
     AEMData data;
 };
+
+std::string FileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 } // namespace
 
@@ -284,6 +293,75 @@ TEST_F(ProjectTest, SwitchingToASurfaceNeverLosesItsFile)
             line.Interp->AddNode("", 300, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 0);
             line.Interp->Save();
             EXPECT_EQ(read(second), foreign);
+        }
+    }
+}
+
+// Opening a line never writes its annotation file, and a file that did not read cleanly is said, with
+// what could not be used, and never saved over; the edits stay in memory.
+TEST_F(ProjectTest, OpeningALineNeverRewritesItsAnnotationFile)
+{
+    data.AddDataSet("L1.cdi");
+    AEMDataSet &line = *data.GetDataSet(0);
+    ModelSection &section = *line.Section();
+    section.FilePath = data.ProjectFolder + "/L1.cdi";
+    section.LineName = "L1";
+    for (int32_t s = 1000; s <= 2000; s += 10) {
+        section.AddStation(s, static_cast<float>(s), 5000.0f, 313.0f, 0);
+        section.AddLayer(313.0f, -999.9f, 10.0f, uint16_t{1});
+    }
+    section.ComputeExtents();
+    const std::string file = data.ProjectFolder + "/L1.cdi-annotation.csv";
+    const std::string header = std::string(AnnotationCSVHeader) + "\r\n";
+    const std::string row =
+        "L1, 1200, 290,  1200,   5000,F,090,000,00,    5,    5,    5,1,1,0,0,\"kept\"\r\n";
+    std::string prose;
+    for (int i = 0; i < 60; ++i)
+        prose += "Notes, on the survey, flown in, May, by, the, crew, of, the, second, aircraft, with, "
+                 "care, and, skill\r\n";
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string said; // empty: read cleanly
+    };
+    const Case cases[] = {
+        {"a row without a station takes one, silently",
+         header + row + "L1,,290,1500,,F,90,0,0,5,5,5,1,1,0,0,\"x\"\r\n", ""},
+        {"an extra column",
+         "Line,Stn,RL,East,North,TYPE,Dip,Azimuth,Index,Width,DipExtent,StrikeLength,Trans,"
+         "LineWidth,BGColour,FGColour,Comment,Author\r\n"
+         "L1,,290,1500,,F,90,0,0,5,5,5,1,1,0,0,\"x\",Ann\r\n" +
+             row,
+         "more than 17 columns (the columns after the comment are not kept): 2."},
+        {"other text", prose, "Rows replaced by a later row at the same station"},
+        {"twelve columns",
+         "Line,Stn,RL,East,North,TYPE,Dip,Azimuth,Index,Width,DipExtent,StrikeLength\r\n"
+         "L1,1200,290,1200,5000,F,90,0,0,5,5,5\r\n",
+         "the rows have 12 columns"},
+        {"semicolons",
+         "Line;Stn;RL;East;North;TYPE;Dip;Azimuth;Index;Width;DipExtent;StrikeLength;Trans;"
+         "LineWidth;BGColour;FGColour;Comment\r\nL1;1200;290;1200;5000;F;90;0;0;5;5;5;1;1;0;0;x\r\n",
+         "separated by \";\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary) << c.text;
+        ScriptedInteraction ui;
+        data.LoadAnnotations(0);
+        EXPECT_EQ(FileBytes(file), c.text);
+        ExpectSaidOnce(ui, file, c.said);
+        // Nothing edited: nothing written and nothing said at the save after a redraw.
+        line.Annotations->Save();
+        EXPECT_EQ(FileBytes(file), c.text);
+        EXPECT_EQ(ui.Log().size(), c.said.empty() ? 0u : 1u);
+        // An edit is saved only over a file that read cleanly; otherwise it is refused aloud and kept.
+        line.Annotations->Add("", 1800, 250, 1800, 5000, false, 1, 90, 0, 0, 5, 5, 5, 1, 1, 0, 0, "new");
+        EXPECT_EQ(line.Annotations->Save(), c.said.empty());
+        EXPECT_EQ(FileBytes(file) == c.text, !c.said.empty());
+        if (!c.said.empty()) {
+            EXPECT_TRUE(ui.Saw("Error saving annotation file: " + file));
+            EXPECT_EQ(line.Annotations->Count(false) > 0, true);
+            EXPECT_TRUE(line.Annotations->Modified);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The annotations of one line: editing, the per-line file and its reader, and the drawing on the section.
 #include "model/annotline.h"
 
+#include "fileproblems.h"
 #include "interpfixture.h"
 #include "model/canvas.h"
 #include "tests/support/scriptedinteraction.h"
@@ -126,30 +127,32 @@ TEST(AnnotLineFile, QuotesAndCommasInCommentsReadBackWhole)
     station = 100;
     for (const std::string &c : comments)
         EXPECT_EQ(back.annotations.at(station += 10)->Comment, c);
+    EXPECT_TRUE(ui.Log().empty()); // a file of ours reads cleanly
 }
 
 TEST(AnnotLineFile, BadInputReadsAsTheColumnDefaults)
 {
     TempFolder dir;
-    ScriptedInteraction ui;
     struct Case {
         const char *name;
         std::string row;
         int count;
         std::function<void(const annot &)> check;
+        std::string said; // what the reader could not use; nothing shown when empty
     };
     const std::string h = Header + "\r\n";
     const Case cases[] = {
         {"a table of twelve columns gives nothing",
          "Line,Stn,RL,East,North,TYPE,Dip,Azimuth,Index,Width,DipExtent,StrikeLength\r\n"
          "L1,10,100,1,2,F,090,000,01,5,5,5",
-         0, nullptr},
+         0, nullptr, "the rows have 12 columns"},
         {"a short row of a wider table: the rest default", h + "L1,10,100,1,2,R,045,000,01,5,5,5", 1,
          [](const annot &a) {
              EXPECT_EQ(a.TYPE, 3);
              EXPECT_EQ(a.Trans, 1);
              EXPECT_EQ(a.Comment, "");
-         }},
+         },
+         ""},
         {"thirteen columns: the rest default", h + "L1,10,100,1,2,R,045,000,01,5,5,5,0", 1,
          [](const annot &a) {
              EXPECT_EQ(a.TYPE, 3);
@@ -158,7 +161,8 @@ TEST(AnnotLineFile, BadInputReadsAsTheColumnDefaults)
              EXPECT_EQ(a.LineWidth, 1);
              EXPECT_EQ(a.FGColour, 0);
              EXPECT_EQ(a.Comment, "");
-         }},
+         },
+         ""},
         {"malformed numbers take defaults", h + "L1,10,abc,1.5,x,E,,zz,q,w,e,r,t,y,u,i,\"c\"", 1,
          [](const annot &a) {
              EXPECT_EQ(a.RL, -99999);
@@ -167,7 +171,8 @@ TEST(AnnotLineFile, BadInputReadsAsTheColumnDefaults)
              EXPECT_EQ(a.Dip, 90);
              EXPECT_EQ(a.Width, 100);
              EXPECT_EQ(a.Trans, 1);
-         }},
+         },
+         ""},
         {"absurd extents stop at the field's range; -99999 is the null",
          h + "L1,10,100,1,2,C,900,0,0,99999999,-99999,"
              "-70000,1,1,0,0,\"c\"",
@@ -177,23 +182,26 @@ TEST(AnnotLineFile, BadInputReadsAsTheColumnDefaults)
              EXPECT_EQ(a.DipExtent, AnnotNullExtent);
              EXPECT_EQ(a.StrikeLength, -32768);
              EXPECT_EQ(a.Dip, 900);
-         }},
+         },
+         ""},
         {"16-bit colours of older files stand as they are",
          h + "L1,10,100,1,2,F,90,0,0,5,5,5,1,1,-256,-1,\"c\"", 1,
          [](const annot &a) {
              EXPECT_EQ(a.BGColour, -256);
              EXPECT_EQ(a.FGColour, -1);
-         }},
+         },
+         ""},
         {"a decimal station is no station (skipped without a section)",
-         h + "L1,10.5,100,1,2,F,90,0,0,5,5,5,1,1,0,0,c", 0, nullptr},
+         h + "L1,10.5,100,1,2,F,90,0,0,5,5,5,1,1,0,0,c", 0, nullptr, ""},
         {"an unclosed quote runs to the end of the row",
          h + "L1,10,100,1,2,F,90,0,0,5,5,5,1,1,0,0,\"open, comment", 1,
-         [](const annot &a) { EXPECT_EQ(a.Comment, "open, comment"); }},
+         [](const annot &a) { EXPECT_EQ(a.Comment, "open, comment"); }, ""},
         {"a blank line is no row", h + "\r\nL1,10,100,1,2,f,90,0,0,5,5,5,1,1,0,0,c\r\n\r\n", 1,
-         [](const annot &a) { EXPECT_EQ(a.TYPE, 1); }},
+         [](const annot &a) { EXPECT_EQ(a.TYPE, 1); }, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        ScriptedInteraction ui;
         const std::string file = dir / "bad.csv";
         WriteBytes(file, c.row + "\r\n");
         AnnotLine line("L1");
@@ -201,8 +209,8 @@ TEST(AnnotLineFile, BadInputReadsAsTheColumnDefaults)
         EXPECT_EQ(line.Count(false), c.count);
         if (c.check && !line.annotations.empty())
             c.check(*line.annotations.begin()->second);
+        ExpectSaidOnce(ui, file, c.said);
     }
-    EXPECT_TRUE(ui.Log().empty());
 }
 
 TEST(AnnotLineFile, MissingFileIsNotRead)

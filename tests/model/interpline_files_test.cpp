@@ -1,3 +1,4 @@
+#include "fileproblems.h"
 #include "model/interpline.h"
 #include "tests/support/scriptedinteraction.h"
 
@@ -188,9 +189,8 @@ TEST(InterpLineFiles, CellsThatAreNotUsableNumbersTakeTheirColumnsDefault)
         {"L1,100,abc,1,2,2,1,0,x,4,2,1", 100, null, 0, 1, 0, 2, null, 1}, // only 1 is an end point
         {"L1,100,nan,1,2,-1,3,0,inf,4,2,1", 100, null, 0, 0, 0, 2, null, 1},
         {"L1,100.7,20,1,2,1.0,1,2.9,50,4,2.5,1", 100, 20, 1, 1, 2, 2, 50, 1},
-        {"L1,1e308,20,1,2,1,1,1e10,50,4,1e10,1", INT32_MAX, 20, 1, 1, INT16_MAX, INT16_MAX, 50, 1},
-        {"L1,-1e308,20,1,2,1,1,-1e10,50,4,-1e10,1", INT32_MIN, 20, 1, 1, INT16_MIN, 1, 50, 1},
-        {"L1,100,20,1,2,1,1,0,50,4", 100, 20, 1, 1, 0, 1, null, 0}, // 8 to 10 need eleven fields
+        {"L1,100,20,1,2,1,1,0,50,4,-99999,1", 100, 20, 1, 1, 0, 1, 50, 1}, // the layer's null
+        {"L1,100,20,1,2,1,1,0,50,4", 100, 20, 1, 1, 0, 1, null, 0},        // 8 to 10 need eleven fields
     };
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("f.csv")).toStdString();
@@ -234,4 +234,99 @@ TEST(InterpLineFiles, RowsRoundAsPrintfDoes)
                       d, s.Nodes.at(-7).Layer, d);
         EXPECT_EQ(rows[1], expected) << v;
     }
+}
+
+// Rows the reader cannot take are named, the others read, and the file is never saved over: a save
+// would drop those rows (or store their numbers changed).
+TEST(InterpLineFiles, RowsNotReadAreNamedAndTheFileIsKept)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        bool loads;
+        std::vector<int32_t> stations;
+        std::string said;
+    };
+    const std::string head = std::string(Header) + "\r\n";
+    const std::string good = "L1,100,20,1,2,1,1,0,50,4,2,0\r\n";
+    const Case cases[] = {
+        {"fewer than five fields",
+         head + good + "L1,110,20\r\n\r\nL1,120,20,1,2\r\n",
+         true,
+         {100, 120},
+         "Rows not read: 3."},
+        {"station past its range", head + "L1,1e308,20,1,2\r\n" + good, true, {100}, "Rows not read: 2."},
+        {"RL past a float", head + good + "L1,110,1e39,1,2\r\n", true, {100}, "Rows not read: 3."},
+        {"mode and layer past 16 bits",
+         head + "L1,110,20,1,2,1,1,40000,50,4,2,0\r\n" + good + "L1,120,20,1,2,1,1,0,50,4,-40000,0\r\n",
+         true,
+         {100},
+         "Rows not read: 2, 4."},
+        {"no station",
+         head + good + "L1,-99999,20,1,2\r\nL1,x,20,1,2\r\n",
+         true,
+         {100},
+         "Rows not read: 3, 4."},
+        {"a first row that is no header", "L1,110,1e39,1,2\r\n" + good, true, {100}, "Rows not read: 1."},
+        {"binary with a row of five fields",
+         std::string("\x01\0\0,1,2,3,4\r\n", 13) + good,
+         false,
+         {},
+         "not text"},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.filePath(QStringLiteral("r%1.csv").arg(n++)).toStdString();
+        std::ofstream(file, std::ios::binary) << c.text;
+        ScriptedInteraction ui;
+        InterpLine s;
+        s.LineName = "L1";
+        s.FileName = file;
+        EXPECT_EQ(s.LoadCSV(file, nullptr, false), c.loads);
+        std::vector<int32_t> stations;
+        for (const auto &[station, node] : s.Nodes)
+            if (node.Deleted == 0)
+                stations.push_back(station);
+        EXPECT_EQ(stations, c.stations);
+        ExpectSaidOnce(ui, file, c.said);
+        EXPECT_EQ(s.UnreadFile, file);
+
+        // Nothing changed since the read: nothing to say, nothing written.
+        EXPECT_EQ(s.Save(), "");
+        EXPECT_FALSE(s.SaveCSV(file, false));
+        // An edit is not saved over the file, and the caller hears why.
+        s.AddNode("", 500, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 0);
+        const std::string why = s.Save();
+        EXPECT_NE(why.find(file), std::string::npos);
+        EXPECT_NE(why.find("not saved"), std::string::npos);
+        EXPECT_EQ(ReadAll(file), c.text);
+        EXPECT_EQ(s.Nodes.at(500).Deleted, 0);
+    }
+}
+
+// The save step tells its caller what went wrong, with the file and the reason, and the surface keeps
+// the edit for the next save.
+TEST(InterpLineFiles, SaveSaysWhyAWriteFailed)
+{
+    ScriptedInteraction ui;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("gone"));
+    const std::string file = (folder + QStringLiteral("/L1.cdi-interp1.csv")).toStdString();
+    InterpLine s;
+    s.LineName = "L1";
+    s.FileName = file;
+    EXPECT_EQ(s.Save(), ""); // no entries: nothing to write
+    s.AddNode("", 100, 20, 1, 2, 0, 0, 1, 0, 5, 6, 1, 0);
+    const std::string why = s.Save();
+    EXPECT_EQ(why.rfind("Error saving file: " + file + "\n", 0), 0u) << why;
+    EXPECT_GT(why.size(), ("Error saving file: " + file + "\n").size()); // the reason follows
+    EXPECT_TRUE(ui.Log().empty());                                       // the caller says it
+    EXPECT_EQ(s.CountNodes(), 1);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(s.Save(), "");
+    InterpLine back;
+    ASSERT_TRUE(back.LoadCSV(file, nullptr, false));
+    EXPECT_EQ(back.CountNodes(), 1);
 }

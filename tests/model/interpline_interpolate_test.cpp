@@ -359,6 +359,11 @@ TEST_F(InterpolationTest, AutomaticSurfacesPickTheirLevelAtEveryStationOrTheTwoE
             EXPECT_FLOAT_EQ(d.Depth, 100 - rl) << station;
             EXPECT_EQ(d.EndPoint, endPoint) << station;
             EXPECT_EQ(d.EndPointMode, mode) << station;
+            // Every pick carries the model where it sits, as an interpolated or a hand-placed node does.
+            float depth = 0;
+            int32_t layer = 0;
+            EXPECT_FLOAT_EQ(d.Resistivity, section->ResistivityAtDepth(station, rl, depth, layer)) << station;
+            EXPECT_EQ(d.Layer, layer) << station;
         }
     }
     // The two ends of layer 3 are followed along the layer by the interpolation, to the last station.

@@ -29,7 +29,7 @@ TEST_F(OtherReaders, MtmReadsTitlesFromRow28AndLayersDownToTheOpenBottom)
                                       {"L5,20,500,600,100,10", "L5,20,500,600,90,20", "L5,20,500,600,70,30",
                                        "L5,10,490,600,101,11", "L5,10,490,600,91,21"});
     ModelSection section;
-    ASSERT_TRUE(ReadMTM(section, path));
+    ASSERT_TRUE(LoadMTM(section, path));
     EXPECT_TRUE(ui.Log().empty());
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{10, 20}));
     EXPECT_TRUE(section.Reversed);
@@ -65,6 +65,9 @@ TEST_F(OtherReaders, ModelTableTitleSearch)
         {"ipm", true, true, "Stn,GridE,GridN,Elev,InvRes", true, "", 10},
         {"ipm without an RL", true, true, "Stn,GridE,GridN,Height,InvRes", false,
          "must have field titled \"Elev\"", 0},
+        // No title gives the station numbers ("GridE" is no "east"): no row could become a station.
+        {"ipm without a station title", true, true, "Line,GridE,GridN,Elev,InvRes", false,
+         "must have field titled \"Stn\"", 0},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -82,7 +85,7 @@ TEST_F(OtherReaders, ModelTableTitleSearch)
             path = WriteMtm("t" + std::to_string(n++) + ".mtm", c.titles, rows);
         }
         ModelSection section;
-        EXPECT_EQ(c.ipm ? ReadIPM(section, path) : ReadMTM(section, path), c.loads);
+        EXPECT_EQ(c.ipm ? ReadIPM(section, path) : LoadMTM(section, path), c.loads);
         EXPECT_EQ(section.Loaded, c.loads);
         if (!c.loads) {
             // No section of null values is drawn as if it were one.
@@ -171,7 +174,7 @@ TEST_F(OtherReaders, BadFilesSayWhyAndLeaveNoSection)
         const bool awb = c.file.ends_with(".awb"), ipm = c.file.ends_with(".ipm");
         EXPECT_EQ(awb   ? ReadAWB(section, path)
                   : ipm ? ReadIPM(section, path)
-                        : ReadMTM(section, path),
+                        : LoadMTM(section, path),
                   c.loads);
         EXPECT_EQ(section.Stations.size(), c.stations);
         ASSERT_EQ(ui.Log().size(), 1u);
@@ -182,6 +185,6 @@ TEST_F(OtherReaders, BadFilesSayWhyAndLeaveNoSection)
     ModelSection section;
     section.Stations.emplace_back(1, 0.0f, 0.0f, 0.0f, 0, "Default");
     EXPECT_FALSE(ReadAWB(section, Path("none.awb")));
-    EXPECT_FALSE(ReadMTM(section, Path("none.mtm")));
+    EXPECT_FALSE(LoadMTM(section, Path("none.mtm")));
     EXPECT_EQ(section.Stations.size(), 1u);
 }
