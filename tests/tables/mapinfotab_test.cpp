@@ -378,6 +378,26 @@ TEST_F(MapInfoTables, FailedWriteLeavesTheOldTable)
     EXPECT_TRUE(interaction.Saw("keep.tab"));
 }
 
+TEST_F(MapInfoTables, AFeatureThatCannotBeWrittenFailsTheWholeTable)
+{
+    MITAB good;
+    FillMixed(good);
+    const std::string path = folder.Path() + "keep.tab";
+    ASSERT_TRUE(good.WriteMapInfoTab(path));
+    const auto before = Snapshot(folder.Path());
+
+    MITAB bad;
+    FillMixed(bad);
+    bad.Features.push_back(Feature({{1, 1}}, {}, Red, MitabClass::Text)); // no shape a table holds
+    EXPECT_FALSE(bad.WriteMapInfoTab(path));
+    EXPECT_EQ(bad.SkippedFeatures, 1);
+    const std::string count = "1 of " + std::to_string(bad.Features.size()) + " features";
+    EXPECT_NE(bad.WriteError.find(count), std::string::npos) << bad.WriteError;
+    EXPECT_EQ(Snapshot(folder.Path()), before) << "the old table stays whole";
+    ASSERT_EQ(interaction.Texts("error").size(), 1u);
+    EXPECT_NE(interaction.Texts("error")[0].find(path), std::string::npos);
+}
+
 TEST_F(MapInfoTables, EmptyFeaturesDoNotStretchTheBounds)
 {
     // Vertices without any empty feature beside them, and with one: the coordinates must survive.
