@@ -61,6 +61,15 @@ std::map<std::string, std::string> Snapshot(const std::string &folder)
 
 class MapInfoTables : public ::testing::Test {
 protected:
+    // A mixed table as "keep.tab" in the folder, for writes that must leave it as it is.
+    std::string WriteKeptTable()
+    {
+        MITAB good;
+        FillMixed(good);
+        const std::string path = folder.Path() + "keep.tab";
+        EXPECT_TRUE(good.WriteMapInfoTab(path));
+        return path;
+    }
     // A table of every kind of feature the writer makes.
     void FillMixed(MITAB &tab)
     {
@@ -353,10 +362,7 @@ TEST_F(MapInfoTables, ReadingLeavesGdalsFileSettingsAsTheyWere)
 
 TEST_F(MapInfoTables, FailedWriteLeavesTheOldTable)
 {
-    MITAB good;
-    FillMixed(good);
-    const std::string path = folder.Path() + "keep.tab";
-    ASSERT_TRUE(good.WriteMapInfoTab(path));
+    const std::string path = WriteKeptTable();
     const auto before = Snapshot(folder.Path());
 
     struct Case {
@@ -380,10 +386,7 @@ TEST_F(MapInfoTables, FailedWriteLeavesTheOldTable)
 
 TEST_F(MapInfoTables, AFeatureThatCannotBeWrittenFailsTheWholeTable)
 {
-    MITAB good;
-    FillMixed(good);
-    const std::string path = folder.Path() + "keep.tab";
-    ASSERT_TRUE(good.WriteMapInfoTab(path));
+    const std::string path = WriteKeptTable();
     const auto before = Snapshot(folder.Path());
 
     MITAB bad;
