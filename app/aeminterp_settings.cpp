@@ -315,8 +315,11 @@ void TMainForm::LoadStartupSettings()
     ShowCountMenus();
     ShowVerticalExaggeration();
     ShowGridSurfaceSettings(list);
+    std::vector<std::string> refused;
     for (int panel = 0; panel < 4; ++panel)
-        Globals.Profiles[panel].ReadSettings(list, panel);
+        for (std::string &line : Globals.Profiles[panel].ReadSettings(list, panel))
+            refused.push_back(std::move(line));
+    ReportRefusedSettings(ProjectSettingsPath(), refused);
     for (int panel = 0; panel < 4; ++panel)
         Globals.GridProfiles[panel].ReadSettings(list, panel);
     ValuesToControls(TabSheetOptions, &list);

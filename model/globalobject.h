@@ -107,8 +107,9 @@ class Profile {
 public:
     // The panel's keys "Profiles.<panel>.<field>" in a name=value list; ShowModel is not kept.
     void WriteSettings(NameValueList &list, int panel) const;
-    // A missing or non-numeric value keeps the field; an empty text keeps a text field.
-    void ReadSettings(const NameValueList &list, int panel);
+    // A missing or non-numeric value keeps the field; an empty text keeps a text field. A number out
+    // of its field's range takes the default; the lines of those refused come back.
+    std::vector<std::string> ReadSettings(const NameValueList &list, int panel);
     // The record into the page's controls bound to its keys, and back: channel numbers that are not
     // numbers read as 1, the other counts as 0; a component group without a selection selects its
     // first item.
