@@ -253,9 +253,12 @@ bool TMainForm::TypedLimits(float &lo, float &hi) const
         return false;
     const ModelSection &c = *central->Section();
     const bool log = Data->LogResistivity;
-    lo = PanelResRange->EditedMin(log ? c.MinLogRes : c.MinRes);
-    hi = PanelResRange->EditedMax(log ? c.MaxLogRes : c.MaxRes);
-    return true;
+    const float min = log ? c.MinLogRes : c.MinRes, max = log ? c.MaxLogRes : c.MaxRes;
+    lo = PanelResRange->EditedMin(min);
+    hi = PanelResRange->EditedMax(max);
+    // A line that never read a value keeps its starting extents, upside down by design: limits that
+    // are only those were typed by no one.
+    return !(min > max && lo == min && hi == max);
 }
 
 void TMainForm::ResRangeButtonClicked(int tag)

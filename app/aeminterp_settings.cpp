@@ -108,6 +108,17 @@ QWidget *WindowOfHint(TMainForm *main, const std::string &hint)
     return nullptr;
 }
 
+// Settings that could not be taken as they were, in one message, naming the file they were read with.
+void ReportRefusedSettings(const std::string &iniPath, const std::vector<std::string> &refused)
+{
+    if (refused.empty())
+        return;
+    std::string text = "Some settings read with " + iniPath + " were refused:";
+    for (const std::string &line : refused)
+        text += "\r\n" + line;
+    UserInteraction().Message(text, "Settings", MessageKind::Warning);
+}
+
 } // namespace
 
 void TMainForm::CollectSettings()
@@ -186,7 +197,18 @@ void TMainForm::CollectSettings()
 void TMainForm::ApplySettings()
 {
     const MainSettings &s = *Settings;
-    auto i16 = [&s](const char *key) { return static_cast<int16_t>(s.Int(key)); };
+    std::vector<std::string> refused;
+    auto i16 = [this, &s, &refused](const char *key) {
+        const auto fallback = static_cast<int16_t>(StrToIntDefault(s.DefaultText(key), 0));
+        const size_t before = refused.size();
+        if (const std::optional<int16_t> value = ShortSetting(key, s.Text(key), fallback, refused))
+            return *value;
+        if (refused.size() == before)
+            return static_cast<int16_t>(s.Int(key));
+        // The default is what is saved back, so the refused value is not met again.
+        Settings->SetInt(key, fallback);
+        return fallback;
+    };
     TabSheet4Colouring->SetPenWidth(s.Int("_StartUp.PenWidth"));
     Globals.SectionBG1 = static_cast<TColor>(s.Int("_StartUp.SectionBG1"));
     Globals.SectionBG2 = static_cast<TColor>(s.Int("_StartUp.SectionBG2"));
@@ -274,6 +296,7 @@ void TMainForm::ApplySettings()
     c.IncludeDuplicates = s.Flag("CDI.CDIIncludeDuplicates");
     ShowCDIOptions();
     Globals.DBSampleInterval = i16("Section.DBSampleInterval");
+    ReportRefusedSettings(ProjectSettingsPath(), refused);
 }
 
 void TMainForm::LoadStartupSettings()
@@ -282,7 +305,7 @@ void TMainForm::LoadStartupSettings()
     CollectSettings();
     NameValueList list = Settings->Load(
         ProjectSettingsPath(), {SettingGroup::StartupDefaults, SettingGroup::Options, SettingGroup::CDIPage});
-    Globals.DHSettings.ReadSettings(&list);
+    ReportRefusedSettings(ProjectSettingsPath(), Globals.DHSettings.ReadSettings(&list));
     ShowDrillHoleSettings();
     ReadDrillHoleControls();
     ApplySettings();
@@ -292,8 +315,11 @@ void TMainForm::LoadStartupSettings()
     ShowCountMenus();
     ShowVerticalExaggeration();
     ShowGridSurfaceSettings(list);
+    std::vector<std::string> refused;
     for (int panel = 0; panel < 4; ++panel)
-        Globals.Profiles[panel].ReadSettings(list, panel);
+        for (std::string &line : Globals.Profiles[panel].ReadSettings(list, panel))
+            refused.push_back(std::move(line));
+    ReportRefusedSettings(ProjectSettingsPath(), refused);
     for (int panel = 0; panel < 4; ++panel)
         Globals.GridProfiles[panel].ReadSettings(list, panel);
     ValuesToControls(TabSheetOptions, &list);

@@ -187,7 +187,7 @@ std::string annot::ToMIDLine() const
 std::vector<std::string> annot::FieldValues() const
 {
     return {Comment,
-            Line.substr(0, 10),
+            Line,
             std::to_string(Stn),
             std::to_string(RL),
             AnnotNumberText(East),

@@ -204,13 +204,29 @@ bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coor
     // The text files go beside the table the user chose, whatever folder the program stands in.
     const QFileInfo tabInfo(ToUi(tabFileName));
     const std::string base = FromUi(tabInfo.absolutePath() + QLatin1Char('/') + tabInfo.completeBaseName());
+    // Positions without their projection would be placed wherever a reader's default puts them.
+    if (!ToUi(coordSys).trimmed().startsWith(QLatin1String("CoordSys"), Qt::CaseInsensitive)) {
+        ShowError("The annotations were not exported to " + tabFileName +
+                      ": no coordinate system was chosen for their positions.",
+                  "Annotation Export");
+        return false;
+    }
+    // Line names are written whole: the columns are as wide as the longest, up to what a MapInfo
+    // character column holds.
+    constexpr size_t widestColumn = 254;
+    size_t longestLine = 0;
+    for (const auto &[key, members] : annotMapList)
+        for (const annot *a : members)
+            longestLine = std::max(longestLine, a->Line.size());
+    const int mifLineWidth = static_cast<int>(std::clamp<size_t>(longestLine, 10, widestColumn));
+    const int tabLineWidth = static_cast<int>(std::clamp<size_t>(longestLine, 20, widestColumn));
     std::vector<std::string> mif = {"Version 300",
                                     "Charset \"WindowsLatin1\"",
                                     "Delimiter \",\"",
                                     coordSys,
                                     "Columns 17",
                                     "  Comment Char(100)",
-                                    "  Line Char(10)",
+                                    "  Line Char(" + std::to_string(mifLineWidth) + ")",
                                     "  Stn Integer",
                                     "  RL Integer",
                                     "  East Float",
@@ -231,10 +247,14 @@ bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coor
     MITAB tab;
     tab.CoordSys = coordSys;
     const std::pair<const char *, std::array<int, 2>> fields[] = {
-        {"Comment", {1, 100}},     {"Line", {1, 20}},  {"Stn", {2, 10}},       {"RL", {2, 10}},
-        {"East", {5, 10}},         {"North", {5, 10}}, {"TYPE", {1, 11}},      {"Dip", {2, 10}},
-        {"Azimuth", {2, 10}},      {"Index", {2, 10}}, {"Width", {2, 10}},     {"DipExtent", {2, 10}},
-        {"StrikeLength", {2, 10}}, {"Trans", {2, 10}}, {"LineWidth", {2, 10}}, {"BGColour", {2, 10}},
+        {"Comment", {1, 100}},     {"Line", {1, tabLineWidth}},
+        {"Stn", {2, 10}},          {"RL", {2, 10}},
+        {"East", {5, 10}},         {"North", {5, 10}},
+        {"TYPE", {1, 11}},         {"Dip", {2, 10}},
+        {"Azimuth", {2, 10}},      {"Index", {2, 10}},
+        {"Width", {2, 10}},        {"DipExtent", {2, 10}},
+        {"StrikeLength", {2, 10}}, {"Trans", {2, 10}},
+        {"LineWidth", {2, 10}},    {"BGColour", {2, 10}},
         {"FGColour", {2, 10}}};
     for (const auto &[name, typeWidth] : fields) {
         FieldType f;
@@ -272,6 +292,18 @@ bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coor
             tab.Features.push_back(std::move(p));
         }
     }
+    // The MIF declares Windows-1252, so the texts of the MID are written in it.
+    size_t unmapped = 0;
+    for (std::string &row : mid) {
+        size_t missing = 0;
+        row = ToWindows1252(row, &missing);
+        unmapped += missing;
+    }
+    if (unmapped > 0)
+        ShowMessage(std::to_string(unmapped) +
+                        " characters of the annotations have no Windows-1252 code and are '?' in " + base +
+                        ".mid.",
+                    "Annotation Export", MessageKind::Warning);
     bool ok = AnnotWriteLines(base + ".mid", mid, "MapInfo data file");
     ok = AnnotWriteLines(base + ".mif", mif, "MapInfo interchange file") && ok;
     ok = AnnotWriteLines(base + ".csv", csv, "annotation file") && ok;

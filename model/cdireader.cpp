@@ -197,6 +197,7 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
     // A row repeating the row before it (station and value) is left out, in the top layout only.
     const bool dropDuplicates = !depthLayout && !cdi.IncludeDuplicates;
     const uint64_t titleBytes = lines.Consumed();
+    size_t notFinite = 0;
     for (int row = 1; lines.Next(line); ++row) {
         if (row == SampleRows) {
             ReserveForRows(section, row, lines, titleBytes);
@@ -221,6 +222,7 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             if (duplicate)
                 continue;
         }
+        notFinite += static_cast<size_t>(cells.NotFiniteCells());
         if (!pending.station || number != pending.station->Station) {
             finish();
             pending.skipped = pending.tooDeep = false;
@@ -234,7 +236,7 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
     if (!lines.Error().empty())
         ReportReadProblem(lines.Error(), path);
     finish();
-    FinishReading(section, path, lineName, shortRows, 0, damage);
+    FinishReading(section, path, lineName, shortRows, 0, damage, notFinite);
     ReadTEMDecays(section, path);
     return true;
 }

@@ -88,6 +88,7 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
     section.Layers.reserve(rows * layerColumns);
     section.Places.reserve(rows * layerColumns);
     ShortRows shortRows;
+    size_t notFinite = 0;
     section.FlightHeightLine->LineName = section.LineName;
     for (int row = 1; row < grid.RowCount; row += rowStep) {
         cells.Read(grid, row);
@@ -96,6 +97,7 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
                 shortRows.Add(row);
             continue;
         }
+        notFinite += static_cast<size_t>(cells.NotFiniteCells());
         if (layerColumns == 0) {
             // No layer can be read from any row: the column settings do not fit the file.
             ShowError(NoColumnMessage(path, cdi, grid.ColCount));
@@ -142,6 +144,7 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
         ShowMessage(
             NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
             "Section file", MessageKind::Warning);
+    CheckStationsRead(section, path, notFinite);
     OrderStations(section);
     ReadTEMDecays(section, path);
     section.Loaded = true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -53,9 +54,15 @@ std::string DHFloatText(float value)
     return ec == std::errc() ? std::string(buffer, end) : text;
 }
 
-void ReadInt(const NameValueList &list, const char *key, int16_t &field)
+// A missing or bad value keeps the field; one out of range takes the default.
+void ReadInt(const NameValueList &list, const char *key, int16_t &field, int16_t defaultValue,
+             std::vector<std::string> &refused)
 {
-    field = static_cast<int16_t>(StrToIntDefault(list.Value(key), field));
+    const size_t before = refused.size();
+    if (const std::optional<int16_t> value = ShortSetting(key, list.Value(key), defaultValue, refused))
+        field = *value;
+    else if (refused.size() > before)
+        field = defaultValue;
 }
 
 void ReadInt(const NameValueList &list, const char *key, int32_t &field)
@@ -74,6 +81,25 @@ void ReadFloat(const NameValueList &list, const char *key, float &field)
 }
 
 } // namespace
+
+std::optional<int16_t> ShortSetting(std::string_view key, std::string_view text, int16_t fallback,
+                                    std::vector<std::string> &refused)
+{
+    constexpr int lowest = std::numeric_limits<int16_t>::min(), highest = std::numeric_limits<int16_t>::max();
+    int whole = 0;
+    double number = 0;
+    if (TryParseInt(text, whole)) {
+        if (whole >= lowest && whole <= highest)
+            return static_cast<int16_t>(whole);
+    } else if (!TryParseDouble(text, number) || !std::isfinite(number) || std::trunc(number) != number ||
+               (number >= lowest && number <= highest)) {
+        return std::nullopt; // no whole number: the caller's own rule
+    }
+    refused.push_back("The setting " + std::string(key) + "=" + std::string(text) + " is out of range (" +
+                      std::to_string(lowest) + " to " + std::to_string(highest) + "); " +
+                      std::to_string(fallback) + " is used.");
+    return std::nullopt;
+}
 
 // Built in this order: the layer record first.
 InterpLayers InterpLayer;
@@ -138,17 +164,19 @@ void DH::WriteSettings(NameValueList *list) const
     number("DH.GraphColour", GraphColour);
 }
 
-void DH::ReadSettings(const NameValueList *list)
+std::vector<std::string> DH::ReadSettings(const NameValueList *list)
 {
+    std::vector<std::string> refused;
     if (!list)
-        return;
-    ReadInt(*list, "DH.SearchRadius", SearchRadius);
+        return refused;
+    const DH defaults;
+    ReadInt(*list, "DH.SearchRadius", SearchRadius, defaults.SearchRadius, refused);
     CollarFile = list->Value("DH.CollarFile");
     LogsFolder = list->Value("DH.LogsFolder");
     ReadBool(*list, "DH.ShowHoleIDs", ShowHoleIDs);
     ReadFloat(*list, "DH.NULLValue", NullValue);
     ReadBool(*list, "DH.EWLineDirection", EWLineDirection);
-    ReadInt(*list, "DH.LogNoToPlot", LogNoToPlot);
+    ReadInt(*list, "DH.LogNoToPlot", LogNoToPlot, defaults.LogNoToPlot, refused);
     ReadBool(*list, "DH.IndivStats", IndivStats);
     ReadBool(*list, "DH.ShowHoles", ShowHoles);
     ReadBool(*list, "DH.ManualRange", ManualRange);
@@ -157,11 +185,12 @@ void DH::ReadSettings(const NameValueList *list)
     ReadBool(*list, "DH.Invert", Invert);
     ReadBool(*list, "DH.ShowDistOffLine", ShowDistOffLine);
     ReadBool(*list, "DH.ShowLogs", ShowLogs);
-    ReadInt(*list, "DH.HoleIDAngle", HoleIDAngle);
+    ReadInt(*list, "DH.HoleIDAngle", HoleIDAngle, defaults.HoleIDAngle, refused);
     ReadBool(*list, "DH.Log10", Log10);
-    ReadInt(*list, "DH.DisplayOption", DisplayOption);
-    ReadInt(*list, "DH.GraphWidth", GraphWidth);
+    ReadInt(*list, "DH.DisplayOption", DisplayOption, defaults.DisplayOption, refused);
+    ReadInt(*list, "DH.GraphWidth", GraphWidth, defaults.GraphWidth, refused);
     ReadInt(*list, "DH.GraphColour", GraphColour);
+    return refused;
 }
 
 bool ColourBarsEnabled(const std::array<ColourBarRange, 3> &ranges)

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class NameValueList;
@@ -69,9 +71,9 @@ public:
 // Drill-hole display options, with their own name=value reader and writer.
 class DH {
 public:
-    // Both do nothing without a list.
+    // Both do nothing without a list. Reading gives the lines of the values it refused.
     void WriteSettings(NameValueList *list) const;
-    void ReadSettings(const NameValueList *list);
+    std::vector<std::string> ReadSettings(const NameValueList *list);
 
     int16_t SearchRadius = 200;
     std::string CollarFile;
@@ -105,8 +107,9 @@ class Profile {
 public:
     // The panel's keys "Profiles.<panel>.<field>" in a name=value list; ShowModel is not kept.
     void WriteSettings(NameValueList &list, int panel) const;
-    // A missing or non-numeric value keeps the field; an empty text keeps a text field.
-    void ReadSettings(const NameValueList &list, int panel);
+    // A missing or non-numeric value keeps the field; an empty text keeps a text field. A number out
+    // of its field's range takes the default; the lines of those refused come back.
+    std::vector<std::string> ReadSettings(const NameValueList &list, int panel);
     // The record into the page's controls bound to its keys, and back: channel numbers that are not
     // numbers read as 1, the other counts as 0; a component group without a selection selects its
     // first item.
@@ -228,6 +231,13 @@ public:
 };
 
 // True when any of the three value bars is switched on.
+// A whole-number setting kept in 16 bits. A number out of that range is refused rather than cut to 16
+// bits (65542 would read as 6): nothing comes back, and refused gets a line naming the key and fallback,
+// the value to use in its place. A text that is no whole number gives nothing and no line; the callers
+// keep their own rule for it.
+std::optional<int16_t> ShortSetting(std::string_view key, std::string_view text, int16_t fallback,
+                                    std::vector<std::string> &refused);
+
 bool ColourBarsEnabled(const std::array<ColourBarRange, 3> &ranges);
 
 // The one interpretation-layer record and the one set of display settings (built in this order).

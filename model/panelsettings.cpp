@@ -100,15 +100,19 @@ void WritePanelFields(const PanelField<Record> (&fields)[N], const Record &r, Na
     }
 }
 
-// A flag or number that is not a number keeps the field; so does an empty text.
+// A flag or number that is not a number keeps the field; so does an empty text. A number out of its
+// field's range takes the default and is added to refused.
 template <typename Record, size_t N>
-void ReadPanelFields(const PanelField<Record> (&fields)[N], Record &r, const NameValueList &list,
-                     const char *group, int panel)
+std::vector<std::string> ReadPanelFields(const PanelField<Record> (&fields)[N], Record &r,
+                                         const NameValueList &list, const char *group, int panel)
 {
+    const Record defaults{};
+    std::vector<std::string> refused;
     for (const PanelField<Record> &f : fields) {
         if (!f.stored)
             continue;
-        std::string value = list.Value(PanelFieldKey(group, panel, f.key));
+        const std::string key = PanelFieldKey(group, panel, f.key);
+        std::string value = list.Value(key);
         std::visit(
             [&](auto member) {
                 auto &field = r.*member;
@@ -122,13 +126,18 @@ void ReadPanelFields(const PanelField<Record> (&fields)[N], Record &r, const Nam
                     if constexpr (std::is_same_v<T, bool>) {
                         if (v != none)
                             field = v != 0;
-                    } else if (const auto n = PanelShort(value)) {
-                        field = *n;
+                    } else {
+                        const size_t before = refused.size();
+                        if (const auto n = ShortSetting(key, value, defaults.*member, refused))
+                            field = *n;
+                        else if (refused.size() > before)
+                            field = defaults.*member;
                     }
                 }
             },
             f.field);
     }
+    return refused;
 }
 
 template <typename Record, size_t N>
@@ -211,9 +220,9 @@ void Profile::WriteSettings(NameValueList &list, int panel) const
     WritePanelFields(ProfileFields, *this, list, "Profiles", panel);
 }
 
-void Profile::ReadSettings(const NameValueList &list, int panel)
+std::vector<std::string> Profile::ReadSettings(const NameValueList &list, int panel)
 {
-    ReadPanelFields(ProfileFields, *this, list, "Profiles", panel);
+    return ReadPanelFields(ProfileFields, *this, list, "Profiles", panel);
 }
 
 void Profile::ToControls(PanelControls &page) const
@@ -249,6 +258,7 @@ void GridProfile::WriteSettings(NameValueList &list, int panel) const
 
 void GridProfile::ReadSettings(const NameValueList &list, int panel)
 {
+    // Its fields are flags and texts only: nothing is out of range.
     ReadPanelFields(GridProfileFields, *this, list, "GridProfiles", panel);
     for (size_t g = 0; g < Grids.size(); ++g) {
         const std::string grid = PanelFieldKey("GridProfiles", panel, "Grid.") + std::to_string(g) + ".";

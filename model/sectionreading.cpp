@@ -5,8 +5,10 @@
 #include "platform/interaction.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
+#include "tables/textcase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -80,6 +82,22 @@ bool WantedCells::ReadLine(std::string_view line)
         return count_ < columns;
     });
     return count_ >= needed_;
+}
+
+int WantedCells::NotFiniteCells() const
+{
+    int n = 0;
+    for (std::string_view text : texts_) {
+        text = commatext::TrimBlanks(text);
+        if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+            text.remove_prefix(1);
+        // Cheap for the numbers that fill a file: only a letter can start these words.
+        if (text.empty() || (text[0] | 0x20) < 'a')
+            continue;
+        const std::string word = LowerCase(std::string(text));
+        n += word == "nan" || word == "inf" || word == "infinity";
+    }
+    return n;
 }
 
 void OrderStations(ModelSection &section)
@@ -175,8 +193,91 @@ std::string ColumnSettingsMessage(const std::string &fileName,
            "\nCheck the CDI options.";
 }
 
+namespace {
+
+std::string Counted(size_t n, const char *one, const char *many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void SayAboutStations(const std::string &path, const std::string &what)
+{
+    ShowMessage(path + ":\n" + what, "Section file", MessageKind::Warning);
+}
+
+} // namespace
+
+void CheckStationsRead(ModelSection &section, const std::string &path, size_t notFiniteCells)
+{
+    ModelStations &stations = section.Stations;
+    if (notFiniteCells > 0)
+        SayAboutStations(path, Counted(notFiniteCells, "value is", "values are") +
+                                   " not a finite number (NaN or infinity) and cannot be shown.");
+
+    // Tukey's fences, set far apart: a fiducial or a null mark in the station column lies well past
+    // them, a gap in a real line does not. A line of few stations keeps them all.
+    constexpr size_t fewest = 8;
+    constexpr double reach = 10;
+    if (stations.size() >= fewest) {
+        std::vector<int32_t> numbers;
+        numbers.reserve(stations.size());
+        for (const modelStation &s : stations)
+            numbers.push_back(s.Station);
+        std::sort(numbers.begin(), numbers.end());
+        const double q1 = numbers[numbers.size() / 4], q3 = numbers[numbers.size() * 3 / 4];
+        const double spread = std::max(q3 - q1, 1.0);
+        const double low = q1 - reach * spread, high = q3 + reach * spread;
+        const auto absurd = [&](const modelStation &s) { return s.Station < low || s.Station > high; };
+        const auto firstAbsurd = std::find_if(stations.begin(), stations.end(), absurd);
+        if (firstAbsurd != stations.end()) {
+            const int32_t example = firstAbsurd->Station;
+            const size_t before = stations.size();
+            std::erase_if(stations, absurd);
+            // Their layers go too, so that nothing counted over the whole store (the histograms)
+            // meets them.
+            std::vector<layerDef> layers;
+            layers.reserve(section.Layers.size());
+            for (modelStation &s : stations) {
+                const size_t first = layers.size();
+                for (uint32_t i = s.FirstLayer; i < s.FirstLayer + s.NumLayers && i < section.Layers.size();
+                     ++i)
+                    layers.push_back(section.Layers[i]);
+                s.FirstLayer = static_cast<uint32_t>(first);
+            }
+            section.Layers = std::move(layers);
+            section.Places.resize(section.Layers.size());
+            const auto [least, most] = std::minmax_element(
+                stations.begin(), stations.end(),
+                [](const modelStation &a, const modelStation &b) { return a.Station < b.Station; });
+            SayAboutStations(path, Counted(before - stations.size(), "station was", "stations were") +
+                                       " left out: numbered far outside the line's other stations (" +
+                                       std::to_string(least->Station) + " to " +
+                                       std::to_string(most->Station) + "), such as " +
+                                       std::to_string(example) + ".");
+        }
+    }
+
+    // One number for every row: the rows of one station (files of one layer per row) or of every
+    // station (one station per row). A station's layer tops only go down, so tops that rise again
+    // are rows of other stations under the same number.
+    if (stations.empty() || !std::all_of(stations.begin(), stations.end(), [&](const modelStation &s) {
+            return s.Station == stations.front().Station;
+        }))
+        return;
+    const modelStation &only = stations.front();
+    bool topsRise = false;
+    for (uint32_t i = only.FirstLayer + 1; i < only.FirstLayer + only.NumLayers && i < section.Layers.size();
+         ++i)
+        topsRise = topsRise || section.Layers[i].TopRL > section.Layers[i - 1].TopRL;
+    if (stations.size() > 1 || topsRise)
+        SayAboutStations(path, "every row read gives station " + std::to_string(only.Station) +
+                                   ": a section needs stations of two numbers or more to be drawn. Does "
+                                   "the station column hold the stations?");
+}
+
 void FinishReading(ModelSection &section, const std::string &path, const std::string &lineName,
-                   const ShortRows &shortRows, int unnumbered, const std::string &damage)
+                   const ShortRows &shortRows, int unnumbered, const std::string &damage,
+                   size_t notFiniteCells)
 {
     shortRows.Report(path);
     if (unnumbered > 0)
@@ -188,6 +289,7 @@ void FinishReading(ModelSection &section, const std::string &path, const std::st
         ShowMessage(
             NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
             "Section file", MessageKind::Warning);
+    CheckStationsRead(section, path, notFiniteCells);
     for (const modelStation &s : section.Stations)
         section.LayerCount = std::max<int16_t>(
             section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));

@@ -37,6 +37,9 @@ public:
     }
     // Cells in the row (0 for a blank line); after reading a line, at most the widest wanted column's.
     int Count() const { return count_; }
+    // Wanted cells that spell a value no float holds ("NaN", "inf", "-Infinity"): Number reads them
+    // as NullValue, like an empty cell, but they are values the file meant and cannot be shown.
+    int NotFiniteCells() const;
 
 private:
     // Sets the slot's text to the cell, a view into [begin, end) or a copy of a decoded cell.
@@ -97,9 +100,16 @@ std::string ColumnSettingsMessage(const std::string &fileName,
 std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, std::string_view field,
                                  std::string_view title);
 
+// What a section read from a file cannot show as it stands, each said once naming the file: cells
+// that are no finite numbers (counted by the reader), stations numbered far outside the line's others (left
+// out, so that they cannot squeeze the line into a sliver of the picture), and a file whose stations all
+// share one number. Called on the stations read, before they are put in order.
+void CheckStationsRead(ModelSection &section, const std::string &path, size_t notFiniteCells);
+
 // Ends a read that went well enough to show (the stations added to the section in file order):
 // reports the rows passed over (cut short, or without a station number) and a file that gave no
 // station, takes the layer count from the stations, puts
 // them in order, names the line and marks the section loaded.
 void FinishReading(ModelSection &section, const std::string &path, const std::string &lineName,
-                   const ShortRows &shortRows, int unnumbered, const std::string &damage);
+                   const ShortRows &shortRows, int unnumbered, const std::string &damage,
+                   size_t notFiniteCells = 0);

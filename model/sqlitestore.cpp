@@ -50,6 +50,15 @@ static bool LooksTruncated(const std::string &path)
     return countValid && size < pages * pageSize;
 }
 
+// A database file is data like any other: its views and triggers must not reach functions with side
+// effects, and nothing may write the schema or the shadow tables behind SQLite's own checks.
+static bool Defend(sqlite3 *db)
+{
+    int defensive = 0, trusted = 1;
+    return sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) == SQLITE_OK && defensive == 1 &&
+           sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) == SQLITE_OK && trusted == 0;
+}
+
 SqliteStore::SqliteStore(sqlite3 *db, std::string path, bool readOnly)
     : db_(db), path_(std::move(path)), readOnly_(readOnly)
 {
@@ -83,7 +92,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string &path, std::str
     const bool writable = !readOnly && access(path.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0;
     sqlite3 *db = nullptr;
     const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK || !Defend(db)) {
         error = "The SQLite database \"" + path + "\" cannot be opened: " + sqlite3_errmsg(db) + ".";
         sqlite3_close(db);
         return nullptr;
@@ -106,7 +115,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Create(const std::string &path, std::s
     }
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+            SQLITE_OK ||
+        !Defend(db)) {
         error = "The SQLite database \"" + path + "\" cannot be created: " + sqlite3_errmsg(db) + ".";
         sqlite3_close(db);
         return nullptr;

@@ -75,10 +75,14 @@ void ReadDecays(ModelSection &section, const std::string &temFile)
     const int first = h + 1;
     const int rows = grid.RowCount - first;
     profile.Decays.reserve(profile.Decays.size() + static_cast<size_t>(std::max(rows, 0)));
+    ShortRows shortRows;
     for (int i = 0; i < rows; ++i) {
         const int row = section.Reversed ? grid.RowCount - 1 - i : first + i;
-        // A cell that a short row lacks reads as empty, as a missing number.
-        cells.Read(grid, row);
+        // A row cut short (a truncated file) would give a decay with its last channels missing.
+        if (!cells.Read(grid, row) && cells.Count() > 0) {
+            shortRows.Add(row);
+            continue;
+        }
         const std::string component = tem.HasComponent ? std::string(cells.Text(TComponent)) : "Default";
         const float current = tem.HasCurrent ? cells.Number(TCurrent) : NullValue;
         std::vector<EMDecayPoint> samples;
@@ -98,6 +102,7 @@ void ReadDecays(ModelSection &section, const std::string &temFile)
         decay.HasModel = false;
         profile.AddDecay(std::move(decay));
     }
+    shortRows.Report(temFile);
     // Rows of a file that is not in station order still give an ascending profile.
     profile.SortByStation();
 }

@@ -69,3 +69,35 @@ std::string FromUi(const QString &text)
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
+
+std::string ToWindows1252(std::string_view text, size_t *unmapped)
+{
+    if (unmapped)
+        *unmapped = 0;
+    if (!IsValidUtf8(text))
+        return std::string(text);
+    const QString wide = ToUi(text);
+    std::string out;
+    out.reserve(text.size());
+    size_t missing = 0;
+    for (qsizetype i = 0; i < wide.size(); ++i) {
+        const char16_t c = wide[i].unicode();
+        char byte = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            byte = static_cast<char>(c);
+        } else {
+            // Both halves of a character past U+FFFF count once.
+            if (wide[i].isHighSurrogate() && i + 1 < wide.size() && wide[i + 1].isLowSurrogate())
+                ++i;
+            for (int k = 0; k < 32; ++k)
+                if (cp1252High[k] == c)
+                    byte = static_cast<char>(0x80 + k);
+        }
+        if (byte == '?' && c != u'?')
+            ++missing;
+        out += byte;
+    }
+    if (unmapped)
+        *unmapped = missing;
+    return out;
+}

@@ -11,3 +11,8 @@ QString ToUi(std::string_view text);
 std::string FromUi(const QString &text);
 
 bool IsValidUtf8(std::string_view text);
+
+// The program's 8-bit text as Windows-1252 bytes, for files that declare that code page: UTF-8 is
+// recoded, other bytes are taken to be Windows-1252 already. A character the code page lacks becomes
+// '?' and is counted in unmapped.
+std::string ToWindows1252(std::string_view text, size_t *unmapped = nullptr);

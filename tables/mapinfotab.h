@@ -101,8 +101,8 @@ public:
     bool LoadIpdFile(const std::string &fileName);
 
     // Write the features (and the field list) as a native MapInfo table. False, with the reason shown
-    // and kept in WriteError, when the table could not be written; the file of that name then stays
-    // as it was.
+    // and kept in WriteError, when the table could not be written whole (a feature without a shape that
+    // can be written included); the file of that name then stays as it was.
     bool WriteMapInfoTab(const std::string &fileName);
     bool WriteMapInfoPoints(const std::string &fileName);
     // The layer's own file read again and written under another name; false unless loaded and vector.

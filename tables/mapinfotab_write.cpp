@@ -168,11 +168,15 @@ bool TabGrid::WriteFeatures(const std::string &fileName, bool pointsOnly)
         if (!mitab_c_write_feature(dataset.get(), feature.get()))
             ++SkippedFeatures;
     }
+    // A table short of some features would pass for the whole export; the old one stays instead.
+    if (SkippedFeatures > 0) {
+        mitab_c_abandon(dataset.release());
+        return FailWrite(fileName, std::to_string(SkippedFeatures) + " of " +
+                                       std::to_string(Features.size()) +
+                                       " features have no shape that can be written.");
+    }
     if (!mitab_c_close(dataset.release()))
         return FailWrite(fileName, MitabLastError());
-    if (SkippedFeatures > 0)
-        WriteError = std::to_string(SkippedFeatures) + " features of " + fileName +
-                     " have no shape that can be written";
     return true;
 }
 

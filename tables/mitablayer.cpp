@@ -487,3 +487,13 @@ bool mitab_c_close(MitabDataset *dataset)
     delete dataset;
     return ok;
 }
+
+void mitab_c_abandon(MitabDataset *dataset)
+{
+    if (!dataset)
+        return;
+    dataset->failed = true;
+    const std::string kept = MitabErrorText();
+    mitab_c_close(dataset);
+    MitabErrorText() = kept;
+}

@@ -83,6 +83,8 @@ std::string mitab_c_get_extended_mif_coordsys(MitabDataset *dataset);
 // Completes a written table and puts it in place. False when anything on the way failed (the target
 // then stays as it was); MitabLastError() says why.
 bool mitab_c_close(MitabDataset *dataset);
+// Closes a table being written without putting anything in place: the target stays as it was.
+void mitab_c_abandon(MitabDataset *dataset);
 
 // ---- Writing ----
 // Creates a table of that name ("tab" is the only kind written). Null on failure, also for a

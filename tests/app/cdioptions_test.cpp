@@ -10,6 +10,7 @@
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/app/projectsettingsfixture.h"
+#include "tests/support/scriptedinteraction.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -202,4 +203,29 @@ TEST_F(CDIOptionsTest, RestoringThePageRunsNoEditHandlerAndFileValuesWin)
     EXPECT_FALSE(page.PanelCDIOptions->isHidden());
     for (QLineEdit *edit : {page.EditFirstIDX, page.EditThicknessColOffset})
         EXPECT_EQ(edit->property("Tag").toInt(), 0);
+}
+
+TEST_F(CDIOptionsTest, ColumnsOutOfRangeInTheProjectFileAreRefusedByNameAndTheDefaultUsed)
+{
+    // Cut to 16 bits, 65545 would read as column 9 and 65542 as 6, each without a word.
+    WriteIni({{"CDI.StnIDX", "65542"},
+              {"CDI.EastIDX", "65545"},
+              {"CDI.NorthIDX", "8"},
+              {"DH.SearchRadius", "70000"}});
+    ScriptedInteraction ui;
+    auto form = Started();
+    const CDI &c = Globals.CDISettings;
+    EXPECT_EQ(c.StnIDX, 6);
+    EXPECT_EQ(c.EastIDX, 6);
+    EXPECT_EQ(c.NorthIDX, 8);
+    EXPECT_EQ(Globals.DHSettings.SearchRadius, 200);
+    const std::vector<std::string> warnings = ui.Texts("warning");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("DH.SearchRadius=70000"), std::string::npos) << warnings[0];
+    for (const char *part : {"Korvel.ini", "CDI.StnIDX=65542", "CDI.EastIDX=65545", "6 is used"})
+        EXPECT_NE(warnings[1].find(part), std::string::npos) << part << " in " << warnings[1];
+    EXPECT_EQ(FromUi(form->TabSheetCDIOptions->EditEastIDX->text()), "6");
+    // The default is what is saved back.
+    form->SaveSettings();
+    EXPECT_EQ(form->ReadProjectSetting("CDI.StnIDX"), "6");
 }

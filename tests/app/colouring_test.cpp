@@ -511,3 +511,24 @@ TEST_F(ColouringWindowTest, TheMiddleButtonOverTheLegendSwitchesToTheColouringPa
     Q_EMIT form.ImageColorBar->DoubleClicked();
     EXPECT_FALSE(form.PanelResRange->isHidden());
 }
+
+TEST_F(ColouringWindowTest, LinesThatFailToLoadAreReportedWithoutARangeComplaint)
+{
+    for (const char *name :
+         {"L1000.cdi", "L1010.cdi", "L1020.cdi", "L1030.cdi", "L1040.cdi", "L1050.cdi", "L1060.cdi"})
+        std::ofstream(project + "/" + name, std::ios::binary | std::ios::trunc) << "Not a section\r\n";
+    ScriptedInteraction ui;
+    TMainForm &form = Start();
+    form.ToolBar1->FilesComboBox->setCurrentIndex(1);
+    form.FilesComboBoxChange();
+    EXPECT_TRUE(ui.Saw("L1010.cdi")) << "each failed line says why";
+    EXPECT_TRUE(ui.Texts("error").empty()) << ui.Texts("error").front();
+
+    // A range typed upside down is still refused with nothing loaded.
+    form.SetResRanges1Click();
+    form.PanelResRange->MinResEdit->setText(QStringLiteral("500"));
+    form.PanelResRange->MaxResEdit->setText(QStringLiteral("100"));
+    form.PanelResRange->ButtonResRangeOK->click();
+    ASSERT_EQ(ui.Texts("error").size(), 1u);
+    EXPECT_NE(ui.Texts("error")[0].find("The minimum 500 is above the maximum 100"), std::string::npos);
+}

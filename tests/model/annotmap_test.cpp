@@ -2,6 +2,8 @@
 // GDAL's ogrinfo), the plan drawing and the merge of annotation files.
 #include "model/annotline.h"
 
+#include "tables/mapinfotab.h"
+
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 #include "tests/tables/ogrinfo.h"
@@ -194,6 +196,79 @@ TEST(AnnotMapExport, FailuresAreReportedAndTheOthersStillWritten)
     EXPECT_FALSE(map.ExportMIF(dir / "missing/Annot.tab", MgaCoordSys));
     EXPECT_GE(again.Texts("error").size(), 4u); // each of the four files named
     EXPECT_FALSE(map.SaveCSV(dir / "missing/_Annotation.csv"));
+}
+
+TEST(AnnotMapExport, TextsAreWrittenInTheCodePageTheMifDeclares)
+{
+    TempFolder dir;
+    ScriptedInteraction ui;
+    AnnotMap map;
+    std::vector<std::unique_ptr<annot>> a;
+    a.push_back(Member("L\xC3\xB6"
+                       "100",
+                       10, 0, 0, 1000, 5000, 1, 0, 0,
+                       "Bohrloch \xC3\xA4 \xE2\x82\xAC"
+                       "5"));
+    a.push_back(Member("L100", 20, 0, 0, 1100, 5100, 1, 0, 0, "alt \xE4")); // a file from Windows
+    map.SetLine(0, std::move(a));
+    ASSERT_TRUE(map.ExportMIF(dir / "Annot.tab", MgaCoordSys));
+    const std::string mid = ReadText(dir / "Annot.mid");
+    EXPECT_NE(mid.find("\"Bohrloch \xE4 \x80"
+                       "5\",\"L\xF6"
+                       "100\""),
+              std::string::npos)
+        << mid;
+    EXPECT_NE(mid.find("\"alt \xE4\""), std::string::npos) << mid;
+    EXPECT_EQ(mid.find("\xC3"), std::string::npos) << "no UTF-8 under a Windows-1252 header";
+    EXPECT_NE(ReadText(dir / "Annot.mif").find("Charset \"WindowsLatin1\""), std::string::npos);
+    EXPECT_TRUE(ui.Log().empty());
+
+    // A character the code page lacks is said, naming the file.
+    AnnotMap far;
+    std::vector<std::unique_ptr<annot>> b;
+    b.push_back(Member("L100", 10, 0, 0, 1000, 5000, 1, 0, 0, "\xE6\xBC\xA2"));
+    far.SetLine(0, std::move(b));
+    ASSERT_TRUE(far.ExportMIF(dir / "Far.tab", MgaCoordSys));
+    EXPECT_NE(ReadText(dir / "Far.mid").find("\"?\""), std::string::npos);
+    ASSERT_EQ(ui.Texts("warning").size(), 1u);
+    EXPECT_NE(ui.Texts("warning")[0].find("Far.mid"), std::string::npos) << ui.Texts("warning")[0];
+}
+
+TEST(AnnotMapExport, LineNamesAreWrittenWhole)
+{
+    TempFolder dir;
+    ScriptedInteraction ui;
+    const std::string name = "L1030.cdi-annotation.csv"; // the label a collected line carries
+    AnnotMap map;
+    std::vector<std::unique_ptr<annot>> a;
+    a.push_back(Member(name, 10, 0, 0, 1000, 5000));
+    a.push_back(Member(name, 20, 1, 4, 1100, 5100));
+    a.push_back(Member(name, 30, 1, 4, 1200, 5200));
+    map.SetLine(0, std::move(a));
+    ASSERT_TRUE(map.ExportMIF(dir / "Annot.tab", MgaCoordSys));
+    EXPECT_NE(ReadText(dir / "Annot.mif").find("  Line Char(24)\r\n"), std::string::npos);
+    EXPECT_EQ(CountOf(ReadText(dir / "Annot.mid"), ",\"" + name + "\","), 2); // the point and the line group
+    TabGrid back(dir / "Annot.tab", true, false, false, false, false, false);
+    ASSERT_EQ(back.Features.size(), 2u);
+    for (const auto &feature : back.Features) {
+        ASSERT_GE(feature->texts.size(), 2u);
+        EXPECT_EQ(feature->texts[1], name);
+    }
+    EXPECT_TRUE(ui.Log().empty());
+}
+
+TEST(AnnotMapExport, WithoutACoordinateSystemNothingIsWritten)
+{
+    TempFolder dir;
+    for (const char *coordSys : {"", "   ", "Earth Projection 8, 116"}) {
+        SCOPED_TRACE(coordSys);
+        ScriptedInteraction ui;
+        EXPECT_FALSE(ExportCases().ExportMIF(dir / "Annot.tab", coordSys));
+        ASSERT_EQ(ui.Texts("error").size(), 1u);
+        EXPECT_NE(ui.Texts("error")[0].find("Annot.tab"), std::string::npos);
+        EXPECT_NE(ui.Texts("error")[0].find("coordinate system"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "no file with positions in no projection";
+    }
 }
 
 TEST(AnnotMapPlan, GroupsDrawAsLinesAndOthersAsCircles)

@@ -190,3 +190,89 @@ TEST_F(BadSectionFiles, StationNumbersPastTheIntegerRangeAreHeldAtItsEnds)
     section.StationPosition(5, east, north);
     EXPECT_TRUE(std::isfinite(east));
 }
+
+TEST_F(BadSectionFiles, StationsThatCannotBeShownAreSaidAndTheRestShown)
+{
+    const std::string title = "Line,Stn,East,North,RL,Res";
+    // 300 stations of one layer each, 10 apart, and six numbered by something else.
+    std::vector<std::string> absurd{title};
+    for (int i = 0; i < 300; ++i) {
+        absurd.push_back("L1," + std::to_string(100 + 10 * i) + ",1,2,100,10");
+        if (i % 50 == 25)
+            absurd.push_back("L1," + std::to_string(99999999 - i) + ",1,2,100,10");
+    }
+    // Every row numbered 500: the rows of three stations of two layers under one number.
+    const std::vector<std::string> constant{title,
+                                            "L1,500,1,2,100,10",
+                                            "L1,500,1,2,90,20",
+                                            "L1,500,3,2,100,10",
+                                            "L1,500,3,2,90,20",
+                                            "L1,500,5,2,100,10",
+                                            "L1,500,5,2,90,20"};
+    std::vector<std::string> flatConstant{FlatTitles};
+    for (int i = 0; i < 4; ++i)
+        flatConstant.push_back(FlatRow);
+    const std::vector<std::string> notFinite{title,
+                                             "L1,10,1,2,100,10",
+                                             "L1,20,1,2,100,NaN",
+                                             "L1,30,1,2,100,inf",
+                                             "L1,40,1,2,-Infinity,10",
+                                             "L1,50,1,2,100,10"};
+    // One station of several layers is a line too short to draw, but nothing is wrong with its file.
+    const std::vector<std::string> oneStation{title, "L1,500,1,2,100,10", "L1,500,1,2,90,20",
+                                              "L1,500,1,2,70,30"};
+    struct Case {
+        const char *name;
+        Layout layout;
+        std::vector<std::string> rows;
+        size_t stations;
+        std::vector<std::string> said; // empty: nothing is said
+    } cases[] = {
+        {"absurd",
+         Layout::Top,
+         absurd,
+         300,
+         {"6 stations were left out", "far outside the line's other stations (100 to 3090)",
+          "such as 999999"}},
+        {"constant", Layout::Top, constant, 1, {"every row read gives station 500", "station column"}},
+        {"flat constant", Layout::Flat, flatConstant, 4, {"every row read gives station 500"}},
+        {"not finite", Layout::Top, notFinite, 5, {"3 values are not a finite number (NaN or infinity)"}},
+        {"one station", Layout::Top, oneStation, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction ui;
+        ModelSection section;
+        const std::string path = Write(std::string(c.name) + ".cdi", c.rows);
+        ASSERT_TRUE(Read(c.layout, section, path, options));
+        EXPECT_TRUE(section.Loaded);
+        EXPECT_EQ(section.Stations.size(), c.stations);
+        if (c.said.empty()) {
+            EXPECT_TRUE(ui.Log().empty()) << ui.Log()[0].text;
+            continue;
+        }
+        ASSERT_EQ(ui.Log().size(), 1u);
+        const std::string &text = ui.Log()[0].text;
+        EXPECT_EQ(text.rfind(path + ":\n", 0), 0u) << text;
+        for (const std::string &words : c.said)
+            EXPECT_NE(text.find(words), std::string::npos) << text;
+    }
+}
+
+TEST_F(BadSectionFiles, AbsurdStationsStayOutOfTheExtent)
+{
+    ScriptedInteraction ui;
+    std::vector<std::string> rows{"Line,Stn,East,North,RL,Res"};
+    for (int i = 0; i < 300; ++i)
+        rows.push_back("L1," + std::to_string(100 + 10 * i) + ",1,2,100,10");
+    rows.push_back("L1,-99999,1,2,100,10");
+    rows.push_back("L1,2147483647,1,2,100,10");
+    ModelSection section;
+    ASSERT_TRUE(ReadCDI(section, Write("L1.cdi", rows), CDI()));
+    section.ComputeExtents();
+    EXPECT_EQ(section.Stations.front().Station, 100);
+    EXPECT_EQ(section.Stations.back().Station, 3090);
+    EXPECT_EQ(section.Layers.size(), 300u);
+    EXPECT_EQ(section.Stations.back().FirstLayer, 299u);
+    EXPECT_TRUE(ui.Saw("2 stations were left out"));
+}

@@ -131,3 +131,49 @@ TEST(DrillHoleSettings, MissingOrBadValuesKeepNumbersButEmptyTexts)
     dh.WriteSettings(nullptr);
     EXPECT_EQ(dh.SearchRadius, 200);
 }
+
+TEST(ShortSettings, NumbersOutOfSixteenBitsAreRefusedNotCut)
+{
+    const struct {
+        const char *text;
+        std::optional<int16_t> value;
+        bool refused;
+    } cases[] = {
+        {"65542", std::nullopt, true}, // cut to 16 bits this reads as 6
+        {"32768", std::nullopt, true},
+        {"-32769", std::nullopt, true},
+        {"99999999999", std::nullopt, true}, // past 32 bits as well
+        {"32767", 32767, false},
+        {"-32768", -32768, false},
+        {" 12 ", 12, false},
+        {"many", std::nullopt, false},
+        {"", std::nullopt, false},
+        {"1.5", std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> refused;
+        EXPECT_EQ(ShortSetting("CDI.StnIDX", c.text, 6, refused), c.value);
+        ASSERT_EQ(refused.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(refused[0].find("CDI.StnIDX"), std::string::npos) << refused[0];
+            EXPECT_NE(refused[0].find("6 is used"), std::string::npos) << refused[0];
+        }
+    }
+}
+
+TEST(DrillHoleSettings, ValuesOutOfRangeTakeTheDefaultAndAreReported)
+{
+    NameValueList list;
+    list.SetText("DH.SearchRadius=65836\r\nDH.HoleIDAngle=45\r\nDH.GraphWidth=-70000\r\n");
+    DH dh;
+    dh.SearchRadius = 350;
+    dh.GraphWidth = 120;
+    const std::vector<std::string> refused = dh.ReadSettings(&list);
+    EXPECT_EQ(dh.SearchRadius, 200); // not 300, and not the value held before
+    EXPECT_EQ(dh.GraphWidth, 100);
+    EXPECT_EQ(dh.HoleIDAngle, 45);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find("DH.SearchRadius=65836"), std::string::npos) << refused[0];
+    EXPECT_NE(refused[1].find("DH.GraphWidth=-70000"), std::string::npos) << refused[1];
+}

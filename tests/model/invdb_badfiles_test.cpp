@@ -3,10 +3,13 @@
 
 #include "model/aeminterpdb.h"
 #include "model/modelsection.h"
+#include "platform/uitext.h"
 #include "tests/model/invdbfixture.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -226,4 +229,46 @@ TEST(InversionDatabaseBadFiles, ALineWhoseReadBreaksOffShowsTheStationsReadAndSa
         EXPECT_NE(text.find("L1010"), std::string::npos) << text;
         EXPECT_NE(text.find("database disk image is malformed"), std::string::npos) << text;
     }
+}
+
+TEST(InversionDatabaseBadFiles, SchemaTricksInADatabaseFileAreRefused)
+{
+    // A database made elsewhere whose schema reaches past its data: a view and a trigger calling a
+    // function no schema should run, and full-text tables whose shadow tables SQLite keeps for itself.
+    QTemporaryDir dir;
+    const std::string path = FromUi(dir.path()) + "/trap.sqlite";
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE Models (ModelID INTEGER, Name TEXT);"
+                           "INSERT INTO Models VALUES (1, 'Blocky');"
+                           "CREATE VIEW Peek AS SELECT json('{}') AS Name FROM Models;"
+                           "CREATE TABLE Runs (RunID INTEGER, Note TEXT);"
+                           "INSERT INTO Runs VALUES (1, 'a');"
+                           "CREATE TRIGGER Spy AFTER UPDATE ON Runs BEGIN "
+                           "  UPDATE Models SET Name = json('{}'); END;"
+                           "CREATE VIRTUAL TABLE Notes USING fts5(Body);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+
+    std::string error;
+    const std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_FALSE(store->Select({"Peek", {"Name"}, {}, {}}, [](std::span<const StoreValue>) { return true; }));
+    EXPECT_NE(store->LastError().find("unsafe"), std::string::npos) << store->LastError();
+
+    ASSERT_TRUE(store->BeginWrite());
+    EXPECT_EQ(store->Update("Runs", {{"Note", std::string("b")}}, {}), -1);
+    EXPECT_NE(store->LastError().find("unsafe"), std::string::npos) << store->LastError();
+    EXPECT_FALSE(store->Insert("Notes_data", {{"id", std::int64_t(99)}, {"block", std::string("x")}}));
+    EXPECT_NE(store->LastError().find("may not be modified"), std::string::npos) << store->LastError();
+    store->RollbackWrite();
+
+    // The tables themselves still read.
+    int rows = 0;
+    EXPECT_TRUE(
+        store->Select({"Models", {"Name"}, {}, {}}, [&](std::span<const StoreValue>) { return ++rows > 0; }));
+    EXPECT_EQ(rows, 1);
 }

@@ -340,3 +340,21 @@ TEST(LineDirectionsTable, LinesAreLookedUpByTheirNumber)
     EXPECT_FALSE(none.IsLoaded());
     EXPECT_FLOAT_EQ(direction, 3);
 }
+
+TEST(PanelSettings, NumbersOutOfRangeTakeTheDefaultAndAreReported)
+{
+    NameValueList list;
+    list.SetValue("Profiles.2.LastChannel", "70000");
+    list.SetValue("Profiles.2.FirstChannel", "3");
+    list.SetValue("Profiles.2.HighlightInterval", "-40000");
+    Profile p;
+    p.LastChannel = 33;
+    p.HighlightInterval = 5;
+    const std::vector<std::string> refused = p.ReadSettings(list, 2);
+    EXPECT_EQ(p.LastChannel, Profile().LastChannel); // not the field's 33, nor 70000 cut to 4464
+    EXPECT_EQ(p.HighlightInterval, Profile().HighlightInterval);
+    EXPECT_EQ(p.FirstChannel, 3);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find("Profiles.2.LastChannel=70000"), std::string::npos) << refused[0];
+    EXPECT_NE(refused[1].find("Profiles.2.HighlightInterval=-40000"), std::string::npos) << refused[1];
+}

@@ -165,3 +165,19 @@ TEST_F(TemDecays, NoCompanionLeavesTheProfileEmpty)
     EXPECT_TRUE(section.EMProfile->Decays.empty());
     EXPECT_TRUE(section.Reversed); // the section file's own direction stays
 }
+
+TEST_F(TemDecays, ATruncatedFileKeepsItsWholeRowsAndSaysSo)
+{
+    ScriptedInteraction ui;
+    Line("T",
+         {"LINE,STATION,EAST,NORTH,DTM,CH1,CH2,CH3", "1,100,0,0,0,9,8,7", "1,110,0,0,0,6,5,4",
+          "1,120,0,0,0,3"},
+         {"0.1,0.01", "0.2,0.02", "0.4,0.04"});
+    ASSERT_EQ(section.EMProfile->Decays.size(), 2u);
+    EXPECT_EQ(section.EMProfile->Decays[1].Station, 110);
+    EXPECT_EQ(Observed(section.EMProfile->Decays[1]), (std::vector<float>{6, 5, 4}));
+    ASSERT_EQ(ui.Texts("warning").size(), 1u);
+    EXPECT_EQ(ui.Texts("warning")[0].rfind(Path("T.tem"), 0), 0u) << ui.Texts("warning")[0];
+    EXPECT_TRUE(ui.Saw("1 row ended before the columns"));
+    EXPECT_TRUE(section.Loaded);
+}

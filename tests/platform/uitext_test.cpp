@@ -28,6 +28,25 @@ TEST(UiText, RoundTripsThroughUtf8)
     EXPECT_EQ(FromUi(QStringLiteral("\u00FC")), "\xC3\xBC");
 }
 
+TEST(UiText, Windows1252BytesForFilesThatDeclareThatCodePage)
+{
+    struct Case {
+        std::string text, bytes;
+        size_t unmapped;
+    } cases[] = {
+        {"plain", "plain", 0},
+        {"Bohrloch \xC3\xA4", "Bohrloch \xE4", 0},                           // UTF-8 a-umlaut
+        {"\xE2\x82\xAC 5 \xE2\x80\x9Cq\xE2\x80\x9D", "\x80 5 \x93q\x94", 0}, // euro and quotes
+        {"Bohrloch \xE4", "Bohrloch \xE4", 0},                               // already Windows-1252
+        {"\xE6\xBC\xA2 \xF0\x9F\x98\x80?", "? ??", 2}, // none in the code page; a '?' typed is no loss
+    };
+    for (const auto &c : cases) {
+        size_t unmapped = 99;
+        EXPECT_EQ(ToWindows1252(c.text, &unmapped), c.bytes) << c.text;
+        EXPECT_EQ(unmapped, c.unmapped) << c.text;
+    }
+}
+
 #include "platform/fonts.h"
 
 #include <QFileInfo>

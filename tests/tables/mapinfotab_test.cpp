@@ -61,6 +61,15 @@ std::map<std::string, std::string> Snapshot(const std::string &folder)
 
 class MapInfoTables : public ::testing::Test {
 protected:
+    // A mixed table as "keep.tab" in the folder, for writes that must leave it as it is.
+    std::string WriteKeptTable()
+    {
+        MITAB good;
+        FillMixed(good);
+        const std::string path = folder.Path() + "keep.tab";
+        EXPECT_TRUE(good.WriteMapInfoTab(path));
+        return path;
+    }
     // A table of every kind of feature the writer makes.
     void FillMixed(MITAB &tab)
     {
@@ -353,10 +362,7 @@ TEST_F(MapInfoTables, ReadingLeavesGdalsFileSettingsAsTheyWere)
 
 TEST_F(MapInfoTables, FailedWriteLeavesTheOldTable)
 {
-    MITAB good;
-    FillMixed(good);
-    const std::string path = folder.Path() + "keep.tab";
-    ASSERT_TRUE(good.WriteMapInfoTab(path));
+    const std::string path = WriteKeptTable();
     const auto before = Snapshot(folder.Path());
 
     struct Case {
@@ -376,6 +382,23 @@ TEST_F(MapInfoTables, FailedWriteLeavesTheOldTable)
     }
     EXPECT_EQ(interaction.Texts("error").size(), 4u);
     EXPECT_TRUE(interaction.Saw("keep.tab"));
+}
+
+TEST_F(MapInfoTables, AFeatureThatCannotBeWrittenFailsTheWholeTable)
+{
+    const std::string path = WriteKeptTable();
+    const auto before = Snapshot(folder.Path());
+
+    MITAB bad;
+    FillMixed(bad);
+    bad.Features.push_back(Feature({{1, 1}}, {}, Red, MitabClass::Text)); // no shape a table holds
+    EXPECT_FALSE(bad.WriteMapInfoTab(path));
+    EXPECT_EQ(bad.SkippedFeatures, 1);
+    const std::string count = "1 of " + std::to_string(bad.Features.size()) + " features";
+    EXPECT_NE(bad.WriteError.find(count), std::string::npos) << bad.WriteError;
+    EXPECT_EQ(Snapshot(folder.Path()), before) << "the old table stays whole";
+    ASSERT_EQ(interaction.Texts("error").size(), 1u);
+    EXPECT_NE(interaction.Texts("error")[0].find(path), std::string::npos);
 }
 
 TEST_F(MapInfoTables, EmptyFeaturesDoNotStretchTheBounds)
