@@ -3,6 +3,7 @@
 // log, the sections, and every command around them. One class; its implementation is split by
 // concern into aeminterp_*.cpp files, and its logic without widgets lives in plain classes.
 
+#include "app/sectionhost.h"
 #include "app/sectionview.h"
 #include "app/statusbarpanels.h"
 #include "core/constants.h"
@@ -56,7 +57,7 @@ enum class SectionButton;
 
 // The pages and panels of the window are widget classes of their own, each with its controls; the
 // window holds them (through its Ui base), never their controls.
-class TMainForm : public QMainWindow, public Ui::TMainForm {
+class TMainForm : public QMainWindow, public Ui::TMainForm, public SectionHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
@@ -319,21 +320,23 @@ public:
     // The section image of a line, or none while the line has not been laid out.
     SectionImage *SectionImageOf(int line) const;
     // Shows the line's picture in its section image; call after anything drew into the picture.
-    void ShowSectionPicture(int line);
+    void ShowSectionPicture(int line) override;
     // Draws every displayed line, or one line by its index in the line list; false when nothing
     // could be drawn (before start-up ends, while closing, before any line was read). Drawing writes
     // no file: saving is a step of its own, taken where something changes.
     bool RedrawSections();
-    void RedrawSection(int line);
+    void RedrawSection(int line) override;
     // The working surface and the annotations of a line, or of every displayed line, into their files.
     void SaveLine(int line);
     void SaveDisplayedLines();
     // The two ends of a command: the displayed lines saved and drawn, or drawn only (a change of the
     // view); either way the section ranges are kept once something was drawn.
-    void SaveAndRedraw();
-    void RedrawView();
-    void RefreshView(bool draw);
-    void MarkAllSectionsForRedraw();
+    void SaveAndRedraw() override;
+    void RedrawView() override;
+    void RefreshView(bool draw) override;
+    void MarkAllSectionsForRedraw() override;
+    AEMData &LineData() override;
+    SectionView &DisplayView() override;
     void SetRibbonWidth(int width);
     void Reload1Click();
     // A new size lays the sections out again a moment after the last change.

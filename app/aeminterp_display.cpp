@@ -409,6 +409,16 @@ void TMainForm::MarkAllSectionsForRedraw()
             ds->Section()->NeedsRedraw = true;
 }
 
+AEMData &TMainForm::LineData()
+{
+    return *Data;
+}
+
+SectionView &TMainForm::DisplayView()
+{
+    return View;
+}
+
 void TMainForm::SetRibbonWidth(int width)
 {
     RibbonWidth = static_cast<int16_t>(width);

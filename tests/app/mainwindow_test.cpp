@@ -6,6 +6,7 @@
 #include "tests/app/windowfixture.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
@@ -18,11 +19,16 @@
 
 namespace {
 
-// Whether the window handles the action. Menus listen to their actions too, so only connections to
-// the window count; disconnecting is the only public way to ask.
+// Whether the window or one of its controllers handles the action. Menus and action groups listen
+// to their actions too, so only connections to the window and to its controllers (its plain
+// children named "...Controller") count; disconnecting is the only public way to ask.
 bool HasHandler(QAction *action, const QObject *window)
 {
-    return QObject::disconnect(action, &QAction::triggered, window, nullptr);
+    bool handled = QObject::disconnect(action, &QAction::triggered, window, nullptr);
+    for (const QObject *child : window->findChildren<QObject *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWidgetType() && child->objectName().endsWith(QStringLiteral("Controller")))
+            handled = QObject::disconnect(action, &QAction::triggered, child, nullptr) || handled;
+    return handled;
 }
 
 bool IsQtInternal(const QObject *o)
@@ -84,6 +90,27 @@ TEST(MainWindow, TheHandlerCheckSeesAnActionWithoutOne)
     EXPECT_FALSE(HasHandler(bare, &window));
     QObject::connect(bare, &QAction::triggered, &window, [] {});
     EXPECT_TRUE(HasHandler(bare, &window));
+}
+
+TEST(MainWindow, TheHandlerCheckCountsTheWindowsControllersOnly)
+{
+    QObject window;
+    auto *controller = new QObject(&window);
+    controller->setObjectName(QStringLiteral("PlanMapController"));
+    auto *group = new QActionGroup(&window);
+    QObject stranger;
+    stranger.setObjectName(QStringLiteral("StrayController"));
+    QMenu menu;
+    QAction *onController = menu.addAction(QStringLiteral("A"));
+    QObject::connect(onController, &QAction::triggered, controller, [] {});
+    EXPECT_TRUE(HasHandler(onController, &window));
+    // An action group listens to its actions without handling them.
+    QAction *inGroup = menu.addAction(QStringLiteral("B"));
+    group->addAction(inGroup);
+    EXPECT_FALSE(HasHandler(inGroup, &window));
+    QAction *onStranger = menu.addAction(QStringLiteral("C"));
+    QObject::connect(onStranger, &QAction::triggered, &stranger, [] {});
+    EXPECT_FALSE(HasHandler(onStranger, &window));
 }
 
 namespace {
