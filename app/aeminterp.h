@@ -541,6 +541,10 @@ public:
     void SetHorizontalScale(int denominator);
     void XScaleImageDblClick();
     void YScaleImageDblClick();
+    // Both of the above: scale 1:10,000 and exaggeration 4.
+    void LabelImageInterpColourDblClick();
+    // The middle button over either current-surface label shows or hides the surface panel.
+    void LabelImageInterpColour2MouseUp(Qt::MouseButton button);
     void NavigationWindow1Click();
     void ButtonGotoMinRLLineClick();
     void ButtonGotoMaxRLLineClick();

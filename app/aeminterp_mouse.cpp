@@ -13,6 +13,7 @@
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
+#include "model/planmap.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -461,11 +462,15 @@ void TMainForm::RadioGroup1Click()
 {
     if (Globals.ColourBars[0].On)
         MarkAllSectionsForRedraw();
+    // The plan shows the current surface: it is collected again from the chosen surface's files.
+    if (Plan)
+        Plan->PointsCollected = false;
     ReadInterpLayerControls(true);
     TickSurfaceItem();
     // The working surface now reads, and from here on saves, the chosen surface's own file.
     ReloadInterpretationAll();
     RedrawView();
+    DrawPlanMap(false, -1);
 }
 
 void TMainForm::SelectSurface1Click()
