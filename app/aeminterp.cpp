@@ -8,6 +8,7 @@
 #include "app/sectionediting.h"
 #include "app/splash.h"
 #include "app/statusbarpanels.h"
+#include "app/windowplacement.h"
 #include "core/myutils_colour.h"
 #include "core/ui/objectmover.h"
 #include "model/aeminterpdata.h"
@@ -33,6 +34,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Settings = std::make_unique<MainSettings>();
     StatusPanels = new StatusBarPanels(StatusBar1);
     StatusBar1->addWidget(StatusPanels, 1);
+    new WindowPlacement(this, ToolBar1);
 
     // The deferred first drawing: counting from the window's creation.
     Timer3 = new QTimer(this);

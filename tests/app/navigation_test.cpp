@@ -376,7 +376,7 @@ TEST_F(NavigationTest, TheScaleBarsAndTheSurfaceLabelsAnswerTheMouse)
     form.VE1->trigger();
     ASSERT_NE(Width(Limits()), scaled);
     send(form.PanelIntSurfaceSelect->LabelImageInterpColour, QEvent::MouseButtonDblClick, Qt::LeftButton);
-    EXPECT_FLOAT_EQ(Width(Limits()), scaled);
+    EXPECT_NEAR(Width(Limits()), scaled, 1.0f); // the last station is truncated, the first is not
     EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, 4.0f);
 
     // The middle button over either label shows or hides the surface panel; other buttons do not.
