@@ -212,11 +212,19 @@ void TMainForm::LoadAllFilesIntomemory1Click()
 {
     if (Data->LineCount() == 0)
         return;
+    // Each line read names itself on the tab and the status bar; the lines shown stay as they were.
+    const int page = PageControl1->indexOf(TabSheet1Line);
+    const QString tab = PageControl1->tabText(page);
+    const QString status = StatusPanels->Panel(0)->text();
+    const std::string lineName = CurrentLineName;
     StartProgress(Data->LineCount(), false);
     for (int i = 0; i < Data->LineCount(); ++i) {
         LoadSectionByIndex(i);
         StepProgress();
     }
+    PageControl1->setTabText(page, tab);
+    StatusPanels->Panel(0)->setText(status);
+    CurrentLineName = lineName;
 }
 
 void TMainForm::Releasememoryofloadeddata1Click() {}

@@ -21,6 +21,7 @@
 
 #include <QMenuBar>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -399,7 +400,12 @@ void TMainForm::BottomLayer11Click(int tag)
 
 void TMainForm::SelectAll1Click()
 {
-    const int line = Editing().CurrentSection;
+    // Before any section was pressed, or when the pressed one is no longer shown, the current section
+    // is the central one: the one the user sees.
+    const int pressed = Editing().CurrentSection;
+    const std::vector<int> &shown = View.Lines();
+    const int line =
+        std::find(shown.begin(), shown.end(), pressed) != shown.end() ? pressed : View.CentralLine();
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         ds->Interp->SelectAll(1);
         RedrawSection(line);

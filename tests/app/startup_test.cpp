@@ -245,7 +245,7 @@ TEST_F(StartupTest, AFolderWithNoProjectFileSaysHowToChooseOne)
     EXPECT_TRUE(MainForm->ShowFilename1->isChecked()); // the grid attempt was reached
     EXPECT_TRUE(Globals.ShowFileName);
     EXPECT_FALSE(MainForm->ToolBar1->isEnabled());
-    EXPECT_EQ(Reg("Startup.Path"), empty);
+    EXPECT_EQ(Reg("Startup.Path"), "") << "a folder without lines is not the last project";
     EXPECT_EQ(Reg("Startup.Recent"), ""); // no project, so not recent
     EXPECT_TRUE(MainForm->Ready);
     EXPECT_TRUE(shell.started.empty());
@@ -308,7 +308,7 @@ TEST_F(StartupTest, ChoosingAFolderWithoutLinesKeepsThisCopyRunning)
     MainForm->MenuOpenDirectoryClick();
     EXPECT_TRUE(shell.started.empty());
     EXPECT_FALSE(MainForm->Closing);
-    EXPECT_EQ(Reg("Startup.Path"), empty);
+    EXPECT_EQ(Reg("Startup.Path"), project) << "a folder without lines is not the last project";
     EXPECT_EQ(Reg("Startup.Recent"), project);
     EXPECT_EQ(ui.Texts("notice"), std::vector<std::string>{"Use the Project menu to choose a valid folder!"});
     EXPECT_FALSE(FormSplash->isVisible());
