@@ -29,14 +29,16 @@ QRect PlaceInside(const QRect &geometry, const QMargins &frame, const QRect &ava
         placed.setHeight(std::max(std::min(placed.height(), room), least.height()));
         placed.moveTop(clearBelow + frame.top());
     }
-    placed.setWidth(std::min(placed.width(), available.width() - frame.left() - frame.right()));
-    placed.setHeight(std::min(placed.height(), available.height() - frame.top() - frame.bottom()));
+    placed.setWidth(
+        std::max(std::min(placed.width(), available.width() - frame.left() - frame.right()), least.width()));
+    placed.setHeight(std::max(std::min(placed.height(), available.height() - frame.top() - frame.bottom()),
+                              least.height()));
+    // A window whose least size is larger than the area keeps its top left corner inside it.
+    const int left = available.left() + frame.left(), top = available.top() + frame.top();
     const int right = available.left() + available.width() - frame.right() - placed.width();
     const int bottom = available.top() + available.height() - frame.bottom() - placed.height();
-    placed.moveLeft(
-        std::clamp(placed.left(), available.left() + frame.left(), std::max(right, available.left())));
-    placed.moveTop(
-        std::clamp(placed.top(), available.top() + frame.top(), std::max(bottom, available.top())));
+    placed.moveLeft(std::clamp(placed.left(), left, std::max(right, left)));
+    placed.moveTop(std::clamp(placed.top(), top, std::max(bottom, top)));
     return placed;
 }
 

@@ -13,9 +13,9 @@
 class QWidget;
 
 // The geometry (frame excluded) a window takes inside the available area: no larger than the area
-// less the frame, and moved in as little as it takes. With clearBelow the frame's top goes to that
-// row, the window as tall as the room below it but not below its least size, so that a window too
-// tall for that room is moved up again as far as it must.
+// less the frame, never smaller than its least size, and moved in as little as it takes. With
+// clearBelow the frame's top goes to that row and the window is shortened to the room below it, so
+// that only a window whose least size is too tall for that room is moved up again.
 QRect PlaceInside(const QRect &geometry, const QMargins &frame, const QRect &available, const QSize &least,
                   int clearBelow = INT_MIN);
 

@@ -41,6 +41,8 @@ TEST(WindowPlacement, AWindowIsMovedAndShrunkIntoTheAreaAndClearOfTheToolBar)
         {"too tall for the room below the tool bar shrinks", QRect(10, 30, 400, 700), 80,
          QRect(10, 104, 400, 620)},
         {"but not below its least size", QRect(10, 30, 400, 700), 80, QRect(10, 44, 400, 680), 680},
+        {"least size taller than the screen: its top inside", QRect(10, 300, 400, 900), INT_MIN,
+         QRect(10, 24, 400, 800), 800},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PlaceInside(c.window, frame, area, QSize(100, c.leastHeight), c.clearBelow), c.placed)
