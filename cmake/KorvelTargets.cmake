@@ -10,10 +10,7 @@ set(KORVEL_PCH_WIDGETS ${KORVEL_PCH}
 set(KORVEL_UNITY_SKIP
   grids/ermapper.cpp grids/griddatadb_render.cpp model/awbreader.cpp model/cdireader.cpp
   model/flatreader.cpp model/grdreader.cpp model/interpline_draw.cpp model/mtmreader.cpp
-  model/sectiondrawing.cpp tests/grids/gridrender_test.cpp tests/model/cdiflat_test.cpp
-  tests/model/conductance_test.cpp tests/model/emprofile_test.cpp
-  tests/model/interpline_interpolate_test.cpp tests/model/mdbstore_test.cpp
-  tests/model/sectionexport_test.cpp tests/model/surfacekill_test.cpp)
+  model/sectiondrawing.cpp)
 
 function(korvel_skip_unity)
   foreach(source IN LISTS ARGN)
