@@ -211,7 +211,7 @@ TEST_F(BadSectionFiles, StationsThatCannotBeShownAreSaidAndTheRestShown)
                                             "L1,500,5,2,90,20"};
     std::vector<std::string> flatConstant{FlatTitles};
     for (int i = 0; i < 4; ++i)
-        flatConstant.push_back(FlatRow);
+        flatConstant.push_back(FlatFileRow);
     const std::vector<std::string> notFinite{title,
                                              "L1,10,1,2,100,10",
                                              "L1,20,1,2,100,NaN",

@@ -293,7 +293,7 @@ TEST(InterpLineFiles, RowsNotReadAreNamedAndTheFileIsKept)
         const std::string why = s.Save();
         EXPECT_NE(why.find(file), std::string::npos);
         EXPECT_NE(why.find("not saved"), std::string::npos);
-        EXPECT_EQ(ReadAll(file), c.text);
+        EXPECT_EQ(ReadBytes(file), c.text);
         EXPECT_EQ(s.Nodes.at(500).Deleted, 0);
     }
 }
