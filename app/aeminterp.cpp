@@ -128,9 +128,6 @@ void TMainForm::FormCreate()
     PanelMovers[1]->AttachWithHandlers(PanelResRange, false, true);
     PanelMovers[3]->AttachWithHandlers(PanelInterpolationControl, false, true);
     PanelMovers[2]->AttachWithHandlers(PanelDHControl, false, true);
-    ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
-    ScreenCursors[22] = QCursor(Qt::CrossCursor);
-    ScreenCursors[23] = QCursor(Qt::ArrowCursor);
     Data = std::make_unique<AEMData>();
     Data->ProjectFolder = CurrentFolder;
     Annotations = std::make_unique<AnnotMap>();

@@ -28,6 +28,7 @@ class AEMDataSet;
 class EMDecay;
 class InterpLine;
 class InterpolationPanel;
+class NavigationController;
 class ModelSection;
 class MainSettings;
 class NameValueList;
@@ -135,6 +136,10 @@ public:
     void EditInterpLayerDescChange();
     // Ticks the item of the current surface in "Set Interp Surface".
     void TickSurfaceItem();
+    // The surface items' keys and the panel's captions, by the choice of hot keys.
+    void ShowSurfaceKeys(bool alternate);
+    // The middle button over either current-surface label shows or hides the surface panel.
+    void LabelImageInterpColour2MouseUp(Qt::MouseButton button);
     // File > Exit.
     void MenuExitClick();
     QMenu *SetSurface1 = nullptr;
@@ -220,8 +225,6 @@ public:
     // Clears the node selection of every displayed line (of one line), redrawn without saving.
     void ClearNodeSelection();
     void DeselectLine(int line);
-    // Moves the shared view by a mouse offset in pixels of the central section.
-    void PanBy(int dx, int dy);
     // The mouse state, tool modes and node clipboard of section editing.
     SectionEditor &Editing();
     // The Interpretation menu's node commands and switches.
@@ -520,66 +523,12 @@ public:
     // While the settings panel shows, a press near a hole with a log opens the log; true when it did.
     bool OpenLogNear(int32_t east, int32_t north);
     QTimer *Timer2 = nullptr; // the hole hint
-    // ---- View navigation (aeminterp_view.cpp) ----
-    // Zoom about the centre by the sender's Tag: 0 or more in, negative out; no sender, no zoom.
-    void ToolButtonZoomInClick(const QObject *sender);
-    void ToolButtonPointClick();
-    void ToolButtonPanClick();
-    void ToolButtonRubClick();
-    // 0 releases, 1 presses, 2 toggles the mode's button; exactly one stays down.
-    void SetPointMode(int mode);
-    void SetPanMode(int mode);
-    void SetRubberBandMode(int mode);
-    void UpdateSectionCursors();
-    // The tool buttons as the section editor's mode is now.
-    void ShowToolMode();
-    void MenuFitWidthClick();
-    void ToolButton3Click();
-    void ToolButton5Click();
-    void ToolButtonTopOfProfileClick();
-    void PageLeftMenuClick();
-    void PageRightMenuClick();
-    // A scale item: its Tag is the scale's denominator.
-    void MenuScaleClick(QAction *item);
-    // The view at map scale 1:denominator; a denominator below 1 is refused with a message.
-    void SetHorizontalScale(int denominator);
-    void XScaleImageDblClick();
-    void YScaleImageDblClick();
-    // Both of the above: scale 1:10,000 and exaggeration 4.
-    void LabelImageInterpColourDblClick();
-    // The middle button over either current-surface label shows or hides the surface panel.
-    void LabelImageInterpColour2MouseUp(Qt::MouseButton button);
-    void NavigationWindow1Click();
-    void ButtonGotoMinRLLineClick();
-    void ButtonGotoMaxRLLineClick();
-    void MenuUseAlternateHotKeysClick();
-    void MenuOpenExplorerWindowClick();
+    // ---- View navigation: its commands, tool modes and palette (navigationcontroller.h) ----
+    NavigationController *NavigationCommands = nullptr; // child of the window
     // The keys the window sees itself (F1-F5 when no item holds them, Up, Down, Esc).
     void FormKeyDown(QKeyEvent *event);
     void FormMouseWheel(QWheelEvent *event);
     void EscapeKey();
-    // The keyboard help into the help page's grid, once.
-    void FillShortcutHelp();
-    void StringGridHelpClick();
-    void ButtonPrintHelpClick();
-    QAction *ToolButtonZoomIn = nullptr;
-    QAction *ToolButtonZoomOut = nullptr;
-    QAction *ToolButtonPoint = nullptr;
-    QAction *ToolButtonPan = nullptr;
-    QAction *ToolButtonRub = nullptr;
-    QAction *MenuFitWidth = nullptr;
-    QAction *ToolButton3 = nullptr;
-    QAction *ToolButton5 = nullptr;
-    QAction *ToolButtonTopOfProfile = nullptr;
-    QAction *PageLeftMenu = nullptr;
-    QAction *PageRightMenu = nullptr;
-    QAction *ToolButtonMinRL = nullptr;
-    QAction *ToolButtonMaxRL = nullptr;
-    QAction *NavigationWindow1 = nullptr;
-    QAction *MenuUseAlternateHotKeys = nullptr;
-    QAction *MenuOpenExplorerWindow = nullptr;
-    QMenu *PopupMenuScale = nullptr;
-    std::vector<QAction *> ScaleItems;
     // Ranges of the plan map's collected data by key; 2 holds the RL with the lines of its ends as labels.
     std::map<int32_t, MinMax> PlanExtents;
 
@@ -711,8 +660,6 @@ public:
     std::vector<std::string> CommandLineArguments;
     // A restart to another project was asked for: start-up stops and writes nothing more.
     bool RestartRequested = false;
-    // Cursor numbers of the section modes (5 move, 22 cross, 23 arrow).
-    std::map<int, QCursor> ScreenCursors;
     // The window's own menu items of the section count (Tags 1, 2, 3, 4, 5, 7, 9, 11) and of the
     // vertical exaggeration (Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10).
     std::vector<QAction *> SectCountItems;
@@ -781,8 +728,6 @@ private:
     void ValueBarSetRange(int bar, float blue, float red);
     // The typed limits in the current mode, with the central line's extents for texts that are no number.
     bool TypedLimits(float &lo, float &hi) const;
-    // Start or end of profile: the view moved to one end of the displayed lines' data.
-    void ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &));
     std::string SurfaceDescriptionPath() const;
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();

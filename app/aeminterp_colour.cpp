@@ -132,8 +132,6 @@ void TMainForm::ConnectColourCommands()
     // The legend and the scale bars.
     connect(ImageColorBar, &ImageBox::DoubleClicked, this, &TMainForm::SetResRanges1Click);
     connect(ImageColorBar, &ImageBox::Released, this, &TMainForm::ImageColorBarMouseUp);
-    connect(XScaleImage, &ImageBox::DoubleClicked, this, &TMainForm::XScaleImageDblClick);
-    connect(YScaleImage, &ImageBox::DoubleClicked, this, &TMainForm::YScaleImageDblClick);
 
     // The status bar.
     auto *ctWatch = new ClickWatch(StatusPanels->LabelSBCT);

@@ -6,6 +6,7 @@
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
+#include "app/navigationcontroller.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
@@ -171,7 +172,7 @@ void TMainForm::LayoutSectionImages()
         AEMHistogramForm->HideAllCharts();
     for (int position = 0; position < View.Positions(); ++position)
         LayoutSectionImage(position);
-    UpdateSectionCursors();
+    NavigationCommands->UpdateSectionCursors();
 }
 
 void TMainForm::LayoutSectionImage(int position)

@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 
+#include "app/navigationcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
@@ -197,7 +198,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
         RefreshView(true);
     }
     if (fx.Pan)
-        PanBy(fx.PanDx, fx.PanDy);
+        NavigationCommands->PanBy(fx.PanDx, fx.PanDy);
     if (fx.RedrawSaving) {
         if (fx.Interpolate)
             InterpolateLine(line);
@@ -207,7 +208,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
         ShowSectionPicture(line);
     }
     // A press may have switched the tool (right button pans, Alt erases).
-    ShowToolMode();
+    NavigationCommands->ShowToolMode();
 }
 
 void TMainForm::ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton button,

@@ -5,6 +5,7 @@
 
 #include "app/linetoolbar.h"
 #include "app/surfaceselectpanel.h"
+#include "app/viewnavigation.h"
 #include "core/constants.h"
 #include "core/namevaluelist.h"
 #include "model/aeminterpdata.h"
@@ -14,6 +15,7 @@
 
 #include <QKeySequence>
 #include <QMenu>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <filesystem>
@@ -39,7 +41,7 @@ void TMainForm::ConnectSurfaceCommands()
         SurfaceItems.push_back(item);
     }
     // The same choice by the surfaces' names; they show the keys of the items above (see
-    // MenuUseAlternateHotKeysClick).
+    // ShowSurfaceKeys).
     SetSurface1->addSeparator();
     for (int s = 0; s < SurfaceSelectPanel::SurfaceCount; ++s) {
         const QString name = ToUi(std::string(SurfaceNames[static_cast<size_t>(s)]));
@@ -105,6 +107,34 @@ void TMainForm::EditInterpLayerDescChange()
     std::string error;
     if (!descriptions.SaveToFile(path, &error))
         ShowError("Could not save " + path + ": " + error);
+}
+
+void TMainForm::ShowSurfaceKeys(bool alternate)
+{
+    auto keys = [](const std::string &text) { return QKeySequence(ToUi(text)); };
+    for (int s = 0; s < SurfaceSelectPanel::SurfaceCount; ++s) {
+        const size_t k = static_cast<size_t>(s);
+        if (QRadioButton *button = PanelIntSurfaceSelect->RadioGroup1->button(s))
+            button->setText(ToUi(SurfaceRadioCaption(s, alternate)));
+        if (k < SurfaceItems.size())
+            SurfaceItems[k]->setShortcut(keys(SurfaceKeyText(s, alternate)));
+        if (k < EndNodeModeItems.size())
+            EndNodeModeItems[k]->setShortcut(keys(LayerKeyText(s, alternate)));
+        // A second item choosing the same surface shows the key without taking it: two items on one
+        // key would leave the key doing nothing.
+        const QString name = QStringLiteral("MenuSurface_%1").arg(QLatin1Char(static_cast<char>('A' + s)));
+        if (auto *twin = findChild<QAction *>(name)) {
+            twin->setShortcut({});
+            twin->setText(twin->text().section(QLatin1Char('\t'), 0, 0) + QLatin1Char('\t') +
+                          ToUi(SurfaceKeyText(s, alternate)));
+        }
+    }
+}
+
+void TMainForm::LabelImageInterpColour2MouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::MiddleButton)
+        SelectSurface1Click();
 }
 
 void TMainForm::MenuExitClick()

@@ -8,6 +8,7 @@
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
 #include "app/aemselectlist.h"
+#include "app/navigationcontroller.h"
 #include "app/splash.h"
 #include "app/toolnavigation.h"
 #include "gridtool/mosvane_multiprofileform.h"
@@ -64,6 +65,7 @@ void CreateApplicationForms(const std::vector<std::string> &arguments)
     Create(AEMDecayForm);
     Create(AEMPlanMapForm);
     Create(FormNavigation);
+    MainForm->NavigationCommands->LinkPalette(*FormNavigation);
     Create(AEMMultiProfileForm);
     Create(AEMGridSampleForm);
     Create(MultiProfileForm);

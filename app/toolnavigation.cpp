@@ -1,6 +1,5 @@
 #include "app/toolnavigation.h"
 
-#include "app/aeminterp.h"
 #include "ui_toolnavigation.h"
 
 #include <QToolButton>
@@ -70,94 +69,76 @@ void TFormNavigation::ClickButton(int n)
         buttons_[static_cast<size_t>(n)]->click();
 }
 
-// Each button works on the application's main window and does nothing without one.
-
 void TFormNavigation::ButtonGroup1Items0Click()
 {
-    if (MainForm)
-        MainForm->ToolButton3Click();
+    Q_EMIT StartOfProfile();
 }
 
 void TFormNavigation::ButtonGroup1Items1Click()
 {
-    if (MainForm)
-        MainForm->MenuFitWidthClick();
+    Q_EMIT FitWidth();
 }
 
 void TFormNavigation::ButtonGroup1Items2Click()
 {
-    if (MainForm)
-        MainForm->ToolButton5Click();
+    Q_EMIT EndOfProfile();
 }
 
 void TFormNavigation::ButtonGroup1Items8Click()
 {
-    if (MainForm)
-        MainForm->PageLeftMenuClick();
+    Q_EMIT PageLeft();
 }
 
 void TFormNavigation::ButtonGroup1Items5Click()
 {
-    if (MainForm)
-        MainForm->PageRightMenuClick();
+    Q_EMIT PageRight();
 }
 
 void TFormNavigation::ButtonGroup1Items6Click()
 {
-    if (MainForm)
-        MainForm->SectionCountDOWN1Click();
+    Q_EMIT PageUpSections();
     LastPageDirection = 1;
 }
 
 void TFormNavigation::ButtonGroup1Items4Click()
 {
-    if (MainForm)
-        MainForm->ToolButtonZoomInClick(MainForm->ToolButtonZoomIn);
+    Q_EMIT ZoomIn();
 }
 
 void TFormNavigation::ButtonGroup1Items7Click()
 {
-    if (MainForm)
-        MainForm->ToolButtonZoomInClick(MainForm->ToolButtonZoomOut);
+    Q_EMIT ZoomOut();
 }
 
 void TFormNavigation::ButtonGroup1Items3Click()
 {
-    if (MainForm)
-        MainForm->SectionCountUP1Click();
+    Q_EMIT PageDownSections();
     LastPageDirection = 0;
 }
 
 void TFormNavigation::ButtonGroup1Items9Click()
 {
-    if (MainForm)
-        MainForm->SetPointMode(1);
+    Q_EMIT PointMode();
 }
 
 void TFormNavigation::ButtonGroup1Items10Click()
 {
-    if (MainForm)
-        MainForm->SetRubberBandMode(1);
+    Q_EMIT EraseMode();
 }
 
 void TFormNavigation::ButtonGroup1Items11Click()
 {
-    if (MainForm)
-        MainForm->SetPanMode(1);
+    Q_EMIT PanMode();
 }
 
 void TFormNavigation::ButtonGroup1Items12Click()
 {
-    if (MainForm)
-        MainForm->ToolButtonTopOfProfileClick();
+    Q_EMIT TopOfProfile();
 }
 
 void TFormNavigation::ButtonGroup1Items13Click()
 {
-    if (!MainForm)
-        return;
-    MainForm->XScaleImageDblClick();
-    MainForm->YScaleImageDblClick();
+    Q_EMIT AutoScale();
 }
 
 void TFormNavigation::ButtonGroup1Items14Click()
@@ -171,14 +152,12 @@ void TFormNavigation::ButtonGroup1Items14Click()
 
 void TFormNavigation::ButtonGroup1Items15Click()
 {
-    if (MainForm)
-        MainForm->ButtonGotoMinRLLineClick();
+    Q_EMIT MinRLLine();
 }
 
 void TFormNavigation::ButtonGroup1Items16Click()
 {
-    if (MainForm)
-        MainForm->ButtonGotoMaxRLLineClick();
+    Q_EMIT MaxRLLine();
 }
 
 void TFormNavigation::ButtonGroup1Items17Click()

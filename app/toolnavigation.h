@@ -1,6 +1,6 @@
 #pragma once
 // The navigation palette: eighteen large buttons that move the main window's section view. Created
-// at start-up and only shown and hidden.
+// at start-up and only shown and hidden; its buttons report by signals.
 
 #include <QWidget>
 
@@ -45,6 +45,25 @@ public:
 
     // 1 after "Page Up Sections", 0 after "Page Down Sections": where "CR" pages next.
     uint8_t LastPageDirection = 0;
+
+Q_SIGNALS:
+    void StartOfProfile();
+    void FitWidth();
+    void EndOfProfile();
+    void PageLeft();
+    void PageRight();
+    void PageUpSections();
+    void PageDownSections();
+    void ZoomIn();
+    void ZoomOut();
+    void PointMode();
+    void EraseMode();
+    void PanMode();
+    void TopOfProfile();
+    // The map scale 1:10,000 with exaggeration 4.
+    void AutoScale();
+    void MinRLLine();
+    void MaxRLLine();
 
 private:
     std::unique_ptr<Ui::TFormNavigation> ui_;

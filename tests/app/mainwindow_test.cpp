@@ -2,6 +2,7 @@
 // share a name and no shortcut is taken twice.
 
 #include "app/aeminterp.h"
+#include "app/navigationcontroller.h"
 #include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
 
@@ -142,7 +143,7 @@ TEST_F(MainWindowKeys, EveryShortcutReachesItsActionByKeyPress)
 
     // Both key layouts: the alternate one swaps the surface and layer keys.
     for (const bool alternate : {false, true}) {
-        form.MenuUseAlternateHotKeys->setChecked(alternate);
+        form.NavigationCommands->MenuUseAlternateHotKeys->setChecked(alternate);
         ShortcutCatcher catcher;
         std::map<QString, QKeySequence> expected;
         std::map<QString, QString> owner;

@@ -9,6 +9,7 @@
 #include "app/imagebox.h"
 #include "app/linetoolbar.h"
 #include "app/modal.h"
+#include "app/navigationcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "app/surfaceselectpanel.h"
@@ -94,7 +95,7 @@ TEST_F(NavigationTest, ZoomPanAndPageMoveTheSharedView)
     const ViewLimits start = Limits();
     ASSERT_GT(Width(start), 10);
     form.SetRibbonWidth(3);
-    form.ToolButtonZoomIn->trigger();
+    form.NavigationCommands->ToolButtonZoomIn->trigger();
     ViewLimits v = Limits();
     EXPECT_NEAR(Width(v), 0.6 * Width(start), 0.01);
     EXPECT_NEAR(Centre(v), Centre(start), 0.01);
@@ -113,13 +114,13 @@ TEST_F(NavigationTest, ZoomPanAndPageMoveTheSharedView)
     // A shaky click does not pan; a page left moves the width less 100 pixels to lower stations.
     v = Limits();
     form.ViewChanged = false;
-    form.PanBy(4, 5);
+    form.NavigationCommands->PanBy(4, 5);
     EXPECT_EQ(Limits().FirstStation, v.FirstStation);
     EXPECT_FALSE(form.ViewChanged);
-    form.PageLeftMenu->trigger();
+    form.NavigationCommands->PageLeftMenu->trigger();
     EXPECT_NEAR(Limits().FirstStation, v.FirstStation - (w - 100.0) / w * Width(v), 0.05);
     EXPECT_TRUE(form.ViewChanged);
-    form.PageRightMenu->trigger();
+    form.NavigationCommands->PageRightMenu->trigger();
     EXPECT_NEAR(Limits().FirstStation, v.FirstStation, 0.05);
 }
 
@@ -127,27 +128,27 @@ TEST_F(NavigationTest, FitEndsTopAndMapScale)
 {
     TMainForm &form = StartOnLine(3);
     ModelSection &s = Central();
-    form.MenuFitWidth->trigger();
+    form.NavigationCommands->MenuFitWidth->trigger();
     EXPECT_EQ(Limits().FirstStation, s.MinStation);
     EXPECT_EQ(Limits().LastStation, s.MaxStation);
     EXPECT_EQ(Limits().HighRL, s.MaxRL);
 
-    form.ToolButtonZoomIn->trigger();
+    form.NavigationCommands->ToolButtonZoomIn->trigger();
     const float zoomed = Width(Limits());
-    form.ToolButton3->trigger();
+    form.NavigationCommands->ToolButton3->trigger();
     EXPECT_EQ(Limits().FirstStation, s.MinStation - 5);
     EXPECT_NEAR(Width(Limits()), zoomed, 5); // whole stations at each end
-    form.ToolButton5->trigger();
+    form.NavigationCommands->ToolButton5->trigger();
     EXPECT_EQ(Limits().LastStation, s.MaxStation + 5);
     EXPECT_NEAR(Width(Limits()), zoomed, 5); // whole stations at each end
 
     form.Data->ViewMaxRL = s.MaxRL + 500;
-    form.ToolButtonTopOfProfile->trigger();
+    form.NavigationCommands->ToolButtonTopOfProfile->trigger();
     EXPECT_EQ(Limits().HighRL, s.MaxRL);
 
     // 1:10,000 at 96 pixels per inch: the image's width in metres on the screen times 10,000.
     QAction *scale = nullptr;
-    for (QAction *item : form.ScaleItems)
+    for (QAction *item : form.NavigationCommands->ScaleItems)
         if (item->objectName() == QLatin1String("MenuScale10000"))
             scale = item;
     ASSERT_NE(scale, nullptr);
@@ -160,7 +161,7 @@ TEST_F(NavigationTest, BadScalesAreRefusedWithAMessageAndTheViewStays)
 {
     TMainForm &form = StartOnLine(3);
     const ViewLimits before = Limits();
-    QAction *item = form.ScaleItems.front();
+    QAction *item = form.NavigationCommands->ScaleItems.front();
     for (const char *tag : {"abc", "0", "-2500", ""}) {
         ScriptedInteraction ui;
         item->setProperty("Tag", QString::fromLatin1(tag));
@@ -170,7 +171,7 @@ TEST_F(NavigationTest, BadScalesAreRefusedWithAMessageAndTheViewStays)
         EXPECT_EQ(Limits().FirstStation, before.FirstStation) << tag;
     }
     ScriptedInteraction ui;
-    form.SetHorizontalScale(0);
+    form.NavigationCommands->SetHorizontalScale(0);
     EXPECT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_EQ(Limits().LastStation, before.LastStation);
 }
@@ -186,17 +187,18 @@ TEST_F(NavigationTest, ToolButtonsSetOneModeAndTheSectionCursors)
         SectionTool tool;
         Qt::CursorShape cursor;
     } steps[] = {
-        {form.ToolButtonPan, SectionTool::Pan, Qt::SizeHorCursor},
-        {form.ToolButtonPan, SectionTool::Point, Qt::CrossCursor}, // released: point mode
-        {form.ToolButtonRub, SectionTool::Erase, Qt::UpArrowCursor},
-        {form.ToolButtonPoint, SectionTool::Point, Qt::CrossCursor},
-        {form.ToolButtonPoint, SectionTool::Pan, Qt::SizeHorCursor}, // released: pan mode
+        {form.NavigationCommands->ToolButtonPan, SectionTool::Pan, Qt::SizeHorCursor},
+        {form.NavigationCommands->ToolButtonPan, SectionTool::Point, Qt::CrossCursor}, // released: point mode
+        {form.NavigationCommands->ToolButtonRub, SectionTool::Erase, Qt::UpArrowCursor},
+        {form.NavigationCommands->ToolButtonPoint, SectionTool::Point, Qt::CrossCursor},
+        {form.NavigationCommands->ToolButtonPoint, SectionTool::Pan, Qt::SizeHorCursor}, // released: pan mode
     };
     for (const Step &s : steps) {
         s.button->trigger();
         EXPECT_EQ(form.Editing().Tool, s.tool) << FromUi(s.button->objectName());
-        EXPECT_EQ(form.ToolButtonPoint->isChecked() + form.ToolButtonPan->isChecked() +
-                      form.ToolButtonRub->isChecked(),
+        EXPECT_EQ(form.NavigationCommands->ToolButtonPoint->isChecked() +
+                      form.NavigationCommands->ToolButtonPan->isChecked() +
+                      form.NavigationCommands->ToolButtonRub->isChecked(),
                   1);
         EXPECT_EQ(image->cursor().shape(), s.cursor) << FromUi(s.button->objectName());
     }
@@ -214,7 +216,7 @@ TEST_F(NavigationTest, ThePaletteDrivesTheWindowAndCRRemembersThePageDirection)
     EXPECT_EQ(FromUi(FormNavigation->Buttons()[14]->toolTip()),
               "Retrun to left and either Page Up or Page Down");
 
-    form.NavigationWindow1->trigger();
+    form.NavigationCommands->NavigationWindow1->trigger();
     EXPECT_TRUE(FormNavigation->isVisible());
 
     // Right after start-up "CR" pages down (to lower lines) and returns to the left end.
@@ -234,7 +236,7 @@ TEST_F(NavigationTest, ThePaletteDrivesTheWindowAndCRRemembersThePageDirection)
     EXPECT_EQ(form.Editing().Tool, SectionTool::Erase);
     FormNavigation->Buttons()[11]->click();
     EXPECT_EQ(form.Editing().Tool, SectionTool::Pan);
-    EXPECT_TRUE(form.ToolButtonPan->isChecked());
+    EXPECT_TRUE(form.NavigationCommands->ToolButtonPan->isChecked());
 
     FormNavigation->Buttons()[17]->click();
     EXPECT_FALSE(FormNavigation->isVisible());
@@ -305,9 +307,9 @@ TEST_F(NavigationTest, MinAndMaxRLJumpsGoToTheirLinesOnly)
     TMainForm &form = StartOnLine(3);
     form.PlanExtents[2].minLabel = FromUi(form.ToolBar1->FilesComboBox->itemText(5));
     form.PlanExtents[2].maxLabel = "L9999.cdi";
-    form.ToolButtonMinRL->trigger();
+    form.NavigationCommands->ToolButtonMinRL->trigger();
     EXPECT_EQ(form.View.CentralLine(), 5);
-    form.ToolButtonMaxRL->trigger(); // no longer a line of the list
+    form.NavigationCommands->ToolButtonMaxRL->trigger(); // no longer a line of the list
     EXPECT_EQ(form.View.CentralLine(), 5);
 }
 
@@ -317,7 +319,7 @@ TEST_F(NavigationTest, AlternateHotKeysSwapTheKeysAndRelabelTheSurfaces)
     QRadioButton *a = form.PanelIntSurfaceSelect->RadioGroup1->button(0);
     ASSERT_NE(a, nullptr);
     for (const bool alternate : {true, false}) {
-        form.MenuUseAlternateHotKeys->setChecked(alternate);
+        form.NavigationCommands->MenuUseAlternateHotKeys->setChecked(alternate);
         EXPECT_EQ(FromUi(a->text()), alternate ? "Surface A - Ctrl+1" : "Surface A - F1");
         EXPECT_EQ(form.SurfaceItems[2]->shortcut(), QKeySequence(QLatin1String(alternate ? "Ctrl+3" : "F3")));
         EXPECT_EQ(form.EndNodeModeItems[2]->shortcut(),
@@ -329,7 +331,7 @@ TEST_F(NavigationTest, TheSurfaceNameItemsChooseTheirSurfaceAndShowItsKey)
 {
     TMainForm &form = Start();
     for (const bool alternate : {false, true}) {
-        form.MenuUseAlternateHotKeys->setChecked(alternate);
+        form.NavigationCommands->MenuUseAlternateHotKeys->setChecked(alternate);
         for (int s = 4; s >= 0; --s) {
             const std::string name(1, static_cast<char>('A' + s));
             SCOPED_TRACE(name);
@@ -359,8 +361,8 @@ TEST_F(NavigationTest, TheScaleBarsAndTheSurfaceLabelsAnswerTheMouse)
         QWidget *bar;
         QMenu *menu;
     };
-    for (const Menu &m :
-         {Menu{form.XScaleImage, form.PopupMenuScale}, Menu{form.YScaleImage, form.PopupMenuVE}}) {
+    for (const Menu &m : {Menu{form.XScaleImage, form.NavigationCommands->PopupMenuScale},
+                          Menu{form.YScaleImage, form.PopupMenuVE}}) {
         SCOPED_TRACE(FromUi(m.menu->objectName()));
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), m.bar->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(m.bar, &event);
@@ -370,9 +372,9 @@ TEST_F(NavigationTest, TheScaleBarsAndTheSurfaceLabelsAnswerTheMouse)
 
     // A double click on the panel's surface label gives scale 1:10,000 and exaggeration 4, as the
     // double clicks on the two scale bars do.
-    form.XScaleImageDblClick();
+    form.NavigationCommands->XScaleImageDblClick();
     const float scaled = Width(Limits());
-    form.ToolButtonZoomIn->trigger();
+    form.NavigationCommands->ToolButtonZoomIn->trigger();
     form.VE1->trigger();
     ASSERT_NE(Width(Limits()), scaled);
     send(form.PanelIntSurfaceSelect->LabelImageInterpColour, QEvent::MouseButtonDblClick, Qt::LeftButton);
@@ -464,7 +466,7 @@ TEST_F(NavigationTest, TheProjectFolderGoesToTheFileManagerAsOneArgument)
     project = CopyProject(project, "odd; name $(x)");
     TMainForm &form = Start();
     RecordingShell shell;
-    form.MenuOpenExplorerWindow->trigger();
+    form.NavigationCommands->MenuOpenExplorerWindow->trigger();
     ASSERT_EQ(shell.started.size(), 1u);
     EXPECT_EQ(shell.started[0].arguments.back(), form.CurrentFolder);
     EXPECT_EQ(form.CurrentFolder, project);

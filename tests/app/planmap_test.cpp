@@ -8,6 +8,7 @@
 #include "app/colourbox.h"
 #include "app/colouringpage.h"
 #include "app/linetoolbar.h"
+#include "app/navigationcontroller.h"
 #include "app/planmapgroup.h"
 #include "app/planpicture.h"
 #include "app/sectionimage.h"
@@ -145,7 +146,7 @@ TEST_F(PlanWindow, CollectsEveryLineDrawsItAndFillsTheReferenceRanges)
     ASSERT_EQ(memo.size(), 6);
     EXPECT_EQ(FromUi(memo[0]), "Min RL ref");
     EXPECT_EQ(FromUi(memo[1]), "L1060.cdi");
-    form.ButtonGotoMinRLLineClick();
+    form.NavigationCommands->ButtonGotoMinRLLineClick();
     EXPECT_EQ(form.ToolBar1->CurrentName(), "L1060.cdi");
     // The whole plot lies inside the picture.
     const PlanFrame frame = Frame();

@@ -5,6 +5,7 @@
 #include "app/aemselectlist.h"
 #include "app/appforms.h"
 #include "app/modal.h"
+#include "app/navigationcontroller.h"
 #include "app/splash.h"
 #include "core/myutils_registry.h"
 #include "core/ui/objectmover.h"
@@ -113,7 +114,7 @@ TEST_F(StartupTest, TheElevenWindowsAreCreatedInTheirOrder)
     EXPECT_TRUE(MainForm->Timer3->isActive());
     EXPECT_EQ(MainForm->Timer3->interval(), 1000);
     EXPECT_TRUE(MainForm->Timer3->isSingleShot());
-    EXPECT_EQ(MainForm->ScreenCursors.count(22), 1u);
+    EXPECT_EQ(MainForm->NavigationCommands->ScreenCursors.count(22), 1u);
     ASSERT_NE(MainForm->PanelMovers[0], nullptr);
     EXPECT_EQ(MainForm->PanelMovers[0]->control, MainForm->PanelIntSurfaceSelect);
     EXPECT_FALSE(MainForm->PanelMovers[0]->ctrlRequired);
