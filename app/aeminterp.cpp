@@ -112,7 +112,6 @@ void TMainForm::ConnectPages()
     connect(PanelIntSurfaceSelect, &SurfaceSelectPanel::CurrentChanged, this, &TMainForm::RadioGroup1Click);
     connect(PanelIntSurfaceSelect, &SurfaceSelectPanel::ShownChanged, this,
             &TMainForm::CheckListBoxIntDisplayClickCheck);
-    connect(PanelIntSurfaceSelect, &SurfaceSelectPanel::Accepted, this, &TMainForm::ButtonOKIntSurfaceClick);
 }
 
 void TMainForm::FormCreate()

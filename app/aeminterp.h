@@ -29,6 +29,7 @@ class EMDecay;
 class InterpLine;
 class InterpolationPanel;
 class NavigationController;
+class EditingController;
 class ModelSection;
 class MainSettings;
 class NameValueList;
@@ -138,8 +139,6 @@ public:
     void TickSurfaceItem();
     // The surface items' keys and the panel's captions, by the choice of hot keys.
     void ShowSurfaceKeys(bool alternate);
-    // The middle button over either current-surface label shows or hides the surface panel.
-    void LabelImageInterpColour2MouseUp(Qt::MouseButton button);
     // File > Exit.
     void MenuExitClick();
     QMenu *SetSurface1 = nullptr;
@@ -199,60 +198,13 @@ public:
     QAction *ViewInterpolationControl1 = nullptr;
     std::vector<QAction *> GapItems; // "Nothing", "Custom", "Null", "Depth", "Resistive Base"; Tags 0 to 4
 
-    // ---- Editing by mouse (aeminterp_mouse.cpp) ----
-    void Clear1Click();
-    void UndoClear1Click();
-    void FreeDraw1Click();
-    void Amount1Click(QAction *item);
-    void NudgeUp1Click();
-    void NudgeDown1Click();
-    void NudgeSelectionUp1Click();
-    void NudgeSelectuibDown1Click();
-    void SetasEndNode1Click();
-    void BottomLayer11Click(int tag);
-    void SelectAll1Click();
-    void SelectNone1Click();
-    void SelectAllAlldisplayedSections1Click();
-    void Copy1Click();
-    void Cut1Click();
-    void Paste1Click();
+    // ---- Editing by mouse: the node commands and gestures (editingcontroller.h) ----
+    EditingController *EditingCommands = nullptr; // child of the window
+    // The current-surface panel's choice and its display ticks.
     void RadioGroup1Click();
-    void SelectSurface1Click();
-    void ButtonOKIntSurfaceClick();
     void CheckListBoxIntDisplayClickCheck();
-    // Import > DXF: the item's Tag reads X as station (0), East (1) or North (2).
-    void DXF1Click(QAction *item);
-    // Clears the node selection of every displayed line (of one line), redrawn without saving.
-    void ClearNodeSelection();
-    void DeselectLine(int line);
-    // The mouse state, tool modes and node clipboard of section editing.
-    SectionEditor &Editing();
-    // The Interpretation menu's node commands and switches.
     QMenu *InterpretationMenu = nullptr;
-    QAction *Clear1 = nullptr;
-    QAction *UndoClear1 = nullptr;
-    QAction *FreeDraw1 = nullptr;
-    QMenu *Nudge1 = nullptr;
-    std::vector<QAction *> NudgeAmountItems; // 1, 5, 10, 50 in their Tags
-    QAction *NudgeUp1 = nullptr;
-    QAction *NudgeDown1 = nullptr;
-    QAction *NudgeSelectionUp1 = nullptr;
-    QAction *NudgeSelectuibDown1 = nullptr;
-    QAction *SetasEndNode1 = nullptr;
-    std::vector<QAction *> EndNodeModeItems; // layers 1 to 5, resistive basement 99, conductive top 999
-    QAction *SelectAll1 = nullptr;
-    QAction *SelectNone1 = nullptr;
-    QAction *SelectAllAlldisplayedSections1 = nullptr;
-    QAction *Copy1 = nullptr;
-    QAction *Cut1 = nullptr;
-    QAction *DeleteSelected1 = nullptr;
-    QAction *Paste1 = nullptr;
-    QAction *ShowNode1 = nullptr;
-    QAction *ShowInterpolatedNodes1 = nullptr;
     QAction *AutoInterpolate1 = nullptr;
-    std::vector<QAction *> DXFItems;
-    QAction *SelectSurface1 = nullptr;
-    int NudgeAmount = 5;
     int32_t CursorX = 0;
     int16_t CursorLine = 0;
     int32_t CursorEast = 0;
@@ -736,16 +688,6 @@ private:
     void NoValidFolderChosen();
     void FillFilesComboBox();
 
-    std::unique_ptr<SectionEditor> editor_;
-    EditLine EditTarget(int line) const;
-    // The section images' events, by line index.
-    void SectionMouseDown(int line, SectionButton button, SectionKeys keys, int x, int y);
-    void SectionMouseMove(int line, SectionKeys keys, int x, int y);
-    void SectionMouseUp(int line, SectionButton button, SectionKeys keys, int x, int y);
-    void SectionDblClick(int line);
-    void ApplyEdit(int line, const EditEffects &fx);
-    // The working surface of every displayed line that is valid, in display order.
-    template <typename F> void ForDisplayedSurfaces(F f);
     bool shownOnce_ = false;
 };
 

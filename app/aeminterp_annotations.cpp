@@ -8,6 +8,7 @@
 #include "app/aemannotation.h"
 #include "app/aemplanmap.h"
 #include "app/annotcolourgrid.h"
+#include "app/editingcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/inlines.h"
@@ -119,16 +120,16 @@ void TMainForm::ToggleAnnotationEditor()
     View2->setChecked(open);
     AEMAnnotForm->SetLayerMode(ForwardModelLabels1->isChecked());
     if (open) {
-        FreeDraw1->setChecked(false);
-        Editing().FreeDraw = false;
+        EditingCommands->FreeDraw1->setChecked(false);
+        EditingCommands->Editing().FreeDraw = false;
         AEMAnnotForm->show();
         AEMAnnotForm->raise();
     } else {
         AEMAnnotForm->hide();
     }
-    Editing().AnnotationMode = open;
+    EditingCommands->Editing().AnnotationMode = open;
     if (open) {
-        ClearNodeSelection();
+        EditingCommands->ClearNodeSelection();
         AEMAnnotForm->AnnotTypeRGClick();
         Show1->setChecked(true);
         for (int line : View.Lines())
@@ -424,7 +425,7 @@ void TMainForm::AnnotationPress(int line, int x, int y)
         annotGrabbed_ = hit->Stn;
         for (const auto &[key, a] : annotations.annotations)
             annotDragStart_[key] = std::make_unique<annot>(*a);
-        Editing().StartAnnotationDrag(&ds->SectionImage, x, y);
+        EditingCommands->Editing().StartAnnotationDrag(&ds->SectionImage, x, y);
         return;
     }
     float east = NullValue, north = NullValue;
@@ -445,7 +446,7 @@ void TMainForm::AnnotationPress(int line, int x, int y)
 void TMainForm::DragAnnotation(int line, int x, int y)
 {
     AEMDataSet *ds = Data->GetDataSet(line);
-    if (!ds || !annotGrabbed_ || !Editing().Dragging())
+    if (!ds || !annotGrabbed_ || !EditingCommands->Editing().Dragging())
         return;
     const auto grabbed = annotDragStart_.find(*annotGrabbed_);
     if (grabbed == annotDragStart_.end())
@@ -472,7 +473,7 @@ void TMainForm::DragAnnotation(int line, int x, int y)
         moved.Deleted = false;
         annotations.AddCopy(moved);
     }
-    ds->SectionImage = Editing().DragImage.copy();
+    ds->SectionImage = EditingCommands->Editing().DragImage.copy();
     Data->DrawAnnotations(line);
     ShowSectionPicture(line);
 }

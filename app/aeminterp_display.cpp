@@ -6,6 +6,7 @@
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
+#include "app/editingcontroller.h"
 #include "app/navigationcontroller.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
@@ -371,8 +372,8 @@ void TMainForm::RedrawSection(int line)
     if (Globals.ColourBars[0].On && section.NeedsRedraw)
         section.ComputeConductance(nullptr, ds->Interp.get(), nullptr);
     ds->Interp->SurfaceIndex = InterpLayer.Current;
-    ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
-    ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
+    ds->Interp->ShowNodes = EditingCommands->ShowNode1->isChecked();
+    ds->Interp->ShowInterpolated = EditingCommands->ShowInterpolatedNodes1->isChecked();
     ds->Annotations->TextOffset = static_cast<int16_t>(TagOf(TextOffset1));
     ds->Annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
     Data->SelectLine(line, SectionStyleFrom(Globals));

@@ -3,6 +3,7 @@
 
 #include "app/aeminterp.h"
 
+#include "app/editingcontroller.h"
 #include "app/linetoolbar.h"
 #include "app/surfaceselectpanel.h"
 #include "app/viewnavigation.h"
@@ -10,6 +11,9 @@
 #include "core/namevaluelist.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "model/interpline.h"
+#include "model/modelsection.h"
+#include "model/planmap.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -118,8 +122,8 @@ void TMainForm::ShowSurfaceKeys(bool alternate)
             button->setText(ToUi(SurfaceRadioCaption(s, alternate)));
         if (k < SurfaceItems.size())
             SurfaceItems[k]->setShortcut(keys(SurfaceKeyText(s, alternate)));
-        if (k < EndNodeModeItems.size())
-            EndNodeModeItems[k]->setShortcut(keys(LayerKeyText(s, alternate)));
+        if (k < EditingCommands->EndNodeModeItems.size())
+            EditingCommands->EndNodeModeItems[k]->setShortcut(keys(LayerKeyText(s, alternate)));
         // A second item choosing the same surface shows the key without taking it: two items on one
         // key would leave the key doing nothing.
         const QString name = QStringLiteral("MenuSurface_%1").arg(QLatin1Char(static_cast<char>('A' + s)));
@@ -131,10 +135,37 @@ void TMainForm::ShowSurfaceKeys(bool alternate)
     }
 }
 
-void TMainForm::LabelImageInterpColour2MouseUp(Qt::MouseButton button)
+void TMainForm::RadioGroup1Click()
 {
-    if (button == Qt::MiddleButton)
-        SelectSurface1Click();
+    if (Globals.ColourBars[0].On)
+        MarkAllSectionsForRedraw();
+    // The plan shows the current surface: it is collected again from the chosen surface's files.
+    if (Plan)
+        Plan->PointsCollected = false;
+    ReadInterpLayerControls(true);
+    TickSurfaceItem();
+    // The working surface now reads, and from here on saves, the chosen surface's own file.
+    ReloadInterpretationAll();
+    RedrawView();
+    DrawPlanMap(false, -1);
+}
+
+void TMainForm::CheckListBoxIntDisplayClickCheck()
+{
+    ReadInterpLayerControls(true);
+    // A surface switched on is read into its own object; the working surface keeps what is edited.
+    for (int line : View.Lines()) {
+        AEMDataSet *ds = Data->GetDataSet(line);
+        if (!ds || !ds->Section()->Loaded)
+            continue;
+        ModelSection *section = ds->Section();
+        for (int s = 0; s < 5; ++s)
+            if (InterpLayer.IsOn(s))
+                ds->Surfaces[static_cast<size_t>(s)]->LoadCSV(
+                    section->FilePath + std::string(InterpFileSuffixes[static_cast<size_t>(s)]), section,
+                    false);
+    }
+    SaveAndRedraw();
 }
 
 void TMainForm::MenuExitClick()

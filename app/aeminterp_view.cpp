@@ -7,6 +7,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
+#include "app/editingcontroller.h"
 #include "app/helppage.h"
 #include "app/imagebox.h"
 #include "app/linetoolbar.h"
@@ -21,13 +22,13 @@
 
 void TMainForm::ConnectViewCommands()
 {
-    NavigationCommands = new NavigationController(*this,
-                                                  {this, ViewMenu, ProjectMenu, ToolBar1, XScaleImage,
-                                                   YScaleImage, PopupMenuVE, TabSheetHelp, PageControl1},
-                                                  {Editing(), PlanExtents, ViewChanged, CurrentFolder,
-                                                   [this](int width) { SetRibbonWidth(width); },
-                                                   [this](int line) { return SectionImageOf(line); }},
-                                                  this);
+    NavigationCommands = new NavigationController(
+        *this,
+        {this, ViewMenu, ProjectMenu, ToolBar1, XScaleImage, YScaleImage, PopupMenuVE, TabSheetHelp,
+         PageControl1},
+        {EditingCommands->Editing(), PlanExtents, ViewChanged, CurrentFolder,
+         [this](int width) { SetRibbonWidth(width); }, [this](int line) { return SectionImageOf(line); }},
+        this);
     connect(NavigationCommands, &NavigationController::LineChosen, this, &TMainForm::FilesComboBoxChange);
     connect(NavigationCommands, &NavigationController::DefaultExaggerationAsked, this,
             [this] { VE1Click(VE4); });
@@ -40,9 +41,10 @@ void TMainForm::ConnectViewCommands()
     auto *surfaceLabel = new ClickWatch(PanelIntSurfaceSelect->LabelImageInterpColour);
     connect(surfaceLabel, &ClickWatch::DoubleClicked, NavigationCommands,
             &NavigationController::LabelImageInterpColourDblClick);
-    connect(surfaceLabel, &ClickWatch::Released, this, &TMainForm::LabelImageInterpColour2MouseUp);
-    connect(new ClickWatch(ToolBar1->LabelImageInterpColour2), &ClickWatch::Released, this,
-            &TMainForm::LabelImageInterpColour2MouseUp);
+    connect(surfaceLabel, &ClickWatch::Released, EditingCommands,
+            &EditingController::LabelImageInterpColour2MouseUp);
+    connect(new ClickWatch(ToolBar1->LabelImageInterpColour2), &ClickWatch::Released, EditingCommands,
+            &EditingController::LabelImageInterpColour2MouseUp);
     NavigationCommands->MenuUseAlternateHotKeysClick();
 }
 

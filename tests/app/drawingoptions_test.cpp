@@ -3,6 +3,7 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/editingcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/namevaluelist.h"
@@ -42,10 +43,10 @@ TEST_F(DrawingOptions, AStoredAutoInterpolateReachesTheEditorAtStartUp)
         Store("Interpolate.Auto", on ? "1" : "0");
         TMainForm &form = Start();
         EXPECT_EQ(form.AutoInterpolate1->isChecked(), on);
-        EXPECT_EQ(form.Editing().AutoInterpolate, on);
+        EXPECT_EQ(form.EditingCommands->Editing().AutoInterpolate, on);
         // However the tick changes, the editor follows it.
         form.AutoInterpolate1->setChecked(!on);
-        EXPECT_EQ(form.Editing().AutoInterpolate, !on);
+        EXPECT_EQ(form.EditingCommands->Editing().AutoInterpolate, !on);
         DestroyApplicationForms();
     }
 }

@@ -5,6 +5,7 @@
 #include "app/aeminterp.h"
 #include "app/aemplanmap.h"
 #include "app/aemselectlist.h"
+#include "app/editingcontroller.h"
 #include "app/helppage.h"
 #include "app/imagebox.h"
 #include "app/linetoolbar.h"
@@ -195,7 +196,7 @@ TEST_F(NavigationTest, ToolButtonsSetOneModeAndTheSectionCursors)
     };
     for (const Step &s : steps) {
         s.button->trigger();
-        EXPECT_EQ(form.Editing().Tool, s.tool) << FromUi(s.button->objectName());
+        EXPECT_EQ(form.EditingCommands->Editing().Tool, s.tool) << FromUi(s.button->objectName());
         EXPECT_EQ(form.NavigationCommands->ToolButtonPoint->isChecked() +
                       form.NavigationCommands->ToolButtonPan->isChecked() +
                       form.NavigationCommands->ToolButtonRub->isChecked(),
@@ -233,9 +234,9 @@ TEST_F(NavigationTest, ThePaletteDrivesTheWindowAndCRRemembersThePageDirection)
     FormNavigation->Buttons()[6]->click();
     EXPECT_NEAR(Width(Limits()), 0.6 * width, 0.01);
     FormNavigation->Buttons()[10]->click();
-    EXPECT_EQ(form.Editing().Tool, SectionTool::Erase);
+    EXPECT_EQ(form.EditingCommands->Editing().Tool, SectionTool::Erase);
     FormNavigation->Buttons()[11]->click();
-    EXPECT_EQ(form.Editing().Tool, SectionTool::Pan);
+    EXPECT_EQ(form.EditingCommands->Editing().Tool, SectionTool::Pan);
     EXPECT_TRUE(form.NavigationCommands->ToolButtonPan->isChecked());
 
     FormNavigation->Buttons()[17]->click();
@@ -322,7 +323,7 @@ TEST_F(NavigationTest, AlternateHotKeysSwapTheKeysAndRelabelTheSurfaces)
         form.NavigationCommands->MenuUseAlternateHotKeys->setChecked(alternate);
         EXPECT_EQ(FromUi(a->text()), alternate ? "Surface A - Ctrl+1" : "Surface A - F1");
         EXPECT_EQ(form.SurfaceItems[2]->shortcut(), QKeySequence(QLatin1String(alternate ? "Ctrl+3" : "F3")));
-        EXPECT_EQ(form.EndNodeModeItems[2]->shortcut(),
+        EXPECT_EQ(form.EditingCommands->EndNodeModeItems[2]->shortcut(),
                   QKeySequence(QLatin1String(alternate ? "F3" : "Ctrl+3")));
     }
 }

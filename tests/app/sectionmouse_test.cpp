@@ -3,6 +3,7 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/editingcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
@@ -164,21 +165,21 @@ TEST_F(SectionMouse, EraseCopyPasteAndNudge)
     Click(b);
     // Copy the node at a, erase it with an Alt rubber band, paste it back.
     Click(a);
-    MainForm->Copy1Click();
+    MainForm->EditingCommands->Copy1Click();
     const QPoint from = a - QPoint(8, 8), to = a + QPoint(8, 8);
     Down(from, Qt::AltModifier);
     Move(to, Qt::LeftButton, Qt::AltModifier);
     Up(to, Qt::AltModifier);
-    EXPECT_EQ(MainForm->Editing().Tool, SectionTool::Erase);
+    EXPECT_EQ(MainForm->EditingCommands->Editing().Tool, SectionTool::Erase);
     std::string file = ReadBytes(SurfaceFile(0));
     EXPECT_EQ(file.find(RowStart(a)), std::string::npos) << file;
     EXPECT_EQ(Rows(SurfaceFile(0)), 1);
-    MainForm->Paste1Click();
+    MainForm->EditingCommands->Paste1Click();
     EXPECT_EQ(Rows(SurfaceFile(0)), 2);
     EXPECT_NE(ReadBytes(SurfaceFile(0)).find(RowStart(a)), std::string::npos);
 
     // The pasted node is still selected: nudging raises it by the nudge amount and saves.
-    MainForm->NudgeUp1Click();
+    MainForm->EditingCommands->NudgeUp1Click();
     char raised[64];
     std::snprintf(raised, sizeof raised, ",%d,%.2f,", section->XToStation(a.x()), section->YToRL(a.y()) + 5);
     EXPECT_NE(ReadBytes(SurfaceFile(0)).find(raised), std::string::npos) << ReadBytes(SurfaceFile(0));
@@ -190,7 +191,7 @@ TEST_F(SectionMouse, SelectAllOfTheCurrentSectionTakesTheShownLineBeforeAnyPress
 {
     for (size_t k : {10, 20, 30})
         Click(Pixel(k, 40));
-    MainForm->SelectNone1Click();
+    MainForm->EditingCommands->SelectNone1Click();
     DestroyApplicationForms();
     StartHeadless(project);
     ASSERT_FALSE(HasFatalFailure());
@@ -227,9 +228,9 @@ TEST_F(SectionMouse, DxfImportAsksThenReplacesTheSurfaceAndSavesIt)
     std::ofstream(dxf) << "0\nVERTEX\n8\n0\n10\n"
                        << s1 << "\n20\n100.7\n0\nVERTEX\n8\n0\n10\n"
                        << s2 << "\n20\n90\n0\nSEQEND\n0\nEOF\n";
-    QAction *byStation = MainForm->DXFItems[0];
+    QAction *byStation = MainForm->EditingCommands->DXFItems[0];
     if (MainForm->View.Count > 1) {
-        MainForm->DXF1Click(byStation);
+        MainForm->EditingCommands->DXF1Click(byStation);
         EXPECT_TRUE(ui.Saw("Display one section only before importing file!"));
         for (QAction *item : MainForm->SectCountItems)
             if (item->property("Tag").toInt() == 1)
@@ -243,12 +244,12 @@ TEST_F(SectionMouse, DxfImportAsksThenReplacesTheSurfaceAndSavesIt)
     // Cancelled: nothing changes.
     ui.ExpectDialog("open", dxf);
     ui.ExpectQuestion("Do you want to ", Answer::Cancel);
-    MainForm->DXF1Click(byStation);
+    MainForm->EditingCommands->DXF1Click(byStation);
     EXPECT_EQ(ReadBytes(file), before);
 
     ui.ExpectDialog("open", dxf);
     ui.ExpectQuestion("Do you want to ", Answer::Ok);
-    MainForm->DXF1Click(byStation);
+    MainForm->EditingCommands->DXF1Click(byStation);
     EXPECT_TRUE(ui.AllUsed());
     EXPECT_EQ(Rows(file), 2) << ReadBytes(file);
     EXPECT_NE(ReadBytes(file).find("," + std::to_string(s2) + ",90.00,"), std::string::npos);
@@ -259,13 +260,13 @@ TEST_F(SectionMouse, TheDeleteKeyFillsTheClipboardAndTheNudgeAmountIsChosen)
 {
     const QPoint a = Pixel(20, 40);
     Click(a);
-    MainForm->Amount1Click(MainForm->NudgeAmountItems[3]);
-    EXPECT_EQ(MainForm->NudgeAmount, 50);
-    EXPECT_EQ(FromUi(MainForm->Nudge1->title()), "Nudge Amount (50)");
-    MainForm->NudgeDown1Click();
+    MainForm->EditingCommands->Amount1Click(MainForm->EditingCommands->NudgeAmountItems[3]);
+    EXPECT_EQ(MainForm->EditingCommands->NudgeAmount, 50);
+    EXPECT_EQ(FromUi(MainForm->EditingCommands->Nudge1->title()), "Nudge Amount (50)");
+    MainForm->EditingCommands->NudgeDown1Click();
     EXPECT_FLOAT_EQ(ds->Interp->Nodes.at(section->XToStation(a.x())).RL, section->YToRL(a.y()) - 50);
-    MainForm->DeleteSelected1->trigger();
-    EXPECT_EQ(MainForm->Editing().NodeClipboard.size(), 1u);
+    MainForm->EditingCommands->DeleteSelected1->trigger();
+    EXPECT_EQ(MainForm->EditingCommands->Editing().NodeClipboard.size(), 1u);
     EXPECT_EQ(Rows(SurfaceFile(0)), 0);
 }
 
@@ -278,27 +279,27 @@ TEST_F(SectionMouse, SelectionCommandsAndClearSaveOnlyWhereTheyShould)
     ASSERT_EQ(Rows(file), 2);
 
     // Clear writes nothing; Undo Clear reads the untouched file back and saves it again.
-    MainForm->Clear1Click();
+    MainForm->EditingCommands->Clear1Click();
     EXPECT_EQ(ds->Interp->CountNodes(), 0);
     EXPECT_EQ(ReadBytes(file), two);
-    MainForm->UndoClear1Click();
+    MainForm->EditingCommands->UndoClear1Click();
     EXPECT_EQ(ds->Interp->CountNodes(), 2);
     EXPECT_EQ(ReadBytes(file), two);
 
     // After a saving redraw the cleared surface is gone for good.
-    MainForm->Clear1Click();
+    MainForm->EditingCommands->Clear1Click();
     MainForm->SaveAndRedraw();
     EXPECT_EQ(Rows(file), 0);
-    MainForm->UndoClear1Click();
+    MainForm->EditingCommands->UndoClear1Click();
     EXPECT_EQ(ds->Interp->CountNodes(), 0);
 
     // Select All (current section) redraws without saving; Select None saves.
     Click(Pixel(20, 40));
     fs::remove(file);
-    MainForm->SelectAll1Click();
+    MainForm->EditingCommands->SelectAll1Click();
     EXPECT_EQ(ds->Interp->SelectedNodes().size(), 1u);
     EXPECT_FALSE(fs::exists(file));
-    MainForm->SelectNone1Click();
+    MainForm->EditingCommands->SelectNone1Click();
     EXPECT_TRUE(ds->Interp->SelectedNodes().empty());
     EXPECT_EQ(Rows(file), 1);
 }
@@ -331,7 +332,7 @@ TEST_F(SectionMouse, TheSurfacePanelSwitchesSurfacesOnAndHides)
     EXPECT_EQ(ds->Interp->CountNodes(), 0);
 
     const bool shown = MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm);
-    MainForm->SelectSurface1->trigger();
+    MainForm->EditingCommands->SelectSurface1->trigger();
     EXPECT_NE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm), shown);
     MainForm->PanelIntSurfaceSelect->ButtonOKIntSurface->click();
     EXPECT_FALSE(MainForm->PanelIntSurfaceSelect->isVisibleTo(MainForm));

@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/editingcontroller.h"
 #include "app/filesetuppage.h"
 #include "app/linetoolbar.h"
 #include "app/surfaceselectpanel.h"
@@ -57,7 +58,7 @@ TEST_F(SurfaceMenus, F12ShowsThePanelOverTheSections)
     TMainForm &form = Start();
     SurfaceSelectPanel *panel = form.PanelIntSurfaceSelect;
     ASSERT_FALSE(form.SectionImages.empty());
-    form.SelectSurface1->trigger();
+    form.EditingCommands->SelectSurface1->trigger();
     ASSERT_TRUE(panel->isVisible());
     // What the user finds under the mouse in the middle of the panel is the panel, not a section.
     QWidget *page = panel->parentWidget();
@@ -65,7 +66,7 @@ TEST_F(SurfaceMenus, F12ShowsThePanelOverTheSections)
     QWidget *hit = page->childAt(centre);
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit == panel || panel->isAncestorOf(hit)) << FromUi(hit->objectName());
-    form.SelectSurface1->trigger();
+    form.EditingCommands->SelectSurface1->trigger();
     EXPECT_FALSE(panel->isVisible());
 }
 
