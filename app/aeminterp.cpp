@@ -3,6 +3,7 @@
 #include "app/aeminterp.h"
 #include "app/settingskeys.h"
 
+#include "app/editingcontroller.h"
 #include "app/interpolationpanel.h"
 #include "app/projectscan.h"
 #include "app/sectionediting.h"
@@ -109,9 +110,6 @@ void TMainForm::ConnectPages()
             &TMainForm::GridSurfaceChanged);
     TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(CurrentFolder);
     connect(PanelResRange, &ColourRangePanel::Changed, this, &TMainForm::ResRangeButtonClicked);
-    connect(PanelIntSurfaceSelect, &SurfaceSelectPanel::CurrentChanged, this, &TMainForm::RadioGroup1Click);
-    connect(PanelIntSurfaceSelect, &SurfaceSelectPanel::ShownChanged, this,
-            &TMainForm::CheckListBoxIntDisplayClickCheck);
 }
 
 void TMainForm::FormCreate()
@@ -131,7 +129,7 @@ void TMainForm::FormCreate()
     Data->ProjectFolder = CurrentFolder;
     Annotations = std::make_unique<AnnotMap>();
     StartingUp = true;
-    ReadInterpLayerControls(false);
+    EditingCommands->ReadInterpLayerControls(false);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -161,27 +159,6 @@ void TMainForm::StartProgress(int maximum, bool green)
 void TMainForm::StepProgress()
 {
     StatusPanels->StepProgress();
-}
-
-// ---- Surfaces ----
-
-void TMainForm::ReadInterpLayerControls(bool reloadOnChange)
-{
-    auto countOn = [] {
-        int n = 0;
-        for (int s = 0; s < 5; ++s)
-            n += InterpLayer.IsOn(s);
-        return n;
-    };
-    const int before = countOn();
-    const auto shown = PanelIntSurfaceSelect->ShownSurfaces();
-    for (int s = 0; s < 5; ++s)
-        InterpLayer.On[s] = shown[static_cast<size_t>(s)] ? 1 : 0;
-    const int index = PanelIntSurfaceSelect->CurrentSurface();
-    if (index >= 0)
-        InterpLayer.Current = static_cast<int16_t>(index);
-    if (reloadOnChange && countOn() != before)
-        Reload1Click();
 }
 
 // ---- Deferred first drawing ----

@@ -125,24 +125,9 @@ public:
     void StartProgress(int maximum, bool green);
     void StepProgress();
 
-    // ---- Surfaces (aeminterp_surfaces.cpp) ----
-    void ReadInterpLayerControls(bool reloadOnChange);
-    // An item of "Set Interp Surface": its Tag (0 to 4) becomes the current surface.
-    void Surface11Click(QAction *item);
-    // Reads the current surface again for every displayed line and shows it in the labels.
-    void ReloadInterpretationAll();
-    // The current surface's name in its colour, and its description from the project folder.
-    void UpdateInterpLayerLabels();
-    // The description typed for the current surface into the project folder's description file.
-    void EditInterpLayerDescChange();
-    // Ticks the item of the current surface in "Set Interp Surface".
-    void TickSurfaceItem();
-    // The surface items' keys and the panel's captions, by the choice of hot keys.
-    void ShowSurfaceKeys(bool alternate);
+    // ---- Surfaces: the current surface is the editing controller's (aeminterp_surfaces.cpp) ----
     // File > Exit.
     void MenuExitClick();
-    QMenu *SetSurface1 = nullptr;
-    std::vector<QAction *> SurfaceItems; // "Interp 1" to "Interp 5", Tags 0 to 4
 
     // ---- Interpolation and automatic surfaces (aeminterp_interpolation.cpp, aeminterp_alllines.cpp) ----
     // Reverts and interpolates a valid line's working surface with the menus' step and gap mode;
@@ -200,9 +185,6 @@ public:
 
     // ---- Editing by mouse: the node commands and gestures (editingcontroller.h) ----
     EditingController *EditingCommands = nullptr; // child of the window
-    // The current-surface panel's choice and its display ticks.
-    void RadioGroup1Click();
-    void CheckListBoxIntDisplayClickCheck();
     QMenu *InterpretationMenu = nullptr;
     QAction *AutoInterpolate1 = nullptr;
     int32_t CursorX = 0;
@@ -680,7 +662,6 @@ private:
     void ValueBarSetRange(int bar, float blue, float red);
     // The typed limits in the current mode, with the central line's extents for texts that are no number.
     bool TypedLimits(float &lo, float &hi) const;
-    std::string SurfaceDescriptionPath() const;
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);

@@ -5,6 +5,7 @@
 #include "app/aeminterp.h"
 
 #include "app/colourediting.h"
+#include "app/editingcontroller.h"
 #include "app/imagebox.h"
 #include "app/modal.h"
 #include "app/settingskeys.h"
@@ -157,7 +158,7 @@ void TMainForm::ConnectColourCommands()
     ColouringPage *page = TabSheet4Colouring;
     connect(page, &ColouringPage::ThematicChanged, this, &TMainForm::DrawLegends);
     connect(page, &ColouringPage::SurfaceColoursChanged, this, [this] {
-        UpdateInterpLayerLabels();
+        EditingCommands->UpdateInterpLayerLabels();
         MarkAllSectionsForRedraw();
         RedrawView();
     });

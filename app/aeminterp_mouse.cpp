@@ -47,11 +47,12 @@ void TMainForm::ConnectEditingHandlers()
 {
     InterpretationMenu = menuBar()->addMenu(QStringLiteral("&Interpretation"));
     InterpretationMenu->setObjectName(QStringLiteral("InterpretationMenu"));
-    EditingCommands = new EditingController(*this, {InterpretationMenu, PanelIntSurfaceSelect},
-                                            {DialogFolder, [this](int line) { SaveLine(line); },
-                                             [this](int line) { InterpolateLine(line); },
-                                             [this](int width) { SetRibbonWidth(width); }},
-                                            this);
+    EditingCommands = new EditingController(
+        *this, {InterpretationMenu, PanelIntSurfaceSelect, ToolBar1},
+        {DialogFolder, CurrentFolder, [this](const std::string &folder) { return IsProjectFolder(folder); },
+         [this] { Reload1Click(); }, [this](int line) { SaveLine(line); },
+         [this](int line) { InterpolateLine(line); }, [this](int width) { SetRibbonWidth(width); }},
+        this);
     connect(EditingCommands, &EditingController::AnnotationPressed, this, &TMainForm::AnnotationPress);
     connect(EditingCommands, &EditingController::AnnotationDragged, this, &TMainForm::DragAnnotation);
     connect(EditingCommands, &EditingController::GestureEnded, this, [this] {

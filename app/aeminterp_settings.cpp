@@ -8,6 +8,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
+#include "app/editingcontroller.h"
 #include "app/projectscan.h"
 #include "app/settingskeys.h"
 #include "app/tagguard.h"
@@ -309,9 +310,9 @@ void TMainForm::LoadStartupSettings()
     ShowDrillHoleSettings();
     ReadDrillHoleControls();
     ApplySettings();
-    ReadInterpLayerControls(false);
-    TickSurfaceItem();
-    UpdateInterpLayerLabels();
+    EditingCommands->ReadInterpLayerControls(false);
+    EditingCommands->TickSurfaceItem();
+    EditingCommands->UpdateInterpLayerLabels();
     ShowCountMenus();
     ShowVerticalExaggeration();
     ShowGridSurfaceSettings(list);

@@ -32,8 +32,8 @@ void TMainForm::ConnectViewCommands()
     connect(NavigationCommands, &NavigationController::LineChosen, this, &TMainForm::FilesComboBoxChange);
     connect(NavigationCommands, &NavigationController::DefaultExaggerationAsked, this,
             [this] { VE1Click(VE4); });
-    connect(NavigationCommands, &NavigationController::AlternateHotKeysChanged, this,
-            &TMainForm::ShowSurfaceKeys);
+    connect(NavigationCommands, &NavigationController::AlternateHotKeysChanged, EditingCommands,
+            &EditingController::ShowSurfaceKeys);
     connect(NavigationCommands, &NavigationController::PageUpSections, this,
             &TMainForm::SectionCountDOWN1Click);
     connect(NavigationCommands, &NavigationController::PageDownSections, this,

@@ -1,21 +1,36 @@
 #include "app/editingcontroller.h"
 
+#include "app/linetoolbar.h"
 #include "app/sectionediting.h"
 #include "app/sectionview.h"
 #include "app/surfaceselectpanel.h"
+#include "app/viewnavigation.h"
+#include "core/constants.h"
 #include "core/inlines.h"
+#include "core/namevaluelist.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
 #include "platform/interaction.h"
+#include "platform/uitext.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QRadioButton>
 
 #include <algorithm>
+#include <filesystem>
 #include <tuple>
+
+namespace {
+
+// Descriptions of the surfaces, one name=value line per surface name, in the project folder.
+constexpr const char *DescriptionFile = "InterpLayer_Readme.txt";
+
+} // namespace
 
 EditingController::EditingController(SectionHost &host, const EditingControls &controls, EditingState state,
                                      QObject *parent)
@@ -123,6 +138,35 @@ EditingController::EditingController(SectionHost &host, const EditingControls &c
     ShowNode1->setChecked(true);
     connect(c_.SurfacePanel, &SurfaceSelectPanel::Accepted, this,
             &EditingController::ButtonOKIntSurfaceClick);
+    connect(c_.SurfacePanel, &SurfaceSelectPanel::CurrentChanged, this, &EditingController::RadioGroup1Click);
+    connect(c_.SurfacePanel, &SurfaceSelectPanel::ShownChanged, this,
+            &EditingController::CheckListBoxIntDisplayClickCheck);
+    connect(c_.ToolBar, &LineToolBar::DescriptionEdited, this, &EditingController::EditInterpLayerDescChange);
+}
+
+void EditingController::BuildSurfaceMenu()
+{
+    SetSurface1 = c_.InterpretationMenu->addMenu(QStringLiteral("Set Interp Surface"));
+    SetSurface1->setObjectName(QStringLiteral("SetSurface1"));
+    for (int s = 0; s < SurfaceSelectPanel::SurfaceCount; ++s) {
+        QAction *item = SetSurface1->addAction(QStringLiteral("Interp %1").arg(s + 1));
+        item->setObjectName(QStringLiteral("Surface%1").arg(s + 1) + QLatin1Char('1'));
+        item->setProperty("Tag", s);
+        item->setCheckable(true);
+        item->setShortcut(QKeySequence(static_cast<int>(Qt::Key_F1) + s));
+        connect(item, &QAction::triggered, this, [this, item] { Surface11Click(item); });
+        SurfaceItems.push_back(item);
+    }
+    // The same choice by the surfaces' names; they show the keys of the items above (see
+    // ShowSurfaceKeys).
+    SetSurface1->addSeparator();
+    for (int s = 0; s < SurfaceSelectPanel::SurfaceCount; ++s) {
+        const QString name = ToUi(std::string(SurfaceNames[static_cast<size_t>(s)]));
+        QAction *item = SetSurface1->addAction(name);
+        item->setObjectName(QStringLiteral("MenuSurface_") + name);
+        connect(item, &QAction::triggered, this, [this, s] { c_.SurfacePanel->ChooseCurrent(s); });
+        surfaceNameItems_.push_back(item);
+    }
 }
 
 EditingController::~EditingController() = default;
@@ -413,4 +457,134 @@ void EditingController::DXF1Click(QAction *item)
         return;
     if (work.ImportDXF(*file, *ds->Section(), item->property("Tag").toInt()))
         host_.SaveAndRedraw();
+}
+
+// ---- The current surface ----
+
+void EditingController::Surface11Click(QAction *item)
+{
+    // The panel reports the choice, which makes the surface current.
+    c_.SurfacePanel->ChooseCurrent(item->property("Tag").toInt());
+}
+
+void EditingController::TickSurfaceItem()
+{
+    const int current = c_.SurfacePanel->CurrentSurface();
+    for (QAction *item : SurfaceItems)
+        item->setChecked(item->property("Tag").toInt() == current);
+}
+
+void EditingController::ReloadInterpretationAll()
+{
+    for (int line : host_.DisplayView().Lines())
+        if (host_.LineData().IsValid(line))
+            host_.LineData().LoadInterpretation(line, false);
+    UpdateInterpLayerLabels();
+}
+
+std::string EditingController::SurfaceDescriptionPath() const
+{
+    return state_.CurrentFolder.empty() ? std::string() : state_.CurrentFolder + "/" + DescriptionFile;
+}
+
+void EditingController::UpdateInterpLayerLabels()
+{
+    const int current = std::clamp<int>(InterpLayer.Current, 0, SurfaceSelectPanel::SurfaceCount - 1);
+    const std::string name(SurfaceNames[static_cast<size_t>(current)]);
+    const TColor colour = InterpLayer.Colours[static_cast<size_t>(current)];
+    std::string description;
+    const std::string path = SurfaceDescriptionPath();
+    NameValueList descriptions;
+    if (!path.empty() && std::filesystem::exists(path) && descriptions.LoadFromFile(path))
+        description = descriptions.Value(name);
+    c_.SurfacePanel->ShowCurrentName(name, colour);
+    c_.ToolBar->ShowSurface(name, colour, description);
+}
+
+void EditingController::EditInterpLayerDescChange()
+{
+    // Only a project folder holds the descriptions; nothing is written anywhere else.
+    const std::string path = SurfaceDescriptionPath();
+    if (path.empty() || !state_.IsProjectFolder(state_.CurrentFolder))
+        return;
+    NameValueList descriptions;
+    if (std::filesystem::exists(path) && !descriptions.LoadFromFile(path))
+        return; // an unreadable file is not overwritten
+    const int current = std::clamp<int>(InterpLayer.Current, 0, SurfaceSelectPanel::SurfaceCount - 1);
+    descriptions.SetValue(SurfaceNames[static_cast<size_t>(current)], c_.ToolBar->SurfaceDescription());
+    std::string error;
+    if (!descriptions.SaveToFile(path, &error))
+        ShowError("Could not save " + path + ": " + error);
+}
+
+void EditingController::ShowSurfaceKeys(bool alternate)
+{
+    auto keys = [](const std::string &text) { return QKeySequence(ToUi(text)); };
+    for (int s = 0; s < SurfaceSelectPanel::SurfaceCount; ++s) {
+        const size_t k = static_cast<size_t>(s);
+        if (QRadioButton *button = c_.SurfacePanel->RadioGroup1->button(s))
+            button->setText(ToUi(SurfaceRadioCaption(s, alternate)));
+        if (k < SurfaceItems.size())
+            SurfaceItems[k]->setShortcut(keys(SurfaceKeyText(s, alternate)));
+        if (k < EndNodeModeItems.size())
+            EndNodeModeItems[k]->setShortcut(keys(LayerKeyText(s, alternate)));
+        // A second item choosing the same surface shows the key without taking it: two items on one
+        // key would leave the key doing nothing.
+        if (k < surfaceNameItems_.size()) {
+            QAction *twin = surfaceNameItems_[k];
+            twin->setShortcut({});
+            twin->setText(twin->text().section(QLatin1Char('\t'), 0, 0) + QLatin1Char('\t') +
+                          ToUi(SurfaceKeyText(s, alternate)));
+        }
+    }
+}
+
+void EditingController::RadioGroup1Click()
+{
+    if (Globals.ColourBars[0].On)
+        host_.MarkAllSectionsForRedraw();
+    Q_EMIT CurrentSurfaceChanging();
+    ReadInterpLayerControls(true);
+    TickSurfaceItem();
+    // The working surface now reads, and from here on saves, the chosen surface's own file.
+    ReloadInterpretationAll();
+    host_.RedrawView();
+    Q_EMIT CurrentSurfaceChanged();
+}
+
+void EditingController::CheckListBoxIntDisplayClickCheck()
+{
+    ReadInterpLayerControls(true);
+    // A surface switched on is read into its own object; the working surface keeps what is edited.
+    for (int line : host_.DisplayView().Lines()) {
+        AEMDataSet *ds = host_.LineData().GetDataSet(line);
+        if (!ds || !ds->Section()->Loaded)
+            continue;
+        ModelSection *section = ds->Section();
+        for (int s = 0; s < 5; ++s)
+            if (InterpLayer.IsOn(s))
+                ds->Surfaces[static_cast<size_t>(s)]->LoadCSV(
+                    section->FilePath + std::string(InterpFileSuffixes[static_cast<size_t>(s)]), section,
+                    false);
+    }
+    host_.SaveAndRedraw();
+}
+
+void EditingController::ReadInterpLayerControls(bool reloadOnChange)
+{
+    auto countOn = [] {
+        int n = 0;
+        for (int s = 0; s < 5; ++s)
+            n += InterpLayer.IsOn(s);
+        return n;
+    };
+    const int before = countOn();
+    const auto shown = c_.SurfacePanel->ShownSurfaces();
+    for (int s = 0; s < 5; ++s)
+        InterpLayer.On[s] = shown[static_cast<size_t>(s)] ? 1 : 0;
+    const int index = c_.SurfacePanel->CurrentSurface();
+    if (index >= 0)
+        InterpLayer.Current = static_cast<int16_t>(index);
+    if (reloadOnChange && countOn() != before)
+        state_.Reload();
 }

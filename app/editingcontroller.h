@@ -14,6 +14,7 @@
 #include <vector>
 
 class InterpLine;
+class LineToolBar;
 class QAction;
 class QMenu;
 class SectionEditor;
@@ -23,16 +24,22 @@ struct EditLine;
 struct SectionKeys;
 enum class SectionButton;
 
-// What the window lends the editing: the menu its commands go into and the surface panel it shows.
+// What the window lends the editing: the menu its commands go into, the current-surface panel and
+// the tool bar that names the surface.
 struct EditingControls {
     QMenu *InterpretationMenu = nullptr;
     SurfaceSelectPanel *SurfacePanel = nullptr;
+    LineToolBar *ToolBar = nullptr;
 };
 
 // Window steps outside the display interface.
 struct EditingState {
-    // The folder the file dialogs start in.
+    // The folder the file dialogs start in, and the project folder.
     const std::string &DialogFolder;
+    const std::string &CurrentFolder;
+    std::function<bool(const std::string &)> IsProjectFolder;
+    // Every displayed line read again.
+    std::function<void()> Reload;
     std::function<void(int)> SaveLine;
     std::function<void(int)> InterpolateLine;
     std::function<void(int)> SetRibbonWidth;
@@ -73,6 +80,26 @@ public:
     // The mouse state, tool modes and node clipboard of section editing.
     SectionEditor &Editing();
 
+    // "Set Interp Surface": its items go after the switches of the menu.
+    void BuildSurfaceMenu();
+    // The panel's choice and ticks into the surface options; a change of the shown surfaces reads
+    // the lines again when asked to.
+    void ReadInterpLayerControls(bool reloadOnChange);
+    // An item of "Set Interp Surface": its Tag (0 to 4) becomes the current surface.
+    void Surface11Click(QAction *item);
+    // Ticks the item of the current surface in "Set Interp Surface".
+    void TickSurfaceItem();
+    // Reads the current surface again for every displayed line and shows it in the labels.
+    void ReloadInterpretationAll();
+    // The current surface's name in its colour, and its description from the project folder.
+    void UpdateInterpLayerLabels();
+    // The description typed for the current surface into the project folder's description file.
+    void EditInterpLayerDescChange();
+    // The surface items' keys and the panel's captions, by the choice of hot keys.
+    void ShowSurfaceKeys(bool alternate);
+    void RadioGroup1Click();
+    void CheckListBoxIntDisplayClickCheck();
+
     // The section images' events, by line index, once the window has taken what is its own.
     void SectionMouseDown(int line, SectionButton button, SectionKeys keys, int x, int y);
     void SectionMouseMove(int line, SectionKeys keys, int x, int y);
@@ -102,6 +129,8 @@ public:
     std::vector<QAction *> DXFItems;
     QAction *SelectSurface1 = nullptr;
     int NudgeAmount = 5;
+    QMenu *SetSurface1 = nullptr;
+    std::vector<QAction *> SurfaceItems; // "Interp 1" to "Interp 5", Tags 0 to 4
 
 Q_SIGNALS:
     // A press, a drag, or the end of a gesture of the annotation editor.
@@ -112,6 +141,9 @@ Q_SIGNALS:
     void ToolMayHaveChanged();
     void PanAsked(int dx, int dy);
     void DistanceMeasured(const std::string &text);
+    // Around a change of the current surface: the plan map shows that surface.
+    void CurrentSurfaceChanging();
+    void CurrentSurfaceChanged();
 
 private:
     EditLine EditTarget(int line) const;
@@ -122,5 +154,9 @@ private:
     SectionHost &host_;
     EditingControls c_;
     EditingState state_;
+    std::string SurfaceDescriptionPath() const;
+
     std::unique_ptr<SectionEditor> editor_;
+    // The items choosing a surface by its name, in surface order; they show the keys of SurfaceItems.
+    std::vector<QAction *> surfaceNameItems_;
 };

@@ -322,7 +322,8 @@ TEST_F(NavigationTest, AlternateHotKeysSwapTheKeysAndRelabelTheSurfaces)
     for (const bool alternate : {true, false}) {
         form.NavigationCommands->MenuUseAlternateHotKeys->setChecked(alternate);
         EXPECT_EQ(FromUi(a->text()), alternate ? "Surface A - Ctrl+1" : "Surface A - F1");
-        EXPECT_EQ(form.SurfaceItems[2]->shortcut(), QKeySequence(QLatin1String(alternate ? "Ctrl+3" : "F3")));
+        EXPECT_EQ(form.EditingCommands->SurfaceItems[2]->shortcut(),
+                  QKeySequence(QLatin1String(alternate ? "Ctrl+3" : "F3")));
         EXPECT_EQ(form.EditingCommands->EndNodeModeItems[2]->shortcut(),
                   QKeySequence(QLatin1String(alternate ? "F3" : "Ctrl+3")));
     }
@@ -343,7 +344,7 @@ TEST_F(NavigationTest, TheSurfaceNameItemsChooseTheirSurfaceAndShowItsKey)
             EXPECT_TRUE(item->shortcut().isEmpty()) << "the key is the numbered item's";
             item->trigger();
             EXPECT_EQ(InterpLayer.Current, s);
-            EXPECT_TRUE(form.SurfaceItems[static_cast<size_t>(s)]->isChecked());
+            EXPECT_TRUE(form.EditingCommands->SurfaceItems[static_cast<size_t>(s)]->isChecked());
         }
     }
 }

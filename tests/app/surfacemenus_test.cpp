@@ -79,18 +79,18 @@ TEST_F(SurfaceMenus, TheSurfaceMenuMakesASurfaceCurrentAndTheLabelsShowItsNameCo
         ASSERT_TRUE(readme.SaveToFile(project + "/InterpLayer_Readme.txt"));
     }
     TMainForm &form = Start();
-    ASSERT_EQ(form.SurfaceItems.size(), 5u);
-    EXPECT_EQ(FromUi(form.SurfaceItems[2]->text()), "Interp 3");
-    EXPECT_EQ(form.SurfaceItems[2]->shortcut(), QKeySequence(Qt::Key_F3));
+    ASSERT_EQ(form.EditingCommands->SurfaceItems.size(), 5u);
+    EXPECT_EQ(FromUi(form.EditingCommands->SurfaceItems[2]->text()), "Interp 3");
+    EXPECT_EQ(form.EditingCommands->SurfaceItems[2]->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(FromUi(form.PanelIntSurfaceSelect->RadioGroup1->items().at(2)), "Surface C - F3");
     EXPECT_EQ(FromUi(form.ToolBar1->LabelImageInterpColour2->text()), "A");
     EXPECT_EQ(FromUi(form.ToolBar1->EditInterpLayerDesc->text()), "Top of conductor");
 
-    form.SurfaceItems[2]->trigger(); // "Interp 3"
+    form.EditingCommands->SurfaceItems[2]->trigger(); // "Interp 3"
     EXPECT_EQ(form.PanelIntSurfaceSelect->CurrentSurface(), 2);
     EXPECT_EQ(InterpLayer.Current, 2);
-    for (size_t s = 0; s < form.SurfaceItems.size(); ++s)
-        EXPECT_EQ(form.SurfaceItems[s]->isChecked(), s == 2) << s;
+    for (size_t s = 0; s < form.EditingCommands->SurfaceItems.size(); ++s)
+        EXPECT_EQ(form.EditingCommands->SurfaceItems[s]->isChecked(), s == 2) << s;
     const int line = form.View.CentralLine();
     EXPECT_NE(form.Data->GetDataSet(line)->Interp->FileName.find("-interp3.csv"), std::string::npos);
     for (QLabel *label :
@@ -103,8 +103,8 @@ TEST_F(SurfaceMenus, TheSurfaceMenuMakesASurfaceCurrentAndTheLabelsShowItsNameCo
 
     // Choosing on the panel ticks the menu item; a surface without a description shows none.
     form.PanelIntSurfaceSelect->RadioGroup1->setItemIndex(4);
-    EXPECT_TRUE(form.SurfaceItems[4]->isChecked());
-    EXPECT_FALSE(form.SurfaceItems[2]->isChecked());
+    EXPECT_TRUE(form.EditingCommands->SurfaceItems[4]->isChecked());
+    EXPECT_FALSE(form.EditingCommands->SurfaceItems[2]->isChecked());
     EXPECT_EQ(FromUi(form.ToolBar1->LabelImageInterpColour2->text()), "E");
     EXPECT_EQ(FromUi(form.ToolBar1->EditInterpLayerDesc->text()), "");
 
