@@ -25,15 +25,6 @@
 #include <QPrinter>
 #include <QTabWidget>
 
-namespace {
-
-int TagOf(const QObject *item)
-{
-    return item->property("Tag").toInt();
-}
-
-} // namespace
-
 NavigationController::NavigationController(SectionHost &host, const NavigationControls &controls,
                                            NavigationState state, QObject *parent)
     : QObject(parent), host_(host), c_(controls), state_(std::move(state))
@@ -223,7 +214,7 @@ void NavigationController::ToolButtonZoomInClick(const QObject *sender)
     if (!CentralSection())
         return;
     AEMData &data = host_.LineData();
-    const ViewLimits zoomed = Zoomed(ViewLimits::Of(data), ZoomFactor(TagOf(sender)));
+    const ViewLimits zoomed = Zoomed(ViewLimits::Of(data), ZoomFactor(sender->property("Tag").toInt()));
     data.ViewMinStation = zoomed.FirstStation;
     data.ViewMaxStation = zoomed.LastStation;
     host_.MarkAllSectionsForRedraw();
