@@ -53,6 +53,8 @@ std::unique_ptr<AEMDataSet> TMainForm::MakeLineDataSet(int line)
     section->FilePath = path;
     section->Loaded = false;
     ds->Load(section, IsDatabase(path), false, ReadOptionsFrom(Globals));
+    if (section->LineDirectionsMissing)
+        Globals.ShowLineDir = false;
     section->Loaded = ds->Loaded;
     // Named, so that the progress text names the line.
     ds->LineName = section->LineName;
@@ -138,7 +140,7 @@ void TMainForm::InterpolateAllLines1Click()
             if (!surface.LoadCSV(surface.FileName, section, false))
                 return;
             surface.Revert();
-            surface.interpolate(step, *section, mode);
+            surface.interpolate(step, *section, mode, PickOptionsFrom(Globals));
             surface.SaveCSV(surface.FileName, false);
         },
         true, " Threshold: " + ThresholdText() + ": ");
@@ -168,9 +170,9 @@ void TMainForm::MenuResistiveBase1Click()
     const bool twoEnds = AlternateMode1->isChecked();
     ForEachLineFile(
         [&](InterpLine &surface, ModelSection *section) {
-            surface.AutoPickLayerTop(99, *section, twoEnds);
+            surface.AutoPickLayerTop(99, *section, twoEnds, PickOptionsFrom(Globals));
             surface.Revert();
-            surface.interpolate(step, *section, mode);
+            surface.interpolate(step, *section, mode, PickOptionsFrom(Globals));
             surface.SaveCSV(surface.FileName, false);
         },
         true, ": ");
@@ -190,7 +192,7 @@ void TMainForm::AutoSurfaceEveryLine(const std::function<void(InterpLine &, cons
                 section.ComputeExtents();
                 pick(surface, section);
                 surface.Revert();
-                surface.interpolate(step, section, gapMode);
+                surface.interpolate(step, section, gapMode, PickOptionsFrom(Globals));
             },
             tail, true);
         SaveAndRedraw();
@@ -208,7 +210,9 @@ void TMainForm::AutoSurfaceAllLines1Click()
     const bool twoEnds = AlternateMode1->isChecked();
     if (n != -1)
         AutoSurfaceEveryLine(
-            [&](InterpLine &s, const ModelSection &section) { s.AutoPickLayerTop(n - 1, section, twoEnds); },
+            [&](InterpLine &s, const ModelSection &section) {
+                s.AutoPickLayerTop(n - 1, section, twoEnds, PickOptionsFrom(Globals));
+            },
             GapMode(), " Layer: " + text + ": ", "Completed ALL lines for Layer: " + text);
     ShowGridSurfaceName();
 }
@@ -245,7 +249,9 @@ void TMainForm::MenuCondTopAllLinesClick()
 {
     const bool twoEnds = AlternateMode1->isChecked();
     AutoSurfaceEveryLine(
-        [&](InterpLine &s, const ModelSection &section) { s.AutoPickLayerTop(999, section, twoEnds); },
+        [&](InterpLine &s, const ModelSection &section) {
+            s.AutoPickLayerTop(999, section, twoEnds, PickOptionsFrom(Globals));
+        },
         GapMode(), " Cond Top Threshold" + ThresholdText() + ": ", "Completed ALL lines for cond top");
 }
 

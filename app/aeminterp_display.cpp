@@ -49,6 +49,14 @@ bool SplashShown()
     return FormSplash && FormSplash->isVisible();
 }
 
+// A line whose bearing should come from the line-direction table switches the arrows off while no
+// table is loaded.
+void SwitchArrowsOffWithoutDirections(const AEMDataSet &ds)
+{
+    if (ds.Section()->LineDirectionsMissing)
+        Globals.ShowLineDir = false;
+}
+
 } // namespace
 
 void TMainForm::BuildDisplayedList()
@@ -114,6 +122,7 @@ bool TMainForm::LoadSectionFile(int position)
         return false;
     const std::string &item = Data->ItemText(line);
     const bool ok = ds->Loaded || Data->LoadDataSet(line, item, ReadOptionsFrom(Globals));
+    SwitchArrowsOffWithoutDirections(*ds);
     if (!ok && HasExtension(item, ".cdi")) {
         SplashStep(FormSplash, "*** Failed to load - check CDI Settings and re start ***");
         PageControl1->setCurrentWidget(TabSheetTools);
@@ -145,7 +154,9 @@ void TMainForm::LoadSectionByIndex(int line)
         return;
     HourGlass hourGlass;
     const std::string &item = Data->ItemText(line);
-    if (!Data->LoadDataSet(line, item, ReadOptionsFrom(Globals)))
+    const bool loaded = Data->LoadDataSet(line, item, ReadOptionsFrom(Globals));
+    SwitchArrowsOffWithoutDirections(*Data->GetDataSet(line));
+    if (!loaded)
         return;
     DataLoaded = true;
     CurrentLineName = Data->GetDataSet(line)->LineName;
@@ -374,6 +385,7 @@ void TMainForm::RedrawSection(int line)
     ds->Annotations->TextOffset = static_cast<int16_t>(TagOf(TextOffset1));
     ds->Annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
     Data->SelectLine(line, SectionStyleFrom(Globals));
+    SwitchArrowsOffWithoutDirections(*ds);
     Globals.DHSettings.LogLabels = Data->HoleLogLabels;
     ShowSectionPicture(line);
     RedrawPlanLine(line);
@@ -433,6 +445,7 @@ void TMainForm::Reload1Click()
         ds->Section()->Loaded = false;
         ds->Reader.reset();
         ds->Load(ds->Section(), Data->LineDirectionsFromTable, false, ReadOptionsFrom(Globals));
+        SwitchArrowsOffWithoutDirections(*ds);
     }
     MarkAllSectionsForRedraw();
     SaveAndRedraw();

@@ -180,6 +180,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
             if (other == line || !ds || !ds->Active || !pressed)
                 continue;
             Data->SelectLine(other, SectionStyleFrom(Globals));
+            pressed->Interp->RasterMode = Globals.PenMode;
             pressed->Interp->Draw(ds->SectionImage, *ds->Section(), false, true);
             ShowSectionPicture(other);
         }

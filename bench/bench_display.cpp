@@ -145,7 +145,7 @@ double RedrawAll(ElevenSections &s, bool log)
             section.EqualiseLogHistogram(0.95f);
         section.Equalise = log;
         section.NeedsRedraw = true;
-        section.Draw(s.images[i], s.caches[i], log);
+        PaintSection(section, s.images[i], s.caches[i], log, SectionStyleFrom(Globals));
     }
     benchmark::DoNotOptimize(s.images[10].constBits());
     return ThreadMilliseconds() - start;
