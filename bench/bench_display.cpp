@@ -17,6 +17,7 @@
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sectiondrawing.h"
 #include "platform/uitext.h"
 
 #include <QApplication>
