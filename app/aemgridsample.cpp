@@ -38,20 +38,13 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
     Settings1->setChecked(true);
     connect(Settings1, &QAction::triggered, this, &TAEMGridSampleForm::Settings1Click);
 
-    page_.Bind("LinkStationRange", ui_->CheckBoxLinkStationRanges);
+    BindCommonPanelControls(page_, *ui_);
     page_.Bind("Grid1Axis", ui_->RadioGroupGrid1Axis);
     page_.Bind("Grid1File", ui_->EditGrid1);
     page_.Bind("Grid2Axis", ui_->RadioGroupGrid2Axis);
     page_.Bind("Grid2File", ui_->EditGrid2);
     page_.Bind("Grid3Axis", ui_->RadioGroupGrid3Axis);
     page_.Bind("Grid3File", ui_->EditThirdGrid);
-    page_.Bind("AutoScale", ui_->CheckBoxAutoScale);
-    page_.Bind("MinY", ui_->EditMinY);
-    page_.Bind("MaxY", ui_->EditMaxY);
-    page_.Bind("Colour", ui_->CheckBoxColour);
-    page_.Bind("Titles", ui_->CheckBoxTitles);
-    page_.Bind("Legend", ui_->CheckBoxLegend);
-    page_.Bind("Thick", ui_->CheckBoxThick);
     ConnectPageChanges(page_, this, [this] { RadioGroupGrid1AxisClick(); });
     for (QLineEdit *e : {ui_->EditGrid1, ui_->EditGrid2, ui_->EditThirdGrid})
         e->installEventFilter(this);

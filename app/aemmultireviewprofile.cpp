@@ -72,20 +72,13 @@ TAEMMultiProfileForm::TAEMMultiProfileForm(QWidget *parent)
         e->setValidator(new QIntValidator(0, 32767, e));
 
     page_.Bind("Components", ui_->RadioGroupComponents);
-    page_.Bind("LinkStationRange", ui_->CheckBoxLinkStationRanges);
+    BindCommonPanelControls(page_, *ui_);
     page_.Bind("Visible", ui_->CheckBox1);
     page_.Bind("Tau", ui_->CheckBox2);
     page_.Bind("FirstChannel", ui_->EditFirstChannel);
     page_.Bind("LastChannel", ui_->EditLastChannel);
     page_.Bind("ProfileStyle", ui_->RadioGroupStyle);
     page_.Bind("LinearLimit", ui_->EditLinearLimit);
-    page_.Bind("AutoScale", ui_->CheckBoxAutoScale);
-    page_.Bind("MinY", ui_->EditMinY);
-    page_.Bind("MaxY", ui_->EditMaxY);
-    page_.Bind("Colour", ui_->CheckBoxColour);
-    page_.Bind("Titles", ui_->CheckBoxTitles);
-    page_.Bind("Legend", ui_->CheckBoxLegend);
-    page_.Bind("Thick", ui_->CheckBoxThick);
     page_.Bind("ShowModel", ui_->CheckBoxShowModel);
     page_.Bind("MultiStationWidth", ui_->EditMultiStationWidth);
     page_.Bind("HighlightInterval", ui_->EditHighlightInterval);

@@ -3,6 +3,8 @@
 // the page that edits the selected panel, a cursor line on a chart, the station under the mouse, and
 // their page's controls wired to one handler.
 
+#include "app/panelbinding.h"
+
 #include <QGridLayout>
 #include <QListWidget>
 
@@ -11,8 +13,6 @@
 #include <functional>
 #include <optional>
 
-class PanelBinding;
-class PanelControls;
 class QCPItemStraightLine;
 class QCustomPlot;
 class QEvent;
@@ -44,6 +44,18 @@ QCPItemStraightLine *AddStationCursor(QCustomPlot *chart);
 void PlaceStationCursor(QCPItemStraightLine *cursor, int32_t station, bool visible);
 // The station under a pixel column, truncated; none where the axis gives no number.
 std::optional<int32_t> StationAtColumn(const QCustomPlot *chart, int x);
+// The page controls both windows have under the same names.
+template <class Form> void BindCommonPanelControls(PanelBinding &page, const Form &ui)
+{
+    page.Bind("LinkStationRange", ui.CheckBoxLinkStationRanges);
+    page.Bind("AutoScale", ui.CheckBoxAutoScale);
+    page.Bind("MinY", ui.EditMinY);
+    page.Bind("MaxY", ui.EditMaxY);
+    page.Bind("Colour", ui.CheckBoxColour);
+    page.Bind("Titles", ui.CheckBoxTitles);
+    page.Bind("Legend", ui.CheckBoxLegend);
+    page.Bind("Thick", ui.CheckBoxThick);
+}
 // A change of any bound control (a box ticked, an edit left, an item chosen) runs the handler.
 void ConnectPageChanges(const PanelBinding &page, QObject *receiver, const std::function<void()> &handler);
 // Panel rows of the layout stretch as their panels are shown; with no panel shown the rows stay.
