@@ -38,6 +38,7 @@ class ObjectMover;
 class PlanMap;
 class TMosvaneForm;
 class SectionImage;
+class ReviewController;
 class ModelSection;
 struct ViewLimits;
 struct ProfileExtents;
@@ -254,52 +255,10 @@ public:
     int32_t CursorEast = 0;
     int32_t CursorNorth = 0;
 
-    // ---- Review link: the station under the cursor drives the review windows (aeminterp_review.cpp) ----
+    // ---- Review windows: the cursor station, decays, profiles and grid samples (reviewcontroller.h) ----
     void ConnectReviewLink();
-    // View > Decay Plots.
-    void EMDecayShowClick();
-    bool IsDecayReviewOpen() const;
-    // Fills the review windows for the station of line L; true.
-    bool FeedReviewWindows(int32_t station, int L);
-    // The station at a pixel column of line L, stepped past CursorStation; false when nothing was fed.
-    bool ReviewStationAtX(int32_t x, int L, bool forward);
-    int32_t ReviewAtStation(int32_t station);
-    void StepStationForward();
-    void StepStationBack();
-    // "," steps back, "." forward; true when the key was one of them.
-    bool FormKeyPress(QChar key);
-    // A tau fit made in the decay window, written into the line's own decay.
-    void ApplyDecayFit(const EMDecay &fitted);
-    QAction *EMDecayShow = nullptr;
-    int32_t CursorStation = 0;
-    int16_t DecayChannelCount = 1;
-
-    // ---- Multi-profile and grid-sample windows (aeminterp_profiles.cpp) ----
     void ConnectProfileWindows();
-    void LinkProfileWindows();
-    void EMProfilePlots1Click();
-    void GridSamplePlots1Click();
-    void ProfileWindowClosed();
-    bool IsGridSampleOpen() const;
-    void ResetLinkedWindowState();
-    // The multi-profile window's cursor station and decay panels, then its profiles.
-    void FeedMultiDecays(int32_t station, int L);
-    void FeedProfileWindow(int L);
-    void RefreshProfileWindow();
-    bool FeedGridSampleWindow(int32_t station, int L);
-    void MoveGridSampleCursor(int32_t station);
-    void ProfileStationPicked(int32_t station);
-    void GridSampleStationPicked(int32_t station);
-    void CentreViewOnStation(int32_t station);
-    // The component lists from a line loaded for display.
-    void SetLineComponents(const ModelSection &section);
-    void ComboBoxComponentsChange();
-    QAction *EMProfilePlots1 = nullptr;
-    QAction *GridSamplePlots1 = nullptr;
-    int16_t ProfileLine = -1;
-    bool ProfilesDirty = false;
-    bool ProfileMarkersMade = false;
-    int16_t GridSampleLine = -1;
+    ReviewController *ReviewCommands = nullptr; // child of the window
 
     // ---- Smaller commands ----
     void Timer3Timer();

@@ -6,6 +6,7 @@
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
+#include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
@@ -137,7 +138,7 @@ bool TMainForm::LoadSectionFile(int position)
     if (ok) {
         DataLoaded = true;
         CurrentLineName = ds->LineName;
-        SetLineComponents(*ds->Section());
+        ReviewCommands->SetLineComponents(*ds->Section());
     }
     if (View.Count == 1) {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), ToUi(BaseFileName(item)));

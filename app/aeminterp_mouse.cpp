@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 
+#include "app/reviewcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
@@ -276,14 +277,14 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
     MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
     MarkGridToolPosition(CursorEast, CursorNorth);
     StartCursorLinkTimer();
-    if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {
+    if (newColumn && (ReviewCommands->IsDecayReviewOpen() || ReviewCommands->IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
         const int32_t station = s.NearestStation(s.XToStation(x), true);
-        ResetLinkedWindowState();
-        if (IsDecayReviewOpen())
-            FeedReviewWindows(station, line);
-        if (IsGridSampleOpen())
-            FeedGridSampleWindow(station, line);
+        ReviewCommands->ResetLinkedWindowState();
+        if (ReviewCommands->IsDecayReviewOpen())
+            ReviewCommands->FeedReviewWindows(station, line);
+        if (ReviewCommands->IsGridSampleOpen())
+            ReviewCommands->FeedGridSampleWindow(station, line);
     }
     StartHoleHintTimer();
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
