@@ -46,8 +46,12 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
     page_.Bind("Grid3Axis", ui_->RadioGroupGrid3Axis);
     page_.Bind("Grid3File", ui_->EditThirdGrid);
     ConnectPageChanges(page_, this, [this] { RadioGroupGrid1AxisClick(); });
-    for (QLineEdit *e : {ui_->EditGrid1, ui_->EditGrid2, ui_->EditThirdGrid})
+    // The grid files are chosen by a double click on their fields, which say so while empty.
+    for (QLineEdit *e : {ui_->EditGrid1, ui_->EditGrid2, ui_->EditThirdGrid}) {
         e->installEventFilter(this);
+        e->setPlaceholderText(QStringLiteral("Double click to choose a grid"));
+        e->setToolTip(QStringLiteral("Grid file (*.grd): double click to choose one, or type its path"));
+    }
     panels_.Connect(ui_->CheckListBoxTEMPanels, this, [this] { CheckListBoxTEMPanelsDblClick(); });
 
     const auto charts = GetProfileCharts();

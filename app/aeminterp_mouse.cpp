@@ -14,6 +14,7 @@
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
+#include "model/planmap.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -21,6 +22,7 @@
 
 #include <QMenuBar>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -400,7 +402,12 @@ void TMainForm::BottomLayer11Click(int tag)
 
 void TMainForm::SelectAll1Click()
 {
-    const int line = Editing().CurrentSection;
+    // Before any section was pressed, or when the pressed one is no longer shown, the current section
+    // is the central one: the one the user sees.
+    const int pressed = Editing().CurrentSection;
+    const std::vector<int> &shown = View.Lines();
+    const int line =
+        std::find(shown.begin(), shown.end(), pressed) != shown.end() ? pressed : View.CentralLine();
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         ds->Interp->SelectAll(1);
         RedrawSection(line);
@@ -463,11 +470,15 @@ void TMainForm::RadioGroup1Click()
 {
     if (Globals.ColourBars[0].On)
         MarkAllSectionsForRedraw();
+    // The plan shows the current surface: it is collected again from the chosen surface's files.
+    if (Plan)
+        Plan->PointsCollected = false;
     ReadInterpLayerControls(true);
     TickSurfaceItem();
     // The working surface now reads, and from here on saves, the chosen surface's own file.
     ReloadInterpretationAll();
     RedrawView();
+    DrawPlanMap(false, -1);
 }
 
 void TMainForm::SelectSurface1Click()

@@ -2,6 +2,7 @@
 
 #include "app/sectionimage.h"
 #include "app/sectionview.h"
+#include "core/inlines.h"
 #include "core/ui/chartlib.h"
 #include "model/aeminterpdata.h"
 #include "model/emprofile.h"
@@ -136,7 +137,7 @@ bool ReviewController::ReviewStationAtX(int32_t x, int L, bool forward)
     const ModelSection &s = *data.GetDataSet(L)->Section();
     int32_t station = s.NearestStation(s.XToStation(x), !forward);
     if (station == CursorStation)
-        station = s.NearestStation(forward ? station + 1 : station - 1, !forward);
+        station = s.NearestStation(AddSaturated(station, forward ? 1 : -1), !forward);
     return FeedReviewWindows(station, L);
 }
 
