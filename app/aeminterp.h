@@ -25,6 +25,7 @@
 
 class AEMData;
 class AEMDataSet;
+class PlanMapController;
 class EMDecay;
 class InterpLine;
 class InterpolationPanel;
@@ -578,47 +579,8 @@ public:
     // Ranges of the plan map's collected data by key; 2 holds the RL with the lines of its ends as labels.
     std::map<int32_t, MinMax> PlanExtents;
 
-    // ---- Plan map (aeminterp_planmap.cpp): the collection and drawing live in Plan ----
-    // Draws the map: line -1 everything, a line index only that line's nodes over the picture;
-    // rebuild collects the data again.
-    void DrawPlanMap(bool rebuild, int line);
-    bool BuildPlanData();
-    // Reads one line's current surface into the plan; reread reads its file even when it seems unchanged.
-    int CollectPlanLine(int line, bool reread = false);
-    // A line just drawn (after an edit, its surface saved) collected again from its working surface
-    // and drawn over the shown plan map.
-    void RedrawPlanLine(int line);
-    void DrawPlanColourBar();
-    void ShowPlanMap();
-    void CreatePlanMapImages();
-    void MarkPlanCursor(float East, float North);
-    void ZoomPlanImage(int direction);
-    void LoadPlanBaseFiles();
-    void SelectLineAtPlanCursor();
-    void PlanSizeChange();
-    void PlanBothSizeChange();
-    void PlanMapShowClick();
-    void ImagePlanMouseMove(int X, int Y);
-    void ImagePlanMouseDown(Qt::MouseButton button, int X, int Y);
-    void ImagePlanMouseUp(Qt::MouseButton button, int X, int Y);
-    void ButtonLoadXYZtoMapClick();
-    void ButtonClearXYZMapPointsClick();
-    // The three section-label items into the display settings, then every section redrawn.
-    void ShowFilename1Click();
-    // The plan window's symbol sizes, the background colour and the label ticks from and to the settings.
-    void PlanMapFromSettings();
-    void PlanMapToSettings();
-    std::unique_ptr<PlanMap> Plan;
-    bool PlanSizeUpdating = false;
-    bool PlanRefreshEachLine = false;
-    bool PlanDragging = false;
-    int32_t PlanDragX = 0;
-    int32_t PlanDragY = 0;
-    bool PlanLeftDown = false;
-    bool PlanBaseLoaded = false;
-    QAction *PlanMapShow = nullptr;
-    QAction *ShowLineDirectionArrows1 = nullptr;
-    QAction *ShowLineEndCoordinates1 = nullptr;
+    // ---- Plan map: its commands, state and window (planmapcontroller.h) ----
+    PlanMapController *PlanMapCommands = nullptr; // child of the window
     // Set whenever the view window moves; the multi-profile review reads and clears it.
     bool ViewChanged = false;
 

@@ -6,8 +6,8 @@
 #include "app/aeminterp.h"
 
 #include "app/aemannotation.h"
-#include "app/aemplanmap.h"
 #include "app/annotcolourgrid.h"
+#include "app/planmapcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/inlines.h"
@@ -276,8 +276,8 @@ void TMainForm::AnnotationsSaved(int line)
     if (AutoSaveAnnotationcsv1 && AutoSaveAnnotationcsv1->isChecked())
         SaveCombinedAnnotations();
     // The plan shows the groups: its picture is drawn again with them.
-    if (AEMPlanMapForm && AEMPlanMapForm->isVisible())
-        DrawPlanMap(false, -1);
+    if (PlanMapCommands->IsShown())
+        PlanMapCommands->DrawPlanMap(false, -1);
 }
 
 bool TMainForm::SaveCombinedAnnotations()

@@ -6,6 +6,7 @@
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
+#include "app/planmapcontroller.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
@@ -376,7 +377,7 @@ void TMainForm::RedrawSection(int line)
     Data->SelectLine(line, SectionStyleFrom(Globals));
     Globals.DHSettings.LogLabels = Data->HoleLogLabels;
     ShowSectionPicture(line);
-    RedrawPlanLine(line);
+    PlanMapCommands->RedrawPlanLine(line);
 }
 
 void TMainForm::RefreshView(bool draw)

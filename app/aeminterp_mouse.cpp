@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 
+#include "app/planmapcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
@@ -272,7 +273,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
-    MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
+    PlanMapCommands->MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
     MarkGridToolPosition(CursorEast, CursorNorth);
     StartCursorLinkTimer();
     if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {

@@ -8,6 +8,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
+#include "app/planmapcontroller.h"
 #include "app/projectscan.h"
 #include "app/settingskeys.h"
 #include "app/tagguard.h"
@@ -151,7 +152,7 @@ void TMainForm::CollectSettings()
     s.SetFlag("Section.ShowCoords.On", Globals.ShowCoords);
     s.SetFlag("Section.ShowFileName.On", Globals.ShowFileName);
     s.SetFlag("Section.ShowLineDir.On", Globals.ShowLineDir);
-    PlanMapToSettings();
+    PlanMapCommands->ToSettings(s);
     s.SetFlag("GridSample.On", Globals.GridSurfaceOn);
     s.SetText("GridSample.Name", Globals.GridSurfaceFile);
     s.SetInt("GridSample.Colour", static_cast<int>(Globals.GridSurfaceColour));
@@ -244,7 +245,7 @@ void TMainForm::ApplySettings()
     // A folder scanned for grids has already asked for the file names; the stored flag can add it only.
     Globals.ShowFileName = s.Flag("Section.ShowFileName.On") || ShowFilename1->isChecked();
     Globals.ShowLineDir = s.Flag("Section.ShowLineDir.On");
-    PlanMapFromSettings();
+    PlanMapCommands->FromSettings(s);
     Globals.GridSurfaceOn = s.Flag("GridSample.On");
     if (!s.Text("GridSample.Name").empty())
         Globals.GridSurfaceFile = s.Text("GridSample.Name");

@@ -7,10 +7,10 @@
 #include "app/aemgridsample.h"
 #include "app/aemhelp.h"
 #include "app/aemmultireviewprofile.h"
-#include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
 #include "app/helppage.h"
 #include "app/modal.h"
+#include "app/planmapcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "app/toolnavigation.h"
@@ -491,8 +491,8 @@ void TMainForm::EscapeKey()
 {
     // With the plan map open Esc belongs to it: its data are collected again and it is redrawn,
     // keeping its zoom and pan.
-    if (AEMPlanMapForm && AEMPlanMapForm->isVisible()) {
-        DrawPlanMap(true, -1);
+    if (PlanMapCommands->IsShown()) {
+        PlanMapCommands->DrawPlanMap(true, -1);
         return;
     }
     auto toggle = [](QWidget *window) {
@@ -501,7 +501,7 @@ void TMainForm::EscapeKey()
     };
     for (EscAction action : EscActions(false, TabSheetHelp->EscTicks())) {
         switch (action) {
-        case EscAction::MapWindow: PlanMapShowClick(); break;
+        case EscAction::MapWindow: PlanMapCommands->PlanMapShowClick(); break;
         case EscAction::ProfileView: toggle(AEMMultiProfileForm); break;
         case EscAction::Navigation: NavigationWindow1Click(); break;
         case EscAction::DecayPlot: toggle(AEMDecayForm); break;
