@@ -26,6 +26,7 @@
 class AEMData;
 class AEMDataSet;
 class PlanMapController;
+class DrillingController;
 class EMDecay;
 class InterpLine;
 class InterpolationPanel;
@@ -499,27 +500,8 @@ public:
     // The CDI record shown on the page without running the edits' change handlers.
     void ShowCDIOptions();
 
-    // ---- Drill holes (aeminterp_drilling.cpp) ----
-    // The drill-hole controls into the options; the holes are read when none are loaded.
-    void ReadDrillHoleControls();
-    // The options into the controls, reporting no change.
-    void ShowDrillHoleSettings();
-    void ButtonUpdateDHLog_DataClick();
-    void OpenLogInTableViewer(const std::string &fileName);
-    void StartHoleHintTimer();
-    void Timer2Timer();
-    void ButtonSelectCollarFileClick();
-    void ButtonSetDHLogFolderClick();
-    void Button9Click();
-    void ListBoxDHLogsDblClick(const std::string &name);
-    void ButtonListLogsClick();
-    void DHControl1Click();
-    void LabelDHLogInfoMouseUp(Qt::MouseButton button);
-    // The log label from the four log texts of the last drawing.
-    void ShowHoleLogLabel();
-    // While the settings panel shows, a press near a hole with a log opens the log; true when it did.
-    bool OpenLogNear(int32_t east, int32_t north);
-    QTimer *Timer2 = nullptr; // the hole hint
+    // ---- Drill holes: their commands and state (drillingcontroller.h) ----
+    DrillingController *DrillingCommands = nullptr; // child of the window
     // ---- View navigation (aeminterp_view.cpp) ----
     // Zoom about the centre by the sender's Tag: 0 or more in, negative out; no sender, no zoom.
     void ToolButtonZoomInClick(const QObject *sender);
@@ -725,8 +707,6 @@ private:
                          const std::string &tail, bool progress);
     void ConnectDrilling();
     void ConnectPlanMap();
-    void LoadDrillHoles();
-    std::string lastHoleProblem_;
     void ConnectViewCommands();
     void ConnectAnnotationCommands();
     // The annotation being dragged: the line as it was at the press and the grabbed station.

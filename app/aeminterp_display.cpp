@@ -6,6 +6,7 @@
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
+#include "app/drillingcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
@@ -272,7 +273,7 @@ bool TMainForm::RedrawSections()
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
-    ShowHoleLogLabel();
+    DrillingCommands->ShowHoleLogLabel();
     DrawLegends();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
     CollectAnnotations();

@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 
+#include "app/drillingcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
@@ -244,7 +245,7 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
         Editing().LastMouse = {x, y};
         return;
     }
-    if (button == SectionButton::Middle && OpenLogNear(CursorEast, CursorNorth))
+    if (button == SectionButton::Middle && DrillingCommands->OpenLogNear(CursorEast, CursorNorth))
         return;
     if (button == SectionButton::Middle && CursorLinkMode == 1)
         WriteCursorFile();
@@ -285,7 +286,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
         if (IsGridSampleOpen())
             FeedGridSampleWindow(station, line);
     }
-    StartHoleHintTimer();
+    DrillingCommands->StartHoleHintTimer();
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
     StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     const EditEffects fx = Editing().Move(EditTarget(line), keys, x, y);

@@ -2,6 +2,7 @@
 
 #include "app/aeminterp.h"
 #include "app/colouringpage.h"
+#include "app/drillingcontroller.h"
 #include "app/linetoolbar.h"
 #include "app/planmapcontroller.h"
 
@@ -25,5 +26,6 @@ void TMainForm::ConnectPlanMap()
                                      FilesComboBoxChange();
                                  }};
     PlanMapCommands = new PlanMapController(*this, controls, state, this);
-    connect(PlanMapCommands, &PlanMapController::MapPressed, this, &TMainForm::StartHoleHintTimer);
+    connect(PlanMapCommands, &PlanMapController::MapPressed, DrillingCommands,
+            &DrillingController::StartHoleHintTimer);
 }

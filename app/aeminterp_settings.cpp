@@ -8,6 +8,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
+#include "app/drillingcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/projectscan.h"
 #include "app/settingskeys.h"
@@ -307,8 +308,8 @@ void TMainForm::LoadStartupSettings()
     NameValueList list = Settings->Load(
         ProjectSettingsPath(), {SettingGroup::StartupDefaults, SettingGroup::Options, SettingGroup::CDIPage});
     ReportRefusedSettings(ProjectSettingsPath(), Globals.DHSettings.ReadSettings(&list));
-    ShowDrillHoleSettings();
-    ReadDrillHoleControls();
+    DrillingCommands->ShowDrillHoleSettings();
+    DrillingCommands->ReadDrillHoleControls();
     ApplySettings();
     ReadInterpLayerControls(false);
     TickSurfaceItem();
