@@ -27,6 +27,7 @@ class AEMData;
 class AEMDataSet;
 class PlanMapController;
 class DrillingController;
+class AnnotationController;
 class EMDecay;
 class InterpLine;
 class InterpolationPanel;
@@ -428,59 +429,9 @@ public:
     void ResRangeButtonClicked(int tag);
     void SetResRanges1Click();
     // Annotation options of the displayed lines.
-    void Show1Click();
-    void Avoidoverlappingtext1Click();
-    void TextOffset1Click();
 
-    // ---- Annotations and their editor (aeminterp_annotations.cpp) ----
-    void ToggleAnnotationEditor();
-    bool IsAnnotationEditorOpen() const;
-    void ShowAnnotationInEditor(const annot &a);
-    void ResetAnnotationEditor();
-    void NewAnnotation();
-    // The editor's values into the selected annotations (all of them with one selected, the group
-    // index with several), then the lines saved and drawn.
-    void ApplyAnnotationEdit();
-    void DeleteSelectedAnnotations();
-    // Clears the annotation selection of every displayed line but one (-1: all).
-    void DeselectAnnotations(int except);
-    void StartAnnotationTimer();
-    void Timer1Timer();
-    // The groups of every line's annotation file, read once; later edits update their own line only.
-    void CollectAnnotations();
-    void ExportAnnotationsToMapInfo();
-    void ExportAnnotationsToDefaultTab();
-    // The colour grid's line (which 0) or fill (1) colour.
-    void SetEditorColour(int which, TColor colour);
-    void View2Click();
-    void ShowText1Click();
-    void SelectAll2Click();
-    void ForwardModelLabels1Click();
-    void SaveAnnotationtoMapInfo1Click();
-    void SavetoAnnotationcsv1Click();
-    void AutoSaveAnnotationcsv1Click();
-    void ButtonCombineAnnotFilesClick();
-    // A line's annotation file was written: its groups follow, and the combined file when kept up.
-    void AnnotationsSaved(int line);
-    // The combined file "_Annotation.csv" of the project folder from the groups as they stand.
-    bool SaveCombinedAnnotations();
-    // Mouse gestures with the editor open.
-    void AnnotationPress(int line, int x, int y);
-    void DragAnnotation(int line, int x, int y);
-    QAction *View2 = nullptr;
-    QAction *ShowText1 = nullptr;
-    QAction *SelectAll2 = nullptr;
-    QAction *ForwardModelLabels1 = nullptr;
-    QAction *SaveAnnotationtoMapInfo1 = nullptr;
-    QAction *SavetoMapInfoTabFile1 = nullptr;
-    QAction *SavetoAnnotationcsv1 = nullptr;
-    QAction *AutoSaveAnnotationcsv1 = nullptr;
-    QPushButton *ButtonCombineAnnotFiles = nullptr;
-    QTimer *Timer1 = nullptr; // applies an edit typed in the editor, 500 ms after the first key
-    std::string AnnotationCoordSys;
-    bool AnnotationsCollected = false;
-    // The projection chooser of the exports: the clause chosen, nothing when cancelled.
-    std::function<std::optional<std::string>()> ChooseAnnotationCoordSys;
+    // ---- Annotations and their editor: their commands and state (annotationcontroller.h) ----
+    AnnotationController *AnnotationCommands = nullptr; // child of the window
     // The cursor link to the map program: 0 off, 1 on a middle click, 2 on mouse moves; -1 none.
     int GetCursorLinkMode();
     int SetCursorLinkMode(int mode);
@@ -709,9 +660,6 @@ private:
     void ConnectPlanMap();
     void ConnectViewCommands();
     void ConnectAnnotationCommands();
-    // The annotation being dragged: the line as it was at the press and the grabbed station.
-    std::map<int32_t, std::unique_ptr<annot>> annotDragStart_;
-    std::optional<int32_t> annotGrabbed_;
     void ConnectColourCommands();
     // A value bar's "Enabled" item: its tick into the bar, which takes its first range when it has none.
     void ValueBarEnabled(int bar, QAction *item, float blue, float red);

@@ -5,6 +5,7 @@
 #include "app/viewnavigation.h"
 
 #include "app/aemhistograms.h"
+#include "app/annotationcontroller.h"
 #include "app/drawnreport.h"
 #include "app/drillingcontroller.h"
 #include "app/planmapcontroller.h"
@@ -276,7 +277,7 @@ bool TMainForm::RedrawSections()
     DrillingCommands->ShowHoleLogLabel();
     DrawLegends();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
-    CollectAnnotations();
+    AnnotationCommands->CollectAnnotations();
     return true;
 }
 
@@ -292,7 +293,7 @@ void TMainForm::SaveLine(int line)
     if (const std::string error = ds->Interp->Save(); !error.empty())
         ShowError(error, "File Error");
     if (ds->Annotations->Save())
-        AnnotationsSaved(line);
+        AnnotationCommands->AnnotationsSaved(line);
 }
 
 void TMainForm::SaveDisplayedLines()
@@ -373,8 +374,8 @@ void TMainForm::RedrawSection(int line)
     ds->Interp->SurfaceIndex = InterpLayer.Current;
     ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
-    ds->Annotations->TextOffset = static_cast<int16_t>(TagOf(TextOffset1));
-    ds->Annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
+    ds->Annotations->TextOffset = AnnotationCommands->TextOffset();
+    ds->Annotations->AvoidOverlap = AnnotationCommands->AvoidOverlap();
     Data->SelectLine(line, SectionStyleFrom(Globals));
     Globals.DHSettings.LogLabels = Data->HoleLogLabels;
     ShowSectionPicture(line);

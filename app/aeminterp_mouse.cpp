@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 
+#include "app/annotationcontroller.h"
 #include "app/drillingcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/sectionediting.h"
@@ -249,10 +250,10 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
         return;
     if (button == SectionButton::Middle && CursorLinkMode == 1)
         WriteCursorFile();
-    Editing().AnnotationMode = IsAnnotationEditorOpen();
+    Editing().AnnotationMode = AnnotationCommands->IsAnnotationEditorOpen();
     const EditEffects fx = Editing().Press(line, EditTarget(line), button, keys, x, y);
     if (fx.AnnotationPress)
-        AnnotationPress(line, x, y);
+        AnnotationCommands->AnnotationPress(line, x, y);
     ApplyEdit(line, fx);
 }
 
@@ -291,7 +292,7 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
     StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     const EditEffects fx = Editing().Move(EditTarget(line), keys, x, y);
     if (fx.AnnotationDrag)
-        DragAnnotation(line, x, y);
+        AnnotationCommands->DragAnnotation(line, x, y);
     ApplyEdit(line, fx);
 }
 
@@ -305,8 +306,7 @@ void TMainForm::SectionMouseUp(int line, SectionButton button, SectionKeys keys,
             ds->Annotations->SelectInRect(fx.RectStation1, fx.RectStation2,
                                           TruncSaturated<int32_t>(fx.RectTopRL),
                                           TruncSaturated<int32_t>(fx.RectBottomRL));
-    annotGrabbed_.reset();
-    annotDragStart_.clear();
+    AnnotationCommands->EndAnnotationDrag();
     ApplyEdit(line, fx);
 }
 

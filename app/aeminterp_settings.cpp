@@ -8,6 +8,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
+#include "app/annotationcontroller.h"
 #include "app/drillingcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/projectscan.h"
@@ -216,7 +217,7 @@ void TMainForm::ApplySettings()
     Globals.SectionBG2 = static_cast<TColor>(s.Int("_StartUp.SectionBG2"));
     Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
     Show1->setChecked(s.Flag("_StartUp.ShowAnnotation"));
-    Show1Click();
+    AnnotationCommands->Show1Click();
     Settings->SetInt("_StartUp.SaveCursor", SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
 
     SetTag(MinRL, s.Int("Ranges.MinRL"));

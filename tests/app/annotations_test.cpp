@@ -5,6 +5,7 @@
 
 #include "app/aemannotation.h"
 #include "app/aeminterp.h"
+#include "app/annotationcontroller.h"
 #include "app/annotcolourgrid.h"
 #include "app/appforms.h"
 #include "app/sectionimage.h"
@@ -119,9 +120,9 @@ protected:
 
 TEST_F(AnnotationWindow, PlaceDragAndDeleteEachSavedToTheLineAndTheCombinedFile)
 {
-    MainForm->View2->trigger(); // F6
-    ASSERT_TRUE(MainForm->IsAnnotationEditorOpen());
-    EXPECT_TRUE(MainForm->View2->isChecked());
+    MainForm->AnnotationCommands->View2->trigger(); // F6
+    ASSERT_TRUE(MainForm->AnnotationCommands->IsAnnotationEditorOpen());
+    EXPECT_TRUE(MainForm->AnnotationCommands->View2->isChecked());
     EXPECT_TRUE(MainForm->Show1->isChecked());
     editor->AnnotTypeRG->setItemIndex(2);
     EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "Ellipse"); // a type-name comment follows the type
@@ -169,14 +170,14 @@ TEST_F(AnnotationWindow, PlaceDragAndDeleteEachSavedToTheLineAndTheCombinedFile)
 
 TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
 {
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     const QPoint a = Pixel(20, 40), b = Pixel(40, 40);
     Click(a);
     Click(b);
     AnnotLine &annotations = *ds->Annotations;
     ASSERT_EQ(annotations.Count(false), 2);
     // One selected (the last placed): every value of the editor.
-    MainForm->DeselectAnnotations(-1);
+    MainForm->AnnotationCommands->DeselectAnnotations(-1);
     annotations.annotations.at(StationAt(b))->Selected = true;
     editor->SetGuard(true);
     editor->AnnotTypeRG->setItemIndex(3);
@@ -199,21 +200,21 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
     EXPECT_EQ(std::make_tuple(one.Trans, one.LineWidth, one.Comment),
               std::make_tuple(int16_t{0}, int16_t{3}, std::string("north contact")));
     // Two selected: their group index only.
-    MainForm->SelectAll2Click();
+    MainForm->AnnotationCommands->SelectAll2Click();
     editor->SetGuard(true);
     editor->AnnotIndexEdit->setText(QStringLiteral("7"));
     editor->AnnotCommentEdit->setText(QStringLiteral("ignored"));
     editor->SetGuard(false);
-    MainForm->ApplyAnnotationEdit();
+    MainForm->AnnotationCommands->ApplyAnnotationEdit();
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
     EXPECT_EQ(annotations.annotations.at(StationAt(b))->Comment, "north contact");
     // The numbered groups are listed; clicking one assigns the selected annotation to it.
-    MainForm->DeselectAnnotations(-1);
+    MainForm->AnnotationCommands->DeselectAnnotations(-1);
     annotations.annotations.at(StationAt(a))->Selected = true;
     editor->SetGuard(true);
     editor->AnnotIndexEdit->setText(QStringLiteral("0"));
     editor->SetGuard(false);
-    MainForm->ApplyAnnotationEdit();
+    MainForm->AnnotationCommands->ApplyAnnotationEdit();
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 0);
     ASSERT_EQ(editor->ValueListEditor->rowCount(), 1);
     EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 0)->text()), "R7");
@@ -228,31 +229,32 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
 
 TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
 {
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     const QPoint a = Pixel(20, 40);
     Click(a);
-    ASSERT_FALSE(MainForm->Timer1->isActive());
+    ASSERT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
     QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("x"));
-    ASSERT_TRUE(MainForm->Timer1->isActive());
-    const int first = MainForm->Timer1->remainingTime();
+    ASSERT_TRUE(MainForm->AnnotationCommands->Timer1->isActive());
+    const int first = MainForm->AnnotationCommands->Timer1->remainingTime();
     QTest::qWait(60);
     QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("y"));
-    EXPECT_LT(MainForm->Timer1->remainingTime(), first); // a running timer is not restarted
-    MainForm->Timer1Timer();
-    EXPECT_FALSE(MainForm->Timer1->isActive());
+    EXPECT_LT(MainForm->AnnotationCommands->Timer1->remainingTime(),
+              first); // a running timer is not restarted
+    MainForm->AnnotationCommands->Timer1Timer();
+    EXPECT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
     EXPECT_EQ(ds->Annotations->annotations.at(StationAt(a))->Comment, "Faultxy");
     EXPECT_NE(ReadBytes(LineFile()).find("\"Faultxy\""), std::string::npos);
 
     // Closed within the 500 ms: the tick still stops the timer.
     QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("z"));
     editor->close();
-    EXPECT_FALSE(MainForm->IsAnnotationEditorOpen());
-    EXPECT_FALSE(MainForm->View2->isChecked());
-    MainForm->Timer1Timer();
-    EXPECT_FALSE(MainForm->Timer1->isActive());
+    EXPECT_FALSE(MainForm->AnnotationCommands->IsAnnotationEditorOpen());
+    EXPECT_FALSE(MainForm->AnnotationCommands->View2->isChecked());
+    MainForm->AnnotationCommands->Timer1Timer();
+    EXPECT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
 
     // "New": the defaults; a comment that is no type name stays when the type changes.
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     editor->Button12->click();
     EXPECT_EQ(editor->AnnotTypeRG->itemIndex(), 1);
     EXPECT_EQ(editor->AnnotDipEdit->value(), 90);
@@ -264,7 +266,7 @@ TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
     editor->AnnotTypeRG->setItemIndex(2);
     EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "mine");
     // Forward-model labels rename and hide the controls that have no meaning there.
-    MainForm->ForwardModelLabels1->trigger();
+    MainForm->AnnotationCommands->ForwardModelLabels1->trigger();
     EXPECT_EQ(FromUi(editor->AnnotAzEdit->caption()), "Layer");
     EXPECT_EQ(FromUi(editor->AnnotStrikeExtEdit->caption()), "Res");
     EXPECT_TRUE(editor->AnnotDipEdit->isHidden());
@@ -273,17 +275,17 @@ TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
 
 TEST_F(AnnotationWindow, ExportsAskForTheProjectionAndLandBesideTheChosenFile)
 {
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     Click(Pixel(20, 40));
     int asked = 0;
     std::optional<std::string> answer = "CoordSys Earth Projection 1, 104";
-    MainForm->ChooseAnnotationCoordSys = [&] {
+    MainForm->AnnotationCommands->ChooseAnnotationCoordSys = [&] {
         ++asked;
         return answer;
     };
     // The quick export asks only the first time.
-    MainForm->ExportAnnotationsToDefaultTab();
-    MainForm->ExportAnnotationsToDefaultTab();
+    MainForm->AnnotationCommands->ExportAnnotationsToDefaultTab();
+    MainForm->AnnotationCommands->ExportAnnotationsToDefaultTab();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::exists(project + "/Korvel_Annotation.tab"));
     EXPECT_TRUE(fs::exists(project + "/Korvel_Annotation.mif"));
@@ -295,11 +297,11 @@ TEST_F(AnnotationWindow, ExportsAskForTheProjectionAndLandBesideTheChosenFile)
     fs::create_directory(elsewhere);
     ui.ExpectDialog("save", elsewhere + "/Targets.tab");
     answer = std::nullopt;
-    MainForm->SaveAnnotationtoMapInfo1Click();
+    MainForm->AnnotationCommands->SaveAnnotationtoMapInfo1Click();
     EXPECT_FALSE(fs::exists(elsewhere + "/Targets.tab"));
     ui.ExpectDialog("save", elsewhere + "/Targets.tab");
     answer = "CoordSys Earth Projection 1, 104";
-    MainForm->SaveAnnotationtoMapInfo1Click();
+    MainForm->AnnotationCommands->SaveAnnotationtoMapInfo1Click();
     for (const char *ext : {".tab", ".mif", ".mid", ".csv"})
         EXPECT_TRUE(fs::exists(elsewhere + "/Targets" + ext)) << ext;
     EXPECT_FALSE(fs::exists(project + "/Targets.mif"));
@@ -317,22 +319,22 @@ TEST_F(AnnotationWindow, CombineReportsTheDataRowsWritten)
         files.push_back(project + "/f" + std::to_string(f) + "-annotation.csv");
         WriteBytes(files.back(), text);
     }
-    ASSERT_NE(MainForm->ButtonCombineAnnotFiles, nullptr);
+    ASSERT_NE(MainForm->findChild<QPushButton *>(QStringLiteral("ButtonCombineAnnotFiles")), nullptr);
     ui.ExpectDialog("open", files[0] + "\n" + project + "/gone.csv\n" + files[1] + "\n" + files[2]);
     ui.ExpectDialog("save", project + "/Korvel_annotation.csv");
-    MainForm->ButtonCombineAnnotFiles->click();
+    MainForm->findChild<QPushButton *>(QStringLiteral("ButtonCombineAnnotFiles"))->click();
     EXPECT_EQ(FileRows(project + "/Korvel_annotation.csv").size(), 31u);
     EXPECT_TRUE(ui.Saw("Completed OK - 30 records"));
     EXPECT_EQ(ui.LastFileDialog().fileName, "Korvel_annotation.csv");
     // Cancelled: nothing happens.
     ui.ExpectDialog("open", std::nullopt);
-    MainForm->ButtonCombineAnnotFilesClick();
+    MainForm->AnnotationCommands->ButtonCombineAnnotFilesClick();
     EXPECT_TRUE(ui.AllUsed());
 }
 
 TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
 {
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     struct Mark {
         int type;
         size_t station;
@@ -358,7 +360,7 @@ TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
         editor->SetGuard(false);
         Click(Pixel(m.station, m.depth));
     }
-    MainForm->DeselectAnnotations(-1);
+    MainForm->AnnotationCommands->DeselectAnnotations(-1);
     MainForm->RedrawView();
     EXPECT_EQ(ds->AnnotationsDrawn, 4);
     const QImage picture = ds->SectionImage;

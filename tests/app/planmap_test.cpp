@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 #include "app/aemplanmap.h"
+#include "app/annotationcontroller.h"
 #include "app/appforms.h"
 #include "app/colourbox.h"
 #include "app/colouringpage.h"
@@ -337,7 +338,7 @@ TEST_F(PlanWindow, AnAnnotationSavedOnALineIsDrawnOnTheShownPlan)
     TMainForm &form = Open();
     AEMPlanMapForm->ShowAnnotationItem()->setChecked(true);
     AEMPlanMapForm->ShowAnnotation1Click();
-    form.CollectAnnotations();
+    form.AnnotationCommands->CollectAnnotations();
     const QImage before = Picture().copy();
 
     // An ungrouped ellipse on a station of the central line (a circle on the plan), saved as the
@@ -349,7 +350,7 @@ TEST_F(PlanWindow, AnAnnotationSavedOnALineIsDrawnOnTheShownPlan)
     ds->Annotations->AddCopy(annot(form.Data->ItemText(central), st.Station,
                                    static_cast<int32_t>(st.SurfaceRL - 40), st.East, st.North, false, 2, 90,
                                    0, 0, 100, 100, 100, 1, 2, 0xFF00FF, 0x00FF00, "Target"));
-    form.AnnotationsSaved(central);
+    form.AnnotationCommands->AnnotationsSaved(central);
     ASSERT_EQ(form.Annotations->MemberCount(), 1);
 
     int changed = 0;
