@@ -85,6 +85,21 @@ public:
     void ValueListEditorSelectCell(int row);
     static bool CommentIsTypeName(const std::string &comment);
 
+Q_SIGNALS:
+    // The values are to go into the selected annotations now.
+    void ApplyRequested();
+    // A value is being typed: applied a moment after the first key.
+    void EditTyped();
+    void DeleteRequested();
+    void NewRequested();
+    // The window's close button, OK or F6.
+    void CloseRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TAEMAnnotForm> ui_;
     RadioGroup *AnnotTypeRG;
     LabeledEdit *AnnotIndexEdit;
     LabeledEdit *AnnotWidthEdit;
@@ -107,22 +122,6 @@ public:
     QPushButton *ButtonApply;
     QToolButton *ToolButton1;
     QWidget *AnnotPanel;
-
-Q_SIGNALS:
-    // The values are to go into the selected annotations now.
-    void ApplyRequested();
-    // A value is being typed: applied a moment after the first key.
-    void EditTyped();
-    void DeleteRequested();
-    void NewRequested();
-    // The window's close button, OK or F6.
-    void CloseRequested();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    std::unique_ptr<Ui::TAEMAnnotForm> ui_;
 };
 
 extern TAEMAnnotForm *AEMAnnotForm;

@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -49,6 +50,41 @@ std::vector<std::string> FileRows(const std::string &path)
     return rows;
 }
 
+// The editor's controls are its own: the tests reach them by their names.
+struct EditorControls {
+    explicit EditorControls(const QWidget &editor)
+        : AnnotTypeRG(editor.findChild<RadioGroup *>(QStringLiteral("AnnotTypeRG"))),
+          AnnotCommentEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotCommentEdit"))),
+          AnnotColorGrid(editor.findChild<AnnotColourGrid *>(QStringLiteral("AnnotColorGrid"))),
+          AnnotDipEdit(editor.findChild<QSpinBox *>(QStringLiteral("AnnotDipEdit"))),
+          AnnotAzEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotAzEdit"))),
+          AnnotIndexEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotIndexEdit"))),
+          AnnotWidthEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotWidthEdit"))),
+          AnnotDepthExtEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotDepthExtEdit"))),
+          AnnotStrikeExtEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotStrikeExtEdit"))),
+          AnnotTransCB(editor.findChild<QCheckBox *>(QStringLiteral("AnnotTransCB"))),
+          AnnotLineWidthSpinEdit(editor.findChild<QSpinBox *>(QStringLiteral("AnnotLineWidthSpinEdit"))),
+          ButtonApply(editor.findChild<QPushButton *>(QStringLiteral("ButtonApply"))),
+          ValueListEditor(editor.findChild<QTableWidget *>(QStringLiteral("ValueListEditor"))),
+          Button12(editor.findChild<QPushButton *>(QStringLiteral("Button12")))
+    {
+    }
+    RadioGroup *AnnotTypeRG;
+    LabeledEdit *AnnotCommentEdit;
+    AnnotColourGrid *AnnotColorGrid;
+    QSpinBox *AnnotDipEdit;
+    LabeledEdit *AnnotAzEdit;
+    LabeledEdit *AnnotIndexEdit;
+    LabeledEdit *AnnotWidthEdit;
+    LabeledEdit *AnnotDepthExtEdit;
+    LabeledEdit *AnnotStrikeExtEdit;
+    QCheckBox *AnnotTransCB;
+    QSpinBox *AnnotLineWidthSpinEdit;
+    QPushButton *ButtonApply;
+    QTableWidget *ValueListEditor;
+    QPushButton *Button12;
+};
+
 class AnnotationWindow : public WindowTest {
 protected:
     void SetUp() override
@@ -64,6 +100,14 @@ protected:
         section = ds->Section();
         editor = AEMAnnotForm;
         ASSERT_NE(editor, nullptr);
+        controls = std::make_unique<EditorControls>(*editor);
+        for (QObject *control : std::initializer_list<QObject *>{
+                 controls->AnnotTypeRG, controls->AnnotCommentEdit, controls->AnnotColorGrid,
+                 controls->AnnotDipEdit, controls->AnnotAzEdit, controls->AnnotIndexEdit,
+                 controls->AnnotWidthEdit, controls->AnnotDepthExtEdit, controls->AnnotStrikeExtEdit,
+                 controls->AnnotTransCB, controls->AnnotLineWidthSpinEdit, controls->ButtonApply,
+                 controls->ValueListEditor, controls->Button12})
+            ASSERT_NE(control, nullptr);
     }
     std::string LineFile() const { return section->FilePath + std::string(AnnotationFileSuffix); }
     std::string Combined() const { return project + "/_Annotation.csv"; }
@@ -114,6 +158,7 @@ protected:
     AEMDataSet *ds = nullptr;
     ModelSection *section = nullptr;
     TAEMAnnotForm *editor = nullptr;
+    std::unique_ptr<EditorControls> controls;
 };
 
 } // namespace
@@ -124,11 +169,11 @@ TEST_F(AnnotationWindow, PlaceDragAndDeleteEachSavedToTheLineAndTheCombinedFile)
     ASSERT_TRUE(MainForm->AnnotationCommands->IsAnnotationEditorOpen());
     EXPECT_TRUE(MainForm->AnnotationCommands->View2->isChecked());
     EXPECT_TRUE(MainForm->Show1->isChecked());
-    editor->AnnotTypeRG->setItemIndex(2);
-    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "Ellipse"); // a type-name comment follows the type
-    editor->AnnotCommentEdit->setText(QStringLiteral("Target \"A\", west"));
-    editor->AnnotColorGrid->SetForegroundIndex(12); // blue
-    editor->AnnotColorGrid->SetBackgroundIndex(11); // yellow
+    controls->AnnotTypeRG->setItemIndex(2);
+    EXPECT_EQ(FromUi(controls->AnnotCommentEdit->text()), "Ellipse"); // a type-name comment follows the type
+    controls->AnnotCommentEdit->setText(QStringLiteral("Target \"A\", west"));
+    controls->AnnotColorGrid->SetForegroundIndex(12); // blue
+    controls->AnnotColorGrid->SetBackgroundIndex(11); // yellow
     EXPECT_FALSE(fs::exists(LineFile()));
 
     // Placed.
@@ -180,18 +225,18 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
     MainForm->AnnotationCommands->DeselectAnnotations(-1);
     annotations.annotations.at(StationAt(b))->Selected = true;
     editor->SetGuard(true);
-    editor->AnnotTypeRG->setItemIndex(3);
-    editor->AnnotDipEdit->setValue(45);
-    editor->AnnotAzEdit->setText(QStringLiteral("30"));
-    editor->AnnotIndexEdit->setText(QStringLiteral("4"));
-    editor->AnnotWidthEdit->setText(QStringLiteral("250"));
-    editor->AnnotDepthExtEdit->setText(QStringLiteral("60"));
-    editor->AnnotStrikeExtEdit->setText(QStringLiteral("x")); // not a number: 100
-    editor->AnnotTransCB->setChecked(false);
-    editor->AnnotLineWidthSpinEdit->setValue(3);
-    editor->AnnotCommentEdit->setText(QStringLiteral("north contact"));
+    controls->AnnotTypeRG->setItemIndex(3);
+    controls->AnnotDipEdit->setValue(45);
+    controls->AnnotAzEdit->setText(QStringLiteral("30"));
+    controls->AnnotIndexEdit->setText(QStringLiteral("4"));
+    controls->AnnotWidthEdit->setText(QStringLiteral("250"));
+    controls->AnnotDepthExtEdit->setText(QStringLiteral("60"));
+    controls->AnnotStrikeExtEdit->setText(QStringLiteral("x")); // not a number: 100
+    controls->AnnotTransCB->setChecked(false);
+    controls->AnnotLineWidthSpinEdit->setValue(3);
+    controls->AnnotCommentEdit->setText(QStringLiteral("north contact"));
     editor->SetGuard(false);
-    editor->ButtonApply->click();
+    controls->ButtonApply->click();
     const annot &one = *annotations.annotations.at(StationAt(b));
     EXPECT_EQ(std::make_tuple(one.TYPE, one.Dip, one.Azimuth, one.Index, one.Width, one.DipExtent,
                               one.StrikeLength),
@@ -202,8 +247,8 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
     // Two selected: their group index only.
     MainForm->AnnotationCommands->SelectAll2Click();
     editor->SetGuard(true);
-    editor->AnnotIndexEdit->setText(QStringLiteral("7"));
-    editor->AnnotCommentEdit->setText(QStringLiteral("ignored"));
+    controls->AnnotIndexEdit->setText(QStringLiteral("7"));
+    controls->AnnotCommentEdit->setText(QStringLiteral("ignored"));
     editor->SetGuard(false);
     MainForm->AnnotationCommands->ApplyAnnotationEdit();
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
@@ -212,17 +257,17 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
     MainForm->AnnotationCommands->DeselectAnnotations(-1);
     annotations.annotations.at(StationAt(a))->Selected = true;
     editor->SetGuard(true);
-    editor->AnnotIndexEdit->setText(QStringLiteral("0"));
+    controls->AnnotIndexEdit->setText(QStringLiteral("0"));
     editor->SetGuard(false);
     MainForm->AnnotationCommands->ApplyAnnotationEdit();
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 0);
-    ASSERT_EQ(editor->ValueListEditor->rowCount(), 1);
-    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 0)->text()), "R7");
-    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 1)->text()), "north contact (1)");
+    ASSERT_EQ(controls->ValueListEditor->rowCount(), 1);
+    EXPECT_EQ(FromUi(controls->ValueListEditor->item(0, 0)->text()), "R7");
+    EXPECT_EQ(FromUi(controls->ValueListEditor->item(0, 1)->text()), "north contact (1)");
     editor->ValueListEditorSelectCell(0);
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
-    EXPECT_EQ(FromUi(editor->AnnotIndexEdit->text()), "7");
-    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 1)->text()), "ignored (2)");
+    EXPECT_EQ(FromUi(controls->AnnotIndexEdit->text()), "7");
+    EXPECT_EQ(FromUi(controls->ValueListEditor->item(0, 1)->text()), "ignored (2)");
     // The groups follow the files.
     EXPECT_NE(ReadBytes(Combined()).find(",R,045,030,7,"), std::string::npos);
 }
@@ -233,11 +278,11 @@ TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
     const QPoint a = Pixel(20, 40);
     Click(a);
     ASSERT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
-    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("x"));
+    QTest::keyClicks(controls->AnnotCommentEdit->edit(), QStringLiteral("x"));
     ASSERT_TRUE(MainForm->AnnotationCommands->Timer1->isActive());
     const int first = MainForm->AnnotationCommands->Timer1->remainingTime();
     QTest::qWait(60);
-    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("y"));
+    QTest::keyClicks(controls->AnnotCommentEdit->edit(), QStringLiteral("y"));
     EXPECT_LT(MainForm->AnnotationCommands->Timer1->remainingTime(),
               first); // a running timer is not restarted
     MainForm->AnnotationCommands->Timer1Timer();
@@ -246,7 +291,7 @@ TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
     EXPECT_NE(ReadBytes(LineFile()).find("\"Faultxy\""), std::string::npos);
 
     // Closed within the 500 ms: the tick still stops the timer.
-    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("z"));
+    QTest::keyClicks(controls->AnnotCommentEdit->edit(), QStringLiteral("z"));
     editor->close();
     EXPECT_FALSE(MainForm->AnnotationCommands->IsAnnotationEditorOpen());
     EXPECT_FALSE(MainForm->AnnotationCommands->View2->isChecked());
@@ -255,21 +300,21 @@ TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
 
     // "New": the defaults; a comment that is no type name stays when the type changes.
     MainForm->AnnotationCommands->ToggleAnnotationEditor();
-    editor->Button12->click();
-    EXPECT_EQ(editor->AnnotTypeRG->itemIndex(), 1);
-    EXPECT_EQ(editor->AnnotDipEdit->value(), 90);
-    EXPECT_EQ(FromUi(editor->AnnotWidthEdit->text()), "100");
-    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "Fault");
-    EXPECT_TRUE(editor->AnnotTransCB->isChecked());
+    controls->Button12->click();
+    EXPECT_EQ(controls->AnnotTypeRG->itemIndex(), 1);
+    EXPECT_EQ(controls->AnnotDipEdit->value(), 90);
+    EXPECT_EQ(FromUi(controls->AnnotWidthEdit->text()), "100");
+    EXPECT_EQ(FromUi(controls->AnnotCommentEdit->text()), "Fault");
+    EXPECT_TRUE(controls->AnnotTransCB->isChecked());
     EXPECT_EQ(ds->Annotations->Count(true), 0);
-    editor->AnnotCommentEdit->setText(QStringLiteral("mine"));
-    editor->AnnotTypeRG->setItemIndex(2);
-    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "mine");
+    controls->AnnotCommentEdit->setText(QStringLiteral("mine"));
+    controls->AnnotTypeRG->setItemIndex(2);
+    EXPECT_EQ(FromUi(controls->AnnotCommentEdit->text()), "mine");
     // Forward-model labels rename and hide the controls that have no meaning there.
     MainForm->AnnotationCommands->ForwardModelLabels1->trigger();
-    EXPECT_EQ(FromUi(editor->AnnotAzEdit->caption()), "Layer");
-    EXPECT_EQ(FromUi(editor->AnnotStrikeExtEdit->caption()), "Res");
-    EXPECT_TRUE(editor->AnnotDipEdit->isHidden());
+    EXPECT_EQ(FromUi(controls->AnnotAzEdit->caption()), "Layer");
+    EXPECT_EQ(FromUi(controls->AnnotStrikeExtEdit->caption()), "Res");
+    EXPECT_TRUE(controls->AnnotDipEdit->isHidden());
     EXPECT_TRUE(ds->Annotations->ForwardModelLabels);
 }
 
@@ -350,13 +395,13 @@ TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
                           {3, 70, 40, "Target box", 12, 11, false}};
     for (const Mark &m : marks) {
         editor->SetGuard(true);
-        editor->AnnotTypeRG->setItemIndex(m.type);
-        editor->AnnotCommentEdit->setText(QString::fromUtf8(m.comment));
-        editor->AnnotDipEdit->setValue(m.type == 1 ? 60 : 90);
-        editor->AnnotTransCB->setChecked(!m.filled);
-        editor->AnnotColorGrid->SetForegroundIndex(m.fg);
-        editor->AnnotColorGrid->SetBackgroundIndex(m.bg);
-        editor->AnnotIndexEdit->setText(QStringLiteral("1"));
+        controls->AnnotTypeRG->setItemIndex(m.type);
+        controls->AnnotCommentEdit->setText(QString::fromUtf8(m.comment));
+        controls->AnnotDipEdit->setValue(m.type == 1 ? 60 : 90);
+        controls->AnnotTransCB->setChecked(!m.filled);
+        controls->AnnotColorGrid->SetForegroundIndex(m.fg);
+        controls->AnnotColorGrid->SetBackgroundIndex(m.bg);
+        controls->AnnotIndexEdit->setText(QStringLiteral("1"));
         editor->SetGuard(false);
         Click(Pixel(m.station, m.depth));
     }
