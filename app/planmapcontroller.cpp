@@ -201,9 +201,10 @@ void PlanMapController::CreatePlanMapImages()
 
 void PlanMapController::DrawPlanMap(bool rebuild, int line)
 {
-    if (!Window() || !Plan)
+    TAEMPlanMapForm *window = Window();
+    if (!window || !Plan)
         return;
-    TAEMPlanMapForm &form = *Window();
+    TAEMPlanMapForm &form = *window;
     AEMData &data = host_.LineData();
     const bool drawBar = rebuild || !Plan->PointsCollected;
     if (!form.isVisible())
@@ -279,9 +280,10 @@ void PlanMapController::DrawPlanMap(bool rebuild, int line)
 
 void PlanMapController::DrawPlanColourBar()
 {
-    if (!Window() || !Plan)
+    TAEMPlanMapForm *window = Window();
+    if (!window || !Plan)
         return;
-    TAEMPlanMapForm &form = *Window();
+    TAEMPlanMapForm &form = *window;
     PlanStyle style = form.Style();
     style.ConductanceMin = Globals.ColourBars[0].Min;
     style.ConductanceMax = Globals.ColourBars[0].Max;
@@ -320,26 +322,28 @@ void PlanMapController::PlanMapShowClick()
 void PlanMapController::MarkPlanCursor(float East, float North)
 {
     PlanFrame frame;
-    if (!Plan || !IsShown() || !PlanFrameOf(*Plan, *Window(), frame))
+    TAEMPlanMapForm *form = Window();
+    if (!form || !Plan || !form->isVisible() || !PlanFrameOf(*Plan, *form, frame))
         return;
-    TAEMPlanMapForm &form = *Window();
-    form.PlaceCursorMark(form.Image()->FromPicture(frame.Column(East), frame.Row(North)) +
-                         form.Image()->pos());
+    form->PlaceCursorMark(form->Image()->FromPicture(frame.Column(East), frame.Row(North)) +
+                          form->Image()->pos());
 }
 
 void PlanMapController::ZoomPlanImage(int direction)
 {
-    if (!Window())
+    TAEMPlanMapForm *form = Window();
+    if (!form)
         return;
-    PlanPicture *picture = Window()->Image();
+    PlanPicture *picture = form->Image();
     picture->setGeometry(PlanMap::Zoomed(picture->geometry(), direction));
 }
 
 void PlanMapController::ImagePlanMouseMove(int X, int Y)
 {
-    if (!Window() || !Plan || !Plan->PointsCollected)
+    TAEMPlanMapForm *window = Window();
+    if (!window || !Plan || !Plan->PointsCollected)
         return;
-    TAEMPlanMapForm &form = *Window();
+    TAEMPlanMapForm &form = *window;
     form.CursorMark()->hide();
     PlanFrame frame;
     if (!PlanFrameOf(*Plan, form, frame))
@@ -378,8 +382,9 @@ void PlanMapController::ImagePlanMouseDown(Qt::MouseButton button, int X, int Y)
 void PlanMapController::ImagePlanMouseUp(Qt::MouseButton button, int X, int Y)
 {
     PlanLeftDown = false;
-    if (button == Qt::RightButton && PlanDragging && Window()) {
-        PlanPicture *picture = Window()->Image();
+    TAEMPlanMapForm *form = Window();
+    if (button == Qt::RightButton && PlanDragging && form) {
+        PlanPicture *picture = form->Image();
         picture->move(picture->pos() + QPoint(X - PlanDragX, Y - PlanDragY));
         PlanDragging = false;
     }
@@ -468,10 +473,11 @@ void PlanMapController::PlanSizeChange()
 
 void PlanMapController::PlanBothSizeChange()
 {
-    if (!Window())
+    TAEMPlanMapForm *form = Window();
+    if (!form)
         return;
     PlanSizeUpdating = true;
-    Window()->SizesFromBoth();
+    form->SizesFromBoth();
     PlanSizeUpdating = false;
     PlanRefreshEachLine = false;
     DrawPlanMap(false, -1);
