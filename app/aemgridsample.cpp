@@ -54,8 +54,12 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
     page_.Bind("Legend", ui_->CheckBoxLegend);
     page_.Bind("Thick", ui_->CheckBoxThick);
     ConnectPageChanges(page_, this, [this] { RadioGroupGrid1AxisClick(); });
-    for (QLineEdit *e : {ui_->EditGrid1, ui_->EditGrid2, ui_->EditThirdGrid})
+    // The grid files are chosen by a double click on their fields, which say so while empty.
+    for (QLineEdit *e : {ui_->EditGrid1, ui_->EditGrid2, ui_->EditThirdGrid}) {
         e->installEventFilter(this);
+        e->setPlaceholderText(QStringLiteral("Double click to choose a grid"));
+        e->setToolTip(QStringLiteral("Grid file (*.grd): double click to choose one, or type its path"));
+    }
     connect(ui_->CheckListBoxTEMPanels, &QListWidget::currentRowChanged, this,
             &TAEMGridSampleForm::CheckListBoxTEMPanelsDblClick);
     connect(ui_->CheckListBoxTEMPanels, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {

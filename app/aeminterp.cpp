@@ -8,6 +8,7 @@
 #include "app/sectionediting.h"
 #include "app/splash.h"
 #include "app/statusbarpanels.h"
+#include "app/windowplacement.h"
 #include "core/myutils_colour.h"
 #include "core/ui/objectmover.h"
 #include "model/aeminterpdata.h"
@@ -33,6 +34,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Settings = std::make_unique<MainSettings>();
     StatusPanels = new StatusBarPanels(StatusBar1);
     StatusBar1->addWidget(StatusPanels, 1);
+    new WindowPlacement(this, ToolBar1);
 
     // The deferred first drawing: counting from the window's creation.
     Timer3 = new QTimer(this);
@@ -207,11 +209,19 @@ void TMainForm::LoadAllFilesIntomemory1Click()
 {
     if (Data->LineCount() == 0)
         return;
+    // Each line read names itself on the tab and the status bar; the lines shown stay as they were.
+    const int page = PageControl1->indexOf(TabSheet1Line);
+    const QString tab = PageControl1->tabText(page);
+    const QString status = StatusPanels->Panel(0)->text();
+    const std::string lineName = CurrentLineName;
     StartProgress(Data->LineCount(), false);
     for (int i = 0; i < Data->LineCount(); ++i) {
         LoadSectionByIndex(i);
         StepProgress();
     }
+    PageControl1->setTabText(page, tab);
+    StatusPanels->Panel(0)->setText(status);
+    CurrentLineName = lineName;
 }
 
 void TMainForm::Releasememoryofloadeddata1Click() {}

@@ -88,7 +88,8 @@ public:
     // Marks the section cursor's world position on the grid tool while it is shown.
     void MarkGridToolPosition(double east, double north);
     TMosvaneForm *GridTool = nullptr;
-    // Records a folder as the project folder and at the head of the recent list; true for a project folder.
+    // Records a project folder as the one to open next and at the head of the recent list; true for a
+    // project folder (any other is not recorded).
     bool RememberProjectFolder(const std::string &folder);
     bool ChooseRecentProject();
     bool IsProjectFolder(const std::string &folder) const;
@@ -478,6 +479,10 @@ public:
     void SetHorizontalScale(int denominator);
     void XScaleImageDblClick();
     void YScaleImageDblClick();
+    // Both of the above: scale 1:10,000 and exaggeration 4.
+    void LabelImageInterpColourDblClick();
+    // The middle button over either current-surface label shows or hides the surface panel.
+    void LabelImageInterpColour2MouseUp(Qt::MouseButton button);
     void NavigationWindow1Click();
     void ButtonGotoMinRLLineClick();
     void ButtonGotoMaxRLLineClick();

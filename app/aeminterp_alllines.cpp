@@ -7,6 +7,7 @@
 #include "app/linetoolbar.h"
 #include "app/statusbarpanels.h"
 #include "core/constants.h"
+#include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
@@ -208,7 +209,9 @@ void TMainForm::AutoSurfaceAllLines1Click()
     const bool twoEnds = AlternateMode1->isChecked();
     if (n != -1)
         AutoSurfaceEveryLine(
-            [&](InterpLine &s, const ModelSection &section) { s.AutoPickLayerTop(n - 1, section, twoEnds); },
+            [&](InterpLine &s, const ModelSection &section) {
+                s.AutoPickLayerTop(AddSaturated(n, -1), section, twoEnds);
+            },
             GapMode(), " Layer: " + text + ": ", "Completed ALL lines for Layer: " + text);
     ShowGridSurfaceName();
 }

@@ -208,7 +208,8 @@ void TMainForm::LayoutSectionImage(int position)
     if (ds->SectionImage.size() != size) {
         // In large pages: every drawing writes the whole picture row by row.
         ds->SectionImage = LargePagePicture(size);
-        ds->SectionImage.fill(Qt::black);
+        // Until its first drawing the picture shows the panel's own background, not a black box.
+        ds->SectionImage.fill(PanelSectionsBG->palette().color(PanelSectionsBG->backgroundRole()));
         ds->SecondImage = QImage();
         ds->Section()->NeedsRedraw = true;
     }

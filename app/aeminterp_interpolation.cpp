@@ -8,6 +8,7 @@
 #include "app/interpolationpanel.h"
 #include "app/statusbarpanels.h"
 #include "app/tagguard.h"
+#include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
@@ -349,7 +350,7 @@ void TMainForm::opofLayer1Click()
     if (n == -1)
         return;
     // 1 is the top layer; 100 and 1000 reach the basement (99) and the conductive top (999).
-    Surface1Click(n - 1);
+    Surface1Click(AddSaturated(n, -1));
 }
 
 void TMainForm::Depth2Click()

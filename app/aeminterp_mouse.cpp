@@ -23,6 +23,7 @@
 
 #include <QMenuBar>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -400,7 +401,12 @@ void TMainForm::BottomLayer11Click(int tag)
 
 void TMainForm::SelectAll1Click()
 {
-    const int line = Editing().CurrentSection;
+    // Before any section was pressed, or when the pressed one is no longer shown, the current section
+    // is the central one: the one the user sees.
+    const int pressed = Editing().CurrentSection;
+    const std::vector<int> &shown = View.Lines();
+    const int line =
+        std::find(shown.begin(), shown.end(), pressed) != shown.end() ? pressed : View.CentralLine();
     if (AEMDataSet *ds = Data->GetDataSet(line)) {
         ds->Interp->SelectAll(1);
         RedrawSection(line);
@@ -463,11 +469,14 @@ void TMainForm::RadioGroup1Click()
 {
     if (Globals.ColourBars[0].On)
         MarkAllSectionsForRedraw();
+    // The plan shows the current surface: it is collected again from the chosen surface's files.
+    PlanMapCommands->ForgetCollectedData();
     ReadInterpLayerControls(true);
     TickSurfaceItem();
     // The working surface now reads, and from here on saves, the chosen surface's own file.
     ReloadInterpretationAll();
     RedrawView();
+    PlanMapCommands->DrawPlanMap(false, -1);
 }
 
 void TMainForm::SelectSurface1Click()

@@ -44,7 +44,9 @@ void TMainForm::NoValidFolderChosen()
 bool TMainForm::RememberProjectFolder(const std::string &folder)
 {
     const bool valid = IsProjectFolder(folder);
-    RegWriteString("Startup.Path", folder, "Korvel");
+    // A folder without lines would be opened again at the next start only to ask for another one.
+    if (valid)
+        RegWriteString("Startup.Path", folder, "Korvel");
     auto exists = [](const std::string &f) {
         std::error_code ec;
         return !f.empty() && std::filesystem::is_directory(std::filesystem::path(f), ec);

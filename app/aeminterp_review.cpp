@@ -5,6 +5,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemreviewdecay.h"
 #include "app/sectionimage.h"
+#include "core/inlines.h"
 #include "model/aeminterpdata.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
@@ -101,7 +102,7 @@ bool TMainForm::ReviewStationAtX(int32_t x, int L, bool forward)
     const ModelSection &s = *Data->GetDataSet(L)->Section();
     int32_t station = s.NearestStation(s.XToStation(x), !forward);
     if (station == CursorStation)
-        station = s.NearestStation(forward ? station + 1 : station - 1, !forward);
+        station = s.NearestStation(AddSaturated(station, forward ? 1 : -1), !forward);
     return FeedReviewWindows(station, L);
 }
 

@@ -10,6 +10,7 @@
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "platform/interaction.h"
+#include "platform/uitext.h"
 
 #include <QKeySequence>
 #include <QMenu>
@@ -36,6 +37,15 @@ void TMainForm::ConnectSurfaceCommands()
         item->setShortcut(QKeySequence(static_cast<int>(Qt::Key_F1) + s));
         connect(item, &QAction::triggered, this, [this, item] { Surface11Click(item); });
         SurfaceItems.push_back(item);
+    }
+    // The same choice by the surfaces' names; they show the keys of the items above (see
+    // MenuUseAlternateHotKeysClick).
+    SetSurface1->addSeparator();
+    for (int s = 0; s < SurfaceSelectPanel::SurfaceCount; ++s) {
+        const QString name = ToUi(std::string(SurfaceNames[static_cast<size_t>(s)]));
+        QAction *item = SetSurface1->addAction(name);
+        item->setObjectName(QStringLiteral("MenuSurface_") + name);
+        connect(item, &QAction::triggered, this, [this, s] { PanelIntSurfaceSelect->ChooseCurrent(s); });
     }
     connect(ToolBar1, &LineToolBar::DescriptionEdited, this, &TMainForm::EditInterpLayerDescChange);
     connect(MenuExit, &QAction::triggered, this, &TMainForm::MenuExitClick);

@@ -9,10 +9,13 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemreviewdecay.h"
 #include "app/helppage.h"
+#include "app/imagebox.h"
+#include "app/linetoolbar.h"
 #include "app/modal.h"
 #include "app/planmapcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
+#include "app/surfaceselectpanel.h"
 #include "app/toolnavigation.h"
 #include "app/viewnavigation.h"
 #include "core/myutils_files.h"
@@ -25,6 +28,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -150,6 +154,19 @@ void TMainForm::ConnectViewCommands()
     ToolBar1->AddTools({ToolButtonZoomIn, ToolButtonZoomOut, ToolButtonPoint, ToolButtonPan, ToolButtonRub,
                         MenuFitWidth, ToolButton3, ToolButton5, ToolButtonTopOfProfile, ToolButtonMinRL,
                         ToolButtonMaxRL});
+
+    // The scale bars' pop-ups: map scales on the horizontal bar, exaggerations on the vertical one.
+    for (const auto &[bar, menu] : {std::pair<QWidget *, QMenu *>{XScaleImage, PopupMenuScale},
+                                    std::pair<QWidget *, QMenu *>{YScaleImage, PopupMenuVE}}) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [bar, menu](const QPoint &at) { menu->popup(bar->mapToGlobal(at)); });
+    }
+    auto *surfaceLabel = new ClickWatch(PanelIntSurfaceSelect->LabelImageInterpColour);
+    connect(surfaceLabel, &ClickWatch::DoubleClicked, this, &TMainForm::LabelImageInterpColourDblClick);
+    connect(surfaceLabel, &ClickWatch::Released, this, &TMainForm::LabelImageInterpColour2MouseUp);
+    connect(new ClickWatch(ToolBar1->LabelImageInterpColour2), &ClickWatch::Released, this,
+            &TMainForm::LabelImageInterpColour2MouseUp);
 
     connect(TabSheetHelp->ButtonPrintHelp, &QPushButton::clicked, this, &TMainForm::ButtonPrintHelpClick);
     connect(TabSheetHelp->StringGridHelp, &QTableWidget::cellClicked, this, &TMainForm::StringGridHelpClick);
@@ -290,6 +307,18 @@ void TMainForm::XScaleImageDblClick()
 void TMainForm::YScaleImageDblClick()
 {
     VE1Click(VE4);
+}
+
+void TMainForm::LabelImageInterpColourDblClick()
+{
+    XScaleImageDblClick();
+    YScaleImageDblClick();
+}
+
+void TMainForm::LabelImageInterpColour2MouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::MiddleButton)
+        SelectSurface1Click();
 }
 
 // ---- Tool modes ----
@@ -495,17 +524,21 @@ void TMainForm::EscapeKey()
         PlanMapCommands->DrawPlanMap(true, -1);
         return;
     }
-    auto toggle = [](QWidget *window) {
-        if (window)
-            window->setVisible(!window->isVisible());
+    // A shown window is hidden; a hidden one is opened by its menu item's handler, which links and
+    // fills it.
+    auto toggle = [this](QWidget *window, void (TMainForm::*open)()) {
+        if (window && window->isVisible())
+            window->hide();
+        else
+            (this->*open)();
     };
     for (EscAction action : EscActions(false, TabSheetHelp->EscTicks())) {
         switch (action) {
         case EscAction::MapWindow: PlanMapCommands->PlanMapShowClick(); break;
-        case EscAction::ProfileView: toggle(AEMMultiProfileForm); break;
+        case EscAction::ProfileView: toggle(AEMMultiProfileForm, &TMainForm::EMProfilePlots1Click); break;
         case EscAction::Navigation: NavigationWindow1Click(); break;
-        case EscAction::DecayPlot: toggle(AEMDecayForm); break;
-        case EscAction::GridProfileView: toggle(AEMGridSampleForm); break;
+        case EscAction::DecayPlot: toggle(AEMDecayForm, &TMainForm::EMDecayShowClick); break;
+        case EscAction::GridProfileView: toggle(AEMGridSampleForm, &TMainForm::GridSamplePlots1Click); break;
         }
     }
 }

@@ -12,6 +12,11 @@
 #include "app/toolnavigation.h"
 #include "gridtool/mosvane_multiprofileform.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
 #include <memory>
 
 namespace {
@@ -30,10 +35,29 @@ template <typename Form> Form *Create(Form *&global)
     return global;
 }
 
+// A small section in the colours of the resistivity scale, from conductive red at the top to
+// resistive blue below, in a dark frame.
+QIcon ProgramIcon()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const QColor bands[] = {QColor(230, 30, 30),  QColor(250, 160, 20), QColor(240, 230, 40),
+                            QColor(60, 220, 200), QColor(40, 110, 230), QColor(20, 40, 170)};
+    for (int i = 0; i < 6; ++i)
+        painter.fillRect(2, 2 + i * 5, 28, i == 5 ? 3 : 5, bands[i]);
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawRect(1, 1, 29, 29);
+    return QIcon(picture);
+}
+
 } // namespace
 
 void CreateApplicationForms(const std::vector<std::string> &arguments)
 {
+    // The program's icon, which the splash and the about box show as well.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(ProgramIcon());
     Create(MainForm)->CommandLineArguments = arguments;
     Create(AEMAnnotForm);
     Create(AEMHistogramForm);

@@ -3,6 +3,7 @@
 #include "core/templothelper.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
+#include "core/ui/templotaxis.h"
 #include "model/chartdata.h"
 #include "platform/uitext.h"
 
@@ -73,10 +74,11 @@ void SetAxis(QCPAxis *axis, const ChartAxis &limits, const ShownRange &shown)
     if (axis->scaleType() == QCPAxis::stLogarithmic)
         return;
     TEM_PlotHelper scale(limits.Linear, limits.Threshold);
+    TemPlotAxis labels(scale);
     if (limits.Linear)
-        scale.SetLinearAxisLabels(axis);
+        labels.SetLinearAxisLabels(axis);
     else
-        scale.SetLogAxisLabels(axis);
+        labels.SetLogAxisLabels(axis);
 }
 
 // One graph a chart is to show: a series' line, or one of its groups of points in a colour of their own.

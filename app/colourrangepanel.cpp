@@ -1,6 +1,7 @@
 #include "app/colourrangepanel.h"
 
 #include "core/myutils_convert.h"
+#include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QKeyEvent>
@@ -51,13 +52,30 @@ void ColourRangePanel::MinResEditKeyDown(QLineEdit *edit, int key)
 
 void ColourRangePanel::ButtonResRangeClick(QPushButton *sender)
 {
-    if (sender)
-        Q_EMIT Changed(sender->property("Tag").toInt());
+    if (!sender)
+        return;
+    const int tag = sender->property("Tag").toInt();
+    // Unlocked, every drawing gives each line the central line's own range again: limits typed and
+    // applied are replaced at once, so the user is told why and how to keep them.
+    if (tag != 1 && !Locked() && Typed())
+        UserInteraction().TimedNotice(
+            "The typed range " + FromUi(MinResEdit->text()) + " to " + FromUi(MaxResEdit->text()) +
+                " is not kept: without \"Lock Resistivity Range\" each line is coloured over the central "
+                "line's own range. Tick \"Lock Resistivity Range\" to colour every line over a typed range.",
+            "Section Colour Settings", 6000, MessageKind::Information);
+    Q_EMIT Changed(tag);
 }
 
 void ColourRangePanel::CheckBoxDefaultResClick()
 {
-    ButtonResRangeClick(ButtonResRangeApply);
+    Q_EMIT Changed(ButtonResRangeApply->property("Tag").toInt());
+}
+
+bool ColourRangePanel::Typed() const
+{
+    // Emptied limits ask for the central line's own range, which needs no lock.
+    const std::string min = FromUi(MinResEdit->text()), max = FromUi(MaxResEdit->text());
+    return (!min.empty() && min != acceptedMin_) || (!max.empty() && max != acceptedMax_);
 }
 
 void ColourRangePanel::Toggle()

@@ -18,8 +18,10 @@ public:
 
     explicit ColourRangePanel(QWidget *parent = nullptr);
 
-    // "OK" (Tag 0), "Cancel" (Tag 1) or "Apply" (Tag 2).
+    // "OK" (Tag 0), "Cancel" (Tag 1) or "Apply" (Tag 2); limits typed and applied without the lock
+    // are not kept, which the user is told.
     void ButtonResRangeClick(QPushButton *sender);
+    // The lock ticked or not: the limits in the edits are applied as they are.
     void CheckBoxDefaultResClick();
     // Shown when hidden, hidden when shown.
     void Toggle();
@@ -40,6 +42,9 @@ public:
     float EditedMax(float fallback) const;
     // The edits become the limits in use ("OK", "Apply", Enter, the lock).
     void AcceptTyped();
+    // A limit in the edits differs from the one in use: typed and not applied yet (an emptied edit
+    // does not count).
+    bool Typed() const;
     // The limits in use: what was last accepted or shown by the program, never a cancelled edit.
     float TypedMin(float fallback) const;
     float TypedMax(float fallback) const;

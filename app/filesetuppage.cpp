@@ -40,14 +40,18 @@ void FileSetupPage::ButtonApplyFileTypesClick()
 
 bool FileSetupPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditFilenameMask && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Q_EMIT FilterClicked();
-            return true;
-        }
-    }
+    if (watched == EditFilenameMask && event->type() == QEvent::KeyPress &&
+        EditFilenameMaskKeyDown(static_cast<QKeyEvent *>(event)->key()))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool FileSetupPage::EditFilenameMaskKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    Q_EMIT FilterClicked();
+    return true;
 }
 
 void FileSetupPage::CheckBoxFileNameForLineNoClick()

@@ -18,6 +18,8 @@ public:
     void CheckBoxOverrideFileTypesClick();
     // The ticked types ("*.mdb" when none is) become the mask, and the folder is read again with it.
     void ButtonApplyFileTypesClick();
+    // Enter in the mask field reads the folder again with the typed mask; true when the key was taken.
+    bool EditFilenameMaskKeyDown(int key);
     // The first characters of each file name as its line number, while the box is ticked.
     void CheckBoxFileNameForLineNoClick();
     // The ticked patterns of CheckListBoxFileTypes joined with ";".
@@ -34,7 +36,6 @@ public:
     std::vector<std::string> Files() const;
 
 protected:
-    // Enter in the mask field reads the folder again with the typed mask.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:

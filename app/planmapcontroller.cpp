@@ -191,6 +191,12 @@ bool PlanMapController::BuildPlanData()
     return Plan->PointsCollected;
 }
 
+void PlanMapController::ForgetCollectedData()
+{
+    if (Plan)
+        Plan->PointsCollected = false;
+}
+
 // ---- Drawing ----
 
 void PlanMapController::CreatePlanMapImages()

@@ -71,6 +71,8 @@ public:
     // and drawn over the shown plan map.
     void RedrawPlanLine(int line);
     void DrawPlanColourBar();
+    // The collected data are read again at the next drawing (another surface became current).
+    void ForgetCollectedData();
     void ShowPlanMap();
     void CreatePlanMapImages();
     void MarkPlanCursor(float East, float North);

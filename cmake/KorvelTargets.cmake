@@ -5,15 +5,10 @@ set(KORVEL_PCH_WIDGETS ${KORVEL_PCH}
   <QListWidget> <QAction> <QMenu> <QPainter>)
 
 # test.sh builds with CMAKE_UNITY_BUILD, which compiles a dozen sources as one and so cuts the
-# build on two cores by about a third. These sources keep names of their own in an anonymous
-# namespace that another source of the same target also uses, so they are compiled alone.
-set(KORVEL_UNITY_SKIP
-  grids/ermapper.cpp grids/griddatadb_render.cpp model/awbreader.cpp model/cdireader.cpp
-  model/flatreader.cpp model/grdreader.cpp model/interpline_draw.cpp model/mtmreader.cpp
-  model/sectiondrawing.cpp tests/grids/gridrender_test.cpp tests/model/cdiflat_test.cpp
-  tests/model/conductance_test.cpp tests/model/emprofile_test.cpp
-  tests/model/interpline_interpolate_test.cpp tests/model/mdbstore_test.cpp
-  tests/model/sectionexport_test.cpp tests/model/surfacekill_test.cpp)
+# build on two cores by about a third. Names in an anonymous namespace must therefore differ between
+# the sources of one target: rename a clashing name rather than list its source here, where it would
+# be compiled alone.
+set(KORVEL_UNITY_SKIP)
 
 function(korvel_skip_unity)
   foreach(source IN LISTS ARGN)

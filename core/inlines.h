@@ -77,6 +77,16 @@ template <typename Int = int> constexpr Int TruncSaturated(double value)
     return static_cast<Int>(value);
 }
 
+// a + b held at the integer's ends instead of wrapping: steps and margins about values that may sit at
+// a limit (stations, pixel columns, typed numbers).
+template <typename Int> constexpr Int AddSaturated(Int a, Int b)
+{
+    Int sum{};
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b < 0 ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
+}
+
 // A notice on top of the windows that closes itself after the given time. The type keeps the icon bits
 // of the system box it stands for (0x10 error, 0x30 warning, 0x40 information; 0 is information); the
 // notice always has one OK button and the result is 1 (OK). Null texts count as empty.

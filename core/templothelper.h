@@ -1,13 +1,12 @@
 #pragma once
 // A symmetric logarithmic chart scale for electromagnetic data that run over many decades and change
 // sign: magnitudes up to a threshold lie on a linear band from -1 to +1, and beyond it each decade takes
-// one unit of the axis on both sides of zero. It can also be switched to plain linear plotting.
+// one unit of the axis on both sides of zero. It can also be switched to plain linear plotting. Charts
+// put it on an axis through TemPlotAxis (core/ui/templotaxis.h).
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-class QCPAxis;
 
 struct AxisTick {
     double position;
@@ -33,12 +32,6 @@ public:
                              : static_cast<double>(magnitude) / threshold;
         return sign * r;
     }
-
-    // The chart side (drawn with QCustomPlot; only code that links the widgets may call these). With
-    // automatic off the axis runs from Transform(min) to Transform(max); the labels follow the scale.
-    void SetAxis(QCPAxis *axis, bool automatic, float min, float max);
-    void SetLinearAxisLabels(QCPAxis *axis);
-    void SetLogAxisLabels(QCPAxis *axis);
 
     // The labels of an axis running from lo to hi, in the order they are made: the band, then the
     // decades with their minor ticks. Positions ±1 (and 0 from a threshold of 10 up) get a second label

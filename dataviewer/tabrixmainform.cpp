@@ -1,9 +1,9 @@
 #include "dataviewer/tabrixmainform.h"
-#include "dataviewer/busycursor.h"
 
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
 #include "core/ui/formabout.h"
+#include "core/ui/hourglass.h"
 #include "core/vxversion.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
@@ -152,7 +152,7 @@ void TCSVMainForm::OpenFileArgument(const std::string &text)
 
 bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
 {
-    BusyCursor busy;
+    HourGlass busy;
     ViewerLoadOptions options = LoadOptionsFromMenus();
     bool direct = false;
     const LoadOutcome outcome = Document.OpenFile(fileName, options, direct);

@@ -2,7 +2,7 @@
 
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
-#include "dataviewer/busycursor.h"
+#include "core/ui/hourglass.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
@@ -116,7 +116,7 @@ void TCSVMainForm::Connect()
     separators->addAction(ui_->CommaSeparatoronCopy1);
     on(ui_->MenuLoadfiledirecttogrid, [this] {
         if (Document.LoadedTable) {
-            BusyCursor busy;
+            HourGlass busy;
             LoadFileIntoStringGrid(&Document.Grid, Document.LoadedTable->FileName);
             Document.GridCellsChanged();
         }
@@ -364,7 +364,7 @@ void TCSVMainForm::GridRowsChanged()
 
 void TCSVMainForm::CopySelection1Click(CopyKind kind)
 {
-    BusyCursor busy;
+    HourGlass busy;
     CopySeparator = ui_->TabSeparatoronCopy1->isChecked() ? "\t" : ",";
     const GridBlock selection = Selection();
     if (selection.left < 0 && kind != CopyKind::All)
@@ -387,7 +387,7 @@ void TCSVMainForm::SortClick(bool descending, bool numeric)
     const int col = PopupCell.x();
     if (col < 0 || col >= Document.Grid.ColCount())
         return;
-    BusyCursor busy;
+    HourGlass busy;
     SortStringGridByColumn(&Document.Grid, col, descending, numeric);
     GridRowsChanged();
 }
@@ -397,7 +397,7 @@ void TCSVMainForm::FilterbySelection1Click(bool inverted)
     const GridBlock b = Selection();
     if (b.left < 0)
         return;
-    BusyCursor busy;
+    HourGlass busy;
     FilterRowsByCell(Document.Grid, Look.firstDataRow, b.left, Document.Grid.Cell(b.left, b.top), inverted);
     GridRowsChanged();
 }
@@ -407,7 +407,7 @@ void TCSVMainForm::DeleteClick(int tag)
     const GridBlock b = Selection();
     if (b.left < 0)
         return;
-    BusyCursor busy;
+    HourGlass busy;
     ::StringGrid &grid = Document.Grid;
     if (tag == 1) {
         for (int col = b.right; col >= b.left; --col)
@@ -437,7 +437,7 @@ void TCSVMainForm::RemoveSequentialDuplicates1Click()
         Document.LoadedTable->LoadFromStringGrid(Document.Grid);
         Look.table = Document.LoadedTable.get();
     }
-    BusyCursor busy;
+    HourGlass busy;
     TabGrid &table = *Document.LoadedTable;
     const int key = table.IsValidColumn(Roles.line) ? Roles.line : col;
     table.RemoveSequentialDuplicates(key, col);
@@ -472,13 +472,13 @@ void TCSVMainForm::SetColourColumn1Click(int tag)
 
 void TCSVMainForm::AddRecordIndexField1Click()
 {
-    BusyCursor busy;
+    HourGlass busy;
     AddRecordIndexColumn(Document.Grid);
 }
 
 void TCSVMainForm::SplitRecordsonChar1Click()
 {
-    BusyCursor busy;
+    HourGlass busy;
     SplitRecordsOnBackslash(Document.Grid);
 }
 

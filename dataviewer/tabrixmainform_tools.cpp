@@ -3,7 +3,6 @@
 
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
-#include "dataviewer/busycursor.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"

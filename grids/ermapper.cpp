@@ -161,7 +161,7 @@ template <typename T> T Swapped(T v)
     return v;
 }
 
-float ToFloat(double v)
+float ClampToFloat(double v)
 {
     if (std::isnan(v))
         return -1e32f;
@@ -179,7 +179,7 @@ template <typename T> void DecodeAs(const uint8_t *raw, size_t n, bool swap, flo
         if constexpr (std::is_same_v<T, float>)
             out[i] = v;
         else
-            out[i] = ToFloat(static_cast<double>(v));
+            out[i] = ClampToFloat(static_cast<double>(v));
     }
 }
 

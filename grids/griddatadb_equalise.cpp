@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int Bins = GridHistogram::Bins;
-
 // The smallest step that visits at most 513 of count cells, the first and every step-th.
 int SampleStep(int count)
 {
@@ -72,7 +70,7 @@ void GridDataDB::EqualiseHistogram(float percent)
         forSample([&](float v) {
             if (!(v >= lo && v <= hi))
                 return;
-            const int bin = std::min(TruncSaturated<int>((v - lo) / w), Bins - 2) + 1;
+            const int bin = std::min(TruncSaturated<int>((v - lo) / w), GridHistogram::Bins - 2) + 1;
             ++h.Values[static_cast<size_t>(bin)];
             ++n;
         });

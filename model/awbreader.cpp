@@ -41,7 +41,7 @@ int StationColumn(const FileGrid &grid)
     return extent[0] >= extent[1] || hi[1] < lo[1] ? EastColumn : NorthColumn;
 }
 
-enum Cell : size_t { CLine, CEast, CNorth, CTopo, CStation, CRes, CDepth = CRes + Layers };
+enum AwbCell : size_t { AwbLine, AwbEast, AwbNorth, AwbTopo, AwbStation, AwbRes, AwbDepth = AwbRes + Layers };
 
 } // namespace
 
@@ -73,27 +73,27 @@ bool ReadAWB(ModelSection &section, const std::string &path)
     int32_t ordinal = 0;
     std::string lineName = "NOLIONE";
     for (int row = 1; row < grid.RowCount; ++row) {
-        if (!ReadNumberedRow(cells, grid, row, CStation, shortRows, notNumbered))
+        if (!ReadNumberedRow(cells, grid, row, AwbStation, shortRows, notNumbered))
             continue;
-        const float stationValue = cells.Number(CStation);
-        lineName = cells.Text(CLine);
+        const float stationValue = cells.Number(AwbStation);
+        lineName = cells.Text(AwbLine);
         const int32_t number = TruncSaturated<int32_t>(stationValue);
         const int32_t identifier = ordinal++;
         // A row repeating the station of the row before adds nothing.
         if (!section.Stations.empty() && section.Stations.back().Station == number)
             continue;
-        const float terrain = cells.Number(CTopo);
-        section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), terrain, identifier);
+        const float terrain = cells.Number(AwbTopo);
+        section.AddStation(number, cells.Number(AwbEast), cells.Number(AwbNorth), terrain, identifier);
         float topDepth = 0;
         float top = terrain;
         for (int k = 0; k < Layers; ++k) {
             float thickness = OpenBottom;
             if (k + 1 < Layers) {
-                const float nextTop = cells.Number(CDepth + static_cast<size_t>(k));
+                const float nextTop = cells.Number(AwbDepth + static_cast<size_t>(k));
                 thickness = nextTop - topDepth;
                 topDepth = nextTop;
             }
-            section.AddLayer(top, thickness, cells.Number(CRes + static_cast<size_t>(k)),
+            section.AddLayer(top, thickness, cells.Number(AwbRes + static_cast<size_t>(k)),
                              static_cast<uint16_t>(k + 1));
             top -= thickness;
         }

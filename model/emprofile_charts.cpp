@@ -1,6 +1,7 @@
 // The review windows' charts filled from a line's decays: one station's decay, the channels as
 // profiles along the line, the time constants, and the decays around a station.
 
+#include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "core/templothelper.h"
 #include "grids/colourlut.h"
@@ -243,8 +244,8 @@ const EMDecay *eMProfile::PlotMultiDecays(int32_t station, ChartData *charts, in
         const int32_t w = panel.MultiStationWidth;
         // Each chart finds its own central decay: one of another component must not stand in for it.
         const EMDecay *central = nullptr;
-        for (auto it = FirstAtOrAbove(Decays, station - w); it != Decays.end() && it->Station <= station + w;
-             ++it) {
+        const int32_t from = AddSaturated(station, -w), to = AddSaturated(station, w);
+        for (auto it = FirstAtOrAbove(Decays, from); it != Decays.end() && it->Station <= to; ++it) {
             if (!PanelTakes(panel, filtered, *it))
                 continue;
             if (it->Station == station) {

@@ -26,7 +26,7 @@ float NullResistivity(const std::string &nullConductivity)
     return IsValue(n) ? 1.0f / n : 10000.0f;
 }
 
-enum Cell : size_t { CLine, CStation, CEast, CNorth, CDTM, CSensor, CFirstValue };
+enum FlatCell : size_t { FlatLine, FlatStation, FlatEast, FlatNorth, FlatDTM, FlatSensor, FlatFirstValue };
 
 std::string NoColumnMessage(const std::string &fileName, const CDI &cdi, int columns)
 {
@@ -74,12 +74,12 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
             wanted.push_back(c + cdi.ThicknessColOffset);
     }
     const size_t perLayer = columnThickness ? 2 : 1;
-    const size_t layerColumns = (wanted.size() - CFirstValue) / perLayer;
+    const size_t layerColumns = (wanted.size() - FlatFirstValue) / perLayer;
     // Thickness columns past the row's end read as empty: only the value columns must be present.
     WantedCells cells(std::vector<int>(wanted.begin(), wanted.end()));
     std::vector<int> required;
     for (size_t i = 0; i < wanted.size(); ++i)
-        if (i < CFirstValue || (i - CFirstValue) % perLayer == 0)
+        if (i < FlatFirstValue || (i - FlatFirstValue) % perLayer == 0)
             required.push_back(wanted[i]);
     const int requiredCells = required.empty() ? 0 : *std::max_element(required.begin(), required.end()) + 1;
 
@@ -103,11 +103,12 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
             ShowError(NoColumnMessage(path, cdi, grid.ColCount));
             return false;
         }
-        section.LineName = cells.Text(CLine);
+        section.LineName = cells.Text(FlatLine);
         section.FlightHeightLine->LineName = section.LineName;
-        const int32_t station = TruncSaturated<int32_t>(cells.Number(CStation));
-        const float east = cells.Number(CEast), north = cells.Number(CNorth), dtm = cells.Number(CDTM);
-        const float sensorRL = dtm + cells.Number(CSensor);
+        const int32_t station = TruncSaturated<int32_t>(cells.Number(FlatStation));
+        const float east = cells.Number(FlatEast), north = cells.Number(FlatNorth),
+                    dtm = cells.Number(FlatDTM);
+        const float sensorRL = dtm + cells.Number(FlatSensor);
         section.FlightHeightLine->AddNode(section.LineName, station, sensorRL, east, north, 0, 0, 1, 0,
                                           NullValue, -sensorRL, 0, 0);
 
@@ -115,7 +116,7 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
         float top = dtm;
         float thickness = baseThickness;
         for (size_t k = 0; k < layerColumns; ++k) {
-            float v = cells.Number(CFirstValue + k * perLayer);
+            float v = cells.Number(FlatFirstValue + k * perLayer);
             float resistivity = nullResistivity;
             if (IsValue(v)) {
                 if (cdi.LogCond)
@@ -123,7 +124,7 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
                 resistivity = 1.0f / v;
             }
             if (columnThickness) {
-                const float t = cells.Number(CFirstValue + k * perLayer + 1);
+                const float t = cells.Number(FlatFirstValue + k * perLayer + 1);
                 if (t != NullValue)
                     thickness = t;
             }

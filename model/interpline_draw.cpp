@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr TColor Grey = 0x808080;
-constexpr TColor Silver = 0xC0C0C0;
+constexpr TColor GreyPen = 0x808080;
+constexpr TColor SilverBrush = 0xC0C0C0;
 
 // Pixels are kept in a 16-bit range: a null RL lies far outside the image, and painting there must
 // neither overflow nor cost anything.
@@ -53,7 +53,7 @@ int InterpLine::Draw(QImage &image, ModelSection &section, bool onlyOriginal, bo
     Canvas canvas(image);
     canvas.Pen.Mode = static_cast<PenMode>(std::clamp(Globals.PenMode, 0, 15));
     canvas.Pen.Width = grey ? 1 : Globals.PenWidth;
-    canvas.Pen.Color = grey ? Grey : Colour;
+    canvas.Pen.Color = grey ? GreyPen : Colour;
     canvas.Pen.Style = PenStyle::Solid;
     canvas.Brush.Color = Colour;
 
@@ -99,7 +99,7 @@ int InterpLine::Draw(QImage &image, ModelSection &section, bool onlyOriginal, bo
                 int e = 3;
                 if (node.Selected != 0) {
                     e = 5;
-                    canvas.Brush = CanvasBrush{Silver, BrushStyle::Solid};
+                    canvas.Brush = CanvasBrush{SilverBrush, BrushStyle::Solid};
                 }
                 if (node.Original == 1 && !end) {
                     canvas.InvertRect(p.x - e, p.y - e, p.x + e, p.y + e);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char *DefaultLineName = "NOLIONE";
+constexpr const char *DefaultMtmLineName = "NOLIONE";
 
 // Where a layout keeps its titles and data, and the titles it looks for with the words of its
 // message when one is missing.
@@ -54,13 +54,13 @@ int FindTitle(const FileGrid &grid, int row, const char *key)
     return grid.SearchCells(key, text, column, found, false, -1, row, -1, 0, 0, false) ? column : -1;
 }
 
-struct Columns {
+struct TableColumns {
     int Line = -1, East = -1, North = -1, Value = -1, RL = -1, Station = -1;
 };
 
 // The columns, or none (with the message shown) when one the section cannot do without is missing.
-std::optional<Columns> FindColumns(const FileGrid &grid, const TableLayout &layout, const std::string &path,
-                                   const std::string &damage)
+std::optional<TableColumns> FindColumns(const FileGrid &grid, const TableLayout &layout,
+                                        const std::string &path, const std::string &damage)
 {
     const auto missing = [&](const char *field, const char *title) {
         ShowError(MissingColumnMessage(true, path, field, title) +
@@ -74,7 +74,7 @@ std::optional<Columns> FindColumns(const FileGrid &grid, const TableLayout &layo
             missing(t.field, t.title);
         return column >= 0;
     };
-    Columns c;
+    TableColumns c;
     if (!layout.lineFromEast && !find(layout.line, c.Line))
         return std::nullopt;
     if (!find(layout.east, c.East) || !find(layout.north, c.North) || !find(layout.value, c.Value) ||
@@ -93,7 +93,7 @@ std::optional<Columns> FindColumns(const FileGrid &grid, const TableLayout &layo
     return c;
 }
 
-enum Cell : size_t { CStation, CValue, CLine, CEast, CNorth, CRL };
+enum MtmCell : size_t { MtmStation, MtmValue, MtmLine, MtmEast, MtmNorth, MtmRL };
 
 bool ReadModelTable(ModelSection &section, const std::string &path, const TableLayout &layout)
 {
@@ -112,7 +112,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
     bool pending = false; // the section's last station takes the rows of its number
     ShortRows shortRows;
     int notNumbered = 0;
-    std::string lineName = DefaultLineName;
+    std::string lineName = DefaultMtmLineName;
     int32_t ordinal = 0;
     const auto finish = [&] {
         if (pending) {
@@ -121,22 +121,22 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         }
     };
     for (int row = layout.firstDataRow; row < grid.RowCount; ++row) {
-        if (!ReadNumberedRow(cells, grid, row, CStation, shortRows, notNumbered))
+        if (!ReadNumberedRow(cells, grid, row, MtmStation, shortRows, notNumbered))
             continue;
-        const float stationValue = cells.Number(CStation);
+        const float stationValue = cells.Number(MtmStation);
         const int32_t number = TruncSaturated<int32_t>(stationValue);
-        const float rl = cells.Number(CRL);
+        const float rl = cells.Number(MtmRL);
         if (!pending || number != section.Stations.back().Station) {
             finish();
-            section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), rl, ordinal++);
+            section.AddStation(number, cells.Number(MtmEast), cells.Number(MtmNorth), rl, ordinal++);
             pending = true;
         }
         const modelStation &s = section.Stations.back();
         if (s.NumLayers > 0)
             section.Layers.back().Thickness = section.Layers.back().TopRL - rl;
         const auto layer = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
-        section.AddLayer(rl, OpenBottom, cells.Number(CValue), layer);
-        lineName = cells.Text(CLine);
+        section.AddLayer(rl, OpenBottom, cells.Number(MtmValue), layer);
+        lineName = cells.Text(MtmLine);
     }
     finish();
     FinishReading(section, path, lineName, shortRows, notNumbered, damage);

@@ -221,7 +221,7 @@ int PlanMap::NodeCount() const
     return static_cast<int>(n);
 }
 
-const std::vector<PlanHitBox> &PlanMap::HitBoxes(int line) const
+const std::vector<PlanHitBox> &PlanMap::PlanHitBoxes(int line) const
 {
     static const std::vector<PlanHitBox> none;
     const auto it = lines_.find(line);

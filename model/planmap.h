@@ -105,7 +105,7 @@ public:
     // The box search: of the boxes that overlap the 400 m square about the point, the one nearest to
     // it (the first in line order on a tie); none when no box is within reach.
     const PlanHitBox *HitAt(int32_t east, int32_t north) const;
-    const std::vector<PlanHitBox> &HitBoxes(int line) const;
+    const std::vector<PlanHitBox> &PlanHitBoxes(int line) const;
 
     // The plot on a picture of that size; false while the East or North range is empty.
     bool Frame(int width, int height, PlanFrame &frame) const;

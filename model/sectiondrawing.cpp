@@ -25,7 +25,7 @@
 #endif
 
 namespace {
-constexpr int TableBins = GridHistogram::Bins;
+constexpr int ColourTableBins = GridHistogram::Bins;
 
 double ColourSpan(double lo, double hi)
 {
@@ -114,7 +114,7 @@ private:
 // The bins per unit of value of the histogram's table, 0 for an empty range.
 double BinsPerUnit(const GridHistogram &h)
 {
-    const double width = (static_cast<double>(h.Max) - h.Min) / TableBins;
+    const double width = (static_cast<double>(h.Max) - h.Min) / ColourTableBins;
     return width > 0 ? 1 / width : 0;
 }
 
@@ -157,7 +157,7 @@ public:
             const double at = (layers[k].*field - min) * binsPerUnit;
             TColor colour = below;
             if (at >= 0) {
-                const int bin = at < TableBins - 1 ? static_cast<int>(at) : TableBins - 1;
+                const int bin = at < ColourTableBins - 1 ? static_cast<int>(at) : ColourTableBins - 1;
                 colour = colours[bin];
                 if (counts)
                     ++counts[bin];
@@ -171,7 +171,7 @@ private:
     double binsPerUnit_;
     int32_t *counts_;
     TColor below_ = 0;
-    std::array<TColor, TableBins> binColours_{};
+    std::array<TColor, ColourTableBins> binColours_{};
 };
 
 TColor FadeColour(uint8_t index, TColor background)

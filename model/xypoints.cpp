@@ -72,6 +72,6 @@ void DrawPoints(const XYZPoints &points, Canvas *canvas, int32_t xmin, int32_t x
         const int x = TruncSaturated<int>((p.East - static_cast<double>(xmin)) / (xmax - xmin) * width);
         const int y =
             TruncSaturated<int>(height - (p.North - static_cast<double>(ymin)) / (ymax - ymin) * height);
-        canvas->Ellipse(x - 3, y - 3, x + 3, y + 3);
+        canvas->Ellipse(AddSaturated(x, -3), AddSaturated(y, -3), AddSaturated(x, 3), AddSaturated(y, 3));
     }
 }

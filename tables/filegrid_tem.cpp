@@ -116,7 +116,8 @@ bool FileGrid::ReadTEM(TEMHeader &header)
     // The data model's TEM reader names the channel file in its messages.
     header.ChannelFileName = channelFile;
     if (!AnsiFileExists(channelFile)) {
-        ShowMessage("ERR# My Utils TC01 - No Channel file specified in TEM file!");
+        ShowMessage("ERR# My Utils TC01 - No Channel file specified in TEM file!\r\n" + FileName +
+                    ": the channel file " + channelFile + " does not exist.");
         return false;
     }
     {
@@ -197,7 +198,10 @@ bool FileGrid::ReadTEM(TEMHeader &header)
     header.FirstChannelColumn = header.ChannelColumns.empty() ? -1 : header.ChannelColumns.front();
     header.LastChannelColumn = header.ChannelColumns.empty() ? -1 : header.ChannelColumns.back();
     if (static_cast<int>(header.ChannelColumns.size()) != header.ChannelCount) {
-        ShowMessage("ERR# My Utils TC02 - Time count is different; times in .TEM dont match times in .chn");
+        ShowMessage(
+            "ERR# My Utils TC02 - Time count is different; times in .TEM dont match times in .chn\r\n" +
+            FileName + ": " + std::to_string(header.ChannelColumns.size()) + " channel columns, " +
+            std::to_string(header.ChannelCount) + " times in " + channelFile + ".");
         return false;
     }
     const size_t needed = static_cast<size_t>(header.ChannelCount) + 5 + (header.HasCurrent ? 1 : 0) +
@@ -206,7 +210,8 @@ bool FileGrid::ReadTEM(TEMHeader &header)
         ShowMessage(
             "ERR# My Utils TF01 - Haven't found enough data columns - need Line, Station, East/x, North/y, "
             "DEM[DTM/RL], [Current], [C], Ch1 to Ch" +
-            std::to_string(header.ChannelCount));
+            std::to_string(header.ChannelCount) + "\r\n" + FileName + ": " +
+            std::to_string(foundRows.size()) + " of the " + std::to_string(needed) + " columns found.");
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "app/colourediting.h"
+#include "app/colourrangepanel.h"
 #include "app/imagebox.h"
 #include "app/modal.h"
 #include "core/inlines.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -531,4 +533,63 @@ TEST_F(ColouringWindowTest, LinesThatFailToLoadAreReportedWithoutARangeComplaint
     form.PanelResRange->ButtonResRangeOK->click();
     ASSERT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_NE(ui.Texts("error")[0].find("The minimum 500 is above the maximum 100"), std::string::npos);
+}
+
+namespace {
+
+class ColouringOnTheDemo : public DemoWindowTest {};
+
+} // namespace
+
+// Without the lock every drawing gives each line the central line's own range again: limits typed
+// and applied are not kept, and the user is told why and how to keep them; with the lock they colour
+// every line.
+TEST_F(ColouringOnTheDemo, LimitsTypedAndAppliedWithoutTheLockAreExplainedAndTakeEffectWithIt)
+{
+    TMainForm &form = Start();
+    ASSERT_TRUE(form.Data->LogResistivity);
+    ColourRangePanel &panel = *form.PanelResRange;
+    const ModelSection &central = *form.Data->GetDataSet(form.View.CentralLine())->Section();
+    struct Case {
+        const char *how;
+        bool locked;
+        const char *min, *max; // nullptr: left as shown
+        std::function<void()> apply;
+        bool told;
+    };
+    const Case cases[] = {
+        {"Apply", false, "1", "2.5", [&] { panel.ButtonResRangeApply->click(); }, true},
+        {"OK", false, "1.5", "3", [&] { panel.ButtonResRangeOK->click(); }, true},
+        {"Enter in a limit", false, nullptr, "2",
+         [&] { panel.MinResEditKeyDown(panel.MaxResEdit, Qt::Key_Return); }, true},
+        {"Apply with nothing typed", false, nullptr, nullptr, [&] { panel.ButtonResRangeApply->click(); },
+         false},
+        {"Apply with the lock", true, "1", "2.5", [&] { panel.ButtonResRangeApply->click(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ScriptedInteraction ui;
+        panel.SetLocked(false);
+        form.RedrawView(); // the central line's own range, shown in the edits
+        const float ownMin = central.ClipMinLogRes, ownMax = central.ClipMaxLogRes;
+        panel.SetLocked(c.locked);
+        if (panel.isHidden())
+            form.SetResRanges1Click();
+        if (c.min)
+            panel.MinResEdit->setText(QString::fromLatin1(c.min));
+        if (c.max)
+            panel.MaxResEdit->setText(QString::fromLatin1(c.max));
+        c.apply();
+        form.RedrawView(); // a later drawing
+        const bool kept = c.locked;
+        EXPECT_NEAR(central.ClipMinLogRes, kept && c.min ? std::stof(c.min) : ownMin, 1e-4);
+        EXPECT_NEAR(central.ClipMaxLogRes, kept && c.max ? std::stof(c.max) : ownMax, 1e-4);
+        EXPECT_EQ(panel.Locked(), c.locked);
+        const std::vector<std::string> notices = ui.Texts("notice");
+        ASSERT_EQ(notices.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(notices[0].find("is not kept"), std::string::npos) << notices[0];
+            EXPECT_NE(notices[0].find("Tick \"Lock Resistivity Range\""), std::string::npos) << notices[0];
+        }
+    }
 }

@@ -1,9 +1,12 @@
 // The decay review window on a copy of the demo project: reached from the View menu, fed by the mouse
 // over a section, stepped by key, with its tau fit, axis locks and what it says when data is missing.
 
+#include "app/aemgridsample.h"
 #include "app/aeminterp.h"
+#include "app/aemmultireviewprofile.h"
 #include "app/aemreviewdecay.h"
 #include "app/appforms.h"
+#include "app/helppage.h"
 #include "app/sectionimage.h"
 #include "core/ui/chartlib.h"
 #include "model/aeminterpdata.h"
@@ -17,10 +20,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -247,6 +252,37 @@ TEST_F(DecayWindow, KeysStepTheCursorStation)
     form->hide();
     MainForm->FormKeyPress(QLatin1Char(','));
     EXPECT_EQ(MainForm->CursorStation, lastStation);
+}
+
+// Esc opens a review window as its menu item does, linked to the sections: the decay window's arrow
+// keys and a station picked in the profile windows move the cursor station.
+TEST_F(DecayWindow, EscOpensEachReviewWindowLinkedToTheSections)
+{
+    QListWidget *esc = MainForm->TabSheetHelp->CheckListBoxEscKey;
+    ASSERT_EQ(esc->count(), 5);
+    struct Case {
+        int item; // of the Esc list: 1 "Profile View", 3 "Decay Plot", 4 "Grid Profile View"
+        QWidget *window;
+        std::function<void(int32_t)> pick; // the window asks for the station
+    };
+    const std::vector<Case> cases = {
+        {3, AEMDecayForm, [this](int32_t) { form->FormKeyDown(Qt::Key_Right); }},
+        {1, AEMMultiProfileForm, [](int32_t s) { Q_EMIT AEMMultiProfileForm->StationPicked(s); }},
+        {4, AEMGridSampleForm, [](int32_t s) { Q_EMIT AEMGridSampleForm->StationPicked(s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_NE(c.window, nullptr);
+        for (int i = 0; i < esc->count(); ++i)
+            esc->item(i)->setCheckState(i == c.item ? Qt::Checked : Qt::Unchecked);
+        MainForm->EscapeKey();
+        ASSERT_TRUE(c.window->isVisible());
+        MoveTo(StationAt(10));
+        c.pick(StationAt(11));
+        EXPECT_EQ(MainForm->CursorStation, StationAt(11));
+        MainForm->EscapeKey();
+        EXPECT_FALSE(c.window->isVisible());
+    }
 }
 
 TEST_F(DecayWindow, AxisLocksAndLimits)

@@ -6,14 +6,18 @@
 #include "app/aemplanmap.h"
 #include "app/aemselectlist.h"
 #include "app/helppage.h"
+#include "app/imagebox.h"
+#include "app/linetoolbar.h"
 #include "app/modal.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
+#include "app/surfaceselectpanel.h"
 #include "app/toolnavigation.h"
 #include "app/viewnavigation.h"
 #include "core/myutils_files.h"
 #include "core/ui/setranges.h"
 #include "model/aeminterpdata.h"
+#include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
@@ -22,10 +26,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -315,6 +322,79 @@ TEST_F(NavigationTest, AlternateHotKeysSwapTheKeysAndRelabelTheSurfaces)
         EXPECT_EQ(form.SurfaceItems[2]->shortcut(), QKeySequence(QLatin1String(alternate ? "Ctrl+3" : "F3")));
         EXPECT_EQ(form.EndNodeModeItems[2]->shortcut(),
                   QKeySequence(QLatin1String(alternate ? "F3" : "Ctrl+3")));
+    }
+}
+
+TEST_F(NavigationTest, TheSurfaceNameItemsChooseTheirSurfaceAndShowItsKey)
+{
+    TMainForm &form = Start();
+    for (const bool alternate : {false, true}) {
+        form.MenuUseAlternateHotKeys->setChecked(alternate);
+        for (int s = 4; s >= 0; --s) {
+            const std::string name(1, static_cast<char>('A' + s));
+            SCOPED_TRACE(name);
+            auto *item = form.findChild<QAction *>(ToUi("MenuSurface_" + name));
+            ASSERT_NE(item, nullptr);
+            const std::string key = (alternate ? "Ctrl+" : "F") + std::to_string(s + 1);
+            EXPECT_EQ(FromUi(item->text()), name + "\t" + key);
+            EXPECT_TRUE(item->shortcut().isEmpty()) << "the key is the numbered item's";
+            item->trigger();
+            EXPECT_EQ(InterpLayer.Current, s);
+            EXPECT_TRUE(form.SurfaceItems[static_cast<size_t>(s)]->isChecked());
+        }
+    }
+}
+
+// The scale bars offer their scales on the right button; the surface labels answer double clicks
+// and the middle button.
+TEST_F(NavigationTest, TheScaleBarsAndTheSurfaceLabelsAnswerTheMouse)
+{
+    TMainForm &form = StartOnLine(3);
+    auto send = [](QWidget *control, QEvent::Type type, Qt::MouseButton button) {
+        QMouseEvent event(type, QPointF(3, 3), control->mapToGlobal(QPointF(3, 3)), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &event);
+    };
+    struct Menu {
+        QWidget *bar;
+        QMenu *menu;
+    };
+    for (const Menu &m :
+         {Menu{form.XScaleImage, form.PopupMenuScale}, Menu{form.YScaleImage, form.PopupMenuVE}}) {
+        SCOPED_TRACE(FromUi(m.menu->objectName()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), m.bar->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(m.bar, &event);
+        EXPECT_TRUE(m.menu->isVisible());
+        m.menu->hide();
+    }
+
+    // A double click on the panel's surface label gives scale 1:10,000 and exaggeration 4, as the
+    // double clicks on the two scale bars do.
+    form.XScaleImageDblClick();
+    const float scaled = Width(Limits());
+    form.ToolButtonZoomIn->trigger();
+    form.VE1->trigger();
+    ASSERT_NE(Width(Limits()), scaled);
+    send(form.PanelIntSurfaceSelect->LabelImageInterpColour, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    EXPECT_NEAR(Width(Limits()), scaled, 1.0f); // the last station is truncated, the first is not
+    EXPECT_FLOAT_EQ(form.View.VerticalExaggeration, 4.0f);
+
+    // The middle button over either label shows or hides the surface panel; other buttons do not.
+    QWidget *panel = form.PanelIntSurfaceSelect;
+    panel->hide();
+    struct Release {
+        QWidget *label;
+        Qt::MouseButton button;
+        bool shown;
+    };
+    for (const Release &r :
+         {Release{form.PanelIntSurfaceSelect->LabelImageInterpColour, Qt::MiddleButton, true},
+          Release{form.ToolBar1->LabelImageInterpColour2, Qt::LeftButton, true},
+          Release{form.ToolBar1->LabelImageInterpColour2, Qt::RightButton, true},
+          Release{form.ToolBar1->LabelImageInterpColour2, Qt::MiddleButton, false},
+          Release{form.ToolBar1->LabelImageInterpColour2, Qt::MiddleButton, true}}) {
+        send(r.label, QEvent::MouseButtonRelease, r.button);
+        EXPECT_EQ(panel->isVisible(), r.shown) << FromUi(r.label->objectName()) << " " << r.button;
     }
 }
 

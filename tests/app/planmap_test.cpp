@@ -14,6 +14,7 @@
 #include "app/planpicture.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
+#include "app/surfaceselectpanel.h"
 #include "core/myutils_convert.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
@@ -45,7 +46,7 @@ namespace {
 
 // A surface for every line of the project: every step-th station of its data file, RL 60 m below
 // the ground less a little per line, resistivity rising along the line.
-void WritePlanDemoSurfaces(const std::string &project, int step)
+void WritePlanDemoSurfaces(const std::string &project, int step, const std::string &suffix = "-interp1.csv")
 {
     for (const auto &entry : fs::directory_iterator(project)) {
         if (entry.path().extension() != ".cdi")
@@ -68,7 +69,7 @@ void WritePlanDemoSurfaces(const std::string &project, int step)
                           10.0 + 2 * k, 60.0);
             out += buf;
         }
-        WriteBytes(project + "/" + name + "-interp1.csv", out);
+        WriteBytes(project + "/" + name + suffix, out);
     }
 }
 
@@ -188,6 +189,34 @@ TEST_F(PlanWindow, AnEditOnTheCentralLineChangesOnlyThatLinesNodes)
     QWidget *cross = AEMPlanMapForm->CursorMark();
     EXPECT_TRUE(cross->isVisible());
     EXPECT_EQ(cross->geometry().center(), At(node.East, node.North) + AEMPlanMapForm->Image()->pos());
+}
+
+// The map shows the current surface of every line: a change of the current surface collects and
+// draws all lines again from that surface's files, not only the lines shown in the sections.
+TEST_F(PlanWindow, AChangeOfTheCurrentSurfaceRedrawsEveryLineFromThatSurface)
+{
+    WritePlanDemoSurfaces(project, 3, "-interp2.csv");
+    TMainForm &form = Open();
+    ASSERT_EQ(Plan().Points.size(), 7u);
+    const int shownBefore = Coloured();
+    struct Case {
+        int surface;
+        size_t nodesPerLine; // 0: the surface has no files, nothing is drawn
+    };
+    for (const Case c : {Case{1, 100}, Case{2, 0}, Case{0, 30}}) {
+        SCOPED_TRACE(c.surface);
+        form.PanelIntSurfaceSelect->RadioGroup1->setItemIndex(c.surface);
+        ASSERT_EQ(InterpLayer.Current, c.surface);
+        EXPECT_EQ(Plan().PointsCollected, c.nodesPerLine > 0);
+        EXPECT_EQ(Plan().Points.size(), c.nodesPerLine > 0 ? 7u : 0u);
+        for (const auto &[line, nodes] : Plan().Points)
+            EXPECT_EQ(nodes.size(), c.nodesPerLine) << line;
+        if (c.nodesPerLine == 0)
+            EXPECT_EQ(Coloured(), 0);
+        else
+            EXPECT_GT(Coloured(), c.nodesPerLine > 30 ? shownBefore : 0);
+    }
+    EXPECT_EQ(Coloured(), shownBefore);
 }
 
 TEST_F(PlanWindow, AClickOrADragOnTheMapSelectsTheLineUnderItAndTheSectionsFollow)

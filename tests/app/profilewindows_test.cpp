@@ -13,7 +13,9 @@
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/emprofile.h"
+#include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/geosoftgrid.h"
 #include "tests/support/scriptedinteraction.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -253,4 +256,33 @@ TEST_F(ProfileWindows, TheGridSampleWindowSamplesItsGridsAndSaysWhatIsMissing)
         panels->item(i)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(grids->GetProfileCharts()[2]->isVisibleTo(grids));
     EXPECT_FALSE(grids->GetProfileCharts()[0]->isVisibleTo(grids));
+}
+
+// Each of the three grid fields says how a grid is chosen; a double click asks for a grid file and
+// gives it to the selected panel.
+TEST_F(ProfileWindows, TheGridSampleWindowSaysHowItsGridsAreChosenAndTakesTheChoice)
+{
+    ScriptedInteraction ui;
+    Trigger("GridSamplePlots1", nullptr);
+    ASSERT_TRUE(grids->isVisible());
+    const std::string over = GridOverLine("over.grd");
+    struct Case {
+        const char *edit;
+        size_t grid;
+    };
+    for (const Case &c : {Case{"EditGrid1", 0}, Case{"EditGrid2", 1}, Case{"EditThirdGrid", 2}}) {
+        SCOPED_TRACE(c.edit);
+        auto *edit = Find<QLineEdit>(grids, c.edit);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_TRUE(edit->placeholderText().contains(QStringLiteral("Double click")));
+        EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("double click")));
+        ui.ExpectDialog("open", over);
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), edit->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &click);
+        EXPECT_TRUE(ui.AllUsed());
+        EXPECT_EQ(FromUi(edit->text()), over);
+        EXPECT_EQ(Globals.GridProfiles[0].Grids[c.grid].file, over);
+    }
 }

@@ -4,7 +4,9 @@
 #include "app/aemhistograms.h"
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/linetoolbar.h"
 #include "app/sectionimage.h"
+#include "app/statusbarpanels.h"
 #include "core/namevaluelist.h"
 #include "grids/ui/barchartview.h"
 #include "model/aeminterpdata.h"
@@ -517,5 +519,30 @@ TEST_F(SectionDisplayTest, EachRedrawSpreadsTheCentralLinesRangeUnlessTheRangeIs
             EXPECT_NEAR(ds->Section()->ClipMinRes, lo, 1e-5 + 1e-5 * lo);
             EXPECT_NEAR(ds->Section()->ClipMaxRes, hi, 1e-5 + 1e-5 * hi);
         }
+    }
+}
+
+// "Load All Files Into Memory" reads every line; the tab, the status bar and the line name keep
+// naming the line shown, in one section and in several.
+TEST_F(SectionDisplayTest, LoadingAllFilesKeepsTheShownLinesName)
+{
+    TMainForm &form = Start();
+    QAction *loadAll = form.findChild<QAction *>(QStringLiteral("LoadAllFilesIntomemory1"));
+    ASSERT_NE(loadAll, nullptr);
+    const int page = form.PageControl1->indexOf(form.TabSheet1Line);
+    for (const char *count : {"SectCount1", "SectCount3"}) {
+        SCOPED_TRACE(count);
+        SetCount(count);
+        form.ToolBar1->SetCurrentLine(2);
+        form.FilesComboBoxChange();
+        const QString tab = form.PageControl1->tabText(page);
+        const QString status = form.StatusPanels->Panel(0)->text();
+        const std::string name = form.CurrentLineName;
+        loadAll->trigger();
+        for (int line = 0; line < form.Data->LineCount(); ++line)
+            EXPECT_TRUE(form.Data->GetDataSet(line)->Loaded) << line;
+        EXPECT_EQ(FromUi(form.PageControl1->tabText(page)), FromUi(tab));
+        EXPECT_EQ(FromUi(form.StatusPanels->Panel(0)->text()), FromUi(status));
+        EXPECT_EQ(form.CurrentLineName, name);
     }
 }

@@ -184,6 +184,24 @@ TEST_F(SectionMouse, EraseCopyPasteAndNudge)
     EXPECT_NE(ReadBytes(SurfaceFile(0)).find(raised), std::string::npos) << ReadBytes(SurfaceFile(0));
 }
 
+// "Select All - current section" right after a start, before any section was pressed, selects the
+// nodes of the line shown.
+TEST_F(SectionMouse, SelectAllOfTheCurrentSectionTakesTheShownLineBeforeAnyPress)
+{
+    for (size_t k : {10, 20, 30})
+        Click(Pixel(k, 40));
+    MainForm->SelectNone1Click();
+    DestroyApplicationForms();
+    StartHeadless(project);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(MainForm->View.CentralLine(), line);
+    const InterpLine &surface = *MainForm->Data->GetDataSet(line)->Interp;
+    ASSERT_EQ(surface.CountNodes(), 3);
+    MainForm->findChild<QAction *>(QStringLiteral("SelectAll1"))->trigger();
+    for (const auto &[station, node] : surface.Nodes)
+        EXPECT_EQ(node.Selected, 1) << station;
+}
+
 TEST_F(SectionMouse, TheCurrentSurfaceSavesToItsOwnFile)
 {
     Click(Pixel(20, 40));

@@ -11,6 +11,7 @@
 #include "korvel_version.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/recordingshell.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -159,6 +161,31 @@ TEST_F(StartupTest, TheSplashLogsEachStepInOrder)
     EXPECT_TRUE(FormSplash->isVisible()); // until the first drawing
 }
 
+// The start is not dark: the splash shows the program's picture beside its text, and the section
+// area shows its background until the first drawing.
+TEST_F(StartupTest, TheSplashShowsItsPictureAndTheSectionAreaItsBackgroundBeforeTheFirstDrawing)
+{
+    Start({project});
+    const QImage icon = FormSplash->ImageIcon->pixmap().toImage();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    std::set<QRgb> colours;
+    for (int y = 0; y < icon.height(); ++y)
+        colours.insert(icon.pixel(16, y));
+    EXPECT_GE(colours.size(), 4u) << "a picture, not a blank or a black square";
+    EXPECT_EQ(FromUi(FormSplash->LabelProduct->text()), "Korvel v3");
+
+    const AEMDataSet *ds = MainForm->Data->GetDataSet(MainForm->View.CentralLine());
+    ASSERT_NE(ds, nullptr);
+    const QImage &picture = ds->SectionImage;
+    ASSERT_FALSE(picture.isNull());
+    QWidget *area = MainForm->PanelSectionsBG;
+    const QRgb background = area->palette().color(area->backgroundRole()).rgb();
+    for (const QPoint p : {QPoint(0, 0), QPoint(picture.width() / 2, picture.height() / 2),
+                           QPoint(picture.width() - 1, picture.height() - 1)})
+        EXPECT_EQ(picture.pixel(p) | 0xFF000000u, background | 0xFF000000u) << p.x() << "," << p.y();
+}
+
 TEST_F(StartupTest, WithoutArgumentsTheLastProjectAndItsCentralLineComeBack)
 {
     SetReg("Startup.Path", project);
@@ -218,7 +245,7 @@ TEST_F(StartupTest, AFolderWithNoProjectFileSaysHowToChooseOne)
     EXPECT_TRUE(MainForm->ShowFilename1->isChecked()); // the grid attempt was reached
     EXPECT_TRUE(Globals.ShowFileName);
     EXPECT_FALSE(MainForm->ToolBar1->isEnabled());
-    EXPECT_EQ(Reg("Startup.Path"), empty);
+    EXPECT_EQ(Reg("Startup.Path"), "") << "a folder without lines is not the last project";
     EXPECT_EQ(Reg("Startup.Recent"), ""); // no project, so not recent
     EXPECT_TRUE(MainForm->Ready);
     EXPECT_TRUE(shell.started.empty());
@@ -281,7 +308,7 @@ TEST_F(StartupTest, ChoosingAFolderWithoutLinesKeepsThisCopyRunning)
     MainForm->MenuOpenDirectoryClick();
     EXPECT_TRUE(shell.started.empty());
     EXPECT_FALSE(MainForm->Closing);
-    EXPECT_EQ(Reg("Startup.Path"), empty);
+    EXPECT_EQ(Reg("Startup.Path"), project) << "a folder without lines is not the last project";
     EXPECT_EQ(Reg("Startup.Recent"), project);
     EXPECT_EQ(ui.Texts("notice"), std::vector<std::string>{"Use the Project menu to choose a valid folder!"});
     EXPECT_FALSE(FormSplash->isVisible());

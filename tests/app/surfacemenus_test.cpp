@@ -151,6 +151,12 @@ TEST_F(SurfaceMenus, SelectedFileTypesAndTheTypedMaskReadTheFolderAgain)
     Press(page.EditFilenameMask, Qt::Key_Return);
     EXPECT_EQ(page.Files(), (std::vector<std::string>{"L1010.tem", "L1020.tem"}));
     EXPECT_EQ(form.ToolBar1->LineCount(), 2);
+    // The field's key handler: Enter of the keypad applies as well; other keys are the field's own.
+    page.EditFilenameMask->setText(QStringLiteral("L1030*.tem"));
+    EXPECT_FALSE(page.EditFilenameMaskKeyDown(Qt::Key_A));
+    EXPECT_EQ(form.ToolBar1->LineCount(), 2);
+    EXPECT_TRUE(page.EditFilenameMaskKeyDown(Qt::Key_Enter));
+    EXPECT_EQ(page.Files(), (std::vector<std::string>{"L1030.tem"}));
 }
 
 TEST_F(SurfaceMenus, TheExaggerationPopUpTwinsApplyAndTickWithTheMenu)

@@ -2,13 +2,14 @@
 # Starts korvel three times on a copy of a project under a virtual X server with a window manager,
 # closing it each time as a user would, and checks that the main window comes back where it was saved
 # (a window manager's frame must not move it at every restart) and that the first start fits the
-# 1600 x 900 screen.
+# 1600 x 900 screen; then, on a 1366 x 768 screen, that the main window's least size fits it and that
+# the window is inside it.
 # Usage: xvfb_placement.sh <korvel executable> <project folder>
 set -euo pipefail
 korvel=$1
 fixture=$2
 
-for tool in xvfb-run xwininfo openbox wmctrl; do
+for tool in xvfb-run xwininfo xprop openbox wmctrl; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -67,3 +68,41 @@ for run in 2 3; do
   fi
 done
 grep -E "^Application\." "$work/project/Korvel.ini"
+
+# A small screen: a fresh start, its settings and place forgotten.
+rm -rf "$work/config" "$work/project"
+cp -r "$fixture" "$work/project"
+sed -i '/^Application\./d' "$work/project/Korvel.ini"
+mkdir -p "$work/config"
+small='
+  set -euo pipefail
+  openbox >/dev/null 2>&1 &
+  sleep 1
+  XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
+    QT_QPA_PLATFORM=xcb "$KORVEL" "$WORK/project" >"$WORK/korvel-small.log" 2>&1 &
+  pid=$!
+  line=""
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    line=$(xwininfo -root -tree | grep "\"Korvel DB: " | head -1 || true)
+    [ -n "$line" ] && break
+  done
+  if [ -z "$line" ]; then echo "no main window on the small screen"; cat "$WORK/korvel-small.log"; kill "$pid"; exit 1; fi
+  sleep 3
+  id=$(echo "$line" | awk "{print \$1}")
+  xwininfo -id "$id" >"$WORK/placesmall.txt"
+  xprop -id "$id" WM_NORMAL_HINTS >"$WORK/hints-small.txt"
+  kill "$pid"
+'
+xvfb-run -a -s "-screen 0 1366x768x24" bash -c "$small"
+read -r mw mh < <(awk '/minimum size:/ {print $(NF-2), $NF}' "$work/hints-small.txt")
+echo "small screen: least size ${mw}x${mh}, window $(place small)"
+if [ "$mw" -gt 1366 ] || [ "$mh" -gt 768 ]; then
+  echo "FAIL: the main window's least size ${mw}x${mh} does not fit a 1366 x 768 screen"
+  exit 1
+fi
+read -r x y w h <<<"$(place small)"
+if [ $((x + w)) -gt 1366 ] || [ $((y + h)) -gt 768 ] || [ "$x" -lt 0 ] || [ "$y" -lt 0 ]; then
+  echo "FAIL: the first start does not fit the 1366 x 768 screen"
+  exit 1
+fi

@@ -10,11 +10,11 @@
 
 namespace {
 
-struct Rgb {
+struct RgbTriple {
     int r, g, b;
 };
 
-TColor C(Rgb c)
+TColor C(RgbTriple c)
 {
     return MakeRGB(c.r, c.g, c.b);
 }
@@ -40,7 +40,7 @@ TEST(BuiltInTables, AnchorEntries)
         int type;
         bool inverted;
         int index;
-        Rgb rgb;
+        RgbTriple rgb;
     } cases[] = {
         {0, false, 0, {0, 0, 255}},       {0, false, 85, {0, 255, 255}},  {0, false, 86, {3, 255, 253}},
         {0, false, 169, {252, 255, 4}},   {0, false, 170, {255, 255, 0}}, {0, false, 171, {255, 253, 0}},

@@ -2,11 +2,10 @@
 #include "model/writablecopy.h"
 #include "tests/model/invdbfixture.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -30,14 +29,6 @@ void MakeLine(InversionFixture &db)
     db.AddControl(1, "Blocky", 1);
     db.AddModel(1, "Seed", 1, EncodeRecords(std::vector<FloatRecord>{LayerRecord(0, 10, 100)}));
     db.Close();
-}
-
-std::string ReadBytes(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 // The rows of one table that differ between two dumps: (before, after) pairs by position.

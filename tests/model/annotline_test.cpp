@@ -10,21 +10,12 @@
 #include <QImage>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <tuple>
 
 namespace {
-
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> Rows(const std::string &text)
 {
@@ -39,7 +30,7 @@ std::vector<std::string> Rows(const std::string &text)
     return out;
 }
 
-const std::string Header = AnnotationCSVHeader;
+const std::string AnnotationHeader = AnnotationCSVHeader;
 
 void AddOne(AnnotLine &line, int32_t station, uint8_t type, int32_t fg = 0, const std::string &comment = "c",
             int16_t index = 0)
@@ -62,9 +53,9 @@ TEST(AnnotLineFile, AllFourTypesWrittenAndReadBackWithTheLineNamePadded)
     line.annotations[200]->Line = "another line"; // the file carries the AnnotLine's name
     const std::string file = dir / "a.csv";
     ASSERT_TRUE(line.SaveCSV(file));
-    const std::vector<std::string> rows = Rows(ReadAll(file));
+    const std::vector<std::string> rows = Rows(ReadBytes(file));
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0], Header);
+    EXPECT_EQ(rows[0], AnnotationHeader);
     EXPECT_EQ(rows[1],
               "   L1,  100, 100,   100,   2000,P,090,000,00,  100,  100,  100,1,1,0,255,\"conductor\"");
     EXPECT_EQ(rows[2].substr(0, 6), "   L1,");
@@ -103,12 +94,12 @@ TEST(AnnotLineFile, WrittenOnlyWhenChangedAndHeaderOnlyWhenAllDeleted)
     // A redraw that saves again writes nothing: the file keeps what was put there meanwhile.
     WriteBytes(file, "sentinel");
     EXPECT_FALSE(line.SaveCSV(file));
-    EXPECT_EQ(ReadAll(file), "sentinel");
+    EXPECT_EQ(ReadBytes(file), "sentinel");
 
     line.SelectAll(true);
     EXPECT_EQ(line.DeleteSelected(), 1);
     ASSERT_TRUE(line.SaveCSV(file));
-    EXPECT_EQ(ReadAll(file), Header + "\r\n");
+    EXPECT_EQ(ReadBytes(file), AnnotationHeader + "\r\n");
 }
 
 TEST(AnnotLineFile, QuotesAndCommasInCommentsReadBackWhole)
@@ -140,7 +131,7 @@ TEST(AnnotLineFile, BadInputReadsAsTheColumnDefaults)
         std::function<void(const annot &)> check;
         std::string said; // what the reader could not use; nothing shown when empty
     };
-    const std::string h = Header + "\r\n";
+    const std::string h = AnnotationHeader + "\r\n";
     const Case cases[] = {
         {"a table of twelve columns gives nothing",
          "Line,Stn,RL,East,North,TYPE,Dip,Azimuth,Index,Width,DipExtent,StrikeLength\r\n"
@@ -229,7 +220,7 @@ TEST_F(InterpSection, AnnotationRowsWithoutStationTakeOneFromTheirPosition)
     ScriptedInteraction ui;
     const std::string file = dir / "a.csv";
     // East 1500 lies at station 1500; North 1300 (= 3000 - 1700) at station 1700.
-    WriteBytes(file, Header + "\r\n" +
+    WriteBytes(file, AnnotationHeader + "\r\n" +
                          "L1,,0,1500,,F,90,0,0,5,5,5,1,1,0,0,\"east only\"\r\n"
                          "L1,,0,,1300,F,90,0,0,5,5,5,1,1,0,0,\"north only\"\r\n"
                          "L1,,0,,,F,90,0,0,5,5,5,1,1,0,0,\"nowhere\"\r\n");

@@ -42,7 +42,7 @@ std::string RandomBytes()
 
 // Line 0, station and East 6, North 7, sensor height 9, terrain 10, conductivities from 11.
 const char *const FlatTitles = "Line,C1,C2,C3,C4,C5,Stn,North,C8,Height,DTM,K1,K2";
-const char *const FlatRow = "L1,0,0,0,0,0,500,7000,0,30,100,0.01,0.02";
+const char *const FlatFileRow = "L1,0,0,0,0,0,500,7000,0,30,100,0.01,0.02";
 
 class BadSectionFiles : public SectionFiles {
 protected:
@@ -109,7 +109,7 @@ TEST_F(BadSectionFiles, ColumnSettingsThatNameNoColumnAreNamedNotTheFile)
     top.DataLabelIDX = 40;
     const Case cases[] = {
         {Layout::Flat,
-         {FlatTitles, FlatRow, FlatRow},
+         {FlatTitles, FlatFileRow, FlatFileRow},
          flat,
          {"\"CDI.StnIDX\" is 30000", "\"CDI.EastIDX\" is -3", "at most 13 columns"}},
         {Layout::Top,
@@ -211,7 +211,7 @@ TEST_F(BadSectionFiles, StationsThatCannotBeShownAreSaidAndTheRestShown)
                                             "L1,500,5,2,90,20"};
     std::vector<std::string> flatConstant{FlatTitles};
     for (int i = 0; i < 4; ++i)
-        flatConstant.push_back(FlatRow);
+        flatConstant.push_back(FlatFileRow);
     const std::vector<std::string> notFinite{title,
                                              "L1,10,1,2,100,10",
                                              "L1,20,1,2,100,NaN",

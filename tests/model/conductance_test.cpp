@@ -19,7 +19,7 @@ struct Layer {
 };
 
 // One station per entry, numbered 100, 101, ..., surface RL 50, tops from the thicknesses.
-void Fill(ModelSection &section, const std::vector<std::vector<Layer>> &stations)
+void FillStations(ModelSection &section, const std::vector<std::vector<Layer>> &stations)
 {
     section.LineName = "L1";
     section.LayerCount = 0;
@@ -35,19 +35,20 @@ void Fill(ModelSection &section, const std::vector<std::vector<Layer>> &stations
     }
 }
 
-struct Node {
+struct DepthNode {
     int32_t station;
     float depth;
     int16_t layer;
 };
 
-void AddNode(InterpLine &surface, const Node &n)
+void AddDepthNode(InterpLine &surface, const DepthNode &n)
 {
     surface.AddNode("L1", n.station, 50 - n.depth, 1000, 2000, 0, 0, 1, 0, 10, n.depth, n.layer, 9.0f);
 }
 
-const std::string Header = "Line,Station,East,North,SurfaceRL,MaxLayer,MinDepth,MaxDepth,LastLayer,Thickness,"
-                           "Conductance";
+const std::string ConductanceHeader =
+    "Line,Station,East,North,SurfaceRL,MaxLayer,MinDepth,MaxDepth,LastLayer,Thickness,"
+    "Conductance";
 
 } // namespace
 
@@ -56,8 +57,8 @@ TEST(Conductance, OneStationBetweenSurfaces)
     struct Case {
         const char *name;
         std::vector<Layer> layers;
-        Node upper;
-        std::optional<Node> lower;
+        DepthNode upper;
+        std::optional<DepthNode> lower;
         double conductance;
         const char *rowTail; // after "L1,       100,  1000.0,   2000.0,50.00,"
     };
@@ -68,13 +69,13 @@ TEST(Conductance, OneStationBetweenSurfaces)
         {"between two surfaces",
          twoLayers,
          {100, 10, 1},
-         Node{100, 30, 1},
+         DepthNode{100, 30, 1},
          1.1,
          "3,10.00,30.00,2,20.00,1.1000"},
         {"both depths in one layer",
          twoLayers,
          {100, 5, 1},
-         Node{100, 15, 1},
+         DepthNode{100, 15, 1},
          1.0,
          "3,5.00,15.00,1,10.00,1.0000"},
         {"the node's layer beyond the station's",
@@ -83,9 +84,14 @@ TEST(Conductance, OneStationBetweenSurfaces)
          std::nullopt,
          2.1,
          "3,0.00,30.00,2,30.00,2.1000"},
-        {"equal depths", twoLayers, {100, 30, 1}, Node{100, 30, 1}, 0, "3,30.00,30.00,0,0.00,0.0000"},
-        {"upper below lower", twoLayers, {100, 35, 1}, Node{100, 25, 1}, 0, "3,35.00,25.00,0,0.00,0.0000"},
-        {"negative start", twoLayers, {100, -5, 1}, Node{100, 25, 1}, 0, "3,-5.00,25.00,0,0.00,0.0000"},
+        {"equal depths", twoLayers, {100, 30, 1}, DepthNode{100, 30, 1}, 0, "3,30.00,30.00,0,0.00,0.0000"},
+        {"upper below lower",
+         twoLayers,
+         {100, 35, 1},
+         DepthNode{100, 25, 1},
+         0,
+         "3,35.00,25.00,0,0.00,0.0000"},
+        {"negative start", twoLayers, {100, -5, 1}, DepthNode{100, 25, 1}, 0, "3,-5.00,25.00,0,0.00,0.0000"},
         // A layer without a value adds its thickness but no conductance, not the layer above's.
         {"no resistivity below",
          {{20, 10}, {20, 0}, {-1, 1000}},
@@ -110,15 +116,15 @@ TEST(Conductance, OneStationBetweenSurfaces)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ModelSection section;
-        Fill(section, {c.layers});
+        FillStations(section, {c.layers});
         InterpLine upper, lower;
-        AddNode(upper, c.upper);
+        AddDepthNode(upper, c.upper);
         if (c.lower)
-            AddNode(lower, *c.lower);
+            AddDepthNode(lower, *c.lower);
         std::vector<std::string> rows;
         section.ComputeConductance(&rows, &upper, c.lower ? &lower : nullptr);
         ASSERT_EQ(rows.size(), 2u);
-        EXPECT_EQ(rows[0], Header);
+        EXPECT_EQ(rows[0], ConductanceHeader);
         EXPECT_EQ(rows[1], std::string("L1,       100,  1000.0,   2000.0,50.00,") + c.rowTail);
         EXPECT_NEAR(section.Stations[0].Conductance, c.conductance, 1e-5);
         EXPECT_EQ(upper.Nodes.at(100).Conductance, section.Stations[0].Conductance);
@@ -128,12 +134,12 @@ TEST(Conductance, OneStationBetweenSurfaces)
 TEST(Conductance, StationsWithoutANodeKeepZerosAndGainNoNode)
 {
     ModelSection section;
-    Fill(section, {{{20, 10}, {-1, 100}}, {{20, 10}, {-1, 100}}, {{20, 10}, {-1, 100}}});
+    FillStations(section, {{{20, 10}, {-1, 100}}, {{20, 10}, {-1, 100}}, {{20, 10}, {-1, 100}}});
     InterpLine upper, lower;
-    AddNode(upper, {100, 10, 1});
-    AddNode(upper, {101, 10, 1});
-    AddNode(lower, {100, 20, 1});
-    AddNode(lower, {102, 20, 1});
+    AddDepthNode(upper, {100, 10, 1});
+    AddDepthNode(upper, {101, 10, 1});
+    AddDepthNode(lower, {100, 20, 1});
+    AddDepthNode(lower, {102, 20, 1});
     upper.Nodes[101].Conductance = 7;
     for (modelStation &s : section.Stations)
         s.Conductance = 5;
@@ -141,7 +147,7 @@ TEST(Conductance, StationsWithoutANodeKeepZerosAndGainNoNode)
     std::vector<std::string> rows;
     section.ComputeConductance(&rows, &upper, &lower);
     EXPECT_EQ(rows, (std::vector<std::string>{
-                        Header,
+                        ConductanceHeader,
                         "L1,       100,  1000.0,   2000.0,50.00,2,10.00,20.00,1,10.00,1.0000",
                         "L1,       101,  1010.0,   2000.0,50.00,0,0.00,0.00,0,0.00,0.0000",
                         "L1,       102,  1020.0,   2000.0,50.00,0,0.00,0.00,0,0.00,0.0000",
@@ -168,10 +174,10 @@ TEST(Conductance, StationsWithoutANodeKeepZerosAndGainNoNode)
 TEST(Conductance, NothingWithoutAnUpperSurface)
 {
     ModelSection section;
-    Fill(section, {{{20, 10}, {-1, 100}}});
+    FillStations(section, {{{20, 10}, {-1, 100}}});
     section.Stations[0].Conductance = 5;
     InterpLine lower;
-    AddNode(lower, {100, 10, 1});
+    AddDepthNode(lower, {100, 10, 1});
     std::vector<std::string> rows;
     section.ComputeConductance(&rows, nullptr, &lower);
     EXPECT_TRUE(rows.empty());
@@ -187,11 +193,11 @@ namespace {
 // running mean of already smoothed stations differs from that of the originals.
 void FillAlternating(ModelSection &section)
 {
-    Fill(section, {{{10, 10}, {-1, 100}},
-                   {{40, 40}, {-1, 200}},
-                   {{10, 10}, {-1, 100}},
-                   {{40, 40}, {-1, 200}},
-                   {{10, 10}, {-1, 100}}});
+    FillStations(section, {{{10, 10}, {-1, 100}},
+                           {{40, 40}, {-1, 200}},
+                           {{10, 10}, {-1, 100}},
+                           {{40, 40}, {-1, 200}},
+                           {{10, 10}, {-1, 100}}});
     for (layerDef &l : section.Layers)
         l.TopRL = -1; // wrong on purpose: a smoothed station rebuilds its tops
 }
@@ -278,7 +284,7 @@ TEST(MovingAverage, RunningMeanInPlace)
 TEST(MovingAverage, StationsWithFewerLayersAverageOnlyTheLayersAllHave)
 {
     ModelSection section;
-    Fill(section, {{{10, 10}, {-1, 100}}, {{-1, 40}}, {{10, 10}, {-1, 100}}});
+    FillStations(section, {{{10, 10}, {-1, 100}}, {{-1, 40}}, {{10, 10}, {-1, 100}}});
     section.MovingAverage(3);
     const modelStation &centre = section.Stations[1];
     ASSERT_EQ(centre.LayerCount(), 1u);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr TColor Background = 0x808080;
+constexpr TColor DrillBackground = 0x808080;
 
 class DrillHoleFiles : public SectionFiles {
 protected:
@@ -286,8 +286,8 @@ TEST_F(HoleOnLine, AHoleBesideANorthSouthOrEastWestLineIsDrawn)
         const int x = X(200), top = Y(250), foot = Y(150);
         for (int y : {top + 8, (top + foot) / 2, foot - 2})
             EXPECT_EQ(At(x, y), 0x000000u) << "the hole at " << x << "," << y;
-        EXPECT_EQ(At(x, foot + 6), Background) << "nothing below the end of the hole";
-        EXPECT_EQ(At(X(100), (top + foot) / 2), Background) << "no hole elsewhere";
+        EXPECT_EQ(At(x, foot + 6), DrillBackground) << "nothing below the end of the hole";
+        EXPECT_EQ(At(X(100), (top + foot) / 2), DrillBackground) << "no hole elsewhere";
         // The collar marker outlines the top of the hole.
         EXPECT_EQ(At(x - 4, top), 0x000000u);
     }
@@ -315,7 +315,7 @@ TEST_F(HoleOnLine, SwitchesLabelsAndAHoleWithoutEnd)
     hole.Collar.EOH = -99999;
     ASSERT_EQ(Draw(), 1);
     const int x = X(250), y = Y(250);
-    EXPECT_EQ(At(x, y + 12), Background);
+    EXPECT_EQ(At(x, y + 12), DrillBackground);
     EXPECT_EQ(At(x - 4, y), 0x000000u);
     int labelPixels = 0;
     for (int yy = 0; yy < y - 8; ++yy)
@@ -355,7 +355,7 @@ TEST_F(HoleOnLine, LogChoiceAndDisplayOptions)
         options_.LogLabels = {"-", "-", "-", "-"};
         ASSERT_EQ(Draw(), 1) << c.what;
         EXPECT_EQ(options_.LogLabels[0], c.name) << c.what;
-        EXPECT_EQ(At(x - 6, depth35) != Background && At(x - 6, depth35) != 0, c.strip) << c.what;
+        EXPECT_EQ(At(x - 6, depth35) != DrillBackground && At(x - 6, depth35) != 0, c.strip) << c.what;
         int wigglePixels = 0;
         for (int xx = x + 9; xx < x + 9 + options_.GraphWidth; ++xx)
             for (int yy = Y(250); yy < Y(150); ++yy)
@@ -398,8 +398,8 @@ TEST_F(HoleOnLine, NullValuesAreLeftOutOfTheLog)
     options_.ShowHoleIDs = false;
     options_.DisplayOption = 0;
     ASSERT_EQ(Draw(), 1);
-    EXPECT_EQ(At(X(250) - 6, Y(250 - 35)), Background) << "the row of 30 m is missing";
-    EXPECT_NE(At(X(250) - 6, Y(250 - 45)), Background);
+    EXPECT_EQ(At(X(250) - 6, Y(250 - 35)), DrillBackground) << "the row of 30 m is missing";
+    EXPECT_NE(At(X(250) - 6, Y(250 - 45)), DrillBackground);
 }
 
 // A redraw reuses what earlier drawings worked out (the log's colours, its trace's pixels, the end

@@ -14,7 +14,7 @@
 
 namespace {
 
-const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float QuietNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Channel times 1, 2, 3, ... ms.
 eMTimes Times(size_t n)
@@ -101,7 +101,7 @@ TEST_F(EMProfileTest, ComputeTauFits)
          2,
          2},
         {"zero start", {0, 50, 30, 20, 10}, 0, 4, true, 0, 0, 0, 4, 4},
-        {"not a number", {NaN, 50, 30, 20, 10}, 0, 4, true, 0, 0, 0, 4, 4},
+        {"not a number", {QuietNaN, 50, 30, 20, 10}, 0, 4, true, 0, 0, 0, 4, 4},
         {"equal values", {10, 10, 10, 10, 10}, 0, 4, true, 0, 0, 0, 4, 4},
     };
     for (const Case &c : cases) {

@@ -1,6 +1,7 @@
 #include "fileproblems.h"
 #include "model/interpline.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,17 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 const char *Header =
     "Line,Station,RL,East,North,EndPoint,Original,EndPointMode,Resistivity,Depth,Layer,Conductance";
@@ -77,7 +69,7 @@ TEST(InterpLineFiles, NullResistivityFormsAndLegacyRows)
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("a.csv")).toStdString();
     ASSERT_TRUE(s.SaveCSV(file, false));
-    EXPECT_EQ(ReadAll(file),
+    EXPECT_EQ(ReadBytes(file),
               std::string(Header) + "\r\nL1010,1200,-99999.00,0.0,0.0,0,1,0,-99999,35.00,1,0.00\r\n");
 
     // Five columns only; a short row; Original 2 read as interpolated.
@@ -98,14 +90,14 @@ TEST(InterpLineFiles, EmptySurfaceLeavesTheFileAndClearedWritesHeaderOnly)
     std::ofstream(file) << "keep me\n";
     InterpLine empty;
     EXPECT_FALSE(empty.SaveCSV(file, false));
-    EXPECT_EQ(ReadAll(file), "keep me\n");
+    EXPECT_EQ(ReadBytes(file), "keep me\n");
 
     InterpLine s;
     s.LineName = "L1";
     s.AddNode("", 1, 2, 3, 4, 0, 0, 1, 0, 5, 6, 1, 0);
     s.Clear();
     ASSERT_TRUE(s.SaveCSV(file, false));
-    EXPECT_EQ(ReadAll(file), std::string(Header) + "\r\n");
+    EXPECT_EQ(ReadBytes(file), std::string(Header) + "\r\n");
     // A header-only file gives an empty surface that keeps its name.
     InterpLine r;
     r.LineName = "L1";
@@ -135,7 +127,7 @@ TEST(InterpLineFiles, FailuresAreReported)
     EXPECT_TRUE(ui.Saw("Error reading file (please check file for valid data): " + file));
     EXPECT_TRUE(ui.Saw("No row holds a line name"));
     EXPECT_FALSE(s.SaveCSV(file, false));
-    EXPECT_EQ(ReadAll(file), "PK\x03\x04 not a surface\n\x01\x02\n");
+    EXPECT_EQ(ReadBytes(file), "PK\x03\x04 not a surface\n\x01\x02\n");
     EXPECT_FALSE(s.LoadCSV(dir.filePath(QStringLiteral("missing.csv")).toStdString(), nullptr, false));
 
     // A file that is there but cannot be opened is said at once, with the reason.
@@ -161,7 +153,7 @@ TEST(InterpLineFiles, AppendKeepsTheOldRowsAndReloadUndoesClear)
     t.LineName = "L2";
     t.AddNode("", 7, 2, 3, 4, 0, 0, 1, 0, 5, 6, 1, 0);
     ASSERT_TRUE(t.SaveCSV(file, true));
-    const std::string text = ReadAll(file);
+    const std::string text = ReadBytes(file);
     EXPECT_EQ(text.rfind(Header, 0), 0u);
     EXPECT_NE(text.find("\nL1,1,"), std::string::npos);
     EXPECT_NE(text.find("\nL2,7,"), std::string::npos);
@@ -301,7 +293,7 @@ TEST(InterpLineFiles, RowsNotReadAreNamedAndTheFileIsKept)
         const std::string why = s.Save();
         EXPECT_NE(why.find(file), std::string::npos);
         EXPECT_NE(why.find("not saved"), std::string::npos);
-        EXPECT_EQ(ReadAll(file), c.text);
+        EXPECT_EQ(ReadBytes(file), c.text);
         EXPECT_EQ(s.Nodes.at(500).Deleted, 0);
     }
 }

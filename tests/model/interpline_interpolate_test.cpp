@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Node {
+struct PlacedNode {
     int32_t station;
     float rl;
     uint8_t endPoint = 0;
@@ -62,9 +62,9 @@ protected:
             section->EMProfile->AddDecay(decay);
         }
     }
-    void Place(const std::vector<Node> &nodes)
+    void Place(const std::vector<PlacedNode> &nodes)
     {
-        for (const Node &n : nodes)
+        for (const PlacedNode &n : nodes)
             surface.AddNode("", n.station, n.rl, 0, 0, n.endPoint, 0, 1, n.mode, NullValue, n.depth, 1, 0);
     }
     // The live nodes of a kind by station, with their RLs.
@@ -87,7 +87,7 @@ TEST_F(InterpolationTest, FillsEachGapAsItsModeAndEndNodeSay)
 {
     struct Case {
         const char *name;
-        std::vector<Node> originals;
+        std::vector<PlacedNode> originals;
         int32_t step;
         int8_t mode;
         int16_t maxDepth;

@@ -16,19 +16,19 @@
 
 namespace {
 
-std::string Sample(const char *name)
+std::string MdbSample(const char *name)
 {
     return std::string(KORVEL_REALDATA) + "/mdb/" + name;
 }
 
 #define SKIP_WITHOUT_REALDATA()                                                                              \
-    if (!std::filesystem::exists(Sample("null_memo.mdb")))                                                   \
+    if (!std::filesystem::exists(MdbSample("null_memo.mdb")))                                                \
     GTEST_SKIP() << "no real Access samples in " KORVEL_REALDATA "/mdb"
 
 std::unique_ptr<MdbStore> OpenSample(const char *name)
 {
     std::string error;
-    auto store = MdbStore::Open(Sample(name), error);
+    auto store = MdbStore::Open(MdbSample(name), error);
     EXPECT_TRUE(store) << error;
     return store;
 }
@@ -173,7 +173,7 @@ TEST(MdbStore, LongBinaryValuesMatchWhatMdbExportReads)
         process.start(exporter, {QStringLiteral("-H"), QStringLiteral("-Q"), QStringLiteral("-b"),
                                  QStringLiteral("hex"), QStringLiteral("-d"), QStringLiteral("\x1f"),
                                  QStringLiteral("-R"), QStringLiteral("\x1e"),
-                                 QString::fromStdString(Sample(file)), QStringLiteral("MSysObjects")});
+                                 QString::fromStdString(MdbSample(file)), QStringLiteral("MSysObjects")});
         ASSERT_TRUE(process.waitForFinished(30000));
         const std::string output = process.readAllStandardOutput().toStdString();
         std::vector<std::vector<std::string>> expected;
@@ -226,7 +226,7 @@ TEST(MdbStore, ACopyToSqliteKeepsEveryValueAndBlobByte)
         WithSystemTable source(*mdb, "MSysObjects");
         const std::string copyPath = folder.filePath(QString::fromUtf8(file)).toStdString() + ".sqlite";
         std::string error;
-        ASSERT_TRUE(MakeWritableCopy(source, Sample(file), copyPath, error)) << error;
+        ASSERT_TRUE(MakeWritableCopy(source, MdbSample(file), copyPath, error)) << error;
         EXPECT_FALSE(std::filesystem::exists(copyPath + ".partial"));
         auto copy = SqliteStore::Open(copyPath, error);
         ASSERT_TRUE(copy) << error;
@@ -242,8 +242,8 @@ TEST(MdbStore, ACopyToSqliteKeepsEveryValueAndBlobByte)
         EXPECT_TRUE(SameTables(DumpAll(*copy), DumpAll(source)));
         const auto stamp = ReadCopySource(*copy);
         ASSERT_TRUE(stamp);
-        EXPECT_EQ(stamp->Size, std::int64_t(std::filesystem::file_size(Sample(file))));
-        EXPECT_FALSE(SourceChangedSince(Sample(file), *stamp));
+        EXPECT_EQ(stamp->Size, std::int64_t(std::filesystem::file_size(MdbSample(file))));
+        EXPECT_FALSE(SourceChangedSince(MdbSample(file), *stamp));
     }
 }
 

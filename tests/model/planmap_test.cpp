@@ -96,19 +96,19 @@ TEST_F(PlanMapTest, CollectsRangesLabelsNodesAndSpacedBoxes)
               (std::vector<std::string>{"Min RL ref", "L200.cdi", "150", "Max RL ref", "L100.cdi", "207"}));
 
     std::vector<int32_t> boxed;
-    for (const PlanHitBox &box : plan.HitBoxes(0)) {
+    for (const PlanHitBox &box : plan.PlanHitBoxes(0)) {
         boxed.push_back(box.Station);
         EXPECT_EQ(box.x2 - box.x1, 100);
         EXPECT_EQ(box.FileName, "L100.cdi");
     }
     EXPECT_EQ(boxed, (std::vector<int32_t>{1000, 1003, 1006}));
-    EXPECT_EQ(plan.HitBoxes(1).size(), 3u);
+    EXPECT_EQ(plan.PlanHitBoxes(1).size(), 3u);
 
     // A full collection starts afresh.
     plan.Clear();
     EXPECT_FALSE(plan.PointsCollected);
     EXPECT_EQ(plan.Extents[0].count, 0);
-    EXPECT_TRUE(plan.HitBoxes(0).empty());
+    EXPECT_TRUE(plan.PlanHitBoxes(0).empty());
     EXPECT_EQ(plan.HitAt(1000, 5000), nullptr);
 }
 
@@ -128,7 +128,7 @@ TEST_F(PlanMapTest, RecollectingALineReplacesItsNodesAndBoxes)
     EXPECT_EQ(plan.HitAt(1400, 7000)->FileName, "L100.cdi");
     EXPECT_EQ(plan.Points.at(0).size(), 4u);
     EXPECT_EQ(plan.Points.at(1).size(), 5u); // the other line is untouched
-    EXPECT_EQ(plan.HitBoxes(0).size(), 4u);
+    EXPECT_EQ(plan.PlanHitBoxes(0).size(), 4u);
 }
 
 TEST_F(PlanMapTest, OneScaleForBothAxesKeepsThePlotInsideThePicture)

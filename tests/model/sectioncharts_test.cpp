@@ -19,7 +19,7 @@ using Point = RecordingChart::Point;
 
 // Stations 100..109 every 10 m east from (1000, 2000), surface RL 50; the layers' thicknesses and
 // resistivities (the last layer open), each layer's final colour 0x10 times its number.
-void Fill(ModelSection &section, const std::vector<std::pair<float, float>> &layers)
+void FillLayers(ModelSection &section, const std::vector<std::pair<float, float>> &layers)
 {
     section.LineName = "L3";
     section.LayerCount = static_cast<int16_t>(layers.size());
@@ -44,7 +44,7 @@ class SectionCharts : public SectionFiles {};
 TEST_F(SectionCharts, StationModelStepsDownTheLayersInTheirColours)
 {
     ModelSection section;
-    Fill(section, {{2.5f, 10}, {10, 100}, {4.6f, 30}, {0, 500}});
+    FillLayers(section, {{2.5f, 10}, {10, 100}, {4.6f, 30}, {0, 500}});
     struct Case {
         int32_t station;
         std::vector<Point> points;
@@ -85,7 +85,7 @@ TEST_F(SectionCharts, GridOverlaySamplesTheGridsThatReachTheLine)
 {
     ScriptedInteraction ui;
     ModelSection section;
-    Fill(section, {{10, 100}, {0, 10}});
+    FillLayers(section, {{10, 100}, {0, 10}});
     // Cells 10 m wide over the line, row 1 on it: station 100 + i reads i + 100, except a null cell.
     const std::string over = Path("over.grd"), far = Path("far.grd"), right = Path("right.grd");
     ASSERT_TRUE(WriteGeosoftGrid(over, 10, 3, 1000, 1990, 10, [](int c, int r) {

@@ -18,7 +18,7 @@
 #include <map>
 
 namespace {
-constexpr TColor Background = 0x808080;
+constexpr TColor SectionBackground = 0x808080;
 
 class DemoSection : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
     {
         ResetDisplaySettings();
         Globals.SectionBGTwoColours = false;
-        Globals.SectionBG1 = Background;
+        Globals.SectionBG1 = SectionBackground;
         data_.ProjectFolder = std::string(KORVEL_SOURCE_DIR) + "/examples/demo";
         data_.AddDataSet("L1000.cdi");
         ASSERT_TRUE(data_.LoadDataSet(0, data_.ItemText(0), ReadOptionsFrom(Globals)));
@@ -189,8 +189,8 @@ TEST_F(DemoSection, ColumnsStartAtTheSurface)
         // The last station's column lies past the right edge.
         if (s.PixelWidth < 3 || x >= image_.width() || y < 45 || y + 2 >= image_.height())
             continue;
-        EXPECT_EQ(At(x, y - 1), Background) << s.Station;
-        EXPECT_NE(At(x, y + 1), Background) << s.Station;
+        EXPECT_EQ(At(x, y - 1), SectionBackground) << s.Station;
+        EXPECT_NE(At(x, y + 1), SectionBackground) << s.Station;
         ++probed;
     }
     EXPECT_GT(probed, 50);
@@ -223,7 +223,7 @@ TEST_F(DemoSection, MaxDepthCutsTheColumns)
     }
     const modelStation &s = section_->Stations[150];
     const int below = static_cast<int>(section_->RLToY(s.SurfaceRL - 50)) + 4;
-    EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, below), Background);
+    EXPECT_EQ(At(s.PixelX + s.PixelWidth / 2, below), SectionBackground);
 }
 
 TEST_F(DemoSection, ConductanceBarColoursEachStation)
@@ -276,7 +276,7 @@ TEST_F(DemoSection, PoorlyFittedStationsAndTheBottomLayerAreFaded)
     const auto fixed = [](TColor fade) { return [fade](TColor) { return fade; }; };
     const std::vector<Case> cases = {
         {"luminance", true, 0, false, [](TColor c) { return ColourWithLuminance(c, 150); }, same},
-        {"background", false, 0, false, fixed(Background), same},
+        {"background", false, 0, false, fixed(SectionBackground), same},
         {"silver", false, 1, false, fixed(0xC0C0C0), same},
         {"white", false, 2, false, fixed(0xFFFFFF), same},
         {"black", false, 3, false, fixed(0x000000), same},
@@ -287,7 +287,7 @@ TEST_F(DemoSection, PoorlyFittedStationsAndTheBottomLayerAreFaded)
     for (const Case &c : cases) {
         ResetDisplaySettings();
         Globals.SectionBGTwoColours = false;
-        Globals.SectionBG1 = Background;
+        Globals.SectionBG1 = SectionBackground;
         Globals.RMSThresholdOn = true;
         Globals.RMSThreshold = 5.0f;
         Globals.RMSColourFade = c.colourFade;
@@ -329,7 +329,7 @@ TEST_F(DemoSection, ADecayAddedBetweenDrawingsFadesItsStation)
     SetStationValues(*section_, 1.0f, 1.0f, 0, 0);
     ResetDisplaySettings();
     Globals.SectionBGTwoColours = false;
-    Globals.SectionBG1 = Background;
+    Globals.SectionBG1 = SectionBackground;
     Globals.RMSThresholdOn = true;
     Globals.RMSThreshold = 5.0f;
     Globals.RMSColourFade = false; // faded stations take the background
@@ -343,7 +343,7 @@ TEST_F(DemoSection, ADecayAddedBetweenDrawingsFadesItsStation)
     const auto places = section_->PlacesOf(s);
     const auto layer = std::find_if(places.begin(), places.end(), [&](const LayerPlace &l) {
         return l.Shown() && l.Height >= 6 && l.Top + l.Height / 2 >= 40 &&
-               l.Top + l.Height / 2 < image_.height() && l.Colour != Background;
+               l.Top + l.Height / 2 < image_.height() && l.Colour != SectionBackground;
     });
     ASSERT_NE(layer, places.end());
     const int x = s.PixelX + s.PixelWidth / 2, y = layer->Top + layer->Height / 2;
@@ -353,7 +353,7 @@ TEST_F(DemoSection, ADecayAddedBetweenDrawingsFadesItsStation)
     refit.Values = {0.0f, 9.0f};
     section_->EMProfile->AddDecay(refit); // the station's last decay now fits poorly
     Render(false, "refit-after.png");
-    EXPECT_EQ(At(x, y), Background) << s.Station;
+    EXPECT_EQ(At(x, y), SectionBackground) << s.Station;
 }
 
 TEST_F(DemoSection, ColourByLayerSpreadsEachLayerOverTheWholeTable)
@@ -454,7 +454,7 @@ TEST_F(DemoSection, TimeConstantBarColoursEachStationBelowTheOtherBars)
     for (const bool withConductance : {false, true}) {
         ResetDisplaySettings();
         Globals.SectionBGTwoColours = false;
-        Globals.SectionBG1 = Background;
+        Globals.SectionBG1 = SectionBackground;
         Globals.ColourBars[0] = {withConductance, 0.0f, 20.0f};
         Globals.ColourBars[2] = {true, 0.0f, 10.0f};
         Render(false, "taubar.png");
@@ -482,7 +482,7 @@ TEST_F(DemoSection, RMSBarColoursEachStationByItsLastDecay)
     }
     ResetDisplaySettings();
     Globals.SectionBGTwoColours = false;
-    Globals.SectionBG1 = Background;
+    Globals.SectionBG1 = SectionBackground;
     Globals.RMSThreshold = 5.0f;
     Globals.ColourBars[1] = {true, 0.0f, 0.0f};
     Render(false, "rmsbar.png");

@@ -5,12 +5,11 @@
 #include "sectionfixture.h"
 #include "tables/filegrid.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -37,14 +36,6 @@ void Fill(ModelSection &section, const std::vector<std::vector<std::pair<float, 
 void AddNode(InterpLine &surface, int32_t station, float depth, int16_t layer)
 {
     surface.AddNode("L7", station, 50 - depth, 1000, 2000, 0, 0, 1, 0, 10, depth, layer, 0);
-}
-
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class SectionExport : public SectionFiles {};
@@ -116,7 +107,7 @@ TEST_F(SectionExport, WideRowsReadBackWithTheSectionsValuesAndPadShortStations)
     EXPECT_EQ(grid.CellCount(2), width);
     EXPECT_EQ(grid.GetCell(22, 2), "/data/L7.cdi");
     // The row format as written.
-    const std::string text = ReadAll(path);
+    const std::string text = ReadBytes(path);
     EXPECT_NE(
         text.find(
             "\r\nL7,100,   1000.0,    2000.0,    0.00,  -50.00,   50.00,100.00000,2.00000,    0.00,   50.00,"
@@ -151,7 +142,7 @@ TEST_F(SectionExport, WideRowsHavePrintfsDigits)
                       double(l.Thickness));
         expected += buf;
     }
-    const std::string text = ReadAll(path);
+    const std::string text = ReadBytes(path);
     EXPECT_EQ(text.substr(text.find("\r\n") + 2), expected + "\r\n");
 }
 
@@ -220,7 +211,7 @@ TEST_F(SectionExport, AppendAddsRowsWithoutAHeaderAfterTheExistingLines)
     // An existing last line without its line end is not run into.
     const std::string cut = WriteRaw("cut.csv", "Line,Station\r\nL1,5");
     ASSERT_TRUE(section.ExportWide(cut, true));
-    const std::string text = ReadAll(cut);
+    const std::string text = ReadBytes(cut);
     EXPECT_EQ(text.rfind("Line,Station\r\nL1,5\r\nL8,100,", 0), 0u) << text;
 }
 

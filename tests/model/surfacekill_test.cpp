@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char *LoopFolderVariable = "KORVEL_SAVE_LOOP_FOLDER";
-constexpr const char *Header =
+constexpr const char *SurfaceFileHeader =
     "Line,Station,RL,East,North,EndPoint,Original,EndPointMode,Resistivity,Depth,Layer,Conductance";
 
 // Version v of a surface has NodesOf(v) nodes, all at RL v, so a file mixed from two versions shows.
@@ -55,7 +55,7 @@ int VersionOf(const std::string &path)
         line.pop_back();
         return true;
     };
-    if (!next() || line != Header)
+    if (!next() || line != SurfaceFileHeader)
         return -2;
     int version = -1, rows = 0;
     while (next()) {

@@ -55,7 +55,7 @@ struct TextTable {
     }
 };
 
-std::vector<std::int32_t> Stations(const LineRows &line)
+std::vector<std::int32_t> StationNumbers(const LineRows &line)
 {
     std::vector<std::int32_t> stations;
     for (const StationRow &s : line.Stations)
@@ -74,7 +74,7 @@ TEST(TemLineRows, ChannelsBecomeTwentyMetreBandsBelowTheStation)
     ASSERT_TRUE(ReadTemLineRows(text.Table(), line));
     EXPECT_EQ(line.LineName, "1010");
     EXPECT_FALSE(line.Reversed);
-    EXPECT_EQ(Stations(line), (std::vector<std::int32_t>{100, 110, 120}));
+    EXPECT_EQ(StationNumbers(line), (std::vector<std::int32_t>{100, 110, 120}));
     ASSERT_EQ(line.ChannelTimes.size(), 3u);
     const StationRow &first = line.Stations[0];
     EXPECT_EQ(first.Component, "Default");
@@ -135,7 +135,7 @@ TEST(TemLineRows, ATableRunningBackwardsIsReadFromTheBottom)
         LineRows line;
         ASSERT_TRUE(ReadTemLineRows(table, line)) << c.name;
         EXPECT_EQ(line.Reversed, c.reversed) << c.name;
-        EXPECT_EQ(Stations(line), c.stations) << c.name;
+        EXPECT_EQ(StationNumbers(line), c.stations) << c.name;
     }
     const TextTable headerOnly({"LINE,STATION,CH1"});
     LineRows empty;

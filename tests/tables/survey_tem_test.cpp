@@ -100,15 +100,21 @@ TEST(TemTables, FailuresAreNumberedMessagesAndTheRowsStay)
         std::string message;
     };
     const Case cases[] = {
-        {"no channel file", {}, TemTable(20), "ERR# My Utils TC01 - No Channel file specified in TEM file!"},
+        {"no channel file",
+         {},
+         TemTable(20),
+         "ERR# My Utils TC01 - No Channel file specified in TEM file!\r\n<table>: the channel file "
+         "<folder>SmartTEM_0p5Hz.chn does not exist."},
         {"named channel file missing",
          {{"other.chn", ChannelFile(20)}},
          TemTable(20, "ChannelFile:nothere.chn"),
-         "ERR# My Utils TC01 - No Channel file specified in TEM file!"},
+         "ERR# My Utils TC01 - No Channel file specified in TEM file!\r\n<table>: the channel file "
+         "<folder>nothere.chn does not exist."},
         {"a channel short",
          {{"a.chn", ChannelFile(20)}},
          TemTable(19, "Survey: Demo", "CH%d"),
-         "ERR# My Utils TC02 - Time count is different; times in .TEM dont match times in .chn"},
+         "ERR# My Utils TC02 - Time count is different; times in .TEM dont match times in .chn\r\n"
+         "<table>: 19 channel columns, 20 times in <folder>a.chn."},
         {"no header",
          {{"a.chn", ChannelFile(2)}},
          "Some,Thing,Else\r\n1,2,3\r\n",
@@ -119,15 +125,17 @@ TEST(TemTables, FailuresAreNumberedMessagesAndTheRowsStay)
          "Stn,Line,Easting,CH1,CH2\r\n1,2,3,4,5\r\n",
          "ERR# My Utils TF01 - Haven't found enough data columns - need Line, Station, East/x, North/y, "
          "DEM[DTM/RL], "
-         "[Current], [C], Ch1 to Ch2"},
+         "[Current], [C], Ch1 to Ch2\r\n<table>: 5 of the 7 columns found."},
         {"channel file only outside the folder",
          {{"../outside.chn", ChannelFile(20)}},
          TemTable(20, "ChannelFile:..\\outside.chn"),
-         "ERR# My Utils TC01 - No Channel file specified in TEM file!"},
+         "ERR# My Utils TC01 - No Channel file specified in TEM file!\r\n<table>: the channel file "
+         "<folder>outside.chn does not exist."},
         {"a path that climbs out of its own folder",
          {{"../up.chn", ChannelFile(20)}, {"chn/keep", ""}},
          TemTable(20, "ChannelFile:chn/../../up.chn"),
-         "ERR# My Utils TC01 - No Channel file specified in TEM file!"},
+         "ERR# My Utils TC01 - No Channel file specified in TEM file!\r\n<table>: the channel file "
+         "<folder>up.chn does not exist."},
     };
     for (const Case &c : cases) {
         // The table lies in a folder of its own, so that a name with ".." can point beside it.
@@ -140,6 +148,8 @@ TEST(TemTables, FailuresAreNumberedMessagesAndTheRowsStay)
         std::string message = c.message;
         if (const size_t at = message.find("<table>"); at != std::string::npos)
             message.replace(at, 7, t.FileName);
+        if (const size_t at = message.find("<folder>"); at != std::string::npos)
+            message.replace(at, 8, t.Folder);
         EXPECT_FALSE(t.IsTem) << c.name;
         EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{message}) << c.name;
         EXPECT_GT(t.RowCount, 1) << c.name;

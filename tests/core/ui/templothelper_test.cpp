@@ -3,6 +3,7 @@
 
 #include "core/templothelper.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/templotaxis.h"
 
 #include <QDir>
 #include <QImage>
@@ -166,7 +167,7 @@ TEST(TemScaleChart, AxisRangesAndLabelsOnAChart)
 {
     QCustomPlot chart;
     TEM_PlotHelper helper(false, "0.05");
-    helper.SetAxis(chart.yAxis, false, -1, 10000);
+    TemPlotAxis(helper).SetAxis(chart.yAxis, false, -1, 10000);
     EXPECT_NEAR(chart.yAxis->range().lower, -3, 1e-5);
     EXPECT_NEAR(chart.yAxis->range().upper, 7, 1e-5);
     auto text = chart.yAxis->ticker().dynamicCast<QCPAxisTickerText>();
@@ -179,15 +180,15 @@ TEST(TemScaleChart, AxisRangesAndLabelsOnAChart)
     QCPGraph *graph = chart.addGraph();
     graph->addData(0, helper.Transform(0.02));
     graph->addData(1, helper.Transform(500));
-    helper.SetAxis(chart.yAxis, true, 0, 0);
+    TemPlotAxis(helper).SetAxis(chart.yAxis, true, 0, 0);
     EXPECT_NEAR(chart.yAxis->range().upper, helper.Transform(500), 1e-9);
     EXPECT_FALSE(chart.yAxis->ticker().dynamicCast<QCPAxisTickerText>().isNull());
 
     TEM_PlotHelper linear;
-    linear.SetAxis(chart.yAxis, false, -2, 8);
+    TemPlotAxis(linear).SetAxis(chart.yAxis, false, -2, 8);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -2);
     EXPECT_TRUE(chart.yAxis->ticker().dynamicCast<QCPAxisTickerText>().isNull());
-    linear.SetAxis(nullptr, false, 0, 1); // a missing axis does nothing
+    TemPlotAxis(linear).SetAxis(nullptr, false, 0, 1); // a missing axis does nothing
 }
 
 TEST(TemScaleChart, DecayPictureShowsDecadeTicks)
@@ -203,7 +204,7 @@ TEST(TemScaleChart, DecayPictureShowsDecadeTicks)
         decay->addData(t, helper.Transform(5000 * std::pow(t, -3.0) - 8));
     }
     chart.xAxis->setRange(-1, 11);
-    helper.SetAxis(chart.yAxis, false, -10, 10000);
+    TemPlotAxis(helper).SetAxis(chart.yAxis, false, -10, 10000);
     QDir().mkpath(QStringLiteral("pictures"));
     const QString path = QStringLiteral("pictures/decay_symlog.png");
     ASSERT_TRUE(chart.savePng(path, 480, 400));
