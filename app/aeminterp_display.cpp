@@ -5,7 +5,10 @@
 #include "app/viewnavigation.h"
 
 #include "app/aemhistograms.h"
+#include "app/annotationcontroller.h"
 #include "app/drawnreport.h"
+#include "app/drillingcontroller.h"
+#include "app/planmapcontroller.h"
 #include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
@@ -284,10 +287,10 @@ bool TMainForm::RedrawSections()
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
-    ShowHoleLogLabel();
+    DrillingCommands->ShowHoleLogLabel();
     DrawLegends();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
-    CollectAnnotations();
+    AnnotationCommands->CollectAnnotations();
     return true;
 }
 
@@ -303,7 +306,7 @@ void TMainForm::SaveLine(int line)
     if (const std::string error = ds->Interp->Save(); !error.empty())
         ShowError(error, "File Error");
     if (ds->Annotations->Save())
-        AnnotationsSaved(line);
+        AnnotationCommands->AnnotationsSaved(line);
 }
 
 void TMainForm::SaveDisplayedLines()
@@ -384,13 +387,13 @@ void TMainForm::RedrawSection(int line)
     ds->Interp->SurfaceIndex = InterpLayer.Current;
     ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
-    ds->Annotations->TextOffset = static_cast<int16_t>(TagOf(TextOffset1));
-    ds->Annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
+    ds->Annotations->TextOffset = AnnotationCommands->TextOffset();
+    ds->Annotations->AvoidOverlap = AnnotationCommands->AvoidOverlap();
     Data->SelectLine(line, SectionStyleFrom(Globals));
     SwitchArrowsOffWithoutDirections(*ds);
     Globals.DHSettings.LogLabels = Data->HoleLogLabels;
     ShowSectionPicture(line);
-    RedrawPlanLine(line);
+    PlanMapCommands->RedrawPlanLine(line);
 }
 
 void TMainForm::RefreshView(bool draw)
