@@ -73,10 +73,7 @@ void TMainForm::ConnectHandlers()
     connect(MinRL, &QAction::triggered, this, &TMainForm::MinRLClick);
     connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
     connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
-    connect(Show1, &QAction::triggered, this, &TMainForm::Show1Click);
     connect(SetResRanges1, &QAction::triggered, this, &TMainForm::SetResRanges1Click);
-    connect(TextOffset1, &QAction::triggered, this, &TMainForm::TextOffset1Click);
-    connect(Avoidoverlappingtext1, &QAction::triggered, this, &TMainForm::Avoidoverlappingtext1Click);
     auto *cursorLink = new QActionGroup(this);
     for (QAction *item : {MenuCurOff, MenuCurMiddle, MenuCurMove}) {
         cursorLink->addAction(item);

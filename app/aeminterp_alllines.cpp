@@ -54,6 +54,8 @@ std::unique_ptr<AEMDataSet> TMainForm::MakeLineDataSet(int line)
     section->FilePath = path;
     section->Loaded = false;
     ds->Load(section, IsDatabase(path), false, ReadOptionsFrom(Globals));
+    if (section->LineDirectionsMissing)
+        Globals.ShowLineDir = false;
     section->Loaded = ds->Loaded;
     // Named, so that the progress text names the line.
     ds->LineName = section->LineName;
@@ -139,7 +141,7 @@ void TMainForm::InterpolateAllLines1Click()
             if (!surface.LoadCSV(surface.FileName, section, false))
                 return;
             surface.Revert();
-            surface.interpolate(step, *section, mode);
+            surface.interpolate(step, *section, mode, PickOptionsFrom(Globals));
             surface.SaveCSV(surface.FileName, false);
         },
         true, " Threshold: " + ThresholdText() + ": ");
@@ -169,9 +171,9 @@ void TMainForm::MenuResistiveBase1Click()
     const bool twoEnds = AlternateMode1->isChecked();
     ForEachLineFile(
         [&](InterpLine &surface, ModelSection *section) {
-            surface.AutoPickLayerTop(99, *section, twoEnds);
+            surface.AutoPickLayerTop(99, *section, twoEnds, PickOptionsFrom(Globals));
             surface.Revert();
-            surface.interpolate(step, *section, mode);
+            surface.interpolate(step, *section, mode, PickOptionsFrom(Globals));
             surface.SaveCSV(surface.FileName, false);
         },
         true, ": ");
@@ -191,7 +193,7 @@ void TMainForm::AutoSurfaceEveryLine(const std::function<void(InterpLine &, cons
                 section.ComputeExtents();
                 pick(surface, section);
                 surface.Revert();
-                surface.interpolate(step, section, gapMode);
+                surface.interpolate(step, section, gapMode, PickOptionsFrom(Globals));
             },
             tail, true);
         SaveAndRedraw();
@@ -210,7 +212,7 @@ void TMainForm::AutoSurfaceAllLines1Click()
     if (n != -1)
         AutoSurfaceEveryLine(
             [&](InterpLine &s, const ModelSection &section) {
-                s.AutoPickLayerTop(AddSaturated(n, -1), section, twoEnds);
+                s.AutoPickLayerTop(AddSaturated(n, -1), section, twoEnds, PickOptionsFrom(Globals));
             },
             GapMode(), " Layer: " + text + ": ", "Completed ALL lines for Layer: " + text);
     ShowGridSurfaceName();
@@ -248,7 +250,9 @@ void TMainForm::MenuCondTopAllLinesClick()
 {
     const bool twoEnds = AlternateMode1->isChecked();
     AutoSurfaceEveryLine(
-        [&](InterpLine &s, const ModelSection &section) { s.AutoPickLayerTop(999, section, twoEnds); },
+        [&](InterpLine &s, const ModelSection &section) {
+            s.AutoPickLayerTop(999, section, twoEnds, PickOptionsFrom(Globals));
+        },
         GapMode(), " Cond Top Threshold" + ThresholdText() + ": ", "Completed ALL lines for cond top");
 }
 

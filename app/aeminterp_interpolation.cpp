@@ -187,7 +187,8 @@ void TMainForm::InterpolateLine(int line)
     if (!ds->Section()->Loaded)
         return;
     ds->Interp->Revert();
-    ds->Interp->interpolate(std::max<int32_t>(InterpolationFactor, 1), *ds->Section(), GapMode());
+    ds->Interp->interpolate(std::max<int32_t>(InterpolationFactor, 1), *ds->Section(), GapMode(),
+                            PickOptionsFrom(Globals));
 }
 
 void TMainForm::ShowAutoInterpolateState()
@@ -334,8 +335,11 @@ void TMainForm::ForDisplayedLoadedLines(const std::function<void(AEMDataSet &)> 
 void TMainForm::Surface1Click(int tag)
 {
     const bool twoEnds = AlternateMode1->isChecked();
-    ForDisplayedLoadedLines([&](AEMDataSet &ds) { ds.Interp->AutoPickLayerTop(tag, *ds.Section(), twoEnds); },
-                            true);
+    ForDisplayedLoadedLines(
+        [&](AEMDataSet &ds) {
+            ds.Interp->AutoPickLayerTop(tag, *ds.Section(), twoEnds, PickOptionsFrom(Globals));
+        },
+        true);
     SaveAndRedraw();
 }
 

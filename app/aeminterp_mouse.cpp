@@ -4,8 +4,12 @@
 
 #include "app/aeminterp.h"
 
+#include "app/annotationcontroller.h"
+#include "app/drillingcontroller.h"
 #include "app/editingcontroller.h"
 #include "app/navigationcontroller.h"
+#include "app/planmapcontroller.h"
+#include "app/reviewcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
@@ -15,7 +19,6 @@
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
-#include "model/planmap.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -53,12 +56,13 @@ void TMainForm::ConnectEditingHandlers()
          [this] { Reload1Click(); }, [this](int line) { SaveLine(line); },
          [this](int line) { InterpolateLine(line); }, [this](int width) { SetRibbonWidth(width); }},
         this);
-    connect(EditingCommands, &EditingController::AnnotationPressed, this, &TMainForm::AnnotationPress);
-    connect(EditingCommands, &EditingController::AnnotationDragged, this, &TMainForm::DragAnnotation);
-    connect(EditingCommands, &EditingController::GestureEnded, this, [this] {
-        annotGrabbed_.reset();
-        annotDragStart_.clear();
-    });
+    // The annotations' controller is made after this one.
+    connect(EditingCommands, &EditingController::AnnotationPressed, this,
+            [this](int line, int x, int y) { AnnotationCommands->AnnotationPress(line, x, y); });
+    connect(EditingCommands, &EditingController::AnnotationDragged, this,
+            [this](int line, int x, int y) { AnnotationCommands->DragAnnotation(line, x, y); });
+    connect(EditingCommands, &EditingController::GestureEnded, this,
+            [this] { AnnotationCommands->EndAnnotationDrag(); });
     connect(EditingCommands, &EditingController::ToolMayHaveChanged, this,
             [this] { NavigationCommands->ShowToolMode(); });
     connect(EditingCommands, &EditingController::PanAsked, this,
@@ -83,11 +87,11 @@ void TMainForm::ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton butt
         editor.LastMouse = {x, y};
         return;
     }
-    if (button == Qt::MiddleButton && OpenLogNear(CursorEast, CursorNorth))
+    if (button == Qt::MiddleButton && DrillingCommands->OpenLogNear(CursorEast, CursorNorth))
         return;
     if (button == Qt::MiddleButton && CursorLinkMode == 1)
         WriteCursorFile();
-    editor.AnnotationMode = IsAnnotationEditorOpen();
+    editor.AnnotationMode = AnnotationCommands->IsAnnotationEditorOpen();
     // The button pressed counts as held, as it is while the press is handled.
     EditingCommands->SectionMouseDown(line, ButtonOf(button), KeysOf(button, shift), x, y);
 }
@@ -112,19 +116,19 @@ void TMainForm::ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons but
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
-    MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
+    PlanMapCommands->MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
     MarkGridToolPosition(CursorEast, CursorNorth);
     StartCursorLinkTimer();
-    if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {
+    if (newColumn && (ReviewCommands->IsDecayReviewOpen() || ReviewCommands->IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
         const int32_t station = s.NearestStation(s.XToStation(x), true);
-        ResetLinkedWindowState();
-        if (IsDecayReviewOpen())
-            FeedReviewWindows(station, line);
-        if (IsGridSampleOpen())
-            FeedGridSampleWindow(station, line);
+        ReviewCommands->ResetLinkedWindowState();
+        if (ReviewCommands->IsDecayReviewOpen())
+            ReviewCommands->FeedReviewWindows(station, line);
+        if (ReviewCommands->IsGridSampleOpen())
+            ReviewCommands->FeedGridSampleWindow(station, line);
     }
-    StartHoleHintTimer();
+    DrillingCommands->StartHoleHintTimer();
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
     StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     EditingCommands->SectionMouseMove(line, KeysOf(buttons, shift), x, y);

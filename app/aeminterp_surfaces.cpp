@@ -4,18 +4,16 @@
 #include "app/aeminterp.h"
 
 #include "app/editingcontroller.h"
-#include "model/planmap.h"
+#include "app/planmapcontroller.h"
 
 void TMainForm::ConnectSurfaceCommands()
 {
     EditingCommands->BuildSurfaceMenu();
-    connect(EditingCommands, &EditingController::CurrentSurfaceChanging, this, [this] {
-        // The plan shows the current surface: it is collected again from the chosen surface's files.
-        if (Plan)
-            Plan->PointsCollected = false;
-    });
+    // The plan shows the current surface: it is collected again from the chosen surface's files.
+    connect(EditingCommands, &EditingController::CurrentSurfaceChanging, this,
+            [this] { PlanMapCommands->ForgetCollectedData(); });
     connect(EditingCommands, &EditingController::CurrentSurfaceChanged, this,
-            [this] { DrawPlanMap(false, -1); });
+            [this] { PlanMapCommands->DrawPlanMap(false, -1); });
     connect(MenuExit, &QAction::triggered, this, &TMainForm::MenuExitClick);
 }
 

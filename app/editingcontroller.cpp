@@ -242,6 +242,7 @@ void EditingController::ApplyEdit(int line, const EditEffects &fx)
             if (other == line || !ds || !ds->Active || !pressed)
                 continue;
             host_.LineData().SelectLine(other, SectionStyleFrom(Globals));
+            pressed->Interp->RasterMode = Globals.PenMode;
             pressed->Interp->Draw(ds->SectionImage, *ds->Section(), false, true);
             host_.ShowSectionPicture(other);
         }
