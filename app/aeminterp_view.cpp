@@ -8,7 +8,6 @@
 #include "app/aemreviewdecay.h"
 #include "app/editingcontroller.h"
 #include "app/helppage.h"
-#include "app/imagebox.h"
 #include "app/linetoolbar.h"
 #include "app/navigationcontroller.h"
 #include "app/planmapcontroller.h"
@@ -17,7 +16,6 @@
 #include "app/toolnavigation.h"
 #include "app/viewnavigation.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -39,13 +37,8 @@ void TMainForm::ConnectViewCommands()
             &TMainForm::SectionCountDOWN1Click);
     connect(NavigationCommands, &NavigationController::PageDownSections, this,
             &TMainForm::SectionCountUP1Click);
-    auto *surfaceLabel = new ClickWatch(PanelIntSurfaceSelect->LabelImageInterpColour);
-    connect(surfaceLabel, &ClickWatch::DoubleClicked, NavigationCommands,
+    connect(PanelIntSurfaceSelect, &SurfaceSelectPanel::NameDoubleClicked, NavigationCommands,
             &NavigationController::LabelImageInterpColourDblClick);
-    connect(surfaceLabel, &ClickWatch::Released, EditingCommands,
-            &EditingController::LabelImageInterpColour2MouseUp);
-    connect(new ClickWatch(ToolBar1->LabelImageInterpColour2), &ClickWatch::Released, EditingCommands,
-            &EditingController::LabelImageInterpColour2MouseUp);
     NavigationCommands->MenuUseAlternateHotKeysClick();
 }
 
@@ -67,15 +60,9 @@ void TMainForm::FormKeyDown(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        QComboBox *lines = ToolBar1->FilesComboBox;
-        if (lines->isEnabled() && ToolBar1->isEnabled()) {
-            lines->setFocus();
-            QKeyEvent copy(event->type(), key, event->modifiers(), event->text());
-            QCoreApplication::sendEvent(lines, &copy);
-            event->accept();
-            return;
-        }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && ToolBar1->PassKeyToLines(*event)) {
+        event->accept();
+        return;
     }
     if (key == Qt::Key_Escape) {
         EscapeKey();
@@ -102,13 +89,7 @@ void TMainForm::FormMouseWheel(QWheelEvent *event)
         return;
     }
     // Without Ctrl the wheel steps through the line list.
-    QComboBox *lines = ToolBar1->FilesComboBox;
-    if (!ToolBar1->isEnabled())
-        return;
-    lines->setFocus();
-    QWheelEvent copy(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
-                     event->buttons(), Qt::NoModifier, event->phase(), event->inverted());
-    QCoreApplication::sendEvent(lines, &copy);
+    ToolBar1->PassWheelToLines(*event);
 }
 
 void TMainForm::EscapeKey()

@@ -142,6 +142,11 @@ EditingController::EditingController(SectionHost &host, const EditingControls &c
     connect(c_.SurfacePanel, &SurfaceSelectPanel::ShownChanged, this,
             &EditingController::CheckListBoxIntDisplayClickCheck);
     connect(c_.ToolBar, &LineToolBar::DescriptionEdited, this, &EditingController::EditInterpLayerDescChange);
+    // The middle button over either current-surface label shows or hides the panel.
+    connect(c_.SurfacePanel, &SurfaceSelectPanel::NameReleased, this,
+            &EditingController::LabelImageInterpColour2MouseUp);
+    connect(c_.ToolBar, &LineToolBar::SurfaceNameReleased, this,
+            &EditingController::LabelImageInterpColour2MouseUp);
 }
 
 void EditingController::BuildSurfaceMenu()

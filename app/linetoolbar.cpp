@@ -4,9 +4,12 @@
 #include "core/myutils_colour.h"
 #include "platform/uitext.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QWheelEvent>
 
 LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
 {
@@ -14,6 +17,7 @@ LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
     connect(FilesComboBox, &QComboBox::activated, this, &LineToolBar::LineChosen);
     FilesComboBox->installEventFilter(this);
     LabelDHLogInfo->installEventFilter(this);
+    LabelImageInterpColour2->installEventFilter(this);
     connect(EditInterpLayerDesc, &QLineEdit::textEdited, this, &LineToolBar::DescriptionEdited);
 }
 
@@ -40,7 +44,29 @@ bool LineToolBar::eventFilter(QObject *watched, QEvent *event)
         Q_EMIT LogLabelDoubleClicked();
     if (watched == LabelDHLogInfo && event->type() == QEvent::MouseButtonRelease)
         Q_EMIT LogLabelReleased(static_cast<QMouseEvent *>(event)->button());
+    if (watched == LabelImageInterpColour2 && event->type() == QEvent::MouseButtonRelease)
+        Q_EMIT SurfaceNameReleased(static_cast<QMouseEvent *>(event)->button());
     return QFrame::eventFilter(watched, event);
+}
+
+bool LineToolBar::PassKeyToLines(const QKeyEvent &event)
+{
+    if (!FilesComboBox->isEnabled() || !isEnabled())
+        return false;
+    FilesComboBox->setFocus();
+    QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.text());
+    QCoreApplication::sendEvent(FilesComboBox, &copy);
+    return true;
+}
+
+void LineToolBar::PassWheelToLines(const QWheelEvent &event)
+{
+    if (!isEnabled())
+        return;
+    FilesComboBox->setFocus();
+    QWheelEvent copy(event.position(), event.globalPosition(), event.pixelDelta(), event.angleDelta(),
+                     event.buttons(), Qt::NoModifier, event.phase(), event.inverted());
+    QCoreApplication::sendEvent(FilesComboBox, &copy);
 }
 
 void LineToolBar::FilesComboBoxKeyDown()

@@ -11,7 +11,9 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
+class QWheelEvent;
 
 // A surface label: the surface's name in its colour on a background that sets it off.
 void ShowSurfaceLabel(QLabel *label, const std::string &name, uint32_t colour);
@@ -42,6 +44,10 @@ public:
     void SetLogInfo(const std::string &text);
     // Tool buttons for the window's view commands, after the line list's controls.
     void AddTools(const std::vector<QAction *> &tools);
+    // A key, or the wheel without its modifiers, handed to the line list to step through the lines
+    // while the bar and the list are usable; false when the key was not handed on.
+    bool PassKeyToLines(const QKeyEvent &event);
+    void PassWheelToLines(const QWheelEvent &event);
 
 Q_SIGNALS:
     // The user chose a line in the list.
@@ -51,6 +57,8 @@ Q_SIGNALS:
     // The drill-hole log label was double-clicked, or a button released over it.
     void LogLabelDoubleClicked();
     void LogLabelReleased(Qt::MouseButton button);
+    // A button released over the current surface's name.
+    void SurfaceNameReleased(Qt::MouseButton button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "app/surfaceselectpanel.h"
 
+#include "app/imagebox.h"
 #include "app/linetoolbar.h"
 #include "app/tagguard.h"
 
@@ -22,6 +23,9 @@ SurfaceSelectPanel::SurfaceSelectPanel(QWidget *parent) : QFrame(parent)
             Q_EMIT ShownChanged();
     });
     connect(ButtonOKIntSurface, &QPushButton::clicked, this, &SurfaceSelectPanel::Accepted);
+    auto *name = new ClickWatch(LabelImageInterpColour);
+    connect(name, &ClickWatch::DoubleClicked, this, &SurfaceSelectPanel::NameDoubleClicked);
+    connect(name, &ClickWatch::Released, this, &SurfaceSelectPanel::NameReleased);
 }
 
 std::array<bool, SurfaceSelectPanel::SurfaceCount> SurfaceSelectPanel::ShownSurfaces() const

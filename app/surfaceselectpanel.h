@@ -34,4 +34,7 @@ Q_SIGNALS:
     // The user switched a surface on or off.
     void ShownChanged();
     void Accepted();
+    // A double click on the current surface's name, or a button released over it.
+    void NameDoubleClicked();
+    void NameReleased(Qt::MouseButton button);
 };
