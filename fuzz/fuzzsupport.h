@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -29,10 +30,17 @@ inline const std::string &Folder()
         static char *argv[] = {name, nullptr};
         static QGuiApplication *const application = new QGuiApplication(argc, argv);
         (void)application;
-        // Settings the TEM reader writes stay in the folder as well.
-        char pattern[] = "/tmp/korvel-fuzz-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        const std::string path = made ? std::string(made) + "/" : "/tmp/";
+        // A name no other process can guess or take, in the temporary folder the run was given; it
+        // goes when the run ends. Settings the TEM reader writes stay in the folder as well.
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        const std::string path = pattern + "/";
+        static const std::string removeAtExit = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
         setenv("XDG_CONFIG_HOME", path.c_str(), 1);
         setenv("KORVEL_SETTINGS_DIR", path.c_str(), 1);
         return path;
