@@ -4,6 +4,7 @@
 
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
+#include "tables/mapinfotab.h"
 
 #include <QGuiApplication>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -66,6 +68,23 @@ inline std::pair<std::string_view, std::string_view> Halves(const uint8_t *data,
     return {all.substr(0, cut), all.substr(cut + 5)};
 }
 
+// The input cut at every "@@@@" line into at most count files' contents (the last takes the rest).
+inline std::vector<std::string_view> Parts(const uint8_t *data, size_t size, size_t count)
+{
+    std::vector<std::string_view> parts;
+    std::string_view rest(reinterpret_cast<const char *>(data), size);
+    while (parts.size() + 1 < count) {
+        const size_t cut = rest.find("@@@@\n");
+        if (cut == std::string_view::npos)
+            break;
+        parts.push_back(rest.substr(0, cut));
+        rest.remove_prefix(cut + 5);
+    }
+    parts.push_back(rest);
+    parts.resize(count);
+    return parts;
+}
+
 // Everything a caller may ask of a table, so that each read path meets the reader's output.
 inline void Workout(FileGrid &table)
 {
@@ -83,6 +102,19 @@ inline void Workout(FileGrid &table)
     table.ComputeColumnStats(-1);
     table.ReadMesh();
     table.RemoveSequentialDuplicates(0, 1);
+}
+
+// A map layer's features measured and hit-tested, then its rows worked out as a table's.
+inline void WorkoutLayer(TabGrid &layer)
+{
+    double sum = 0;
+    for (const auto &feature : layer.Features) {
+        sum += feature->Length() + feature->Bearing();
+        (void)feature->ContainsPoint(0.5, 0.5);
+        (void)feature->XCoords(-1);
+    }
+    (void)sum;
+    Workout(layer);
 }
 
 } // namespace fuzz
