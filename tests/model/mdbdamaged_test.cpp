@@ -1,5 +1,5 @@
-// Access files whose damage sends libmdb's catalog read round a loop of pages: the file is refused
-// within the time and memory allowed, with a message naming it, and the program goes on.
+// Access files whose damage sends libmdb's catalog read round a loop of pages or into a crash: the
+// file is refused within the time and memory allowed, with a message naming it, and the program goes on.
 
 #include "model/aeminterpdb.h"
 #include "model/mdbstore.h"
@@ -33,10 +33,12 @@ TEST(MdbDamaged, ACatalogReadThatRunsAwayIsStoppedAndTheFileNamed)
         const char *file;
         const char *reason;
     };
-    // Found by fuzzing: one loop takes gigabytes in seconds, the other grows slowly and runs on.
+    // Found by fuzzing: one loop takes gigabytes in seconds, the other grows slowly and runs on; the
+    // last file's usage map makes libmdb read through a null pointer.
     const Case cases[] = {
         {"catalog_loop_fast.mdb", "takes ever more memory"},
         {"catalog_loop_slow.mdb", "does not come to an end"},
+        {"catalog_crash.mdb", "its list of tables cannot be read"},
     };
     ShortCatalogLimits limits;
     for (const Case &c : cases) {
