@@ -11,15 +11,14 @@
 
 namespace {
 
-// Limits far below the program's, to keep the test short; the loops in these files go on for
-// minutes and take gigabytes.
-class ShortCatalogLimits {
+// Sets the limits for a test and puts the program's back afterwards.
+class CatalogLimitsForTest {
 public:
-    ShortCatalogLimits() : kept_(MdbStore::CatalogLimits())
+    explicit CatalogLimitsForTest(MdbStore::Limits limits) : kept_(MdbStore::CatalogLimits())
     {
-        MdbStore::CatalogLimits() = {std::chrono::milliseconds(2000), std::uint64_t(512) << 20};
+        MdbStore::CatalogLimits() = limits;
     }
-    ~ShortCatalogLimits() { MdbStore::CatalogLimits() = kept_; }
+    ~CatalogLimitsForTest() { MdbStore::CatalogLimits() = kept_; }
 
 private:
     MdbStore::Limits kept_;
@@ -31,18 +30,23 @@ TEST(MdbDamaged, ACatalogReadThatRunsAwayIsStoppedAndTheFileNamed)
 {
     struct Case {
         const char *file;
+        // Each loop is stopped by the limit it shows, the other one set out of its reach, so that a
+        // loaded machine (a loop that grows more slowly) does not change which limit stops it.
+        MdbStore::Limits limits;
         const char *reason;
     };
+    using std::chrono::milliseconds;
+    const std::uint64_t megabytes = 1 << 20;
     // Found by fuzzing: one loop takes gigabytes in seconds, the other grows slowly and runs on; the
     // last file's usage map makes libmdb read through a null pointer.
     const Case cases[] = {
-        {"catalog_loop_fast.mdb", "takes ever more memory"},
-        {"catalog_loop_slow.mdb", "does not come to an end"},
-        {"catalog_crash.mdb", "its list of tables cannot be read"},
+        {"catalog_loop_fast.mdb", {milliseconds(60000), 256 * megabytes}, "takes ever more memory"},
+        {"catalog_loop_slow.mdb", {milliseconds(2000), 8192 * megabytes}, "does not come to an end"},
+        {"catalog_crash.mdb", {milliseconds(60000), 8192 * megabytes}, "its list of tables cannot be read"},
     };
-    ShortCatalogLimits limits;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
+        CatalogLimitsForTest limits(c.limits);
         const std::string path = std::string(KORVEL_FIXTURES) + "/mdb/" + c.file;
         ASSERT_TRUE(std::filesystem::exists(path));
         const auto start = std::chrono::steady_clock::now();
@@ -58,7 +62,7 @@ TEST(MdbDamaged, ACatalogReadThatRunsAwayIsStoppedAndTheFileNamed)
         std::string error;
         EXPECT_EQ(MdbStore::Open(path, error), nullptr);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        // Both reads stopped at the limits, with a margin for a loaded machine.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+        // Well before the file's own end, minutes and gigabytes away.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
     }
 }
