@@ -3,6 +3,7 @@
 #include "app/aeminterp.h"
 #include "app/settingskeys.h"
 
+#include "app/interpolationcontroller.h"
 #include "app/interpolationpanel.h"
 #include "app/projectscan.h"
 #include "app/sectionediting.h"
@@ -61,8 +62,6 @@ void TMainForm::ConnectHandlers()
     connect(MenuOpenDirectory, &QAction::triggered, this, &TMainForm::MenuOpenDirectoryClick);
     connect(SelectProject1, &QAction::triggered, this, &TMainForm::SelectProject1Click);
     connect(Restart1, &QAction::triggered, this, &TMainForm::Restart1Click);
-    connect(Tabrix1, &QAction::triggered, this, &TMainForm::Tabrix1Click);
-    connect(MenuGeosoftGrid, &QAction::triggered, this, &TMainForm::MenuGeosoftGridClick);
     connect(LoadAllFilesIntomemory1, &QAction::triggered, this, &TMainForm::LoadAllFilesIntomemory1Click);
     connect(Releasememoryofloadeddata1, &QAction::triggered, this,
             &TMainForm::Releasememoryofloadeddata1Click);
@@ -76,11 +75,6 @@ void TMainForm::ConnectHandlers()
     connect(SetResRanges1, &QAction::triggered, this, &TMainForm::SetResRanges1Click);
     connect(TextOffset1, &QAction::triggered, this, &TMainForm::TextOffset1Click);
     connect(Avoidoverlappingtext1, &QAction::triggered, this, &TMainForm::Avoidoverlappingtext1Click);
-    auto *cursorLink = new QActionGroup(this);
-    for (QAction *item : {MenuCurOff, MenuCurMiddle, MenuCurMove}) {
-        cursorLink->addAction(item);
-        connect(item, &QAction::triggered, this, &TMainForm::MenuCurOffClick);
-    }
     ConnectDisplayCommands();
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
@@ -126,7 +120,7 @@ void TMainForm::FormCreate()
         mover = std::make_unique<ObjectMover>();
     PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
     PanelMovers[1]->AttachWithHandlers(PanelResRange, false, true);
-    PanelMovers[3]->AttachWithHandlers(PanelInterpolationControl, false, true);
+    PanelMovers[3]->AttachWithHandlers(InterpolationCommands->PanelInterpolationControl, false, true);
     PanelMovers[2]->AttachWithHandlers(PanelDHControl, false, true);
     ScreenCursors[5] = QCursor(Qt::SizeHorCursor);
     ScreenCursors[22] = QCursor(Qt::CrossCursor);

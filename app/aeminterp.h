@@ -34,6 +34,8 @@ class NameValueList;
 class AnnotMap;
 class annot;
 class QPushButton;
+class LinkController;
+class InterpolationController;
 class ObjectMover;
 class PlanMap;
 class TMosvaneForm;
@@ -78,46 +80,15 @@ public:
     void SelectProject1Click();
     void ButtonsaveAndRestartClick();
     void Restart1Click();
-    // A new table viewer window per click.
-    void Tabrix1Click();
-    // The one grid tool window, made on the first use and kept: the chosen grids open in it.
-    void MenuGeosoftGridClick();
-    // Marks the section cursor's world position on the grid tool while it is shown.
-    void MarkGridToolPosition(double east, double north);
-    TMosvaneForm *GridTool = nullptr;
     // Records a project folder as the one to open next and at the head of the recent list; true for a
     // project folder (any other is not recorded).
     bool RememberProjectFolder(const std::string &folder);
     bool ChooseRecentProject();
     bool IsProjectFolder(const std::string &folder) const;
 
-    // ---- Links to other programs and tools (aeminterp_links.cpp) ----
+    // ---- Links to other programs and tools: their commands and state (linkcontroller.h) ----
     void CreateLinkControls();
-    // A new memory monitor per use.
-    void Memory1Click();
-    void MenuAboutClick();
-    void TimerMemUsageTimer();
-    // An item of the read-out's interval menu: its Tag in milliseconds, 0 stops the read-out.
-    void N1sec1Click(QAction *item);
-    void MenuDatabaseSampleIntervalClick();
-    // "_cursor.csv" in the project folder with the position under the mouse.
-    void WriteCursorFile();
-    void StartCursorLinkTimer();
-    void Timer5Timer();
-    void ButtonSaveCSVPositionClick();
-    void ButtonRestoreCSVPositionClick();
-    void LabelVerUpdateClick();
-    QAction *Memory1 = nullptr;
-    QAction *MenuAbout = nullptr;
-    QAction *MenuDatabaseSampleInterval = nullptr;
-    QMenu *PopupMenuMemoryTimer = nullptr;
-    QLabel *LabelMemory = nullptr;
-    QLabel *LabelVerUpdate = nullptr;
-    QTimer *TimerMemUsage = nullptr;
-    QTimer *Timer5 = nullptr;
-    VxVersion *VersionCheck = nullptr;
-    // The table viewer that shows the plan map, once the plan map command has made one.
-    QWidget *PlanViewerForm = nullptr;
+    LinkController *LinkCommands = nullptr; // child of the window
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);
@@ -140,59 +111,8 @@ public:
     QMenu *SetSurface1 = nullptr;
     std::vector<QAction *> SurfaceItems; // "Interp 1" to "Interp 5", Tags 0 to 4
 
-    // ---- Interpolation and automatic surfaces (aeminterp_interpolation.cpp, aeminterp_alllines.cpp) ----
-    // Reverts and interpolates a valid line's working surface with the menus' step and gap mode;
-    // nothing is saved or drawn.
-    void InterpolateLine(int line);
-    // The gap mode of the ticked "Interpolate Gaps as" item.
-    int8_t GapMode() const;
-    void ShowAutoInterpolateState();
-    // The threshold of the display settings shown in its edit.
-    void ShowResBaseThreshold();
-    // A line read afresh into an object of its own, without its interpretation; empty for an index
-    // outside the line list.
-    std::unique_ptr<AEMDataSet> MakeLineDataSet(int line);
-    // An item of "Auto Line": its Tag is the layer index, 99 the basement, 999 the conductive top.
-    void Surface1Click(int tag);
-    void opofLayer1Click();
-    void Depth2Click();
-    void DecimateNodes1Click();
-    void MenuResistiveBase1Click();
-    void AutoSurfaceAllLines1Click();
-    void AutoRLallLines1Click();
-    void AutoDEPTHAllLines1Click();
-    void MenuCondTopAllLinesClick();
-    void InterpolateAmount1Click(QAction *item);
-    void InterpolateGapSettingMenuClick(QAction *item);
-    void InterpolateNodes1Click();
-    void Reverttooriginal1Click();
-    void FixInterpolatedPoints1Click();
-    void menu_remove_deepPointsClick();
-    void InterpolateAllLines1Click();
-    void RevertAllLines1Click();
-    void FixInterpolatedPointsAllLines1Click();
-    void RemovepointsdeeperthatMaxSectionDepth1Click();
-    void ViewInterpolationControl1Click();
-    void Button2Click();
-    void ButtonInterpolateClick();
-    void ButtonRevertClick();
-    void ButtonFixInterpolationPointsClick();
-    void ButtonRemoveDeeperPointsClick();
-    void CheckBoxAutoInterpolateClick();
-    void RadioGroupInterpolationGapClick();
-    void RadioGroupInterpolationFactorClick();
-    void AutoInterpolate1Click();
-    void EditResBaseThresholdChange();
-    // Enter in the threshold edit.
-    void EditResBaseThresholdKeyDown();
-    InterpolationPanel *PanelInterpolationControl = nullptr;
-    QMenu *AutoLineMenu = nullptr;
-    QMenu *InterpolateMenu = nullptr;
-    QMenu *InterpolateFactorMenu = nullptr;
-    QMenu *InterpolateGapsMenu = nullptr;
-    QAction *AlternateMode1 = nullptr;
-    QAction *ViewInterpolationControl1 = nullptr;
-    std::vector<QAction *> GapItems; // "Nothing", "Custom", "Null", "Depth", "Resistive Base"; Tags 0 to 4
+    // ---- Interpolation and automatic surfaces: their commands and state (interpolationcontroller.h) ----
+    InterpolationController *InterpolationCommands = nullptr; // child of the window
 
     // ---- Editing by mouse (aeminterp_mouse.cpp) ----
     void Clear1Click();
@@ -388,7 +308,6 @@ public:
     void ApplySettings();
     // "Save to INI file" of the File Setup page: the file types into the project settings file.
     void ButtonSaveFileTypes_ToINIClick();
-    void ShowVersionNotice();
 
     // The project settings file of the current folder.
     std::string ProjectSettingsPath() const;
@@ -480,11 +399,6 @@ public:
     bool AnnotationsCollected = false;
     // The projection chooser of the exports: the clause chosen, nothing when cancelled.
     std::function<std::optional<std::string>()> ChooseAnnotationCoordSys;
-    // The cursor link to the map program: 0 off, 1 on a middle click, 2 on mouse moves; -1 none.
-    int GetCursorLinkMode();
-    int SetCursorLinkMode(int mode);
-    void MenuCurOffClick();
-    int CursorLinkMode = 2;
     // Options named in the settings whose controls come with other commands: each key is shown in
     // and taken from its control when the window has it, and kept in the settings otherwise.
     void TicksFromSettings();
@@ -749,23 +663,6 @@ private:
     void ConnectEditingHandlers();
     void ConnectSurfaceCommands();
     void ConnectInterpolationCommands();
-    // The displayed lines whose model is loaded, in display order.
-    void ForDisplayedLoadedLines(const std::function<void(AEMDataSet &)> &work, bool progress);
-    // Status panel 12: "Done i of n" and the command's tail.
-    void ShowLineDone(int done, int count, const std::string &tail);
-    // Status panel 12: the grid-surface file while it is shown, else nothing.
-    void ShowGridSurfaceName();
-    // Every line's current-surface file worked on apart from the line (read with the line's model when
-    // needed); a line in memory reads its file again afterwards.
-    void ForEachLineFile(const std::function<void(InterpLine &, ModelSection *)> &work, bool needsModel,
-                         const std::string &tail);
-    // An automatic surface on every line, kept in memory and saved, interpolated in the gap mode; the
-    // displayed lines drawn; the closing message.
-    void AutoSurfaceEveryLine(const std::function<void(InterpLine &, const ModelSection &)> &pick,
-                              int8_t gapMode, const std::string &tail, const std::string &closing);
-    // Every line loaded, kept in memory, its working surface worked on and saved.
-    void ForEachLineKept(const std::function<void(InterpLine &, ModelSection &)> &work,
-                         const std::string &tail, bool progress);
     void ConnectDrilling();
     void ConnectPlanMap();
     void LoadDrillHoles();

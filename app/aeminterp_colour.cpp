@@ -3,6 +3,7 @@
 // error threshold controls of the status bar.
 
 #include "app/aeminterp.h"
+#include "app/interpolationcontroller.h"
 
 #include "app/colourediting.h"
 #include "app/imagebox.h"
@@ -527,7 +528,7 @@ void TMainForm::EditRMSThresholdValueChange()
 void TMainForm::LabelSBAutoDblClick()
 {
     AutoInterpolate1->setChecked(!AutoInterpolate1->isChecked());
-    ShowAutoInterpolateState();
+    InterpolationCommands->ShowAutoInterpolateState();
     RedrawView();
 }
 

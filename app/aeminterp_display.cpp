@@ -6,6 +6,7 @@
 
 #include "app/aemhistograms.h"
 #include "app/drawnreport.h"
+#include "app/interpolationcontroller.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
@@ -301,7 +302,7 @@ void TMainForm::SaveDisplayedLines()
         AutoInterpolate1 && AutoInterpolate1->isChecked() && !Closing && Ready && DataLoaded;
     for (int line : View.Lines()) {
         if (interpolate)
-            InterpolateLine(line);
+            InterpolationCommands->InterpolateLine(line);
         SaveLine(line);
     }
 }

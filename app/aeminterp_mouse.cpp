@@ -4,6 +4,8 @@
 
 #include "app/aeminterp.h"
 
+#include "app/interpolationcontroller.h"
+#include "app/linkcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
@@ -200,7 +202,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
         PanBy(fx.PanDx, fx.PanDy);
     if (fx.RedrawSaving) {
         if (fx.Interpolate)
-            InterpolateLine(line);
+            InterpolationCommands->InterpolateLine(line);
         SaveLine(line);
         RedrawSection(line);
     } else {
@@ -247,8 +249,8 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
     }
     if (button == SectionButton::Middle && OpenLogNear(CursorEast, CursorNorth))
         return;
-    if (button == SectionButton::Middle && CursorLinkMode == 1)
-        WriteCursorFile();
+    if (button == SectionButton::Middle && LinkCommands->CursorLinkMode == 1)
+        LinkCommands->WriteCursorFile();
     Editing().AnnotationMode = IsAnnotationEditorOpen();
     const EditEffects fx = Editing().Press(line, EditTarget(line), button, keys, x, y);
     if (fx.AnnotationPress)
@@ -275,8 +277,8 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
     MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
-    MarkGridToolPosition(CursorEast, CursorNorth);
-    StartCursorLinkTimer();
+    LinkCommands->MarkGridToolPosition(CursorEast, CursorNorth);
+    LinkCommands->StartCursorLinkTimer();
     if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
         const int32_t station = s.NearestStation(s.XToStation(x), true);

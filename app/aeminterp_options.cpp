@@ -211,26 +211,6 @@ void TMainForm::TextOffset1Click()
     SaveAndRedraw();
 }
 
-int TMainForm::GetCursorLinkMode()
-{
-    CursorLinkMode = MenuCurOff->isChecked()      ? 0
-                     : MenuCurMiddle->isChecked() ? 1
-                     : MenuCurMove->isChecked()   ? 2
-                                                  : -1;
-    return CursorLinkMode;
-}
-
-int TMainForm::SetCursorLinkMode(int mode)
-{
-    (mode == 1 ? MenuCurMiddle : mode == 2 ? MenuCurMove : MenuCurOff)->setChecked(true);
-    return GetCursorLinkMode();
-}
-
-void TMainForm::MenuCurOffClick()
-{
-    GetCursorLinkMode();
-}
-
 namespace {
 
 struct TickKey {

@@ -8,6 +8,8 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
+#include "app/interpolationcontroller.h"
+#include "app/linkcontroller.h"
 #include "app/projectscan.h"
 #include "app/settingskeys.h"
 #include "app/tagguard.h"
@@ -131,7 +133,7 @@ void TMainForm::CollectSettings()
 
     TicksToSettings();
     s.SetFlag("_StartUp.ShowAnnotation", Show1->isChecked());
-    s.SetInt("_StartUp.SaveCursor", GetCursorLinkMode());
+    s.SetInt("_StartUp.SaveCursor", LinkCommands->GetCursorLinkMode());
     s.SetInt("Annotation.TextOffset", TagOf(TextOffset1));
     s.SetFlag("Annotation.AvoidOverlap", Avoidoverlappingtext1->isChecked());
     s.SetInt("Ranges.MinRL", TagOf(MinRL));
@@ -215,7 +217,7 @@ void TMainForm::ApplySettings()
     Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
     Show1->setChecked(s.Flag("_StartUp.ShowAnnotation"));
     Show1Click();
-    Settings->SetInt("_StartUp.SaveCursor", SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
+    Settings->SetInt("_StartUp.SaveCursor", LinkCommands->SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
 
     SetTag(MinRL, s.Int("Ranges.MinRL"));
     SetTag(BottomLayerThickness1, s.Int("Ranges.BotLayerThickness"));
@@ -253,7 +255,7 @@ void TMainForm::ApplySettings()
     Globals.GridSurfaceOffset = s.Float("GridSample.Offset");
     Globals.GridDisplayOrder = i16("GridSample.DisplayOrder");
     Globals.ResBaseThreshold = s.Float("ResBase.Threshold");
-    ShowResBaseThreshold();
+    InterpolationCommands->ShowResBaseThreshold();
     Globals.FadeLast = s.Flag("Section.FadeLast");
     Globals.FadeLastLum = i16("Section.FadeLastColorLum");
     Globals.RMSThresholdOn = s.Flag("RMSErrorThreshold.On");

@@ -2,6 +2,7 @@
 // scan of a folder into the line list.
 
 #include "app/aeminterp.h"
+#include "app/linkcontroller.h"
 
 #include "app/projectscan.h"
 #include "app/recentprojects.h"
@@ -113,7 +114,7 @@ void TMainForm::FormShow()
     RestoreWindowPositions();
     Ready = true;
     DrawAfterStart = true;
-    ShowVersionNotice();
+    LinkCommands->ShowVersionNotice();
 }
 
 void TMainForm::SplashRedEnd(bool withNoFilesLine)

@@ -2,6 +2,7 @@
 // and saved again; and the line-direction table the options page names.
 
 #include "app/aeminterp.h"
+#include "app/linkcontroller.h"
 #include "app/settingskeys.h"
 #include "core/myutils_registry.h"
 #include "core/namevaluelist.h"
@@ -256,14 +257,14 @@ TEST_F(MenuOptionsTest, TheStoredCursorLinkModeTicksItsItem)
         SCOPED_TRACE(c.stored);
         RegWriteString("_StartUp.SaveCursor", c.stored, "Korvel");
         auto form = Started();
-        EXPECT_EQ(form->CursorLinkMode, c.mode);
+        EXPECT_EQ(form->LinkCommands->CursorLinkMode, c.mode);
         QAction *items[] = {form->MenuCurOff, form->MenuCurMiddle, form->MenuCurMove};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(items[i]->isChecked(), i == c.mode);
     }
     auto form = Started();
     form->MenuCurMiddle->trigger();
-    EXPECT_EQ(form->CursorLinkMode, 1);
+    EXPECT_EQ(form->LinkCommands->CursorLinkMode, 1);
     form->SaveRegistryDefaults1Click();
     EXPECT_EQ(RegReadString("_StartUp.SaveCursor", "Korvel"), "1");
 }
