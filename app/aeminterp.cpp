@@ -72,7 +72,6 @@ void TMainForm::ConnectHandlers()
     connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
     connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
     connect(Show1, &QAction::triggered, this, &TMainForm::Show1Click);
-    connect(SetResRanges1, &QAction::triggered, this, &TMainForm::SetResRanges1Click);
     connect(TextOffset1, &QAction::triggered, this, &TMainForm::TextOffset1Click);
     connect(Avoidoverlappingtext1, &QAction::triggered, this, &TMainForm::Avoidoverlappingtext1Click);
     ConnectDisplayCommands();
@@ -99,10 +98,6 @@ void TMainForm::ConnectPages()
             &TMainForm::ButtonsaveAndRestartClick);
     connect(TabSheetCDIOptions, &CDIOptionsPage::Changed, this, &TMainForm::ReadCDIOptions);
     ShowCDIOptions();
-    connect(TabSheet4Colouring->GroupBoxSampleGrid, &GridSurfaceGroup::Changed, this,
-            &TMainForm::GridSurfaceChanged);
-    TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(CurrentFolder);
-    connect(PanelResRange, &ColourRangePanel::Changed, this, &TMainForm::ResRangeButtonClicked);
     connect(PanelIntSurfaceSelect, &SurfaceSelectPanel::CurrentChanged, this, &TMainForm::RadioGroup1Click);
     connect(PanelIntSurfaceSelect, &SurfaceSelectPanel::ShownChanged, this,
             &TMainForm::CheckListBoxIntDisplayClickCheck);

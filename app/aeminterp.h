@@ -36,6 +36,7 @@ class annot;
 class QPushButton;
 class LinkController;
 class InterpolationController;
+class ColourController;
 class ObjectMover;
 class PlanMap;
 class TMosvaneForm;
@@ -262,7 +263,6 @@ public:
     void Reload1Click();
     // A new size lays the sections out again a moment after the last change.
     void FormResize();
-    void AllSectionHistograms1Click();
     void MovngAverageTest1Click();
     // Drops every loaded line and reads the displayed ones again.
     void UnloadSections1Click();
@@ -332,19 +332,6 @@ public:
     // The whole number kept in a menu item's Tag.
     static int TagOf(const QObject *item);
     static void SetTag(QObject *item, int value);
-    // The grid surface group changed: its options into the display settings.
-    void GridSurfaceChanged();
-    // The grid-surface settings shown in the group; factor and offset keep the digits the project
-    // file gives them.
-    void ShowGridSurfaceSettings(const NameValueList &file);
-    // The colour range of the sections: one typed range for all lines when locked, else each
-    // redraw spreads the central line's range.
-    void ApplyResRanges();
-    void ApplyTypedResRange();
-    void ApplyCentralResRange();
-    // A button of the range panel, by its Tag: "OK" 0, "Cancel" 1, "Apply" 2.
-    void ResRangeButtonClicked(int tag);
-    void SetResRanges1Click();
     // Annotation options of the displayed lines.
     void Show1Click();
     void Avoidoverlappingtext1Click();
@@ -541,57 +528,8 @@ public:
     // Set whenever the view window moves; the multi-profile review reads and clears it.
     bool ViewChanged = false;
 
-    // ---- Colouring: range, switches, legend, scale bars, value bars, error threshold (aeminterp_colour.cpp)
-    // ----
-    void LogResistivity1Click();
-    void InvertColour1Click();
-    void HistogramEqualise1Click();
-    void ThematicColour1Click();
-    void ColourByLayer1Click();
-    void ShowLayers1Click();
-    void ShowScaleBars1Click();
-    // "Increase" (Tag 1) or "Decrease" (Tag -1) of the ribbon width.
-    void RibbonWidth1Click(QAction *item);
-    void ButtonResetResRangeClick();
-    void ButtonHideShowHistogramClick();
-    void MinResEditKeyDown();
-    // The colour legend over the sections, and the histogram of the range panel while it shows.
-    void DrawLegends();
-    void DrawScaleBars();
-    void MenuConductanceBarEnabledClick();
-    void MenuRMSBarEnabledClick();
-    void MenuTauBarEnabledClick();
-    void MenuCTBarSetRangeClick();
-    void MenuTAUBarSetRangeClick();
-    void MenuUpdateConductanceBarClick();
-    void LabelSBCTDblClick();
-    void LabelSBCTMouseUp(Qt::MouseButton button);
-    void LabelRMSSBClick();
-    // The middle button over the legend or the threshold label: the Colouring page, or back to the line.
-    void ImageColorBarMouseUp(Qt::MouseButton button);
-    void ShowRMSThreshold(bool on);
-    void HideaboveRMSerror1Click();
-    void LabelRMSErrorThresholdDblClick();
-    void TrackBarRMSThresholdChange();
-    void EditRMSThresholdValueChange();
-    void LabelSBAutoDblClick();
-    // The colouring controls from the display settings read at start-up.
-    void ShowColourSettings();
-    QAction *LogResistivity1 = nullptr;
-    QAction *InvertColour1 = nullptr;
-    QAction *HistogramEqualise1 = nullptr;
-    QAction *ThematicColour1 = nullptr;
-    QAction *ColourByLayer1 = nullptr;
-    QAction *ShowLayers1 = nullptr;
-    QAction *ShowScaleBars1 = nullptr;
-    QAction *HideaboveRMSerror1 = nullptr;
-    QMenu *RibbonWidthMenu = nullptr;
-    QAction *MenuConductanceBarEnabled = nullptr;
-    QAction *MenuRMSBarEnabled = nullptr;
-    QAction *MenuTauBarEnabled = nullptr;
-    QAction *MenuCTBarSetRange = nullptr;
-    QAction *MenuTAUBarSetRange = nullptr;
-    QAction *MenuUpdateConductanceBar = nullptr;
+    // ---- Colouring: range, switches, legend, scale bars, value bars, histograms (colourcontroller.h) ----
+    ColourController *ColourCommands = nullptr; // child of the window
 
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
@@ -644,11 +582,6 @@ public:
     std::string FileListFolder;
     std::string DialogFolder;
 
-    // Before each drawing: the equalisation tables and the two colouring flags of every displayed line.
-    void ApplyHistogramEqualisation();
-    // The histogram window's chart of a displayed position, while that window is shown.
-    void PlotSectionHistogram(int position);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -673,11 +606,6 @@ private:
     std::map<int32_t, std::unique_ptr<annot>> annotDragStart_;
     std::optional<int32_t> annotGrabbed_;
     void ConnectColourCommands();
-    // A value bar's "Enabled" item: its tick into the bar, which takes its first range when it has none.
-    void ValueBarEnabled(int bar, QAction *item, float blue, float red);
-    void ValueBarSetRange(int bar, float blue, float red);
-    // The typed limits in the current mode, with the central line's extents for texts that are no number.
-    bool TypedLimits(float &lo, float &hi) const;
     // Start or end of profile: the view moved to one end of the displayed lines' data.
     void ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &));
     std::string SurfaceDescriptionPath() const;

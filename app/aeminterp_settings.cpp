@@ -8,6 +8,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
+#include "app/colourcontroller.h"
 #include "app/interpolationcontroller.h"
 #include "app/linkcontroller.h"
 #include "app/projectscan.h"
@@ -316,7 +317,7 @@ void TMainForm::LoadStartupSettings()
     UpdateInterpLayerLabels();
     ShowCountMenus();
     ShowVerticalExaggeration();
-    ShowGridSurfaceSettings(list);
+    ColourCommands->ShowGridSurfaceSettings(list);
     std::vector<std::string> refused;
     for (int panel = 0; panel < 4; ++panel)
         for (std::string &line : Globals.Profiles[panel].ReadSettings(list, panel))
@@ -329,7 +330,7 @@ void TMainForm::LoadStartupSettings()
     LoadLineDirections();
     UpdateRangeCaptions();
     SyncSystemHeightMenu();
-    ShowColourSettings();
+    ColourCommands->ShowColourSettings();
 }
 
 // Never writes "Startup.Path": only the choice of a project folder does, so a copy that closes for a
@@ -399,7 +400,7 @@ void TMainForm::LoadSectionRanges()
         if (Data->IsValid(line))
             Data->SetClipRanges(line, s.Text("Res.Min"), s.Text("Res.Max"), s.Text("Res.MinLog"),
                                 s.Text("Res.MaxLog"));
-    ApplyResRanges();
+    ColourCommands->ApplyResRanges();
 }
 
 void TMainForm::SaveWindowPosition(QWidget *window, const std::string &hint)
@@ -466,30 +467,4 @@ void TMainForm::ReadCDIOptions()
 void TMainForm::ShowCDIOptions()
 {
     TabSheetCDIOptions->ShowOptions(Globals.CDISettings);
-}
-
-void TMainForm::GridSurfaceChanged()
-{
-    const GridSurfaceOptions &o = TabSheet4Colouring->GroupBoxSampleGrid->Options();
-    const bool wasOn = Globals.GridSurfaceOn;
-    Globals.GridSurfaceOn = o.On;
-    Globals.GridSurfaceFile = o.File;
-    Globals.GridSurfaceFactor = o.Factor;
-    Globals.GridSurfaceOffset = o.Offset;
-    Globals.GridSurfaceColour = o.Colour;
-    Globals.GridDisplayOrder = o.DisplayOrder;
-    if (o.On != wasOn)
-        StatusPanels->SetText(12, o.On ? o.File : std::string());
-}
-
-void TMainForm::ShowGridSurfaceSettings(const NameValueList &file)
-{
-    GridSurfaceOptions o;
-    o.On = Globals.GridSurfaceOn;
-    o.File = Globals.GridSurfaceFile;
-    o.Factor = Globals.GridSurfaceFactor;
-    o.Offset = Globals.GridSurfaceOffset;
-    o.Colour = Globals.GridSurfaceColour;
-    o.DisplayOrder = Globals.GridDisplayOrder;
-    TabSheet4Colouring->GroupBoxSampleGrid->ShowOptions(o, file);
 }

@@ -2,6 +2,7 @@
 // scan of a folder into the line list.
 
 #include "app/aeminterp.h"
+#include "app/colourcontroller.h"
 #include "app/linkcontroller.h"
 
 #include "app/projectscan.h"
@@ -149,7 +150,7 @@ int TMainForm::ScanProjectFolder(const std::string &path, bool clearFirst)
         CurrentFolder = WithoutTrailingSlash(target.generic_string());
         Data->ProjectFolder = CurrentFolder;
         FileListFolder = CurrentFolder;
-        TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(CurrentFolder);
+        ColourCommands->SetDialogFolder(CurrentFolder);
         if (StrToIntDefault(ReadProjectSetting("FileTypes.Override"), 0) != 0)
             TabSheetFileSetup->OverrideWith(ReadProjectSetting("FileTypes"));
         const ScanResult scan = ScanFolder(CurrentFolder, TabSheetFileSetup->FilenameMask());
@@ -195,5 +196,5 @@ void TMainForm::SetDialogFolders(const std::string &folder)
 {
     // The file dialogs of the later commands start here.
     DialogFolder = folder;
-    TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(folder);
+    ColourCommands->SetDialogFolder(folder);
 }

@@ -1,5 +1,6 @@
 #include "app/interpolationcontroller.h"
 
+#include "app/imagebox.h"
 #include "app/interpolationpanel.h"
 #include "app/linetoolbar.h"
 #include "app/sectionview.h"
@@ -196,6 +197,8 @@ InterpolationController::InterpolationController(SectionHost &host, const Interp
     connect(p, &InterpolationPanel::RemoveDeeperClicked, this,
             &InterpolationController::ButtonRemoveDeeperPointsClick);
     connect(p, &InterpolationPanel::Accepted, this, &InterpolationController::Button2Click);
+    connect(new ClickWatch(c_.statusPanels->LabelSBAuto), &ClickWatch::DoubleClicked, this,
+            &InterpolationController::LabelSBAutoDblClick);
     ShowAutoInterpolateState();
 }
 
@@ -660,4 +663,11 @@ void InterpolationController::RemovepointsdeeperthatMaxSectionDepth1Click()
     ForEachLineKept([m](InterpLine &surface, ModelSection &) { surface.DeleteBelowDepth(m); },
                     " Clean Deep points: ", false);
     host_.SaveAndRedraw();
+}
+
+void InterpolationController::LabelSBAutoDblClick()
+{
+    c_.autoInterpolate->setChecked(!c_.autoInterpolate->isChecked());
+    ShowAutoInterpolateState();
+    host_.RedrawView();
 }

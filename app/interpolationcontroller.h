@@ -97,6 +97,8 @@ public:
     void EditResBaseThresholdChange();
     // Enter in the threshold edit.
     void EditResBaseThresholdKeyDown();
+    // A double click on the status bar's "AUTO INT" label switches automatic interpolation.
+    void LabelSBAutoDblClick();
     InterpolationPanel *PanelInterpolationControl = nullptr;
     QMenu *AutoLineMenu = nullptr;
     QMenu *InterpolateMenu = nullptr;
