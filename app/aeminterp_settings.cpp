@@ -266,13 +266,7 @@ void TMainForm::ApplySettings()
     Globals.RMSThresholdMax = s.Float("RMSErrorThreshold.Max");
     Globals.RMSAutoInterpSkip = s.Flag("RMSErrorThreshold.AutoInterpSkip");
     Globals.RMSColour = static_cast<uint8_t>(s.Int("RMSErrorThreshold.Colour"));
-    QLineEdit *rmsValue = StatusPanels->EditRMSThresholdValue;
-    Guarded(rmsValue, 1, [&] { rmsValue->setText(ToUi(s.Text("RMSErrorThreshold.Value"))); });
-    QSlider *rmsBar = StatusPanels->TrackBarRMSThreshold;
-    Guarded(rmsBar, 1, [&] {
-        rmsBar->setMaximum(static_cast<int>(Globals.RMSThresholdMax * 100));
-        rmsBar->setValue(static_cast<int>(Globals.RMSThreshold * 100));
-    });
+    ColourCommands->FromSettings(s);
     View.VerticalExaggeration = s.Float("VerticalExaggeration");
 
     CDI &c = Globals.CDISettings;

@@ -539,6 +539,17 @@ void ColourController::EditRMSThresholdValueChange()
 
 // ---- Start-up ----
 
+void ColourController::FromSettings(const MainSettings &s)
+{
+    QLineEdit *rmsValue = c_.statusPanels->EditRMSThresholdValue;
+    Guarded(rmsValue, 1, [&] { rmsValue->setText(ToUi(s.Text("RMSErrorThreshold.Value"))); });
+    QSlider *rmsBar = c_.statusPanels->TrackBarRMSThreshold;
+    Guarded(rmsBar, 1, [&] {
+        rmsBar->setMaximum(static_cast<int>(Globals.RMSThresholdMax * 100));
+        rmsBar->setValue(static_cast<int>(Globals.RMSThreshold * 100));
+    });
+}
+
 void ColourController::ShowColourSettings()
 {
     LogResistivity1->setChecked(state_.data->LogResistivity);

@@ -17,6 +17,7 @@ class ColourRangePanel;
 class ColouringPage;
 class ImageBox;
 class LineToolBar;
+class MainSettings;
 class NameValueList;
 class QAction;
 class QMenu;
@@ -99,6 +100,8 @@ public:
     void EditRMSThresholdValueChange();
     // The colouring controls from the display settings read at start-up.
     void ShowColourSettings();
+    // The error threshold's edit and track bar from the settings, without their change handlers.
+    void FromSettings(const MainSettings &s);
     // The colour range of the sections: one typed range for all lines when locked, else each
     // redraw spreads the central line's range.
     void ApplyResRanges();

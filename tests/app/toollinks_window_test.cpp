@@ -2,12 +2,15 @@
 // the database sample interval, the cursor link and the version notice.
 
 #include "app/linkcontroller.h"
+#include "app/planprintpage.h"
+#include "core/ui/labelededit.h"
 #include "platform/shell.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include <fstream>
@@ -97,4 +100,30 @@ TEST_F(DemoWindowTest, NoVersionNoticeWhileUpToDateOrUnchecked)
     EXPECT_TRUE(w.LinkCommands->LabelVerUpdate->isHidden());
     EXPECT_FALSE(w.LinkCommands->LabelVerUpdate->isEnabled());
     EXPECT_TRUE(w.LinkCommands->LabelVerUpdate->text().isEmpty());
+}
+
+TEST_F(DemoWindowTest, PlanViewerPlaceIsSavedToAndRestoredFromThePrintPage)
+{
+    TMainForm &w = Start();
+    PlanPrintPage &page = *w.TabSheetPrintSetup3;
+    page.LabeledEditCSVTop->setText(QStringLiteral("1"));
+    page.ButtonSaveCSVPosition->click();
+    EXPECT_EQ(page.LabeledEditCSVTop->text(), QStringLiteral("1")) << "no viewer, nothing saved";
+
+    QWidget viewer;
+    viewer.setGeometry(40, 60, 320, 240);
+    w.LinkCommands->PlanViewerForm = &viewer;
+    page.ButtonSaveCSVPosition->click();
+    EXPECT_EQ(page.LabeledEditCSVTop->text(), QString::number(viewer.y()));
+    EXPECT_EQ(page.LabeledEditCSVLeft->text(), QString::number(viewer.x()));
+    EXPECT_EQ(page.LabeledEditCSVWidth->text(), QStringLiteral("320"));
+    EXPECT_EQ(page.LabeledEditCSVHeight->text(), QStringLiteral("240"));
+
+    page.LabeledEditCSVTop->setText(QStringLiteral("70"));
+    page.LabeledEditCSVLeft->setText(QStringLiteral("50"));
+    page.LabeledEditCSVWidth->setText(QStringLiteral("300"));
+    page.LabeledEditCSVHeight->setText(QStringLiteral("200"));
+    page.ButtonRestoreCSVPosition->click();
+    EXPECT_EQ(viewer.geometry(), QRect(50, 70, 300, 200));
+    w.LinkCommands->PlanViewerForm = nullptr;
 }
