@@ -187,7 +187,7 @@ ColourController::ColourController(SectionHost &host, const ColourControls &cont
             [track](int steps) { Guarded(track, 1, [&] { track->setMaximum(steps); }); });
     // The display settings start from the page's designed maximum (the stores keep the current value
     // when they hold none); with 0 the track bar could not move.
-    Globals.RMSThresholdMax = TypedRMSMaximum(FromUi(page->LabeledEditMaxRMS->text()));
+    Globals.RMSThresholdMax = TypedRMSMaximum(page->MaxRMSText());
     connect(page->GroupBoxSampleGrid, &GridSurfaceGroup::Changed, this,
             &ColourController::GridSurfaceChanged);
 }
@@ -491,10 +491,7 @@ void ColourController::ShowRMSThreshold(bool on)
     c_.statusPanels->EditRMSThresholdValue->setVisible(on);
     c_.statusPanels->TrackBarRMSThreshold->setVisible(on);
     TrackBarRMSThresholdChange();
-    ColouringPage *page = c_.page;
-    Guarded(page->RadioGroupRMSColour, 1,
-            [&] { page->RadioGroupRMSColour->setItemIndex(Globals.RMSColour); });
-    Guarded(page->CheckBoxSkipRMS, 1, [&] { page->CheckBoxSkipRMS->setChecked(Globals.RMSAutoInterpSkip); });
+    c_.page->ShowRMSOptions();
 }
 
 void ColourController::HideaboveRMSerror1Click()
