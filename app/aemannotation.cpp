@@ -1,6 +1,5 @@
 #include "app/aemannotation.h"
 
-#include "app/aeminterp.h"
 #include "app/annotcolourgrid.h"
 #include "core/myutils_convert.h"
 #include "core/ui/labelededit.h"
@@ -194,12 +193,67 @@ void TAEMAnnotForm::AnnotTypeRGClick()
     ButtonApplyClick();
 }
 
+void TAEMAnnotForm::ShowRecord(const annot &a)
+{
+    SetGuard(true);
+    AnnotTypeRG->setItemIndex(a.TYPE);
+    AnnotDipEdit->setValue(a.Dip);
+    AnnotAzEdit->setText(QString::number(a.Azimuth));
+    AnnotIndexEdit->setText(QString::number(a.Index));
+    AnnotWidthEdit->setText(QString::number(a.Width));
+    AnnotDepthExtEdit->setText(QString::number(a.DipExtent));
+    AnnotStrikeExtEdit->setText(QString::number(a.StrikeLength));
+    AnnotTransCB->setChecked(a.Trans == 1);
+    AnnotLineWidthSpinEdit->setValue(a.LineWidth);
+    AnnotCommentEdit->setText(ToUi(a.Comment));
+    SetColour(1, static_cast<TColor>(a.BGColour));
+    SetColour(0, static_cast<TColor>(a.FGColour));
+    UpdatePreview();
+    SetGuard(false);
+}
+
+void TAEMAnnotForm::ShowDefaults()
+{
+    SetGuard(true);
+    AnnotTypeRG->setItemIndex(1);
+    AnnotDipEdit->setValue(90);
+    AnnotAzEdit->setText(QStringLiteral("0"));
+    AnnotIndexEdit->setText(QStringLiteral("0"));
+    for (LabeledEdit *e : {AnnotWidthEdit, AnnotDepthExtEdit, AnnotStrikeExtEdit})
+        e->setText(QStringLiteral("100"));
+    AnnotTransCB->setChecked(true);
+    AnnotLineWidthSpinEdit->setValue(1);
+    AnnotCommentEdit->setText(QStringLiteral("Fault"));
+    SetColour(1, AnnotColourGrid::Colours()[0]);
+    SetColour(0, AnnotColourGrid::Colours()[0]);
+    UpdatePreview();
+    SetGuard(false);
+}
+
+void TAEMAnnotForm::SetColour(int which, TColor colour)
+{
+    const int index = AnnotColourGrid::IndexOf(colour);
+    if (which == 0)
+        AnnotColorGrid->SetForegroundIndex(index);
+    else
+        AnnotColorGrid->SetBackgroundIndex(index);
+}
+
+bool TAEMAnnotForm::SnapToSurface() const
+{
+    return CheckBoxSnapToSurface->isChecked();
+}
+
+void TAEMAnnotForm::SetEditedLine(int line)
+{
+    AnnotPanel->setProperty("Tag", line);
+}
+
 void TAEMAnnotForm::ButtonApplyClick()
 {
-    if (Guarded() || !MainForm)
+    if (Guarded())
         return;
-    MainForm->ApplyAnnotationEdit();
-    MainForm->AutoSaveAnnotationcsv1Click();
+    Q_EMIT ApplyRequested();
 }
 
 void TAEMAnnotForm::ButtonOKClick()
@@ -210,32 +264,29 @@ void TAEMAnnotForm::ButtonOKClick()
 
 void TAEMAnnotForm::AnnotWidthEditKeyPress()
 {
-    if (!Guarded() && MainForm)
-        MainForm->StartAnnotationTimer();
+    if (!Guarded())
+        Q_EMIT EditTyped();
 }
 
 void TAEMAnnotForm::AnnotDipEditChange()
 {
-    if (!Guarded() && MainForm)
-        MainForm->StartAnnotationTimer();
+    if (!Guarded())
+        Q_EMIT EditTyped();
 }
 
 void TAEMAnnotForm::DelAnnotButtonClick()
 {
-    if (MainForm)
-        MainForm->DeleteSelectedAnnotations();
+    Q_EMIT DeleteRequested();
 }
 
 void TAEMAnnotForm::Button12Click()
 {
-    if (MainForm)
-        MainForm->NewAnnotation();
+    Q_EMIT NewRequested();
 }
 
 void TAEMAnnotForm::FormClose()
 {
-    if (MainForm)
-        MainForm->ToggleAnnotationEditor();
+    Q_EMIT CloseRequested();
 }
 
 void TAEMAnnotForm::ValueListEditorSelectCell(int row)
@@ -250,7 +301,7 @@ void TAEMAnnotForm::ValueListEditorSelectCell(int row)
 void TAEMAnnotForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    // The window's own close button and OK: the main window ticks the menu off and hides the editor.
+    // The window's own close button and OK: the menu item is ticked off and the editor hidden.
     if (isVisible())
         FormClose();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The annotation editor: the type, extents, style and comment of the annotation being placed or the
 // one selected on a section, and the project's annotation groups. Created at start-up and only shown
-// and hidden; its handlers call the main window's annotation operations.
+// and hidden; what it cannot do itself (apply, delete, close) it asks for by its signals.
 
 #include "core/constants.h"
 
@@ -61,6 +61,15 @@ public:
     // The guard: while set, no handler applies or starts the timer.
     bool Guarded() const;
     void SetGuard(bool on);
+    // An annotation's values into the controls, or those of a new one, without applying them.
+    void ShowRecord(const annot &a);
+    void ShowDefaults();
+    // The colour grid's line (which 0) or fill (1) colour.
+    void SetColour(int which, TColor colour);
+    // New annotations are placed on the ground surface.
+    bool SnapToSurface() const;
+    // The line whose annotation is being edited.
+    void SetEditedLine(int line);
 
     // Handlers.
     void AnnotTypeRGClick();
@@ -76,6 +85,21 @@ public:
     void ValueListEditorSelectCell(int row);
     static bool CommentIsTypeName(const std::string &comment);
 
+Q_SIGNALS:
+    // The values are to go into the selected annotations now.
+    void ApplyRequested();
+    // A value is being typed: applied a moment after the first key.
+    void EditTyped();
+    void DeleteRequested();
+    void NewRequested();
+    // The window's close button, OK or F6.
+    void CloseRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TAEMAnnotForm> ui_;
     RadioGroup *AnnotTypeRG;
     LabeledEdit *AnnotIndexEdit;
     LabeledEdit *AnnotWidthEdit;
@@ -98,12 +122,6 @@ public:
     QPushButton *ButtonApply;
     QToolButton *ToolButton1;
     QWidget *AnnotPanel;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    std::unique_ptr<Ui::TAEMAnnotForm> ui_;
 };
 
 extern TAEMAnnotForm *AEMAnnotForm;

@@ -38,21 +38,13 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
     Settings1->setChecked(true);
     connect(Settings1, &QAction::triggered, this, &TAEMGridSampleForm::Settings1Click);
 
-    FillPanelList(ui_->CheckListBoxTEMPanels);
-    page_.Bind("LinkStationRange", ui_->CheckBoxLinkStationRanges);
+    BindCommonPanelControls(page_, *ui_);
     page_.Bind("Grid1Axis", ui_->RadioGroupGrid1Axis);
     page_.Bind("Grid1File", ui_->EditGrid1);
     page_.Bind("Grid2Axis", ui_->RadioGroupGrid2Axis);
     page_.Bind("Grid2File", ui_->EditGrid2);
     page_.Bind("Grid3Axis", ui_->RadioGroupGrid3Axis);
     page_.Bind("Grid3File", ui_->EditThirdGrid);
-    page_.Bind("AutoScale", ui_->CheckBoxAutoScale);
-    page_.Bind("MinY", ui_->EditMinY);
-    page_.Bind("MaxY", ui_->EditMaxY);
-    page_.Bind("Colour", ui_->CheckBoxColour);
-    page_.Bind("Titles", ui_->CheckBoxTitles);
-    page_.Bind("Legend", ui_->CheckBoxLegend);
-    page_.Bind("Thick", ui_->CheckBoxThick);
     ConnectPageChanges(page_, this, [this] { RadioGroupGrid1AxisClick(); });
     // The grid files are chosen by a double click on their fields, which say so while empty.
     for (QLineEdit *e : {ui_->EditGrid1, ui_->EditGrid2, ui_->EditThirdGrid}) {
@@ -60,14 +52,7 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
         e->setPlaceholderText(QStringLiteral("Double click to choose a grid"));
         e->setToolTip(QStringLiteral("Grid file (*.grd): double click to choose one, or type its path"));
     }
-    connect(ui_->CheckListBoxTEMPanels, &QListWidget::currentRowChanged, this,
-            &TAEMGridSampleForm::CheckListBoxTEMPanelsDblClick);
-    connect(ui_->CheckListBoxTEMPanels, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (filling_)
-            return;
-        ui_->CheckListBoxTEMPanels->setCurrentItem(item);
-        CheckListBoxTEMPanelsDblClick();
-    });
+    panels_.Connect(ui_->CheckListBoxTEMPanels, this, [this] { CheckListBoxTEMPanelsDblClick(); });
 
     const auto charts = GetProfileCharts();
     for (size_t i = 0; i < charts.size(); ++i) {
@@ -141,24 +126,16 @@ void TAEMGridSampleForm::ShowProfiles()
 
 void TAEMGridSampleForm::SyncPanelChecks()
 {
-    filling_ = true;
-    ShowPanelChecks(ui_->CheckListBoxTEMPanels, Globals.GridProfiles, page_);
-    filling_ = false;
+    panels_.ShowChecks(Globals.GridProfiles);
     LayoutPanels();
 }
 
 void TAEMGridSampleForm::LayoutPanels()
 {
     const auto charts = GetProfileCharts();
-    bool any = false;
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
         charts[i]->setVisible(Globals.GridProfiles[i].Visible);
-        any = any || Globals.GridProfiles[i].Visible;
-    }
-    if (any)
-        for (int i = 0; i < 4; ++i)
-            static_cast<QGridLayout *>(ui_->GridPanel->layout())
-                ->setRowStretch(i, Globals.GridProfiles[static_cast<size_t>(i)].Visible ? 1 : 0);
+    StretchShownPanels(static_cast<QGridLayout *>(ui_->GridPanel->layout()), Globals.GridProfiles);
     for (QCustomPlot *c : charts)
         c->replot(QCustomPlot::rpQueuedReplot);
     CursorImagesMade = false;
@@ -186,10 +163,8 @@ int TAEMGridSampleForm::DrawStationCursor(QCustomPlot *chart)
     const int tag = TagOf(chart);
     if (tag == 0)
         return NoGridPixel;
-    PlaceStationCursor(cursors_[static_cast<size_t>(tag - 1)], CursorStation, tag != SourceChart);
-    chart->replot(QCustomPlot::rpQueuedReplot);
-    const double x = chart->xAxis->coordToPixel(CursorStation);
-    return std::isfinite(x) ? static_cast<int>(x) : NoGridPixel;
+    return DrawCursorLine(chart, cursors_[static_cast<size_t>(tag - 1)], CursorStation, tag != SourceChart,
+                          NoGridPixel);
 }
 
 bool TAEMGridSampleForm::CursorShown(int chart) const
@@ -199,27 +174,19 @@ bool TAEMGridSampleForm::CursorShown(int chart) const
 
 int TAEMGridSampleForm::SelectedPanel() const
 {
-    return ui_->CheckListBoxTEMPanels->currentRow();
+    return panels_.SelectedPanel();
 }
 
 void TAEMGridSampleForm::CheckListBoxTEMPanelsDblClick()
 {
-    const int p = SelectedPanel();
-    if (filling_ || p < 0 || p > 3)
-        return;
-    filling_ = true;
-    TakePanelCheck(ui_->CheckListBoxTEMPanels, p, Globals.GridProfiles[static_cast<size_t>(p)], page_);
-    filling_ = false;
-    LayoutPanels();
+    if (panels_.TakeCheck(Globals.GridProfiles))
+        LayoutPanels();
 }
 
 void TAEMGridSampleForm::RadioGroupGrid1AxisClick()
 {
-    const int p = SelectedPanel();
-    if (filling_ || p < 0 || p > 3)
-        return;
-    Globals.GridProfiles[static_cast<size_t>(p)].FromControls(page_);
-    LayoutPanels();
+    if (panels_.TakeControls(Globals.GridProfiles))
+        LayoutPanels();
 }
 
 void TAEMGridSampleForm::EditGrid1DblClick(QLineEdit *edit)
@@ -235,15 +202,8 @@ void TAEMGridSampleForm::Settings1Click()
 
 void TAEMGridSampleForm::ChartProfile1MouseMove(QCustomPlot *chart, int x)
 {
-    const int tag = TagOf(chart);
-    const std::optional<int32_t> s = StationAtColumn(chart, x);
-    if (tag == 0 || !s)
-        return;
-    SourceChart = tag;
-    if (*s != CursorStation) {
-        CursorStation = *s;
-        Q_EMIT StationPicked(*s);
-    }
+    if (FollowMouse(TagOf(chart), chart, x, SourceChart, CursorStation))
+        Q_EMIT StationPicked(CursorStation);
 }
 
 void TAEMGridSampleForm::resizeEvent(QResizeEvent *event)

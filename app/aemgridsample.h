@@ -4,6 +4,7 @@
 // Created at start-up and only shown and hidden; the main window fills the chart records.
 
 #include "app/panelbinding.h"
+#include "app/reviewpanels.h"
 #include "model/chartdata.h"
 
 #include <QWidget>
@@ -67,7 +68,7 @@ private:
 
     std::unique_ptr<Ui::TAEMGridSampleForm> ui_;
     PanelBinding page_;
-    bool filling_ = false;
+    PanelListPage panels_{page_};
     std::array<ChartData, 4> data_;
     std::array<QCPItemStraightLine *, 4> cursors_{};
 };

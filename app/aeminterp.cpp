@@ -71,9 +71,6 @@ void TMainForm::ConnectHandlers()
     connect(MinRL, &QAction::triggered, this, &TMainForm::MinRLClick);
     connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
     connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
-    connect(Show1, &QAction::triggered, this, &TMainForm::Show1Click);
-    connect(TextOffset1, &QAction::triggered, this, &TMainForm::TextOffset1Click);
-    connect(Avoidoverlappingtext1, &QAction::triggered, this, &TMainForm::Avoidoverlappingtext1Click);
     ConnectDisplayCommands();
     ConnectEditingHandlers();
     ConnectSurfaceCommands();

@@ -25,6 +25,9 @@
 
 class AEMData;
 class AEMDataSet;
+class PlanMapController;
+class DrillingController;
+class AnnotationController;
 class EMDecay;
 class InterpLine;
 class InterpolationPanel;
@@ -41,6 +44,7 @@ class ObjectMover;
 class PlanMap;
 class TMosvaneForm;
 class SectionImage;
+class ReviewController;
 class ModelSection;
 struct ViewLimits;
 struct ProfileExtents;
@@ -176,52 +180,10 @@ public:
     int32_t CursorEast = 0;
     int32_t CursorNorth = 0;
 
-    // ---- Review link: the station under the cursor drives the review windows (aeminterp_review.cpp) ----
+    // ---- Review windows: the cursor station, decays, profiles and grid samples (reviewcontroller.h) ----
     void ConnectReviewLink();
-    // View > Decay Plots.
-    void EMDecayShowClick();
-    bool IsDecayReviewOpen() const;
-    // Fills the review windows for the station of line L; true.
-    bool FeedReviewWindows(int32_t station, int L);
-    // The station at a pixel column of line L, stepped past CursorStation; false when nothing was fed.
-    bool ReviewStationAtX(int32_t x, int L, bool forward);
-    int32_t ReviewAtStation(int32_t station);
-    void StepStationForward();
-    void StepStationBack();
-    // "," steps back, "." forward; true when the key was one of them.
-    bool FormKeyPress(QChar key);
-    // A tau fit made in the decay window, written into the line's own decay.
-    void ApplyDecayFit(const EMDecay &fitted);
-    QAction *EMDecayShow = nullptr;
-    int32_t CursorStation = 0;
-    int16_t DecayChannelCount = 1;
-
-    // ---- Multi-profile and grid-sample windows (aeminterp_profiles.cpp) ----
     void ConnectProfileWindows();
-    void LinkProfileWindows();
-    void EMProfilePlots1Click();
-    void GridSamplePlots1Click();
-    void ProfileWindowClosed();
-    bool IsGridSampleOpen() const;
-    void ResetLinkedWindowState();
-    // The multi-profile window's cursor station and decay panels, then its profiles.
-    void FeedMultiDecays(int32_t station, int L);
-    void FeedProfileWindow(int L);
-    void RefreshProfileWindow();
-    bool FeedGridSampleWindow(int32_t station, int L);
-    void MoveGridSampleCursor(int32_t station);
-    void ProfileStationPicked(int32_t station);
-    void GridSampleStationPicked(int32_t station);
-    void CentreViewOnStation(int32_t station);
-    // The component lists from a line loaded for display.
-    void SetLineComponents(const ModelSection &section);
-    void ComboBoxComponentsChange();
-    QAction *EMProfilePlots1 = nullptr;
-    QAction *GridSamplePlots1 = nullptr;
-    int16_t ProfileLine = -1;
-    bool ProfilesDirty = false;
-    bool ProfileMarkersMade = false;
-    int16_t GridSampleLine = -1;
+    ReviewController *ReviewCommands = nullptr; // child of the window
 
     // ---- Smaller commands ----
     void Timer3Timer();
@@ -333,59 +295,9 @@ public:
     static int TagOf(const QObject *item);
     static void SetTag(QObject *item, int value);
     // Annotation options of the displayed lines.
-    void Show1Click();
-    void Avoidoverlappingtext1Click();
-    void TextOffset1Click();
 
-    // ---- Annotations and their editor (aeminterp_annotations.cpp) ----
-    void ToggleAnnotationEditor();
-    bool IsAnnotationEditorOpen() const;
-    void ShowAnnotationInEditor(const annot &a);
-    void ResetAnnotationEditor();
-    void NewAnnotation();
-    // The editor's values into the selected annotations (all of them with one selected, the group
-    // index with several), then the lines saved and drawn.
-    void ApplyAnnotationEdit();
-    void DeleteSelectedAnnotations();
-    // Clears the annotation selection of every displayed line but one (-1: all).
-    void DeselectAnnotations(int except);
-    void StartAnnotationTimer();
-    void Timer1Timer();
-    // The groups of every line's annotation file, read once; later edits update their own line only.
-    void CollectAnnotations();
-    void ExportAnnotationsToMapInfo();
-    void ExportAnnotationsToDefaultTab();
-    // The colour grid's line (which 0) or fill (1) colour.
-    void SetEditorColour(int which, TColor colour);
-    void View2Click();
-    void ShowText1Click();
-    void SelectAll2Click();
-    void ForwardModelLabels1Click();
-    void SaveAnnotationtoMapInfo1Click();
-    void SavetoAnnotationcsv1Click();
-    void AutoSaveAnnotationcsv1Click();
-    void ButtonCombineAnnotFilesClick();
-    // A line's annotation file was written: its groups follow, and the combined file when kept up.
-    void AnnotationsSaved(int line);
-    // The combined file "_Annotation.csv" of the project folder from the groups as they stand.
-    bool SaveCombinedAnnotations();
-    // Mouse gestures with the editor open.
-    void AnnotationPress(int line, int x, int y);
-    void DragAnnotation(int line, int x, int y);
-    QAction *View2 = nullptr;
-    QAction *ShowText1 = nullptr;
-    QAction *SelectAll2 = nullptr;
-    QAction *ForwardModelLabels1 = nullptr;
-    QAction *SaveAnnotationtoMapInfo1 = nullptr;
-    QAction *SavetoMapInfoTabFile1 = nullptr;
-    QAction *SavetoAnnotationcsv1 = nullptr;
-    QAction *AutoSaveAnnotationcsv1 = nullptr;
-    QPushButton *ButtonCombineAnnotFiles = nullptr;
-    QTimer *Timer1 = nullptr; // applies an edit typed in the editor, 500 ms after the first key
-    std::string AnnotationCoordSys;
-    bool AnnotationsCollected = false;
-    // The projection chooser of the exports: the clause chosen, nothing when cancelled.
-    std::function<std::optional<std::string>()> ChooseAnnotationCoordSys;
+    // ---- Annotations and their editor: their commands and state (annotationcontroller.h) ----
+    AnnotationController *AnnotationCommands = nullptr; // child of the window
     // Options named in the settings whose controls come with other commands: each key is shown in
     // and taken from its control when the window has it, and kept in the settings otherwise.
     void TicksFromSettings();
@@ -400,27 +312,8 @@ public:
     // The CDI record shown on the page without running the edits' change handlers.
     void ShowCDIOptions();
 
-    // ---- Drill holes (aeminterp_drilling.cpp) ----
-    // The drill-hole controls into the options; the holes are read when none are loaded.
-    void ReadDrillHoleControls();
-    // The options into the controls, reporting no change.
-    void ShowDrillHoleSettings();
-    void ButtonUpdateDHLog_DataClick();
-    void OpenLogInTableViewer(const std::string &fileName);
-    void StartHoleHintTimer();
-    void Timer2Timer();
-    void ButtonSelectCollarFileClick();
-    void ButtonSetDHLogFolderClick();
-    void Button9Click();
-    void ListBoxDHLogsDblClick(const std::string &name);
-    void ButtonListLogsClick();
-    void DHControl1Click();
-    void LabelDHLogInfoMouseUp(Qt::MouseButton button);
-    // The log label from the four log texts of the last drawing.
-    void ShowHoleLogLabel();
-    // While the settings panel shows, a press near a hole with a log opens the log; true when it did.
-    bool OpenLogNear(int32_t east, int32_t north);
-    QTimer *Timer2 = nullptr; // the hole hint
+    // ---- Drill holes: their commands and state (drillingcontroller.h) ----
+    DrillingController *DrillingCommands = nullptr; // child of the window
     // ---- View navigation (aeminterp_view.cpp) ----
     // Zoom about the centre by the sender's Tag: 0 or more in, negative out; no sender, no zoom.
     void ToolButtonZoomInClick(const QObject *sender);
@@ -484,47 +377,8 @@ public:
     // Ranges of the plan map's collected data by key; 2 holds the RL with the lines of its ends as labels.
     std::map<int32_t, MinMax> PlanExtents;
 
-    // ---- Plan map (aeminterp_planmap.cpp): the collection and drawing live in Plan ----
-    // Draws the map: line -1 everything, a line index only that line's nodes over the picture;
-    // rebuild collects the data again.
-    void DrawPlanMap(bool rebuild, int line);
-    bool BuildPlanData();
-    // Reads one line's current surface into the plan; reread reads its file even when it seems unchanged.
-    int CollectPlanLine(int line, bool reread = false);
-    // A line just drawn (after an edit, its surface saved) collected again from its working surface
-    // and drawn over the shown plan map.
-    void RedrawPlanLine(int line);
-    void DrawPlanColourBar();
-    void ShowPlanMap();
-    void CreatePlanMapImages();
-    void MarkPlanCursor(float East, float North);
-    void ZoomPlanImage(int direction);
-    void LoadPlanBaseFiles();
-    void SelectLineAtPlanCursor();
-    void PlanSizeChange();
-    void PlanBothSizeChange();
-    void PlanMapShowClick();
-    void ImagePlanMouseMove(int X, int Y);
-    void ImagePlanMouseDown(Qt::MouseButton button, int X, int Y);
-    void ImagePlanMouseUp(Qt::MouseButton button, int X, int Y);
-    void ButtonLoadXYZtoMapClick();
-    void ButtonClearXYZMapPointsClick();
-    // The three section-label items into the display settings, then every section redrawn.
-    void ShowFilename1Click();
-    // The plan window's symbol sizes, the background colour and the label ticks from and to the settings.
-    void PlanMapFromSettings();
-    void PlanMapToSettings();
-    std::unique_ptr<PlanMap> Plan;
-    bool PlanSizeUpdating = false;
-    bool PlanRefreshEachLine = false;
-    bool PlanDragging = false;
-    int32_t PlanDragX = 0;
-    int32_t PlanDragY = 0;
-    bool PlanLeftDown = false;
-    bool PlanBaseLoaded = false;
-    QAction *PlanMapShow = nullptr;
-    QAction *ShowLineDirectionArrows1 = nullptr;
-    QAction *ShowLineEndCoordinates1 = nullptr;
+    // ---- Plan map: its commands, state and window (planmapcontroller.h) ----
+    PlanMapController *PlanMapCommands = nullptr; // child of the window
     // Set whenever the view window moves; the multi-profile review reads and clears it.
     bool ViewChanged = false;
 
@@ -598,13 +452,8 @@ private:
     void ConnectInterpolationCommands();
     void ConnectDrilling();
     void ConnectPlanMap();
-    void LoadDrillHoles();
-    std::string lastHoleProblem_;
     void ConnectViewCommands();
     void ConnectAnnotationCommands();
-    // The annotation being dragged: the line as it was at the press and the grabbed station.
-    std::map<int32_t, std::unique_ptr<annot>> annotDragStart_;
-    std::optional<int32_t> annotGrabbed_;
     void ConnectColourCommands();
     // Start or end of profile: the view moved to one end of the displayed lines' data.
     void ToProfileEnd(ViewLimits (*end)(ViewLimits, const ProfileExtents &, const ModelSection &));

@@ -5,9 +5,13 @@
 #include "app/viewnavigation.h"
 
 #include "app/aemhistograms.h"
+#include "app/annotationcontroller.h"
 #include "app/colourcontroller.h"
 #include "app/drawnreport.h"
+#include "app/drillingcontroller.h"
 #include "app/interpolationcontroller.h"
+#include "app/planmapcontroller.h"
+#include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
 #include "app/settingskeys.h"
 #include "app/splash.h"
@@ -49,6 +53,14 @@ std::string BaseFileName(const std::string &name)
 bool SplashShown()
 {
     return FormSplash && FormSplash->isVisible();
+}
+
+// A line whose bearing should come from the line-direction table switches the arrows off while no
+// table is loaded.
+void SwitchArrowsOffWithoutDirections(const AEMDataSet &ds)
+{
+    if (ds.Section()->LineDirectionsMissing)
+        Globals.ShowLineDir = false;
 }
 
 } // namespace
@@ -116,6 +128,7 @@ bool TMainForm::LoadSectionFile(int position)
         return false;
     const std::string &item = Data->ItemText(line);
     const bool ok = ds->Loaded || Data->LoadDataSet(line, item, ReadOptionsFrom(Globals));
+    SwitchArrowsOffWithoutDirections(*ds);
     if (!ok && HasExtension(item, ".cdi")) {
         SplashStep(FormSplash, "*** Failed to load - check CDI Settings and re start ***");
         PageControl1->setCurrentWidget(TabSheetTools);
@@ -130,7 +143,7 @@ bool TMainForm::LoadSectionFile(int position)
     if (ok) {
         DataLoaded = true;
         CurrentLineName = ds->LineName;
-        SetLineComponents(*ds->Section());
+        ReviewCommands->SetLineComponents(*ds->Section());
     }
     if (View.Count == 1) {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), ToUi(BaseFileName(item)));
@@ -147,7 +160,9 @@ void TMainForm::LoadSectionByIndex(int line)
         return;
     HourGlass hourGlass;
     const std::string &item = Data->ItemText(line);
-    if (!Data->LoadDataSet(line, item, ReadOptionsFrom(Globals)))
+    const bool loaded = Data->LoadDataSet(line, item, ReadOptionsFrom(Globals));
+    SwitchArrowsOffWithoutDirections(*Data->GetDataSet(line));
+    if (!loaded)
         return;
     DataLoaded = true;
     CurrentLineName = Data->GetDataSet(line)->LineName;
@@ -255,10 +270,10 @@ bool TMainForm::RedrawSections()
         FormSplash->ProgressBar1->setValue(FormSplash->ProgressBar1->maximum());
         FormSplash->hide();
     }
-    ShowHoleLogLabel();
+    DrillingCommands->ShowHoleLogLabel();
     ColourCommands->DrawLegends();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
-    CollectAnnotations();
+    AnnotationCommands->CollectAnnotations();
     return true;
 }
 
@@ -274,7 +289,7 @@ void TMainForm::SaveLine(int line)
     if (const std::string error = ds->Interp->Save(); !error.empty())
         ShowError(error, "File Error");
     if (ds->Annotations->Save())
-        AnnotationsSaved(line);
+        AnnotationCommands->AnnotationsSaved(line);
 }
 
 void TMainForm::SaveDisplayedLines()
@@ -338,12 +353,13 @@ void TMainForm::RedrawSection(int line)
     ds->Interp->SurfaceIndex = InterpLayer.Current;
     ds->Interp->ShowNodes = ShowNode1 && ShowNode1->isChecked();
     ds->Interp->ShowInterpolated = ShowInterpolatedNodes1 && ShowInterpolatedNodes1->isChecked();
-    ds->Annotations->TextOffset = static_cast<int16_t>(TagOf(TextOffset1));
-    ds->Annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
+    ds->Annotations->TextOffset = AnnotationCommands->TextOffset();
+    ds->Annotations->AvoidOverlap = AnnotationCommands->AvoidOverlap();
     Data->SelectLine(line, SectionStyleFrom(Globals));
+    SwitchArrowsOffWithoutDirections(*ds);
     Globals.DHSettings.LogLabels = Data->HoleLogLabels;
     ShowSectionPicture(line);
-    RedrawPlanLine(line);
+    PlanMapCommands->RedrawPlanLine(line);
 }
 
 void TMainForm::RefreshView(bool draw)
@@ -400,6 +416,7 @@ void TMainForm::Reload1Click()
         ds->Section()->Loaded = false;
         ds->Reader.reset();
         ds->Load(ds->Section(), Data->LineDirectionsFromTable, false, ReadOptionsFrom(Globals));
+        SwitchArrowsOffWithoutDirections(*ds);
     }
     MarkAllSectionsForRedraw();
     SaveAndRedraw();

@@ -4,8 +4,12 @@
 
 #include "app/aeminterp.h"
 
+#include "app/annotationcontroller.h"
+#include "app/drillingcontroller.h"
 #include "app/interpolationcontroller.h"
 #include "app/linkcontroller.h"
+#include "app/planmapcontroller.h"
+#include "app/reviewcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "core/constants.h"
@@ -15,7 +19,6 @@
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
-#include "model/planmap.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -184,6 +187,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
             if (other == line || !ds || !ds->Active || !pressed)
                 continue;
             Data->SelectLine(other, SectionStyleFrom(Globals));
+            pressed->Interp->RasterMode = Globals.PenMode;
             pressed->Interp->Draw(ds->SectionImage, *ds->Section(), false, true);
             ShowSectionPicture(other);
         }
@@ -247,14 +251,14 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
         Editing().LastMouse = {x, y};
         return;
     }
-    if (button == SectionButton::Middle && OpenLogNear(CursorEast, CursorNorth))
+    if (button == SectionButton::Middle && DrillingCommands->OpenLogNear(CursorEast, CursorNorth))
         return;
     if (button == SectionButton::Middle && LinkCommands->CursorLinkMode == 1)
         LinkCommands->WriteCursorFile();
-    Editing().AnnotationMode = IsAnnotationEditorOpen();
+    Editing().AnnotationMode = AnnotationCommands->IsAnnotationEditorOpen();
     const EditEffects fx = Editing().Press(line, EditTarget(line), button, keys, x, y);
     if (fx.AnnotationPress)
-        AnnotationPress(line, x, y);
+        AnnotationCommands->AnnotationPress(line, x, y);
     ApplyEdit(line, fx);
 }
 
@@ -276,24 +280,24 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
             StatusPanels->SetText(static_cast<int>(k), r.Panels[k]);
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
-    MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
+    PlanMapCommands->MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
     LinkCommands->MarkGridToolPosition(CursorEast, CursorNorth);
     LinkCommands->StartCursorLinkTimer();
-    if (newColumn && (IsDecayReviewOpen() || IsGridSampleOpen())) {
+    if (newColumn && (ReviewCommands->IsDecayReviewOpen() || ReviewCommands->IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
         const int32_t station = s.NearestStation(s.XToStation(x), true);
-        ResetLinkedWindowState();
-        if (IsDecayReviewOpen())
-            FeedReviewWindows(station, line);
-        if (IsGridSampleOpen())
-            FeedGridSampleWindow(station, line);
+        ReviewCommands->ResetLinkedWindowState();
+        if (ReviewCommands->IsDecayReviewOpen())
+            ReviewCommands->FeedReviewWindows(station, line);
+        if (ReviewCommands->IsGridSampleOpen())
+            ReviewCommands->FeedGridSampleWindow(station, line);
     }
-    StartHoleHintTimer();
+    DrillingCommands->StartHoleHintTimer();
     StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
     StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
     const EditEffects fx = Editing().Move(EditTarget(line), keys, x, y);
     if (fx.AnnotationDrag)
-        DragAnnotation(line, x, y);
+        AnnotationCommands->DragAnnotation(line, x, y);
     ApplyEdit(line, fx);
 }
 
@@ -307,8 +311,7 @@ void TMainForm::SectionMouseUp(int line, SectionButton button, SectionKeys keys,
             ds->Annotations->SelectInRect(fx.RectStation1, fx.RectStation2,
                                           TruncSaturated<int32_t>(fx.RectTopRL),
                                           TruncSaturated<int32_t>(fx.RectBottomRL));
-    annotGrabbed_.reset();
-    annotDragStart_.clear();
+    AnnotationCommands->EndAnnotationDrag();
     ApplyEdit(line, fx);
 }
 
@@ -471,14 +474,13 @@ void TMainForm::RadioGroup1Click()
     if (Globals.ColourBars[0].On)
         MarkAllSectionsForRedraw();
     // The plan shows the current surface: it is collected again from the chosen surface's files.
-    if (Plan)
-        Plan->PointsCollected = false;
+    PlanMapCommands->ForgetCollectedData();
     ReadInterpLayerControls(true);
     TickSurfaceItem();
     // The working surface now reads, and from here on saves, the chosen surface's own file.
     ReloadInterpretationAll();
     RedrawView();
-    DrawPlanMap(false, -1);
+    PlanMapCommands->DrawPlanMap(false, -1);
 }
 
 void TMainForm::SelectSurface1Click()

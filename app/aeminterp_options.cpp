@@ -177,40 +177,6 @@ void TMainForm::LoadLineDirections()
     Globals.Directions.Load(onDisk && AnsiFileExists(*onDisk) ? *onDisk : std::string());
 }
 
-void TMainForm::Show1Click()
-{
-    for (int line : View.Lines())
-        if (Data->IsValid(line))
-            Data->GetDataSet(line)->AnnotationsShown = Show1->isChecked();
-    SaveAndRedraw();
-}
-
-void TMainForm::Avoidoverlappingtext1Click()
-{
-    for (int line : View.Lines())
-        if (Data->IsValid(line))
-            if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
-                annotations->AvoidOverlap = Avoidoverlappingtext1->isChecked();
-    SaveAndRedraw();
-}
-
-void TMainForm::TextOffset1Click()
-{
-    std::string typed = std::to_string(TagOf(TextOffset1));
-    if (!UserInteraction().InputText("Enter Text Offset", "Offset:", typed))
-        return;
-    const int offset = StrToIntDefault(typed, 50);
-    if (offset == TagOf(TextOffset1))
-        return;
-    SetTag(TextOffset1, offset);
-    TextOffset1->setText(TextOffset1->toolTip() + ToUi(" (" + typed + ")"));
-    for (int line : View.Lines())
-        if (Data->IsValid(line))
-            if (AnnotLine *annotations = Data->GetDataSet(line)->Annotations.get())
-                annotations->TextOffset = static_cast<int16_t>(offset);
-    SaveAndRedraw();
-}
-
 namespace {
 
 struct TickKey {

@@ -8,9 +8,12 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
+#include "app/annotationcontroller.h"
 #include "app/colourcontroller.h"
+#include "app/drillingcontroller.h"
 #include "app/interpolationcontroller.h"
 #include "app/linkcontroller.h"
+#include "app/planmapcontroller.h"
 #include "app/projectscan.h"
 #include "app/settingskeys.h"
 #include "app/tagguard.h"
@@ -154,7 +157,7 @@ void TMainForm::CollectSettings()
     s.SetFlag("Section.ShowCoords.On", Globals.ShowCoords);
     s.SetFlag("Section.ShowFileName.On", Globals.ShowFileName);
     s.SetFlag("Section.ShowLineDir.On", Globals.ShowLineDir);
-    PlanMapToSettings();
+    PlanMapCommands->ToSettings(s);
     s.SetFlag("GridSample.On", Globals.GridSurfaceOn);
     s.SetText("GridSample.Name", Globals.GridSurfaceFile);
     s.SetInt("GridSample.Colour", static_cast<int>(Globals.GridSurfaceColour));
@@ -217,7 +220,7 @@ void TMainForm::ApplySettings()
     Globals.SectionBG2 = static_cast<TColor>(s.Int("_StartUp.SectionBG2"));
     Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
     Show1->setChecked(s.Flag("_StartUp.ShowAnnotation"));
-    Show1Click();
+    AnnotationCommands->Show1Click();
     Settings->SetInt("_StartUp.SaveCursor", LinkCommands->SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
 
     SetTag(MinRL, s.Int("Ranges.MinRL"));
@@ -247,7 +250,7 @@ void TMainForm::ApplySettings()
     // A folder scanned for grids has already asked for the file names; the stored flag can add it only.
     Globals.ShowFileName = s.Flag("Section.ShowFileName.On") || ShowFilename1->isChecked();
     Globals.ShowLineDir = s.Flag("Section.ShowLineDir.On");
-    PlanMapFromSettings();
+    PlanMapCommands->FromSettings(s);
     Globals.GridSurfaceOn = s.Flag("GridSample.On");
     if (!s.Text("GridSample.Name").empty())
         Globals.GridSurfaceFile = s.Text("GridSample.Name");
@@ -303,8 +306,8 @@ void TMainForm::LoadStartupSettings()
     NameValueList list = Settings->Load(
         ProjectSettingsPath(), {SettingGroup::StartupDefaults, SettingGroup::Options, SettingGroup::CDIPage});
     ReportRefusedSettings(ProjectSettingsPath(), Globals.DHSettings.ReadSettings(&list));
-    ShowDrillHoleSettings();
-    ReadDrillHoleControls();
+    DrillingCommands->ShowDrillHoleSettings();
+    DrillingCommands->ReadDrillHoleControls();
     ApplySettings();
     ReadInterpLayerControls(false);
     TickSurfaceItem();

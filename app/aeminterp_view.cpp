@@ -7,12 +7,13 @@
 #include "app/aemgridsample.h"
 #include "app/aemhelp.h"
 #include "app/aemmultireviewprofile.h"
-#include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
 #include "app/helppage.h"
 #include "app/imagebox.h"
 #include "app/linetoolbar.h"
 #include "app/modal.h"
+#include "app/planmapcontroller.h"
+#include "app/reviewcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "app/surfaceselectpanel.h"
@@ -520,25 +521,31 @@ void TMainForm::EscapeKey()
 {
     // With the plan map open Esc belongs to it: its data are collected again and it is redrawn,
     // keeping its zoom and pan.
-    if (AEMPlanMapForm && AEMPlanMapForm->isVisible()) {
-        DrawPlanMap(true, -1);
+    if (PlanMapCommands->IsShown()) {
+        PlanMapCommands->DrawPlanMap(true, -1);
         return;
     }
     // A shown window is hidden; a hidden one is opened by its menu item's handler, which links and
     // fills it.
-    auto toggle = [this](QWidget *window, void (TMainForm::*open)()) {
+    auto toggle = [](QWidget *window, const auto &open) {
         if (window && window->isVisible())
             window->hide();
         else
-            (this->*open)();
+            open();
     };
     for (EscAction action : EscActions(false, TabSheetHelp->EscTicks())) {
         switch (action) {
-        case EscAction::MapWindow: PlanMapShowClick(); break;
-        case EscAction::ProfileView: toggle(AEMMultiProfileForm, &TMainForm::EMProfilePlots1Click); break;
+        case EscAction::MapWindow: PlanMapCommands->PlanMapShowClick(); break;
+        case EscAction::ProfileView:
+            toggle(AEMMultiProfileForm, [this] { ReviewCommands->EMProfilePlots1Click(); });
+            break;
         case EscAction::Navigation: NavigationWindow1Click(); break;
-        case EscAction::DecayPlot: toggle(AEMDecayForm, &TMainForm::EMDecayShowClick); break;
-        case EscAction::GridProfileView: toggle(AEMGridSampleForm, &TMainForm::GridSamplePlots1Click); break;
+        case EscAction::DecayPlot:
+            toggle(AEMDecayForm, [this] { ReviewCommands->EMDecayShowClick(); });
+            break;
+        case EscAction::GridProfileView:
+            toggle(AEMGridSampleForm, [this] { ReviewCommands->GridSamplePlots1Click(); });
+            break;
         }
     }
 }

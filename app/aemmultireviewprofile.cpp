@@ -67,26 +67,18 @@ TAEMMultiProfileForm::TAEMMultiProfileForm(QWidget *parent)
                          : a == CaptureWindowtoClipboard1 ? QStringLiteral("CaptureWindowtoClipboard1")
                                                           : QStringLiteral("Capturemainwindowtoclipboard1"));
 
-    FillPanelList(ui_->CheckListBoxTEMPanels);
     for (QLineEdit *e : {ui_->EditFirstChannel, ui_->EditLastChannel, ui_->EditMultiStationWidth,
                          ui_->EditHighlightInterval})
         e->setValidator(new QIntValidator(0, 32767, e));
 
     page_.Bind("Components", ui_->RadioGroupComponents);
-    page_.Bind("LinkStationRange", ui_->CheckBoxLinkStationRanges);
+    BindCommonPanelControls(page_, *ui_);
     page_.Bind("Visible", ui_->CheckBox1);
     page_.Bind("Tau", ui_->CheckBox2);
     page_.Bind("FirstChannel", ui_->EditFirstChannel);
     page_.Bind("LastChannel", ui_->EditLastChannel);
     page_.Bind("ProfileStyle", ui_->RadioGroupStyle);
     page_.Bind("LinearLimit", ui_->EditLinearLimit);
-    page_.Bind("AutoScale", ui_->CheckBoxAutoScale);
-    page_.Bind("MinY", ui_->EditMinY);
-    page_.Bind("MaxY", ui_->EditMaxY);
-    page_.Bind("Colour", ui_->CheckBoxColour);
-    page_.Bind("Titles", ui_->CheckBoxTitles);
-    page_.Bind("Legend", ui_->CheckBoxLegend);
-    page_.Bind("Thick", ui_->CheckBoxThick);
     page_.Bind("ShowModel", ui_->CheckBoxShowModel);
     page_.Bind("MultiStationWidth", ui_->EditMultiStationWidth);
     page_.Bind("HighlightInterval", ui_->EditHighlightInterval);
@@ -122,15 +114,7 @@ void TAEMMultiProfileForm::SetupCharts()
 void TAEMMultiProfileForm::ConnectHandlers()
 {
     ConnectPageChanges(page_, this, [this] { RadioGroupComponentsClick(); });
-    connect(ui_->CheckListBoxTEMPanels, &QListWidget::currentRowChanged, this,
-            &TAEMMultiProfileForm::CheckListBoxTEMPanelsClick);
-    connect(ui_->CheckListBoxTEMPanels, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (filling_)
-            return;
-        // Checking a panel other than the selected one selects it first.
-        ui_->CheckListBoxTEMPanels->setCurrentItem(item);
-        CheckListBoxTEMPanelsClick();
-    });
+    panels_.Connect(ui_->CheckListBoxTEMPanels, this, [this] { CheckListBoxTEMPanelsClick(); });
     connect(ui_->CheckBoxShowDecayPlots, &QCheckBox::toggled, this,
             &TAEMMultiProfileForm::CheckListBoxTEMPanelsClick);
     connect(Settings1, &QAction::triggered, this, &TAEMMultiProfileForm::Settings1Click);
@@ -222,10 +206,10 @@ void TAEMMultiProfileForm::SetComponents(const std::vector<std::string> &names)
     QStringList items;
     for (const std::string &n : names)
         items << ToUi(n);
-    filling_ = true;
+    panels_.Filling = true;
     ui_->RadioGroupComponents->setItems(items);
     ui_->RadioGroupComponents->setItemIndex(0);
-    filling_ = false;
+    panels_.Filling = false;
     Globals.Component = names.front();
     // A panel whose component was never chosen would match no decay under the filter: it takes the
     // first component, as the page shows it.
@@ -237,9 +221,7 @@ void TAEMMultiProfileForm::SetComponents(const std::vector<std::string> &names)
 
 void TAEMMultiProfileForm::SyncPanelChecks()
 {
-    filling_ = true;
-    ShowPanelChecks(ui_->CheckListBoxTEMPanels, Globals.Profiles, page_);
-    filling_ = false;
+    panels_.ShowChecks(Globals.Profiles);
     LayoutPanels();
 }
 
@@ -249,21 +231,15 @@ void TAEMMultiProfileForm::LayoutPanels()
     ui_->GridPanel1->setVisible(decays);
     const auto profiles = GetProfileCharts();
     const auto decayCharts = GetDecayCharts();
-    bool any = false;
     for (size_t i = 0; i < 4; ++i) {
         const bool on = Globals.Profiles[i].Visible;
         profiles[i]->setVisible(on);
         decayCharts[i]->setVisible(on && decays);
         profileData_[i].Visible = on;
         decayData_[i].Visible = on && decays;
-        any = any || on;
     }
-    if (any)
-        for (int i = 0; i < 4; ++i) {
-            const int stretch = Globals.Profiles[static_cast<size_t>(i)].Visible ? 1 : 0;
-            static_cast<QGridLayout *>(ui_->GridPanel->layout())->setRowStretch(i, stretch);
-            static_cast<QGridLayout *>(ui_->GridPanel1->layout())->setRowStretch(i, stretch);
-        }
+    for (QWidget *grid : {ui_->GridPanel, ui_->GridPanel1})
+        StretchShownPanels(static_cast<QGridLayout *>(grid->layout()), Globals.Profiles);
     for (QCustomPlot *p : profiles)
         if (p->isVisible())
             p->replot(QCustomPlot::rpQueuedReplot);
@@ -298,11 +274,8 @@ int TAEMMultiProfileForm::DrawStationCursor(QCustomPlot *chart)
     const int tag = TagOf(chart);
     if (tag == 0)
         return NoPixel;
-    const double x = chart->xAxis->coordToPixel(CursorStation);
-    PlaceStationCursor(markers_[static_cast<size_t>(tag - 1)], CursorStation,
-                       CursorStation != -99999 && tag != SourceChart);
-    chart->replot(QCustomPlot::rpQueuedReplot);
-    return std::isfinite(x) ? static_cast<int>(x) : NoPixel;
+    return DrawCursorLine(chart, markers_[static_cast<size_t>(tag - 1)], CursorStation,
+                          CursorStation != -99999 && tag != SourceChart, NoPixel);
 }
 
 bool TAEMMultiProfileForm::ShowDecayPlots() const
@@ -317,15 +290,13 @@ bool TAEMMultiProfileForm::MarkerShown(int chart) const
 
 int TAEMMultiProfileForm::SelectedPanel() const
 {
-    return ui_->CheckListBoxTEMPanels->currentRow();
+    return panels_.SelectedPanel();
 }
 
 void TAEMMultiProfileForm::RadioGroupComponentsClick()
 {
-    const int p = SelectedPanel();
-    if (filling_ || p < 0 || p > 3)
+    if (!panels_.TakeControls(Globals.Profiles))
         return;
-    Globals.Profiles[static_cast<size_t>(p)].FromControls(page_);
     LayoutPanels();
     RefreshProfiles();
     MatchDecayAxes();
@@ -333,13 +304,8 @@ void TAEMMultiProfileForm::RadioGroupComponentsClick()
 
 void TAEMMultiProfileForm::CheckListBoxTEMPanelsClick()
 {
-    const int p = SelectedPanel();
-    if (filling_ || p < 0 || p > 3)
-        return;
-    filling_ = true;
-    TakePanelCheck(ui_->CheckListBoxTEMPanels, p, Globals.Profiles[static_cast<size_t>(p)], page_);
-    filling_ = false;
-    LayoutPanels();
+    if (panels_.TakeCheck(Globals.Profiles))
+        LayoutPanels();
 }
 
 void TAEMMultiProfileForm::Settings1Click()
@@ -398,15 +364,8 @@ void TAEMMultiProfileForm::ChartProfile1UndoZoom(QCustomPlot *chart)
 
 void TAEMMultiProfileForm::ChartProfile1MouseMove(QCustomPlot *chart, int x)
 {
-    const int tag = TagOf(chart);
-    const std::optional<int32_t> s = StationAtColumn(chart, x);
-    if (tag == 0 || !s)
-        return;
-    SourceChart = tag;
-    if (*s != CursorStation) {
-        CursorStation = *s;
-        Q_EMIT StationPicked(*s);
-    }
+    if (FollowMouse(TagOf(chart), chart, x, SourceChart, CursorStation))
+        Q_EMIT StationPicked(CursorStation);
 }
 
 void TAEMMultiProfileForm::ChartProfile1Click(QCustomPlot *chart)

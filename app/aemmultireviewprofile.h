@@ -5,6 +5,7 @@
 // the chart records and asks the window to draw them.
 
 #include "app/panelbinding.h"
+#include "app/reviewpanels.h"
 #include "model/chartdata.h"
 
 #include <QWidget>
@@ -108,7 +109,7 @@ private:
 
     std::unique_ptr<Ui::TAEMMultiProfileForm> ui_;
     PanelBinding page_;
-    bool filling_ = false; // the page is being filled by the window itself
+    PanelListPage panels_{page_};
     std::array<int32_t, 4> zoomRect_{};
     bool zoomInProgress_ = false;
     const eMProfile *profile_ = nullptr;

@@ -1,8 +1,8 @@
 #include "app/aemplanmap.h"
 
-#include "app/aeminterp.h"
 #include "app/planpicture.h"
 #include "app/tagguard.h"
+#include "core/myutils_colour.h"
 #include "core/myutils_files.h"
 #include "platform/progress.h"
 #include "platform/uitext.h"
@@ -38,13 +38,6 @@ public:
 private:
     QProgressBar *bar_;
 };
-
-// Runs a redraw handler of the main window when there is one.
-template <typename Work> void WithPlanMainForm(Work work)
-{
-    if (MainForm)
-        work(*MainForm);
-}
 
 // The panel's size changes reach the window as one handler.
 class PlanResizeWatch : public QObject {
@@ -92,17 +85,10 @@ TAEMPlanMapForm::TAEMPlanMapForm(QWidget *parent) : QMainWindow(parent)
     cross->setAttribute(Qt::WA_TransparentForMouseEvents);
     cross->hide();
     PlanCursorImage = cross;
-    connect(PlanImage, &PlanPicture::MouseMoved, this, [](int x, int y) {
-        WithPlanMainForm([x, y](TMainForm &main) { main.ImagePlanMouseMove(x, y); });
-    });
-    connect(PlanImage, &PlanPicture::MousePressed, this, [](Qt::MouseButton button, int x, int y) {
-        WithPlanMainForm([=](TMainForm &main) { main.ImagePlanMouseDown(button, x, y); });
-    });
-    connect(PlanImage, &PlanPicture::MouseReleased, this, [](Qt::MouseButton button, int x, int y) {
-        WithPlanMainForm([=](TMainForm &main) { main.ImagePlanMouseUp(button, x, y); });
-    });
-    connect(PlanImage, &PlanPicture::DoubleClicked, this,
-            [] { WithPlanMainForm([](TMainForm &main) { main.SelectLineAtPlanCursor(); }); });
+    connect(PlanImage, &PlanPicture::MouseMoved, this, &TAEMPlanMapForm::PictureMouseMoved);
+    connect(PlanImage, &PlanPicture::MousePressed, this, &TAEMPlanMapForm::PicturePressed);
+    connect(PlanImage, &PlanPicture::MouseReleased, this, &TAEMPlanMapForm::PictureReleased);
+    connect(PlanImage, &PlanPicture::DoubleClicked, this, &TAEMPlanMapForm::PictureDoubleClicked);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setTextVisible(false);
@@ -154,10 +140,7 @@ TAEMPlanMapForm::~TAEMPlanMapForm() = default;
 
 void TAEMPlanMapForm::RedrawOnNewPicture(bool rebuild)
 {
-    WithPlanMainForm([rebuild](TMainForm &main) {
-        main.CreatePlanMapImages();
-        main.DrawPlanMap(rebuild, -1);
-    });
+    Q_EMIT RedrawRequested(rebuild);
 }
 
 PlanValue TAEMPlanMapForm::SelectedValue() const
@@ -240,37 +223,94 @@ void TAEMPlanMapForm::ShowSizes(int x, int y, int rotation)
     CSpinEditAngle->setValue(rotation);
 }
 
+int TAEMPlanMapForm::SizeX() const
+{
+    return CSpinEditX->value();
+}
+
+int TAEMPlanMapForm::SizeY() const
+{
+    return CSpinEditY->value();
+}
+
+int TAEMPlanMapForm::Rotation() const
+{
+    return CSpinEditAngle->value();
+}
+
+void TAEMPlanMapForm::SizesFromBoth()
+{
+    CSpinEditX->setValue(CSpinEditBoth->value());
+    CSpinEditY->setValue(CSpinEditBoth->value());
+}
+
+void TAEMPlanMapForm::NewPicture(TColor background)
+{
+    const QSize size = PanelMapImage->size().expandedTo(QSize(1, 1));
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(ToQColor(background));
+    PlanImage->setGeometry(QRect(QPoint(0, 0), size));
+    PlanImage->SetPicture(picture);
+    PlanImage->show();
+    PlanCursorImage->hide();
+    PlanCursorImage->raise();
+}
+
+void TAEMPlanMapForm::PlaceCursorMark(QPoint at)
+{
+    PlanCursorImage->move(at.x() - PlanCursorImage->width() / 2, at.y() - PlanCursorImage->height() / 2);
+    PlanCursorImage->show();
+    PlanCursorImage->raise();
+}
+
+void TAEMPlanMapForm::SetProgressColour(TColor colour)
+{
+    QPalette palette = ProgressBar->palette();
+    palette.setColor(QPalette::Highlight, ToQColor(colour));
+    ProgressBar->setPalette(palette);
+}
+
+void TAEMPlanMapForm::ShowColourBar(const QImage &bar)
+{
+    ImageRLColorBar->setPixmap(QPixmap::fromImage(bar));
+}
+
+bool TAEMPlanMapForm::AnnotationsShown() const
+{
+    return ShowAnnotation1->isChecked();
+}
+
 void TAEMPlanMapForm::CSpinEditXChange()
 {
-    WithPlanMainForm([](TMainForm &main) { main.PlanSizeChange(); });
+    Q_EMIT SizeChanged();
 }
 
 void TAEMPlanMapForm::CSpinEditBothChange()
 {
-    WithPlanMainForm([](TMainForm &main) { main.PlanBothSizeChange(); });
+    Q_EMIT BothSizeChanged();
 }
 
 void TAEMPlanMapForm::SavePointstoCSV1Click() {}
 
 void TAEMPlanMapForm::LoadXYZpoints1Click()
 {
-    WithPlanMainForm([](TMainForm &main) { main.ButtonLoadXYZtoMapClick(); });
+    Q_EMIT LoadPointsRequested();
 }
 
 void TAEMPlanMapForm::ClearXYZPoints1Click()
 {
-    WithPlanMainForm([](TMainForm &main) { main.ButtonClearXYZMapPointsClick(); });
+    Q_EMIT ClearPointsRequested();
 }
 
 void TAEMPlanMapForm::Loadlstfilesasbase1Click()
 {
-    WithPlanMainForm([](TMainForm &main) { main.LoadPlanBaseFiles(); });
+    Q_EMIT LoadBaseFilesRequested();
 }
 
 void TAEMPlanMapForm::BitBtnZoomInClick(const QObject *sender)
 {
     const int tag = sender ? sender->property("Tag").toInt() : 0;
-    WithPlanMainForm([tag](TMainForm &main) { main.ZoomPlanImage(tag); });
+    Q_EMIT ZoomRequested(tag);
 }
 
 void TAEMPlanMapForm::BitBtn1Click()
@@ -325,7 +365,7 @@ void TAEMPlanMapForm::RadioGroup1Click()
 void TAEMPlanMapForm::MenuMapRLClick()
 {
     RedrawOnNewPicture(false);
-    WithPlanMainForm([](TMainForm &main) { main.DrawPlanColourBar(); });
+    Q_EMIT ColourBarRequested();
 }
 
 void TAEMPlanMapForm::PanelAResize()
@@ -337,7 +377,7 @@ void TAEMPlanMapForm::PanelAResize()
 void TAEMPlanMapForm::Timer2Timer()
 {
     Timer2->stop();
-    WithPlanMainForm([](TMainForm &main) { main.ShowPlanMap(); });
+    Q_EMIT ShowRequested();
 }
 
 void TAEMPlanMapForm::ShowHideMITableList1Click()
@@ -348,7 +388,7 @@ void TAEMPlanMapForm::ShowHideMITableList1Click()
 
 void TAEMPlanMapForm::CheckBoxMapPauseClick()
 {
-    WithPlanMainForm([](TMainForm &main) { main.DrawPlanMap(false, -1); });
+    Q_EMIT DrawRequested();
 }
 
 void TAEMPlanMapForm::FormClose() {}

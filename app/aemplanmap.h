@@ -1,8 +1,9 @@
 #pragma once
-// The plan map window: a shell whose controls hold the plan map's options. Every handler passes on
-// to the main window's plan-map operations, which collect, draw and handle the pointer. Created at
-// start-up and only shown and hidden.
+// The plan map window: a shell whose controls hold the plan map's options. What it cannot do itself
+// (collect, draw, answer the pointer) it asks for by its signals; the plan map's controller does it.
+// Created at start-up and only shown and hidden.
 
+#include "core/constants.h"
 #include "model/planmap.h"
 #include "ui_aemplanmap.h"
 
@@ -16,9 +17,8 @@ class PlanPicture;
 class Progress;
 class QProgressBar;
 class QTimer;
-class TMainForm;
 
-class TAEMPlanMapForm : public QMainWindow, public Ui::TAEMPlanMapForm {
+class TAEMPlanMapForm : public QMainWindow, private Ui::TAEMPlanMapForm {
     Q_OBJECT
 public:
     explicit TAEMPlanMapForm(QWidget *parent = nullptr);
@@ -38,12 +38,23 @@ public:
     std::vector<std::string> SelectedTabFiles() const;
     // The symbol size controls set by the program: no redraw for each.
     void ShowSizes(int x, int y, int rotation);
+    int SizeX() const;
+    int SizeY() const;
+    int Rotation() const;
+    // Both sizes from the "both" control; each change is reported as a size change.
+    void SizesFromBoth();
 
-    PlanPicture *PlanImage = nullptr;
-    QWidget *PlanCursorImage = nullptr;
-    QProgressBar *ProgressBar = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
+    // The picture the map is drawn into, and the sections' cursor over it.
+    PlanPicture *Image() const { return PlanImage; }
+    QWidget *CursorMark() const { return PlanCursorImage; }
+    // A fresh picture of the panel's size in the background colour; zoom and pan undone.
+    void NewPicture(TColor background);
+    // The cursor mark centred on a position of the picture's panel.
+    void PlaceCursorMark(QPoint at);
+    void SetProgressColour(TColor colour);
+    void ShowColourBar(const QImage &bar);
+    bool AnnotationsShown() const;
+    QAction *ShowAnnotationItem() const { return ShowAnnotation1; }
 
     void CSpinEditXChange();
     void CSpinEditBothChange();
@@ -68,6 +79,26 @@ public:
     void CheckBoxMapPauseClick();
     void FormClose();
 
+Q_SIGNALS:
+    void PictureMouseMoved(int x, int y);
+    void PicturePressed(Qt::MouseButton button, int x, int y);
+    void PictureReleased(Qt::MouseButton button, int x, int y);
+    void PictureDoubleClicked();
+    // A new picture, then the map drawn on it (rebuild: the data collected again).
+    void RedrawRequested(bool rebuild);
+    // The map drawn again on the picture as it is.
+    void DrawRequested();
+    void ColourBarRequested();
+    // The window was resized: a new picture of its size.
+    void ShowRequested();
+    void SizeChanged();
+    void BothSizeChanged();
+    void LoadPointsRequested();
+    void ClearPointsRequested();
+    void LoadBaseFilesRequested();
+    // In (0 or more) or out (negative) about the picture's centre.
+    void ZoomRequested(int direction);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -75,6 +106,11 @@ protected:
 private:
     // A new picture (zoom and pan undone), then the map drawn on it.
     void RedrawOnNewPicture(bool rebuild);
+    PlanPicture *PlanImage = nullptr;
+    QWidget *PlanCursorImage = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
     std::unique_ptr<Progress> progress_;
     std::string tabFolder_;
 };

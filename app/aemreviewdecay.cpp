@@ -7,6 +7,7 @@
 #include "core/ui/chartutils.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sectionstyle.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "ui_aemreviewdecay.h"
@@ -209,7 +210,8 @@ void TAEMDecayForm::ShowStation(const ModelSection &section, int32_t station,
                 s.Clear();
         times_.clear();
     }
-    section.PlotStationModel(station, modelChart_, 0, static_cast<float>(Series1Tag));
+    section.PlotStationModel(station, modelChart_, 0, static_cast<float>(Series1Tag),
+                             SectionStyleFrom(Globals));
     setWindowTitle(QStringLiteral("Inversion Decay Review: Line ") + ToUi(section.LineName));
     ui_->EditMaxRes->setText(QString::number(static_cast<long long>(section.MaxRes)));
     CBMinResClick();

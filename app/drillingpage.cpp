@@ -1,6 +1,8 @@
 #include "app/drillingpage.h"
 
+#include "app/tagguard.h"
 #include "core/myutils_convert.h"
+#include "core/ui/formstate.h"
 #include "platform/uitext.h"
 
 DrillingPage::DrillingPage(QWidget *parent) : QWidget(parent)
@@ -39,6 +41,26 @@ void DrillingPage::ShowFiles(const std::string &collarFile, const std::string &l
     EditDHCollar->setText(ToUi(collarFile));
     EditDHLogFolder->setText(ToUi(logsFolder));
     EditDHNullValue->setText(ToUi(FloatToStrWidth(nullValue, 9, 2)));
+}
+
+void DrillingPage::ChooseCollarFile()
+{
+    ChooseFileForEdit(EditDHCollar, "*.csv");
+}
+
+void DrillingPage::SetLogsFolder(const std::string &folder)
+{
+    EditDHLogFolder->setText(ToUi(folder));
+}
+
+bool DrillingPage::Filling() const
+{
+    return IsGuarded(GroupBoxDH_Data);
+}
+
+void DrillingPage::SetFilling(bool on)
+{
+    GroupBoxDH_Data->setProperty("Tag", on ? 1 : 0);
 }
 
 void DrillingPage::SetLogNames(const std::vector<std::string> &names)

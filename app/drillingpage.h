@@ -19,6 +19,12 @@ public:
     // The null value typed, -999.25 when it is not a number.
     float NullValue() const;
     void ShowFiles(const std::string &collarFile, const std::string &logsFolder, float nullValue);
+    // A collar file chosen with the file dialog into its edit.
+    void ChooseCollarFile();
+    void SetLogsFolder(const std::string &folder);
+    // While the program fills the page (and the panel beside it), their change reports are ignored.
+    bool Filling() const;
+    void SetFilling(bool on);
     // Replaces the log list (it keeps itself sorted by name).
     void SetLogNames(const std::vector<std::string> &names);
     std::vector<std::string> LogNames() const;

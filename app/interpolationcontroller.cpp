@@ -220,7 +220,8 @@ void InterpolationController::InterpolateLine(int line)
     if (!ds->Section()->Loaded)
         return;
     ds->Interp->Revert();
-    ds->Interp->interpolate(std::max<int32_t>(state_.interpolationFactor, 1), *ds->Section(), GapMode());
+    ds->Interp->interpolate(std::max<int32_t>(state_.interpolationFactor, 1), *ds->Section(), GapMode(),
+                            PickOptionsFrom(Globals));
 }
 
 void InterpolationController::ShowAutoInterpolateState()
@@ -367,8 +368,11 @@ void InterpolationController::ForDisplayedLoadedLines(const std::function<void(A
 void InterpolationController::Surface1Click(int tag)
 {
     const bool twoEnds = AlternateMode1->isChecked();
-    ForDisplayedLoadedLines([&](AEMDataSet &ds) { ds.Interp->AutoPickLayerTop(tag, *ds.Section(), twoEnds); },
-                            true);
+    ForDisplayedLoadedLines(
+        [&](AEMDataSet &ds) {
+            ds.Interp->AutoPickLayerTop(tag, *ds.Section(), twoEnds, PickOptionsFrom(Globals));
+        },
+        true);
     host_.SaveAndRedraw();
 }
 
@@ -447,6 +451,8 @@ std::unique_ptr<AEMDataSet> InterpolationController::MakeLineDataSet(int line)
     section->FilePath = path;
     section->Loaded = false;
     ds->Load(section, IsDatabase(path), false, ReadOptionsFrom(Globals));
+    if (section->LineDirectionsMissing)
+        Globals.ShowLineDir = false;
     section->Loaded = ds->Loaded;
     // Named, so that the progress text names the line.
     ds->LineName = section->LineName;
@@ -534,7 +540,7 @@ void InterpolationController::InterpolateAllLines1Click()
             if (!surface.LoadCSV(surface.FileName, section, false))
                 return;
             surface.Revert();
-            surface.interpolate(step, *section, mode);
+            surface.interpolate(step, *section, mode, PickOptionsFrom(Globals));
             surface.SaveCSV(surface.FileName, false);
         },
         true, " Threshold: " + ThresholdText() + ": ");
@@ -564,9 +570,9 @@ void InterpolationController::MenuResistiveBase1Click()
     const bool twoEnds = AlternateMode1->isChecked();
     ForEachLineFile(
         [&](InterpLine &surface, ModelSection *section) {
-            surface.AutoPickLayerTop(99, *section, twoEnds);
+            surface.AutoPickLayerTop(99, *section, twoEnds, PickOptionsFrom(Globals));
             surface.Revert();
-            surface.interpolate(step, *section, mode);
+            surface.interpolate(step, *section, mode, PickOptionsFrom(Globals));
             surface.SaveCSV(surface.FileName, false);
         },
         true, ": ");
@@ -587,7 +593,7 @@ void InterpolationController::AutoSurfaceEveryLine(
                 section.ComputeExtents();
                 pick(surface, section);
                 surface.Revert();
-                surface.interpolate(step, section, gapMode);
+                surface.interpolate(step, section, gapMode, PickOptionsFrom(Globals));
             },
             tail, true);
         host_.SaveAndRedraw();
@@ -606,7 +612,7 @@ void InterpolationController::AutoSurfaceAllLines1Click()
     if (n != -1)
         AutoSurfaceEveryLine(
             [&](InterpLine &s, const ModelSection &section) {
-                s.AutoPickLayerTop(AddSaturated(n, -1), section, twoEnds);
+                s.AutoPickLayerTop(AddSaturated(n, -1), section, twoEnds, PickOptionsFrom(Globals));
             },
             GapMode(), " Layer: " + text + ": ", "Completed ALL lines for Layer: " + text);
     ShowGridSurfaceName();
@@ -644,7 +650,9 @@ void InterpolationController::MenuCondTopAllLinesClick()
 {
     const bool twoEnds = AlternateMode1->isChecked();
     AutoSurfaceEveryLine(
-        [&](InterpLine &s, const ModelSection &section) { s.AutoPickLayerTop(999, section, twoEnds); },
+        [&](InterpLine &s, const ModelSection &section) {
+            s.AutoPickLayerTop(999, section, twoEnds, PickOptionsFrom(Globals));
+        },
         GapMode(), " Cond Top Threshold" + ThresholdText() + ": ", "Completed ALL lines for cond top");
 }
 

@@ -110,3 +110,8 @@ void LineToolBar::AddTools(const std::vector<QAction *> &tools)
         toolBarLayout->insertWidget(at++, button);
     }
 }
+
+void LineToolBar::SetLogInfo(const std::string &text)
+{
+    LabelDHLogInfo->setText(ToUi(text));
+}

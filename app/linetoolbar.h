@@ -39,6 +39,7 @@ public:
     // The current surface's name in its colour, and its description, without reporting an edit.
     void ShowSurface(const std::string &name, uint32_t colour, const std::string &description);
     std::string SurfaceDescription() const;
+    void SetLogInfo(const std::string &text);
     // Tool buttons for the window's view commands, after the line list's controls.
     void AddTools(const std::vector<QAction *> &tools);
 

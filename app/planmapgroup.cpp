@@ -13,3 +13,13 @@ void PlanMapGroup::ShowReferenceLines(const std::vector<std::string> &lines)
     for (const std::string &line : lines)
         Memo1->appendPlainText(ToUi(line));
 }
+
+TColor PlanMapGroup::Background() const
+{
+    return ColorBoxPlanMapBG->Colour();
+}
+
+void PlanMapGroup::SetBackground(TColor colour)
+{
+    ColorBoxPlanMapBG->SelectColour(colour);
+}

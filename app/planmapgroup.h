@@ -2,6 +2,7 @@
 // The "Plan Map" group of the main window: the map's background colour and the reference lines of
 // the lowest and highest RL of the collected surfaces.
 
+#include "core/constants.h"
 #include "ui_planmapgroup.h"
 
 #include <QGroupBox>
@@ -14,4 +15,7 @@ class PlanMapGroup : public QGroupBox, public Ui::PlanMapGroup {
 public:
     explicit PlanMapGroup(QWidget *parent = nullptr);
     void ShowReferenceLines(const std::vector<std::string> &lines);
+    // The map's background colour.
+    TColor Background() const;
+    void SetBackground(TColor colour);
 };

@@ -78,3 +78,38 @@ bool StationStepKey(const QEvent *event, const std::function<void(int key)> &ste
     step(key);
     return true;
 }
+
+bool FollowMouse(int tag, const QCustomPlot *chart, int x, int &sourceChart, int32_t &cursorStation)
+{
+    const std::optional<int32_t> s = StationAtColumn(chart, x);
+    if (tag == 0 || !s)
+        return false;
+    sourceChart = tag;
+    if (*s == cursorStation)
+        return false;
+    cursorStation = *s;
+    return true;
+}
+
+int DrawCursorLine(QCustomPlot *chart, QCPItemStraightLine *cursor, int32_t station, bool visible,
+                   int noPixel)
+{
+    PlaceStationCursor(cursor, station, visible);
+    chart->replot(QCustomPlot::rpQueuedReplot);
+    const double x = chart->xAxis->coordToPixel(station);
+    return std::isfinite(x) ? static_cast<int>(x) : noPixel;
+}
+
+void PanelListPage::Connect(QListWidget *list, QObject *receiver, const std::function<void()> &onChoose)
+{
+    list_ = list;
+    FillPanelList(list_);
+    QObject::connect(list_, &QListWidget::currentRowChanged, receiver, [onChoose] { onChoose(); });
+    QObject::connect(list_, &QListWidget::itemChanged, receiver, [this, onChoose](QListWidgetItem *item) {
+        if (Filling)
+            return;
+        // Ticking a panel other than the chosen one chooses it first.
+        list_->setCurrentItem(item);
+        onChoose();
+    });
+}

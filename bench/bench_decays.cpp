@@ -32,7 +32,7 @@ ModelSection &Line()
         Globals.CDISettings.Style = 0;
         s->FilePath = SectionFile;
         AEMDB reader(SectionFile);
-        if (!reader.LoadLine(s.get()))
+        if (!reader.LoadLine(s.get(), Globals.CDISettings))
             std::fprintf(stderr, "the line did not load\n");
         s->ComputeExtents();
         return s;

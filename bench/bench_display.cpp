@@ -17,6 +17,7 @@
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sectiondrawing.h"
 #include "platform/uitext.h"
 
 #include <QApplication>
@@ -145,7 +146,7 @@ double RedrawAll(ElevenSections &s, bool log)
             section.EqualiseLogHistogram(0.95f);
         section.Equalise = log;
         section.NeedsRedraw = true;
-        section.Draw(s.images[i], s.caches[i], log);
+        PaintSection(section, s.images[i], s.caches[i], log, SectionStyleFrom(Globals));
     }
     benchmark::DoNotOptimize(s.images[10].constBits());
     return ThreadMilliseconds() - start;

@@ -32,7 +32,7 @@ ModelSection &PanelLine()
         Globals.CDISettings.Style = 0;
         s->FilePath = PanelLineFile;
         AEMDB reader(PanelLineFile);
-        if (!reader.LoadLine(s.get()))
+        if (!reader.LoadLine(s.get(), Globals.CDISettings))
             std::fprintf(stderr, "the line did not load\n");
         s->ComputeExtents();
         return s;

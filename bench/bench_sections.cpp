@@ -69,7 +69,7 @@ bool LoadLine(ModelSection &section)
 {
     section.FilePath = SectionFile;
     AEMDB reader(SectionFile);
-    const bool loaded = reader.LoadLine(&section);
+    const bool loaded = reader.LoadLine(&section, Globals.CDISettings);
     section.ComputeExtents();
     return loaded;
 }

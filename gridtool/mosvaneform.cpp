@@ -128,16 +128,6 @@ QLineEdit *TMosvaneForm::EditHistogramName() const
     return ui_->EditHistogramName;
 }
 
-QCheckBox *TMosvaneForm::CheckBox(const char *name) const
-{
-    return findChild<QCheckBox *>(QLatin1String(name));
-}
-
-QAction *TMosvaneForm::Action(const char *name) const
-{
-    return findChild<QAction *>(QLatin1String(name));
-}
-
 QMenu *TMosvaneForm::FileMenu() const
 {
     return ui_->File1;
@@ -222,7 +212,7 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     MostRecentItem = nullptr;
     options_->LoadOptions();
     ui_->PageControl1->setCurrentIndex(0);
-    CheckBox("CheckBoxOneColumn")->setChecked(options_->CheckBox1Column()->isChecked());
+    ui_->CheckBoxOneColumn->setChecked(options_->CheckBox1Column()->isChecked());
     if (options_->CheckBoxSaveReloadPosition()->isChecked())
         RestoreWindowPosition("Mosvane", this);
     else
@@ -241,7 +231,7 @@ void TMosvaneForm::StartWithArgument(const std::string &argument)
     const bool autoLoad = options_->CheckBoxAutoLoadIP()->isChecked();
     const auto showAll = [&](int filterItem) {
         if (filterItem == 1)
-            CheckBox("CheckBoxOneColumn")->setChecked(true);
+            ui_->CheckBoxOneColumn->setChecked(true);
         LoadRecent1Click();
         ComboBoxFilter()->setCurrentIndex(filterItem);
         ApplyMask(FromUi(ComboBoxFilter()->currentText()));
@@ -281,36 +271,35 @@ void TMosvaneForm::StartWithArgument(const std::string &argument)
 
 void TMosvaneForm::Connect()
 {
-    const auto on = [this](const char *name, auto handler) {
-        connect(Action(name), &QAction::triggered, this, handler);
+    const auto on = [this](QAction *item, auto handler) {
+        connect(item, &QAction::triggered, this, handler);
     };
-    on("Open1", &TMosvaneForm::Open1Click);
-    on("Exit1", &TMosvaneForm::Exit1Click);
-    on("SaveHistogram1", &TMosvaneForm::SaveHistogram1Click);
-    on("SaveHistogramImage1", &TMosvaneForm::SaveHistogramImage1Click);
-    on("MenuViewDirectory", &TMosvaneForm::MenuViewDirectoryClick);
-    on("ZoomIn1", &TMosvaneForm::ZoomIn1Click);
-    on("ZoomOut1", &TMosvaneForm::ZoomOut1Click);
-    on("ZoomExtents1", &TMosvaneForm::ZoomExtents1Click);
-    on("FitWidth1", &TMosvaneForm::FitWidth1Click);
-    on("FitHeight1", &TMosvaneForm::FitHeight1Click);
-    on("Refresh1", [this] { RedrawGrids(false); });
-    on("ViewHistogram1", &TMosvaneForm::ViewHistogram1Click);
-    on("ViewColourBar1", &TMosvaneForm::ViewColourBar1Click);
-    on("SunAngleMenu1", &TMosvaneForm::SunAngleMenu1Click);
-    on("MenuPrior", &TMosvaneForm::MenuPriorClick);
-    on("MenuNext", &TMosvaneForm::MenuNextClick);
-    on("SelvanDBFFile1", &TMosvaneForm::SelvanDBFFile1Click);
-    on("DisableDisplay", [this] { RedrawGrids(false); });
-    on("IncludeERS1", &TMosvaneForm::IncludeERS1Click);
-    on("MenuAbout", &TMosvaneForm::MenuAboutClick);
+    on(ui_->Open1, &TMosvaneForm::Open1Click);
+    on(ui_->Exit1, &TMosvaneForm::Exit1Click);
+    on(ui_->SaveHistogram1, &TMosvaneForm::SaveHistogram1Click);
+    on(ui_->SaveHistogramImage1, &TMosvaneForm::SaveHistogramImage1Click);
+    on(ui_->MenuViewDirectory, &TMosvaneForm::MenuViewDirectoryClick);
+    on(ui_->ZoomIn1, &TMosvaneForm::ZoomIn1Click);
+    on(ui_->ZoomOut1, &TMosvaneForm::ZoomOut1Click);
+    on(ui_->ZoomExtents1, &TMosvaneForm::ZoomExtents1Click);
+    on(ui_->FitWidth1, &TMosvaneForm::FitWidth1Click);
+    on(ui_->FitHeight1, &TMosvaneForm::FitHeight1Click);
+    on(ui_->Refresh1, [this] { RedrawGrids(false); });
+    on(ui_->ViewHistogram1, &TMosvaneForm::ViewHistogram1Click);
+    on(ui_->ViewColourBar1, &TMosvaneForm::ViewColourBar1Click);
+    on(ui_->SunAngleMenu1, &TMosvaneForm::SunAngleMenu1Click);
+    on(ui_->MenuPrior, &TMosvaneForm::MenuPriorClick);
+    on(ui_->MenuNext, &TMosvaneForm::MenuNextClick);
+    on(ui_->SelvanDBFFile1, &TMosvaneForm::SelvanDBFFile1Click);
+    on(ui_->DisableDisplay, [this] { RedrawGrids(false); });
+    on(ui_->IncludeERS1, &TMosvaneForm::IncludeERS1Click);
+    on(ui_->MenuAbout, &TMosvaneForm::MenuAboutClick);
 
-    for (const char *name : {"CheckBoxHistogram", "CheckBoxInverseColour", "CheckBoxGreyScale"})
-        connect(CheckBox(name), &QCheckBox::clicked, this, &TMosvaneForm::CheckBoxHistogramClick);
-    connect(CheckBox("CheckBoxUseSetLimits"), &QCheckBox::clicked, this,
-            &TMosvaneForm::CheckBoxUseSetLimitsClick);
-    connect(CheckBox("CheckBoxOneColumn"), &QCheckBox::clicked, this, [this] { CheckBoxOneColumnClick(0); });
-    connect(CheckBox("CheckBoxOneRow"), &QCheckBox::clicked, this, [this] { CheckBoxOneColumnClick(1); });
+    for (QCheckBox *box : {ui_->CheckBoxHistogram, ui_->CheckBoxInverseColour, ui_->CheckBoxGreyScale})
+        connect(box, &QCheckBox::clicked, this, &TMosvaneForm::CheckBoxHistogramClick);
+    connect(ui_->CheckBoxUseSetLimits, &QCheckBox::clicked, this, &TMosvaneForm::CheckBoxUseSetLimitsClick);
+    connect(ui_->CheckBoxOneColumn, &QCheckBox::clicked, this, [this] { CheckBoxOneColumnClick(0); });
+    connect(ui_->CheckBoxOneRow, &QCheckBox::clicked, this, [this] { CheckBoxOneColumnClick(1); });
     connect(ui_->ButtonCWD_toClipboard, &QPushButton::clicked, this,
             &TMosvaneForm::ButtonCWD_toClipboardClick);
     connect(ui_->ButtonLoadHistogramFile, &QPushButton::clicked, this,
@@ -411,7 +400,7 @@ void TMosvaneForm::FormShow()
         QPointer<TMosvaneForm> self(this);
         versionCheck_->Start([self](bool newer) {
             if (self && newer)
-                self->Action("MenuAbout")->setText(QStringLiteral("About --> New Version Available"));
+                self->ui_->MenuAbout->setText(QStringLiteral("About --> New Version Available"));
         });
     }
 }
@@ -566,10 +555,9 @@ void TMosvaneForm::FileListBox1Click()
 void TMosvaneForm::FileListBox1Change()
 {
     const size_t n = SelectedRows().size();
-    for (const auto &[name, enabled] : {std::pair{"MenuDifference", n >= 2},
-                                        std::pair{"MenuSaveGrid", n == 1}, std::pair{"MenuTernary", n >= 3}})
-        if (QAction *action = Action(name))
-            action->setEnabled(enabled);
+    ui_->MenuDifference->setEnabled(n >= 2);
+    ui_->MenuSaveGrid->setEnabled(n == 1);
+    ui_->MenuTernary->setEnabled(n >= 3);
 }
 
 void TMosvaneForm::FileListBox1DblClick()
@@ -615,7 +603,7 @@ void TMosvaneForm::GroupBox1DblClick()
 
 void TMosvaneForm::IncludeERS1Click()
 {
-    QAction *item = Action("IncludeERS1");
+    QAction *item = ui_->IncludeERS1;
     if (item->isChecked()) {
         ApplyMask("*.grd;*.ers");
         item->setText(QStringLiteral("Exclude ERS Files"));

@@ -226,8 +226,8 @@ public:
     QComboBox *ComboBoxFilter() const;
     QComboBox *ComboBoxLUT() const;
     QLineEdit *EditHistogramName() const;
-    QCheckBox *CheckBox(const char *name) const;
-    QAction *Action(const char *name) const;
+    // The window's own controls by their object names, typed (tests reach the .ui's controls here).
+    const Ui::TMosvaneForm &Controls() const { return *ui_; }
     QMenu *FileMenu() const;
     QTabWidget *PageControl1() const;
     MosvaneOptionsPage *Options() const { return options_; }
@@ -261,6 +261,7 @@ private:
     std::string ItemPath(int row) const;
     void SetCaption(const std::string &text);
     bool CreateGridImage(GridPanel *panel);
+    GridDisplayOptions DisplayOptions() const;
     void HandDisplayOptions(GridDataDB &grid);
     void PlotCharts(GridDataDB &grid);
     GridDataDB *FirstSelectedGrid() const;

@@ -22,12 +22,12 @@
 
 void TMosvaneForm::ViewHistogram1Click()
 {
-    QAction *item = Action("ViewHistogram1");
+    QAction *item = ui_->ViewHistogram1;
     // The first showing turns the limits on, so that a pick on the chart takes effect at once.
     if (!histogramShownOnce_) {
         histogramShownOnce_ = true;
-        if (!CheckBox("CheckBoxUseSetLimits")->isChecked()) {
-            CheckBox("CheckBoxUseSetLimits")->setChecked(true);
+        if (!ui_->CheckBoxUseSetLimits->isChecked()) {
+            ui_->CheckBoxUseSetLimits->setChecked(true);
             CheckBoxUseSetLimitsClick();
         }
     }
@@ -45,7 +45,7 @@ void TMosvaneForm::ViewHistogram1Click()
 
 void TMosvaneForm::ViewColourBar1Click()
 {
-    QAction *item = Action("ViewColourBar1");
+    QAction *item = ui_->ViewColourBar1;
     const bool shown = item->isChecked();
     item->setText(shown ? QStringLiteral("Hide Colour &Bar") : QStringLiteral(" View Colour &Bar"));
     chart2_->setVisible(shown);
@@ -124,8 +124,8 @@ void TMosvaneForm::Chart1AfterDraw(double min, double max)
 
 void TMosvaneForm::CheckBoxUseSetLimitsClick()
 {
-    if (CheckBox("CheckBoxUseSetLimits")->isChecked())
-        CheckBox("CheckBoxHistogram")->setChecked(false);
+    if (ui_->CheckBoxUseSetLimits->isChecked())
+        ui_->CheckBoxHistogram->setChecked(false);
     RebuildImages = true;
     RedrawGrids(true);
 }
@@ -193,7 +193,7 @@ void TMosvaneForm::WriteColourTableTest()
 
 void TMosvaneForm::SunAngleMenu1Click()
 {
-    const bool shown = Action("SunAngleMenu1")->isChecked();
+    const bool shown = ui_->SunAngleMenu1->isChecked();
     ui_->PanelSun->setMinimumSize(shown ? compass_->size() : QSize());
     ui_->PanelSun->setVisible(shown);
 }

@@ -13,6 +13,7 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "tables/mapinfotab.h"
+#include "ui_mosvaneform.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,7 +54,7 @@ void TMosvaneForm::Clip1Click(int tag)
         return;
     const bool keepInside = tag != 1;
     const bool autoLoad = Options()->CheckBoxAutoLoadIP()->isChecked();
-    const bool autoNames = Action("MenuUseAutoClipNames")->isChecked();
+    const bool autoNames = ui_->MenuUseAutoClipNames->isChecked();
     HourGlass busy;
     std::vector<std::string> notWritten;
     for (GridDataDB *grid : SelectedGrids()) {
@@ -190,8 +191,8 @@ void TMosvaneForm::ToggleDetails()
     details_->setVisible(!details_->isVisible());
     if (details_->isVisible())
         details_->raise();
-    Action("ViewDetails1")
-        ->setText(details_->isVisible() ? QStringLiteral("Hide Details") : QStringLiteral("&View Details"));
+    ui_->ViewDetails1->setText(details_->isVisible() ? QStringLiteral("Hide Details")
+                                                     : QStringLiteral("&View Details"));
 }
 
 void TMosvaneForm::DetailsMemoDblClick()
@@ -201,7 +202,7 @@ void TMosvaneForm::DetailsMemoDblClick()
 
 void TMosvaneForm::ViewCoords1Click()
 {
-    QAction *item = Action("ViewCoords1");
+    QAction *item = ui_->ViewCoords1;
     item->setText(item->isChecked() ? QStringLiteral("Hide Coords") : QStringLiteral("View Coords"));
     statusBar()->setVisible(item->isChecked());
 }

@@ -14,6 +14,7 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "tables/ui/projectionchooser.h"
+#include "ui_mosvaneform.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,30 +54,30 @@ void TMosvaneForm::ConnectGridTools()
         else
             Memo3DblClick();
     };
-    const auto on = [this](const char *name, auto handler) {
-        connect(Action(name), &QAction::triggered, this, handler);
+    const auto on = [this](QAction *item, auto handler) {
+        connect(item, &QAction::triggered, this, handler);
     };
-    on("Save1", &TMosvaneForm::Save1Click);
-    on("SaveMapInfoTAB1", &TMosvaneForm::SaveMapInfoTAB1Click);
-    on("SaveGridsasXYZ1", &TMosvaneForm::SaveGridsasXYZ1Click);
-    on("MenuSaveGrid", &TMosvaneForm::MenuSaveGridClick);
-    on("MenuDifference", &TMosvaneForm::MenuDifferenceClick);
-    on("MenuTernary", &TMosvaneForm::MenuTernaryClick);
-    on("ShiftGridOrigin1", &TMosvaneForm::ShiftGridOrigin1Click);
-    on("MenuTrimLeftRightCells1", &TMosvaneForm::MenuTrimLeftRightCells1Click);
-    on("Clip1", [this] { Clip1Click(0); });
-    on("ClipInside1", [this] { Clip1Click(1); });
-    on("GridByPolyattribute1", &TMosvaneForm::GridByPolyattribute1Click);
-    on("SplitGridbyPolyAtrhibuteindex1", &TMosvaneForm::SplitGridbyPolyAtrhibuteindex1Click);
-    on("SeparateGridByGridValues1", &TMosvaneForm::SeparateGridByGridValues1Click);
-    on("MakeStationFiles1", &TMosvaneForm::MakeStationFiles1Click);
+    on(ui_->Save1, &TMosvaneForm::Save1Click);
+    on(ui_->SaveMapInfoTAB1, &TMosvaneForm::SaveMapInfoTAB1Click);
+    on(ui_->SaveGridsasXYZ1, &TMosvaneForm::SaveGridsasXYZ1Click);
+    on(ui_->MenuSaveGrid, &TMosvaneForm::MenuSaveGridClick);
+    on(ui_->MenuDifference, &TMosvaneForm::MenuDifferenceClick);
+    on(ui_->MenuTernary, &TMosvaneForm::MenuTernaryClick);
+    on(ui_->ShiftGridOrigin1, &TMosvaneForm::ShiftGridOrigin1Click);
+    on(ui_->MenuTrimLeftRightCells1, &TMosvaneForm::MenuTrimLeftRightCells1Click);
+    on(ui_->Clip1, [this] { Clip1Click(0); });
+    on(ui_->ClipInside1, [this] { Clip1Click(1); });
+    on(ui_->GridByPolyattribute1, &TMosvaneForm::GridByPolyattribute1Click);
+    on(ui_->SplitGridbyPolyAtrhibuteindex1, &TMosvaneForm::SplitGridbyPolyAtrhibuteindex1Click);
+    on(ui_->SeparateGridByGridValues1, &TMosvaneForm::SeparateGridByGridValues1Click);
+    on(ui_->MakeStationFiles1, &TMosvaneForm::MakeStationFiles1Click);
     // The item ticks itself; the status says which names the next clip writes.
-    on("MenuUseAutoClipNames", [this] {
-        SetStatus(4, Action("MenuUseAutoClipNames")->isChecked() ? "Clip names: from the folder"
-                                                                 : "Clip names: _CLIP");
+    on(ui_->MenuUseAutoClipNames, [this] {
+        SetStatus(4, ui_->MenuUseAutoClipNames->isChecked() ? "Clip names: from the folder"
+                                                            : "Clip names: _CLIP");
     });
-    on("ViewDetails1", &TMosvaneForm::ViewDetails1Click);
-    on("ViewCoords1", &TMosvaneForm::ViewCoords1Click);
+    on(ui_->ViewDetails1, &TMosvaneForm::ViewDetails1Click);
+    on(ui_->ViewCoords1, &TMosvaneForm::ViewCoords1Click);
     // The tools for one, two and three grids wait for a selection.
     FileListBox1Change();
 }

@@ -27,29 +27,29 @@ constexpr const char *OverlayTableFilter =
 
 void TMosvaneForm::ConnectOverlays()
 {
-    const auto on = [this](const char *name, auto handler) {
-        connect(Action(name), &QAction::triggered, this, handler);
+    const auto on = [this](QAction *item, auto handler) {
+        connect(item, &QAction::triggered, this, handler);
     };
     auto *zones = new QActionGroup(this);
-    for (const char *name : {"MenuZ52", "MenuZ53", "MenuZ54", "MenuZ_X"}) {
-        zones->addAction(Action(name));
-        on(name, &TMosvaneForm::MenuTenementShowHideClick);
+    for (QAction *zone : {ui_->MenuZ52, ui_->MenuZ53, ui_->MenuZ54, ui_->MenuZ_X}) {
+        zones->addAction(zone);
+        on(zone, &TMosvaneForm::MenuTenementShowHideClick);
     }
-    on("MenuTenementShowHide", &TMosvaneForm::MenuTenementShowHideClick);
-    on("SelectFileTenement", &TMosvaneForm::SelectFileTenementClick);
-    on("MenuOverlayLoad", &TMosvaneForm::MenuOverlayLoadClick);
-    on("LoadRecent1", &TMosvaneForm::LoadRecent1Click);
-    on("LoadinTabrixMenu", &TMosvaneForm::LoadinTabrixMenuClick);
-    on("MenuOverlayClear", &TMosvaneForm::MenuOverlayClearClick);
-    on("MenuOverlayconifexists", &TMosvaneForm::MenuOverlayconifexistsClick);
-    on("MenuOverlayoutifexists", &TMosvaneForm::MenuOverlayoutifexistsClick);
-    on("MenuStartDigitize", &TMosvaneForm::MenuStartDigitizeClick);
-    on("MenuStopDigitize", &TMosvaneForm::MenuStopDigitizeClick);
-    on("MenuSaveDigitize", [this] { MenuSaveDigitizeClick(); });
-    on("MenuClearDigitize", &TMosvaneForm::MenuClearDigitizeClick);
-    on("MenuUndoLastPoint", &TMosvaneForm::MenuUndoLastPointClick);
-    on("MenuDrawProfile", &TMosvaneForm::MenuDrawProfileClick);
-    on("MenuSaveProfiles", &TMosvaneForm::MenuSaveProfilesClick);
+    on(ui_->MenuTenementShowHide, &TMosvaneForm::MenuTenementShowHideClick);
+    on(ui_->SelectFileTenement, &TMosvaneForm::SelectFileTenementClick);
+    on(ui_->MenuOverlayLoad, &TMosvaneForm::MenuOverlayLoadClick);
+    on(ui_->LoadRecent1, &TMosvaneForm::LoadRecent1Click);
+    on(ui_->LoadinTabrixMenu, &TMosvaneForm::LoadinTabrixMenuClick);
+    on(ui_->MenuOverlayClear, &TMosvaneForm::MenuOverlayClearClick);
+    on(ui_->MenuOverlayconifexists, &TMosvaneForm::MenuOverlayconifexistsClick);
+    on(ui_->MenuOverlayoutifexists, &TMosvaneForm::MenuOverlayoutifexistsClick);
+    on(ui_->MenuStartDigitize, &TMosvaneForm::MenuStartDigitizeClick);
+    on(ui_->MenuStopDigitize, &TMosvaneForm::MenuStopDigitizeClick);
+    on(ui_->MenuSaveDigitize, [this] { MenuSaveDigitizeClick(); });
+    on(ui_->MenuClearDigitize, &TMosvaneForm::MenuClearDigitizeClick);
+    on(ui_->MenuUndoLastPoint, &TMosvaneForm::MenuUndoLastPointClick);
+    on(ui_->MenuDrawProfile, &TMosvaneForm::MenuDrawProfileClick);
+    on(ui_->MenuSaveProfiles, &TMosvaneForm::MenuSaveProfilesClick);
     connect(ui_->ButtonOverlayConToggle, &QPushButton::clicked, this,
             &TMosvaneForm::ButtonOverlayConToggleClick);
     connect(ui_->ButtonOvelayIpdToggle, &QPushButton::clicked, this,
@@ -71,15 +71,15 @@ void TMosvaneForm::ReadTenementSettings()
 
 std::string TMosvaneForm::TenementFileInUse() const
 {
-    if (!Action("MenuTenementShowHide")->isChecked())
+    if (!ui_->MenuTenementShowHide->isChecked())
         return {};
-    if (Action("MenuZ52")->isChecked())
+    if (ui_->MenuZ52->isChecked())
         return TenementFile52;
-    if (Action("MenuZ53")->isChecked())
+    if (ui_->MenuZ53->isChecked())
         return TenementFile53;
-    if (Action("MenuZ54")->isChecked())
+    if (ui_->MenuZ54->isChecked())
         return TenementFile54;
-    if (Action("MenuZ_X")->isChecked())
+    if (ui_->MenuZ_X->isChecked())
         return TenementFileAny;
     return {};
 }
@@ -109,9 +109,9 @@ void TMosvaneForm::SelectFileTenementClick()
                                                             {"Zone53", &TenementFile53},
                                                             {"Zone54", &TenementFile54},
                                                             {"Z_X", &TenementFileAny}};
-    const char *items[] = {"MenuZ52", "MenuZ53", "MenuZ54", "MenuZ_X"};
+    const QAction *items[] = {ui_->MenuZ52, ui_->MenuZ53, ui_->MenuZ54, ui_->MenuZ_X};
     for (size_t i = 0; i < 4; ++i)
-        if (Action(items[i])->isChecked()) {
+        if (items[i]->isChecked()) {
             *zones[i].second = *chosen;
             RegWriteString(std::string("Tenement.FileName.") + zones[i].first, *chosen, "Mosvane");
             break;
@@ -184,7 +184,7 @@ void TMosvaneForm::MenuOverlayClearClick()
     RebuildImages = true;
     OverlayFileName.clear();
     OverlayTable.reset();
-    Action("LoadinTabrixMenu")->setEnabled(false);
+    ui_->LoadinTabrixMenu->setEnabled(false);
 }
 
 void TMosvaneForm::MenuOverlayconifexistsClick()
@@ -199,14 +199,14 @@ void TMosvaneForm::MenuOverlayoutifexistsClick()
 
 void TMosvaneForm::ButtonOverlayConToggleClick()
 {
-    QAction *item = Action("MenuOverlayconifexists");
+    QAction *item = ui_->MenuOverlayconifexists;
     item->setChecked(!item->isChecked());
     MenuOverlayconifexistsClick();
 }
 
 void TMosvaneForm::ButtonOvelayIpdToggleClick()
 {
-    QAction *item = Action("MenuOverlayoutifexists");
+    QAction *item = ui_->MenuOverlayoutifexists;
     item->setChecked(!item->isChecked());
     MenuOverlayoutifexistsClick();
 }
@@ -222,16 +222,16 @@ void TMosvaneForm::DrawGridOverlays(GridPanel &panel)
     if (const std::string tenement = TenementFileInUse(); !tenement.empty())
         if ((tenements = OverlayTables.Get(tenement)))
             tables.push_back(tenements);
-    Action("LoadinTabrixMenu")->setEnabled(!OverlayFileName.empty());
+    ui_->LoadinTabrixMenu->setEnabled(!OverlayFileName.empty());
     if (!OverlayFileName.empty())
         if (std::shared_ptr<TabGrid> table = ReadOverlayTable())
             tables.push_back(std::move(table));
-    if (Action("MenuOverlayconifexists")->isChecked())
+    if (ui_->MenuOverlayconifexists->isChecked())
         if (const std::optional<std::string> con =
                 ResolvePathCase(grid->FileParts.folder + grid->FileParts.baseName + ".con"))
             if (std::shared_ptr<TabGrid> table = OverlayTables.Get(*con))
                 tables.push_back(std::move(table));
-    if (Action("MenuOverlayoutifexists")->isChecked()) {
+    if (ui_->MenuOverlayoutifexists->isChecked()) {
         const std::string &folder = grid->FileParts.folder;
         const std::vector<std::string> ipd = FilesMatchingMasks(folder, "*.ipd");
         if (!ipd.empty())
@@ -283,17 +283,17 @@ void TMosvaneForm::DrawGridOverlays(GridPanel &panel)
 
 void TMosvaneForm::UpdateDigitiseMenu(bool digitising, bool polygonTools)
 {
-    Action("MenuStopDigitize")->setEnabled(digitising);
-    Action("MenuStartDigitize")->setEnabled(!digitising);
-    Action("MenuClearDigitize")->setEnabled(digitising);
-    Action("MenuUndoLastPoint")->setEnabled(polygonTools);
+    ui_->MenuStopDigitize->setEnabled(digitising);
+    ui_->MenuStartDigitize->setEnabled(!digitising);
+    ui_->MenuClearDigitize->setEnabled(digitising);
+    ui_->MenuUndoLastPoint->setEnabled(polygonTools);
 }
 
 void TMosvaneForm::MenuStartDigitizeClick()
 {
     Digitiser.Start();
     UpdateDigitiseMenu(true, true);
-    Action("MenuSaveDigitize")->setEnabled(false);
+    ui_->MenuSaveDigitize->setEnabled(false);
 }
 
 void TMosvaneForm::MenuUndoLastPointClick()
@@ -306,13 +306,13 @@ void TMosvaneForm::MenuClearDigitizeClick()
 {
     Digitiser.Clear();
     UpdateDigitiseMenu(false, false);
-    Action("MenuSaveDigitize")->setEnabled(false);
+    ui_->MenuSaveDigitize->setEnabled(false);
     RedrawGrids(false);
 }
 
 void TMosvaneForm::MenuStopDigitizeClick()
 {
-    Action("MenuSaveDigitize")->setEnabled(true);
+    ui_->MenuSaveDigitize->setEnabled(true);
     // The tool goes on digitising: the next release begins a new polygon. "Clear" stays at hand so
     // that digitising can end; a polygon that was not saved keeps its undo.
     const bool saved = MenuSaveDigitizeClick();
@@ -365,7 +365,7 @@ bool TMosvaneForm::MenuSaveDigitizeClick()
 
 bool TMosvaneForm::MayCloseWhileDigitising()
 {
-    if (!Action("MenuStopDigitize")->isEnabled())
+    if (!ui_->MenuStopDigitize->isEnabled())
         return true;
     return UserInteraction().Ask("Still digitizing! - Do you really want to quit?", "Confirm Close",
                                  Buttons::YesNo, Answer::No) == Answer::Yes;
@@ -387,12 +387,12 @@ bool TMosvaneForm::OverlayMouse(GridPanel *panel, Qt::MouseButton button, int x,
             return true;
         }
         if (Digitiser.Release(true, east, north)) {
-            Action("MenuUndoLastPoint")->setEnabled(true);
+            ui_->MenuUndoLastPoint->setEnabled(true);
             RedrawGrids(false);
         }
         return true;
     }
-    if (!Action("MenuDrawProfile")->isChecked())
+    if (!ui_->MenuDrawProfile->isChecked())
         return false;
     const double east = grid->PixelToX(x);
     const bool insideX = grid->Outside == 0;

@@ -59,34 +59,30 @@ GridDataDB *TMosvaneForm::FirstSelectedGrid() const
     return nullptr;
 }
 
-void TMosvaneForm::HandDisplayOptions(GridDataDB &grid)
+GridDisplayOptions TMosvaneForm::DisplayOptions() const
 {
-    const uint8_t equalised = CheckBox("CheckBoxHistogram")->isChecked() ? 1 : 0;
-    if (grid.Histogram.UseOwnRange != equalised) {
-        grid.Histogram.FileName.clear();
-        grid.Histogram.Loaded = 0;
-    }
-    grid.Histogram.UseOwnRange = equalised;
-    grid.GreyScale = CheckBox("CheckBoxGreyScale")->isChecked() ? 1 : 0;
-    grid.InvertColours = CheckBox("CheckBoxInverseColour")->isChecked() ? 1 : 0;
-    grid.DbfMode = Action("SelvanDBFFile1")->isChecked() ? 1 : 0;
-    if (grid.DbfMode)
-        grid.NoDataValue = 99999.0f;
-    grid.SunShade = CheckBox("CheckBoxSunAngle")->isChecked() ? 1 : 0;
-    grid.UseSetLimits = CheckBox("CheckBoxUseSetLimits")->isChecked() ? 1 : 0;
-    if (grid.UseSetLimits) {
-        grid.DisplayMin = static_cast<float>(chart1_->AxisMin());
-        grid.DisplayMax = static_cast<float>(chart1_->AxisMax());
+    GridDisplayOptions o;
+    o.Equalised = ui_->CheckBoxHistogram->isChecked();
+    o.GreyScale = ui_->CheckBoxGreyScale->isChecked();
+    o.InvertColours = ui_->CheckBoxInverseColour->isChecked();
+    o.DbfMode = ui_->SelvanDBFFile1->isChecked();
+    o.SunShade = ui_->CheckBoxSunAngle->isChecked();
+    o.UseSetLimits = ui_->CheckBoxUseSetLimits->isChecked();
+    if (o.UseSetLimits) {
+        o.DisplayMin = static_cast<float>(chart1_->AxisMin());
+        o.DisplayMax = static_cast<float>(chart1_->AxisMax());
     }
     const int lut = ComboBoxLUT()->currentIndex();
-    grid.ColourTableName = lut >= 0 && lut < static_cast<int>(colourTables_.size()) ? colourTables_[lut] : "";
-    const std::string hst = FromUi(EditHistogramName()->text());
-    if (!hst.empty() && AnsiFileExists(hst) && grid.Histogram.FileName != hst) {
-        grid.Histogram.FileName = hst;
-        grid.Histogram.Loaded = 0;
-    }
+    o.ColourTableName = lut >= 0 && lut < static_cast<int>(colourTables_.size()) ? colourTables_[lut] : "";
+    o.HistogramFile = FromUi(EditHistogramName()->text());
+    o.ForceEqualise = ForceHistogram;
+    return o;
+}
+
+void TMosvaneForm::HandDisplayOptions(GridDataDB &grid)
+{
+    ApplyDisplayOptions(grid, DisplayOptions());
     grid.ProgressBar = progress_.get();
-    grid.ForceEqualise = ForceHistogram ? 1 : 0;
     // One picture per grid at most the size of the screen: nine large grids would otherwise hold a
     // second copy of their cells as pictures.
     const QScreen *shown = screen();
@@ -131,12 +127,12 @@ bool TMosvaneForm::CreateGridImage(GridPanel *panel)
 
 void TMosvaneForm::RedrawGrids(bool reload)
 {
-    if (Closing || Action("DisableDisplay")->isChecked())
+    if (Closing || ui_->DisableDisplay->isChecked())
         return;
     const std::vector<int> rows = SelectedRows();
     const int n = static_cast<int>(rows.size());
-    const PanelLayout layout = LayoutForGrids(n, CheckBox("CheckBoxOneColumn")->isChecked(),
-                                              CheckBox("CheckBoxOneRow")->isChecked());
+    const PanelLayout layout =
+        LayoutForGrids(n, ui_->CheckBoxOneColumn->isChecked(), ui_->CheckBoxOneRow->isChecked());
     const int cellWidth = layout.columns > 0 ? Panel1()->width() / layout.columns : 0;
     const int cellHeight = layout.rows > 0 ? Panel1()->height() / layout.rows : 0;
     for (auto &[path, panel] : panels_)
@@ -232,8 +228,8 @@ void TMosvaneForm::CheckBoxOneColumnClick(int tag)
 {
     // The pictures are reused: only the tiling changes.
     RebuildImages = false;
-    QCheckBox *oneColumn = CheckBox("CheckBoxOneColumn");
-    QCheckBox *oneRow = CheckBox("CheckBoxOneRow");
+    QCheckBox *oneColumn = ui_->CheckBoxOneColumn;
+    QCheckBox *oneRow = ui_->CheckBoxOneRow;
     if (tag == 0 && oneColumn->isChecked())
         oneRow->setChecked(false);
     if (tag == 1 && oneRow->isChecked())

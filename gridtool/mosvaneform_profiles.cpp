@@ -6,10 +6,11 @@
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvane_multiprofileform.h"
 #include "platform/interaction.h"
+#include "ui_mosvaneform.h"
 
 void TMosvaneForm::MenuDrawProfileClick()
 {
-    if (!Action("MenuDrawProfile")->isChecked())
+    if (!ui_->MenuDrawProfile->isChecked())
         return;
     if (!profileWindow_)
         profileWindow_ = std::make_unique<TMultiProfileForm>(this);

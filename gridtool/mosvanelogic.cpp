@@ -3,6 +3,7 @@
 #include "core/geomutils.h"
 #include "core/inlines.h"
 #include "core/myutils_files.h"
+#include "grids/griddatadb.h"
 
 #include <QString>
 
@@ -281,4 +282,32 @@ std::string WorldPositionLine(double east, double north, int column, int row, in
     std::snprintf(text, sizeof text, "E:%9.2f,N:%10.2f,C:%03d,R:%03d,X:%03d,Y:%03d,", east, north, column,
                   row, px, py);
     return text + fileName;
+}
+
+void ApplyDisplayOptions(GridDataDB &grid, const GridDisplayOptions &options)
+{
+    const uint8_t equalised = options.Equalised ? 1 : 0;
+    if (grid.Histogram.UseOwnRange != equalised) {
+        grid.Histogram.FileName.clear();
+        grid.Histogram.Loaded = 0;
+    }
+    grid.Histogram.UseOwnRange = equalised;
+    grid.GreyScale = options.GreyScale ? 1 : 0;
+    grid.InvertColours = options.InvertColours ? 1 : 0;
+    grid.DbfMode = options.DbfMode ? 1 : 0;
+    if (grid.DbfMode)
+        grid.NoDataValue = 99999.0f;
+    grid.SunShade = options.SunShade ? 1 : 0;
+    grid.UseSetLimits = options.UseSetLimits ? 1 : 0;
+    if (grid.UseSetLimits) {
+        grid.DisplayMin = options.DisplayMin;
+        grid.DisplayMax = options.DisplayMax;
+    }
+    grid.ColourTableName = options.ColourTableName;
+    const std::string &hst = options.HistogramFile;
+    if (!hst.empty() && AnsiFileExists(hst) && grid.Histogram.FileName != hst) {
+        grid.Histogram.FileName = hst;
+        grid.Histogram.Loaded = 0;
+    }
+    grid.ForceEqualise = options.ForceEqualise ? 1 : 0;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The grid tool's decisions that need no window: its command line, the file list of a folder, the
 // recent files, stepping through the list, the tiling of the panels, the zoom box, the histogram's
-// range pick, dropped files, the sun's direction from a point, and the value read-outs.
+// range pick, dropped files, the sun's direction from a point, the value read-outs, and what the
+// display controls hand to a grid.
 
 #include <functional>
 #include <string>
 #include <vector>
+
+class GridDataDB;
 
 enum class GridToolArgument { File, Folder, Last, Nothing };
 // An existing file, an existing folder, "/last" (case ignored), or anything else.
@@ -77,3 +80,21 @@ std::string CoordinateReadout(const std::string &label, double value);
 // The line written for a world position marked from the main window.
 std::string WorldPositionLine(double east, double north, int column, int row, int px, int py,
                               const std::string &fileName);
+
+// What the window's display controls ask of a grid's picture, read from the controls in one place.
+struct GridDisplayOptions {
+    bool Equalised = false; // histogram equalisation over the grid's own range
+    bool GreyScale = false;
+    bool InvertColours = false;
+    bool DbfMode = false; // cells of 99999 are missing
+    bool SunShade = false;
+    bool UseSetLimits = false; // DisplayMin and DisplayMax hold the range
+    float DisplayMin = 0;
+    float DisplayMax = 0;
+    std::string ColourTableName;
+    std::string HistogramFile; // a histogram to equalise with, taken when the file is there
+    bool ForceEqualise = false;
+};
+// Hands the options to the grid; a change of equalisation or of histogram file drops the grid's
+// loaded histogram.
+void ApplyDisplayOptions(GridDataDB &grid, const GridDisplayOptions &options);

@@ -5,7 +5,6 @@
 #include "model/annotline.h"
 #include "model/canvas.h"
 #include "model/emprofile.h"
-#include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/inversionrecords.h"
 #include "model/modelsection.h"
@@ -44,7 +43,7 @@ AEMDataSet::~AEMDataSet() = default;
 
 ModelSection *AEMDataSet::Section() const
 {
-    const int slot = Globals.CurrentSlot;
+    const int slot = CurrentSlot;
     if (slot >= 0 && slot < static_cast<int>(Sections.size()) && Sections[slot])
         return Sections[slot].get();
     return Sections[0].get();
@@ -63,6 +62,7 @@ bool AEMDataSet::Load(ModelSection *section, bool useLineDirections, bool keepRe
     section->FlightHeightLine = std::make_unique<InterpLine>();
     section->GridSurfaceLine = std::make_unique<InterpLine>();
     section->UseLineDirections = useLineDirections;
+    section->Directions = options.Directions;
     auto reader = std::make_unique<AEMDB>(FilePath);
     reader->SetControlID(Control->ControlID);
     reader->SetModelID(Control->ModelID);
@@ -291,17 +291,23 @@ void AEMData::DrawInterpLines(int i, bool onlyOriginal, const SectionStyle &styl
         InterpLine &surface = *ds->Surfaces[s];
         surface.ShowNodes = 0;
         surface.Colour = InterpLayer.Colours[5];
+        surface.RasterMode = style.PenMode;
+        surface.PenWidth = style.PenWidth;
         surface.Draw(ds->SectionImage, first, onlyOriginal, false);
     }
     ds->Interp->Colour = InterpLayer.Colours[InterpLayer.Current];
+    ds->Interp->RasterMode = style.PenMode;
+    ds->Interp->PenWidth = style.PenWidth;
 
     InterpLine *grid = first.GridSurfaceLine.get();
     const bool gridOn = style.GridSurfaceOn && grid;
     if (gridOn) {
         const bool stale = grid->CountNodes() == 0 || grid->FileName != style.GridSurfaceFile;
         if (stale && FileExists(style.GridSurfaceFile))
-            grid->LoadGrid(style.GridSurfaceFile, first);
+            grid->LoadGrid(style.GridSurfaceFile, first, style.GridSurfaceFactor, style.GridSurfaceOffset);
         grid->Colour = style.GridSurfaceColour;
+        grid->RasterMode = style.PenMode;
+        grid->PenWidth = style.PenWidth;
         grid->ShowNodes = 0;
     }
     auto drawWorking = [&] {
@@ -319,8 +325,10 @@ void AEMData::DrawInterpLines(int i, bool onlyOriginal, const SectionStyle &styl
         drawGrid();
         drawWorking();
     }
-    if (style.ShowSystemHeight && first.FlightHeightLine)
+    if (style.ShowSystemHeight && first.FlightHeightLine) {
+        first.FlightHeightLine->RasterMode = style.PenMode;
         first.FlightHeightLine->Draw(ds->SectionImage, first, true, true);
+    }
 }
 
 void AEMData::DrawAnnotations(int i)

@@ -38,11 +38,12 @@ public:
     bool Unload();
     // Fills the whole section image with black.
     void ClearImage();
-    // The section slot the display settings name; slot 0 when that slot was never made.
+    // The section in CurrentSlot; slot 0 when that slot was never made.
     ModelSection *Section() const;
 
     std::array<std::unique_ptr<ModelSection>, 3> Sections; // only slot 0 is made
-    std::unique_ptr<InterpLine> Interp;                    // the working surface: edited and saved
+    int16_t CurrentSlot = 0;            // the section slot every operation on the line uses
+    std::unique_ptr<InterpLine> Interp; // the working surface: edited and saved
     std::unique_ptr<AnnotLine> Annotations;
     QImage SectionImage;
     QImage SecondImage;

@@ -60,8 +60,6 @@ public:
     // result (for a database read that failed part-way: whether any station was read); the line name
     // is taken from what was read.
     bool LoadLine(ModelSection *section, const CDI &options);
-    // The same with the options of the display settings.
-    bool LoadLine(ModelSection *section);
     // Refills the controls, initial models and runs. False when the database is not connected.
     bool LoadRuns(ModelControl *control);
 

@@ -6,7 +6,6 @@
 #include "model/awbreader.h"
 #include "model/cdireader.h"
 #include "model/flatreader.h"
-#include "model/globalobject.h"
 #include "model/grdreader.h"
 #include "model/modelsection.h"
 #include "model/mtmreader.h"
@@ -46,11 +45,6 @@ bool ReadTemDataFile(const std::string &fileName, LineRows &line)
 }
 
 } // namespace
-
-bool AEMDB::LoadLine(ModelSection *section)
-{
-    return LoadLine(section, Globals.CDISettings);
-}
 
 bool AEMDB::LoadLine(ModelSection *section, const CDI &cdi)
 {

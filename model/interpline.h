@@ -11,6 +11,7 @@
 
 class ModelSection;
 class QImage;
+struct PickOptions;
 
 // One interpretation node.
 class dot {
@@ -104,21 +105,24 @@ public:
     // Replaces the surface by the polyline vertices of a DXF file, X read as station (mode 0), East (1)
     // or North (2) and Y as RL. False when the file is missing or unreadable (the surface unchanged).
     bool ImportDXF(const std::string &fileName, ModelSection &section, int mode);
-    // Samples a grid along the line into the surface; false when the grid cannot be read.
-    bool LoadGrid(const std::string &gridFileName, ModelSection &section);
-    // Draws the surface over a section image; returns the number of nodes drawn.
+    // Samples a grid along the line into the surface, each value taken as value x factor + offset;
+    // false when the grid cannot be read.
+    bool LoadGrid(const std::string &gridFileName, ModelSection &section, float factor, float offset);
+    // Draws the surface over a section image with RasterMode and PenWidth (a grey one with width 1);
+    // returns the number of nodes drawn.
     int Draw(QImage &image, ModelSection &section, bool onlyOriginal, bool grey);
 
     // Filling from the model (the section's stations and layers; the basement and conductive-top
-    // searches use the display settings' resistive-base threshold).
+    // searches use the options' resistive-base threshold).
     // Adds interpolated nodes on every step-th station between consecutive Original nodes; the gap
     // mode says what fills a gap: 0 null nodes after an end node, 1 nothing after an end node, 2 the
     // end node's layer mode, 3 the start node's depth, 4 the resistive basement, 5 the conductive
     // top; otherwise a straight line. A station without layers gets no node.
-    void interpolate(int32_t step, const ModelSection &section, int8_t mode);
+    void interpolate(int32_t step, const ModelSection &section, int8_t mode, const PickOptions &options);
     // Replaces the surface by Original nodes on the top of the layer at the index (0 the top layer),
     // the resistive basement (99) or the conductive top (999), at every station or at the two ends.
-    void AutoPickLayerTop(int32_t index, const ModelSection &section, bool twoEnds);
+    void AutoPickLayerTop(int32_t index, const ModelSection &section, bool twoEnds,
+                          const PickOptions &options);
     // Replaces the surface by end nodes at one RL, or at one depth below the ground.
     void AutoPickRL(float rl, const ModelSection &section, bool twoEnds);
     void AutoPickDepth(float depth, const ModelSection &section, bool twoEnds);
@@ -132,6 +136,8 @@ public:
     int16_t SurfaceIndex = 0;
     uint8_t Loaded = 0;
     TColor Colour = 0;
+    int RasterMode = 4; // the pen's mode, one of canvas.h's PenMode (0-15)
+    int PenWidth = 1;
     std::string FileName;
     // A surface file that is there but did not read cleanly: never saved over until it reads, or a
     // user replaces the surface from another file.

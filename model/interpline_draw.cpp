@@ -3,7 +3,6 @@
 
 #include "core/inlines.h"
 #include "model/canvas.h"
-#include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 
@@ -51,8 +50,8 @@ int InterpLine::Draw(QImage &image, ModelSection &section, bool onlyOriginal, bo
         return 0;
 
     Canvas canvas(image);
-    canvas.Pen.Mode = static_cast<PenMode>(std::clamp(Globals.PenMode, 0, 15));
-    canvas.Pen.Width = grey ? 1 : Globals.PenWidth;
+    canvas.Pen.Mode = static_cast<PenMode>(std::clamp(RasterMode, 0, 15));
+    canvas.Pen.Width = grey ? 1 : PenWidth;
     canvas.Pen.Color = grey ? GreyPen : Colour;
     canvas.Pen.Style = PenStyle::Solid;
     canvas.Brush.Color = Colour;

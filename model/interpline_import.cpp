@@ -4,7 +4,6 @@
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "grids/griddatadb.h"
-#include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -91,7 +90,7 @@ bool InterpLine::ImportDXF(const std::string &fileName, ModelSection &section, i
     return true;
 }
 
-bool InterpLine::LoadGrid(const std::string &gridFileName, ModelSection &section)
+bool InterpLine::LoadGrid(const std::string &gridFileName, ModelSection &section, float factor, float offset)
 {
     if (!QFile::exists(ToUi(gridFileName)))
         return false;
@@ -118,8 +117,8 @@ bool InterpLine::LoadGrid(const std::string &gridFileName, ModelSection &section
     for (const modelStation &s : section.Stations) {
         const float v = grid.ValueAt(s.East, s.North);
         if (v > -1e32f)
-            AddNode(LineName, s.Station, v * Globals.GridSurfaceFactor + Globals.GridSurfaceOffset, s.East,
-                    s.North, 0, 0, 1, 0, 0.0f, 0.0f, 1, 0.0f);
+            AddNode(LineName, s.Station, v * factor + offset, s.East, s.North, 0, 0, 1, 0, 0.0f, 0.0f, 1,
+                    0.0f);
     }
     return true;
 }

@@ -3,8 +3,8 @@
 // constant RL or depth).
 #include "model/interpline.h"
 
-#include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sectionstyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,14 +75,15 @@ int16_t Layer16(int32_t layer)
 
 } // namespace
 
-void InterpLine::interpolate(int32_t step, const ModelSection &section, int8_t mode)
+void InterpLine::interpolate(int32_t step, const ModelSection &section, int8_t mode,
+                             const PickOptions &options)
 {
     step = std::max(step, 1);
     const ModelStations &stations = section.Stations;
     const size_t n = stations.size();
     if (n == 0)
         return;
-    const float threshold = Globals.ResBaseThreshold;
+    const float threshold = options.ResBaseThreshold;
     const dotlist originals = OriginalNodes();
     for (size_t k = 0; k + 1 < originals.size(); ++k) {
         dot a = originals[k];
@@ -116,7 +117,7 @@ void InterpLine::interpolate(int32_t step, const ModelSection &section, int8_t m
             } else if (a.EndPoint == 1 && a.EndPointMode >= 1 && mode != 0) {
                 // Follows the layer, except where the model fits the data badly: there the straight
                 // line towards b holds for that station alone.
-                if (section.StationAboveRMSThreshold(s) && a.EndPointMode != 1)
+                if (section.StationAboveRMSThreshold(s, options) && a.EndPointMode != 1)
                     v = Clipped(section, st, At(section, s, StraightLine(a, b, s)));
                 else
                     v = Clipped(section, st, At(section, s, candidate->TopRL));
@@ -142,15 +143,18 @@ void InterpLine::interpolate(int32_t step, const ModelSection &section, int8_t m
     }
 }
 
-void InterpLine::AutoPickLayerTop(int32_t index, const ModelSection &section, bool twoEnds)
+void InterpLine::AutoPickLayerTop(int32_t index, const ModelSection &section, bool twoEnds,
+                                  const PickOptions &options)
 {
     Clear();
     const ModelStations &stations = section.Stations;
     const size_t n = stations.size();
     if (n == 0)
         return;
-    const float threshold = Globals.ResBaseThreshold;
-    const auto skipped = [&](size_t i) { return section.StationAboveRMSThreshold(stations[i].Station); };
+    const float threshold = options.ResBaseThreshold;
+    const auto skipped = [&](size_t i) {
+        return section.StationAboveRMSThreshold(stations[i].Station, options);
+    };
     const auto put = [&](const modelStation &st, float rl, float depth, float res, int32_t layer,
                          uint8_t endPoint, int16_t mode) {
         AddNode(LineName, st.Station, rl, st.East, st.North, endPoint, 0, 1, mode, res, depth, Layer16(layer),

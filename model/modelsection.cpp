@@ -1,13 +1,10 @@
 #include "model/modelsection.h"
 
 #include "core/inlines.h"
-#include "model/cdireader.h"
 #include "model/emprofile.h"
-#include "model/flatreader.h"
-#include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/linedirections.h"
-#include "model/sectiondrawing.h"
+#include "model/sectionstyle.h"
 #include "model/temreader.h"
 
 #include <algorithm>
@@ -300,10 +297,10 @@ void ModelSection::ComputeExtents()
 
 void ModelSection::ComputeBearing()
 {
-    const LineDirections &table = Globals.Directions;
-    if (UseLineDirections || table.IsLoaded()) {
+    const bool tableLoaded = Directions && Directions->IsLoaded();
+    if (UseLineDirections || tableLoaded) {
         float direction = 0;
-        if (table.GetDirection(LineName, direction)) {
+        if (tableLoaded && Directions->GetDirection(LineName, direction)) {
             Bearing = direction;
             VEC unit;
             unit.length = 1;
@@ -323,8 +320,7 @@ void ModelSection::ComputeBearing()
         LeftDirectionLabel = Reversed ? v.startLabel : v.endLabel;
         RightDirectionLabel = Reversed ? v.endLabel : v.startLabel;
     }
-    if (UseLineDirections && !table.IsLoaded())
-        Globals.ShowLineDir = false;
+    LineDirectionsMissing = UseLineDirections && !tableLoaded;
 }
 
 void ModelSection::ResetClipRanges()
@@ -631,11 +627,11 @@ float ModelSection::ResistivityAtDepth(int32_t station, float rl, float &depth, 
     return NullValue;
 }
 
-bool ModelSection::StationAboveRMSThreshold(int32_t station) const
+bool ModelSection::StationAboveRMSThreshold(int32_t station, const PickOptions &options) const
 {
-    if (!Globals.RMSThresholdOn || !Globals.RMSAutoInterpSkip || !EMProfile)
+    if (!options.SkipAboveRMSThreshold || !EMProfile)
         return false;
-    return EMProfile->GetStationRMSError(station) > Globals.RMSThreshold;
+    return EMProfile->GetStationRMSError(station) > options.RMSThreshold;
 }
 
 std::vector<std::string> ModelSection::GetFieldNames() const
@@ -646,39 +642,7 @@ std::vector<std::string> ModelSection::GetFieldNames() const
     return names;
 }
 
-// ---- Reading and drawing with the display settings ----
-
-bool ModelSection::LoadCDI()
-{
-    return ReadCDI(*this, FilePath, Globals.CDISettings);
-}
-
-bool ModelSection::LoadCDIDepth()
-{
-    return ReadCDIDepth(*this, FilePath, Globals.CDISettings);
-}
-
-bool ModelSection::LoadCDIFlat()
-{
-    return ReadCDIFlat(*this, FilePath, Globals.CDISettings);
-}
-
 void ModelSection::LoadTEMDecays()
 {
     ReadTEMDecays(*this, FilePath);
-}
-
-void ModelSection::LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut)
-{
-    LayOutSection(*this, width, height, SectionStyleFrom(Globals), laidOut);
-}
-
-int ModelSection::Draw(QImage &image, QImage &second, bool logResistivity)
-{
-    return PaintSection(*this, image, second, logResistivity, SectionStyleFrom(Globals));
-}
-
-void ModelSection::DrawValueBars(QImage &image)
-{
-    PaintValueBars(*this, image, SectionStyleFrom(Globals));
 }

@@ -24,10 +24,13 @@
 #include <vector>
 
 struct BarChart;
+struct PickOptions;
+struct SectionStyle;
 
 class ChartSink;
 class GridProfile;
 class InterpLine;
+class LineDirections;
 class QImage;
 class eMProfile;
 
@@ -214,21 +217,13 @@ public:
     // The resistivity at an RL below a station; depth and layer receive the depth below the surface
     // and the layer number. -99999 outside the line or above the surface.
     float ResistivityAtDepth(int32_t station, float rl, float &depth, int32_t &layer) const;
-    // True when the RMS-threshold switch and its automatic-surface skip are on and the station's RMS
-    // error is above the threshold.
-    bool StationAboveRMSThreshold(int32_t station) const;
+    // True when the options skip stations above the RMS threshold and the station's RMS error is above
+    // it.
+    bool StationAboveRMSThreshold(int32_t station, const PickOptions &options) const;
     // "Default" and then the component names, in name order.
     std::vector<std::string> GetFieldNames() const;
 
-    // ---- Readers of section files (the file path set first); each returns the loaded flag ----
-    // These read with the options of the display settings; cdireader.h, flatreader.h and temreader.h
-    // take the path and the options.
-    // One row per station and layer, the RL at each layer's top; columns found by their titles.
-    bool LoadCDI();
-    // One row per station and layer, RL and Depth at each layer's bottom.
-    bool LoadCDIDepth();
-    // One row per station, the conductivities of all layers in a run of columns given by index.
-    bool LoadCDIFlat();
+    // ---- Readers of section files: cdireader.h, flatreader.h and temreader.h ----
     // The measured decays of the ".tem" file beside the section file, when there is one.
     void LoadTEMDecays();
 
@@ -260,18 +255,15 @@ public:
     // Empties the series, titles the chart with the station number and, when the station exists,
     // draws its model as steps of resistivity (x) against depth (y), each layer in its final colour;
     // the open bottom layer reaches down to bottomDepth.
-    void PlotStationModel(int32_t station, ChartSink &chart, int series, float bottomDepth) const;
+    void PlotStationModel(int32_t station, ChartSink &chart, int series, float bottomDepth,
+                          const SectionStyle &style) const;
     // The grids of each visible panel sampled at the stations, one series per grid on chart k for
     // panel k; a panel's title names the grids that reach the line. A grid is read once and kept in
     // its panel entry until the entry names another file; one that cannot be read is reported and
     // the next is taken.
     void LoadGridOverlay(std::span<ChartSink *const> charts, std::span<GridProfile> panels);
 
-    // ---- Drawing ----
-    // These draw in the style of the display settings; sectiondrawing.h takes the style.
-    void LayoutStations(int32_t width, int32_t height, const std::function<void(size_t)> &laidOut = {});
-    int Draw(QImage &image, QImage &second, bool logResistivity);
-    void DrawValueBars(QImage &image);
+    // ---- Drawing: sectiondrawing.h ----
     // Fills chart with the distribution of the (log) resistivities over the clip range in bins
     // classes, each bar in the colour of its class centre; the title is the line name. No bars for 0
     // bins.
@@ -348,6 +340,11 @@ public:
     std::unique_ptr<InterpLine> FlightHeightLine; // RL of the EM system per station
     std::unique_ptr<InterpLine> GridSurfaceLine;  // surface sampled from a grid
     bool UseLineDirections = false;
+    // Bearings come from this table when it is loaded; set by whoever reads the line.
+    const LineDirections *Directions = nullptr;
+    // Set by ComputeExtents: the line's bearing should come from a table and none is loaded, so the
+    // window switches the direction arrows off.
+    bool LineDirectionsMissing = false;
     bool ConductivityData = false; // the values read were conductivities
     std::string FileExtension;
     ComponentStationCounts ComponentCounts;

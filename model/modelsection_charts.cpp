@@ -5,7 +5,6 @@
 #include "core/geomutils.h"
 #include "core/myutils_files.h"
 #include "grids/griddatadb.h"
-#include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "model/sectiondrawing.h"
 #include "platform/interaction.h"
@@ -13,7 +12,8 @@
 #include <algorithm>
 #include <memory>
 
-void ModelSection::PlotStationModel(int32_t station, ChartSink &chart, int series, float bottomDepth) const
+void ModelSection::PlotStationModel(int32_t station, ChartSink &chart, int series, float bottomDepth,
+                                    const SectionStyle &style) const
 {
     chart.ClearPoints(series);
     chart.SetTitle(std::to_string(station));
@@ -22,7 +22,7 @@ void ModelSection::PlotStationModel(int32_t station, ChartSink &chart, int serie
         // boundaries however many thin layers lie above.
         double depth = 0;
         const auto layers = LayersOf(*s);
-        const std::vector<TColor> colours = LayerColours(*this, *s, SectionStyleFrom(Globals));
+        const std::vector<TColor> colours = LayerColours(*this, *s, style);
         for (size_t k = 0; k < layers.size(); ++k) {
             const layerDef &l = layers[k];
             chart.AddPoint(series, l.Resistivity, depth, colours[k]);

@@ -27,10 +27,20 @@ SectionStyle SectionStyleFrom(const GlobalObject &settings)
     style.GridDisplayOrder = settings.GridDisplayOrder;
     style.ShowSystemHeight = settings.ShowSystemHeight;
     style.Drilling = settings.DHSettings;
+    style.PenMode = settings.PenMode;
+    style.PenWidth = settings.PenWidth;
+    style.GridSurfaceFactor = settings.GridSurfaceFactor;
+    style.GridSurfaceOffset = settings.GridSurfaceOffset;
     return style;
 }
 
 SectionReadOptions ReadOptionsFrom(const GlobalObject &settings)
 {
-    return {settings.CDISettings, settings.DBSampleInterval};
+    return {settings.CDISettings, settings.DBSampleInterval, &settings.Directions};
+}
+
+PickOptions PickOptionsFrom(const GlobalObject &settings)
+{
+    return {settings.ResBaseThreshold, settings.RMSThresholdOn && settings.RMSAutoInterpSkip,
+            settings.RMSThreshold};
 }

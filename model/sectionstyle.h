@@ -36,14 +36,30 @@ struct SectionStyle {
     int16_t GridDisplayOrder = 0; // 0: the current surface is drawn before the grid surface
     bool ShowSystemHeight = false;
     DH Drilling; // the drill holes drawn over the section
+    // The surfaces' pen: a raster mode of canvas.h (0-15) and a width in pixels.
+    int PenMode = 4;
+    int PenWidth = 1;
+    // The grid surface is sampled at the stations as value x factor + offset.
+    float GridSurfaceFactor = 1.0f;
+    float GridSurfaceOffset = 0.0f;
 };
 
 // What the drawing reads of the display settings.
 SectionStyle SectionStyleFrom(const GlobalObject &settings);
 
 struct SectionReadOptions {
-    CDI Files;              // columns and layout of ".cdi" section files
-    int SampleInterval = 1; // every n-th station of an inversion database
+    CDI Files;                                  // columns and layout of ".cdi" section files
+    int SampleInterval = 1;                     // every n-th station of an inversion database
+    const LineDirections *Directions = nullptr; // the line-direction table the bearings come from
 };
 
 SectionReadOptions ReadOptionsFrom(const GlobalObject &settings);
+
+// What interpolating and picking a surface read of the settings.
+struct PickOptions {
+    float ResBaseThreshold = 0.0f;      // the resistivity that tells a resistive base from a conductor
+    bool SkipAboveRMSThreshold = false; // the RMS threshold is on and surfaces skip the stations above it
+    float RMSThreshold = 0.0f;
+};
+
+PickOptions PickOptionsFrom(const GlobalObject &settings);

@@ -5,6 +5,7 @@
 
 #include "app/aemannotation.h"
 #include "app/aeminterp.h"
+#include "app/annotationcontroller.h"
 #include "app/annotcolourgrid.h"
 #include "app/appforms.h"
 #include "app/sectionimage.h"
@@ -29,6 +30,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -48,6 +50,41 @@ std::vector<std::string> FileRows(const std::string &path)
     return rows;
 }
 
+// The editor's controls are its own: the tests reach them by their names.
+struct EditorControls {
+    explicit EditorControls(const QWidget &editor)
+        : AnnotTypeRG(editor.findChild<RadioGroup *>(QStringLiteral("AnnotTypeRG"))),
+          AnnotCommentEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotCommentEdit"))),
+          AnnotColorGrid(editor.findChild<AnnotColourGrid *>(QStringLiteral("AnnotColorGrid"))),
+          AnnotDipEdit(editor.findChild<QSpinBox *>(QStringLiteral("AnnotDipEdit"))),
+          AnnotAzEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotAzEdit"))),
+          AnnotIndexEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotIndexEdit"))),
+          AnnotWidthEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotWidthEdit"))),
+          AnnotDepthExtEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotDepthExtEdit"))),
+          AnnotStrikeExtEdit(editor.findChild<LabeledEdit *>(QStringLiteral("AnnotStrikeExtEdit"))),
+          AnnotTransCB(editor.findChild<QCheckBox *>(QStringLiteral("AnnotTransCB"))),
+          AnnotLineWidthSpinEdit(editor.findChild<QSpinBox *>(QStringLiteral("AnnotLineWidthSpinEdit"))),
+          ButtonApply(editor.findChild<QPushButton *>(QStringLiteral("ButtonApply"))),
+          ValueListEditor(editor.findChild<QTableWidget *>(QStringLiteral("ValueListEditor"))),
+          Button12(editor.findChild<QPushButton *>(QStringLiteral("Button12")))
+    {
+    }
+    RadioGroup *AnnotTypeRG;
+    LabeledEdit *AnnotCommentEdit;
+    AnnotColourGrid *AnnotColorGrid;
+    QSpinBox *AnnotDipEdit;
+    LabeledEdit *AnnotAzEdit;
+    LabeledEdit *AnnotIndexEdit;
+    LabeledEdit *AnnotWidthEdit;
+    LabeledEdit *AnnotDepthExtEdit;
+    LabeledEdit *AnnotStrikeExtEdit;
+    QCheckBox *AnnotTransCB;
+    QSpinBox *AnnotLineWidthSpinEdit;
+    QPushButton *ButtonApply;
+    QTableWidget *ValueListEditor;
+    QPushButton *Button12;
+};
+
 class AnnotationWindow : public WindowTest {
 protected:
     void SetUp() override
@@ -63,6 +100,14 @@ protected:
         section = ds->Section();
         editor = AEMAnnotForm;
         ASSERT_NE(editor, nullptr);
+        controls = std::make_unique<EditorControls>(*editor);
+        for (QObject *control : std::initializer_list<QObject *>{
+                 controls->AnnotTypeRG, controls->AnnotCommentEdit, controls->AnnotColorGrid,
+                 controls->AnnotDipEdit, controls->AnnotAzEdit, controls->AnnotIndexEdit,
+                 controls->AnnotWidthEdit, controls->AnnotDepthExtEdit, controls->AnnotStrikeExtEdit,
+                 controls->AnnotTransCB, controls->AnnotLineWidthSpinEdit, controls->ButtonApply,
+                 controls->ValueListEditor, controls->Button12})
+            ASSERT_NE(control, nullptr);
     }
     std::string LineFile() const { return section->FilePath + std::string(AnnotationFileSuffix); }
     std::string Combined() const { return project + "/_Annotation.csv"; }
@@ -113,21 +158,22 @@ protected:
     AEMDataSet *ds = nullptr;
     ModelSection *section = nullptr;
     TAEMAnnotForm *editor = nullptr;
+    std::unique_ptr<EditorControls> controls;
 };
 
 } // namespace
 
 TEST_F(AnnotationWindow, PlaceDragAndDeleteEachSavedToTheLineAndTheCombinedFile)
 {
-    MainForm->View2->trigger(); // F6
-    ASSERT_TRUE(MainForm->IsAnnotationEditorOpen());
-    EXPECT_TRUE(MainForm->View2->isChecked());
+    MainForm->AnnotationCommands->View2->trigger(); // F6
+    ASSERT_TRUE(MainForm->AnnotationCommands->IsAnnotationEditorOpen());
+    EXPECT_TRUE(MainForm->AnnotationCommands->View2->isChecked());
     EXPECT_TRUE(MainForm->Show1->isChecked());
-    editor->AnnotTypeRG->setItemIndex(2);
-    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "Ellipse"); // a type-name comment follows the type
-    editor->AnnotCommentEdit->setText(QStringLiteral("Target \"A\", west"));
-    editor->AnnotColorGrid->SetForegroundIndex(12); // blue
-    editor->AnnotColorGrid->SetBackgroundIndex(11); // yellow
+    controls->AnnotTypeRG->setItemIndex(2);
+    EXPECT_EQ(FromUi(controls->AnnotCommentEdit->text()), "Ellipse"); // a type-name comment follows the type
+    controls->AnnotCommentEdit->setText(QStringLiteral("Target \"A\", west"));
+    controls->AnnotColorGrid->SetForegroundIndex(12); // blue
+    controls->AnnotColorGrid->SetBackgroundIndex(11); // yellow
     EXPECT_FALSE(fs::exists(LineFile()));
 
     // Placed.
@@ -169,28 +215,28 @@ TEST_F(AnnotationWindow, PlaceDragAndDeleteEachSavedToTheLineAndTheCombinedFile)
 
 TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
 {
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     const QPoint a = Pixel(20, 40), b = Pixel(40, 40);
     Click(a);
     Click(b);
     AnnotLine &annotations = *ds->Annotations;
     ASSERT_EQ(annotations.Count(false), 2);
     // One selected (the last placed): every value of the editor.
-    MainForm->DeselectAnnotations(-1);
+    MainForm->AnnotationCommands->DeselectAnnotations(-1);
     annotations.annotations.at(StationAt(b))->Selected = true;
     editor->SetGuard(true);
-    editor->AnnotTypeRG->setItemIndex(3);
-    editor->AnnotDipEdit->setValue(45);
-    editor->AnnotAzEdit->setText(QStringLiteral("30"));
-    editor->AnnotIndexEdit->setText(QStringLiteral("4"));
-    editor->AnnotWidthEdit->setText(QStringLiteral("250"));
-    editor->AnnotDepthExtEdit->setText(QStringLiteral("60"));
-    editor->AnnotStrikeExtEdit->setText(QStringLiteral("x")); // not a number: 100
-    editor->AnnotTransCB->setChecked(false);
-    editor->AnnotLineWidthSpinEdit->setValue(3);
-    editor->AnnotCommentEdit->setText(QStringLiteral("north contact"));
+    controls->AnnotTypeRG->setItemIndex(3);
+    controls->AnnotDipEdit->setValue(45);
+    controls->AnnotAzEdit->setText(QStringLiteral("30"));
+    controls->AnnotIndexEdit->setText(QStringLiteral("4"));
+    controls->AnnotWidthEdit->setText(QStringLiteral("250"));
+    controls->AnnotDepthExtEdit->setText(QStringLiteral("60"));
+    controls->AnnotStrikeExtEdit->setText(QStringLiteral("x")); // not a number: 100
+    controls->AnnotTransCB->setChecked(false);
+    controls->AnnotLineWidthSpinEdit->setValue(3);
+    controls->AnnotCommentEdit->setText(QStringLiteral("north contact"));
     editor->SetGuard(false);
-    editor->ButtonApply->click();
+    controls->ButtonApply->click();
     const annot &one = *annotations.annotations.at(StationAt(b));
     EXPECT_EQ(std::make_tuple(one.TYPE, one.Dip, one.Azimuth, one.Index, one.Width, one.DipExtent,
                               one.StrikeLength),
@@ -199,91 +245,92 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
     EXPECT_EQ(std::make_tuple(one.Trans, one.LineWidth, one.Comment),
               std::make_tuple(int16_t{0}, int16_t{3}, std::string("north contact")));
     // Two selected: their group index only.
-    MainForm->SelectAll2Click();
+    MainForm->AnnotationCommands->SelectAll2Click();
     editor->SetGuard(true);
-    editor->AnnotIndexEdit->setText(QStringLiteral("7"));
-    editor->AnnotCommentEdit->setText(QStringLiteral("ignored"));
+    controls->AnnotIndexEdit->setText(QStringLiteral("7"));
+    controls->AnnotCommentEdit->setText(QStringLiteral("ignored"));
     editor->SetGuard(false);
-    MainForm->ApplyAnnotationEdit();
+    MainForm->AnnotationCommands->ApplyAnnotationEdit();
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
     EXPECT_EQ(annotations.annotations.at(StationAt(b))->Comment, "north contact");
     // The numbered groups are listed; clicking one assigns the selected annotation to it.
-    MainForm->DeselectAnnotations(-1);
+    MainForm->AnnotationCommands->DeselectAnnotations(-1);
     annotations.annotations.at(StationAt(a))->Selected = true;
     editor->SetGuard(true);
-    editor->AnnotIndexEdit->setText(QStringLiteral("0"));
+    controls->AnnotIndexEdit->setText(QStringLiteral("0"));
     editor->SetGuard(false);
-    MainForm->ApplyAnnotationEdit();
+    MainForm->AnnotationCommands->ApplyAnnotationEdit();
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 0);
-    ASSERT_EQ(editor->ValueListEditor->rowCount(), 1);
-    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 0)->text()), "R7");
-    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 1)->text()), "north contact (1)");
+    ASSERT_EQ(controls->ValueListEditor->rowCount(), 1);
+    EXPECT_EQ(FromUi(controls->ValueListEditor->item(0, 0)->text()), "R7");
+    EXPECT_EQ(FromUi(controls->ValueListEditor->item(0, 1)->text()), "north contact (1)");
     editor->ValueListEditorSelectCell(0);
     EXPECT_EQ(annotations.annotations.at(StationAt(a))->Index, 7);
-    EXPECT_EQ(FromUi(editor->AnnotIndexEdit->text()), "7");
-    EXPECT_EQ(FromUi(editor->ValueListEditor->item(0, 1)->text()), "ignored (2)");
+    EXPECT_EQ(FromUi(controls->AnnotIndexEdit->text()), "7");
+    EXPECT_EQ(FromUi(controls->ValueListEditor->item(0, 1)->text()), "ignored (2)");
     // The groups follow the files.
     EXPECT_NE(ReadBytes(Combined()).find(",R,045,030,7,"), std::string::npos);
 }
 
 TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
 {
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     const QPoint a = Pixel(20, 40);
     Click(a);
-    ASSERT_FALSE(MainForm->Timer1->isActive());
-    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("x"));
-    ASSERT_TRUE(MainForm->Timer1->isActive());
-    const int first = MainForm->Timer1->remainingTime();
+    ASSERT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
+    QTest::keyClicks(controls->AnnotCommentEdit->edit(), QStringLiteral("x"));
+    ASSERT_TRUE(MainForm->AnnotationCommands->Timer1->isActive());
+    const int first = MainForm->AnnotationCommands->Timer1->remainingTime();
     QTest::qWait(60);
-    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("y"));
-    EXPECT_LT(MainForm->Timer1->remainingTime(), first); // a running timer is not restarted
-    MainForm->Timer1Timer();
-    EXPECT_FALSE(MainForm->Timer1->isActive());
+    QTest::keyClicks(controls->AnnotCommentEdit->edit(), QStringLiteral("y"));
+    EXPECT_LT(MainForm->AnnotationCommands->Timer1->remainingTime(),
+              first); // a running timer is not restarted
+    MainForm->AnnotationCommands->Timer1Timer();
+    EXPECT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
     EXPECT_EQ(ds->Annotations->annotations.at(StationAt(a))->Comment, "Faultxy");
     EXPECT_NE(ReadBytes(LineFile()).find("\"Faultxy\""), std::string::npos);
 
     // Closed within the 500 ms: the tick still stops the timer.
-    QTest::keyClicks(editor->AnnotCommentEdit->edit(), QStringLiteral("z"));
+    QTest::keyClicks(controls->AnnotCommentEdit->edit(), QStringLiteral("z"));
     editor->close();
-    EXPECT_FALSE(MainForm->IsAnnotationEditorOpen());
-    EXPECT_FALSE(MainForm->View2->isChecked());
-    MainForm->Timer1Timer();
-    EXPECT_FALSE(MainForm->Timer1->isActive());
+    EXPECT_FALSE(MainForm->AnnotationCommands->IsAnnotationEditorOpen());
+    EXPECT_FALSE(MainForm->AnnotationCommands->View2->isChecked());
+    MainForm->AnnotationCommands->Timer1Timer();
+    EXPECT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
 
     // "New": the defaults; a comment that is no type name stays when the type changes.
-    MainForm->ToggleAnnotationEditor();
-    editor->Button12->click();
-    EXPECT_EQ(editor->AnnotTypeRG->itemIndex(), 1);
-    EXPECT_EQ(editor->AnnotDipEdit->value(), 90);
-    EXPECT_EQ(FromUi(editor->AnnotWidthEdit->text()), "100");
-    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "Fault");
-    EXPECT_TRUE(editor->AnnotTransCB->isChecked());
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
+    controls->Button12->click();
+    EXPECT_EQ(controls->AnnotTypeRG->itemIndex(), 1);
+    EXPECT_EQ(controls->AnnotDipEdit->value(), 90);
+    EXPECT_EQ(FromUi(controls->AnnotWidthEdit->text()), "100");
+    EXPECT_EQ(FromUi(controls->AnnotCommentEdit->text()), "Fault");
+    EXPECT_TRUE(controls->AnnotTransCB->isChecked());
     EXPECT_EQ(ds->Annotations->Count(true), 0);
-    editor->AnnotCommentEdit->setText(QStringLiteral("mine"));
-    editor->AnnotTypeRG->setItemIndex(2);
-    EXPECT_EQ(FromUi(editor->AnnotCommentEdit->text()), "mine");
+    controls->AnnotCommentEdit->setText(QStringLiteral("mine"));
+    controls->AnnotTypeRG->setItemIndex(2);
+    EXPECT_EQ(FromUi(controls->AnnotCommentEdit->text()), "mine");
     // Forward-model labels rename and hide the controls that have no meaning there.
-    MainForm->ForwardModelLabels1->trigger();
-    EXPECT_EQ(FromUi(editor->AnnotAzEdit->caption()), "Layer");
-    EXPECT_EQ(FromUi(editor->AnnotStrikeExtEdit->caption()), "Res");
-    EXPECT_TRUE(editor->AnnotDipEdit->isHidden());
+    MainForm->AnnotationCommands->ForwardModelLabels1->trigger();
+    EXPECT_EQ(FromUi(controls->AnnotAzEdit->caption()), "Layer");
+    EXPECT_EQ(FromUi(controls->AnnotStrikeExtEdit->caption()), "Res");
+    EXPECT_TRUE(controls->AnnotDipEdit->isHidden());
     EXPECT_TRUE(ds->Annotations->ForwardModelLabels);
 }
 
 TEST_F(AnnotationWindow, ExportsAskForTheProjectionAndLandBesideTheChosenFile)
 {
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     Click(Pixel(20, 40));
     int asked = 0;
     std::optional<std::string> answer = "CoordSys Earth Projection 1, 104";
-    MainForm->ChooseAnnotationCoordSys = [&] {
+    MainForm->AnnotationCommands->ChooseAnnotationCoordSys = [&] {
         ++asked;
         return answer;
     };
     // The quick export asks only the first time.
-    MainForm->ExportAnnotationsToDefaultTab();
-    MainForm->ExportAnnotationsToDefaultTab();
+    MainForm->AnnotationCommands->ExportAnnotationsToDefaultTab();
+    MainForm->AnnotationCommands->ExportAnnotationsToDefaultTab();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::exists(project + "/Korvel_Annotation.tab"));
     EXPECT_TRUE(fs::exists(project + "/Korvel_Annotation.mif"));
@@ -295,11 +342,11 @@ TEST_F(AnnotationWindow, ExportsAskForTheProjectionAndLandBesideTheChosenFile)
     fs::create_directory(elsewhere);
     ui.ExpectDialog("save", elsewhere + "/Targets.tab");
     answer = std::nullopt;
-    MainForm->SaveAnnotationtoMapInfo1Click();
+    MainForm->AnnotationCommands->SaveAnnotationtoMapInfo1Click();
     EXPECT_FALSE(fs::exists(elsewhere + "/Targets.tab"));
     ui.ExpectDialog("save", elsewhere + "/Targets.tab");
     answer = "CoordSys Earth Projection 1, 104";
-    MainForm->SaveAnnotationtoMapInfo1Click();
+    MainForm->AnnotationCommands->SaveAnnotationtoMapInfo1Click();
     for (const char *ext : {".tab", ".mif", ".mid", ".csv"})
         EXPECT_TRUE(fs::exists(elsewhere + "/Targets" + ext)) << ext;
     EXPECT_FALSE(fs::exists(project + "/Targets.mif"));
@@ -317,22 +364,22 @@ TEST_F(AnnotationWindow, CombineReportsTheDataRowsWritten)
         files.push_back(project + "/f" + std::to_string(f) + "-annotation.csv");
         WriteBytes(files.back(), text);
     }
-    ASSERT_NE(MainForm->ButtonCombineAnnotFiles, nullptr);
+    ASSERT_NE(MainForm->findChild<QPushButton *>(QStringLiteral("ButtonCombineAnnotFiles")), nullptr);
     ui.ExpectDialog("open", files[0] + "\n" + project + "/gone.csv\n" + files[1] + "\n" + files[2]);
     ui.ExpectDialog("save", project + "/Korvel_annotation.csv");
-    MainForm->ButtonCombineAnnotFiles->click();
+    MainForm->findChild<QPushButton *>(QStringLiteral("ButtonCombineAnnotFiles"))->click();
     EXPECT_EQ(FileRows(project + "/Korvel_annotation.csv").size(), 31u);
     EXPECT_TRUE(ui.Saw("Completed OK - 30 records"));
     EXPECT_EQ(ui.LastFileDialog().fileName, "Korvel_annotation.csv");
     // Cancelled: nothing happens.
     ui.ExpectDialog("open", std::nullopt);
-    MainForm->ButtonCombineAnnotFilesClick();
+    MainForm->AnnotationCommands->ButtonCombineAnnotFilesClick();
     EXPECT_TRUE(ui.AllUsed());
 }
 
 TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
 {
-    MainForm->ToggleAnnotationEditor();
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
     struct Mark {
         int type;
         size_t station;
@@ -348,17 +395,17 @@ TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
                           {3, 70, 40, "Target box", 12, 11, false}};
     for (const Mark &m : marks) {
         editor->SetGuard(true);
-        editor->AnnotTypeRG->setItemIndex(m.type);
-        editor->AnnotCommentEdit->setText(QString::fromUtf8(m.comment));
-        editor->AnnotDipEdit->setValue(m.type == 1 ? 60 : 90);
-        editor->AnnotTransCB->setChecked(!m.filled);
-        editor->AnnotColorGrid->SetForegroundIndex(m.fg);
-        editor->AnnotColorGrid->SetBackgroundIndex(m.bg);
-        editor->AnnotIndexEdit->setText(QStringLiteral("1"));
+        controls->AnnotTypeRG->setItemIndex(m.type);
+        controls->AnnotCommentEdit->setText(QString::fromUtf8(m.comment));
+        controls->AnnotDipEdit->setValue(m.type == 1 ? 60 : 90);
+        controls->AnnotTransCB->setChecked(!m.filled);
+        controls->AnnotColorGrid->SetForegroundIndex(m.fg);
+        controls->AnnotColorGrid->SetBackgroundIndex(m.bg);
+        controls->AnnotIndexEdit->setText(QStringLiteral("1"));
         editor->SetGuard(false);
         Click(Pixel(m.station, m.depth));
     }
-    MainForm->DeselectAnnotations(-1);
+    MainForm->AnnotationCommands->DeselectAnnotations(-1);
     MainForm->RedrawView();
     EXPECT_EQ(ds->AnnotationsDrawn, 4);
     const QImage picture = ds->SectionImage;

@@ -7,6 +7,7 @@
 #include "app/aemreviewdecay.h"
 #include "app/appforms.h"
 #include "app/helppage.h"
+#include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
 #include "core/ui/chartlib.h"
 #include "model/aeminterpdata.h"
@@ -123,7 +124,7 @@ TEST_F(DecayWindow, MouseMovesFeedTheWindowOncePerStation)
     EXPECT_EQ(Items(Find<QComboBox>("ComboBoxTauFrom")), Numbers(1, 29));
 
     MoveTo(StationAt(10));
-    EXPECT_EQ(MainForm->CursorStation, StationAt(10));
+    EXPECT_EQ(MainForm->ReviewCommands->CursorStation, StationAt(10));
     const uint64_t fills = form->DecayChart().Fills;
     EXPECT_EQ(form->DecayChart().Title, std::to_string(StationAt(10)));
     EXPECT_EQ(form->DecayChart().Series[0].Count(), 30u);
@@ -180,7 +181,7 @@ TEST_F(DecayWindow, TauFitFollowsTheChosenChannels)
     EMDecay *shorter = &section->EMProfile->Decays[40];
     ASSERT_NE(shorter->Station, StationAt(20));
     shorter->Samples.resize(5);
-    MainForm->FeedReviewWindows(shorter->Station, line);
+    MainForm->ReviewCommands->FeedReviewWindows(shorter->Station, line);
     EXPECT_TRUE(Find<QLabel>("LabelTau")->text().isEmpty());
     EXPECT_EQ(form->TauChart().Series[0].Count(), 0u);
     EXPECT_TRUE(form->MissingText().contains(QStringLiteral("5 channels")));
@@ -230,28 +231,28 @@ TEST_F(DecayWindow, KeysStepTheCursorStation)
 {
     OpenFromMenu();
     MoveTo(StationAt(10));
-    MainForm->FormKeyPress(QLatin1Char('.'));
-    EXPECT_EQ(MainForm->CursorStation, StationAt(11));
-    MainForm->FormKeyPress(QLatin1Char(','));
-    EXPECT_EQ(MainForm->CursorStation, StationAt(10));
+    MainForm->ReviewCommands->FormKeyPress(QLatin1Char('.'));
+    EXPECT_EQ(MainForm->ReviewCommands->CursorStation, StationAt(11));
+    MainForm->ReviewCommands->FormKeyPress(QLatin1Char(','));
+    EXPECT_EQ(MainForm->ReviewCommands->CursorStation, StationAt(10));
     // The arrow keys of the decay window step the same way.
     form->FormKeyDown(Qt::Key_Right);
-    EXPECT_EQ(MainForm->CursorStation, StationAt(11));
+    EXPECT_EQ(MainForm->ReviewCommands->CursorStation, StationAt(11));
     form->FormKeyDown(Qt::Key_Left);
-    EXPECT_EQ(MainForm->CursorStation, StationAt(10));
+    EXPECT_EQ(MainForm->ReviewCommands->CursorStation, StationAt(10));
 
     // At the last station a step forward keeps it, and the window is not refilled.
     const int32_t lastStation = section->Stations.back().Station;
     MoveTo(lastStation);
     const uint64_t fills = form->DecayChart().Fills;
-    MainForm->FormKeyPress(QLatin1Char('.'));
-    EXPECT_EQ(MainForm->CursorStation, lastStation);
+    MainForm->ReviewCommands->FormKeyPress(QLatin1Char('.'));
+    EXPECT_EQ(MainForm->ReviewCommands->CursorStation, lastStation);
     EXPECT_EQ(form->DecayChart().Fills, fills);
 
     // With no review window open nothing steps.
     form->hide();
-    MainForm->FormKeyPress(QLatin1Char(','));
-    EXPECT_EQ(MainForm->CursorStation, lastStation);
+    MainForm->ReviewCommands->FormKeyPress(QLatin1Char(','));
+    EXPECT_EQ(MainForm->ReviewCommands->CursorStation, lastStation);
 }
 
 // Esc opens a review window as its menu item does, linked to the sections: the decay window's arrow
@@ -279,7 +280,7 @@ TEST_F(DecayWindow, EscOpensEachReviewWindowLinkedToTheSections)
         ASSERT_TRUE(c.window->isVisible());
         MoveTo(StationAt(10));
         c.pick(StationAt(11));
-        EXPECT_EQ(MainForm->CursorStation, StationAt(11));
+        EXPECT_EQ(MainForm->ReviewCommands->CursorStation, StationAt(11));
         MainForm->EscapeKey();
         EXPECT_FALSE(c.window->isVisible());
     }

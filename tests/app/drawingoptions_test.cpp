@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QImage>
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -101,4 +102,25 @@ TEST_F(DrawingOptions, TheSystemHeightPathIsDrawnInsideTheSection)
     // The path runs the whole width of the line: at least one grey pixel in most columns.
     const QImage shown = CentralPicture();
     EXPECT_GT(greyPixels(shown) - greyPixels(before), shown.width() * 3 / 4);
+}
+
+TEST_F(DrawingOptions, LinesWhoseBearingsShouldComeFromAMissingTableSwitchTheArrowsOff)
+{
+    Start();
+    const std::string table = root + "/dirs.csv";
+    std::ofstream(table) << "Line,Bearing\r\n1030,45\r\n";
+    struct Case {
+        bool fromTable; // the lines' bearings come from the line-direction table
+        bool tableLoaded;
+        bool arrows;
+    } cases[] = {{true, false, false}, {true, true, true}, {false, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromTable) + std::to_string(c.tableLoaded));
+        MainForm->Data->LineDirectionsFromTable = c.fromTable;
+        Globals.Directions.Load(c.tableLoaded ? table : std::string());
+        Globals.ShowLineDir = true;
+        MainForm->Reload1Click();
+        EXPECT_EQ(Globals.ShowLineDir, c.arrows);
+    }
+    Globals.Directions.Load(std::string());
 }

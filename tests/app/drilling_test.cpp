@@ -4,6 +4,7 @@
 // log label.
 
 #include "app/drillholepanel.h"
+#include "app/drillingcontroller.h"
 #include "app/drillingpage.h"
 #include "app/sectionimage.h"
 #include "core/myutils_colour.h"
@@ -61,7 +62,7 @@ TEST_F(DrillingWindow, SettingsComeBackAsTheyWereSavedAndBadTextsTakeTheirDefaul
     p.LabeledEditDHMin->setText(QStringLiteral("0.5"));
     p.SelectGraphColour(0xFF0000); // blue, which a 16-bit field could not keep
     w.TabSheetDrilling->EditDHNullValue->setText(QStringLiteral("none"));
-    w.ButtonUpdateDHLog_DataClick();
+    w.DrillingCommands->ButtonUpdateDHLog_DataClick();
     EXPECT_TRUE(Options().ManualRange);
     EXPECT_FALSE(Options().IndivStats);
     EXPECT_EQ(Options().SearchRadius, 200);
@@ -99,7 +100,7 @@ TEST_F(DrillingWindow, AnotherCollarFileIsReadWhetherChosenOrTyped)
 
     // Chosen with "...": read with the next change of the settings.
     ui_.ExpectDialog("open", project + "/one.csv");
-    w.ButtonSelectCollarFileClick();
+    w.DrillingCommands->ButtonSelectCollarFileClick();
     EXPECT_EQ(DrillHoles::Count(w.Data->Holes), 0);
     w.PanelDHControl->CheckBoxDHInv->click();
     ASSERT_EQ(DrillHoles::Count(w.Data->Holes), 1);
@@ -126,7 +127,7 @@ TEST_F(DrillingWindow, TheLogsFolderIsListedAndItsFilesOpenInTheTableViewer)
 {
     TMainForm &w = Start();
     ui_.ExpectDialog("folder", project + "/drillholes/logs");
-    w.ButtonSetDHLogFolderClick();
+    w.DrillingCommands->ButtonSetDHLogFolderClick();
     const std::vector<std::string> names = w.TabSheetDrilling->LogNames();
     ASSERT_EQ(names.size(), 7u);
     EXPECT_EQ(names.front(), "DH01.csv");
@@ -134,7 +135,7 @@ TEST_F(DrillingWindow, TheLogsFolderIsListedAndItsFilesOpenInTheTableViewer)
     EXPECT_EQ(DrillHoles::Count(w.Data->Holes), 7) << "holes and logs read again at once";
 
     // Without the viewer beside the program the desktop opens the file.
-    w.ListBoxDHLogsDblClick("DH02.csv");
+    w.DrillingCommands->ListBoxDHLogsDblClick("DH02.csv");
     ASSERT_EQ(shell_.urls.size(), 1u);
     EXPECT_NE(shell_.urls[0].find("DH02.csv"), std::string::npos);
     // With it, the viewer gets the file.
@@ -142,7 +143,7 @@ TEST_F(DrillingWindow, TheLogsFolderIsListedAndItsFilesOpenInTheTableViewer)
     std::filesystem::create_directories(bin);
     std::ofstream(bin + "/tabrix") << "";
     shell_.programFile = bin + "/korvel";
-    w.Button9Click();
+    w.DrillingCommands->Button9Click();
     ASSERT_EQ(shell_.started.size(), 1u);
     EXPECT_EQ(shell_.started[0].program, bin + "/tabrix");
     ASSERT_EQ(shell_.started[0].arguments.size(), 1u);
@@ -151,9 +152,9 @@ TEST_F(DrillingWindow, TheLogsFolderIsListedAndItsFilesOpenInTheTableViewer)
     // A middle press near a hole with a log opens its log while the settings panel shows.
     w.CursorEast = 501210;
     w.CursorNorth = 7000050;
-    EXPECT_FALSE(w.OpenLogNear(w.CursorEast, w.CursorNorth)) << "panel hidden";
+    EXPECT_FALSE(w.DrillingCommands->OpenLogNear(w.CursorEast, w.CursorNorth)) << "panel hidden";
     w.DHControl1->trigger();
-    EXPECT_TRUE(w.OpenLogNear(w.CursorEast, w.CursorNorth));
+    EXPECT_TRUE(w.DrillingCommands->OpenLogNear(w.CursorEast, w.CursorNorth));
     EXPECT_EQ(shell_.started.back().arguments[0], project + "/drillholes/logs/DH01.csv");
     w.DHControl1->trigger();
     EXPECT_TRUE(w.PanelDHControl->isHidden());
@@ -164,16 +165,16 @@ TEST_F(DrillingWindow, TheHoleHintLooksUpOnceASecondAndKeepsTheLastHole)
     TMainForm &w = Start();
     w.CursorEast = 501150;
     w.CursorNorth = 7000100;
-    w.StartHoleHintTimer();
-    const int remaining = w.Timer2->remainingTime();
-    w.StartHoleHintTimer(); // a further move does not restart the second
-    EXPECT_LE(w.Timer2->remainingTime(), remaining);
+    w.DrillingCommands->StartHoleHintTimer();
+    const int remaining = w.DrillingCommands->Timer2->remainingTime();
+    w.DrillingCommands->StartHoleHintTimer(); // a further move does not restart the second
+    EXPECT_LE(w.DrillingCommands->Timer2->remainingTime(), remaining);
     w.CursorEast = 501200; // where the mouse is when the second is up
-    w.Timer2Timer();
-    EXPECT_FALSE(w.Timer2->isActive());
+    w.DrillingCommands->Timer2Timer();
+    EXPECT_FALSE(w.DrillingCommands->Timer2->isActive());
     EXPECT_EQ(w.StatusPanels->Panel(12)->text(), QStringLiteral("Drill Hole: DH01"));
     w.CursorEast = 400000;
-    w.Timer2Timer();
+    w.DrillingCommands->Timer2Timer();
     EXPECT_EQ(w.StatusPanels->Panel(12)->text(), QStringLiteral("Drill Hole: DH01"));
 }
 
@@ -182,11 +183,11 @@ TEST_F(DrillingWindow, AMiddleClickOnTheLogLabelSwitchesBetweenTheSectionsAndThe
     TMainForm &w = Start();
     w.PageControl1->setCurrentWidget(w.TabSheetTools);
     w.PageControl2->setCurrentIndex(0);
-    w.LabelDHLogInfoMouseUp(Qt::MiddleButton);
+    w.DrillingCommands->LabelDHLogInfoMouseUp(Qt::MiddleButton);
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1Line);
-    w.LabelDHLogInfoMouseUp(Qt::LeftButton);
+    w.DrillingCommands->LabelDHLogInfoMouseUp(Qt::LeftButton);
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1Line);
-    w.LabelDHLogInfoMouseUp(Qt::MiddleButton);
+    w.DrillingCommands->LabelDHLogInfoMouseUp(Qt::MiddleButton);
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheetTools);
     EXPECT_EQ(w.PageControl2->currentWidget(), w.TabSheetDrilling);
 }

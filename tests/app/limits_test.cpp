@@ -6,6 +6,7 @@
 #include "app/aemreviewdecay.h"
 #include "app/appforms.h"
 #include "app/interpolationcontroller.h"
+#include "app/reviewcontroller.h"
 #include "model/aeminterpdata.h"
 #include "model/canvas.h"
 #include "model/chartdata.h"
@@ -58,12 +59,12 @@ TEST_F(IntegerLimits, ValuesAtTheEndsOfTheRangeNeitherOverflowNorStopTheCommand)
          }},
         {"a review step past the last station of the range",
          [&section, line] {
-             MainForm->EMDecayShowClick();
+             MainForm->ReviewCommands->EMDecayShowClick();
              section.Stations.back().Station = Highest;
              section.MaxStation = Highest;
-             MainForm->CursorStation = Highest;
-             MainForm->ReviewStationAtX(Highest, line, true);
-             EXPECT_EQ(MainForm->CursorStation, Highest);
+             MainForm->ReviewCommands->CursorStation = Highest;
+             MainForm->ReviewCommands->ReviewStationAtX(Highest, line, true);
+             EXPECT_EQ(MainForm->ReviewCommands->CursorStation, Highest);
          }},
         {"the lowest layer number in the layer box",
          [] {

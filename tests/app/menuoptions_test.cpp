@@ -2,6 +2,7 @@
 // and saved again; and the line-direction table the options page names.
 
 #include "app/aeminterp.h"
+#include "app/annotationcontroller.h"
 #include "app/linkcontroller.h"
 #include "app/settingskeys.h"
 #include "core/myutils_registry.h"
@@ -234,10 +235,10 @@ TEST_F(MenuOptionsTest, AnnotationOptionsReachTheDisplayedLines)
     EXPECT_EQ(line->Annotations->TextOffset, 30);
     EXPECT_EQ(FromUi(form->TextOffset1->text()), "Text Offset (30)");
     ui.ExpectDialog("input", "wide"); // not a number: 50
-    form->TextOffset1Click();
+    form->AnnotationCommands->TextOffset1Click();
     EXPECT_EQ(line->Annotations->TextOffset, 50);
     ui.ExpectDialog("input", std::nullopt); // cancelled: nothing changes
-    form->TextOffset1Click();
+    form->AnnotationCommands->TextOffset1Click();
     EXPECT_EQ(TMainForm::TagOf(form->TextOffset1), 50);
 
     form->SaveSettings();

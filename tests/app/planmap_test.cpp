@@ -4,10 +4,12 @@
 
 #include "app/aeminterp.h"
 #include "app/aemplanmap.h"
+#include "app/annotationcontroller.h"
 #include "app/appforms.h"
 #include "app/colourbox.h"
 #include "app/colouringpage.h"
 #include "app/linetoolbar.h"
+#include "app/planmapcontroller.h"
 #include "app/planmapgroup.h"
 #include "app/planpicture.h"
 #include "app/sectionimage.h"
@@ -24,9 +26,13 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
 
 #include <cstdio>
 #include <filesystem>
@@ -82,11 +88,11 @@ protected:
         StartHeadless(project);
         MainForm->AutoInterpolate1->setChecked(false);
         AEMPlanMapForm->resize(900, 700);
-        MainForm->PlanMapShowClick();
+        MainForm->PlanMapCommands->PlanMapShowClick();
         return *MainForm;
     }
-    PlanMap &Plan() { return *MainForm->Plan; }
-    QImage &Picture() { return AEMPlanMapForm->PlanImage->Picture(); }
+    PlanMap &Plan() { return *MainForm->PlanMapCommands->Plan; }
+    QImage &Picture() { return AEMPlanMapForm->Image()->Picture(); }
     PlanFrame Frame()
     {
         PlanFrame frame;
@@ -97,11 +103,11 @@ protected:
     QPoint At(float east, float north)
     {
         const PlanFrame frame = Frame();
-        return AEMPlanMapForm->PlanImage->FromPicture(frame.Column(east), frame.Row(north));
+        return AEMPlanMapForm->Image()->FromPicture(frame.Column(east), frame.Row(north));
     }
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
     {
-        PlanPicture *image = AEMPlanMapForm->PlanImage;
+        PlanPicture *image = AEMPlanMapForm->Image();
         QMouseEvent event(type, QPointF(p), image->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(image, &event);
     }
@@ -179,10 +185,10 @@ TEST_F(PlanWindow, AnEditOnTheCentralLineChangesOnlyThatLinesNodes)
     }
     // The sections' cursor shows as a cross centred on the map.
     const dot &node = ds->Interp->Nodes.at(added);
-    form.MarkPlanCursor(node.East, node.North);
-    QWidget *cross = AEMPlanMapForm->PlanCursorImage;
+    form.PlanMapCommands->MarkPlanCursor(node.East, node.North);
+    QWidget *cross = AEMPlanMapForm->CursorMark();
     EXPECT_TRUE(cross->isVisible());
-    EXPECT_EQ(cross->geometry().center(), At(node.East, node.North) + AEMPlanMapForm->PlanImage->pos());
+    EXPECT_EQ(cross->geometry().center(), At(node.East, node.North) + AEMPlanMapForm->Image()->pos());
 }
 
 // The map shows the current surface of every line: a change of the current surface collects and
@@ -247,7 +253,7 @@ TEST_F(PlanWindow, AClickOrADragOnTheMapSelectsTheLineUnderItAndTheSectionsFollo
     const int central = form.View.CentralLine();
     form.CursorEast = 0;
     form.CursorNorth = 0;
-    form.SelectLineAtPlanCursor();
+    form.PlanMapCommands->SelectLineAtPlanCursor();
     EXPECT_EQ(form.View.CentralLine(), central);
 }
 
@@ -255,34 +261,48 @@ TEST_F(PlanWindow, PauseHoldsEveryDrawingAndClipKeepsTheTrackBars)
 {
     Open();
     TAEMPlanMapForm &map = *AEMPlanMapForm;
-    map.CheckBoxMapPause->click();
+    // The window's controls are its own: reached by their names.
+    auto *CheckBoxMapPause = map.findChild<QCheckBox *>(QStringLiteral("CheckBoxMapPause"));
+    auto *CheckBoxClipRL = map.findChild<QCheckBox *>(QStringLiteral("CheckBoxClipRL"));
+    auto *TrackBarMin = map.findChild<QSlider *>(QStringLiteral("TrackBarMin"));
+    auto *TrackBarMax = map.findChild<QSlider *>(QStringLiteral("TrackBarMax"));
+    auto *LabelRLClipMin = map.findChild<QLabel *>(QStringLiteral("LabelRLClipMin"));
+    auto *MenuMapVal = map.findChild<QAction *>(QStringLiteral("MenuMapVal"));
+    auto *MenuMapDepth = map.findChild<QAction *>(QStringLiteral("MenuMapDepth"));
+    auto *BitBtnZoomIn = map.findChild<QPushButton *>(QStringLiteral("BitBtnZoomIn"));
+    auto *BitBtnZoomOut = map.findChild<QPushButton *>(QStringLiteral("BitBtnZoomOut"));
+    for (QObject *control : std::initializer_list<QObject *>{CheckBoxMapPause, CheckBoxClipRL, TrackBarMin,
+                                                             TrackBarMax, LabelRLClipMin, MenuMapVal,
+                                                             MenuMapDepth, BitBtnZoomIn, BitBtnZoomOut})
+        ASSERT_NE(control, nullptr);
+    CheckBoxMapPause->click();
     map.BitBtn1Click();
-    EXPECT_EQ(Coloured(), 0);      // a new picture, nothing drawn on it
-    map.CheckBoxMapPause->click(); // clearing draws at once
+    EXPECT_EQ(Coloured(), 0);  // a new picture, nothing drawn on it
+    CheckBoxMapPause->click(); // clearing draws at once
     EXPECT_GT(Coloured(), 500);
 
     // RL ends are whole metres of the data; with "Clip" ticked a new data item keeps the positions.
-    const int low = map.TrackBarMin->minimum();
-    EXPECT_EQ(map.TrackBarMin->value(), low);
-    map.CheckBoxClipRL->click();
-    map.TrackBarMin->setValue(low + 5);
+    const int low = TrackBarMin->minimum();
+    EXPECT_EQ(TrackBarMin->value(), low);
+    CheckBoxClipRL->click();
+    TrackBarMin->setValue(low + 5);
     map.Timer1Timer();
-    EXPECT_EQ(FromUi(map.LabelRLClipMin->text()), std::to_string(low + 5));
-    map.MenuMapVal->trigger();
-    EXPECT_EQ(map.TrackBarMin->value(), low + 5);
-    EXPECT_EQ(FromUi(map.LabelRLClipMin->text()), std::to_string(low + 5));
+    EXPECT_EQ(FromUi(LabelRLClipMin->text()), std::to_string(low + 5));
+    MenuMapVal->trigger();
+    EXPECT_EQ(TrackBarMin->value(), low + 5);
+    EXPECT_EQ(FromUi(LabelRLClipMin->text()), std::to_string(low + 5));
     // Without it the bars go to the new item's ends.
-    map.CheckBoxClipRL->click();
-    map.MenuMapDepth->trigger();
-    EXPECT_EQ(map.TrackBarMin->value(), 60);
-    EXPECT_EQ(map.TrackBarMax->value(), 60);
+    CheckBoxClipRL->click();
+    MenuMapDepth->trigger();
+    EXPECT_EQ(TrackBarMin->value(), 60);
+    EXPECT_EQ(TrackBarMax->value(), 60);
 
     // The zoom buttons grow and shrink the picture about its centre, nothing redrawn.
-    const QRect before = map.PlanImage->geometry();
-    map.BitBtnZoomIn->click();
-    EXPECT_EQ(map.PlanImage->geometry(), PlanMap::Zoomed(before, 1));
-    map.BitBtnZoomOut->click();
-    EXPECT_EQ(map.PlanImage->geometry(), PlanMap::Zoomed(PlanMap::Zoomed(before, 1), -1));
+    const QRect before = map.Image()->geometry();
+    BitBtnZoomIn->click();
+    EXPECT_EQ(map.Image()->geometry(), PlanMap::Zoomed(before, 1));
+    BitBtnZoomOut->click();
+    EXPECT_EQ(map.Image()->geometry(), PlanMap::Zoomed(PlanMap::Zoomed(before, 1), -1));
 }
 
 TEST_F(PlanWindow, BadBaseAndPointFilesAndOneStationLinesGiveASoundPicture)
@@ -298,8 +318,8 @@ TEST_F(PlanWindow, BadBaseAndPointFilesAndOneStationLinesGiveASoundPicture)
     WriteBytes(xyz, "East,North,Value\r\n500050,7000300,1\r\ntext,here,x\r\n500200,7000500,2\r\n");
     TMainForm &form = Open();
     EXPECT_EQ(Plan().NodeCount(), 7);
-    form.LoadPlanBaseFiles();
-    EXPECT_TRUE(form.PlanBaseLoaded);
+    form.PlanMapCommands->LoadPlanBaseFiles();
+    EXPECT_TRUE(form.PlanMapCommands->PlanBaseLoaded);
     EXPECT_EQ(form.Data->PlanPoints.points.size(), 1u);
     ui.ExpectDialog("open", xyz);
     AEMPlanMapForm->LoadXYZpoints1Click();
@@ -330,8 +350,8 @@ TEST_F(PlanWindow, BackgroundColourAndSectionLabelItems)
         QAction *item;
         bool *flag;
     } cases[] = {{form.ShowFilename1, &Globals.ShowFileName},
-                 {form.ShowLineDirectionArrows1, &Globals.ShowLineDir},
-                 {form.ShowLineEndCoordinates1, &Globals.ShowCoords}};
+                 {form.PlanMapCommands->ShowLineDirectionArrows1, &Globals.ShowLineDir},
+                 {form.PlanMapCommands->ShowLineEndCoordinates1, &Globals.ShowCoords}};
     for (const Case &c : cases) {
         ASSERT_TRUE(c.item->isEnabled());
         const bool before = c.item->isChecked();
@@ -345,9 +365,9 @@ TEST_F(PlanWindow, BackgroundColourAndSectionLabelItems)
 TEST_F(PlanWindow, AnAnnotationSavedOnALineIsDrawnOnTheShownPlan)
 {
     TMainForm &form = Open();
-    AEMPlanMapForm->ShowAnnotation1->setChecked(true);
+    AEMPlanMapForm->ShowAnnotationItem()->setChecked(true);
     AEMPlanMapForm->ShowAnnotation1Click();
-    form.CollectAnnotations();
+    form.AnnotationCommands->CollectAnnotations();
     const QImage before = Picture().copy();
 
     // An ungrouped ellipse on a station of the central line (a circle on the plan), saved as the
@@ -359,7 +379,7 @@ TEST_F(PlanWindow, AnAnnotationSavedOnALineIsDrawnOnTheShownPlan)
     ds->Annotations->AddCopy(annot(form.Data->ItemText(central), st.Station,
                                    static_cast<int32_t>(st.SurfaceRL - 40), st.East, st.North, false, 2, 90,
                                    0, 0, 100, 100, 100, 1, 2, 0xFF00FF, 0x00FF00, "Target"));
-    form.AnnotationsSaved(central);
+    form.AnnotationCommands->AnnotationsSaved(central);
     ASSERT_EQ(form.Annotations->MemberCount(), 1);
 
     int changed = 0;
@@ -369,7 +389,7 @@ TEST_F(PlanWindow, AnAnnotationSavedOnALineIsDrawnOnTheShownPlan)
     EXPECT_GT(changed, 0) << "the plan was not drawn again with the annotation";
 
     // Hidden again: the picture is the one without it.
-    AEMPlanMapForm->ShowAnnotation1->setChecked(false);
+    AEMPlanMapForm->ShowAnnotationItem()->setChecked(false);
     AEMPlanMapForm->ShowAnnotation1Click();
     EXPECT_EQ(Picture(), before);
 }

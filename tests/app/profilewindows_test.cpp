@@ -7,6 +7,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/appforms.h"
 #include "app/linetoolbar.h"
+#include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
@@ -161,8 +162,8 @@ TEST_F(ProfileWindows, TheSectionCursorDrivesTheDecaysMarkersAndZoom)
     multi->ChartProfile1MouseMove(third, x);
     EXPECT_EQ(multi->SourceChart, 3);
     // The window's cursor becomes the existing station the main window reviewed.
-    EXPECT_EQ(multi->CursorStation, MainForm->CursorStation);
-    EXPECT_NE(MainForm->CursorStation, station);
+    EXPECT_EQ(multi->CursorStation, MainForm->ReviewCommands->CursorStation);
+    EXPECT_NE(MainForm->ReviewCommands->CursorStation, station);
     EXPECT_FALSE(multi->MarkerShown(2));
     EXPECT_TRUE(multi->MarkerShown(0));
 
@@ -193,7 +194,7 @@ TEST_F(ProfileWindows, ComponentsThatAreNotThereGiveEmptyPanelsAndNoOtherSlot)
     // A panel of a component that no decay has is empty, and says nothing false.
     Globals.Profiles[0].Components = "NoSuchComponent";
     Globals.Component = "NoSuchComponent";
-    MainForm->RefreshProfileWindow();
+    MainForm->ReviewCommands->RefreshProfileWindow();
     EXPECT_EQ(Points(multi->ProfileData()[0]), 0u);
 
     // Choosing the third entry of the main window's list filters by it and keeps the one section slot.
@@ -205,7 +206,7 @@ TEST_F(ProfileWindows, ComponentsThatAreNotThereGiveEmptyPanelsAndNoOtherSlot)
     EXPECT_EQ(Globals.CurrentSlot, 0);
     EXPECT_EQ(MainForm->Data->GetDataSet(line)->Section(), section);
     MoveTo(section->Stations[3].Station); // the section is still reachable
-    EXPECT_EQ(MainForm->CursorStation, section->Stations[3].Station);
+    EXPECT_EQ(MainForm->ReviewCommands->CursorStation, section->Stations[3].Station);
 }
 
 TEST_F(ProfileWindows, TheGridSampleWindowSamplesItsGridsAndSaysWhatIsMissing)

@@ -8,6 +8,7 @@
 #include "gridtool/gridcharts.h"
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvaneform.h"
+#include "gridtool/mosvaneform_controls.h"
 #include "gridtool/mosvaneoptionspage.h"
 #include "gridtool/versioncheck.h"
 #include "platform/uitext.h"
@@ -324,7 +325,7 @@ TEST_F(GridToolTest, StartUpOptionsShowAllGridsOrTheInvertedOnesInOneColumn)
     RegWriteString("AutoLoad.IP", "TRUE", "Mosvane");
     TMosvaneForm form(nullptr, std::vector<std::string>{other});
     EXPECT_TRUE(form.Options()->CheckBoxAutoLoadIP()->isChecked());
-    EXPECT_TRUE(form.CheckBox("CheckBoxOneColumn")->isChecked());
+    EXPECT_TRUE(form.Controls().CheckBoxOneColumn->isChecked());
     EXPECT_EQ(form.FileListBox1()->count(), 2);
     EXPECT_EQ(form.FileListBox1()->selectedItems().size(), 2);
 }
@@ -376,10 +377,10 @@ TEST_F(GridToolTest, FilterNextPreviousAndTheWheel)
     form.FormMouseWheel(120, Qt::ControlModifier);
     EXPECT_EQ(form.DisplayedPanels().front()->Grid()->ImageWidth, static_cast<int>(width / 0.8f));
 
-    form.Action("IncludeERS1")->setChecked(true);
+    form.Controls().IncludeERS1->setChecked(true);
     form.IncludeERS1Click();
     EXPECT_EQ(form.FileListBox1()->count(), 4);
-    EXPECT_EQ(FromUi(form.Action("IncludeERS1")->text()), "Exclude ERS Files");
+    EXPECT_EQ(FromUi(form.Controls().IncludeERS1->text()), "Exclude ERS Files");
 
     // An empty folder: nothing to step to, nothing drawn.
     TempFolder empty;
@@ -423,14 +424,14 @@ TEST_F(GridToolTest, PanelsTileTheSelectedGrids)
     };
     const int w = form.Panel1()->width() / 3, h = form.Panel1()->height() / 2;
     EXPECT_EQ(places(), (std::vector<std::pair<int, int>>{{0, 0}, {w, 0}, {2 * w, 0}, {0, h}, {w, h}}));
-    form.CheckBox("CheckBoxOneRow")->setChecked(true);
+    form.Controls().CheckBoxOneRow->setChecked(true);
     form.CheckBoxOneColumnClick(1);
     EXPECT_EQ(form.DisplayedPanels().size(), 5u);
     for (GridPanel *panel : form.DisplayedPanels())
         EXPECT_EQ(panel->y(), 0);
-    form.CheckBox("CheckBoxOneColumn")->setChecked(true);
+    form.Controls().CheckBoxOneColumn->setChecked(true);
     form.CheckBoxOneColumnClick(0);
-    EXPECT_FALSE(form.CheckBox("CheckBoxOneRow")->isChecked());
+    EXPECT_FALSE(form.Controls().CheckBoxOneRow->isChecked());
     for (GridPanel *panel : form.DisplayedPanels())
         EXPECT_EQ(panel->x(), 0);
     // Deselected grids keep their panel, hidden, and come back without being read again.
@@ -565,25 +566,25 @@ TEST_F(GridToolTest, HistogramPicksTheLimitsAndAClickResetsThem)
     // Before any grid a reset gives 0 .. 0.
     EXPECT_EQ(form.LastHistogramMin, 0.0f);
     EXPECT_EQ(form.LastHistogramMax, 0.0f);
-    form.CheckBox("CheckBoxHistogram")->setChecked(true);
+    form.Controls().CheckBoxHistogram->setChecked(true);
     form.OpenGridFile(folder / "a.grd");
     const float lastMin = form.LastHistogramMin, lastMax = form.LastHistogramMax;
     EXPECT_LT(lastMin, lastMax);
 
     // The first showing ticks "Set Limits" (which unticks "Histogram Equalised"); later ones only show.
-    form.Action("ViewHistogram1")->setChecked(true);
+    form.Controls().ViewHistogram1->setChecked(true);
     form.ViewHistogram1Click();
     EXPECT_TRUE(form.Chart1()->isVisible());
-    EXPECT_TRUE(form.CheckBox("CheckBoxUseSetLimits")->isChecked());
-    EXPECT_FALSE(form.CheckBox("CheckBoxHistogram")->isChecked());
-    EXPECT_EQ(FromUi(form.Action("ViewHistogram1")->text()), "H&ide Histogram");
-    form.CheckBox("CheckBoxUseSetLimits")->setChecked(false);
-    form.Action("ViewHistogram1")->setChecked(false);
+    EXPECT_TRUE(form.Controls().CheckBoxUseSetLimits->isChecked());
+    EXPECT_FALSE(form.Controls().CheckBoxHistogram->isChecked());
+    EXPECT_EQ(FromUi(form.Controls().ViewHistogram1->text()), "H&ide Histogram");
+    form.Controls().CheckBoxUseSetLimits->setChecked(false);
+    form.Controls().ViewHistogram1->setChecked(false);
     form.ViewHistogram1Click();
-    form.Action("ViewHistogram1")->setChecked(true);
+    form.Controls().ViewHistogram1->setChecked(true);
     form.ViewHistogram1Click();
-    EXPECT_FALSE(form.CheckBox("CheckBoxUseSetLimits")->isChecked());
-    form.CheckBox("CheckBoxUseSetLimits")->setChecked(true);
+    EXPECT_FALSE(form.Controls().CheckBoxUseSetLimits->isChecked());
+    form.Controls().CheckBoxUseSetLimits->setChecked(true);
     form.CheckBoxUseSetLimitsClick();
 
     // A drag from 120 to 340 on the axis: exactly those limits, and the grid drawn with them.
@@ -622,11 +623,11 @@ TEST_F(GridToolTest, HistogramPicksTheLimitsAndAClickResetsThem)
     EXPECT_FLOAT_EQ(form.DisplayedPanels().front()->Grid()->DisplayMax, 55.0f);
 
     // The colour bar shows the table over the grid's display range.
-    form.Action("ViewColourBar1")->setChecked(true);
+    form.Controls().ViewColourBar1->setChecked(true);
     form.ViewColourBar1Click();
     EXPECT_TRUE(form.Chart2()->isVisible());
     EXPECT_FALSE(form.Chart2()->Chart().bars.empty());
-    EXPECT_EQ(FromUi(form.Action("ViewColourBar1")->text()), "Hide Colour &Bar");
+    EXPECT_EQ(FromUi(form.Controls().ViewColourBar1->text()), "Hide Colour &Bar");
 }
 
 TEST_F(GridToolTest, ColourTableTestFileGoesWhereTheUserSays)
@@ -657,7 +658,7 @@ TEST_F(GridToolTest, SunCompassMakesShadedCompanions)
     TMosvaneForm form(nullptr, true);
     Show(form);
     form.OpenGridFile(a);
-    form.Action("SunAngleMenu1")->setChecked(true);
+    form.Controls().SunAngleMenu1->setChecked(true);
     form.SunAngleMenu1Click();
     // East rim: the sun from the east, at the horizon.
     form.SetSunAngleFromPoint(SunCompass::Circle, SunCompass::Circle / 2);
@@ -673,7 +674,7 @@ TEST_F(GridToolTest, VersionCheckNeverHoldsTheWindow)
         // No address: nothing is asked at all.
         TMosvaneForm form(nullptr, true);
         Show(form);
-        EXPECT_EQ(FromUi(form.Action("MenuAbout")->text()), "About");
+        EXPECT_EQ(FromUi(form.Controls().MenuAbout->text()), "About");
     }
     auto check = std::make_unique<RecordingVersionCheck>();
     RecordingVersionCheck *recorded = check.get();
@@ -681,9 +682,9 @@ TEST_F(GridToolTest, VersionCheckNeverHoldsTheWindow)
     form.SetVersionCheck(std::move(check));
     Show(form);
     EXPECT_EQ(recorded->starts, 1);
-    EXPECT_EQ(FromUi(form.Action("MenuAbout")->text()), "About");
+    EXPECT_EQ(FromUi(form.Controls().MenuAbout->text()), "About");
     recorded->pending(true);
-    EXPECT_EQ(FromUi(form.Action("MenuAbout")->text()), "About --> New Version Available");
+    EXPECT_EQ(FromUi(form.Controls().MenuAbout->text()), "About --> New Version Available");
     EXPECT_TRUE(PublishedVersionIsNewer("99.0.0.1", "0.1.0"));
     EXPECT_FALSE(PublishedVersionIsNewer("0.0.9", "0.1.0"));
     EXPECT_FALSE(PublishedVersionIsNewer("0.1.0.0", "0.1.0"));

@@ -5,6 +5,7 @@
 #include "gridtool/griddetailspage.h"
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvaneform.h"
+#include "gridtool/mosvaneform_controls.h"
 #include "gridtool/mosvaneoptionspage.h"
 #include "platform/uitext.h"
 #include "tests/grids/polygontables.h"
@@ -92,7 +93,7 @@ TEST_F(GridToolsTest, DifferenceTakesTheFirstTwoSelectedAndRefusesUnlikeGrids)
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
     ShowWith(form, {"g2.grd", "g5.grd", "g7.grd"});
-    EXPECT_TRUE(form.Action("MenuDifference")->isEnabled());
+    EXPECT_TRUE(form.Controls().MenuDifference->isEnabled());
     ui.ExpectDialog("save", dir + "/diff.grd");
     form.MenuDifferenceClick();
     GridDataDB diff(dir + "/diff.grd", true);
@@ -136,7 +137,7 @@ TEST_F(GridToolsTest, ClipKeepsCellsInsideEitherOfTwoDisjointSquares)
         ScriptedInteraction ui;
         TMosvaneForm form(nullptr, true);
         ShowWith(form, {"mag.grd"});
-        form.Action("MenuUseAutoClipNames")->setChecked(c.autoNames);
+        form.Controls().MenuUseAutoClipNames->setChecked(c.autoNames);
         form.OverlayFileName = table;
         form.Clip1Click(c.tag);
         GridDataDB clipped(dir + "/" + c.output, true);
@@ -189,7 +190,7 @@ TEST_F(GridToolsTest, FailedWritesAreToldAndNeverReportedComplete)
     const Tool tools[] = {
         {"clip",
          [&](TMosvaneForm &form) {
-             form.Action("MenuUseAutoClipNames")->setChecked(false);
+             form.Controls().MenuUseAutoClipNames->setChecked(false);
              form.OverlayFileName = table;
              form.Clip1Click(0);
          },
@@ -285,8 +286,8 @@ TEST_F(GridToolsTest, OutputsAreWrittenBesideTheGridsAndTheShownGridKeepsItsOrig
     TMosvaneForm form(nullptr, true);
     ShowWith(form, {"mag.grd", "rad.grd"});
     ASSERT_EQ(form.DisplayedPanels().size(), 2u);
-    form.CheckBox("CheckBoxInverseColour")->click();
-    form.CheckBox("CheckBoxGreyScale")->click();
+    form.Controls().CheckBoxInverseColour->click();
+    form.Controls().CheckBoxGreyScale->click();
     form.Save1Click();
     for (const char *name : {"mag_L_grey_inv.bmp", "mag_L_grey_inv.tab", "rad_L_grey_inv.bmp"})
         EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
@@ -336,14 +337,14 @@ TEST_F(GridToolsTest, DetailsShowAndHideWithTheSameTextAndTheTernaryPictureJoins
     ShowWith(form, {"a.grd", "b.grd", "c.grd"});
     form.ViewDetails1Click();
     ASSERT_TRUE(form.Details()->isVisible());
-    EXPECT_EQ(form.Action("ViewDetails1")->text(), QStringLiteral("Hide Details"));
+    EXPECT_EQ(form.Controls().ViewDetails1->text(), QStringLiteral("Hide Details"));
     const std::string first = form.Details()->Text(0);
     EXPECT_EQ(first.rfind("GRID DETAILS - DOUBLE CLICK TO HIDE", 0), 0u);
     for (const char *name : {"a.grd", "b.grd", "c.grd"})
         EXPECT_NE(first.find(name), std::string::npos);
     form.ViewDetails1Click();
     EXPECT_FALSE(form.Details()->isVisible());
-    EXPECT_EQ(form.Action("ViewDetails1")->text(), QStringLiteral("&View Details"));
+    EXPECT_EQ(form.Controls().ViewDetails1->text(), QStringLiteral("&View Details"));
     form.ViewDetails1Click();
     EXPECT_EQ(form.Details()->Text(0), first);
     form.FormMouseWheel(120, Qt::ControlModifier);

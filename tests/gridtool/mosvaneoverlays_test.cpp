@@ -7,6 +7,7 @@
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvane_multiprofileform.h"
 #include "gridtool/mosvaneform.h"
+#include "gridtool/mosvaneform_controls.h"
 #include "platform/uitext.h"
 #include "tables/mapinfotab.h"
 #include "tests/support/geosoftgrid.h"
@@ -168,9 +169,9 @@ TEST_F(GridOverlayTest, TheSavedPolygonIsReadBackByOgrAndBecomesTheOverlay)
     EXPECT_EQ(RegReadString("Overlay.FileName", "Mosvane"), saved);
     EXPECT_EQ(form.StatusText(3), "Saved MapInfo Table OK");
     EXPECT_EQ(form.Digitiser.Polygon(), nullptr);
-    EXPECT_TRUE(form.Action("MenuStopDigitize")->isEnabled()) << "digitising goes on";
+    EXPECT_TRUE(form.Controls().MenuStopDigitize->isEnabled()) << "digitising goes on";
     EXPECT_GT(OverlayPixels(*form.DisplayedPanels().at(0)->Grid()), 0) << "shown at once as the overlay";
-    EXPECT_TRUE(form.Action("LoadinTabrixMenu")->isEnabled());
+    EXPECT_TRUE(form.Controls().LoadinTabrixMenu->isEnabled());
     for (const auto &entry : fs::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename().string().rfind(".polygon", 0), std::string::npos)
             << "no scratch folder left behind";
@@ -289,7 +290,7 @@ TEST_F(GridOverlayTest, TablesAreReadOnceAndDrawnFromMemoryUntilTheirFileChanges
     form.RecolourGrids();
     EXPECT_EQ(form.OverlayTables.Reads(), 3);
     // Without tenements shown, no grid marks the main window's cursor.
-    form.Action("MenuTenementShowHide")->setChecked(false);
+    form.Controls().MenuTenementShowHide->setChecked(false);
     form.MenuTenementShowHideClick();
     for (GridPanel *panel : form.DisplayedPanels())
         EXPECT_FALSE(panel->TenementOverlay);
@@ -352,7 +353,7 @@ TEST_F(GridOverlayTest, AProfileSamplesEveryGridAlongTheSameWorldLine)
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
     ShowGrids(form, {"a.grd", "b.grd"});
-    form.Action("MenuDrawProfile")->setChecked(true);
+    form.Controls().MenuDrawProfile->setChecked(true);
     form.MenuDrawProfileClick();
     ASSERT_TRUE(form.ProfileShowing());
     GridPanel *first = form.DisplayedPanels().at(0);
@@ -419,7 +420,7 @@ TEST_F(GridOverlayTest, SavedProfilesGoBesideEachGridUnderTheTypedLabel)
     ShowGrids(form, {"mag.grd", "tmi.grd"});
     // Hidden window: nothing asked, nothing saved.
     form.MenuSaveProfilesClick();
-    form.Action("MenuDrawProfile")->setChecked(true);
+    form.Controls().MenuDrawProfile->setChecked(true);
     form.MenuDrawProfileClick();
     GridPanel *first = form.DisplayedPanels().at(0);
     form.ImageMouseDown(first, Qt::LeftButton, first->Grid()->ImageWidth / 10,

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -118,6 +119,38 @@ std::vector<std::string> UpwardIncludes(const fs::path &root)
     return out;
 }
 
+bool IdentifierChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Every line of a model/ file that names the process-wide settings object, as "file: line". The
+// windows read the settings and pass them down; only the object's own files name it.
+std::vector<std::string> ModelLinesNamingGlobals(const fs::path &root)
+{
+    static const std::string name = "Globals";
+    std::vector<std::string> out;
+    const fs::path dir = root / "model";
+    if (!fs::exists(dir))
+        return out;
+    for (const auto &entry : fs::recursive_directory_iterator(dir)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp") ||
+            entry.path().stem() == "globalobject")
+            continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1))
+                if ((at == 0 || !IdentifierChar(line[at - 1])) &&
+                    (at + name.size() == line.size() || !IdentifierChar(line[at + name.size()]))) {
+                    out.push_back(fs::relative(entry.path(), root).generic_string() + ": " + line);
+                    break;
+                }
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(Layering, NoIncludeGoesUpTheLayers)
@@ -172,4 +205,42 @@ TEST(Layering, CheckerSeesUpwardIncludes)
     fs::remove_all(root);
     EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
     EXPECT_EQ(found.size(), expected.size());
+}
+
+TEST(Layering, ModelReadsNoProcessWideSettings)
+{
+    const auto offenders = ModelLinesNamingGlobals(KORVEL_SOURCE_DIR);
+    std::string all;
+    for (const auto &o : offenders)
+        all += o + "\n";
+    EXPECT_TRUE(offenders.empty()) << all;
+}
+
+TEST(Layering, CheckerSeesModelLinesNamingTheSettings)
+{
+    struct Case {
+        const char *file;
+        const char *line;
+        bool found;
+    };
+    const Case cases[] = {
+        {"model/reads.cpp", "    const int slot = Globals.CurrentSlot;", true},
+        {"model/writes.h", "inline void Off() { Globals.ShowLineDir = false; }", true},
+        {"model/globalobject.cpp", "GlobalObject Globals;", false},
+        {"model/globalobject.h", "extern GlobalObject Globals;", false},
+        {"model/style.cpp", "SectionStyle SectionStyleFrom(const GlobalObject &settings);", false},
+        {"model/longer.cpp", "int GlobalsSeen = 0; // MyGlobals", false},
+        {"app/window.cpp", "    Globals.PenMode = 4;", false},
+    };
+    const fs::path root = fs::temp_directory_path() / ("korvel_globals_probe_" + std::to_string(::getpid()));
+    std::set<std::string> expected;
+    for (const Case &c : cases) {
+        fs::create_directories((root / c.file).parent_path());
+        std::ofstream(root / c.file) << "// probe\n" << c.line << "\n";
+        if (c.found)
+            expected.insert(std::string(c.file) + ": " + c.line);
+    }
+    const auto found = ModelLinesNamingGlobals(root);
+    fs::remove_all(root);
+    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
 }

@@ -195,7 +195,7 @@ TEST_F(ProjectTest, AComponentSlotThatWasNeverMadeFallsBackToTheFirstSlot)
     data.AddDataSet("L1.cdi");
     AEMDataSet &line = *data.GetDataSet(0);
     for (int slot : {0, 1, 2, 7, -1}) {
-        Globals.CurrentSlot = static_cast<int16_t>(slot);
+        line.CurrentSlot = static_cast<int16_t>(slot);
         EXPECT_EQ(line.Section(), line.Sections[0].get()) << slot;
     }
     line.Sections[0]->HistogramValid = true;

@@ -115,7 +115,7 @@ TEST_F(Import, GridSurfaceSampledAtEveryStation)
     Globals.GridSurfaceOffset = 5;
     InterpLine s;
     s.AddNode("", 999, 50, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0);
-    ASSERT_TRUE(s.LoadGrid(grid, section));
+    ASSERT_TRUE(s.LoadGrid(grid, section, Globals.GridSurfaceFactor, Globals.GridSurfaceOffset));
     EXPECT_EQ(s.FileName, grid);
     EXPECT_EQ(s.Nodes.at(999).Deleted, 1);
     EXPECT_FLOAT_EQ(s.Nodes.at(1200).RL, 61);
@@ -143,15 +143,16 @@ TEST_F(Import, GridAwayFromTheLineOrUnreadable)
     const std::string away = dir.filePath(QStringLiteral("away.grd")).toStdString();
     WriteGrid(away, 4, 4, 900000, 900000, 100);
     InterpLine s;
-    EXPECT_TRUE(s.LoadGrid(away, section));
+    EXPECT_TRUE(s.LoadGrid(away, section, Globals.GridSurfaceFactor, Globals.GridSurfaceOffset));
     EXPECT_EQ(s.CountNodes(), 0);
 
     const std::string cut = dir.filePath(QStringLiteral("cut.grd")).toStdString();
     std::ofstream(cut, std::ios::binary) << std::string(100, '\0');
-    EXPECT_FALSE(s.LoadGrid(cut, section));
+    EXPECT_FALSE(s.LoadGrid(cut, section, Globals.GridSurfaceFactor, Globals.GridSurfaceOffset));
     EXPECT_TRUE(ui.Saw("Error reading grid file: " + cut));
 
-    EXPECT_FALSE(s.LoadGrid(dir.filePath(QStringLiteral("none.grd")).toStdString(), section));
+    EXPECT_FALSE(s.LoadGrid(dir.filePath(QStringLiteral("none.grd")).toStdString(), section,
+                            Globals.GridSurfaceFactor, Globals.GridSurfaceOffset));
 }
 
 TEST(InterpLineFailedRead, KeepsTheSurfaceAsItWas)
@@ -214,7 +215,7 @@ TEST_F(Import, GridHeaderClaimingMoreCellsThanItsFileIsRefusedAtOnce)
     f.close();
     InterpLine s;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(s.LoadGrid(path, section));
+    EXPECT_FALSE(s.LoadGrid(path, section, Globals.GridSurfaceFactor, Globals.GridSurfaceOffset));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_TRUE(ui.Saw("Error reading grid file: " + path));
     EXPECT_TRUE(ui.Saw("claims 46000 x 46000 cells of 4 bytes but the file holds only 1 bytes"));

@@ -7,6 +7,7 @@
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
+#include "model/sectionstyle.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST_F(InterpolationTest, FillsEachGapAsItsModeAndEndNodeSay)
             section->FindStation(c.withoutLayers)->NumLayers = 0;
         Place(c.originals);
         const auto originals = Live(1);
-        surface.interpolate(c.step, *section, c.mode);
+        surface.interpolate(c.step, *section, c.mode, PickOptionsFrom(Globals));
         const auto made = Live(0);
         ASSERT_EQ(made.size(), c.expected.size());
         for (const auto &[station, rl] : c.expected) {
@@ -259,7 +260,7 @@ TEST_F(InterpolationTest, InterpolatedNodesCarryTheStationsPositionAndModelAndRe
     surface.AddNode("", 110, 12, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0); // an interpolated node of an earlier run
     surface.AddNode("", 120, 12, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0);
     surface.Nodes[120].Deleted = 1; // a deleted node of the user's
-    surface.interpolate(1, *section, 2);
+    surface.interpolate(1, *section, 2, PickOptionsFrom(Globals));
     for (int32_t s : {110, 120}) {
         const dot &d = surface.Nodes.at(s);
         EXPECT_EQ(d.Original, 0);
@@ -276,13 +277,13 @@ TEST_F(InterpolationTest, InterpolatedNodesCarryTheStationsPositionAndModelAndRe
     }
     // Revert and interpolate again: the same surface, nothing left over.
     surface.Revert();
-    surface.interpolate(1, *section, 2);
+    surface.interpolate(1, *section, 2, PickOptionsFrom(Globals));
     EXPECT_EQ(surface.CountNodes(), 4);
     ModelSection empty;
     InterpLine other;
     other.AddNode("", 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0);
     other.AddNode("", 50, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0);
-    other.interpolate(1, empty, 2);
+    other.interpolate(1, empty, 2, PickOptionsFrom(Globals));
     EXPECT_EQ(other.CountNodes(), 2);
 }
 
@@ -344,7 +345,8 @@ TEST_F(InterpolationTest, AutomaticSurfacesPickTheirLevelAtEveryStationOrTheTwoE
             BadFit(c.badFit);
         Place({{5, 1}, {7, 2}}); // replaced by the pick
         if (c.kind == Layer)
-            surface.AutoPickLayerTop(static_cast<int32_t>(c.value), *section, c.twoEnds);
+            surface.AutoPickLayerTop(static_cast<int32_t>(c.value), *section, c.twoEnds,
+                                     PickOptionsFrom(Globals));
         else if (c.kind == RL)
             surface.AutoPickRL(c.value, *section, c.twoEnds);
         else
@@ -367,8 +369,8 @@ TEST_F(InterpolationTest, AutomaticSurfacesPickTheirLevelAtEveryStationOrTheTwoE
         }
     }
     // The two ends of layer 3 are followed along the layer by the interpolation, to the last station.
-    surface.AutoPickLayerTop(2, *section, true);
-    surface.interpolate(1, *section, 2);
+    surface.AutoPickLayerTop(2, *section, true, PickOptionsFrom(Globals));
+    surface.interpolate(1, *section, 2, PickOptionsFrom(Globals));
     EXPECT_EQ(surface.CountNodes(), 31);
     for (const auto &[station, node] : surface.Nodes) {
         if (node.Deleted == 0) {
@@ -377,7 +379,7 @@ TEST_F(InterpolationTest, AutomaticSurfacesPickTheirLevelAtEveryStationOrTheTwoE
     }
     // A line that could not be read has no stations: every pick leaves the surface empty.
     ModelSection empty;
-    surface.AutoPickLayerTop(99, empty, true);
+    surface.AutoPickLayerTop(99, empty, true, PickOptionsFrom(Globals));
     EXPECT_EQ(surface.CountNodes(), 0);
     surface.AutoPickDepth(10, empty, false);
     EXPECT_EQ(surface.CountNodes(), 0);

@@ -2,6 +2,7 @@
 // and nothing is loaded or written.
 
 #include "model/aeminterpdb.h"
+#include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/model/invdbfixture.h"
@@ -218,7 +219,7 @@ TEST(InversionDatabaseBadFiles, ALineWhoseReadBreaksOffShowsTheStationsReadAndSa
         std::string error;
         AEMDB aem(db.Path(), std::make_unique<BreaksOff>(OpenInversionStore(db.Path(), error), c.rows));
         ModelSection section;
-        EXPECT_EQ(aem.LoadLine(&section), c.loads) << c.rows;
+        EXPECT_EQ(aem.LoadLine(&section, Globals.CDISettings), c.loads) << c.rows;
         std::vector<int32_t> stations;
         for (const modelStation &s : section.Stations)
             stations.push_back(s.Station);

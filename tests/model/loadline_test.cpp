@@ -5,6 +5,7 @@
 #include "model/aeminterpdata.h"
 #include "model/aeminterpdb.h"
 #include "model/emprofile.h"
+#include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/inversionrecords.h"
 #include "model/modelsection.h"
@@ -41,7 +42,7 @@ protected:
     bool Load(const std::string &name, ModelSection &section)
     {
         AEMDB reader(Path(name));
-        const bool result = reader.LoadLine(&section);
+        const bool result = reader.LoadLine(&section, Globals.CDISettings);
         if (result) {
             EXPECT_EQ(reader.GetLineName(), section.LineName);
         }
@@ -97,7 +98,7 @@ TEST_F(LoadLine, UnknownExtensionsAndMissingFilesLoadNothing)
     EXPECT_FALSE(Load("notes.txt", section));
     EXPECT_FALSE(Load("gone.cdi", section));
     EXPECT_TRUE(ui.Saw("TEM File does not exist")); // said once, by the reader's constructor
-    EXPECT_FALSE(AEMDB(Path("gone.cdi")).LoadLine(nullptr));
+    EXPECT_FALSE(AEMDB(Path("gone.cdi")).LoadLine(nullptr, Globals.CDISettings));
 }
 
 TEST_F(LoadLine, TemDataFileShowsChannelsAsBands)
@@ -149,7 +150,7 @@ TEST(LoadLineDatabase, StationsLayersDecaysAndTheSystemLine)
     AEMDB reader(db.Path());
     ModelSection section;
     section.FilePath = db.Path();
-    ASSERT_TRUE(reader.LoadLine(&section));
+    ASSERT_TRUE(reader.LoadLine(&section, Globals.CDISettings));
     EXPECT_EQ(section.LineName, "L1010");
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{100, 200}));
     const modelStation &s = section.Stations[1];
@@ -193,8 +194,8 @@ TEST(LoadLineDatabase, ChannelTimesOfTheLastLineDoNotReplaceAnother)
         db->Close();
     }
     ModelSection a, b;
-    AEMDB(first.Path()).LoadLine(&a);
-    AEMDB(second.Path()).LoadLine(&b);
+    AEMDB(first.Path()).LoadLine(&a, Globals.CDISettings);
+    AEMDB(second.Path()).LoadLine(&b, Globals.CDISettings);
     EXPECT_FLOAT_EQ(a.EMProfile->ChannelTime(0), 0.1f);
     EXPECT_FLOAT_EQ(b.EMProfile->ChannelTime(0), 9.0f);
 }

@@ -1,6 +1,8 @@
 // A section built in code: extents, positions, look-ups and the conversions to the image.
 
 #include "model/modelsection.h"
+#include "model/sectiondrawing.h"
+#include "model/sectionstyle.h"
 
 #include "model/emprofile.h"
 #include "model/globalobject.h"
@@ -64,7 +66,7 @@ protected:
         for (size_t i = 0; i < c.entries; ++i)
             section.Colours.Entries[i] = static_cast<TColor>(0x010000 * i + 7);
         section.SetInvertColour(c.invert);
-        section.LayoutStations(200, 100);
+        LayOutSection(section, 200, 100, SectionStyleFrom(Globals));
         const auto places = section.PlacesOf(section.Stations[0]);
         for (size_t k = 0; k < values.size(); ++k)
             EXPECT_EQ(places[k].Colour, section.Colours.Entries[static_cast<size_t>(c.expected[k])])
@@ -186,6 +188,7 @@ TEST_F(Section, BearingFromTheLineDirectionTable)
         ModelSection s;
         s.LineName = c.line;
         s.Stations.push_back(Station(100, 0, 0, 0));
+        s.Directions = &Globals.Directions;
         s.ComputeExtents();
         EXPECT_EQ(s.Bearing, c.bearing) << c.line;
         EXPECT_EQ(s.LeftDirectionLabel, c.left) << c.line;
@@ -195,6 +198,7 @@ TEST_F(Section, BearingFromTheLineDirectionTable)
     ModelSection unlisted;
     unlisted.LineName = "L1030";
     unlisted.Stations.push_back(Station(100, 0, 0, 0));
+    unlisted.Directions = &Globals.Directions;
     unlisted.ComputeExtents();
     EXPECT_EQ(unlisted.Bearing, 0);
     EXPECT_EQ(unlisted.LeftDirectionLabel, "");
@@ -206,7 +210,9 @@ TEST_F(Section, LineDirectionsWithoutATableSwitchTheArrowsOff)
     section.UseLineDirections = true;
     Add(Station(100, 0, 0, 0));
     Compute();
-    EXPECT_FALSE(Globals.ShowLineDir);
+    // The section says so; the window, which owns the setting, switches the arrows off.
+    EXPECT_TRUE(section.LineDirectionsMissing);
+    EXPECT_TRUE(Globals.ShowLineDir);
 }
 
 TEST_F(Section, StationPositionIsMetresAlongTheSegment)
@@ -377,13 +383,13 @@ TEST_F(Section, RMSThresholdNeedsBothSwitches)
     other.Values = {1};
     section.EMProfile->AddDecay(other);
     Globals.RMSThreshold = 10;
-    EXPECT_FALSE(section.StationAboveRMSThreshold(100));
+    EXPECT_FALSE(section.StationAboveRMSThreshold(100, PickOptionsFrom(Globals)));
     Globals.RMSThresholdOn = true;
-    EXPECT_FALSE(section.StationAboveRMSThreshold(100));
+    EXPECT_FALSE(section.StationAboveRMSThreshold(100, PickOptionsFrom(Globals)));
     Globals.RMSAutoInterpSkip = true;
-    EXPECT_TRUE(section.StationAboveRMSThreshold(100));
-    EXPECT_FALSE(section.StationAboveRMSThreshold(200));
-    EXPECT_FALSE(section.StationAboveRMSThreshold(150));
+    EXPECT_TRUE(section.StationAboveRMSThreshold(100, PickOptionsFrom(Globals)));
+    EXPECT_FALSE(section.StationAboveRMSThreshold(200, PickOptionsFrom(Globals)));
+    EXPECT_FALSE(section.StationAboveRMSThreshold(150, PickOptionsFrom(Globals)));
 }
 
 TEST_F(Section, FieldNamesStartWithDefault)

@@ -4,6 +4,7 @@
 #include "grids/griddatadb.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sectionstyle.h"
 #include "sectionfixture.h"
 #include "tests/core/recordingchart.h"
 #include "tests/support/geosoftgrid.h"
@@ -68,7 +69,7 @@ TEST_F(SectionCharts, StationModelStepsDownTheLayersInTheirColours)
         RecordingChart chart;
         const int series = chart.AddLineSeries({});
         chart.AddPoint(series, 1, 1, 0); // from an earlier station
-        section.PlotStationModel(c.station, chart, series, 80);
+        section.PlotStationModel(c.station, chart, series, 80, SectionStyleFrom(Globals));
         EXPECT_EQ(chart.title, std::to_string(c.station));
         ASSERT_EQ(chart.series.size(), 1u);
         ASSERT_EQ(chart.series[0].points.size(), c.points.size());

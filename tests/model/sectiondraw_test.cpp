@@ -8,6 +8,7 @@
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sectiondrawing.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ protected:
     void Render(bool log, const std::string &png)
     {
         section_->NeedsRedraw = true;
-        section_->Draw(image_, cache_, log);
+        PaintSection(*section_, image_, cache_, log, SectionStyleFrom(Globals));
         QDir().mkpath(QStringLiteral("sectiondraw"));
         image_.save(QStringLiteral("sectiondraw/") + QString::fromStdString(png));
     }
@@ -201,12 +202,12 @@ TEST_F(DemoSection, AnUnchangedSectionIsCopiedFromItsCache)
     Render(false, "cached.png");
     QImage shown(image_.size(), QImage::Format_RGB32);
     shown.fill(Qt::black);
-    EXPECT_EQ(section_->Draw(shown, cache_, false), 0);
+    EXPECT_EQ(PaintSection(*section_, shown, cache_, false, SectionStyleFrom(Globals)), 0);
     EXPECT_EQ(shown, image_);
     // A cache of another size is not shown in place of a drawing.
     QImage larger(1000, 500, QImage::Format_RGB32);
     larger.fill(Qt::black);
-    EXPECT_GT(section_->Draw(larger, cache_, false), 0);
+    EXPECT_GT(PaintSection(*section_, larger, cache_, false, SectionStyleFrom(Globals)), 0);
     EXPECT_EQ(cache_.size(), larger.size());
 }
 
@@ -230,7 +231,7 @@ TEST_F(DemoSection, ConductanceBarColoursEachStation)
 {
     Globals.ColourBars[0] = {true, 0.0f, 20.0f};
     Render(false, "bars.png");
-    section_->DrawValueBars(image_);
+    PaintValueBars(*section_, image_, SectionStyleFrom(Globals));
     image_.save(QStringLiteral("sectiondraw/bars.png"));
     Canvas metrics(cache_);
     metrics.Font.Size = 12;
@@ -458,7 +459,7 @@ TEST_F(DemoSection, TimeConstantBarColoursEachStationBelowTheOtherBars)
         Globals.ColourBars[0] = {withConductance, 0.0f, 20.0f};
         Globals.ColourBars[2] = {true, 0.0f, 10.0f};
         Render(false, "taubar.png");
-        section_->DrawValueBars(image_);
+        PaintValueBars(*section_, image_, SectionStyleFrom(Globals));
         const int offset = withConductance ? 2 * h + 4 : 0;
         EXPECT_GT(ExpectBarColours(2 * h + offset + 3, 0, 10, [](size_t i) { return i % 2 ? 8.0f : 2.0f; }),
                   100);
@@ -486,7 +487,7 @@ TEST_F(DemoSection, RMSBarColoursEachStationByItsLastDecay)
     Globals.RMSThreshold = 5.0f;
     Globals.ColourBars[1] = {true, 0.0f, 0.0f};
     Render(false, "rmsbar.png");
-    section_->DrawValueBars(image_);
+    PaintValueBars(*section_, image_, SectionStyleFrom(Globals));
     EXPECT_GT(
         ExpectBarColours(2 * TextHeight12() + 3, 0, 5, [](size_t i) { return i % 3 == 0 ? 1.0f : 4.0f; }),
         100);

@@ -12,6 +12,7 @@
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sectiondrawing.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ protected:
             QImage image(c.width, c.height, QImage::Format_RGB32), cache;
             image.fill(Qt::black);
             s.NeedsRedraw = true;
-            s.Draw(image, cache, c.log);
+            PaintSection(s, image, cache, c.log, SectionStyleFrom(Globals));
             painter.drawImage(0, i * c.height, image.copy(0, labels, c.width, c.height - labels), 0, 0);
         }
         return all;
