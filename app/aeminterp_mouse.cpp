@@ -6,6 +6,8 @@
 
 #include "app/annotationcontroller.h"
 #include "app/drillingcontroller.h"
+#include "app/interpolationcontroller.h"
+#include "app/linkcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/reviewcontroller.h"
 #include "app/sectionediting.h"
@@ -204,7 +206,7 @@ void TMainForm::ApplyEdit(int line, const EditEffects &fx)
         PanBy(fx.PanDx, fx.PanDy);
     if (fx.RedrawSaving) {
         if (fx.Interpolate)
-            InterpolateLine(line);
+            InterpolationCommands->InterpolateLine(line);
         SaveLine(line);
         RedrawSection(line);
     } else {
@@ -251,8 +253,8 @@ void TMainForm::SectionMouseDown(int line, SectionButton button, SectionKeys key
     }
     if (button == SectionButton::Middle && DrillingCommands->OpenLogNear(CursorEast, CursorNorth))
         return;
-    if (button == SectionButton::Middle && CursorLinkMode == 1)
-        WriteCursorFile();
+    if (button == SectionButton::Middle && LinkCommands->CursorLinkMode == 1)
+        LinkCommands->WriteCursorFile();
     Editing().AnnotationMode = AnnotationCommands->IsAnnotationEditorOpen();
     const EditEffects fx = Editing().Press(line, EditTarget(line), button, keys, x, y);
     if (fx.AnnotationPress)
@@ -279,8 +281,8 @@ void TMainForm::SectionMouseMove(int line, SectionKeys keys, int x, int y)
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
     PlanMapCommands->MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
-    MarkGridToolPosition(CursorEast, CursorNorth);
-    StartCursorLinkTimer();
+    LinkCommands->MarkGridToolPosition(CursorEast, CursorNorth);
+    LinkCommands->StartCursorLinkTimer();
     if (newColumn && (ReviewCommands->IsDecayReviewOpen() || ReviewCommands->IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
         const int32_t station = s.NearestStation(s.XToStation(x), true);
