@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as
 # errors, a dozen sources compiled as one to keep the build short on two cores)
-# in build/, and runs every test under CTest: one entry per test suite, the slow ones
-# (label "slow") included, and the format check (scripts/check-format.sh, label "format").
+# in build/, with the benchmarks, and the Release build that korvel.sh starts in build-release/, and
+# runs every test under CTest: one entry per test suite, the slow ones (label "slow") included, the
+# format check (scripts/check-format.sh, label "format"), each benchmark once at its smallest size
+# (label "bench") and the real-window tests once more on the Release build (label "release").
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 -DKORVEL_BENCH=ON \
+  -DKORVEL_RELEASE_KORVEL="$PWD/build-release/korvel" >/dev/null
 cmake --build build -j "$jobs"
+# The programs as korvel.sh builds them; a fault that shows only with optimisation shows here.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null
+cmake --build build-release -j "$jobs" --target korvel tabrix mosvane
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -4,6 +4,7 @@
 #include "app/settingskeys.h"
 
 #include "app/editingcontroller.h"
+#include "app/interpolationcontroller.h"
 #include "app/interpolationpanel.h"
 #include "app/projectscan.h"
 #include "app/sectionediting.h"
@@ -62,8 +63,6 @@ void TMainForm::ConnectHandlers()
     connect(MenuOpenDirectory, &QAction::triggered, this, &TMainForm::MenuOpenDirectoryClick);
     connect(SelectProject1, &QAction::triggered, this, &TMainForm::SelectProject1Click);
     connect(Restart1, &QAction::triggered, this, &TMainForm::Restart1Click);
-    connect(Tabrix1, &QAction::triggered, this, &TMainForm::Tabrix1Click);
-    connect(MenuGeosoftGrid, &QAction::triggered, this, &TMainForm::MenuGeosoftGridClick);
     connect(LoadAllFilesIntomemory1, &QAction::triggered, this, &TMainForm::LoadAllFilesIntomemory1Click);
     connect(Releasememoryofloadeddata1, &QAction::triggered, this,
             &TMainForm::Releasememoryofloadeddata1Click);
@@ -73,12 +72,6 @@ void TMainForm::ConnectHandlers()
     connect(MinRL, &QAction::triggered, this, &TMainForm::MinRLClick);
     connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
     connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
-    connect(SetResRanges1, &QAction::triggered, this, &TMainForm::SetResRanges1Click);
-    auto *cursorLink = new QActionGroup(this);
-    for (QAction *item : {MenuCurOff, MenuCurMiddle, MenuCurMove}) {
-        cursorLink->addAction(item);
-        connect(item, &QAction::triggered, this, &TMainForm::MenuCurOffClick);
-    }
     ConnectDisplayCommands();
     ConnectEditingHandlers();
     ConnectSurfaceCommands();
@@ -103,10 +96,6 @@ void TMainForm::ConnectPages()
             &TMainForm::ButtonsaveAndRestartClick);
     connect(TabSheetCDIOptions, &CDIOptionsPage::Changed, this, &TMainForm::ReadCDIOptions);
     ShowCDIOptions();
-    connect(TabSheet4Colouring->GroupBoxSampleGrid, &GridSurfaceGroup::Changed, this,
-            &TMainForm::GridSurfaceChanged);
-    TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(CurrentFolder);
-    connect(PanelResRange, &ColourRangePanel::Changed, this, &TMainForm::ResRangeButtonClicked);
 }
 
 void TMainForm::FormCreate()
@@ -120,7 +109,7 @@ void TMainForm::FormCreate()
         mover = std::make_unique<ObjectMover>();
     PanelMovers[0]->AttachWithHandlers(PanelIntSurfaceSelect, false, true);
     PanelMovers[1]->AttachWithHandlers(PanelResRange, false, true);
-    PanelMovers[3]->AttachWithHandlers(PanelInterpolationControl, false, true);
+    PanelMovers[3]->AttachWithHandlers(InterpolationCommands->PanelInterpolationControl, false, true);
     PanelMovers[2]->AttachWithHandlers(PanelDHControl, false, true);
     Data = std::make_unique<AEMData>();
     Data->ProjectFolder = CurrentFolder;

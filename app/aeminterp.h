@@ -39,6 +39,9 @@ class NameValueList;
 class AnnotMap;
 class annot;
 class QPushButton;
+class LinkController;
+class InterpolationController;
+class ColourController;
 class ObjectMover;
 class PlanMap;
 class TMosvaneForm;
@@ -84,46 +87,15 @@ public:
     void SelectProject1Click();
     void ButtonsaveAndRestartClick();
     void Restart1Click();
-    // A new table viewer window per click.
-    void Tabrix1Click();
-    // The one grid tool window, made on the first use and kept: the chosen grids open in it.
-    void MenuGeosoftGridClick();
-    // Marks the section cursor's world position on the grid tool while it is shown.
-    void MarkGridToolPosition(double east, double north);
-    TMosvaneForm *GridTool = nullptr;
     // Records a project folder as the one to open next and at the head of the recent list; true for a
     // project folder (any other is not recorded).
     bool RememberProjectFolder(const std::string &folder);
     bool ChooseRecentProject();
     bool IsProjectFolder(const std::string &folder) const;
 
-    // ---- Links to other programs and tools (aeminterp_links.cpp) ----
+    // ---- Links to other programs and tools: their commands and state (linkcontroller.h) ----
     void CreateLinkControls();
-    // A new memory monitor per use.
-    void Memory1Click();
-    void MenuAboutClick();
-    void TimerMemUsageTimer();
-    // An item of the read-out's interval menu: its Tag in milliseconds, 0 stops the read-out.
-    void N1sec1Click(QAction *item);
-    void MenuDatabaseSampleIntervalClick();
-    // "_cursor.csv" in the project folder with the position under the mouse.
-    void WriteCursorFile();
-    void StartCursorLinkTimer();
-    void Timer5Timer();
-    void ButtonSaveCSVPositionClick();
-    void ButtonRestoreCSVPositionClick();
-    void LabelVerUpdateClick();
-    QAction *Memory1 = nullptr;
-    QAction *MenuAbout = nullptr;
-    QAction *MenuDatabaseSampleInterval = nullptr;
-    QMenu *PopupMenuMemoryTimer = nullptr;
-    QLabel *LabelMemory = nullptr;
-    QLabel *LabelVerUpdate = nullptr;
-    QTimer *TimerMemUsage = nullptr;
-    QTimer *Timer5 = nullptr;
-    VxVersion *VersionCheck = nullptr;
-    // The table viewer that shows the plan map, once the plan map command has made one.
-    QWidget *PlanViewerForm = nullptr;
+    LinkController *LinkCommands = nullptr; // child of the window
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);
@@ -133,59 +105,8 @@ public:
     // File > Exit.
     void MenuExitClick();
 
-    // ---- Interpolation and automatic surfaces (aeminterp_interpolation.cpp, aeminterp_alllines.cpp) ----
-    // Reverts and interpolates a valid line's working surface with the menus' step and gap mode;
-    // nothing is saved or drawn.
-    void InterpolateLine(int line);
-    // The gap mode of the ticked "Interpolate Gaps as" item.
-    int8_t GapMode() const;
-    void ShowAutoInterpolateState();
-    // The threshold of the display settings shown in its edit.
-    void ShowResBaseThreshold();
-    // A line read afresh into an object of its own, without its interpretation; empty for an index
-    // outside the line list.
-    std::unique_ptr<AEMDataSet> MakeLineDataSet(int line);
-    // An item of "Auto Line": its Tag is the layer index, 99 the basement, 999 the conductive top.
-    void Surface1Click(int tag);
-    void opofLayer1Click();
-    void Depth2Click();
-    void DecimateNodes1Click();
-    void MenuResistiveBase1Click();
-    void AutoSurfaceAllLines1Click();
-    void AutoRLallLines1Click();
-    void AutoDEPTHAllLines1Click();
-    void MenuCondTopAllLinesClick();
-    void InterpolateAmount1Click(QAction *item);
-    void InterpolateGapSettingMenuClick(QAction *item);
-    void InterpolateNodes1Click();
-    void Reverttooriginal1Click();
-    void FixInterpolatedPoints1Click();
-    void menu_remove_deepPointsClick();
-    void InterpolateAllLines1Click();
-    void RevertAllLines1Click();
-    void FixInterpolatedPointsAllLines1Click();
-    void RemovepointsdeeperthatMaxSectionDepth1Click();
-    void ViewInterpolationControl1Click();
-    void Button2Click();
-    void ButtonInterpolateClick();
-    void ButtonRevertClick();
-    void ButtonFixInterpolationPointsClick();
-    void ButtonRemoveDeeperPointsClick();
-    void CheckBoxAutoInterpolateClick();
-    void RadioGroupInterpolationGapClick();
-    void RadioGroupInterpolationFactorClick();
-    void AutoInterpolate1Click();
-    void EditResBaseThresholdChange();
-    // Enter in the threshold edit.
-    void EditResBaseThresholdKeyDown();
-    InterpolationPanel *PanelInterpolationControl = nullptr;
-    QMenu *AutoLineMenu = nullptr;
-    QMenu *InterpolateMenu = nullptr;
-    QMenu *InterpolateFactorMenu = nullptr;
-    QMenu *InterpolateGapsMenu = nullptr;
-    QAction *AlternateMode1 = nullptr;
-    QAction *ViewInterpolationControl1 = nullptr;
-    std::vector<QAction *> GapItems; // "Nothing", "Custom", "Null", "Depth", "Resistive Base"; Tags 0 to 4
+    // ---- Interpolation and automatic surfaces: their commands and state (interpolationcontroller.h) ----
+    InterpolationController *InterpolationCommands = nullptr; // child of the window
 
     // ---- Editing by mouse: the node commands and gestures (editingcontroller.h) ----
     EditingController *EditingCommands = nullptr; // child of the window
@@ -241,7 +162,6 @@ public:
     void Reload1Click();
     // A new size lays the sections out again a moment after the last change.
     void FormResize();
-    void AllSectionHistograms1Click();
     void MovngAverageTest1Click();
     // Drops every loaded line and reads the displayed ones again.
     void UnloadSections1Click();
@@ -287,7 +207,6 @@ public:
     void ApplySettings();
     // "Save to INI file" of the File Setup page: the file types into the project settings file.
     void ButtonSaveFileTypes_ToINIClick();
-    void ShowVersionNotice();
 
     // The project settings file of the current folder.
     std::string ProjectSettingsPath() const;
@@ -312,28 +231,10 @@ public:
     // The whole number kept in a menu item's Tag.
     static int TagOf(const QObject *item);
     static void SetTag(QObject *item, int value);
-    // The grid surface group changed: its options into the display settings.
-    void GridSurfaceChanged();
-    // The grid-surface settings shown in the group; factor and offset keep the digits the project
-    // file gives them.
-    void ShowGridSurfaceSettings(const NameValueList &file);
-    // The colour range of the sections: one typed range for all lines when locked, else each
-    // redraw spreads the central line's range.
-    void ApplyResRanges();
-    void ApplyTypedResRange();
-    void ApplyCentralResRange();
-    // A button of the range panel, by its Tag: "OK" 0, "Cancel" 1, "Apply" 2.
-    void ResRangeButtonClicked(int tag);
-    void SetResRanges1Click();
     // Annotation options of the displayed lines.
 
     // ---- Annotations and their editor: their commands and state (annotationcontroller.h) ----
     AnnotationController *AnnotationCommands = nullptr; // child of the window
-    // The cursor link to the map program: 0 off, 1 on a middle click, 2 on mouse moves; -1 none.
-    int GetCursorLinkMode();
-    int SetCursorLinkMode(int mode);
-    void MenuCurOffClick();
-    int CursorLinkMode = 2;
     // Options named in the settings whose controls come with other commands: each key is shown in
     // and taken from its control when the window has it, and kept in the settings otherwise.
     void TicksFromSettings();
@@ -364,57 +265,8 @@ public:
     // Set whenever the view window moves; the multi-profile review reads and clears it.
     bool ViewChanged = false;
 
-    // ---- Colouring: range, switches, legend, scale bars, value bars, error threshold (aeminterp_colour.cpp)
-    // ----
-    void LogResistivity1Click();
-    void InvertColour1Click();
-    void HistogramEqualise1Click();
-    void ThematicColour1Click();
-    void ColourByLayer1Click();
-    void ShowLayers1Click();
-    void ShowScaleBars1Click();
-    // "Increase" (Tag 1) or "Decrease" (Tag -1) of the ribbon width.
-    void RibbonWidth1Click(QAction *item);
-    void ButtonResetResRangeClick();
-    void ButtonHideShowHistogramClick();
-    void MinResEditKeyDown();
-    // The colour legend over the sections, and the histogram of the range panel while it shows.
-    void DrawLegends();
-    void DrawScaleBars();
-    void MenuConductanceBarEnabledClick();
-    void MenuRMSBarEnabledClick();
-    void MenuTauBarEnabledClick();
-    void MenuCTBarSetRangeClick();
-    void MenuTAUBarSetRangeClick();
-    void MenuUpdateConductanceBarClick();
-    void LabelSBCTDblClick();
-    void LabelSBCTMouseUp(Qt::MouseButton button);
-    void LabelRMSSBClick();
-    // The middle button over the legend or the threshold label: the Colouring page, or back to the line.
-    void ImageColorBarMouseUp(Qt::MouseButton button);
-    void ShowRMSThreshold(bool on);
-    void HideaboveRMSerror1Click();
-    void LabelRMSErrorThresholdDblClick();
-    void TrackBarRMSThresholdChange();
-    void EditRMSThresholdValueChange();
-    void LabelSBAutoDblClick();
-    // The colouring controls from the display settings read at start-up.
-    void ShowColourSettings();
-    QAction *LogResistivity1 = nullptr;
-    QAction *InvertColour1 = nullptr;
-    QAction *HistogramEqualise1 = nullptr;
-    QAction *ThematicColour1 = nullptr;
-    QAction *ColourByLayer1 = nullptr;
-    QAction *ShowLayers1 = nullptr;
-    QAction *ShowScaleBars1 = nullptr;
-    QAction *HideaboveRMSerror1 = nullptr;
-    QMenu *RibbonWidthMenu = nullptr;
-    QAction *MenuConductanceBarEnabled = nullptr;
-    QAction *MenuRMSBarEnabled = nullptr;
-    QAction *MenuTauBarEnabled = nullptr;
-    QAction *MenuCTBarSetRange = nullptr;
-    QAction *MenuTAUBarSetRange = nullptr;
-    QAction *MenuUpdateConductanceBar = nullptr;
+    // ---- Colouring: range, switches, legend, scale bars, value bars, histograms (colourcontroller.h) ----
+    ColourController *ColourCommands = nullptr; // child of the window
 
     // ---- Members (not controls) ----
     std::unique_ptr<AEMData> Data;
@@ -465,11 +317,6 @@ public:
     std::string FileListFolder;
     std::string DialogFolder;
 
-    // Before each drawing: the equalisation tables and the two colouring flags of every displayed line.
-    void ApplyHistogramEqualisation();
-    // The histogram window's chart of a displayed position, while that window is shown.
-    void PlotSectionHistogram(int position);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -484,33 +331,11 @@ private:
     void ConnectEditingHandlers();
     void ConnectSurfaceCommands();
     void ConnectInterpolationCommands();
-    // The displayed lines whose model is loaded, in display order.
-    void ForDisplayedLoadedLines(const std::function<void(AEMDataSet &)> &work, bool progress);
-    // Status panel 12: "Done i of n" and the command's tail.
-    void ShowLineDone(int done, int count, const std::string &tail);
-    // Status panel 12: the grid-surface file while it is shown, else nothing.
-    void ShowGridSurfaceName();
-    // Every line's current-surface file worked on apart from the line (read with the line's model when
-    // needed); a line in memory reads its file again afterwards.
-    void ForEachLineFile(const std::function<void(InterpLine &, ModelSection *)> &work, bool needsModel,
-                         const std::string &tail);
-    // An automatic surface on every line, kept in memory and saved, interpolated in the gap mode; the
-    // displayed lines drawn; the closing message.
-    void AutoSurfaceEveryLine(const std::function<void(InterpLine &, const ModelSection &)> &pick,
-                              int8_t gapMode, const std::string &tail, const std::string &closing);
-    // Every line loaded, kept in memory, its working surface worked on and saved.
-    void ForEachLineKept(const std::function<void(InterpLine &, ModelSection &)> &work,
-                         const std::string &tail, bool progress);
     void ConnectDrilling();
     void ConnectPlanMap();
     void ConnectViewCommands();
     void ConnectAnnotationCommands();
     void ConnectColourCommands();
-    // A value bar's "Enabled" item: its tick into the bar, which takes its first range when it has none.
-    void ValueBarEnabled(int bar, QAction *item, float blue, float red);
-    void ValueBarSetRange(int bar, float blue, float red);
-    // The typed limits in the current mode, with the central line's extents for texts that are no number.
-    bool TypedLimits(float &lo, float &hi) const;
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);

@@ -6,9 +6,11 @@
 
 #include "app/aemhistograms.h"
 #include "app/annotationcontroller.h"
+#include "app/colourcontroller.h"
 #include "app/drawnreport.h"
 #include "app/drillingcontroller.h"
 #include "app/editingcontroller.h"
+#include "app/interpolationcontroller.h"
 #include "app/navigationcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/reviewcontroller.h"
@@ -244,25 +246,6 @@ void TMainForm::ShowSectionPicture(int line)
         image->SetPicture(ds->SectionImage);
 }
 
-void TMainForm::ApplyHistogramEqualisation()
-{
-    const bool equalise = OptionFlag("Res.HistEq");
-    for (int line : View.Lines()) {
-        AEMDataSet *ds = Data->GetDataSet(line);
-        if (!ds)
-            continue;
-        ModelSection &section = *ds->Section();
-        if (equalise) {
-            if (Data->LogResistivity)
-                section.EqualiseLogHistogram(0.95f);
-            else
-                section.EqualiseHistogram(0.95f);
-        }
-        section.Equalise = equalise;
-        section.LogColouring = Data->LogResistivity;
-    }
-}
-
 bool TMainForm::RedrawSections()
 {
     if (Closing || !Ready)
@@ -272,16 +255,16 @@ bool TMainForm::RedrawSections()
         return false;
     if (SplashShown())
         SplashStep(FormSplash, "Drawing sections");
-    ApplyHistogramEqualisation();
+    ColourCommands->ApplyHistogramEqualisation();
     // Unless the range is locked, every line takes the central line's own full range.
     if (!PanelResRange->Locked())
         if (AEMDataSet *central = Data->GetDataSet(View.CentralLine()))
             central->Section()->ResetClipRanges();
-    ApplyResRanges();
+    ColourCommands->ApplyResRanges();
     StartProgress(View.Count, true);
     for (int k = 0; k < View.Count; ++k) {
         RedrawSection(View.LineAt(k));
-        PlotSectionHistogram(k);
+        ColourCommands->PlotSectionHistogram(k);
         StepProgress();
     }
     if (SplashShown()) {
@@ -290,7 +273,7 @@ bool TMainForm::RedrawSections()
         FormSplash->hide();
     }
     DrillingCommands->ShowHoleLogLabel();
-    DrawLegends();
+    ColourCommands->DrawLegends();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
     AnnotationCommands->CollectAnnotations();
     return true;
@@ -318,7 +301,7 @@ void TMainForm::SaveDisplayedLines()
         AutoInterpolate1 && AutoInterpolate1->isChecked() && !Closing && Ready && DataLoaded;
     for (int line : View.Lines()) {
         if (interpolate)
-            InterpolateLine(line);
+            InterpolationCommands->InterpolateLine(line);
         SaveLine(line);
     }
 }
@@ -333,23 +316,6 @@ void TMainForm::RedrawView()
 {
     if (RedrawSections())
         SaveSectionRanges();
-}
-
-void TMainForm::PlotSectionHistogram(int position)
-{
-    if (!AEMHistogramForm || !AEMHistogramForm->isVisible() || position < 0 ||
-        position >= static_cast<int>(AEMHistogramForm->Charts.size()) || position >= View.Positions())
-        return;
-    BarChartView *chart = AEMHistogramForm->Charts[position];
-    AEMDataSet *ds = Data->GetDataSet(View.LineAt(position));
-    if (ds && ds->Section()->Loaded) {
-        ds->Section()->PlotHistogram(chart->Chart(), 35, Data->LogResistivity);
-        chart->show();
-    } else {
-        chart->Chart().bars.clear();
-        chart->hide();
-    }
-    chart->Refresh();
 }
 
 void TMainForm::RedrawSection(int line)
@@ -369,7 +335,7 @@ void TMainForm::RedrawSection(int line)
     ModelSection &section = *ds->Section();
     // The options as the menu shows them now; the settings are only written from them when saved.
     section.ColourByLayer = OptionFlag("Section.ColourByLayer");
-    section.Thematic = ThematicColour1 && ThematicColour1->isChecked();
+    section.Thematic = ColourCommands && ColourCommands->ThematicColour1->isChecked();
     section.SetDrawParameters(static_cast<uint16_t>(RibbonWidth), 4);
     section.SetInvertColour(OptionFlag("Res.Invert"));
     section.SetBottomLayerThickness(TruncSaturated<int16_t>(TagOf(BottomLayerThickness1)));
@@ -416,7 +382,7 @@ void TMainForm::RefreshView(bool draw)
     View.Refresh(*Data, ds->SectionImage.width(), ds->SectionImage.height());
     if (draw && DrawAfterStart) {
         RedrawView();
-        DrawScaleBars();
+        ColourCommands->DrawScaleBars();
     }
     ViewChanged = true;
 }
@@ -441,8 +407,8 @@ SectionView &TMainForm::DisplayView()
 void TMainForm::SetRibbonWidth(int width)
 {
     RibbonWidth = static_cast<int16_t>(width);
-    if (RibbonWidthMenu)
-        RibbonWidthMenu->setTitle(ToUi("Ribbon Width (" + std::to_string(width) + ")"));
+    if (ColourCommands)
+        ColourCommands->ShowRibbonWidth(width);
 }
 
 void TMainForm::Reload1Click()
@@ -530,12 +496,6 @@ void TMainForm::MovngAverageTest1Click()
     SaveAndRedraw();
 }
 
-void TMainForm::AllSectionHistograms1Click()
-{
-    AEMHistogramForm->show();
-    SaveAndRedraw();
-}
-
 // ---- Vertical exaggeration ----
 
 bool TMainForm::ApplyVEMenuItem(QAction *item, bool ask)
@@ -620,7 +580,6 @@ void TMainForm::ConnectDisplayCommands()
     connect(ReverseSectionOrder1, &QAction::triggered, this, &TMainForm::ReverseSectionOrder1Click);
     connect(Reload1, &QAction::triggered, this, &TMainForm::Reload1Click);
     connect(UnloadSections1, &QAction::triggered, this, &TMainForm::UnloadSections1Click);
-    connect(AllSectionHistograms1, &QAction::triggered, this, &TMainForm::AllSectionHistograms1Click);
     connect(MovngAverageTest1, &QAction::triggered, this, &TMainForm::MovngAverageTest1Click);
 }
 

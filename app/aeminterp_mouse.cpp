@@ -7,6 +7,8 @@
 #include "app/annotationcontroller.h"
 #include "app/drillingcontroller.h"
 #include "app/editingcontroller.h"
+#include "app/interpolationcontroller.h"
+#include "app/linkcontroller.h"
 #include "app/navigationcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/reviewcontroller.h"
@@ -54,7 +56,8 @@ void TMainForm::ConnectEditingHandlers()
         *this, {InterpretationMenu, PanelIntSurfaceSelect, ToolBar1},
         {DialogFolder, CurrentFolder, [this](const std::string &folder) { return IsProjectFolder(folder); },
          [this] { Reload1Click(); }, [this](int line) { SaveLine(line); },
-         [this](int line) { InterpolateLine(line); }, [this](int width) { SetRibbonWidth(width); }},
+         [this](int line) { InterpolationCommands->InterpolateLine(line); },
+         [this](int width) { SetRibbonWidth(width); }},
         this);
     // The annotations' controller is made after this one.
     connect(EditingCommands, &EditingController::AnnotationPressed, this,
@@ -89,8 +92,8 @@ void TMainForm::ImageSectionMouseDown(SectionImage *sender, Qt::MouseButton butt
     }
     if (button == Qt::MiddleButton && DrillingCommands->OpenLogNear(CursorEast, CursorNorth))
         return;
-    if (button == Qt::MiddleButton && CursorLinkMode == 1)
-        WriteCursorFile();
+    if (button == Qt::MiddleButton && LinkCommands->CursorLinkMode == 1)
+        LinkCommands->WriteCursorFile();
     editor.AnnotationMode = AnnotationCommands->IsAnnotationEditorOpen();
     // The button pressed counts as held, as it is while the press is handled.
     EditingCommands->SectionMouseDown(line, ButtonOf(button), KeysOf(button, shift), x, y);
@@ -117,8 +120,8 @@ void TMainForm::ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons but
     CursorEast = r.CursorEast;
     CursorNorth = r.CursorNorth;
     PlanMapCommands->MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
-    MarkGridToolPosition(CursorEast, CursorNorth);
-    StartCursorLinkTimer();
+    LinkCommands->MarkGridToolPosition(CursorEast, CursorNorth);
+    LinkCommands->StartCursorLinkTimer();
     if (newColumn && (ReviewCommands->IsDecayReviewOpen() || ReviewCommands->IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();
         const int32_t station = s.NearestStation(s.XToStation(x), true);

@@ -177,26 +177,6 @@ void TMainForm::LoadLineDirections()
     Globals.Directions.Load(onDisk && AnsiFileExists(*onDisk) ? *onDisk : std::string());
 }
 
-int TMainForm::GetCursorLinkMode()
-{
-    CursorLinkMode = MenuCurOff->isChecked()      ? 0
-                     : MenuCurMiddle->isChecked() ? 1
-                     : MenuCurMove->isChecked()   ? 2
-                                                  : -1;
-    return CursorLinkMode;
-}
-
-int TMainForm::SetCursorLinkMode(int mode)
-{
-    (mode == 1 ? MenuCurMiddle : mode == 2 ? MenuCurMove : MenuCurOff)->setChecked(true);
-    return GetCursorLinkMode();
-}
-
-void TMainForm::MenuCurOffClick()
-{
-    GetCursorLinkMode();
-}
-
 namespace {
 
 struct TickKey {

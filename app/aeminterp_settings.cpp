@@ -9,8 +9,11 @@
 #include "app/aemplanmap.h"
 #include "app/aemreviewdecay.h"
 #include "app/annotationcontroller.h"
+#include "app/colourcontroller.h"
 #include "app/drillingcontroller.h"
 #include "app/editingcontroller.h"
+#include "app/interpolationcontroller.h"
+#include "app/linkcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/projectscan.h"
 #include "app/settingskeys.h"
@@ -135,7 +138,7 @@ void TMainForm::CollectSettings()
 
     TicksToSettings();
     s.SetFlag("_StartUp.ShowAnnotation", Show1->isChecked());
-    s.SetInt("_StartUp.SaveCursor", GetCursorLinkMode());
+    s.SetInt("_StartUp.SaveCursor", LinkCommands->GetCursorLinkMode());
     s.SetInt("Annotation.TextOffset", TagOf(TextOffset1));
     s.SetFlag("Annotation.AvoidOverlap", Avoidoverlappingtext1->isChecked());
     s.SetInt("Ranges.MinRL", TagOf(MinRL));
@@ -219,7 +222,7 @@ void TMainForm::ApplySettings()
     Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
     Show1->setChecked(s.Flag("_StartUp.ShowAnnotation"));
     AnnotationCommands->Show1Click();
-    Settings->SetInt("_StartUp.SaveCursor", SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
+    Settings->SetInt("_StartUp.SaveCursor", LinkCommands->SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
 
     SetTag(MinRL, s.Int("Ranges.MinRL"));
     SetTag(BottomLayerThickness1, s.Int("Ranges.BotLayerThickness"));
@@ -257,7 +260,7 @@ void TMainForm::ApplySettings()
     Globals.GridSurfaceOffset = s.Float("GridSample.Offset");
     Globals.GridDisplayOrder = i16("GridSample.DisplayOrder");
     Globals.ResBaseThreshold = s.Float("ResBase.Threshold");
-    ShowResBaseThreshold();
+    InterpolationCommands->ShowResBaseThreshold();
     Globals.FadeLast = s.Flag("Section.FadeLast");
     Globals.FadeLastLum = i16("Section.FadeLastColorLum");
     Globals.RMSThresholdOn = s.Flag("RMSErrorThreshold.On");
@@ -267,13 +270,7 @@ void TMainForm::ApplySettings()
     Globals.RMSThresholdMax = s.Float("RMSErrorThreshold.Max");
     Globals.RMSAutoInterpSkip = s.Flag("RMSErrorThreshold.AutoInterpSkip");
     Globals.RMSColour = static_cast<uint8_t>(s.Int("RMSErrorThreshold.Colour"));
-    QLineEdit *rmsValue = StatusPanels->EditRMSThresholdValue;
-    Guarded(rmsValue, 1, [&] { rmsValue->setText(ToUi(s.Text("RMSErrorThreshold.Value"))); });
-    QSlider *rmsBar = StatusPanels->TrackBarRMSThreshold;
-    Guarded(rmsBar, 1, [&] {
-        rmsBar->setMaximum(static_cast<int>(Globals.RMSThresholdMax * 100));
-        rmsBar->setValue(static_cast<int>(Globals.RMSThreshold * 100));
-    });
+    ColourCommands->FromSettings(s);
     View.VerticalExaggeration = s.Float("VerticalExaggeration");
 
     CDI &c = Globals.CDISettings;
@@ -318,7 +315,7 @@ void TMainForm::LoadStartupSettings()
     EditingCommands->UpdateInterpLayerLabels();
     ShowCountMenus();
     ShowVerticalExaggeration();
-    ShowGridSurfaceSettings(list);
+    ColourCommands->ShowGridSurfaceSettings(list);
     std::vector<std::string> refused;
     for (int panel = 0; panel < 4; ++panel)
         for (std::string &line : Globals.Profiles[panel].ReadSettings(list, panel))
@@ -331,7 +328,7 @@ void TMainForm::LoadStartupSettings()
     LoadLineDirections();
     UpdateRangeCaptions();
     SyncSystemHeightMenu();
-    ShowColourSettings();
+    ColourCommands->ShowColourSettings();
 }
 
 // Never writes "Startup.Path": only the choice of a project folder does, so a copy that closes for a
@@ -401,7 +398,7 @@ void TMainForm::LoadSectionRanges()
         if (Data->IsValid(line))
             Data->SetClipRanges(line, s.Text("Res.Min"), s.Text("Res.Max"), s.Text("Res.MinLog"),
                                 s.Text("Res.MaxLog"));
-    ApplyResRanges();
+    ColourCommands->ApplyResRanges();
 }
 
 void TMainForm::SaveWindowPosition(QWidget *window, const std::string &hint)
@@ -468,30 +465,4 @@ void TMainForm::ReadCDIOptions()
 void TMainForm::ShowCDIOptions()
 {
     TabSheetCDIOptions->ShowOptions(Globals.CDISettings);
-}
-
-void TMainForm::GridSurfaceChanged()
-{
-    const GridSurfaceOptions &o = TabSheet4Colouring->GroupBoxSampleGrid->Options();
-    const bool wasOn = Globals.GridSurfaceOn;
-    Globals.GridSurfaceOn = o.On;
-    Globals.GridSurfaceFile = o.File;
-    Globals.GridSurfaceFactor = o.Factor;
-    Globals.GridSurfaceOffset = o.Offset;
-    Globals.GridSurfaceColour = o.Colour;
-    Globals.GridDisplayOrder = o.DisplayOrder;
-    if (o.On != wasOn)
-        StatusPanels->SetText(12, o.On ? o.File : std::string());
-}
-
-void TMainForm::ShowGridSurfaceSettings(const NameValueList &file)
-{
-    GridSurfaceOptions o;
-    o.On = Globals.GridSurfaceOn;
-    o.File = Globals.GridSurfaceFile;
-    o.Factor = Globals.GridSurfaceFactor;
-    o.Offset = Globals.GridSurfaceOffset;
-    o.Colour = Globals.GridSurfaceColour;
-    o.DisplayOrder = Globals.GridDisplayOrder;
-    TabSheet4Colouring->GroupBoxSampleGrid->ShowOptions(o, file);
 }

@@ -2,6 +2,8 @@
 // scan of a folder into the line list.
 
 #include "app/aeminterp.h"
+#include "app/colourcontroller.h"
+#include "app/linkcontroller.h"
 
 #include "app/projectscan.h"
 #include "app/recentprojects.h"
@@ -113,7 +115,7 @@ void TMainForm::FormShow()
     RestoreWindowPositions();
     Ready = true;
     DrawAfterStart = true;
-    ShowVersionNotice();
+    LinkCommands->ShowVersionNotice();
 }
 
 void TMainForm::SplashRedEnd(bool withNoFilesLine)
@@ -148,7 +150,7 @@ int TMainForm::ScanProjectFolder(const std::string &path, bool clearFirst)
         CurrentFolder = WithoutTrailingSlash(target.generic_string());
         Data->ProjectFolder = CurrentFolder;
         FileListFolder = CurrentFolder;
-        TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(CurrentFolder);
+        ColourCommands->SetDialogFolder(CurrentFolder);
         if (StrToIntDefault(ReadProjectSetting("FileTypes.Override"), 0) != 0)
             TabSheetFileSetup->OverrideWith(ReadProjectSetting("FileTypes"));
         const ScanResult scan = ScanFolder(CurrentFolder, TabSheetFileSetup->FilenameMask());
@@ -194,5 +196,5 @@ void TMainForm::SetDialogFolders(const std::string &folder)
 {
     // The file dialogs of the later commands start here.
     DialogFolder = folder;
-    TabSheet4Colouring->GroupBoxSampleGrid->SetDialogFolder(folder);
+    ColourCommands->SetDialogFolder(folder);
 }

@@ -360,3 +360,14 @@ void ColouringPage::EditRMSLumChange()
     if (!IsGuarded(EditRMSLum))
         Globals.RMSFadeLuminance = TypedLuminance(FromUi(EditRMSLum->text()));
 }
+
+std::string ColouringPage::MaxRMSText() const
+{
+    return FromUi(LabeledEditMaxRMS->text());
+}
+
+void ColouringPage::ShowRMSOptions()
+{
+    Guarded(RadioGroupRMSColour, 1, [&] { RadioGroupRMSColour->setItemIndex(Globals.RMSColour); });
+    Guarded(CheckBoxSkipRMS, 1, [&] { CheckBoxSkipRMS->setChecked(Globals.RMSAutoInterpSkip); });
+}

@@ -56,6 +56,10 @@ public:
     void EditFadeLastLumChange();
 
     // ---- Error threshold options ----
+    // The typed maximum of the threshold, as typed.
+    std::string MaxRMSText() const;
+    // The threshold's colour and its skip switch from the display settings, without their handlers.
+    void ShowRMSOptions();
     void LabeledEditMaxRMSChange();
     void RadioGroupRMSColourClick();
     void CheckBoxSkipRMSClick();

@@ -153,3 +153,13 @@ void ColourRangePanel::ShowRange(float min, float max)
 {
     SetTexts(FloatToStrWidth(min, 0, 5), FloatToStrWidth(max, 0, 5));
 }
+
+void ColourRangePanel::ShowEqualise(bool on)
+{
+    ButtonHistEq->setChecked(on);
+}
+
+BarChartView *ColourRangePanel::ShownHistogram() const
+{
+    return HistogramChart->isHidden() ? nullptr : HistogramChart;
+}

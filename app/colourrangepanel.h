@@ -32,6 +32,10 @@ public:
     void ButtonHideShowHistogramClick(int pageHeight);
     // Any key in a limit: the equalisation is stale; Enter applies and selects the whole limit.
     void MinResEditKeyDown(QLineEdit *edit, int key);
+    // The equalisation button as the equalisation's tick.
+    void ShowEqualise(bool on);
+    // The histogram while it shows, else none.
+    BarChartView *ShownHistogram() const;
     // "Log Resistivity" or "Resistivity".
     void ShowMode(bool log);
 

@@ -58,3 +58,15 @@ void InterpolationPanel::ShowThreshold(const std::string &text)
 {
     Guarded(EditResBaseThreshold, 1, [&] { EditResBaseThreshold->setText(ToUi(text)); });
 }
+
+std::string InterpolationPanel::FactorText() const
+{
+    const int index = RadioGroupInterpolationFactor->itemIndex();
+    const QStringList items = RadioGroupInterpolationFactor->items();
+    return index >= 0 && index < items.size() ? FromUi(items.at(index)) : std::string();
+}
+
+std::string InterpolationPanel::ThresholdText() const
+{
+    return FromUi(EditResBaseThreshold->text());
+}

@@ -21,6 +21,11 @@ public:
     void ShowAutoInterpolate(bool on);
     void ShowThreshold(const std::string &text);
     bool AllLines() const { return CheckBoxInterpolateAllLines->isChecked(); }
+    int GapIndex() const { return RadioGroupInterpolationGap->itemIndex(); }
+    // The chosen step's caption, empty with none chosen.
+    std::string FactorText() const;
+    bool AutoInterpolate() const { return CheckBoxAutoInterpolate->isChecked(); }
+    std::string ThresholdText() const;
 
 Q_SIGNALS:
     void FactorChanged();

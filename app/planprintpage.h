@@ -6,8 +6,27 @@
 
 #include <QWidget>
 
+#include <string>
+
+class QRect;
+
+// The plan viewer window's place as typed on the page.
+struct PlanViewerPlaceTexts {
+    std::string top;
+    std::string left;
+    std::string width;
+    std::string height;
+};
+
 class PlanPrintPage : public QWidget, public Ui::PlanPrintPage {
     Q_OBJECT
 public:
     explicit PlanPrintPage(QWidget *parent = nullptr);
+
+    PlanViewerPlaceTexts ViewerPlace() const;
+    void ShowViewerPlace(const QRect &place);
+
+Q_SIGNALS:
+    void SavePositionClicked();
+    void RestorePositionClicked();
 };

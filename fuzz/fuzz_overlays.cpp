@@ -1,6 +1,5 @@
 // The overlay readers: a ".con" polyline file, or (input starting with '#') an ".ipd" point table.
 #include "fuzz/fuzzsupport.h"
-#include "tables/mapinfotab.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -9,13 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string path =
         points ? fuzz::Write("overlay.ipd", all.substr(1)) : fuzz::Write("overlay.con", all);
     TabGrid layer(path, true, false, false, false, false, false);
-    double sum = 0;
-    for (const auto &feature : layer.Features) {
-        sum += feature->Length() + feature->Bearing();
-        (void)feature->ContainsPoint(0.5, 0.5);
-        (void)feature->XCoords(-1);
-    }
-    (void)sum;
-    fuzz::Workout(layer);
+    fuzz::WorkoutLayer(layer);
     return 0;
 }

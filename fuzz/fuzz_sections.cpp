@@ -2,6 +2,7 @@
 // few reading options; the rest is the ".cdi" file, and its second half also the ".tem" beside it.
 // Every loaded section must ascend by station and end each station with the open bottom layer.
 
+#include "fuzz/fuzzsupport.h"
 #include "fuzz/sectionchecks.h"
 #include "model/cdireader.h"
 #include "model/emprofile.h"
@@ -14,20 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-const std::filesystem::path &Folder()
-{
-    static const std::filesystem::path folder = [] {
-        auto f =
-            std::filesystem::temp_directory_path() / ("korvel_fuzz_sections_" + std::to_string(getpid()));
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
 
 void WriteFile(const std::filesystem::path &path, const std::uint8_t *data, std::size_t size)
 {
@@ -57,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     cdi.NorthIDX = 2;
     cdi.DtmIDX = cdi.SensorHeightIDX = 3;
 
-    const std::filesystem::path cdiFile = Folder() / "F.cdi";
+    const std::filesystem::path cdiFile = fuzz::Folder() + "F.cdi";
     WriteFile(cdiFile, data + 1, size - 1);
     const std::size_t half = (size - 1) / 2;
-    WriteFile(Folder() / "F.tem", data + 1 + half, size - 1 - half);
-    WriteFile(Folder() / "F.chn", data + 1, half);
+    WriteFile(fuzz::Folder() + "F.tem", data + 1 + half, size - 1 - half);
+    WriteFile(fuzz::Folder() + "F.chn", data + 1, half);
 
     ModelSection section;
     section.FilePath = cdiFile.string();

@@ -4,15 +4,18 @@
 
 #include "platform/interaction.h"
 #include "tables/filegrid.h"
+#include "tables/mapinfotab.h"
 
 #include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -29,10 +32,17 @@ inline const std::string &Folder()
         static char *argv[] = {name, nullptr};
         static QGuiApplication *const application = new QGuiApplication(argc, argv);
         (void)application;
-        // Settings the TEM reader writes stay in the folder as well.
-        char pattern[] = "/tmp/korvel-fuzz-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        const std::string path = made ? std::string(made) + "/" : "/tmp/";
+        // A name no other process can guess or take, in the temporary folder the run was given; it
+        // goes when the run ends. Settings the TEM reader writes stay in the folder as well.
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        const std::string path = pattern + "/";
+        static const std::string removeAtExit = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
         setenv("XDG_CONFIG_HOME", path.c_str(), 1);
         setenv("KORVEL_SETTINGS_DIR", path.c_str(), 1);
         return path;
@@ -58,6 +68,23 @@ inline std::pair<std::string_view, std::string_view> Halves(const uint8_t *data,
     return {all.substr(0, cut), all.substr(cut + 5)};
 }
 
+// The input cut at every "@@@@" line into at most count files' contents (the last takes the rest).
+inline std::vector<std::string_view> Parts(const uint8_t *data, size_t size, size_t count)
+{
+    std::vector<std::string_view> parts;
+    std::string_view rest(reinterpret_cast<const char *>(data), size);
+    while (parts.size() + 1 < count) {
+        const size_t cut = rest.find("@@@@\n");
+        if (cut == std::string_view::npos)
+            break;
+        parts.push_back(rest.substr(0, cut));
+        rest.remove_prefix(cut + 5);
+    }
+    parts.push_back(rest);
+    parts.resize(count);
+    return parts;
+}
+
 // Everything a caller may ask of a table, so that each read path meets the reader's output.
 inline void Workout(FileGrid &table)
 {
@@ -75,6 +102,19 @@ inline void Workout(FileGrid &table)
     table.ComputeColumnStats(-1);
     table.ReadMesh();
     table.RemoveSequentialDuplicates(0, 1);
+}
+
+// A map layer's features measured and hit-tested, then its rows worked out as a table's.
+inline void WorkoutLayer(TabGrid &layer)
+{
+    double sum = 0;
+    for (const auto &feature : layer.Features) {
+        sum += feature->Length() + feature->Bearing();
+        (void)feature->ContainsPoint(0.5, 0.5);
+        (void)feature->XCoords(-1);
+    }
+    (void)sum;
+    Workout(layer);
 }
 
 } // namespace fuzz

@@ -4,10 +4,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -102,7 +110,69 @@ bool Matches(const StoreCondition &condition, const StoreValue &cell)
     return *value % *divisor == 0;
 }
 
+// Pages of memory resident in a process, or -1 when it cannot be told.
+long ResidentPages(pid_t pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long total = 0, resident = -1;
+    statm >> total >> resident;
+    return statm ? resident : -1;
+}
+
+enum class CatalogTrial { Readable, Unreadable, TooSlow, TooBig, NotTried };
+
+// libmdb follows the page links of a damaged file without a bound: a chain of pages that loops makes
+// its catalog read run on and take memory until the machine gives out. So the catalog is read first
+// in a child process, which is stopped when it takes too long or too much memory; only a file whose
+// catalog reads there is read in this process.
+CatalogTrial TryCatalogRead(MdbHandle *mdb)
+{
+    const auto limits = MdbStore::CatalogLimits();
+    const long pageBytes = sysconf(_SC_PAGESIZE);
+    const long before = ResidentPages(getpid());
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return CatalogTrial::NotTried;
+    if (child == 0) {
+        // Only libmdb runs here, and the child ends without running anything of the parent's exit.
+        _exit(mdb_read_catalog(mdb, MDB_ANY) ? 0 : 1);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto pause = std::chrono::microseconds(100);
+    CatalogTrial verdict = CatalogTrial::Readable;
+    int status = 0;
+    while (true) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            break;
+        if (ended < 0 && errno != EINTR)
+            return CatalogTrial::Unreadable;
+        const long resident = ResidentPages(child);
+        if (std::chrono::steady_clock::now() - start > limits.Time)
+            verdict = CatalogTrial::TooSlow;
+        else if (before >= 0 && resident >= 0 &&
+                 std::uint64_t(std::max(0L, resident - before)) * std::uint64_t(pageBytes) > limits.Bytes)
+            verdict = CatalogTrial::TooBig;
+        if (verdict != CatalogTrial::Readable) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return verdict;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? CatalogTrial::Readable : CatalogTrial::Unreadable;
+}
+
 } // namespace
+
+MdbStore::Limits &MdbStore::CatalogLimits()
+{
+    static Limits limits;
+    return limits;
+}
 
 struct AccessFile {
     MdbHandle *mdb = nullptr;
@@ -144,10 +214,21 @@ std::unique_ptr<MdbStore> MdbStore::Open(const std::string &path, std::string &e
         error = "The Access database \"" + path + "\" is damaged: the file is incomplete (cut short?).";
         return nullptr;
     }
-    if (!mdb_read_catalog(mdb, MDB_ANY)) {
-        error = "The Access database \"" + path + "\" is damaged: its list of tables cannot be read.";
+    const auto damaged = [&](const char *reason) {
+        error = "The Access database \"" + path + "\" is damaged: " + reason + ".";
+        return nullptr;
+    };
+    switch (TryCatalogRead(mdb)) {
+    case CatalogTrial::Readable: break;
+    case CatalogTrial::Unreadable: return damaged("its list of tables cannot be read");
+    case CatalogTrial::TooSlow: return damaged("reading its list of tables does not come to an end");
+    case CatalogTrial::TooBig: return damaged("reading its list of tables takes ever more memory");
+    case CatalogTrial::NotTried:
+        error = "The Access database \"" + path + "\" cannot be opened: " + std::strerror(errno) + ".";
         return nullptr;
     }
+    if (!mdb_read_catalog(mdb, MDB_ANY))
+        return damaged("its list of tables cannot be read");
     mdb_set_bind_size(mdb, BindSize);
     return std::unique_ptr<MdbStore>(new MdbStore(std::move(file), path, size));
 }

@@ -5,12 +5,23 @@
 
 #include "model/inversionstore.h"
 
+#include <chrono>
+#include <cstdint>
+
 // libmdb's handle is an anonymous struct, which a header cannot declare ahead.
 struct AccessFile;
 
 class MdbStore final : public InversionStore {
 public:
     static std::unique_ptr<MdbStore> Open(const std::string &path, std::string &error);
+
+    // How long and how much memory reading a file's list of tables may take before the file counts
+    // as damaged: far above what the catalog of a real file needs. Tests shorten them.
+    struct Limits {
+        std::chrono::milliseconds Time{15000};
+        std::uint64_t Bytes = std::uint64_t(1) << 30;
+    };
+    static Limits &CatalogLimits();
     ~MdbStore() override;
 
     const std::string &Path() const override { return path_; }

@@ -382,7 +382,8 @@ std::shared_ptr<TextBlock> TabGrid::RowsText(const std::string &header, bool per
         char *destination = nullptr;
     };
     const auto place = [](Buffer &buffer) {
-        if (buffer.destination)
+        // A job of no text has no buffer yet, and memcpy from null is undefined even for no bytes.
+        if (buffer.destination && buffer.used > 0)
             std::memcpy(buffer.destination, buffer.bytes.get(), buffer.used);
         buffer.destination = nullptr;
     };

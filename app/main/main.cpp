@@ -2,10 +2,12 @@
 #include "app/appforms.h"
 #include "korvel_version.h"
 #include "platform/fonts.h"
+#include "platform/programrun.h"
 #include "platform/ui/qtinteraction.h"
 #include "platform/uitext.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <clocale>
 #include <cstdio>
@@ -19,33 +21,33 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    int result = 0;
-    try {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Korvel DB"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Korvel DB"));
-        QApplication::setOrganizationName(QStringLiteral("TRV"));
-        // Numbers in files always use '.', whatever the user's locale.
-        std::setlocale(LC_NUMERIC, "C");
-        RegisterProgramFonts();
-
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvel DB"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvel DB"));
+    QApplication::setOrganizationName(QStringLiteral("TRV"));
+    // Numbers in files always use '.', whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    RegisterProgramFonts();
+    QtInteraction interaction;
+    SetUserInteraction(&interaction);
+    const int result = RunProgramBody("Korvel DB", ProgramHasDisplay(), [&] {
+        const auto unparent = qScopeGuard([&] { interaction.SetParent(nullptr); });
         std::vector<std::string> arguments;
         const QStringList args = QCoreApplication::arguments();
         for (int i = 1; i < args.size(); ++i)
             arguments.push_back(FromUi(args[i]));
 
-        QtInteraction interaction;
-        SetUserInteraction(&interaction);
         CreateApplicationForms(arguments);
         interaction.SetParent(MainForm);
         MainForm->show(); // runs the start-up
         // A restart chosen during start-up has already closed the window.
+        int code = 0;
         if (!MainForm->Closing)
-            result = QApplication::exec();
-        SetUserInteraction(nullptr);
+            code = QApplication::exec();
+        interaction.SetParent(nullptr);
         DestroyApplicationForms();
-    } catch (...) {
-        // Nothing escapes the program; it ends quietly.
-    }
+        return code;
+    });
+    SetUserInteraction(nullptr);
     return result;
 }

@@ -5,9 +5,11 @@
 #include "korvel_version.h"
 #include "platform/fonts.h"
 #include "platform/interaction.h"
+#include "platform/programrun.h"
 #include "platform/ui/qtinteraction.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <clocale>
 #include <cstdio>
@@ -21,27 +23,23 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    int result = 0;
-    try {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Tabrix"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Tabrix"));
-        QApplication::setOrganizationName(QStringLiteral("TRV"));
-        // Numbers in files always use '.', whatever the user's locale.
-        std::setlocale(LC_NUMERIC, "C");
-        RegisterProgramFonts();
-        QtInteraction interaction;
-        SetUserInteraction(&interaction);
-        {
-            TCSVMainForm viewer(nullptr);
-            interaction.SetParent(&viewer);
-            viewer.showMaximized();
-            result = QApplication::exec();
-            interaction.SetParent(nullptr);
-        }
-        SetUserInteraction(nullptr);
-    } catch (...) {
-        // Nothing escapes the program; it ends quietly.
-    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tabrix"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tabrix"));
+    QApplication::setOrganizationName(QStringLiteral("TRV"));
+    // Numbers in files always use '.', whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    RegisterProgramFonts();
+    QtInteraction interaction;
+    SetUserInteraction(&interaction);
+    const int result = RunProgramBody("Tabrix", ProgramHasDisplay(), [&] {
+        // A report after a failure must not be parented to a window that is gone.
+        const auto unparent = qScopeGuard([&] { interaction.SetParent(nullptr); });
+        TCSVMainForm viewer(nullptr);
+        interaction.SetParent(&viewer);
+        viewer.showMaximized();
+        return QApplication::exec();
+    });
+    SetUserInteraction(nullptr);
     return result;
 }

@@ -5,9 +5,11 @@
 #include "korvel_version.h"
 #include "platform/fonts.h"
 #include "platform/interaction.h"
+#include "platform/programrun.h"
 #include "platform/ui/qtinteraction.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <clocale>
 #include <cstdio>
@@ -21,27 +23,23 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    int result = 0;
-    try {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Mosvane"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Mosvane"));
-        QApplication::setOrganizationName(QStringLiteral("TRV"));
-        // Numbers in files always use '.', whatever the user's locale.
-        std::setlocale(LC_NUMERIC, "C");
-        RegisterProgramFonts();
-        QtInteraction interaction;
-        SetUserInteraction(&interaction);
-        {
-            TMosvaneForm tool(nullptr);
-            interaction.SetParent(&tool);
-            tool.show();
-            result = QApplication::exec();
-            interaction.SetParent(nullptr);
-        }
-        SetUserInteraction(nullptr);
-    } catch (...) {
-        // Nothing escapes the program; it ends quietly.
-    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mosvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Mosvane"));
+    QApplication::setOrganizationName(QStringLiteral("TRV"));
+    // Numbers in files always use '.', whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    RegisterProgramFonts();
+    QtInteraction interaction;
+    SetUserInteraction(&interaction);
+    const int result = RunProgramBody("Mosvane", ProgramHasDisplay(), [&] {
+        // A report after a failure must not be parented to a window that is gone.
+        const auto unparent = qScopeGuard([&] { interaction.SetParent(nullptr); });
+        TMosvaneForm tool(nullptr);
+        interaction.SetParent(&tool);
+        tool.show();
+        return QApplication::exec();
+    });
+    SetUserInteraction(nullptr);
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/colourcontroller.h"
 #include "app/colourediting.h"
 #include "app/colourrangepanel.h"
 #include "app/imagebox.h"
@@ -120,8 +121,8 @@ TEST_F(ColouringTest, AMinimumAboveTheMaximumIsRefusedWithAMessage)
     AddColouringLines(*form);
     form->PanelResRange->SetLocked(true);
     form->PanelResRange->SetTexts("10", "100");
-    form->ApplyTypedResRange();
-    form->SetResRanges1Click();
+    form->ColourCommands->ApplyTypedResRange();
+    form->ColourCommands->SetResRanges1Click();
     struct Case {
         bool log;
         const char *min, *max;
@@ -152,14 +153,14 @@ TEST_F(ColouringTest, CancelledLimitsAreNeverAppliedByALaterDrawing)
     AddColouringLines(*form);
     form->PanelResRange->SetLocked(true);
     form->PanelResRange->SetTexts("10", "100");
-    form->ApplyResRanges();
-    form->SetResRanges1Click();
+    form->ColourCommands->ApplyResRanges();
+    form->ColourCommands->SetResRanges1Click();
     form->PanelResRange->MinResEdit->setText(QStringLiteral("20"));
     form->PanelResRange->MaxResEdit->setText(QStringLiteral("50"));
     form->PanelResRange->ButtonResRangeCancel->click();
     EXPECT_TRUE(form->PanelResRange->isHidden());
     // Each drawing applies the locked range again: still the one in use before "Cancel".
-    form->ApplyResRanges();
+    form->ColourCommands->ApplyResRanges();
     for (int line : {0, 1}) {
         EXPECT_FLOAT_EQ(ColourTestSection(*form, line).ClipMinRes, 10.0f);
         EXPECT_FLOAT_EQ(ColourTestSection(*form, line).ClipMaxRes, 100.0f);
@@ -186,10 +187,10 @@ TEST_F(ColouringTest, TheLogSwitchShowsTheRangeInTheNewModeAndResetTakesTheDataR
     };
     for (const Case &t : {Case{true, "1", "2"}, Case{false, "0", "3"}}) {
         SCOPED_TRACE(t.locked);
-        form->LogResistivity1->setChecked(false);
+        form->ColourCommands->LogResistivity1->setChecked(false);
         form->Data->LogResistivity = false;
         form->PanelResRange->SetLocked(t.locked);
-        form->LogResistivity1->trigger();
+        form->ColourCommands->LogResistivity1->trigger();
         EXPECT_TRUE(form->Data->LogResistivity);
         EXPECT_EQ(FromUi(form->PanelResRange->MinResEdit->text()), t.min);
         EXPECT_EQ(FromUi(form->PanelResRange->MaxResEdit->text()), t.max);
@@ -222,11 +223,11 @@ TEST_F(ColouringTest, ValueBarsTakeTheirFirstRangeAndSetRangeGoesThroughTheDialo
     AddColouringLines(*form);
     // "Update" with every bar off marks nothing.
     ClearColourTestMarks(*form);
-    form->MenuUpdateConductanceBar->trigger();
+    form->ColourCommands->MenuUpdateConductanceBar->trigger();
     EXPECT_FALSE(AnyColourTestMark(*form));
 
-    form->MenuConductanceBarEnabled->trigger();
-    form->MenuTauBarEnabled->trigger();
+    form->ColourCommands->MenuConductanceBarEnabled->trigger();
+    form->ColourCommands->MenuTauBarEnabled->trigger();
     EXPECT_TRUE(Globals.ColourBars[0].On);
     EXPECT_EQ(Globals.ColourBars[0].Min, 0.0f);
     EXPECT_EQ(Globals.ColourBars[0].Max, 40.0f);
@@ -234,7 +235,7 @@ TEST_F(ColouringTest, ValueBarsTakeTheirFirstRangeAndSetRangeGoesThroughTheDialo
     EXPECT_EQ(Globals.ColourBars[2].Max, 1.0f);
     EXPECT_TRUE(form->StatusPanels->LabelSBCT->font().bold());
     ClearColourTestMarks(*form);
-    form->MenuUpdateConductanceBar->trigger();
+    form->ColourCommands->MenuUpdateConductanceBar->trigger();
     EXPECT_TRUE(AnyColourTestMark(*form));
 
     // The dialog starts at the bar's range; OK takes the new one, Cancel keeps it.
@@ -246,17 +247,17 @@ TEST_F(ColouringTest, ValueBarsTakeTheirFirstRangeAndSetRangeGoesThroughTheDialo
             range.SetRange(ok ? 5 : 7, ok ? 25 : 9);
             return static_cast<int>(ok ? QDialog::Accepted : QDialog::Rejected);
         });
-        form->MenuCTBarSetRange->trigger();
+        form->ColourCommands->MenuCTBarSetRange->trigger();
     }
     EXPECT_EQ(Globals.ColourBars[0].Min, 5.0f);
     EXPECT_EQ(Globals.ColourBars[0].Max, 25.0f);
     EXPECT_TRUE(Globals.ColourBars[0].RangeSet);
     // Switched off and on again, the bar keeps the range it was given.
-    form->LabelSBCTDblClick();
-    form->LabelSBCTDblClick();
+    form->ColourCommands->LabelSBCTDblClick();
+    form->ColourCommands->LabelSBCTDblClick();
     EXPECT_TRUE(Globals.ColourBars[0].On);
     EXPECT_EQ(Globals.ColourBars[0].Max, 25.0f);
-    form->LabelRMSSBClick();
+    form->ColourCommands->LabelRMSSBClick();
     EXPECT_TRUE(Globals.ColourBars[1].On);
     EXPECT_TRUE(form->StatusPanels->LabelRMSSB->font().bold());
 }
@@ -270,7 +271,7 @@ TEST_F(ColouringTest, TheRibbonWidthStepsAndNeverFallsBelowOne)
     wider->trigger();
     wider->trigger();
     EXPECT_EQ(form->RibbonWidth, 3);
-    EXPECT_EQ(form->RibbonWidthMenu->title(), QStringLiteral("Ribbon Width (3)"));
+    EXPECT_EQ(form->ColourCommands->RibbonWidthMenu->title(), QStringLiteral("Ribbon Width (3)"));
     for (int i = 0; i < 4; ++i)
         narrower->trigger();
     EXPECT_EQ(form->RibbonWidth, 1);
@@ -314,16 +315,16 @@ TEST_F(ColouringTest, TheErrorThresholdFollowsTheSliderAndTheEdit)
 
     // Switched on and off: the controls show and hide, the value stays.
     for (const bool on : {true, false}) {
-        form->HideaboveRMSerror1->setChecked(on);
-        form->HideaboveRMSerror1Click();
+        form->ColourCommands->HideaboveRMSerror1->setChecked(on);
+        form->ColourCommands->HideaboveRMSerror1Click();
         EXPECT_EQ(Globals.RMSThresholdOn, on);
         EXPECT_EQ(!edit->isHidden(), on);
         EXPECT_EQ(!track->isHidden(), on);
         EXPECT_EQ(form->StatusPanels->LabelRMSErrorThreshold->font().bold(), on);
         EXPECT_FLOAT_EQ(Globals.RMSThreshold, 0.23f);
     }
-    form->LabelRMSErrorThresholdDblClick();
-    EXPECT_TRUE(form->HideaboveRMSerror1->isChecked());
+    form->ColourCommands->LabelRMSErrorThresholdDblClick();
+    EXPECT_TRUE(form->ColourCommands->HideaboveRMSerror1->isChecked());
 }
 
 TEST_F(ColouringTest, ThematicStopRowsAreEditedAndCopiedIntoTheSettings)
@@ -464,8 +465,8 @@ TEST_F(ColouringWindowTest, TheLegendAndScaleBarsArePaintedInTheWindow)
     const ModelSection &central = *form.Data->GetDataSet(form.View.CentralLine())->Section();
     for (const bool inverted : {false, true}) {
         SCOPED_TRACE(inverted);
-        form.InvertColour1->setChecked(inverted);
-        form.InvertColour1Click();
+        form.ColourCommands->InvertColour1->setChecked(inverted);
+        form.ColourCommands->InvertColour1Click();
         const QImage &legend = form.ImageColorBar->Picture();
         ASSERT_GT(legend.width(), 520);
         EXPECT_EQ(ColourTestPixel(legend, 4, 1), central.Colours.GetColour(inverted ? 255 : 0));
@@ -475,9 +476,9 @@ TEST_F(ColouringWindowTest, TheLegendAndScaleBarsArePaintedInTheWindow)
             << "the face left and right of the boxes";
     }
     // Thematic legends show only in log mode.
-    form.ThematicColour1->setChecked(true);
-    form.LogResistivity1->setChecked(true);
-    form.LogResistivity1Click();
+    form.ColourCommands->ThematicColour1->setChecked(true);
+    form.ColourCommands->LogResistivity1->setChecked(true);
+    form.ColourCommands->LogResistivity1Click();
     const QImage &thematic = form.ImageColorBar->Picture();
     const int step = (thematic.width() - 10) / 5;
     EXPECT_EQ(ColourTestPixel(thematic, 4, 4), 255u);
@@ -496,7 +497,7 @@ TEST_F(ColouringWindowTest, TheLegendAndScaleBarsArePaintedInTheWindow)
     EXPECT_EQ(ColourTestPixel(y, 5, 200), 0u);
     EXPECT_EQ(ColourTestPixel(y, 2, 2), 0x808080u);
     // Hidden with their menu item.
-    form.ShowScaleBars1->trigger();
+    form.ColourCommands->ShowScaleBars1->trigger();
     EXPECT_TRUE(form.PanelXScale->isHidden());
     EXPECT_TRUE(form.PanelYScale->isHidden());
 }
@@ -504,10 +505,10 @@ TEST_F(ColouringWindowTest, TheLegendAndScaleBarsArePaintedInTheWindow)
 TEST_F(ColouringWindowTest, TheMiddleButtonOverTheLegendSwitchesToTheColouringPage)
 {
     TMainForm &form = Start();
-    form.ImageColorBarMouseUp(Qt::MiddleButton);
+    form.ColourCommands->ImageColorBarMouseUp(Qt::MiddleButton);
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetTools);
     EXPECT_EQ(form.PageControl2->currentWidget(), form.TabSheet4Colouring);
-    form.ImageColorBarMouseUp(Qt::MiddleButton);
+    form.ColourCommands->ImageColorBarMouseUp(Qt::MiddleButton);
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1Line);
     EXPECT_TRUE(form.PanelResRange->isHidden());
     Q_EMIT form.ImageColorBar->DoubleClicked();
@@ -527,7 +528,7 @@ TEST_F(ColouringWindowTest, LinesThatFailToLoadAreReportedWithoutARangeComplaint
     EXPECT_TRUE(ui.Texts("error").empty()) << ui.Texts("error").front();
 
     // A range typed upside down is still refused with nothing loaded.
-    form.SetResRanges1Click();
+    form.ColourCommands->SetResRanges1Click();
     form.PanelResRange->MinResEdit->setText(QStringLiteral("500"));
     form.PanelResRange->MaxResEdit->setText(QStringLiteral("100"));
     form.PanelResRange->ButtonResRangeOK->click();
@@ -574,7 +575,7 @@ TEST_F(ColouringOnTheDemo, LimitsTypedAndAppliedWithoutTheLockAreExplainedAndTak
         const float ownMin = central.ClipMinLogRes, ownMax = central.ClipMaxLogRes;
         panel.SetLocked(c.locked);
         if (panel.isHidden())
-            form.SetResRanges1Click();
+            form.ColourCommands->SetResRanges1Click();
         if (c.min)
             panel.MinResEdit->setText(QString::fromLatin1(c.min));
         if (c.max)

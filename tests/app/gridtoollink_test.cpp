@@ -1,6 +1,7 @@
 // The main window's "Geosoft Grid" command: one grid tool window, made on first use and kept, that
 // opens the chosen grids and never reads the main program's own command line.
 
+#include "app/linkcontroller.h"
 #include "core/myutils_files.h"
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvaneform.h"
@@ -22,12 +23,12 @@ TEST_F(DemoWindowTest, GeosoftGridOpensTheChosenGridInOneKeptWindow)
     EXPECT_EQ(main.MenuGeosoftGrid->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
     ui.ExpectDialog("open", std::nullopt);
     main.MenuGeosoftGrid->trigger();
-    EXPECT_EQ(main.GridTool, nullptr) << "nothing chosen, nothing made";
+    EXPECT_EQ(main.LinkCommands->GridTool, nullptr) << "nothing chosen, nothing made";
 
     ui.ExpectDialog("open", grid);
     main.MenuGeosoftGrid->trigger();
-    ASSERT_NE(main.GridTool, nullptr);
-    TMosvaneForm *tool = main.GridTool;
+    ASSERT_NE(main.LinkCommands->GridTool, nullptr);
+    TMosvaneForm *tool = main.LinkCommands->GridTool;
     EXPECT_TRUE(tool->isVisible());
     // The tool shows the grid's folder, not the project the main program was started on.
     EXPECT_EQ(tool->Folder, root + "/grids");
@@ -38,7 +39,7 @@ TEST_F(DemoWindowTest, GeosoftGridOpensTheChosenGridInOneKeptWindow)
     tool->close();
     ui.ExpectDialog("open", grid);
     main.MenuGeosoftGrid->trigger();
-    EXPECT_EQ(main.GridTool, tool);
+    EXPECT_EQ(main.LinkCommands->GridTool, tool);
     EXPECT_TRUE(tool->isVisible());
     EXPECT_EQ(tool->DisplayedPanels().size(), 1u);
     EXPECT_TRUE(ui.AllUsed());

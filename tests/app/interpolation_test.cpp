@@ -5,6 +5,7 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/interpolationcontroller.h"
 #include "app/interpolationpanel.h"
 #include "app/linetoolbar.h"
 #include "app/statusbarpanels.h"
@@ -45,7 +46,7 @@ protected:
     // Two user nodes of a line's current surface, 10 and 50 stations in, written before the command.
     void WriteTwoNodes(int line)
     {
-        const auto temporary = MainForm->MakeLineDataSet(line);
+        const auto temporary = MainForm->InterpolationCommands->MakeLineDataSet(line);
         const ModelStations &st = temporary->Section()->Stations;
         ASSERT_GT(st.size(), 60u);
         std::ofstream out(SurfaceFile(line), std::ios::binary);
@@ -121,7 +122,7 @@ TEST_F(SurfaceCommands, TheLayerNumberAskedForPicksThatLayerTheBasementOrTheCond
         SCOPED_TRACE(c.name);
         const std::string before = fs::exists(SurfaceFile(line)) ? ReadBytes(SurfaceFile(line)) : "";
         ui.ExpectDialog("input", c.answer);
-        form.opofLayer1Click();
+        form.InterpolationCommands->opofLayer1Click();
         EXPECT_TRUE(ui.AllUsed());
         const std::string after = ReadBytes(SurfaceFile(line));
         if (c.nodes < 0) {
@@ -147,9 +148,10 @@ TEST_F(SurfaceCommands, MenusAndPanelKeepTheInterpolationSettingsInStep)
     TMainForm &form = Start();
     form.AutoInterpolate1->setChecked(false); // ticked by default
     ScriptedInteraction ui;
-    InterpolationPanel &panel = *form.PanelInterpolationControl;
-    EXPECT_EQ(FromUi(form.InterpolateGapsMenu->title()), "Interpolate Gaps as (Custom)");
-    EXPECT_EQ(form.GapMode(), 2);
+    InterpolationPanel &panel = *form.InterpolationCommands->PanelInterpolationControl;
+    EXPECT_EQ(FromUi(form.InterpolationCommands->InterpolateGapsMenu->title()),
+              "Interpolate Gaps as (Custom)");
+    EXPECT_EQ(form.InterpolationCommands->GapMode(), 2);
     EXPECT_EQ(panel.RadioGroupInterpolationGap->itemIndex(), 1);
     enum Source { PanelFactor, MenuFactor, PanelGap, MenuGap };
     struct Case {
@@ -187,16 +189,16 @@ TEST_F(SurfaceCommands, MenusAndPanelKeepTheInterpolationSettingsInStep)
         else if (c.source == PanelGap)
             panel.RadioGroupInterpolationGap->setItemIndex(c.value);
         else
-            form.GapItems[static_cast<size_t>(c.value)]->trigger();
-        EXPECT_EQ(FromUi(form.InterpolateFactorMenu->title()), c.factorTitle);
-        EXPECT_EQ(FromUi(form.InterpolateGapsMenu->title()), c.gapTitle);
+            form.InterpolationCommands->GapItems[static_cast<size_t>(c.value)]->trigger();
+        EXPECT_EQ(FromUi(form.InterpolationCommands->InterpolateFactorMenu->title()), c.factorTitle);
+        EXPECT_EQ(FromUi(form.InterpolationCommands->InterpolateGapsMenu->title()), c.gapTitle);
         EXPECT_EQ(form.InterpolationFactor, c.factor);
         for (int n : {1, 2, 4, 8, 10, 20})
             EXPECT_EQ(Item(("InterpolateAmount" + std::to_string(n)).c_str())->isChecked(), n == c.factor)
                 << n;
         EXPECT_EQ(FromUi(factors.at(panel.RadioGroupInterpolationFactor->itemIndex())),
                   std::to_string(c.factor));
-        EXPECT_EQ(form.GapMode(), c.gapMode);
+        EXPECT_EQ(form.InterpolationCommands->GapMode(), c.gapMode);
         const int gapIndex = c.gapMode == 0 ? 2 : c.gapMode == 2 ? 1 : c.gapMode == 1 ? 0 : c.gapMode;
         EXPECT_EQ(panel.RadioGroupInterpolationGap->itemIndex(), gapIndex);
     }
@@ -212,7 +214,7 @@ TEST_F(SurfaceCommands, MenusAndPanelKeepTheInterpolationSettingsInStep)
     EXPECT_FALSE(label->font().bold());
     EXPECT_EQ(form.AutoInterpolate1->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+F9")));
     // The panel is shown and hidden from the View menu and by its OK button.
-    form.ViewInterpolationControl1->trigger();
+    form.InterpolationCommands->ViewInterpolationControl1->trigger();
     EXPECT_TRUE(panel.isVisible());
     panel.Button2->click();
     EXPECT_FALSE(panel.isVisible());
@@ -222,7 +224,7 @@ TEST_F(SurfaceCommands, BadThresholdThicknessAndDepthInputsKeepTheValuesInUse)
 {
     TMainForm &form = Start();
     ScriptedInteraction ui;
-    QLineEdit *edit = form.PanelInterpolationControl->EditResBaseThreshold;
+    QLineEdit *edit = form.InterpolationCommands->PanelInterpolationControl->EditResBaseThreshold;
     EXPECT_EQ(FromUi(edit->text()), "0.1000");
     edit->setText(QStringLiteral("0.5"));
     EXPECT_FLOAT_EQ(Globals.ResBaseThreshold, 0.5f);
@@ -333,12 +335,12 @@ TEST_F(SurfaceCommands, AutoDepthAllLinesPutsANodeOnEveryStationOfEveryLine)
 {
     TMainForm &form = Start();
     ScriptedInteraction ui;
-    form.AlternateMode1->setChecked(true);
+    form.InterpolationCommands->AlternateMode1->setChecked(true);
     ui.ExpectDialog("input", "not a depth");
-    form.AutoDEPTHAllLines1Click();
+    form.InterpolationCommands->AutoDEPTHAllLines1Click();
     EXPECT_FALSE(fs::exists(SurfaceFile(0)));
     ui.ExpectDialog("input", "30");
-    form.AutoDEPTHAllLines1Click();
+    form.InterpolationCommands->AutoDEPTHAllLines1Click();
     EXPECT_TRUE(ui.Saw("Completed ALL Lines for a Depth of: 30"));
     for (int line = 0; line < form.Data->LineCount(); ++line) {
         SCOPED_TRACE(line);
@@ -388,11 +390,11 @@ TEST_F(SurfaceCommands, AutoSurfaceAllLinesFillsEachNodeFromTheSectionAsTheDispl
     ScriptedInteraction ui;
     const int line = form.View.CentralLine();
     ui.ExpectDialog("input", std::string("3"));
-    form.opofLayer1Click();
+    form.InterpolationCommands->opofLayer1Click();
     const std::string displayed = ReadBytes(SurfaceFile(line));
     fs::remove(SurfaceFile(line));
     ui.ExpectDialog("input", std::string("3"));
-    form.AutoSurfaceAllLines1Click();
+    form.InterpolationCommands->AutoSurfaceAllLines1Click();
     EXPECT_EQ(ReadBytes(SurfaceFile(line)), displayed);
     const ModelSection &section = *form.Data->GetDataSet(line)->Section();
     InterpLine back;
@@ -426,7 +428,7 @@ TEST_F(SurfaceCommands, AnEditThatIsNotSavedIsSaidAndKept)
     }
     ScriptedInteraction ui;
     ui.ExpectDialog("input", std::string("3"));
-    form.opofLayer1Click();
+    form.InterpolationCommands->opofLayer1Click();
     EXPECT_TRUE(ui.Saw("The surface was not saved to " + SurfaceFile(line)));
     EXPECT_EQ(ReadBytes(SurfaceFile(line)), text);
     EXPECT_EQ(form.Data->GetDataSet(line)->Interp->CountNodes(),

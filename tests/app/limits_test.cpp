@@ -5,6 +5,7 @@
 #include "app/aeminterp.h"
 #include "app/aemreviewdecay.h"
 #include "app/appforms.h"
+#include "app/interpolationcontroller.h"
 #include "app/reviewcontroller.h"
 #include "model/aeminterpdata.h"
 #include "model/canvas.h"
@@ -69,14 +70,14 @@ TEST_F(IntegerLimits, ValuesAtTheEndsOfTheRangeNeitherOverflowNorStopTheCommand)
          [] {
              ScriptedInteraction ui;
              ui.ExpectDialog("input", std::to_string(Lowest));
-             MainForm->opofLayer1Click();
+             MainForm->InterpolationCommands->opofLayer1Click();
              EXPECT_TRUE(ui.AllUsed());
          }},
         {"the lowest layer number in the all-lines box",
          [] {
              ScriptedInteraction ui;
              ui.ExpectDialog("input", std::to_string(Lowest));
-             MainForm->AutoSurfaceAllLines1Click();
+             MainForm->InterpolationCommands->AutoSurfaceAllLines1Click();
              EXPECT_TRUE(ui.AllUsed());
          }},
     };

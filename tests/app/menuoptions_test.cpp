@@ -3,6 +3,7 @@
 
 #include "app/aeminterp.h"
 #include "app/annotationcontroller.h"
+#include "app/linkcontroller.h"
 #include "app/settingskeys.h"
 #include "core/myutils_registry.h"
 #include "core/namevaluelist.h"
@@ -257,14 +258,14 @@ TEST_F(MenuOptionsTest, TheStoredCursorLinkModeTicksItsItem)
         SCOPED_TRACE(c.stored);
         RegWriteString("_StartUp.SaveCursor", c.stored, "Korvel");
         auto form = Started();
-        EXPECT_EQ(form->CursorLinkMode, c.mode);
+        EXPECT_EQ(form->LinkCommands->CursorLinkMode, c.mode);
         QAction *items[] = {form->MenuCurOff, form->MenuCurMiddle, form->MenuCurMove};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(items[i]->isChecked(), i == c.mode);
     }
     auto form = Started();
     form->MenuCurMiddle->trigger();
-    EXPECT_EQ(form->CursorLinkMode, 1);
+    EXPECT_EQ(form->LinkCommands->CursorLinkMode, 1);
     form->SaveRegistryDefaults1Click();
     EXPECT_EQ(RegReadString("_StartUp.SaveCursor", "Korvel"), "1");
 }

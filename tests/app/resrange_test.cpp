@@ -2,6 +2,7 @@
 // "Section Colour Settings" panel, spread over every line, and saved with the other ranges.
 
 #include "app/aeminterp.h"
+#include "app/colourcontroller.h"
 #include "model/aeminterpdata.h"
 #include "model/modelsection.h"
 #include "tests/app/projectsettingsfixture.h"
@@ -71,14 +72,14 @@ TEST_F(ResRangeTest, WithoutTheLockTheCentralLinesRangeIsSpreadToTheOthers)
     EXPECT_FALSE(SectionOf(*form, 0).ClipLocked);
 
     // Typed limits: Cancel keeps the sections, Apply and OK set them; OK closes the panel.
-    form->SetResRanges1Click();
+    form->ColourCommands->SetResRanges1Click();
     EXPECT_FALSE(form->PanelResRange->isHidden());
     form->PanelResRange->MinResEdit->setText(QStringLiteral("2"));
     form->PanelResRange->MaxResEdit->setText(QStringLiteral("300"));
     form->PanelResRange->ButtonResRangeCancel->click();
     EXPECT_FLOAT_EQ(SectionOf(*form, 0).ClipMaxRes, 1000.0f);
     EXPECT_TRUE(form->PanelResRange->isHidden());
-    form->SetResRanges1Click();
+    form->ColourCommands->SetResRanges1Click();
     form->PanelResRange->ButtonResRangeApply->click();
     EXPECT_FALSE(form->PanelResRange->isHidden());
     EXPECT_FLOAT_EQ(SectionOf(*form, 0).ClipMinRes, 2.0f);
@@ -104,7 +105,8 @@ TEST_F(ResRangeTest, ARangeNeverMeasuredGivesTheStandardRange)
     SectionOf(*form, 1).MinLogRes = 1e9f;
     form->PanelResRange->CheckBoxDefaultRes->setChecked(true);
     form->Data->LogResistivity = true;
-    form->ApplyTypedResRange(); // empty edits: the central line's extents, which were never found
+    form->ColourCommands
+        ->ApplyTypedResRange(); // empty edits: the central line's extents, which were never found
     for (int line : {0, 1}) {
         EXPECT_FLOAT_EQ(SectionOf(*form, line).ClipMaxLogRes, 3.0f);
         EXPECT_FLOAT_EQ(SectionOf(*form, line).ClipMaxRes, 1000.0f);

@@ -4,6 +4,7 @@
 #include "app/aemhistograms.h"
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/colourcontroller.h"
 #include "app/linetoolbar.h"
 #include "app/sectionimage.h"
 #include "app/statusbarpanels.h"
@@ -342,7 +343,7 @@ TEST_F(SectionDisplayTest, TheHistogramWindowHasAChartPerDisplayedLine)
     form.ToolBar1->FilesComboBox->setCurrentIndex(0);
     form.FilesComboBoxChange();
     SetCount("SectCount3"); // lines 1, 0 and none
-    form.AllSectionHistograms1Click();
+    form.ColourCommands->AllSectionHistograms1Click();
     ASSERT_TRUE(AEMHistogramForm->isVisible());
     for (int position = 0; position < 3; ++position) {
         BarChartView *chart = AEMHistogramForm->Charts[position];

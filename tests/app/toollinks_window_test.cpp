@@ -1,12 +1,16 @@
 // The main window's links: the grid tool through the shell, the memory read-out and its intervals,
 // the database sample interval, the cursor link and the version notice.
 
+#include "app/linkcontroller.h"
+#include "app/planprintpage.h"
+#include "core/ui/labelededit.h"
 #include "platform/shell.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include <fstream>
@@ -25,17 +29,17 @@ std::string FileBytes(const std::string &path)
 TEST_F(DemoWindowTest, MemoryReadoutIntervalsAndText)
 {
     TMainForm &w = Start();
-    EXPECT_TRUE(w.TimerMemUsage->isActive());
-    EXPECT_EQ(w.TimerMemUsage->interval(), 10000);
-    const QList<QAction *> items = w.PopupMenuMemoryTimer->actions();
+    EXPECT_TRUE(w.LinkCommands->TimerMemUsage->isActive());
+    EXPECT_EQ(w.LinkCommands->TimerMemUsage->interval(), 10000);
+    const QList<QAction *> items = w.LinkCommands->PopupMenuMemoryTimer->actions();
     ASSERT_EQ(items.size(), 7);
     items[0]->trigger(); // "Off"
-    EXPECT_FALSE(w.TimerMemUsage->isActive());
+    EXPECT_FALSE(w.LinkCommands->TimerMemUsage->isActive());
     items[3]->trigger(); // "5 sec"
-    EXPECT_TRUE(w.TimerMemUsage->isActive());
-    EXPECT_EQ(w.TimerMemUsage->interval(), 5000);
-    w.TimerMemUsageTimer();
-    const QString text = w.LabelMemory->text();
+    EXPECT_TRUE(w.LinkCommands->TimerMemUsage->isActive());
+    EXPECT_EQ(w.LinkCommands->TimerMemUsage->interval(), 5000);
+    w.LinkCommands->TimerMemUsageTimer();
+    const QString text = w.LinkCommands->LabelMemory->text();
     EXPECT_TRUE(text.startsWith(QStringLiteral("   Memory:    "))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(" K   "))) << text.toStdString();
 }
@@ -58,9 +62,9 @@ TEST_F(DemoWindowTest, SampleIntervalIsClampedAndReloads)
     };
     for (const Case &c : cases) {
         script.ExpectDialog("input", c.answer);
-        w.MenuDatabaseSampleInterval->trigger();
+        w.LinkCommands->MenuDatabaseSampleInterval->trigger();
         EXPECT_EQ(Globals.DBSampleInterval, c.interval) << c.answer.value_or("cancel");
-        EXPECT_EQ(w.MenuDatabaseSampleInterval->text().toStdString(), c.caption);
+        EXPECT_EQ(w.LinkCommands->MenuDatabaseSampleInterval->text().toStdString(), c.caption);
     }
     EXPECT_TRUE(script.AllUsed());
     Globals.DBSampleInterval = 1;
@@ -73,27 +77,53 @@ TEST_F(DemoWindowTest, CursorLinkWritesOnlyInItsMode)
     std::filesystem::remove(file);
     w.CursorEast = 512345;
     w.CursorNorth = 7012345;
-    w.SetCursorLinkMode(1);
-    w.Timer5Timer(); // the delayed write belongs to the mouse-move mode only
+    w.LinkCommands->SetCursorLinkMode(1);
+    w.LinkCommands->Timer5Timer(); // the delayed write belongs to the mouse-move mode only
     EXPECT_FALSE(std::filesystem::exists(file));
-    w.WriteCursorFile();
+    w.LinkCommands->WriteCursorFile();
     EXPECT_EQ(FileBytes(file), "512345,7012345");
-    w.SetCursorLinkMode(2);
+    w.LinkCommands->SetCursorLinkMode(2);
     w.CursorEast = 512400;
-    w.StartCursorLinkTimer();
-    EXPECT_TRUE(w.Timer5->isActive());
-    w.Timer5Timer();
-    EXPECT_FALSE(w.Timer5->isActive());
+    w.LinkCommands->StartCursorLinkTimer();
+    EXPECT_TRUE(w.LinkCommands->Timer5->isActive());
+    w.LinkCommands->Timer5Timer();
+    EXPECT_FALSE(w.LinkCommands->Timer5->isActive());
     EXPECT_EQ(FileBytes(file), "512400,7012345");
-    EXPECT_EQ(w.SetCursorLinkMode(7), 0);
+    EXPECT_EQ(w.LinkCommands->SetCursorLinkMode(7), 0);
 }
 
 TEST_F(DemoWindowTest, NoVersionNoticeWhileUpToDateOrUnchecked)
 {
     TMainForm &w = Start();
-    w.ShowVersionNotice();
-    EXPECT_EQ(w.MenuAbout->text(), QStringLiteral("About"));
-    EXPECT_TRUE(w.LabelVerUpdate->isHidden());
-    EXPECT_FALSE(w.LabelVerUpdate->isEnabled());
-    EXPECT_TRUE(w.LabelVerUpdate->text().isEmpty());
+    w.LinkCommands->ShowVersionNotice();
+    EXPECT_EQ(w.LinkCommands->MenuAbout->text(), QStringLiteral("About"));
+    EXPECT_TRUE(w.LinkCommands->LabelVerUpdate->isHidden());
+    EXPECT_FALSE(w.LinkCommands->LabelVerUpdate->isEnabled());
+    EXPECT_TRUE(w.LinkCommands->LabelVerUpdate->text().isEmpty());
+}
+
+TEST_F(DemoWindowTest, PlanViewerPlaceIsSavedToAndRestoredFromThePrintPage)
+{
+    TMainForm &w = Start();
+    PlanPrintPage &page = *w.TabSheetPrintSetup3;
+    page.LabeledEditCSVTop->setText(QStringLiteral("1"));
+    page.ButtonSaveCSVPosition->click();
+    EXPECT_EQ(page.LabeledEditCSVTop->text(), QStringLiteral("1")) << "no viewer, nothing saved";
+
+    QWidget viewer;
+    viewer.setGeometry(40, 60, 320, 240);
+    w.LinkCommands->PlanViewerForm = &viewer;
+    page.ButtonSaveCSVPosition->click();
+    EXPECT_EQ(page.LabeledEditCSVTop->text(), QString::number(viewer.y()));
+    EXPECT_EQ(page.LabeledEditCSVLeft->text(), QString::number(viewer.x()));
+    EXPECT_EQ(page.LabeledEditCSVWidth->text(), QStringLiteral("320"));
+    EXPECT_EQ(page.LabeledEditCSVHeight->text(), QStringLiteral("240"));
+
+    page.LabeledEditCSVTop->setText(QStringLiteral("70"));
+    page.LabeledEditCSVLeft->setText(QStringLiteral("50"));
+    page.LabeledEditCSVWidth->setText(QStringLiteral("300"));
+    page.LabeledEditCSVHeight->setText(QStringLiteral("200"));
+    page.ButtonRestoreCSVPosition->click();
+    EXPECT_EQ(viewer.geometry(), QRect(50, 70, 300, 200));
+    w.LinkCommands->PlanViewerForm = nullptr;
 }

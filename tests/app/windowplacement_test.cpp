@@ -4,6 +4,7 @@
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "app/linetoolbar.h"
+#include "app/linkcontroller.h"
 #include "app/windowplacement.h"
 #include "gridtool/mosvaneform.h"
 #include "tests/app/windowfixture.h"
@@ -60,7 +61,7 @@ TEST_F(WindowPlacementOnScreen, EveryWindowFitsTheSmallScreenAndOpensInsideTheAv
     {
         ScriptedInteraction ui;
         ui.ExpectDialog("open", std::string(KORVEL_FIXTURES) + "/none.grd");
-        form.MenuGeosoftGridClick();
+        form.LinkCommands->MenuGeosoftGridClick();
     }
     // A plain window opened at the screen's corner, over the main window's menus.
     QWidget plain(nullptr, Qt::Window);

@@ -12,6 +12,7 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ namespace {
 
 // What CTest takes for "skipped" (SKIP_RETURN_CODE).
 constexpr int SkippedExitCode = 77;
+
+constexpr const char *SettingsParentVariable = "KORVEL_TEST_SETTINGS_PARENT";
 
 // Each test gets a fresh strict interaction unless it installs its own.
 class StrictInteractionListener : public ::testing::EmptyTestEventListener {
@@ -39,7 +42,13 @@ class StrictInteractionListener : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir settingsHome;
+    // A test that starts this program again (a death test, a child it kills) gets a settings folder
+    // inside its own, so that the folder of a child that never reaches its end goes with the parent's.
+    const char *parentHome = std::getenv(SettingsParentVariable);
+    QTemporaryDir settingsHome =
+        parentHome && QFileInfo(QString::fromLocal8Bit(parentHome)).isDir()
+            ? QTemporaryDir(QString::fromLocal8Bit(parentHome) + QStringLiteral("/child-XXXXXX"))
+            : QTemporaryDir();
     if (!settingsHome.isValid())
         return 2;
     const QByteArray home = settingsHome.path().toUtf8();
@@ -47,6 +56,7 @@ int main(int argc, char **argv)
     setenv("XDG_DATA_HOME", home.constData(), 1);
     setenv("XDG_CACHE_HOME", home.constData(), 1);
     setenv("KORVEL_SETTINGS_DIR", home.constData(), 1);
+    setenv(SettingsParentVariable, home.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("QT_FONT_DPI", "96", 1);
     QStandardPaths::setTestModeEnabled(true);

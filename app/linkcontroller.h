@@ -1,0 +1,97 @@
+#pragma once
+// The links to the programs and tools around the main window: the table viewer and the grid tool, the
+// memory monitor and read-out, the about box and the version notice, the database sample interval,
+// the cursor link to a map program and the place of the plan viewer window.
+
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+
+class PlanPrintPage;
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QWidget;
+class TMosvaneForm;
+class VxVersion;
+
+// The main window's controls the links work with.
+struct LinkControls {
+    // The parent of the tools' windows and dialogs.
+    QWidget *window = nullptr;
+    QMenuBar *menuBar = nullptr;
+    QStatusBar *statusBar = nullptr;
+    // The Section menu takes the database sample interval.
+    QMenu *sectionMenu = nullptr;
+    QAction *tableViewer = nullptr;
+    QAction *gridTool = nullptr;
+    QAction *cursorOff = nullptr;
+    QAction *cursorMiddle = nullptr;
+    QAction *cursorMove = nullptr;
+    PlanPrintPage *planPrintPage = nullptr;
+};
+
+struct LinkHostState {
+    const std::string &currentFolder;
+    // The world position under the mouse.
+    const int32_t &cursorEast;
+    const int32_t &cursorNorth;
+};
+
+class LinkController : public QObject {
+    Q_OBJECT
+public:
+    LinkController(const LinkControls &controls, const LinkHostState &state, QObject *parent);
+
+    // A new table viewer window per click.
+    void Tabrix1Click();
+    // The one grid tool window, made on the first use and kept: the chosen grids open in it.
+    void MenuGeosoftGridClick();
+    // Marks the section cursor's world position on the grid tool while it is shown.
+    void MarkGridToolPosition(double east, double north);
+    // A new memory monitor per use.
+    void Memory1Click();
+    void MenuAboutClick();
+    void TimerMemUsageTimer();
+    // An item of the read-out's interval menu: its Tag in milliseconds, 0 stops the read-out.
+    void N1sec1Click(QAction *item);
+    void MenuDatabaseSampleIntervalClick();
+    // "_cursor.csv" in the project folder with the position under the mouse.
+    void WriteCursorFile();
+    void StartCursorLinkTimer();
+    void Timer5Timer();
+    void ButtonSaveCSVPositionClick();
+    void ButtonRestoreCSVPositionClick();
+    void LabelVerUpdateClick();
+    void ShowVersionNotice();
+    // The cursor link to the map program: 0 off, 1 on a middle click, 2 on mouse moves; -1 none.
+    int GetCursorLinkMode();
+    int SetCursorLinkMode(int mode);
+    void MenuCurOffClick();
+
+    TMosvaneForm *GridTool = nullptr;
+    QAction *Memory1 = nullptr;
+    QAction *MenuAbout = nullptr;
+    QAction *MenuDatabaseSampleInterval = nullptr;
+    QMenu *PopupMenuMemoryTimer = nullptr;
+    QLabel *LabelMemory = nullptr;
+    QLabel *LabelVerUpdate = nullptr;
+    QTimer *TimerMemUsage = nullptr;
+    QTimer *Timer5 = nullptr;
+    VxVersion *VersionCheck = nullptr;
+    // The table viewer that shows the plan map, once the plan map command has made one.
+    QWidget *PlanViewerForm = nullptr;
+    int CursorLinkMode = 2;
+
+Q_SIGNALS:
+    // The sample interval changed: the lines are read again.
+    void ReloadRequested();
+
+private:
+    LinkControls c_;
+    LinkHostState state_;
+};

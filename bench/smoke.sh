@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs one benchmark program once at its smallest size: a check that it still builds and runs, not a
+# timing. The Google Benchmark programs run the first (smallest) case of every benchmark with the least
+# time the benchmark allows; the whole-process ones run each mode on a small input made here.
+#   bench/smoke.sh <benchmark program> <source folder>
+set -euo pipefail
+bench=$1
+source=$2
+name=$(basename "$bench")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TMPDIR="$work" KORVEL_SETTINGS_DIR="$work/settings" QT_QPA_PLATFORM=offscreen
+fixtures="$source/tests/fixtures"
+bin=$(dirname "$bench")
+
+# Every benchmark's first case, once.
+google() {
+    local cases
+    cases=$("$bench" --benchmark_list_tests=true | awk -F/ '!seen[$1]++' | sed 's/[][().*+?^$|\\]/\\&/g' |
+        paste -sd'|')
+    [ -n "$cases" ] || { echo "$name lists no benchmarks"; exit 1; }
+    "$bench" --benchmark_filter="^($cases)\$" --benchmark_min_time=0.000001 "$@"
+}
+
+# A small survey table: Line, X, Y and a value.
+printf 'Line,X,Y,Mag\n' >"$work/survey.csv"
+for line in 100 200; do
+    for k in 0 1 2 3 4; do printf '%s,%s,%s,%s.5\n' "$line" "$((500000 + 10 * k))" "$((7000000 + line))" "$k"; done
+done >>"$work/survey.csv"
+
+case "$name" in
+bench_filegrid) KORVEL_FILEGRID_CSV="$work/survey.csv" google ;;
+bench_grids | bench_gridrender)
+    "$bin/bench_grids" --make "$work" 16
+    KORVEL_GRID_DIR="$work" google
+    ;;
+bench_exports) KORVEL_EXPORT_LINES="1 2" KORVEL_EXPORT_SAMPLE="$work/sample.csv" google ;;
+bench_gridops)
+    "$bin/bench_grids" --make "$work" 16
+    "$bench" --read "$work/grid.grd"
+    "$bench" --clip "$work/grid.grd" "$fixtures/mapinfo/parts.mif" "$work/clipped.grd"
+    "$bench" --separate "$work/grid.grd" "$work/grid.grd"
+    ;;
+bench_mapinfo)
+    "$bench" --points "$work/survey.csv" "$work/points.tab"
+    "$bench" --read "$work/points.tab"
+    "$bench" --draw "$work/points.tab" 1
+    ;;
+bench_maketab)
+    "$bench" --path "$work/survey.csv" "$work/path.tab"
+    "$bench" --points "$work/survey.csv" "$work/points.tab"
+    ;;
+bench_mosvane)
+    "$bench" make "$work" 16
+    "$bench" open "$work"
+    ;;
+bench_tabrix)
+    "$bench" open "$work/survey.csv"
+    "$bench" sort "$work/survey.csv" 3
+    "$bench" xlsx "$work/survey.csv" "$work/survey.xlsx"
+    ;;
+bench_interpolate)
+    cp -r "$source/examples/demo" "$work/demo"
+    "$bench" "$work/demo" disk 1
+    ;;
+*) google ;;
+esac
