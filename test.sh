@@ -9,6 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
+# Paths relative to the checkout in the compiler cache, so that a fresh clone elsewhere reuses it.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 -DKORVEL_BENCH=ON \
   -DKORVEL_RELEASE_KORVEL="$PWD/build-release/korvel" >/dev/null
