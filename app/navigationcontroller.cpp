@@ -9,6 +9,7 @@
 #include "app/sectionimage.h"
 #include "app/sectionview.h"
 #include "app/viewnavigation.h"
+#include "core/geomutils.h"
 #include "core/myutils_files.h"
 #include "model/aeminterpdata.h"
 #include "model/modelsection.h"

@@ -6,7 +6,6 @@
 
 #include "app/sectionhost.h"
 #include "app/toolnavigation.h"
-#include "core/geomutils.h"
 
 #include <QCursor>
 #include <QObject>
@@ -21,6 +20,7 @@
 class HelpPage;
 class LineToolBar;
 class ModelSection;
+struct MinMax;
 class QAction;
 class QMenu;
 class QTabWidget;
