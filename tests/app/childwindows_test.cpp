@@ -1,17 +1,22 @@
-// The plan window and the annotation editor reach their controllers by signals alone: each runs here
-// with a stand-in for the main window that counts the display steps asked of it.
+// The plan window, the annotation editor and the navigation palette reach their controllers by
+// signals alone: each runs here with a stand-in for the main window that counts the display steps
+// asked of it.
 
 #include "app/aemannotation.h"
 #include "app/aemplanmap.h"
 #include "app/annotationcontroller.h"
 #include "app/filetoolspage.h"
+#include "app/helppage.h"
+#include "app/imagebox.h"
 #include "app/linetoolbar.h"
+#include "app/navigationcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/planmapgroup.h"
 #include "app/planpicture.h"
 #include "app/sectionediting.h"
 #include "app/sectionview.h"
 #include "app/statusbarpanels.h"
+#include "app/toolnavigation.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 
@@ -123,6 +128,61 @@ TEST(ChildWindowSignals, TheAnnotationEditorReachesItsControllerWithoutTheMainWi
     ASSERT_EQ(toggled.count(), 2);
     EXPECT_EQ(toggled.at(1).at(0).toBool(), false);
     AEMAnnotForm = nullptr;
+}
+
+TEST(ChildWindowSignals, TheNavigationPaletteReachesItsControllerWithoutTheMainWindow)
+{
+    CountingHost host;
+    HostParts parts;
+    QWidget window;
+    QMenu view, project, exaggeration;
+    ImageBox xScale, yScale;
+    HelpPage help;
+    bool viewChanged = false;
+    NavigationController navigation(
+        host,
+        {&window, &view, &project, &parts.toolBar, &xScale, &yScale, &exaggeration, &help, &parts.pages},
+        {parts.editor, parts.extents, viewChanged, parts.folder, [](int) {},
+         [](int) -> SectionImage * { return nullptr; }},
+        &window);
+    TFormNavigation palette;
+    navigation.LinkPalette(palette);
+    QSignalSpy up(&navigation, &NavigationController::PageUpSections);
+    QSignalSpy down(&navigation, &NavigationController::PageDownSections);
+    QSignalSpy chosen(&navigation, &NavigationController::LineChosen);
+
+    const std::pair<int, SectionTool> modes[] = {
+        {10, SectionTool::Erase}, {11, SectionTool::Pan}, {9, SectionTool::Point}};
+    for (const auto &[button, tool] : modes) {
+        palette.ClickButton(button);
+        EXPECT_EQ(parts.editor.Tool, tool) << button;
+    }
+    palette.ClickButton(11);
+    EXPECT_TRUE(navigation.ToolButtonPan->isChecked());
+    EXPECT_FALSE(navigation.ToolButtonPoint->isChecked());
+
+    palette.ClickButton(5); // "Page Up Sections"
+    palette.ClickButton(8); // "Page Down Sections"
+    EXPECT_EQ(up.count(), 1);
+    EXPECT_EQ(down.count(), 1);
+
+    // The line of least RL is chosen in the tool bar's list and reported.
+    parts.toolBar.SetLines({"L1000", "L1010"});
+    parts.extents[2].minLabel = "L1010";
+    palette.ClickButton(15);
+    EXPECT_EQ(parts.toolBar.CurrentLine(), 1);
+    EXPECT_EQ(chosen.count(), 1);
+
+    // With no line drawn the view buttons ask nothing of the sections.
+    for (int button : {0, 1, 2, 3, 4, 6, 7, 12})
+        palette.ClickButton(button);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_FALSE(viewChanged);
+
+    navigation.NavigationWindow1->trigger();
+    EXPECT_TRUE(palette.isVisible());
+    palette.ClickButton(17);
+    EXPECT_FALSE(palette.isVisible());
 }
 
 } // namespace
