@@ -11,6 +11,7 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/interpolationcontroller.h"
 #include "model/aeminterpdata.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
@@ -34,7 +35,7 @@ namespace {
 void SeedSurfaces(TMainForm &form)
 {
     for (int i = 0; i < form.Data->LineCount(); ++i) {
-        const auto line = form.MakeLineDataSet(i);
+        const auto line = form.InterpolationCommands->MakeLineDataSet(i);
         const ModelStations &st = line->Section()->Stations;
         if (st.size() < 2)
             continue;
@@ -76,7 +77,7 @@ int main(int argc, char **argv)
             for (int i = 0; i < form.Data->LineCount(); ++i)
                 form.Data->LoadInterpretation(i, false);
         const auto start = std::chrono::steady_clock::now();
-        form.InterpolateAllLines1Click();
+        form.InterpolationCommands->InterpolateAllLines1Click();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         best = std::min(best, seconds);
