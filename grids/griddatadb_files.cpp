@@ -5,6 +5,7 @@
 #include "grids/griddatadb.h"
 #include "grids/gridfileio.h"
 
+#include "core/myutils_convert.h"
 #include "core/workers.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"

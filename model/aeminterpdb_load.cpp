@@ -6,6 +6,7 @@
 #include "model/awbreader.h"
 #include "model/cdireader.h"
 #include "model/flatreader.h"
+#include "model/globalobject.h"
 #include "model/grdreader.h"
 #include "model/modelsection.h"
 #include "model/mtmreader.h"
