@@ -141,12 +141,6 @@ void GridDataDB::CopyExtents(double gridMinEast, double gridMaxEast, double grid
     ImageMaxNorth = imageMaxNorth;
 }
 
-bool GridDataDB::SameHeaderInts(const GridDataDB &a, const GridDataDB &b)
-{
-    return a.cellStorage == b.cellStorage && a.dataType == b.dataType && a.cellsPerLine == b.cellsPerLine &&
-           a.NoLines == b.NoLines && a.StorageType == b.StorageType;
-}
-
 bool GridDataDB::SameCellSize(const GridDataDB &a, const GridDataDB &b)
 {
     return a.xCellSize == b.xCellSize && a.yCellSize == b.yCellSize;

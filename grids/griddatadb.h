@@ -53,7 +53,6 @@ public:
     void CopyHeader(const GridDataDB &other);
     void CopyExtents(double gridMinEast, double gridMaxEast, double gridMinNorth, double gridMaxNorth,
                      double imageMinEast, double imageMaxEast, double imageMinNorth, double imageMaxNorth);
-    static bool SameHeaderInts(const GridDataDB &a, const GridDataDB &b);
     static bool SameCellSize(const GridDataDB &a, const GridDataDB &b);
     // Same columns, rows, origin and cell size.
     static bool SameDimensions(const GridDataDB &a, const GridDataDB &b);
