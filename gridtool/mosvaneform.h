@@ -282,6 +282,8 @@ private:
     void ConnectPanelMouse(GridPanel *panel);
     // The grids of the selected items, in list order (pictures that hold no grid left out).
     std::vector<GridDataDB *> SelectedGrids() const;
+    // The panels that hold those grids, in the same order.
+    std::vector<GridPanel *> SelectedPanels() const;
     // The overlay table checked before a polygon tool: empty when it is usable, else shown and false.
     bool CheckOverlay(const std::string &missingMessage);
     void SelectFiles(const std::vector<std::string> &names);

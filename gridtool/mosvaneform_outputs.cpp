@@ -82,12 +82,20 @@ void TMosvaneForm::ConnectGridTools()
     FileListBox1Change();
 }
 
+std::vector<GridPanel *> TMosvaneForm::SelectedPanels() const
+{
+    std::vector<GridPanel *> panels;
+    for (int row : SelectedRows())
+        if (GridPanel *panel = PanelOfItem(row); panel && panel->Grid() && !panel->Fixed)
+            panels.push_back(panel);
+    return panels;
+}
+
 std::vector<GridDataDB *> TMosvaneForm::SelectedGrids() const
 {
     std::vector<GridDataDB *> grids;
-    for (int row : SelectedRows())
-        if (GridPanel *panel = PanelOfItem(row); panel && panel->Grid() && !panel->Fixed)
-            grids.push_back(panel->Grid());
+    for (GridPanel *panel : SelectedPanels())
+        grids.push_back(panel->Grid());
     return grids;
 }
 
@@ -121,10 +129,7 @@ void TMosvaneForm::Save1Click()
     if (!coordSys)
         return;
     HourGlass busy;
-    for (int row : SelectedRows()) {
-        GridPanel *panel = PanelOfItem(row);
-        if (!panel || !panel->Grid() || panel->Fixed)
-            continue;
+    for (GridPanel *panel : SelectedPanels()) {
         GridDataDB *grid = panel->Grid();
         grid->CoordSys = *coordSys;
         const std::string name = SavedImageName(grid->FileParts, grid->GreyScale != 0,
