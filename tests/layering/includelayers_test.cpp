@@ -87,35 +87,40 @@ std::string QuotedInclude(const std::string &line)
     return end == std::string::npos ? std::string() : line.substr(i + 1, end - i - 1);
 }
 
+// Calls visit(path) for every .h and .cpp file under dir; nothing when dir is missing.
+template <typename Visit> void ForEachSource(const fs::path &dir, Visit visit)
+{
+    if (!fs::exists(dir))
+        return;
+    for (const auto &entry : fs::recursive_directory_iterator(dir)) {
+        const auto ext = entry.path().extension();
+        if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+            visit(entry.path());
+    }
+}
+
 // Every include that goes up the layers, as "file: include line".
 std::vector<std::string> UpwardIncludes(const fs::path &root)
 {
     std::vector<std::string> out;
     for (const char *folder :
-         {"platform", "core", "tables", "grids", "model", "app", "gridtool", "dataviewer", "tests"}) {
-        const fs::path dir = root / folder;
-        if (!fs::exists(dir))
-            continue;
-        for (const auto &entry : fs::recursive_directory_iterator(dir)) {
-            const auto ext = entry.path().extension();
-            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
-                continue;
-            const std::string rel = fs::relative(entry.path(), root).generic_string();
-            std::ifstream in(entry.path());
+         {"platform", "core", "tables", "grids", "model", "app", "gridtool", "dataviewer", "tests"})
+        ForEachSource(root / folder, [&](const fs::path &file) {
+            const std::string rel = fs::relative(file, root).generic_string();
+            std::ifstream in(file);
             std::string line;
             while (std::getline(in, line)) {
                 std::string target = QuotedInclude(line);
                 if (target.empty())
                     continue;
                 // A name beside the file ("ui_x.h", "../model/x.h") resolves from its folder first.
-                const fs::path beside = (entry.path().parent_path() / target).lexically_normal();
+                const fs::path beside = (file.parent_path() / target).lexically_normal();
                 if (fs::exists(beside))
                     target = fs::relative(beside, root).generic_string();
                 if (!MayInclude(rel, target))
                     out.push_back(rel + ": " + line);
             }
-        }
-    }
+        });
     return out;
 }
 
@@ -130,24 +135,19 @@ std::vector<std::string> ModelLinesNamingGlobals(const fs::path &root)
 {
     static const std::string name = "Globals";
     std::vector<std::string> out;
-    const fs::path dir = root / "model";
-    if (!fs::exists(dir))
-        return out;
-    for (const auto &entry : fs::recursive_directory_iterator(dir)) {
-        const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp") ||
-            entry.path().stem() == "globalobject")
-            continue;
-        std::ifstream in(entry.path());
+    ForEachSource(root / "model", [&](const fs::path &file) {
+        if (file.stem() == "globalobject")
+            return;
+        std::ifstream in(file);
         std::string line;
         while (std::getline(in, line))
             for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1))
                 if ((at == 0 || !IdentifierChar(line[at - 1])) &&
                     (at + name.size() == line.size() || !IdentifierChar(line[at + name.size()]))) {
-                    out.push_back(fs::relative(entry.path(), root).generic_string() + ": " + line);
+                    out.push_back(fs::relative(file, root).generic_string() + ": " + line);
                     break;
                 }
-    }
+    });
     return out;
 }
 
