@@ -300,10 +300,10 @@ void TCSVMainForm::SetMemoFontSize(int points)
 void TCSVMainForm::FitAllColumns()
 {
     ::StringGrid &grid = Document.Grid;
-    const int blanks = QFontMetrics(grid.Font).horizontalAdvance(QStringLiteral("  ")) + grid.GridLineWidth;
+    const int margin = GridTextMargin(grid);
     std::vector<int> widths = WidestColumnTexts(grid, FitRowLimit);
     for (int &w : widths)
-        w = std::max(w + blanks, 10);
+        w = std::max(w + margin, 10);
     grid.SetColWidths(widths);
 }
 
