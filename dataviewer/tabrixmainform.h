@@ -141,6 +141,9 @@ private:
     void ConnectGrid();
     ViewerLoadOptions LoadOptionsFromMenus() const;
     void FitAllColumns();
+    // The font's point size; the grid's columns and rows are fitted to it again.
+    void SetGridFontSize(int points);
+    void SetMemoFontSize(int points);
     void OpenGrid(const std::string &gridFile);
     void ShowCsvData();
     void ApplyFixedRows();

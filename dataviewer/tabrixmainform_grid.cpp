@@ -270,15 +270,10 @@ bool TCSVMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     // Ctrl+0 counts only from the numeric keypad, as the keypad's 0 is the key meant.
     if (key == Qt::Key_0 && !(modifiers & Qt::KeypadModifier))
         return false;
-    if (ui_->PageControl1->currentWidget() == csvData_) {
-        Document.Grid.Font.setPointSize(10);
-        FitAllColumns();
-        FitGridRowHeight(&Document.Grid);
-    } else {
-        QFont font = text_->Memo()->font();
-        font.setPointSize(10);
-        text_->Memo()->setFont(font);
-    }
+    if (ui_->PageControl1->currentWidget() == csvData_)
+        SetGridFontSize(10);
+    else
+        SetMemoFontSize(10);
     return true;
 }
 
@@ -288,22 +283,27 @@ bool TCSVMainForm::FormMouseWheel(bool up, Qt::KeyboardModifiers modifiers)
         return false;
     if (ui_->PageControl1->currentWidget() != text_)
         return ChangeGridFontSize(up);
-    QFont font = text_->Memo()->font();
-    const auto size = ZoomedFontSize(font.pointSize(), up);
+    const auto size = ZoomedFontSize(text_->Memo()->font().pointSize(), up);
     if (!size)
         return false;
-    font.setPointSize(*size);
-    text_->Memo()->setFont(font);
+    SetMemoFontSize(*size);
     return true;
+}
+
+void TCSVMainForm::SetMemoFontSize(int points)
+{
+    QFont font = text_->Memo()->font();
+    font.setPointSize(points);
+    text_->Memo()->setFont(font);
 }
 
 void TCSVMainForm::FitAllColumns()
 {
     ::StringGrid &grid = Document.Grid;
-    const int blanks = QFontMetrics(grid.Font).horizontalAdvance(QStringLiteral("  ")) + grid.GridLineWidth;
+    const int margin = GridTextMargin(grid);
     std::vector<int> widths = WidestColumnTexts(grid, FitRowLimit);
     for (int &w : widths)
-        w = std::max(w + blanks, 10);
+        w = std::max(w + margin, 10);
     grid.SetColWidths(widths);
 }
 
@@ -312,10 +312,15 @@ bool TCSVMainForm::ChangeGridFontSize(bool larger)
     const auto size = ZoomedFontSize(Document.Grid.Font.pointSize(), larger);
     if (!size)
         return false;
-    Document.Grid.Font.setPointSize(*size);
+    SetGridFontSize(*size);
+    return true;
+}
+
+void TCSVMainForm::SetGridFontSize(int points)
+{
+    Document.Grid.Font.setPointSize(points);
     FitAllColumns();
     FitGridRowHeight(&Document.Grid);
-    return true;
 }
 
 GridBlock TCSVMainForm::Selection() const

@@ -3,6 +3,7 @@
 
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
+#include "core/ui/hourglass.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
@@ -108,11 +109,10 @@ void TCSVMainForm::ExcelExport(const std::string &fileName)
     std::string error;
     bool written = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        HourGlass busy;
         const std::string sheet =
             Document.LoadedTable->NameExt.empty() ? "Sheet1" : Document.LoadedTable->NameExt;
         written = WriteGridXlsx(Document.Grid, fileName, sheet, error);
-        QApplication::restoreOverrideCursor();
     }
     if (!written) {
         ShowError("Error Saving File: " + fileName + "\r\n" + error, "File Error");

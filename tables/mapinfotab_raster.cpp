@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -81,16 +82,17 @@ void TabGrid::CheckRasterReference(const std::string &reason)
         // No image line: this is a vector table that GDAL could not read, not a registration. A missing
         // companion file is the likely cause, and GDAL does not always name it.
         Loaded = false;
-        std::string missing;
-        for (const char *ext : {".dat", ".map"})
-            if (SameText(Ext, ".tab") && !ResolvePathCase(Folder + Name + ext))
-                missing += (missing.empty() ? "" : " and ") + Name + ext;
-        ShowError("The MapInfo table " + FileName + " cannot be read: " +
-                      (missing.empty() ? reason
-                       : missing.find(" and ") == std::string::npos
-                           ? "its file " + missing + " is missing"
-                           : "its files " + missing + " are missing"),
-                  "File Error");
+        std::vector<std::string> missing;
+        if (SameText(Ext, ".tab"))
+            for (const char *ext : {".dat", ".map"})
+                if (!ResolvePathCase(Folder + Name + ext))
+                    missing.push_back(Name + ext);
+        std::string why = reason;
+        if (missing.size() == 1)
+            why = "its file " + missing[0] + " is missing";
+        else if (missing.size() == 2)
+            why = "its files " + missing[0] + " and " + missing[1] + " are missing";
+        ShowError("The MapInfo table " + FileName + " cannot be read: " + why, "File Error");
         return;
     }
     const std::string reference = GetCell(1, fileRow);

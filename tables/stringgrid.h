@@ -160,6 +160,8 @@ void FitGridColumnWidths(StringGrid *grid, int minimum, int maximum);
 // The widest text of every column in the rows before rows, in pixels of the grid's font; one pass over
 // the rows, so that a table of a hundred thousand columns is measured in time linear in its cells.
 std::vector<int> WidestColumnTexts(const StringGrid &grid, int rows);
+// What a fitted column is wider than its widest text: the grid line and two blanks of the grid's font.
+int GridTextMargin(const StringGrid &grid);
 void FitGridRowHeight(StringGrid *grid);
 void DeleteGridColumn(StringGrid *grid, int column);
 void DeleteGridRow(StringGrid *grid, int row);

@@ -95,16 +95,21 @@ private:
     double wide_ = 0;
 };
 
-int FittedWidth(const StringGrid &grid, int widest, int minimum, int maximum)
+int FittedWidth(int widest, int minimum, int maximum, int margin)
 {
     if (minimum >= 1 && widest < minimum)
         widest = minimum;
     if (maximum > 0 && widest > maximum)
         widest = maximum;
-    return widest + grid.GridLineWidth + QFontMetrics(grid.Font).horizontalAdvance(QStringLiteral("  "));
+    return widest + margin;
 }
 
 } // namespace
+
+int GridTextMargin(const StringGrid &grid)
+{
+    return grid.GridLineWidth + QFontMetrics(grid.Font).horizontalAdvance(QStringLiteral("  "));
+}
 
 void FitGridColumnWidth(StringGrid *grid, int column, int minimum, int maximum)
 {
@@ -123,7 +128,7 @@ void FitGridColumnWidth(StringGrid *grid, int column, int minimum, int maximum)
     for (const auto &[estimate, row] : estimates)
         if (TextWidths::NearWidest(estimate, widest))
             w = std::max(w, widths.Measure(grid->Cell(column, row)));
-    grid->SetColWidth(column, FittedWidth(*grid, w, minimum, maximum));
+    grid->SetColWidth(column, FittedWidth(w, minimum, maximum, GridTextMargin(*grid)));
 }
 
 std::vector<int> WidestColumnTexts(const StringGrid &grid, int rows)
@@ -152,8 +157,9 @@ void FitGridColumnWidths(StringGrid *grid, int minimum, int maximum)
     if (!grid)
         return;
     std::vector<int> widths = WidestColumnTexts(*grid, grid->RowCount());
+    const int margin = GridTextMargin(*grid);
     for (int &w : widths)
-        w = FittedWidth(*grid, w, minimum, maximum);
+        w = FittedWidth(w, minimum, maximum, margin);
     grid->SetColWidths(widths);
 }
 

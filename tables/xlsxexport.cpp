@@ -128,12 +128,8 @@ bool WriteTableXlsx(const FileGrid &table, const std::string &fileName, const st
 bool WriteGridXlsx(const StringGrid &grid, const std::string &fileName, const std::string &sheetName,
                    std::string &error)
 {
+    const std::vector<int> columns = grid.ColumnsByStoreCell();
     return WriteRowsXlsx(
-        grid.RowCount(),
-        [&grid](int row, auto &&fn) {
-            const std::vector<std::string> cells = grid.Row(row);
-            for (size_t col = 0; col < cells.size(); ++col)
-                fn(static_cast<int>(col), std::string_view(cells[col]));
-        },
+        grid.RowCount(), [&grid, &columns](int row, auto &&fn) { grid.ForEachCellOfRow(row, columns, fn); },
         fileName, sheetName, error);
 }
