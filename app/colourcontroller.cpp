@@ -52,13 +52,6 @@ QAction *AddColourItem(QWidget *form, QMenu *menu, const char *name, const QStri
     return item;
 }
 
-void BoldColourLabel(QWidget *label, bool bold)
-{
-    QFont font = label->font();
-    font.setBold(bold);
-    label->setFont(font);
-}
-
 } // namespace
 
 ColourController::ColourController(SectionHost &host, const ColourControls &controls,
@@ -409,13 +402,13 @@ void ColourController::ValueBarEnabled(int bar, QAction *item, float blue, float
 
 void ColourController::MenuConductanceBarEnabledClick()
 {
-    BoldColourLabel(c_.statusPanels->LabelSBCT, MenuConductanceBarEnabled->isChecked());
+    StatusBarPanels::SetBold(c_.statusPanels->LabelSBCT, MenuConductanceBarEnabled->isChecked());
     ValueBarEnabled(0, MenuConductanceBarEnabled, 0.0f, 40.0f);
 }
 
 void ColourController::MenuRMSBarEnabledClick()
 {
-    BoldColourLabel(c_.statusPanels->LabelRMSSB, MenuRMSBarEnabled->isChecked());
+    StatusBarPanels::SetBold(c_.statusPanels->LabelRMSSB, MenuRMSBarEnabled->isChecked());
     // Its range is the error threshold, so it has none of its own.
     Globals.ColourBars[1].On = MenuRMSBarEnabled->isChecked();
     host_.MarkAllSectionsForRedraw();
@@ -487,7 +480,7 @@ void ColourController::ShowRMSThreshold(bool on)
 {
     Globals.RMSThresholdOn = on;
     HideaboveRMSerror1->setChecked(on);
-    BoldColourLabel(c_.statusPanels->LabelRMSErrorThreshold, on);
+    StatusBarPanels::SetBold(c_.statusPanels->LabelRMSErrorThreshold, on);
     c_.statusPanels->EditRMSThresholdValue->setVisible(on);
     c_.statusPanels->TrackBarRMSThreshold->setVisible(on);
     TrackBarRMSThresholdChange();

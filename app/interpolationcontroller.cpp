@@ -229,9 +229,7 @@ void InterpolationController::ShowAutoInterpolateState()
     const bool on = c_.autoInterpolate->isChecked();
     QLabel *label = c_.statusPanels->LabelSBAuto;
     label->setText(on ? QStringLiteral("AUTO INT: ON") : QStringLiteral("AUTO INT: off"));
-    QFont font = label->font();
-    font.setBold(on);
-    label->setFont(font);
+    StatusBarPanels::SetBold(label, on);
     PanelInterpolationControl->ShowAutoInterpolate(on);
 }
 

@@ -23,6 +23,13 @@ void StatusBarPanels::SetText(int k, const std::string &text)
     Panel(k)->setText(ToUi(text));
 }
 
+void StatusBarPanels::SetBold(QLabel *label, bool bold)
+{
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+}
+
 void StatusBarPanels::StartProgress(int maximum, TColor colour)
 {
     if (maximum == -1) {

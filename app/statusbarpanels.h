@@ -20,6 +20,8 @@ public:
 
     QLabel *Panel(int k) const { return panels_.at(static_cast<size_t>(k)); }
     void SetText(int k, const std::string &text);
+    // A label of the bar in bold type or not.
+    static void SetBold(QLabel *label, bool bold);
     // The progress bar over panel 1, in a colour; a maximum of -1 hides it.
     void StartProgress(int maximum, TColor colour);
     // One step; the bar disappears when it is full.
