@@ -58,16 +58,6 @@ inline std::string Write(const std::string &name, std::string_view bytes)
     return path;
 }
 
-// The input cut in two at the first "@@@@" line: a table and its companion file.
-inline std::pair<std::string_view, std::string_view> Halves(const uint8_t *data, size_t size)
-{
-    const std::string_view all(reinterpret_cast<const char *>(data), size);
-    const size_t cut = all.find("@@@@\n");
-    if (cut == std::string_view::npos)
-        return {all, std::string_view()};
-    return {all.substr(0, cut), all.substr(cut + 5)};
-}
-
 // The input cut at every "@@@@" line into at most count files' contents (the last takes the rest).
 inline std::vector<std::string_view> Parts(const uint8_t *data, size_t size, size_t count)
 {
@@ -83,6 +73,13 @@ inline std::vector<std::string_view> Parts(const uint8_t *data, size_t size, siz
     parts.push_back(rest);
     parts.resize(count);
     return parts;
+}
+
+// The input cut in two at the first "@@@@" line: a table and its companion file.
+inline std::pair<std::string_view, std::string_view> Halves(const uint8_t *data, size_t size)
+{
+    const std::vector<std::string_view> parts = Parts(data, size, 2);
+    return {parts[0], parts[1]};
 }
 
 // Everything a caller may ask of a table, so that each read path meets the reader's output.

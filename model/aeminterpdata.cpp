@@ -285,19 +285,21 @@ void AEMData::DrawInterpLines(int i, bool onlyOriginal, const SectionStyle &styl
         return;
     }
     ModelSection &first = *ds->Sections[0];
+    const auto takePen = [&](InterpLine &line) {
+        line.RasterMode = style.PenMode;
+        line.PenWidth = style.PenWidth;
+    };
     for (int s = 0; s < 5; ++s) {
         if (s == InterpLayer.Current || !InterpLayer.IsOn(s))
             continue;
         InterpLine &surface = *ds->Surfaces[s];
         surface.ShowNodes = 0;
         surface.Colour = InterpLayer.Colours[5];
-        surface.RasterMode = style.PenMode;
-        surface.PenWidth = style.PenWidth;
+        takePen(surface);
         surface.Draw(ds->SectionImage, first, onlyOriginal, false);
     }
     ds->Interp->Colour = InterpLayer.Colours[InterpLayer.Current];
-    ds->Interp->RasterMode = style.PenMode;
-    ds->Interp->PenWidth = style.PenWidth;
+    takePen(*ds->Interp);
 
     InterpLine *grid = first.GridSurfaceLine.get();
     const bool gridOn = style.GridSurfaceOn && grid;
@@ -306,8 +308,7 @@ void AEMData::DrawInterpLines(int i, bool onlyOriginal, const SectionStyle &styl
         if (stale && FileExists(style.GridSurfaceFile))
             grid->LoadGrid(style.GridSurfaceFile, first, style.GridSurfaceFactor, style.GridSurfaceOffset);
         grid->Colour = style.GridSurfaceColour;
-        grid->RasterMode = style.PenMode;
-        grid->PenWidth = style.PenWidth;
+        takePen(*grid);
         grid->ShowNodes = 0;
     }
     auto drawWorking = [&] {

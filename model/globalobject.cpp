@@ -58,11 +58,7 @@ std::string DHFloatText(float value)
 void ReadInt(const NameValueList &list, const char *key, int16_t &field, int16_t defaultValue,
              std::vector<std::string> &refused)
 {
-    const size_t before = refused.size();
-    if (const std::optional<int16_t> value = ShortSetting(key, list.Value(key), defaultValue, refused))
-        field = *value;
-    else if (refused.size() > before)
-        field = defaultValue;
+    ReadShortSetting(key, list.Value(key), field, defaultValue, refused);
 }
 
 void ReadInt(const NameValueList &list, const char *key, int32_t &field)
@@ -99,6 +95,16 @@ std::optional<int16_t> ShortSetting(std::string_view key, std::string_view text,
                       std::to_string(lowest) + " to " + std::to_string(highest) + "); " +
                       std::to_string(fallback) + " is used.");
     return std::nullopt;
+}
+
+void ReadShortSetting(std::string_view key, std::string_view text, int16_t &field, int16_t fallback,
+                      std::vector<std::string> &refused)
+{
+    const size_t before = refused.size();
+    if (const std::optional<int16_t> value = ShortSetting(key, text, fallback, refused))
+        field = *value;
+    else if (refused.size() > before)
+        field = fallback;
 }
 
 // Built in this order: the layer record first.

@@ -230,14 +230,18 @@ public:
     bool SlowDrawing = false;
 };
 
-// True when any of the three value bars is switched on.
 // A whole-number setting kept in 16 bits. A number out of that range is refused rather than cut to 16
 // bits (65542 would read as 6): nothing comes back, and refused gets a line naming the key and fallback,
 // the value to use in its place. A text that is no whole number gives nothing and no line; the callers
 // keep their own rule for it.
 std::optional<int16_t> ShortSetting(std::string_view key, std::string_view text, int16_t fallback,
                                     std::vector<std::string> &refused);
+// ShortSetting into a field: a whole number in range goes there, one out of range puts fallback there
+// (and its line in refused), and any other text leaves the field as it is.
+void ReadShortSetting(std::string_view key, std::string_view text, int16_t &field, int16_t fallback,
+                      std::vector<std::string> &refused);
 
+// True when any of the three value bars is switched on.
 bool ColourBarsEnabled(const std::array<ColourBarRange, 3> &ranges);
 
 // The one interpretation-layer record and the one set of display settings (built in this order).

@@ -127,11 +127,7 @@ std::vector<std::string> ReadPanelFields(const PanelField<Record> (&fields)[N], 
                         if (v != none)
                             field = v != 0;
                     } else {
-                        const size_t before = refused.size();
-                        if (const auto n = ShortSetting(key, value, defaults.*member, refused))
-                            field = *n;
-                        else if (refused.size() > before)
-                            field = defaults.*member;
+                        ReadShortSetting(key, value, field, defaults.*member, refused);
                     }
                 }
             },
