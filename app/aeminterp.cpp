@@ -1,6 +1,7 @@
 // The main window's construction, its controls and handlers, the progress bar and the first drawing.
 
 #include "app/aeminterp.h"
+#include "app/filetoolspage.h"
 #include "app/settingskeys.h"
 
 #include "app/editingcontroller.h"
@@ -72,6 +73,9 @@ void TMainForm::ConnectHandlers()
     connect(MinRL, &QAction::triggered, this, &TMainForm::MinRLClick);
     connect(BottomLayerThickness1, &QAction::triggered, this, &TMainForm::BottomLayerThickness1Click);
     connect(MaxSectionDepth1, &QAction::triggered, this, &TMainForm::MaxSectionDepth1Click);
+    // The tools' "File Tools" page is shared: each concern adds its own group to it.
+    TabSheetFileTools = new FileToolsPage;
+    PageControl2->addTab(TabSheetFileTools, QStringLiteral("File Tools"));
     ConnectDisplayCommands();
     ConnectEditingHandlers();
     ConnectSurfaceCommands();

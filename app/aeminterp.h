@@ -58,6 +58,7 @@ class QCursor;
 class QTimer;
 class QKeyEvent;
 class QWheelEvent;
+class FileToolsPage;
 class SectionEditor;
 struct EditEffects;
 struct EditLine;
@@ -96,6 +97,9 @@ public:
     // ---- Links to other programs and tools: their commands and state (linkcontroller.h) ----
     void CreateLinkControls();
     LinkController *LinkCommands = nullptr; // child of the window
+
+    // The tools' "File Tools" page; each concern's controller adds its group (FileToolsPage::AddGroup).
+    FileToolsPage *TabSheetFileTools = nullptr;
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);

@@ -10,9 +10,8 @@
 
 void TMainForm::ConnectAnnotationCommands()
 {
-    auto *fileTools = new FileToolsPage;
-    PageControl2->addTab(fileTools, QStringLiteral("File Tools"));
-    const AnnotationControls controls{AnnotationMenu, Show1, TextOffset1, Avoidoverlappingtext1, fileTools};
+    const AnnotationControls controls{AnnotationMenu, Show1, TextOffset1, Avoidoverlappingtext1,
+                                      TabSheetFileTools};
     const AnnotationHostState state{CurrentFolder,
                                     DialogFolder,
                                     Annotations,
