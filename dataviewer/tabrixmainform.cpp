@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -65,6 +66,38 @@ StringGridView *TCSVMainForm::StringGrid() const
     return csvData_->Grid();
 }
 
+QTabWidget *TCSVMainForm::Pages() const
+{
+    return ui_->PageControl1;
+}
+
+void TCSVMainForm::AddPage(QWidget *page, const QString &caption)
+{
+    // The order the pages stand in, whichever is made first.
+    static const char *const order[] = {"TabSheetCSVData",     "TabSheetXYPlot",
+                                        "TabSheetLinePlot",    "TabSheetMap",
+                                        "TabSheetText",        "TabSheetWorkspace",
+                                        "TabSheetComposoting", "TabSheetBlockShredding",
+                                        "TabSheetStats",       "TabSheetDistinctValues",
+                                        "TabSheetTEM",         "TabSheetLASPlots",
+                                        "TabSheeteU3O8",       "TabSheetOutputTools",
+                                        "TabSheetTESTING",     "TabSheetUdate",
+                                        "TabSheetMultiXY",     "TabSheetOptions",
+                                        "TabSheetRanges",      "TabSheet3D",
+                                        "TabSheetHistogram",   "TabSheet1"};
+    const auto rank = [](const QString &name) {
+        const auto *it = std::find_if(std::begin(order), std::end(order),
+                                      [&](const char *n) { return name == QLatin1String(n); });
+        return static_cast<int>(it - std::begin(order)); // unknown names go last
+    };
+    QTabWidget *tabs = ui_->PageControl1;
+    const int mine = rank(page->objectName());
+    int at = 0;
+    while (at < tabs->count() && rank(tabs->widget(at)->objectName()) <= mine)
+        ++at;
+    tabs->insertTab(at, page, caption);
+}
+
 std::string TCSVMainForm::VersionCaption() const
 {
     return GetFileVersionString("Tabrix: v", 4);
@@ -81,9 +114,9 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     text_->setObjectName(QStringLiteral("TabSheetText"));
     options_ = new ViewerOptionsPage(ui_->PageControl1);
     options_->setObjectName(QStringLiteral("TabSheetOptions"));
-    ui_->PageControl1->addTab(csvData_, QStringLiteral("CSV DATA"));
-    ui_->PageControl1->addTab(text_, QStringLiteral("Text"));
-    ui_->PageControl1->addTab(options_, QStringLiteral("Options"));
+    AddPage(csvData_, QStringLiteral("CSV DATA"));
+    AddPage(text_, QStringLiteral("Text"));
+    AddPage(options_, QStringLiteral("Options"));
 
     statusPanel_ = new QLabel(ui_->StatusBar);
     statusPanel_->setObjectName(QStringLiteral("StatusBarPanel"));

@@ -27,6 +27,7 @@ class ViewerOptionsPage;
 class StringGridView;
 class QLabel;
 class QMenu;
+class QTabWidget;
 class VxVersion;
 
 class TCSVMainForm : public QMainWindow {
@@ -115,6 +116,11 @@ public:
     std::string MostRecentFile;
     // Set while the Text tab holds the current file's raw text.
     bool MemoHoldsFile = false;
+
+    // Puts a page into the tab control at its place in the window's fixed page order (by its object
+    // name, "TabSheetXYPlot" and the like); the tab control owns it.
+    void AddPage(QWidget *page, const QString &caption);
+    QTabWidget *Pages() const;
 
     CsvDataPage *CsvData() const { return csvData_; }
     TextPage *Text() const { return text_; }
