@@ -5,6 +5,7 @@
 #include "core/myfile.h"
 #include "core/myutils_convert.h"
 #include "grids/griddatadb.h"
+#include "tables/mapinfotab.h"
 
 #include <memory>
 
@@ -153,5 +154,75 @@ bool FloorModelFile(const std::string &modelFile, double floor, const std::strin
         error = "the output " + outputFile + " cannot be written";
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// The mesh file as a layer of rectangles in memory, its fields Char 35.
+std::unique_ptr<MITAB> MeshLayer(const std::string &meshFile, std::initializer_list<const char *> fields)
+{
+    auto layer = std::make_unique<MITAB>();
+    layer->LoadTab(meshFile, false);
+    layer->ReadMesh();
+    for (const char *name : fields) {
+        FieldType f;
+        f.SetName(name);
+        f.TypeCode = 1;
+        f.Width = 35;
+        layer->Fields.push_back(f);
+    }
+    layer->Loaded = layer->Vector = layer->FeaturesInMemory = true;
+    return layer;
+}
+
+} // namespace
+
+bool ExportMeshTab(const std::string &meshFile, MeshTabKind kind, const std::string &coordSys,
+                   const std::string &fileName, std::string &error)
+{
+    const bool outline = kind == MeshTabKind::Outline;
+    const auto layer = outline ? MeshLayer(meshFile, {"Region"}) : MeshLayer(meshFile, {"X", "Y"});
+    const std::string fault = MeshFault(layer->Mesh, {MeshAxis::X, MeshAxis::Y}, MaxMeshViewCells);
+    if (!fault.empty()) {
+        error = meshFile + " is refused as a mesh: " + fault;
+        return false;
+    }
+    layer->CoordSys = coordSys;
+    if (!(outline ? layer->BuildMeshOutline() : layer->BuildMeshPlanCells())) {
+        error = meshFile + " gives no rectangles";
+        return false;
+    }
+    if (!layer->WriteMapInfoTab(fileName)) {
+        error = layer->WriteError;
+        return false;
+    }
+    return true;
+}
+
+bool DrawMeshViews(const std::string &meshFile, QImage &xy, QImage &xz, QImage &yz, std::string &error)
+{
+    const auto layer = MeshLayer(meshFile, {"X", "Y"});
+    for (const auto &axes : {std::pair{MeshAxis::X, MeshAxis::Y}, std::pair{MeshAxis::X, MeshAxis::Z},
+                             std::pair{MeshAxis::Y, MeshAxis::Z}})
+        if (const std::string fault = MeshFault(layer->Mesh, {axes.first, axes.second}, MaxMeshViewCells);
+            !fault.empty()) {
+            error = meshFile + " is refused as a mesh: " + fault;
+            return false;
+        }
+    layer->ClearCanvas = true;
+    layer->BuildMeshPlanCells();
+    layer->DrawTab(&xy);
+    // The outline over the cells: drawn without clearing, its core in red.
+    layer->BuildMeshOutline();
+    if (layer->Features.size() > 1)
+        layer->Features[1]->penColour = 0x0000FF;
+    layer->ClearCanvas = false;
+    layer->DrawTab(&xy);
+    layer->ClearCanvas = true;
+    layer->BuildMeshSectionXZ();
+    layer->DrawTab(&xz);
+    layer->BuildMeshSectionYZ();
+    layer->DrawTab(&yz);
     return true;
 }

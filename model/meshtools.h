@@ -5,6 +5,8 @@
 
 #include "tables/filegrid.h"
 
+#include <QImage>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,3 +59,17 @@ std::string FlooredModelName(const std::string &modelFile, const std::string &fl
 // the reason in error, when the input cannot be read or the output cannot be written.
 bool FloorModelFile(const std::string &modelFile, double floor, const std::string &replacement,
                     const std::string &outputFile, int64_t &replaced, std::string &error);
+
+enum class MeshTabKind {
+    Outline,  // the whole mesh ("Total") and its core; field "Region"
+    PlanCells // one rectangle per plan cell; fields "X" and "Y"
+};
+
+// Writes the rectangles of the mesh file as a MapInfo table in the coordinate system. False, with the
+// reason in error, when the mesh is refused or the table cannot be written (the writer shows its reason).
+bool ExportMeshTab(const std::string &meshFile, MeshTabKind kind, const std::string &coordSys,
+                   const std::string &fileName, std::string &error);
+
+// Draws the mesh of the file on the three images: the plan cells with the outline over them (the core in
+// red), the x-z section and the y-z section. False, with the reason in error, when the mesh is refused.
+bool DrawMeshViews(const std::string &meshFile, QImage &xy, QImage &xz, QImage &yz, std::string &error);
