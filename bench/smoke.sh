@@ -59,6 +59,14 @@ bench_tabrix)
     "$bench" sort "$work/survey.csv" 3
     "$bench" xlsx "$work/survey.csv" "$work/survey.xlsx"
     ;;
+bench_viewertools)
+    "$bench" make-mesh "$work/mesh" 12 6
+    "$bench" bounds "$work/mesh"
+    "$bench" make-holes "$work/holes.csv" 500
+    "$bench" composite "$work/holes.csv"
+    "$bench" make-workspace "$work/wor" 20
+    "$bench" workspace "$work/wor"
+    ;;
 bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1

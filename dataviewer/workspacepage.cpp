@@ -200,13 +200,20 @@ void WorkspacePage::ButtonWORClick(int tag)
         script += line + "\n";
     const std::string scriptFile = output + "_copy.sh";
     SaveText(scriptFile, script, "Unable To Save copy Workspace script file!");
-    if (!check.refused.empty()) {
-        std::string list;
-        for (const std::string &r : check.refused)
-            list += "\r\n" + r;
-        ShowMessage("The copy script " + scriptFile + " leaves out these table references:" + list,
-                    "Test Relative Paths", MessageKind::Warning);
+    std::string notes;
+    for (const std::string &r : check.refused)
+        notes += "\r\n" + r;
+    if (!notes.empty())
+        notes = "\r\n\r\nIt leaves out these table references:" + notes;
+    if (!check.shellSpecial.empty()) {
+        notes += "\r\n\r\nThese names hold characters a shell treats specially; the script copies them by "
+                 "their literal names and runs nothing of them:";
+        for (const std::string &r : check.shellSpecial)
+            notes += "\r\n" + r;
     }
+    if (!notes.empty())
+        ShowMessage("The copy script " + scriptFile + " was written." + notes, "Test Relative Paths",
+                    MessageKind::Warning);
 }
 
 void WorkspacePage::ShowCheck(const WorkspaceCheck &check)

@@ -107,6 +107,9 @@ MeshBoundsOutcome CreateMeshBounds(const MeshBoundsJob &job, const std::string &
     separator.grid = rl.get();
     outcome.written = WriteMeshBounds(table.Mesh, topography, separator, job.topText, job.bottomText,
                                       fileName, outcome.lines, outcome.error);
+    // The reason names the mesh file the user gave.
+    if (!outcome.written && outcome.error.starts_with("the mesh "))
+        outcome.error = "the mesh " + job.meshFile + " " + outcome.error.substr(9);
     return outcome;
 }
 

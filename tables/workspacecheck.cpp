@@ -5,8 +5,10 @@
 #include "tables/stringgrid.h"
 #include "tables/textcase.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unordered_map>
 
 namespace {
 
@@ -149,6 +151,9 @@ WorkspaceCheck CheckWorkspace(const FileGrid &table, const std::string &workspac
             check.refused.push_back(number + " " + row[8] + ": its folder lies outside the destination");
             check.script.push_back("# refused: " + number + " lies outside the destination folder");
         } else {
+            if (row[0].find_first_of("'\"$`;&|<>") != std::string::npos ||
+                row[8].find_first_of("'\"$`;&|<>") != std::string::npos)
+                check.shellSpecial.push_back(number + " " + row[0]);
             const std::string target = "\"$DESTDIR\"" + ShellQuote(*sub);
             check.script.push_back("mkdir -p -- " + target);
             const std::string stem = CopyLines(entry, base, row[0], check.script);
@@ -174,59 +179,73 @@ WorkspaceCheck CheckWorkspace(const FileGrid &table, const std::string &workspac
 
 namespace {
 
-// The line opens a table: its second word is "table" (any case).
-bool IsTableLine(std::string_view line)
+// The span of a table line's path: its third word, or the text between the quotes that open it there.
+// Empty when the line is no table line.
+std::pair<size_t, size_t> TablePath(std::string_view line)
 {
     size_t at = 0;
-    const auto word = [&]() {
+    const auto skipBlanks = [&] {
         while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
             ++at;
+    };
+    const auto word = [&] {
+        skipBlanks();
         const size_t from = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '"')
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '"' &&
+               line[at] != '\r' && line[at] != '\n')
             ++at;
         return line.substr(from, at - from);
     };
     word();
-    return SameText(word(), "table");
-}
-
-// Replaces the whole paths in the line equal to from (case ignored): quoted, or a word of its own.
-void ReplacePath(std::string &line, const std::string &from, const std::string &to)
-{
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    for (size_t at = 0; at + from.size() <= line.size();) {
-        if (!SameText(std::string_view(line).substr(at, from.size()), from)) {
-            ++at;
-            continue;
-        }
-        const size_t end = at + from.size();
-        const bool quoted = at > 0 && line[at - 1] == '"' && end < line.size() && line[end] == '"';
-        const bool word = (at == 0 || isBlank(line[at - 1])) && (end == line.size() || isBlank(line[end]));
-        if (quoted || word) {
-            line.replace(at, from.size(), to);
-            at += to.size();
-        } else {
-            ++at;
-        }
+    if (!SameText(word(), "table"))
+        return {0, 0};
+    skipBlanks();
+    if (at < line.size() && line[at] == '"') {
+        const size_t close = line.find('"', at + 1);
+        return close == std::string_view::npos ? std::pair<size_t, size_t>{0, 0}
+                                               : std::pair<size_t, size_t>{at + 1, close - at - 1};
     }
+    const size_t from = at;
+    word();
+    return {from, at - from};
 }
 
 } // namespace
 
 std::string FixWorkspaceText(const std::string &text, const std::vector<WorkspaceCheck::Row> &rows)
 {
+    // The rows of each entry, in grid order: a path takes the rewrites of the rows in turn, each applied
+    // to what the ones before made of it.
+    std::unordered_map<std::string, std::vector<size_t>> byEntry;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i][0].empty() && !rows[i][8].empty())
+            byEntry[LowerCase(rows[i][0])].push_back(i);
     std::string out;
     out.reserve(text.size());
     size_t from = 0;
     while (from < text.size()) {
         size_t end = text.find('\n', from);
         end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(from, end - from);
-        if (IsTableLine(line))
-            for (const auto &row : rows)
-                if (!row[0].empty() && !row[8].empty())
-                    ReplacePath(line, row[0], row[8]);
-        out += line;
+        const std::string_view line(text.data() + from, end - from);
+        const auto [at, length] = TablePath(line);
+        std::string path(line.substr(at, length));
+        for (size_t next = 0; length > 0;) {
+            const auto hit = byEntry.find(LowerCase(path));
+            if (hit == byEntry.end())
+                break;
+            const auto row = std::lower_bound(hit->second.begin(), hit->second.end(), next);
+            if (row == hit->second.end())
+                break;
+            path = rows[*row][8];
+            next = *row + 1;
+        }
+        if (length > 0) {
+            out.append(line.substr(0, at));
+            out += path;
+            out.append(line.substr(at + length));
+        } else {
+            out.append(line);
+        }
         from = end;
     }
     return out;

@@ -37,6 +37,9 @@ struct WorkspaceCheck {
     std::string status;
     // References the script leaves out, each with its reason.
     std::vector<std::string> refused;
+    // References whose names hold characters a shell treats specially: the script copies them by their
+    // literal names.
+    std::vector<std::string> shellSpecial;
 };
 
 // Checks the table references of the loaded workspace table: rows whose second field is "table" (any
@@ -47,9 +50,9 @@ WorkspaceCheck CheckWorkspace(const FileGrid &table, const std::string &workspac
                               const std::optional<std::vector<ReplacementPair>> &pairs,
                               WorkspaceCheckForm form, const std::string &destinationFolder);
 
-// The workspace text with the table paths rewritten: in the lines that open a table only, a whole path
-// (quoted, or a bare word) equal to an entry, case ignored, becomes the entry's rewritten text; rows in
-// order. An empty rewrite leaves its path alone. Everything else stays byte for byte.
+// The workspace text with the table paths rewritten: in the lines that open a table only, the path (in
+// quotes, or the bare third word) when it equals an entry, case ignored, becomes the entry's rewritten
+// text; rows in order. An empty rewrite leaves its path alone. Everything else stays byte for byte.
 std::string FixWorkspaceText(const std::string &text, const std::vector<WorkspaceCheck::Row> &rows);
 
 // The text in single quotes for a POSIX shell, each quote inside written as '\''.

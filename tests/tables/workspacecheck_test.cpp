@@ -231,6 +231,8 @@ TEST(WorkspaceCheck, TheCopyScriptIsSafeAndCopiesExactlyTheTables)
     ASSERT_EQ(check.found, 4);
     ASSERT_EQ(check.refused.size(), 1u);
     EXPECT_NE(check.refused[0].find("outside the destination"), std::string::npos);
+    ASSERT_EQ(check.shellSpecial.size(), 1u);
+    EXPECT_NE(check.shellSpecial[0].find(hostile), std::string::npos);
     std::string script;
     for (const std::string &line : check.script)
         script += line + "\n";
