@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -185,13 +186,12 @@ TEST(TabrixMeshPage, FloorModelNamesItsCopyFromTheTypedFloor)
         page->ButtonFloorModelClick();
         EXPECT_TRUE(ui.Saw("model.mod was not floored: the floor text")) << bad;
     }
-    EXPECT_EQ(fs::directory_iterator(dir.Path()) == fs::directory_iterator(), false);
-    int files = 0;
-    for ([[maybe_unused]] const auto &e :
-         fs::recursive_directory_iterator(fs::path(dir.Path()).parent_path()))
-        if (e.path().filename() == "model_.." || e.path().filename() == "x.mod")
-            ++files;
-    EXPECT_EQ(files, 0);
+    // Nothing was written for the refused texts, beside the model or above it.
+    std::set<std::string> files;
+    for (const auto &e : fs::directory_iterator(dir.Path()))
+        files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"model.mod", "model_0.50.mod"}));
+    EXPECT_FALSE(fs::exists(fs::path(dir.Path()).parent_path().parent_path() / "x.mod"));
 }
 
 TEST(TabrixCompositingPage, IntervalsFromTheDataGridAndSaved)
@@ -314,6 +314,11 @@ TEST(TabrixWorkspacePage, TestRelativePathsWritesTheFixedWorkspaceAndItsScript)
     ScriptedInteraction ui;
     TCSVMainForm form(nullptr, false);
     WorkspacePage *page = PageOf<WorkspacePage>(form);
+    // A name a shell would run if it were not quoted.
+    const std::string hostile = "it's $(touch pwned); `touch pwned2`";
+    WriteBytes(tree.dir / ("ws/" + hostile + ".tab"), "x");
+    tree.text += "Open Table \"" + hostile + "\" As h\r\n";
+    WriteBytes(tree.wor, tree.text);
     ASSERT_TRUE(form.OpenFile(tree.wor, false));
     form.SetStatusText("before");
     page->GridFrToRelativePaths.SetRow(1, {"T:\\DATA\\", tree.dir / "mnt/data/"});
@@ -352,7 +357,13 @@ TEST(TabrixWorkspacePage, TestRelativePathsWritesTheFixedWorkspaceAndItsScript)
     const std::string gis = fs::path(tree.dir / "gis").relative_path().generic_string();
     const std::string data = fs::path(tree.dir / "mnt/data").relative_path().generic_string();
     EXPECT_EQ(copied, (std::set<std::string>{"site_FIXED_.wor", "site_FIXED_.wor_copy.sh", gis + "/roads.tab",
-                                             gis + "/roads.dat", "local/lakes.TAB", "local/lakes.dat"}));
+                                             gis + "/roads.dat", "local/lakes.TAB", "local/lakes.dat",
+                                             hostile + ".tab"}));
+    EXPECT_TRUE(ui.Saw("characters a shell treats specially"));
+    EXPECT_TRUE(ui.Saw(hostile));
+    for (const auto &e : fs::recursive_directory_iterator(tree.dir.Path()))
+        EXPECT_NE(e.path().filename().string().rfind("pwned", 0), 0u)
+            << e.path() << " was made by the script";
 
     // Save Workspace writes the memo, a hand edit included, with the workspace's line ends.
     page->MemoFixedWor()->setPlainText(QStringLiteral("!Workspace\nedited"));
