@@ -102,8 +102,11 @@ void CompositingPage::ButtonGoCompositingClick()
         HourGlass busy;
         done = CompositeIntervals(*data_, FirstDataRow ? FirstDataRow() : 1, columns, Result, intervals);
     }
-    if (!done)
+    if (!done) {
         ShowMessage("Select appropriate fields!");
+        return;
+    }
+    Result.SetColWidths(std::vector<int>(static_cast<size_t>(Result.ColCount()), Result.DefaultColWidth));
 }
 
 bool CompositingPage::SaveToFile1Click()

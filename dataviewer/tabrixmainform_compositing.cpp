@@ -15,8 +15,14 @@ void TCSVMainForm::ConnectCompositingPage()
     page->TableFolder = [this] {
         return Document.LoadedTable ? Document.LoadedTable->Folder : std::string();
     };
-    page->ColumnNames = [this] { return PickerNames; };
-    connect(this, &TCSVMainForm::TableLoaded, page, [this, page] { page->SetColumnNames(PickerNames); });
+    // The pickers' names; a load that set none (no automatic set-up) gives the grid's own.
+    page->ColumnNames = [this] {
+        const int columns = Document.Grid.ColCount();
+        if (static_cast<int>(PickerNames.size()) == columns)
+            return PickerNames;
+        return Document.Grid.FixedRows > 0 ? Document.Grid.Row(0) : GeneratedColumnNames(columns);
+    };
+    connect(this, &TCSVMainForm::TableLoaded, page, [page] { page->SetColumnNames(page->ColumnNames()); });
     connect(page->PopupMenu()->actions().front(), &QAction::triggered, this,
             [page] { page->SaveToFile1Click(); });
     AddPage(page, QStringLiteral("Compositing"));

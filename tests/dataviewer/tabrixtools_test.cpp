@@ -227,6 +227,9 @@ TEST(TabrixCompositingPage, IntervalsFromTheDataGridAndSaved)
     ASSERT_EQ(page->Result.RowCount(), 4);
     EXPECT_EQ(page->Result.Row(3), (std::vector<std::string>{"H2", "0", "1", "b", "0", "1"}));
     EXPECT_EQ(page->StringGridDepthFromTo()->model()->rowCount(), 3);
+    form.resize(1366, 768);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(KeptPath("TabrixCompositingPage", "intervals.png"))));
 
     ui.ExpectDialog("save", dir / "intervals.csv");
     page->PopupMenu()->actions().front()->trigger();
