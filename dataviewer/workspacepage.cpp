@@ -236,7 +236,7 @@ void WorkspacePage::ShowCheck(const WorkspaceCheck &check)
 
 void WorkspacePage::ButtonFixWorClick()
 {
-    if (!document_->LoadedTable)
+    if (!document_->LoadedTable || document_->LoadedTable->FileName.empty())
         return;
     QFile file(ToUi(document_->LoadedTable->FileName));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -271,6 +271,13 @@ bool WorkspacePage::ButtonSaveWorkSpaceClick()
 {
     if (!document_->LoadedTable)
         return false;
+    // An empty memo would be saved as a workspace without a line.
+    if (ui_->MemoFixedWor->toPlainText().isEmpty()) {
+        ShowMessage("There is no fixed workspace of " + document_->LoadedTable->FileName +
+                        " to save: press FIX WORKSPACE first.",
+                    "Save Workspace");
+        return false;
+    }
     FileDialogOptions o;
     o.caption = "Save Fixed Workspace";
     o.defaultExtension = "wor";

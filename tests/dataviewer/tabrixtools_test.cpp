@@ -92,12 +92,15 @@ TEST(TabrixMeshPage, BoundsExportsViewsAndFloorFromThePage)
 
     // The exports need the mesh loaded as the table; their names are fixed, the projection chosen.
     ASSERT_TRUE(form.OpenFile(dir / "site.msh", false));
+    page->Edit("LabeledEditMesh")->clear();
     int chosen = 0;
     page->ChooseCoordSys = [&chosen]() -> std::optional<std::string> {
         return ++chosen == 1 ? std::nullopt : std::optional<std::string>(Mga54);
     };
     page->Button22Click();
     EXPECT_FALSE(fs::exists(dir / "site_mesh_outline.tab")) << "cancelled";
+    EXPECT_EQ(FromUi(page->Edit("LabeledEditMesh")->text()), dir / "site.msh")
+        << "the loaded table is the mesh";
     page->Button22Click();
     page->Button26Click();
     EXPECT_TRUE(ui.Saw("Completed OK: " + dir / "site_mesh_outline.tab"));
@@ -323,6 +326,8 @@ TEST(TabrixWorkspacePage, TestRelativePathsWritesTheFixedWorkspaceAndItsScript)
     tree.text += "Open Table \"" + hostile + "\" As h\r\n";
     WriteBytes(tree.wor, tree.text);
     ASSERT_TRUE(form.OpenFile(tree.wor, false));
+    EXPECT_FALSE(page->ButtonSaveWorkSpaceClick());
+    EXPECT_TRUE(ui.Saw("press FIX WORKSPACE first"));
     form.SetStatusText("before");
     page->GridFrToRelativePaths.SetRow(1, {"T:\\DATA\\", tree.dir / "mnt/data/"});
     ui.ExpectDialog("save", std::nullopt);
