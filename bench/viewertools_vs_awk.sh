@@ -33,15 +33,22 @@ echo "== the steps alone"
 "$bench" composite "$work/holes.csv"
 "$bench" workspace "$work/wor"
 
-bounds_awk="awk 'BEGIN { t = \" -2.70000E-01 -1.70000E-01\r\"; b = \" -1.0 1.0\r\";
+# The references as small scripts: hyperfine starts every command without a shell.
+cat >"$work/bounds.sh" <<SH
+awk 'BEGIN { t = " -2.70000E-01 -1.70000E-01\r"; b = " -1.0 1.0\r";
   for (j = 0; j < 300; j++) for (i = 0; i < 300; i++) { z = 800;
-    for (k = 0; k < 60; k++) { print (z > 200 ? t : b); z -= 5 + int(k / 4) } } }' >$work/awk.bnd"
-composite_awk="awk -F, 'NR > 1 { v = tolower(\$4); if (v != value || \$1 != hole) {
-    if (NR > 2) print row \",\" to; row = \$0 \",\" \$2; value = v; hole = \$1 } to = \$3 }
-  END { print row \",\" to }' $work/holes.csv >$work/awk.csv"
-workspace_sh="sh -c 'cd $work/wor/ws; while IFS= read -r p; do
-    [ -e \"\$p\" ] || [ -e \"\$p.tab\" ] || [ -e \"./\$p\" ] || [ -d \"\$p\" ] || :; done <$work/paths.txt'"
+    for (k = 0; k < 60; k++) { print (z > 200 ? t : b); z -= 5 + int(k / 4) } } }' >'$work/awk.bnd'
+SH
+cat >"$work/composite.sh" <<SH
+awk -F, 'NR > 1 { v = tolower(\$4); if (v != value || \$1 != hole) {
+    if (NR > 2) print row "," to; row = \$0 "," \$2; value = v; hole = \$1 } to = \$3 }
+  END { print row "," to }' '$work/holes.csv' >'$work/awk.csv'
+SH
+cat >"$work/workspace.sh" <<SH
+cd '$work/wor/ws'
+while IFS= read -r p; do [ -e "\$p" ] || [ -e "\$p.tab" ] || [ -e "./\$p" ] || [ -d "\$p" ] || :; done <'$work/paths.txt'
+SH
 
-hyperfine -N --runs "$runs" --warmup 1 "$bench bounds $work/mesh" "sh -c \"$bounds_awk\""
-hyperfine -N --runs "$runs" --warmup 1 "$bench composite $work/holes.csv" "sh -c \"$composite_awk\""
-hyperfine -N --runs "$runs" --warmup 1 "$bench workspace $work/wor" "$workspace_sh"
+hyperfine -N --runs "$runs" --warmup 1 "$bench bounds $work/mesh" "sh $work/bounds.sh"
+hyperfine -N --runs "$runs" --warmup 1 "$bench composite $work/holes.csv" "sh $work/composite.sh"
+hyperfine -N --runs "$runs" --warmup 1 "$bench workspace $work/wor" "sh $work/workspace.sh"
