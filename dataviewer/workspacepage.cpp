@@ -84,6 +84,13 @@ WorkspacePage::WorkspacePage(const ViewerDocument *document, QWidget *parent)
     wor_->setMouseTracking(true);
     wor_->viewport()->installEventFilter(this);
     ui_->filesLayout->addWidget(wor_);
+    auto *worMenu = new QMenu(this);
+    worMenu->setObjectName(QStringLiteral("PopupMenuWOR"));
+    connect(worMenu->addAction(QStringLiteral("Find Directory")), &QAction::triggered, this,
+            &WorkspacePage::FindDirectory1Click);
+    wor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wor_, &QWidget::customContextMenuRequested, this,
+            [this, worMenu](const QPoint &pos) { worMenu->popup(wor_->viewport()->mapToGlobal(pos)); });
 
     // The strings list starts with the program's folder abbreviations, up to the first empty one.
     SetUpListGrid(GridFromTo);
@@ -378,6 +385,18 @@ void WorkspacePage::StringGridWORMouseMove(const QPoint &pos)
     const QModelIndex index = wor_->indexAt(pos);
     if (index.isValid())
         wor_->viewport()->setToolTip(index.data(Qt::DisplayRole).toString());
+}
+
+void WorkspacePage::FindDirectory1Click()
+{
+    // The cell the mouse was last over, not the one the menu happens to cover.
+    const QModelIndex index = wor_->indexAt(MousePosition);
+    wor_->viewport()->setToolTip(QString());
+    if (!index.isValid())
+        return;
+    const std::string text = FromUi(index.data(Qt::DisplayRole).toString());
+    if (!text.empty())
+        ShowNearestFolder(AFile(text, ""));
 }
 
 bool WorkspacePage::eventFilter(QObject *watched, QEvent *event)

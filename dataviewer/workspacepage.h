@@ -41,6 +41,9 @@ public:
     void Button5Click();
     // The hint of the result grid is the text of the cell under the mouse (viewport coordinates).
     void StringGridWORMouseMove(const QPoint &pos);
+    // The file manager on the folder of the path in the cell last under the mouse, or on the nearest
+    // folder above it that exists.
+    void FindDirectory1Click();
 
     StringGrid GridWOR;
     StringGrid GridFromTo;

@@ -8,6 +8,7 @@
 #include "platform/uitext.h"
 #include "tables/ui/stringgridview.h"
 #include "tests/support/keptfiles.h"
+#include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 #include "tests/tables/ogrinfo.h"
@@ -303,6 +304,28 @@ TEST(TabrixWorkspacePage, ALoadedWorkspaceIsCheckedOnItsPage)
     page->StringGridWORMouseMove(cell.center());
     EXPECT_EQ(FromUi(page->StringGridWOR()->viewport()->toolTip()), tree.dir.Path() + "/mnt/data/Towns.tab");
     EXPECT_TRUE(form.grab().save(QString::fromStdString(KeptPath("TabrixWorkspacePage", "files.png"))));
+
+    // "Find Directory" opens the folder of the cell last under the mouse: the file's own folder, the
+    // nearest one above a missing path, nothing for an empty cell.
+    {
+        RecordingShell shell;
+        const auto findAt = [&](int row, int col) {
+            const QRect r =
+                page->StringGridWOR()->visualRect(page->StringGridWOR()->model()->index(row, col));
+            page->StringGridWORMouseMove(r.center());
+            page->FindDirectory1Click();
+        };
+        findAt(2, 15);
+        findAt(3, 15);
+        ASSERT_EQ(shell.started.size(), 1u);
+        EXPECT_EQ(shell.started[0].arguments, std::vector<std::string>{tree.dir / "mnt/data"});
+        EXPECT_TRUE(page->StringGridWOR()->viewport()->toolTip().isEmpty());
+        page->GridWOR.SetCell(15, 3, tree.dir / "mnt/gone/deeper/x.tab");
+        findAt(2, 15);
+        ASSERT_EQ(shell.started.size(), 2u);
+        EXPECT_EQ(shell.started[1].arguments, std::vector<std::string>{tree.dir / "mnt"});
+        EXPECT_TRUE(shell.clipboard.empty());
+    }
 
     // A workspace without a table reference: one empty row, the script's head, no status.
     form.SetStatusText("");
