@@ -130,6 +130,10 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     Document.Grid.DefaultColWidth = 100;
     ConnectGrid();
     Connect();
+    ConnectStatsPages();
+    ConnectMapPage();
+    ConnectRangesPage();
+    ConnectUpdatePage();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);
@@ -243,8 +247,10 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
             grid.FixedRows = labels;
             Q_EMIT grid.Reset();
         }
+        FillAnalysisPickers();
     } else {
         PickerNames = GeneratedColumnNames(grid.ColCount());
+        FillAnalysisPickers();
         ApplyFixedRows();
         return;
     }

@@ -1,0 +1,169 @@
+#include "tables/viewerranges.h"
+
+#include "core/mystats.h"
+#include "core/myutils_convert.h"
+#include "core/workers.h"
+#include "tables/commatext.h"
+#include "tables/textblock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// More classes than rows any table of the viewer holds: an increment that small is a slip.
+constexpr size_t ClassLimit = 10'000'000;
+constexpr int RangeRowsPerJob = 16384;
+
+std::string WholeText(double value)
+{
+    return std::to_string(static_cast<long long>(value));
+}
+
+} // namespace
+
+bool CorrelationEnabled(const GridBlock &block)
+{
+    return block.left >= 0 && block.right == block.left + 1;
+}
+
+std::string CorrelationMessage(const StringGrid &grid, const GridBlock &block, std::optional<float> tableNull)
+{
+    StatsProcessor pairs;
+    if (tableNull)
+        pairs.SetNullValue(*tableNull);
+    for (int row = std::max(block.top, 0); row <= std::min(block.bottom, grid.RowCount() - 1); ++row)
+        pairs.AddTextPair(std::string(commatext::TrimBlanks(grid.Cell(block.left, row))),
+                          std::string(commatext::TrimBlanks(grid.Cell(block.right, row))));
+    return "Correlation : " + pairs.CorrelationText();
+}
+
+std::vector<RangeClass> RangeClasses(const std::string &minText, const std::string &maxText,
+                                     const std::string &incText, std::string &error)
+{
+    const double min = StrToDoubleDefault(commatext::TrimBlanks(minText), NullValue);
+    const double max = StrToDoubleDefault(commatext::TrimBlanks(maxText), NullValue);
+    const double inc = StrToDoubleDefault(commatext::TrimBlanks(incText), NullValue);
+    error.clear();
+    if (min == NullValue)
+        error = "Min Error!";
+    else if (max == NullValue)
+        error = "Max Error!";
+    else if (inc == NullValue)
+        error = "Inc Error!";
+    // The bounds are whole numbers: an increment below 1 would never move them on.
+    else if (!(inc >= 1))
+        error = "Inc Error!\r\nThe increment must be at least 1: the class bounds are whole numbers.";
+    else if (min > max)
+        error = "Min > Max Error!";
+    else if ((max + inc - std::trunc(min)) / inc > static_cast<double>(ClassLimit))
+        error = "Inc Error!\r\nThe increment makes more than " + std::to_string(ClassLimit) +
+                " classes between min and max.";
+    if (!error.empty())
+        return {};
+    const double top = max + inc;
+    std::vector<RangeClass> classes;
+    double lo = std::trunc(min);
+    do {
+        const double hi = std::trunc(lo + inc);
+        classes.push_back({lo, hi});
+        lo = hi;
+    } while (lo < top);
+    return classes;
+}
+
+int ClassOfValue(const std::vector<RangeClass> &classes, double value)
+{
+    // Neighbouring classes share a bound; the lower class takes a value on it.
+    const auto it = std::lower_bound(classes.begin(), classes.end(), value,
+                                     [](const RangeClass &c, double v) { return c.hi < v; });
+    if (it == classes.end() || !(it->lo <= value))
+        return -1;
+    return static_cast<int>(it - classes.begin());
+}
+
+int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
+                  const std::vector<RangeClass> &classes, double increment, StringGrid &out)
+{
+    const int cols = data.ColCount();
+    const int rows = data.RowCount();
+    const std::vector<int> columns = data.ColumnsByStoreCell();
+    const size_t jobs = static_cast<size_t>(rows / RangeRowsPerJob + 1);
+    std::vector<std::string> pieces(jobs);
+    std::vector<int> placedByJob(jobs, 0);
+    // The result is written as comma text, one line per row, that the grid splits as it shows it: a
+    // million rows are placed without a cell of their own each.
+    RunInOrder(
+        jobs, WorkerThreads(),
+        [&](size_t job, size_t) {
+            std::string &text = pieces[job];
+            std::vector<std::string> cells(static_cast<size_t>(cols));
+            const int first = static_cast<int>(job) * RangeRowsPerJob;
+            const int last = std::min(first + RangeRowsPerJob, rows);
+            for (int row = first; row < last; ++row) {
+                for (std::string &c : cells)
+                    c.clear();
+                data.ForEachCellOfRow(row, columns, [&](int col, std::string_view t) {
+                    cells[static_cast<size_t>(col)].assign(t);
+                });
+                for (int col = 0; col < cols; ++col) {
+                    if (col > 0)
+                        text += ',';
+                    text += QuoteCommaText(cells[static_cast<size_t>(col)]);
+                }
+                const std::string &valStr = field < cols ? cells[static_cast<size_t>(field)] : std::string();
+                if (row == 0) {
+                    text += ",Row," + QuoteCommaText(valStr) + ",Val,Min,Max,RangeIDX\n";
+                    continue;
+                }
+                int k = -1;
+                double v = 0;
+                if (row >= table.FirstDataRow && row < table.RowCount) {
+                    std::string cell;
+                    table.ForEachCellOfRow(row, [&](int col, std::string_view t) {
+                        if (col == field)
+                            cell.assign(t);
+                    });
+                    v = StrToDoubleDefault(cell, NullValue);
+                    k = ClassOfValue(classes, v);
+                }
+                text += ',';
+                if (k >= 0) {
+                    const RangeClass &c = classes[static_cast<size_t>(k)];
+                    text += std::to_string(row) + ',' + QuoteCommaText(valStr) + ',' + FloatToStr(v) + ',' +
+                            WholeText(c.lo) + ',' + WholeText(c.hi) + ',' +
+                            FloatToStr(c.lo + increment * 0.5);
+                    ++placedByJob[job];
+                } else {
+                    text += ',' + QuoteCommaText(valStr) + ",,,,";
+                }
+                text += '\n';
+            }
+        },
+        [](size_t, size_t) {});
+    size_t size = 0;
+    int placed = 0;
+    for (size_t job = 0; job < jobs; ++job) {
+        size += pieces[job].size();
+        placed += placedByJob[job];
+    }
+    std::string all;
+    all.reserve(size);
+    for (std::string &piece : pieces) {
+        all += piece;
+        piece = std::string();
+    }
+    auto block = std::make_shared<const TextBlock>(std::move(all));
+    RowStore store;
+    store.Reset(block, SplitRule{',', true});
+    store.Reserve(static_cast<size_t>(rows));
+    const std::string_view view = block->View();
+    for (size_t offset = 0; offset < view.size();) {
+        store.AddTextRow(offset);
+        const size_t end = view.find('\n', offset);
+        offset = end == std::string_view::npos ? view.size() : end + 1;
+    }
+    out.FixedRows = std::min(data.FixedRows, 1);
+    out.AssignRows(store, cols + 6, rows);
+    return placed;
+}
