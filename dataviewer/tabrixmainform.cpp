@@ -201,6 +201,7 @@ bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
     MemoHoldsFile = false;
     Look.table = Document.LoadedTable.get();
     Look.distinctValues.clear();
+    ResetAnalysisPages();
     if (options_->Checked("CheckBoxAutoXYPlot"))
         SetupAfterLoad(reload);
     else

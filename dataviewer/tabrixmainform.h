@@ -199,6 +199,8 @@ private:
     void ConnectRangesPage();
     void ConnectUpdatePage();
     void FillAnalysisPickers();
+    // A new table: the map, the distinct values and the cached selection statistics are made again.
+    void ResetAnalysisPages();
     void ShowGridPopup(StringGridView *view, const QPoint &pos);
 
     std::unique_ptr<Ui::TCSVMainForm> ui_;

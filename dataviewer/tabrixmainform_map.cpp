@@ -6,6 +6,7 @@
 #include "ui_tabrixmainform.h"
 
 #include <QKeySequence>
+#include <QLayout>
 
 void TCSVMainForm::ConnectMapPage()
 {
@@ -43,6 +44,10 @@ void TCSVMainForm::redrawMap1Click()
     if (!Document.LoadedTable)
         return;
     MapRedrawEnabled = true;
+    // The picture takes the panel's size: a page just brought to the front is laid out first.
+    if (map_->parentWidget())
+        map_->resize(map_->parentWidget()->size());
+    map_->layout()->activate();
     const auto *labels = findChild<QAction *>(QStringLiteral("LabelMap1"));
     map_->DrawMap(*Document.LoadedTable, labels && labels->isChecked());
     MapRedrawEnabled = false;

@@ -109,6 +109,15 @@ void TCSVMainForm::ConnectStatsPages()
     });
 }
 
+void TCSVMainForm::ResetAnalysisPages()
+{
+    SelectionCache.Invalidate();
+    distinct_->MemoDistinct()->clear();
+    SetupMapPanel();
+    if (ui_->PageControl1->currentWidget() == map_)
+        redrawMap1Click();
+}
+
 StringGridView *TCSVMainForm::ActiveGrid() const
 {
     const QWidget *page = ui_->PageControl1->currentWidget();
