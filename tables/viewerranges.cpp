@@ -15,6 +15,17 @@ namespace {
 constexpr size_t ClassLimit = 10'000'000;
 constexpr int RangeRowsPerJob = 16384;
 
+// Appends the cell as comma text, quoted only when it must be: most cells are plain numbers.
+void AppendCell(std::string &out, std::string_view cell)
+{
+    for (const char c : cell)
+        if (static_cast<unsigned char>(c) <= 32 || c == ',' || c == '"') {
+            out += QuoteCommaText(cell);
+            return;
+        }
+    out += cell;
+}
+
 std::string WholeText(double value)
 {
     return std::to_string(static_cast<long long>(value));
@@ -109,11 +120,13 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
                 for (int col = 0; col < cols; ++col) {
                     if (col > 0)
                         text += ',';
-                    text += QuoteCommaText(cells[static_cast<size_t>(col)]);
+                    AppendCell(text, cells[static_cast<size_t>(col)]);
                 }
                 const std::string &valStr = field < cols ? cells[static_cast<size_t>(field)] : std::string();
                 if (row == 0) {
-                    text += ",Row," + QuoteCommaText(valStr) + ",Val,Min,Max,RangeIDX\n";
+                    text += ",Row,";
+                    AppendCell(text, valStr);
+                    text += ",Val,Min,Max,RangeIDX\n";
                     continue;
                 }
                 int k = -1;
@@ -135,7 +148,9 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
                             FloatToStr(c.lo + increment * 0.5);
                     ++placedByJob[job];
                 } else {
-                    text += ',' + QuoteCommaText(valStr) + ",,,,";
+                    text += ',';
+                    AppendCell(text, valStr);
+                    text += ",,,,";
                 }
                 text += '\n';
             }

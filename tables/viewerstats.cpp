@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unordered_set>
+#include <cstring>
 
 namespace {
 
@@ -34,12 +34,78 @@ std::string SpanText(const char *one, const char *many, int first, int last)
                          : many + std::to_string(first + 1) + ", to: " + std::to_string(last + 1);
 }
 
-// Looks texts up by view, so that only a text not seen before is copied.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+// A set of texts for counting distinct cells: open addressing over (hash, view) slots, the texts
+// copied once, when first seen, into large blocks of its own. Far fewer cache misses and allocations
+// than a node per text.
+class DistinctTextSet {
+public:
+    void Add(std::string_view text)
+    {
+        if ((count_ + 1) * 4 > slots_.size() * 3)
+            Grow();
+        const uint64_t hash = std::hash<std::string_view>{}(text);
+        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot &slot = slots_[i];
+            if (!slot.data) {
+                slot = {hash, Keep(text), text.size()};
+                ++count_;
+                return;
+            }
+            if (slot.hash == hash && slot.size == text.size() && std::memcmp(slot.data, text.data(), text.size()) == 0)
+                return;
+        }
+    }
+    // The texts in byte order.
+    std::vector<std::string> Sorted() const
+    {
+        std::vector<std::string_view> views;
+        views.reserve(count_);
+        for (const Slot &slot : slots_)
+            if (slot.data)
+                views.emplace_back(slot.data, slot.size);
+        std::sort(views.begin(), views.end());
+        return {views.begin(), views.end()};
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        const char *data = nullptr;
+        size_t size = 0;
+    };
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 1024));
+        old.swap(slots_);
+        for (const Slot &slot : old)
+            if (slot.data) {
+                size_t i = slot.hash & (slots_.size() - 1);
+                while (slots_[i].data)
+                    i = (i + 1) & (slots_.size() - 1);
+                slots_[i] = slot;
+            }
+    }
+    const char *Keep(std::string_view text)
+    {
+        if (text.size() > left_) {
+            const size_t size = std::max<size_t>(text.size(), 1 << 20);
+            blocks_.push_back(std::make_unique<char[]>(size));
+            next_ = blocks_.back().get();
+            left_ = size;
+        }
+        char *at = next_;
+        std::memcpy(at, text.data(), text.size());
+        next_ += text.size();
+        left_ -= text.size();
+        return at;
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char *next_ = nullptr;
+    size_t left_ = 0;
 };
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 } // namespace
 
@@ -72,21 +138,41 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
             auto part = std::make_unique<StatsCalculator>(0);
             part->SetNullValue(context.tableNull);
             int64_t cells = 0;
+            // The commonest cell, a plain decimal, is read once and counted here; any other goes the
+            // general way.
+            StatsCalculator::Tally tally;
+            std::vector<float> values;
             const int first = b.top + static_cast<int>(job) * StatsRowsPerJob;
             const int last = std::min(first + StatsRowsPerJob - 1, b.bottom);
             for (int row = first; row <= last; ++row)
                 grid.ForEachCellOfRow(row, columns, [&](int, std::string_view text) {
                     ++cells;
+                    float v = 0, x = 0;
+                    int decimals = 0, digits = 0;
+                    if (TryParsePlainDecimal(text, v, decimals, digits)) {
+                        if (v == context.tableNull || v == NullValue) {
+                            ++tally.nulls;
+                            return;
+                        }
+                        tally.width = std::max(tally.width, static_cast<int>(text.size()));
+                        const int plain = part->ClassifyPlain(v, decimals, digits, tally, x);
+                        if (plain > 0)
+                            values.push_back(x);
+                        if (plain >= 0)
+                            return;
+                    }
                     if (text == "-1E+32") {
                         part->CountNull();
                         return;
                     }
-                    const float v = StrToFloatDefault(text, NullValue);
+                    v = StrToFloatDefault(text, NullValue);
                     if (v == context.tableNull || v == NullValue)
                         part->CountNull();
                     else
                         part->AddText(text);
                 });
+            part->AddTally(tally);
+            std::copy(values.begin(), values.end(), part->ExtendValues(values.size()));
             seenByJob[job] = cells;
             parts[job] = std::move(part);
         },
@@ -140,40 +226,22 @@ const std::string &SelectionStatsCache::Text(const StringGrid &grid, const GridB
 std::vector<std::vector<std::string>> DistinctColumnTexts(const FileGrid &table, int firstRow)
 {
     const int first = std::max(firstRow, 0);
-    const int rows = std::max(table.RowCount - first, 0);
     const size_t columns = static_cast<size_t>(std::max(table.ColCount, 0));
-    const size_t jobs = static_cast<size_t>(rows / StatsRowsPerJob + 1);
-    const size_t threads = WorkerThreads();
-    // Each thread gathers its rows' texts in sets of its own; the sets are merged once at the end.
-    std::vector<std::vector<TextSet>> sets(threads, std::vector<TextSet>(columns));
-    RunInOrder(
-        jobs, threads,
-        [&](size_t job, size_t worker) {
-            std::vector<TextSet> &mine = sets[worker];
-            const int from = first + static_cast<int>(job) * StatsRowsPerJob;
-            const int to = std::min(from + StatsRowsPerJob, table.RowCount);
-            for (int row = from; row < to; ++row)
-                table.ForEachCellOfRow(row, [&](int col, std::string_view text) {
-                    if (text.empty() || static_cast<size_t>(col) >= columns)
-                        return;
-                    TextSet &set = mine[static_cast<size_t>(col)];
-                    if (set.find(text) == set.end())
-                        set.emplace(text);
-                });
-        },
-        [](size_t, size_t) {});
+    // Each job takes a share of the columns over all rows, so that a column's texts meet in one set on
+    // one core and no sets are merged.
+    const size_t jobs = std::min(columns, WorkerThreads());
     std::vector<std::vector<std::string>> result(columns);
     RunInOrder(
-        columns, threads,
-        [&](size_t col, size_t) {
-            TextSet &all = sets[0][col];
-            for (size_t t = 1; t < threads; ++t)
-                all.merge(sets[t][col]);
-            std::vector<std::string> &texts = result[col];
-            texts.reserve(all.size());
-            while (!all.empty())
-                texts.push_back(std::move(all.extract(all.begin()).value()));
-            std::sort(texts.begin(), texts.end());
+        jobs, jobs,
+        [&](size_t job, size_t) {
+            std::vector<DistinctTextSet> sets(columns);
+            for (int row = first; row < table.RowCount; ++row)
+                table.ForEachCellOfRow(row, [&](int col, std::string_view text) {
+                    if (!text.empty() && static_cast<size_t>(col) < columns && static_cast<size_t>(col) % jobs == job)
+                        sets[static_cast<size_t>(col)].Add(text);
+                });
+            for (size_t col = job; col < columns; col += jobs)
+                result[col] = sets[col].Sorted();
         },
         [](size_t, size_t) {});
     return result;
