@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -51,7 +51,8 @@ public:
                 ++count_;
                 return;
             }
-            if (slot.hash == hash && slot.size == text.size() && std::memcmp(slot.data, text.data(), text.size()) == 0)
+            if (slot.hash == hash && slot.size == text.size() &&
+                std::memcmp(slot.data, text.data(), text.size()) == 0)
                 return;
         }
     }
@@ -132,6 +133,9 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
     stats.SetNullValue(context.tableNull);
     int64_t seen = 0;
     std::vector<int64_t> seenByJob(jobs, 0);
+    // Room for every cell's value at once: a list regrown while a million rows come in is copied
+    // again and again.
+    stats.Reserve(static_cast<size_t>(width) * static_cast<size_t>(rows));
     RunInOrder(
         jobs, WorkerThreads(),
         [&](size_t job, size_t) {
@@ -144,6 +148,7 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
             std::vector<float> values;
             const int first = b.top + static_cast<int>(job) * StatsRowsPerJob;
             const int last = std::min(first + StatsRowsPerJob - 1, b.bottom);
+            values.reserve(static_cast<size_t>(width) * static_cast<size_t>(last - first + 1));
             for (int row = first; row <= last; ++row)
                 grid.ForEachCellOfRow(row, columns, [&](int, std::string_view text) {
                     ++cells;
@@ -237,7 +242,8 @@ std::vector<std::vector<std::string>> DistinctColumnTexts(const FileGrid &table,
             std::vector<DistinctTextSet> sets(columns);
             for (int row = first; row < table.RowCount; ++row)
                 table.ForEachCellOfRow(row, [&](int col, std::string_view text) {
-                    if (!text.empty() && static_cast<size_t>(col) < columns && static_cast<size_t>(col) % jobs == job)
+                    if (!text.empty() && static_cast<size_t>(col) < columns &&
+                        static_cast<size_t>(col) % jobs == job)
                         sets[static_cast<size_t>(col)].Add(text);
                 });
             for (size_t col = job; col < columns; col += jobs)
