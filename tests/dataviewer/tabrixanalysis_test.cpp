@@ -10,6 +10,7 @@
 #include "dataviewer/updatepage.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/uitext.h"
+#include "tables/commatext.h"
 #include "tables/ui/stringgridview.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/recordingshell.h"
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -500,4 +502,97 @@ TEST(TabrixOverwrite, ConfirmedWritesTheShownFileEvenAfterACancelledLoad)
     EXPECT_EQ(form.Document.Grid.Cell(1, 1), "7") << "the file is opened again";
     EXPECT_FALSE(form.Document.HasUnsavedEdits());
     EXPECT_TRUE(ui.AllUsed());
+}
+
+namespace {
+
+// pandas' figures of every column of an ASEG-GDF file, the definition file's NULL values read as NaN:
+// count, minimum, maximum, median and the number of distinct texts (nunique of the file's texts).
+const char *const PandasColumnFigures = R"py(
+import re, sys
+import numpy as np, pandas as pd
+dat, dfn = sys.argv[1], sys.argv[2]
+nulls = []
+for line in open(dfn, encoding="latin-1"):
+    m = re.search(r"RT=;([^;]*)", line)
+    if not m or m.group(1).upper().startswith("END"):
+        continue
+    fields = m.group(1).split(":")
+    k = re.match(r"(\d*)[A-Za-z]", fields[1] if len(fields) > 1 else "")
+    n = int(k.group(1)) if k and k.group(1) else 1
+    null = re.search(r"NULL=([^,;:]+)", line)
+    nulls += [float(null.group(1)) if null else None] * n
+texts = pd.read_csv(dat, sep=r"\s+", header=None, dtype=str)
+for i in texts.columns:
+    values = pd.to_numeric(texts[i], errors="coerce")
+    if i < len(nulls) and nulls[i] is not None:
+        values = values.mask(values == nulls[i])
+    values = values.mask(values == -99999)
+    print(int(values.count()), repr(values.min()), repr(values.max()), repr(values.median()), texts[i].nunique())
+)py";
+
+} // namespace
+
+TEST(TabrixStats, RealSurveyAgreesWithPandas)
+{
+    const std::string dat = std::string(KORVEL_REALDATA) + "/aseg_gdf/Tempest-AusAEM-2020.dat";
+    const std::string dfn = std::string(KORVEL_REALDATA) + "/aseg_gdf/Tempest-AusAEM-2020.dfn";
+    if (!std::filesystem::exists(dat))
+        GTEST_SKIP() << "no real-data file " << dat;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QLatin1String(PandasColumnFigures), ToUi(dat), ToUi(dfn)});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        GTEST_SKIP() << "no python3 with pandas: " << python.readAllStandardError().toStdString();
+    std::vector<std::vector<std::string>> expected;
+    std::istringstream lines(python.readAllStandardOutput().toStdString());
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f(5);
+        for (std::string &x : f)
+            fields >> x;
+        expected.push_back(f);
+    }
+
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    form.resize(1366, 768);
+    ASSERT_TRUE(form.OpenFile(dat, false));
+    form.Pages()->setCurrentWidget(form.Stats());
+    const StringGrid &stats = form.Stats()->Grid;
+    ASSERT_EQ(static_cast<size_t>(stats.ColCount() - 1), expected.size());
+    form.Pages()->setCurrentWidget(form.Distinct());
+    const StringGrid &distinct = form.Distinct()->Grid;
+    ASSERT_EQ(static_cast<size_t>(distinct.ColCount()), expected.size());
+
+    // Our values are single precision: they agree to the float's digits and to the text's decimals.
+    const auto near = [](const std::string &ours, const std::string &theirs) {
+        const double a = std::stod(ours), b = std::stod(theirs);
+        const size_t point = ours.find('.');
+        const double decimals = point == std::string::npos ? 0 : static_cast<double>(ours.size() - point - 1);
+        return std::fabs(a - b) <= std::max(0.5 * std::pow(10.0, -decimals), 1.2e-7 * std::fabs(b)) + 1e-12;
+    };
+    int compared = 0;
+    for (size_t col = 0; col < expected.size(); ++col) {
+        SCOPED_TRACE("column " + std::to_string(col) + " " + stats.Cell(static_cast<int>(col) + 1, 0));
+        const auto cell = [&](int row) {
+            const std::string text = stats.Cell(static_cast<int>(col) + 1, row);
+            return std::string(commatext::TrimBlanks(text));
+        };
+        const std::vector<std::string> &e = expected[col];
+        EXPECT_EQ(cell(10), e[0]) << "count";
+        if (e[0] == "0")
+            continue;
+        EXPECT_TRUE(near(cell(6), e[1])) << "min " << cell(6) << " pandas " << e[1];
+        EXPECT_TRUE(near(cell(7), e[2])) << "max " << cell(7) << " pandas " << e[2];
+        EXPECT_TRUE(near(cell(5), e[3])) << "median " << cell(5) << " pandas " << e[3];
+        const std::string header = distinct.Cell(static_cast<int>(col), 0);
+        EXPECT_EQ(header.substr(header.rfind('(') + 1), e[4] + ")") << header;
+        ++compared;
+    }
+    EXPECT_GE(compared, 100);
+    form.Pages()->setCurrentWidget(form.Stats());
+    QImage shot(form.size(), QImage::Format_ARGB32);
+    form.render(&shot);
+    EXPECT_TRUE(shot.save(ToUi(KeptPath("TabrixStats", "stats_tempest.png"))));
 }
