@@ -269,6 +269,11 @@ TEST(TabrixRanges, GenerateCopyAndOpenSortedInANewViewer)
     EXPECT_EQ(viewer->Document.LoadedTable->ColCount, 8);
     EXPECT_EQ(page->Grid.Cell(0, 4), "A") << "the sort stays on the result grid";
     viewer->close();
+    form.resize(1366, 768);
+    form.Pages()->setCurrentWidget(page);
+    QImage shot(form.size(), QImage::Format_ARGB32);
+    form.render(&shot);
+    EXPECT_TRUE(shot.save(ToUi(KeptPath("TabrixRanges", "ranges_page.png"))));
 }
 
 TEST(TabrixRanges, NoDataRowsOrTextOnlyColumnsGiveAMessage)
@@ -319,6 +324,11 @@ TEST(TabrixUpdate, ApplyUpdateChangesTheGridAndCountsRealChanges)
     EXPECT_EQ(form.Document.Grid.Cell(2, 4), "n/a");
     EXPECT_EQ(ReadAll(file).find("0.8"), std::string::npos) << "only the grid changes";
     EXPECT_TRUE(form.Document.HasUnsavedEdits());
+    form.resize(1366, 768);
+    form.Pages()->setCurrentWidget(page);
+    QImage shot(form.size(), QImage::Format_ARGB32);
+    form.render(&shot);
+    EXPECT_TRUE(shot.save(ToUi(KeptPath("TabrixUpdate", "update_page.png"))));
     // Nothing matching: no message.
     page->EditUPDVal1()->setText(QStringLiteral("g/t"));
     ui.Clear();
