@@ -135,8 +135,10 @@ int main(int argc, char **argv)
                 const auto classes = RangeClasses("0", "50", "1", error);
                 StringGrid ranges;
                 int placed = 0;
-                timed("ranges",
-                      [&] { placed = FillRangeGrid(form.Document.Grid, table, 3, classes, 1, ranges); });
+                timed("ranges", [&] {
+                    placed = FillRangeGrid(form.Document.Grid, table, 3, classes, 1, ranges,
+                                           !form.Document.GridDiffers());
+                });
                 UpdateRequest update;
                 update.column = 4;
                 update.operation = UpdateOperation::Multiply;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -94,13 +95,14 @@ int ClassOfValue(const std::vector<RangeClass> &classes, double value)
 }
 
 int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
-                  const std::vector<RangeClass> &classes, double increment, StringGrid &out)
+                  const std::vector<RangeClass> &classes, double increment, StringGrid &out, bool gridIsTable)
 {
     const int cols = data.ColCount();
     const int rows = data.RowCount();
     const std::vector<int> columns = data.ColumnsByStoreCell();
     const size_t jobs = static_cast<size_t>(rows / RangeRowsPerJob + 1);
     std::vector<std::string> pieces(jobs);
+    std::vector<std::vector<size_t>> lineStarts(jobs);
     std::vector<int> placedByJob(jobs, 0);
     // The result is written as comma text, one line per row, that the grid splits as it shows it: a
     // million rows are placed without a cell of their own each.
@@ -112,6 +114,7 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
             const int first = static_cast<int>(job) * RangeRowsPerJob;
             const int last = std::min(first + RangeRowsPerJob, rows);
             for (int row = first; row < last; ++row) {
+                lineStarts[job].push_back(text.size());
                 for (std::string &c : cells)
                     c.clear();
                 data.ForEachCellOfRow(row, columns, [&](int col, std::string_view t) {
@@ -133,10 +136,13 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
                 double v = 0;
                 if (row >= table.FirstDataRow && row < table.RowCount) {
                     std::string cell;
-                    table.ForEachCellOfRow(row, [&](int col, std::string_view t) {
-                        if (col == field)
-                            cell.assign(t);
-                    });
+                    if (gridIsTable)
+                        cell = valStr;
+                    else
+                        table.ForEachCellOfRow(row, [&](int col, std::string_view t) {
+                            if (col == field)
+                                cell.assign(t);
+                        });
                     v = StrToDoubleDefault(cell, NullValue);
                     k = ClassOfValue(classes, v);
                 }
@@ -156,28 +162,28 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
             }
         },
         [](size_t, size_t) {});
-    size_t size = 0;
+    // The pieces are copied into one block side by side on the cores; the rows' offsets are known.
+    std::vector<size_t> at(jobs + 1, 0);
     int placed = 0;
     for (size_t job = 0; job < jobs; ++job) {
-        size += pieces[job].size();
+        at[job + 1] = at[job] + pieces[job].size();
         placed += placedByJob[job];
     }
-    std::string all;
-    all.reserve(size);
-    for (std::string &piece : pieces) {
-        all += piece;
-        piece = std::string();
-    }
-    auto block = std::make_shared<const TextBlock>(std::move(all));
+    auto block = std::make_shared<TextBlock>(std::max<size_t>(at[jobs], 1));
+    RunInOrder(
+        jobs, WorkerThreads(),
+        [&](size_t job, size_t) {
+            std::memcpy(block->data() + at[job], pieces[job].data(), pieces[job].size());
+            pieces[job] = std::string();
+        },
+        [](size_t, size_t) {});
+    block->SetSize(at[jobs]);
     RowStore store;
     store.Reset(block, SplitRule{',', true});
     store.Reserve(static_cast<size_t>(rows));
-    const std::string_view view = block->View();
-    for (size_t offset = 0; offset < view.size();) {
-        store.AddTextRow(offset);
-        const size_t end = view.find('\n', offset);
-        offset = end == std::string_view::npos ? view.size() : end + 1;
-    }
+    for (size_t job = 0; job < jobs; ++job)
+        for (const size_t start : lineStarts[job])
+            store.AddTextRow(at[job] + start);
     out.FixedRows = std::min(data.FixedRows, 1);
     out.AssignRows(store, cols + 6, rows);
     return placed;

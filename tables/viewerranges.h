@@ -35,6 +35,9 @@ int ClassOfValue(const std::vector<RangeClass> &classes, double value);
 
 // The result grid: the data grid with six columns appended ("Row", the field's texts, "Val", "Min",
 // "Max", "RangeIDX") whose cells are filled for every table row from the first data row that falls into
-// a class. The class's middle (lo + increment / 2) is its RangeIDX. Answers the number of rows placed.
+// a class. The class's middle (lo + increment / 2) is its RangeIDX. gridIsTable tells that the grid's rows
+// are the table's, unchanged, so that the values are read from the grid's cells. Answers the number of
+// rows placed.
 int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
-                  const std::vector<RangeClass> &classes, double increment, StringGrid &out);
+                  const std::vector<RangeClass> &classes, double increment, StringGrid &out,
+                  bool gridIsTable = false);
