@@ -37,7 +37,7 @@ PY
 }
 
 echo "== check: distinct counts of every column, ours against pandas nunique()"
-if diff <("$bench" distinct "$big") <(pandas_distinct counts) >/dev/null; then
+if diff <("$bench" distinct "$big" 2>/dev/null) <(pandas_distinct counts) >/dev/null; then
     echo "same counts in all columns"
 else
     echo "distinct counts differ" >&2
@@ -48,7 +48,7 @@ ours=$(mktemp)
 theirs=$(mktemp)
 trap 'rm -f "$ours" "$theirs"' EXIT
 for round in $(seq "$rounds"); do
-    "$bench" analysis "$big" 1 >>"$ours"
+    "$bench" analysis "$big" 1 >>"$ours" 2>/dev/null
     pandas_distinct time >>"$theirs"
 done
 summary() { # label, file, pattern
@@ -56,7 +56,7 @@ summary() { # label, file, pattern
         { v[NR] = $1 } END { printf "%-26s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", label, v[int((NR + 1) / 2)], v[1], v[NR], NR }'
 }
 summary "ours distinct" "$ours" distinct
-summary "pandas nunique+sort" "$theirs" "pandas"
+summary "pandas nunique+sort" "$theirs" "pandas distinct"
 summary "ours selection (Ctrl+A)" "$ours" selection
 summary "ours value classes" "$ours" ranges
 summary "ours conditional update" "$ours" update
