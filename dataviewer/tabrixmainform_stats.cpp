@@ -167,7 +167,8 @@ void TCSVMainForm::SelectionStats()
 
 void TCSVMainForm::ListDistictValues1Click()
 {
-    const int col = PopupCell.x();
+    // The Stats grid's column c stands for table column c - 1.
+    const int col = PopupCell.x() - (ActiveGrid() == stats_->StringGridStats() ? 1 : 0);
     if (!Document.LoadedTable || col < 0 || col >= Document.Grid.ColCount())
         return;
     HourGlass busy;

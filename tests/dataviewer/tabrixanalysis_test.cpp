@@ -110,6 +110,25 @@ TEST(TabrixStats, StatsPageFillsAndPaintsMeanGreenEitherWayRound)
     EXPECT_TRUE(shot.save(ToUi(KeptPath("TabrixStats", "stats_page.png"))));
 }
 
+TEST(TabrixStats, CalculateStatsMakesATableOfTheGridWhenNoneIsLoaded)
+{
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_FALSE(form.Document.LoadedTable);
+    StringGrid &grid = form.Document.Grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(3);
+    grid.SetRow(0, {"A", "B"});
+    grid.SetRow(1, {"1", "x"});
+    grid.SetRow(2, {"3", "y"});
+    Item(form, "MenuCalculateStats")->trigger();
+    ASSERT_TRUE(form.Document.LoadedTable);
+    StatsCalculator *a = form.Document.LoadedTable->GetColumnStats(0);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Count(), 2);
+    EXPECT_EQ(a->GetMax(), 3.0f);
+}
+
 TEST(TabrixStats, DataGridTurnedRoundKeepsTheGridAndItsSelection)
 {
     TableFolder dir;
@@ -381,7 +400,12 @@ TEST(TabrixMap, MarkerFollowsTheDraggedMapAndFitKeepsTheAspect)
 
     ASSERT_TRUE(form.OpenFile(PointTable(dir), false));
     form.show();
+    // F5 reloads the file, but redraws the map while the MAP page is in front: never both at once.
+    EXPECT_EQ(Item(form, "MenuReload")->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_TRUE(Item(form, "redrawMap1")->shortcut().isEmpty());
     form.Pages()->setCurrentWidget(form.Map());
+    EXPECT_EQ(Item(form, "redrawMap1")->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_TRUE(Item(form, "MenuReload")->shortcut().isEmpty());
     MapPanel *panel = form.Map()->PanelMap();
     ASSERT_TRUE(panel->PictureShown()) << "drawn when the page is shown";
     EXPECT_EQ(panel->Picture().size(), panel->size());
