@@ -89,7 +89,7 @@ void TCSVMainForm::ConnectStatsPages()
                 selectionTimer_.start();
         });
     }
-    for (::StringGrid *grid : {&Document.Grid, &stats_->Grid}) {
+    for (::StringGrid *grid : {&Document.Grid, &stats_->Grid, &distinct_->Grid}) {
         connect(grid, &::StringGrid::Reset, this, [this] { SelectionCache.Invalidate(); });
         connect(grid, &::StringGrid::CellChanged, this, [this] { SelectionCache.Invalidate(); });
     }
