@@ -57,7 +57,8 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
     const UpdateCondition &firstCondition = request.first;
     const UpdateCondition &second = request.second;
     if (!KnownOperator(firstCondition.op) || (!second.op.empty() && !KnownOperator(second.op)) ||
-        !isColumn(request.column) || !isColumn(firstCondition.column) || request.value.empty() || firstCondition.text.empty())
+        !isColumn(request.column) || !isColumn(firstCondition.column) || request.value.empty() ||
+        firstCondition.text.empty())
         return std::nullopt;
     const bool both = isColumn(second.column) && !second.text.empty() && KnownOperator(second.op);
     std::optional<double> operand;
@@ -105,7 +106,8 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
                     const auto v = Number(cell);
                     if (!v || !operand)
                         continue;
-                    text = FloatToStr(request.operation == UpdateOperation::Add ? *v + *operand : *v * *operand);
+                    text =
+                        FloatToStr(request.operation == UpdateOperation::Add ? *v + *operand : *v * *operand);
                 }
                 if (text != cell)
                     changesByJob[job].emplace_back(row, std::move(text));
