@@ -232,6 +232,8 @@ std::vector<std::vector<std::string>> DistinctColumnTexts(const FileGrid &table,
 {
     const int first = std::max(firstRow, 0);
     const size_t columns = static_cast<size_t>(std::max(table.ColCount, 0));
+    if (columns == 0)
+        return {};
     // Each job takes a share of the columns over all rows, so that a column's texts meet in one set on
     // one core and no sets are merged.
     const size_t jobs = std::min(columns, WorkerThreads());

@@ -150,6 +150,9 @@ TEST(DistinctValues, OneColumnIsListedInByteOrderWithoutEmptyCells)
     ASSERT_EQ(distinct.size(), 2u);
     EXPECT_EQ(DistinctListing("Name", distinct[0]), (std::vector<std::string>{"Name (3)", "A", "B", "b"}));
     EXPECT_EQ(distinct[1].size(), 5u);
+    // A table without columns or rows has nothing to list.
+    EXPECT_TRUE(DistinctColumnTexts(FileGrid(), 1).empty());
+    EXPECT_EQ(DistinctColumnTexts(table, 99), std::vector<std::vector<std::string>>(2));
 }
 
 TEST(DistinctValues, AllColumnsAgreeWithTheColumnLookUpOnManyRows)
