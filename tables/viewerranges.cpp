@@ -100,6 +100,13 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
     const int cols = data.ColCount();
     const int rows = data.RowCount();
     const std::vector<int> columns = data.ColumnsByStoreCell();
+    // Whether a row's stored cells run in the grid's column order (no column moved or deleted).
+    bool inOrder = true;
+    for (int c = 0, last = -1; c < static_cast<int>(columns.size()); ++c)
+        if (columns[static_cast<size_t>(c)] >= 0) {
+            inOrder = inOrder && columns[static_cast<size_t>(c)] > last;
+            last = columns[static_cast<size_t>(c)];
+        }
     const size_t jobs = static_cast<size_t>(rows / RangeRowsPerJob + 1);
     std::vector<std::string> pieces(jobs);
     std::vector<std::vector<size_t>> lineStarts(jobs);
@@ -111,21 +118,40 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
         [&](size_t job, size_t) {
             std::string &text = pieces[job];
             std::vector<std::string> cells(static_cast<size_t>(cols));
+            std::string valStr;
             const int first = static_cast<int>(job) * RangeRowsPerJob;
             const int last = std::min(first + RangeRowsPerJob, rows);
             for (int row = first; row < last; ++row) {
                 lineStarts[job].push_back(text.size());
-                for (std::string &c : cells)
-                    c.clear();
-                data.ForEachCellOfRow(row, columns, [&](int col, std::string_view t) {
-                    cells[static_cast<size_t>(col)].assign(t);
-                });
-                for (int col = 0; col < cols; ++col) {
-                    if (col > 0)
-                        text += ',';
-                    AppendCell(text, cells[static_cast<size_t>(col)]);
+                valStr.clear();
+                if (inOrder) {
+                    // The cells come in the grid's order: written as they come, the missing ones empty.
+                    int next = 0;
+                    data.ForEachCellOfRow(row, columns, [&](int col, std::string_view t) {
+                        for (; next <= col; ++next)
+                            if (next > 0)
+                                text += ',';
+                        AppendCell(text, t);
+                        if (col == field)
+                            valStr.assign(t);
+                    });
+                    for (; next < cols; ++next)
+                        if (next > 0)
+                            text += ',';
+                } else {
+                    for (std::string &c : cells)
+                        c.clear();
+                    data.ForEachCellOfRow(row, columns, [&](int col, std::string_view t) {
+                        cells[static_cast<size_t>(col)].assign(t);
+                    });
+                    for (int col = 0; col < cols; ++col) {
+                        if (col > 0)
+                            text += ',';
+                        AppendCell(text, cells[static_cast<size_t>(col)]);
+                    }
+                    if (field < cols)
+                        valStr = cells[static_cast<size_t>(field)];
                 }
-                const std::string &valStr = field < cols ? cells[static_cast<size_t>(field)] : std::string();
                 if (row == 0) {
                     text += ",Row,";
                     AppendCell(text, valStr);

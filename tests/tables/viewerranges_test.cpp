@@ -109,6 +109,25 @@ TEST(RangeClasses, ValuesOutsideEveryClassLeaveTheirCellsEmpty)
     EXPECT_EQ(out.Row(3), (std::vector<std::string>{"50", "", "50", "", "", "", ""}));
 }
 
+TEST(RangeClasses, ResultFollowsTheGridsColumnsAndEmptyCells)
+{
+    FileGrid table;
+    StringGrid grid;
+    Load(table, grid, "A,B,V\r\na1,b1,5\r\n,\"\",7\r\nshort\r\n");
+    grid.DeleteColumn(1); // the grid shows A and V; the table keeps B
+    std::string error;
+    StringGrid out;
+    // The texts are the grid's column 1 (V), the values the table's column 1 (B): no number.
+    EXPECT_EQ(FillRangeGrid(grid, table, 1, RangeClasses("0", "10", "10", error), 10, out), 0);
+    EXPECT_EQ(out.Row(0), (std::vector<std::string>{"A", "V", "Row", "V", "Val", "Min", "Max", "RangeIDX"}));
+    EXPECT_EQ(out.Row(1), (std::vector<std::string>{"a1", "5", "", "5", "", "", "", ""}));
+    EXPECT_EQ(out.Row(2), (std::vector<std::string>{"", "7", "", "7", "", "", "", ""}));
+    EXPECT_EQ(out.Row(3), (std::vector<std::string>{"short", "", "", "", "", "", "", ""}));
+    StringGrid same;
+    EXPECT_EQ(FillRangeGrid(grid, table, 1, RangeClasses("0", "10", "10", error), 10, same, true), 2);
+    EXPECT_EQ(same.Row(1), (std::vector<std::string>{"a1", "5", "1", "5", "5", "0", "10", "5"}));
+}
+
 TEST(Correlation, EnabledOnlyForTwoNeighbouringColumns)
 {
     struct Case {
