@@ -14,6 +14,8 @@ namespace {
 
 // More classes than rows any table of the viewer holds: an increment that small is a slip.
 constexpr size_t ClassLimit = 10'000'000;
+// Classes up to this many keep their texts once made.
+constexpr size_t ClassTextLimit = 65536;
 constexpr int RangeRowsPerJob = 16384;
 
 // Appends the cell as comma text, quoted only when it must be: most cells are plain numbers.
@@ -32,7 +34,54 @@ std::string WholeText(double value)
     return std::to_string(static_cast<long long>(value));
 }
 
+// "lo,hi,RangeIDX" of a class, made once per class and job.
+const std::string &ClassText(std::vector<std::string> &texts, const std::vector<RangeClass> &classes,
+                             size_t k, double increment)
+{
+    if (texts.size() < classes.size() && classes.size() <= ClassTextLimit)
+        texts.resize(classes.size());
+    static thread_local std::string scratch;
+    std::string &text = k < texts.size() ? texts[k] : scratch;
+    if (text.empty() || k >= texts.size()) {
+        const RangeClass &c = classes[k];
+        text = WholeText(c.lo) + ',' + WholeText(c.hi) + ',' + FloatToStr(c.lo + increment * 0.5);
+    }
+    return text;
+}
+
 } // namespace
+
+bool IsGeneralForm(std::string_view text)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+    const size_t intStart = i;
+    while (i < text.size() && digit(text[i]))
+        ++i;
+    const size_t intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text[intStart] == '0'))
+        return false;
+    size_t fracStart = i, fracDigits = 0;
+    if (i < text.size()) {
+        if (text[i] != '.')
+            return false;
+        fracStart = ++i;
+        while (i < text.size() && digit(text[i]))
+            ++i;
+        fracDigits = i - fracStart;
+        if (i != text.size() || fracDigits == 0 || text.back() == '0')
+            return false;
+    }
+    if (text[intStart] != '0')
+        return intDigits + fracDigits <= 15;
+    if (fracDigits == 0)
+        return intStart == 0; // "0"; "-0" is written "0"
+    size_t zeros = 0;
+    while (text[fracStart + zeros] == '0')
+        ++zeros;
+    // Below 0.00001 the general form takes an exponent.
+    return zeros <= 4 && fracDigits - zeros <= 15;
+}
 
 bool CorrelationEnabled(const GridBlock &block)
 {
@@ -119,6 +168,7 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
             std::string &text = pieces[job];
             std::vector<std::string> cells(static_cast<size_t>(cols));
             std::string valStr;
+            std::vector<std::string> classTexts;
             const int first = static_cast<int>(job) * RangeRowsPerJob;
             const int last = std::min(first + RangeRowsPerJob, rows);
             for (int row = first; row < last; ++row) {
@@ -174,10 +224,17 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
                 }
                 text += ',';
                 if (k >= 0) {
-                    const RangeClass &c = classes[static_cast<size_t>(k)];
-                    text += std::to_string(row) + ',' + QuoteCommaText(valStr) + ',' + FloatToStr(v) + ',' +
-                            WholeText(c.lo) + ',' + WholeText(c.hi) + ',' +
-                            FloatToStr(c.lo + increment * 0.5);
+                    text += std::to_string(row);
+                    text += ',';
+                    AppendCell(text, valStr);
+                    text += ',';
+                    // A cell already in the general form is its own text; others are written anew.
+                    if (IsGeneralForm(valStr) && gridIsTable)
+                        text += valStr;
+                    else
+                        text += FloatToStr(v);
+                    text += ',';
+                    text += ClassText(classTexts, classes, static_cast<size_t>(k), increment);
                     ++placedByJob[job];
                 } else {
                     text += ',';

@@ -9,7 +9,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// True when the text is what FloatToStr writes for its value ("12.5", not "12.50", "+1" or "1e3"), so that
+// a number read from it need not be written again.
+bool IsGeneralForm(std::string_view text);
 
 // "Correlation" needs exactly two neighbouring columns.
 bool CorrelationEnabled(const GridBlock &block);

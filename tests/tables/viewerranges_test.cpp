@@ -1,5 +1,6 @@
 // The table viewer's value classes, correlation and conditional update without the window.
 
+#include "core/myutils_convert.h"
 #include "tables/filegrid.h"
 #include "tables/viewergrid.h"
 #include "tables/viewerranges.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
 
 namespace {
 
@@ -126,6 +130,54 @@ TEST(RangeClasses, ResultFollowsTheGridsColumnsAndEmptyCells)
     StringGrid same;
     EXPECT_EQ(FillRangeGrid(grid, table, 1, RangeClasses("0", "10", "10", error), 10, same, true), 2);
     EXPECT_EQ(same.Row(1), (std::vector<std::string>{"a1", "5", "1", "5", "5", "0", "10", "5"}));
+}
+
+TEST(RangeClasses, GeneralFormIsTheTextFloatToStrWrites)
+{
+    // Every text said to be in the general form is what FloatToStr writes for its value.
+    std::mt19937_64 random(7);
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.5",
+                                      "-0.5",
+                                      "10",
+                                      "100",
+                                      "1.50",
+                                      "01",
+                                      "1.",
+                                      ".5",
+                                      "+1",
+                                      "1e3",
+                                      "0.00001",
+                                      "0.000001",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.123456789012345",
+                                      "0.1234567890123456",
+                                      "6712345.67",
+                                      "-99999",
+                                      "",
+                                      "-"};
+    for (int i = 0; i < 20000; ++i) {
+        char buffer[64];
+        const double v = std::ldexp(static_cast<double>(random() % 2000001) - 1000000.0,
+                                    static_cast<int>(random() % 40) - 30);
+        std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(random() % 8), v);
+        texts.push_back(buffer);
+    }
+    int general = 0;
+    for (const std::string &t : texts) {
+        if (!IsGeneralForm(t))
+            continue;
+        ++general;
+        EXPECT_EQ(FloatToStr(std::stod(t)), t);
+    }
+    EXPECT_GT(general, 5000);
+    for (const char *t : {"0", "0.5", "-0.5", "10", "0.00001", "123456789012345", "6712345.67"})
+        EXPECT_TRUE(IsGeneralForm(t)) << t;
+    for (const char *t :
+         {"-0", "1.50", "01", "1.", ".5", "+1", "1e3", "0.000001", "1234567890123456", "", "-"})
+        EXPECT_FALSE(IsGeneralForm(t)) << t;
 }
 
 TEST(Correlation, EnabledOnlyForTwoNeighbouringColumns)
