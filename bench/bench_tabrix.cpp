@@ -4,10 +4,20 @@
 //   bench_tabrix sort <csv> <col> [n]  as open, then the grid sorted by the column (numeric), n times
 //                                  turn about up and down; prints the ms of each, wall and CPU
 //   bench_tabrix xlsx <csv> <out>  the table loaded, then written as .xlsx; prints ms
+//   bench_tabrix analysis <csv> [n] as open, then n times each: the distinct texts of every column, the
+//                                  status-bar statistics of the whole grid selected (Ctrl+A), the value
+//                                  classes of column 3, an update of column 4 where column 20 reads "ok"
+//                                  and a turn of the grid's view; prints the ms of each
+//   bench_tabrix distinct <csv>    the table loaded, then its distinct texts written one column a line
+//                                  (count, then the texts) to standard output, for checking against pandas
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
 #include "dataviewer/tabrixmainform.h"
 #include "platform/interaction.h"
+#include "tables/ui/stringgridview.h"
+#include "tables/viewerranges.h"
+#include "tables/viewerstats.h"
+#include "tables/viewerupdate.h"
 #include "tables/xlsxexport.h"
 
 #include <QApplication>
@@ -43,12 +53,25 @@ double CpuMs()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Past the large-file limit the window shows the file's grid over a table of its first lines: the
+// analysis commands are timed over the whole table.
+void LoadWholeTable(TCSVMainForm &form, const std::string &csv)
+{
+    if (form.Document.LoadedTable->RowCount >= form.Document.Grid.RowCount())
+        return;
+    auto whole = std::make_unique<TabGrid>(csv, false, false, false, false, false, true);
+    whole->LoadTab(csv, false);
+    whole->ToStringGrid(form.Document.Grid);
+    form.Document.LoadedTable = std::move(whole);
+    form.Look.table = form.Document.LoadedTable.get();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_tabrix open|sort|xlsx <csv> [column|out]\n");
+        std::fprintf(stderr, "usage: bench_tabrix open|sort|xlsx|analysis|distinct <csv> [column|out|n]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -87,6 +110,57 @@ int main(int argc, char **argv)
                 std::printf("sort+paint %.0f ms wall, %.0f ms CPU (first cell %s)\n", Ms(sorting),
                             CpuMs() - cpu, form.Document.Grid.Cell(column, 1).c_str());
             }
+        } else if (mode == "analysis") {
+            const int times = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+            LoadWholeTable(form, csv);
+            const TabGrid &table = *form.Document.LoadedTable;
+            std::printf("%d rows x %d columns\n", table.RowCount, table.ColCount);
+            const auto timed = [](const char *what, auto &&step) {
+                const auto start = std::chrono::steady_clock::now();
+                const double cpu = CpuMs();
+                step();
+                std::printf("%s %.1f ms wall, %.0f ms CPU\n", what, Ms(start), CpuMs() - cpu);
+            };
+            for (int k = 0; k < times; ++k) {
+                size_t distinct = 0;
+                timed("distinct", [&] {
+                    for (const auto &texts : DistinctColumnTexts(table, table.FirstDataRow))
+                        distinct += texts.size();
+                });
+                StringGridView *view = form.StringGrid();
+                view->selectAll();
+                form.SelectionCache.Invalidate();
+                timed("selection", [&] { form.SelectionStats(); });
+                std::string error;
+                const auto classes = RangeClasses("0", "50", "1", error);
+                StringGrid ranges;
+                int placed = 0;
+                timed("ranges", [&] {
+                    placed = FillRangeGrid(form.Document.Grid, table, 3, classes, 1, ranges,
+                                           !form.Document.GridDiffers());
+                });
+                UpdateRequest update;
+                update.column = 4;
+                update.operation = UpdateOperation::Multiply;
+                update.value = k % 2 ? "0.5" : "2";
+                update.first = {20, "=", "ok"};
+                int changed = 0;
+                timed("update", [&] {
+                    if (const auto outcome =
+                            ApplyConditionalUpdate(form.Document.Grid, table.ColCount, update))
+                        changed = outcome->changed;
+                });
+                timed("pivot", [&] { form.PivotTable1Click(); });
+                timed("paint after pivot", [&] { form.render(&image); });
+                form.PivotTable1Click();
+                std::printf("(%zu distinct texts, %d rows in classes, %d cells updated; %s)\n", distinct,
+                            placed, changed, form.StatusText().substr(0, 60).c_str());
+            }
+        } else if (mode == "distinct") {
+            LoadWholeTable(form, csv);
+            const TabGrid &table = *form.Document.LoadedTable;
+            for (const auto &texts : DistinctColumnTexts(table, table.FirstDataRow))
+                std::printf("%zu\n", texts.size());
         } else if (mode == "xlsx" && argc > 3) {
             const auto writing = std::chrono::steady_clock::now();
             const double cpu = CpuMs();

@@ -58,6 +58,7 @@ bench_tabrix)
     "$bench" open "$work/survey.csv"
     "$bench" sort "$work/survey.csv" 3
     "$bench" xlsx "$work/survey.csv" "$work/survey.xlsx"
+    "$bench" analysis "$work/survey.csv"
     ;;
 bench_viewertools)
     "$bench" make-mesh "$work/mesh" 12 6

@@ -12,19 +12,7 @@ python=/usr/bin/python3
 big=${KORVEL_TABRIX_CSV:-/tmp/korvel_tabrix_1m.csv}
 small=${KORVEL_TABRIX_XLSX_CSV:-/tmp/korvel_tabrix_100k.csv}
 make_csv() {
-    "$python" - "$1" "$2" "$3" "$4" <<'PY'
-import random, sys
-path, rows, numbers, texts = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-random.seed(20261214)
-names = ["Line", "East", "North"] + [f"Ch{i:02d}" for i in range(1, numbers - 2)] + ["Flag", "Note", "Comp"][:texts]
-with open(path, "w", newline="") as out:
-    out.write(",".join(names) + "\r\n")
-    for row in range(rows):
-        cells = [str(1000 + row // 5000), f"{500000 + (row % 5000) * 2.5:.2f}", f"{7000000 + random.uniform(-50, 50):.2f}"]
-        cells += [f"{random.lognormvariate(0, 1.5):.4f}" for _ in range(numbers - 3)]
-        cells += [random.choice(("ok", "bad", "gap")), f"L{row // 5000}", random.choice("XZ")][:texts]
-        out.write(",".join(cells) + "\r\n")
-PY
+    "$python" bench/make_tabrix_csv.py "$1" "$2" "$3" "$4"
 }
 [ -s "$big" ] || make_csv "$big" 1000000 20 3
 [ -s "$small" ] || make_csv "$small" 100000 17 3

@@ -5,20 +5,26 @@
 #include "core/myutils_files.h"
 #include "grids/colourlut.h"
 #include "platform/uitext.h"
+#include "tables/ui/stringgridview.h"
 #include "tables/viewerrules.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
-TColor LabelColour(const DataGridLook &look, int col)
+std::optional<TColor> RoleColour(const DataGridLook &look, int col)
 {
-    TColor c = ColourWithLuminance(0xC0C0C0, 190);
+    std::optional<TColor> c;
     const int roles[] = {look.x, look.y, look.line, look.link, look.command, look.colour};
     for (size_t i = 0; i < 6; ++i)
         if (roles[i] >= 0 && roles[i] == col)
             c = HighlightColours[i];
     return c;
+}
+
+TColor LabelColour(const DataGridLook &look, int col)
+{
+    return RoleColour(look, col).value_or(ColourWithLuminance(0xC0C0C0, 190));
 }
 
 namespace {
@@ -114,8 +120,16 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                              const QModelIndex &index) const
 {
     const std::string text = FromUi(index.data(Qt::DisplayRole).toString());
-    const int row = index.row() + headingRows_;
-    const CellStyle style = StyleCell(*look_, index.column(), row, text);
+    int col = index.column();
+    int row = index.row() + headingRows_;
+    // A grid shown turned round keeps the styles of its own cells.
+    if (const auto *model = qobject_cast<const StringGridModel *>(index.model());
+        model && model->Transposed()) {
+        const QPoint cell = model->GridCell(index);
+        col = cell.x();
+        row = cell.y();
+    }
+    const CellStyle style = StyleCell(*look_, col, row, text);
     painter->save();
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     if (selected)

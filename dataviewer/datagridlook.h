@@ -40,7 +40,9 @@ struct CellStyle {
     TColor barColour = 0xDDBCA3;
 };
 
-// The role colour of a label cell (the last matching role wins), else silver.
+// The colour of the column's role (the last matching role wins); none without a role.
+std::optional<TColor> RoleColour(const DataGridLook &look, int col);
+// The role colour of a label cell, else silver.
 TColor LabelColour(const DataGridLook &look, int col);
 CellStyle StyleCell(DataGridLook &look, int col, int row, const std::string &text);
 

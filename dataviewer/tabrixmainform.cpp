@@ -133,6 +133,10 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectMeshPage();
     ConnectCompositingPage();
     ConnectWorkspacePage();
+    ConnectStatsPages();
+    ConnectMapPage();
+    ConnectRangesPage();
+    ConnectUpdatePage();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);
@@ -200,6 +204,7 @@ bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
     MemoHoldsFile = false;
     Look.table = Document.LoadedTable.get();
     Look.distinctValues.clear();
+    ResetAnalysisPages();
     if (options_->Checked("CheckBoxAutoXYPlot"))
         SetupAfterLoad(reload);
     else
@@ -247,8 +252,10 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
             grid.FixedRows = labels;
             Q_EMIT grid.Reset();
         }
+        FillAnalysisPickers();
     } else {
         PickerNames = GeneratedColumnNames(grid.ColCount());
+        FillAnalysisPickers();
         ApplyFixedRows();
         return;
     }

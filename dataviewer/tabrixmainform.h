@@ -8,6 +8,7 @@
 #include "tables/viewerdocument.h"
 #include "tables/viewergrid.h"
 #include "tables/viewerrules.h"
+#include "tables/viewerstats.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -22,6 +23,11 @@ class TCSVMainForm;
 }
 
 class CsvDataPage;
+class DistinctValuesPage;
+class MapPage;
+class RangesPage;
+class StatsPage;
+class UpdatePage;
 class TextPage;
 class ViewerOptionsPage;
 class StringGridView;
@@ -117,6 +123,34 @@ public:
     // Set while the Text tab holds the current file's raw text.
     bool MemoHoldsFile = false;
 
+    // ---- Statistics, distinct values, map, value ranges, transposition and update; their pages hold
+    // the controls, tables/viewerstats.h, viewerranges.h and viewerupdate.h the work ----
+    void MenuCalculateStatsClick();
+    // The status bar's statistics of the active grid's selection.
+    void SelectionStats();
+    void ListDistictValues1Click();
+    void ButtonDistinctAllColsClick();
+    void StriptoNumericonly1Click(int tag);
+    void SaveOVERWRITEFile1Click();
+    void PopupMenu1Popup();
+    void MenuCorrelationClick();
+    void PivotTable1Click();
+    void SetupMapPanel();
+    void redrawMap1Click();
+    void ImageMapDblClick();
+    // Moves the MAP page's marker to a world position (East, North) of the loaded MapInfo table; false
+    // when the table holds no MapInfo features.
+    bool MarkMapPosition(float x, float y);
+    void Button20Click();
+    // The string grid of the page in front: the data grid, the Stats or the Distinct Values grid.
+    StringGridView *ActiveGrid() const;
+    StatsPage *Stats() const { return stats_; }
+    DistinctValuesPage *Distinct() const { return distinct_; }
+    MapPage *Map() const { return map_; }
+    RangesPage *Ranges() const { return ranges_; }
+    UpdatePage *Update() const { return update_; }
+    SelectionStatsCache SelectionCache;
+
     // Puts a page into the tab control at its place in the window's fixed page order (by its object
     // name, "TabSheetXYPlot" and the like); the tab control owns it.
     void AddPage(QWidget *page, const QString &caption);
@@ -166,6 +200,14 @@ private:
     void RunCommandCell(const std::string &text);
     void OpenLinkCell(const std::string &text);
     std::string VersionCaption() const;
+    void ConnectStatsPages();
+    void ConnectMapPage();
+    void ConnectRangesPage();
+    void ConnectUpdatePage();
+    void FillAnalysisPickers();
+    // A new table: the map, the distinct values and the cached selection statistics are made again.
+    void ResetAnalysisPages();
+    void ShowGridPopup(StringGridView *view, const QPoint &pos);
 
     std::unique_ptr<Ui::TCSVMainForm> ui_;
     CsvDataPage *csvData_ = nullptr;
@@ -175,4 +217,14 @@ private:
     QLabel *statusPanel_ = nullptr;
     VxVersion *versionCheck_ = nullptr;
     std::vector<QAction *> recentItems_;
+    StatsPage *stats_ = nullptr;
+    DistinctValuesPage *distinct_ = nullptr;
+    MapPage *map_ = nullptr;
+    RangesPage *ranges_ = nullptr;
+    UpdatePage *update_ = nullptr;
+    QTimer selectionTimer_;
 };
+
+// The block a view's selection covers, in the grid's own columns and rows (whichever way the view
+// shows the grid); the current cell without a selection, left -1 without either.
+GridBlock ViewSelection(const StringGridView &view);

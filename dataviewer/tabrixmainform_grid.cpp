@@ -50,7 +50,8 @@ void TCSVMainForm::ConnectGrid()
     view->installEventFilter(this);
     connect(&Document.Grid, &::StringGrid::CellChanged, this, [this] { Document.CellsEdited(); });
     connect(view, &QTableView::doubleClicked, this, [this, view](const QModelIndex &index) {
-        StringGridDblClick(index.column(), view->Model()->GridRow(index.row()), false);
+        const QPoint cell = view->Model()->GridCell(index);
+        StringGridDblClick(cell.x(), cell.y(), false);
     });
     connect(view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int col) { FitGridColumnWidth(&Document.Grid, col, 0, 0); });
@@ -78,8 +79,7 @@ void TCSVMainForm::ConnectGrid()
         popup_->addAction(a);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
         const QModelIndex index = view->indexAt(pos);
-        PopupCell =
-            index.isValid() ? QPoint(index.column(), view->Model()->GridRow(index.row())) : QPoint(-1, -1);
+        PopupCell = index.isValid() ? view->Model()->GridCell(index) : QPoint(-1, -1);
         popup_->popup(view->viewport()->mapToGlobal(pos));
     });
 }
@@ -224,10 +224,11 @@ void TCSVMainForm::StringGridMouseMove(const QPoint &pos)
         view->viewport()->unsetCursor();
         return;
     }
-    const int row = view->Model()->GridRow(index.row());
-    view->setToolTip(ToUi(Document.Grid.Cell(index.column(), row) + " (Col: " +
-                          std::to_string(index.column() + 1) + ", Row: " + std::to_string(row + 1) + ")"));
-    if (Document.LoadedTable && index.column() == Roles.link)
+    const QPoint cell = view->Model()->GridCell(index);
+    const int row = cell.y();
+    view->setToolTip(ToUi(Document.Grid.Cell(cell.x(), row) + " (Col: " + std::to_string(cell.x() + 1) +
+                          ", Row: " + std::to_string(row + 1) + ")"));
+    if (Document.LoadedTable && cell.x() == Roles.link)
         view->viewport()->setCursor(Qt::PointingHandCursor);
     else
         view->viewport()->unsetCursor();
@@ -323,28 +324,37 @@ void TCSVMainForm::SetGridFontSize(int points)
     FitGridRowHeight(&Document.Grid);
 }
 
+GridBlock ViewSelection(const StringGridView &view)
+{
+    const StringGridModel *model = view.Model();
+    GridBlock b{-1, -1, -1, -1};
+    const auto add = [&](const QModelIndex &i) {
+        const QPoint cell = model->GridCell(i);
+        if (b.left < 0) {
+            b = {cell.x(), cell.y(), cell.x(), cell.y()};
+            return;
+        }
+        b.left = std::min(b.left, cell.x());
+        b.right = std::max(b.right, cell.x());
+        b.top = std::min(b.top, cell.y());
+        b.bottom = std::max(b.bottom, cell.y());
+    };
+    // The corners of the selected ranges: a whole grid selected is one range, not millions of cells.
+    if (view.selectionModel())
+        for (const QItemSelectionRange &range : view.selectionModel()->selection()) {
+            add(range.topLeft());
+            add(range.bottomRight());
+        }
+    if (b.left < 0 && view.currentIndex().isValid())
+        add(view.currentIndex());
+    return b;
+}
+
 GridBlock TCSVMainForm::Selection() const
 {
-    const StringGridView *view = StringGrid();
-    const QModelIndexList indexes =
-        view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
-    GridBlock b{-1, -1, -1, -1};
-    QModelIndexList cells = indexes;
-    if (cells.isEmpty() && view->currentIndex().isValid())
-        cells.push_back(view->currentIndex());
-    if (cells.isEmpty() && PopupCell.x() >= 0)
+    const GridBlock b = ViewSelection(*StringGrid());
+    if (b.left < 0 && PopupCell.x() >= 0)
         return {PopupCell.x(), PopupCell.y(), PopupCell.x(), PopupCell.y()};
-    for (const QModelIndex &i : cells) {
-        const int row = view->Model()->GridRow(i.row());
-        if (b.left < 0) {
-            b = {i.column(), row, i.column(), row};
-            continue;
-        }
-        b.left = std::min(b.left, i.column());
-        b.right = std::max(b.right, i.column());
-        b.top = std::min(b.top, row);
-        b.bottom = std::max(b.bottom, row);
-    }
     return b;
 }
 
@@ -352,11 +362,14 @@ void TCSVMainForm::SelectBlock(const GridBlock &block)
 {
     StringGridView *view = StringGrid();
     StringGridModel *model = view->Model();
-    const int top = std::max(model->ModelRow(block.top), 0);
-    const int bottom = model->ModelRow(block.bottom);
-    if (bottom < top || block.right < block.left || !view->selectionModel())
+    // Turned round, the grid's rows are shown as columns.
+    const GridBlock shown =
+        model->Transposed() ? GridBlock{block.top, block.left, block.bottom, block.right} : block;
+    const int top = std::max(model->ModelRow(shown.top), 0);
+    const int bottom = model->ModelRow(shown.bottom);
+    if (bottom < top || shown.right < shown.left || !view->selectionModel())
         return;
-    const QItemSelection range(model->index(top, block.left), model->index(bottom, block.right));
+    const QItemSelection range(model->index(top, shown.left), model->index(bottom, shown.right));
     view->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
     view->viewport()->update();
 }

@@ -1,5 +1,7 @@
 #include "tables/rowstore.h"
 
+#include "core/workers.h"
+
 #include <algorithm>
 
 void RowStore::Reset(LineList::Text text, SplitRule rule)
@@ -64,6 +66,22 @@ std::vector<std::string> RowStore::Cells(size_t row) const
     std::vector<std::string> cells;
     ForEach(row, [&cells](size_t, std::string_view cell) { cells.emplace_back(cell); });
     return cells;
+}
+
+void RowStore::OwnRows(const std::vector<size_t> &rows)
+{
+    std::vector<std::vector<std::string>> cells(rows.size());
+    const size_t threads = std::min<size_t>(WorkerThreads(), rows.size() / 4096 + 1);
+    RunOnThreads(threads, [&](size_t t) {
+        const size_t begin = rows.size() * t / threads, end = rows.size() * (t + 1) / threads;
+        for (size_t i = begin; i < end; ++i)
+            if (rows[i] < refs_.size() && !(refs_[rows[i]] & OwnBit))
+                cells[i] = Cells(rows[i]);
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] < refs_.size() && !(refs_[rows[i]] & OwnBit))
+            refs_.set(rows[i], Own(std::move(cells[i])));
+    cachedRow_ = SIZE_MAX;
 }
 
 std::vector<std::string> &RowStore::OwnCells(size_t row)

@@ -90,6 +90,9 @@ public:
     bool SetCell(size_t col, size_t row, std::string text);
     bool AppendCell(size_t row, std::string text);
     // Sets the cell, giving the row empty cells up to it when it is shorter.
+    // Gives each of the rows cells of its own at once, as its first edit would: the rows' texts are split
+    // on the cores, so that an edit of a column over many rows does not split them one by one.
+    void OwnRows(const std::vector<size_t> &rows);
     bool SetCellPadded(size_t col, size_t row, std::string text);
     void Delete(size_t row);
     void Delete(size_t first, size_t count);

@@ -88,6 +88,23 @@ void StringGrid::SetRow(int row, const std::vector<std::string> &texts)
     Q_EMIT Reset();
 }
 
+void StringGrid::SetColumnCells(int col, const std::vector<std::pair<int, std::string>> &cells)
+{
+    if (col < 0 || col >= ColCount() || cells.empty())
+        return;
+    std::vector<size_t> storeRows;
+    storeRows.reserve(cells.size());
+    for (const auto &[row, text] : cells)
+        if (row >= 0 && row < RowCount())
+            storeRows.push_back(StoreRow(row));
+    store_.OwnRows(storeRows);
+    for (const auto &[row, text] : cells)
+        if (row >= 0 && row < RowCount())
+            store_.SetCellPadded(cols_[static_cast<size_t>(col)], StoreRow(row), text);
+    TextsChanged();
+    Q_EMIT Reset();
+}
+
 void StringGrid::DeleteColumn(int col)
 {
     if (col < 0 || col >= ColCount())

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class StringGrid : public QObject {
@@ -35,6 +36,8 @@ public:
     std::vector<std::string> Row(int row) const;
     // The row takes the texts in order; columns beyond them become empty.
     void SetRow(int row, const std::vector<std::string> &texts);
+    // The column's cell of each (row, text) pair set at once: views are told once, not once a cell.
+    void SetColumnCells(int col, const std::vector<std::pair<int, std::string>> &cells);
 
     void DeleteColumn(int col);
     void DeleteRow(int row);

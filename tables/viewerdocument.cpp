@@ -159,20 +159,32 @@ bool ViewerDocument::SaveOverCurrentFile()
 {
     if (!LoadedTable || CurrentFileName.empty())
         return false;
-    // Only a delimited table is its grid written out; any other format would lose what the grid
-    // does not hold.
-    if (const std::string format = UnwritableFormat(); !format.empty()) {
-        ShowError("Error Saving File: " + CurrentFileName + "\r\nIt is " + format +
-                      "; only delimited text tables are saved over their file. The file is unchanged.",
-                  "File Error");
+    if (RefuseUnwritable(CurrentFileName))
         return false;
-    }
     if (GridDiffers() &&
         UserInteraction().Ask("The grid has been sorted, filtered or edited since " + CurrentFileName +
                                   " was loaded; saving writes the grid as it is shown over the file.\r\n\r\n"
                                   "Overwrite the file?",
                               "Confirm overwrite file", Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
+    return WriteGridOverFile();
+}
+
+bool ViewerDocument::RefuseUnwritable(const std::string &what) const
+{
+    // Only a delimited table is its grid written out; any other format would lose what the grid
+    // does not hold.
+    const std::string format = UnwritableFormat();
+    if (format.empty())
+        return false;
+    ShowError("Error Saving File: " + what + "\r\nIt is " + format +
+                  "; only delimited text tables are saved over their file. The file is unchanged.",
+              "File Error");
+    return true;
+}
+
+bool ViewerDocument::WriteGridOverFile()
+{
     // StringGridToCSV writes a temporary file beside the target and renames it over the file.
     if (std::string reason; !StringGridToCSV(&Grid, CurrentFileName, &reason)) {
         ShowError("Error Saving File: " + CurrentFileName + "\r\n" + reason, "File Error");
@@ -181,6 +193,22 @@ bool ViewerDocument::SaveOverCurrentFile()
     loadedStamp_ = FileDateStamp(CurrentFileName, true);
     unsavedEdits_ = false;
     return true;
+}
+
+bool ViewerDocument::OverwriteCurrentFile()
+{
+    if (!LoadedTable || CurrentFileName.empty() || !AnsiFileExists(CurrentFileName)) {
+        ShowMessage("No current File set! - Nothing saved");
+        return false;
+    }
+    if (RefuseUnwritable(CurrentFileName))
+        return false;
+    if (UserInteraction().Ask("Confirm Overwrite of file: " + CurrentFileName, "CONFIRM OVERWRITE FILE",
+                              Buttons::OkCancel, Answer::Cancel) != Answer::Ok) {
+        ShowMessage("Nothing saved!");
+        return false;
+    }
+    return WriteGridOverFile();
 }
 
 bool ViewerDocument::SaveFixedWidth(const std::string &fileName, int labelRow, int width)

@@ -39,6 +39,10 @@ public:
     // The grid written as CSV over the loaded file. Grid-only changes (sort, filter, deletes, edits) are
     // warned about first; the file is replaced only when the whole new text was written.
     bool SaveOverCurrentFile();
+    // "Save - OVERWRITE File...": after the user confirms, the grid written as CSV over the current file
+    // through a temporary file. Refused, naming the format, for a table that is not delimited text; "No
+    // current File set!" when the name names no file. True when the file was written.
+    bool OverwriteCurrentFile();
     // The grid's rows from the label row on written in fixed width into a copy of the file's lines.
     // Refused while the grid's rows are no longer the file's rows in order.
     bool SaveFixedWidth(const std::string &fileName, int labelRow, int width);
@@ -62,6 +66,9 @@ public:
 
 private:
     void ShowTable();
+    // Refuses a file that is no delimited text table, naming its format; writes the grid over it.
+    bool RefuseUnwritable(const std::string &what) const;
+    bool WriteGridOverFile();
     // The format of a loaded file whose lines are not the grid's rows ("a LAS well log"); empty for a
     // delimited text table.
     std::string UnwritableFormat() const;

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QPalette>
 
+#include <utility>
+
 StringGridModel::StringGridModel(StringGrid *grid, QObject *parent) : QAbstractTableModel(parent), grid_(grid)
 {
     connect(grid_, &StringGrid::Reset, this, [this] {
@@ -17,12 +19,12 @@ StringGridModel::StringGridModel(StringGrid *grid, QObject *parent) : QAbstractT
 
 int StringGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : grid_->RowCount() - HeadingRows();
+    return parent.isValid() ? 0 : ShownRows() - HeadingRows();
 }
 
 int StringGridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : grid_->ColCount();
+    return parent.isValid() ? 0 : ShownCols();
 }
 
 QVariant StringGridModel::data(const QModelIndex &index, int role) const
@@ -32,9 +34,9 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
     const int row = GridRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return ToUi(grid_->Cell(index.column(), row));
+    case Qt::EditRole: return ToUi(ShownCell(index.column(), row));
     case Qt::BackgroundRole:
-        if (row < grid_->FixedRows || index.column() < grid_->FixedCols)
+        if (row < ShownFixedRows() || index.column() < ShownFixedCols())
             return QApplication::palette().button();
         return QVariant();
     default: return QVariant();
@@ -44,15 +46,15 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && HeadingRows() > 0)
-        return ToUi(grid_->Cell(section, 0));
+        return ToUi(ShownCell(section, 0));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (editable_ && index.isValid() && GridRow(index.row()) >= grid_->FixedRows &&
-        index.column() >= grid_->FixedCols)
+    if (editable_ && index.isValid() && GridRow(index.row()) >= ShownFixedRows() &&
+        index.column() >= ShownFixedCols())
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -61,12 +63,30 @@ bool StringGridModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    grid_->SetCell(index.column(), GridRow(index.row()), FromUi(value.toString()));
+    const QPoint cell = GridCell(index);
+    grid_->SetCell(cell.x(), cell.y(), FromUi(value.toString()));
     return true;
+}
+
+QPoint StringGridModel::GridCell(const QModelIndex &index) const
+{
+    const int row = GridRow(index.row());
+    return transposed_ ? QPoint(row, index.column()) : QPoint(index.column(), row);
+}
+
+void StringGridModel::SetTransposed(bool transposed)
+{
+    if (transposed == transposed_)
+        return;
+    beginResetModel();
+    transposed_ = transposed;
+    endResetModel();
 }
 
 void StringGridModel::GridCellChanged(int col, int row)
 {
+    if (transposed_)
+        std::swap(col, row);
     if (ModelRow(row) < 0) {
         Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
         return;
@@ -91,18 +111,28 @@ StringGridView::StringGridView(StringGrid *grid, QWidget *parent)
     ApplyLayout();
 }
 
+void StringGridView::SetTransposed(bool transposed)
+{
+    model_->SetTransposed(transposed);
+    ApplyLayout();
+}
+
 void StringGridView::ApplyLayout()
 {
     setFont(grid_->Font);
     horizontalHeader()->setFont(grid_->Font);
-    horizontalHeader()->setVisible(grid_->FixedRows > 0);
+    horizontalHeader()->setVisible(model_->ShownFixedRows() > 0);
     verticalHeader()->setDefaultSectionSize(grid_->DefaultRowHeight());
     // A header that paints places every later section again after each resize; laid out with its
     // updates off, a table of a hundred thousand columns is placed once.
     QHeaderView *header = horizontalHeader();
     const bool updates = header->updatesEnabled();
     header->setUpdatesEnabled(false);
-    for (int col = 0; col < grid_->ColCount(); ++col)
-        header->resizeSection(col, grid_->ColWidth(col));
+    // Turned round, the columns are the grid's rows, which have no widths of their own.
+    if (model_->Transposed())
+        header->setDefaultSectionSize(grid_->DefaultColWidth);
+    else
+        for (int col = 0; col < grid_->ColCount(); ++col)
+            header->resizeSection(col, grid_->ColWidth(col));
     header->setUpdatesEnabled(updates);
 }

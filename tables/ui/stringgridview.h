@@ -6,6 +6,7 @@
 #include "tables/stringgrid.h"
 
 #include <QAbstractTableModel>
+#include <QPoint>
 #include <QTableView>
 
 class StringGridModel : public QAbstractTableModel {
@@ -22,16 +23,33 @@ public:
 
     // Cells can be typed into (the small editing grids); the data grid is read-only.
     void SetEditable(bool editable) { editable_ = editable; }
-    // The grid row shown in a model row, and back.
+    // The grid row shown in a model row, and back (rows as shown: the grid's columns when transposed).
     int GridRow(int modelRow) const { return modelRow + HeadingRows(); }
     int ModelRow(int gridRow) const { return gridRow - HeadingRows(); }
+    // The grid's (column, row) of a model cell, whichever way the grid is shown.
+    QPoint GridCell(const QModelIndex &index) const;
+
+    // Shows the grid's rows as columns and its columns as rows; its fixed rows become fixed columns.
+    // The grid itself is not touched, so turning a million rows round costs nothing.
+    void SetTransposed(bool transposed);
+    bool Transposed() const { return transposed_; }
+    int ShownRows() const { return transposed_ ? grid_->ColCount() : grid_->RowCount(); }
+    int ShownCols() const { return transposed_ ? grid_->RowCount() : grid_->ColCount(); }
+    int ShownFixedRows() const { return transposed_ ? grid_->FixedCols : grid_->FixedRows; }
+    int ShownFixedCols() const { return transposed_ ? grid_->FixedRows : grid_->FixedCols; }
+    // The text of a cell by its shown column and row.
+    std::string ShownCell(int col, int row) const
+    {
+        return transposed_ ? grid_->Cell(row, col) : grid_->Cell(col, row);
+    }
 
 private:
-    int HeadingRows() const { return grid_->FixedRows > 0 && grid_->RowCount() > 0 ? 1 : 0; }
+    int HeadingRows() const { return ShownFixedRows() > 0 && ShownRows() > 0 ? 1 : 0; }
     void GridCellChanged(int col, int row);
 
     StringGrid *grid_;
     bool editable_ = false;
+    bool transposed_ = false;
 };
 
 class StringGridView : public QTableView {
@@ -41,6 +59,8 @@ public:
 
     StringGrid *Grid() const { return grid_; }
     StringGridModel *Model() const { return model_; }
+    // Flips the way the grid is shown (see StringGridModel::SetTransposed).
+    void SetTransposed(bool transposed);
 
 private:
     // Column widths, row height, font and heading visibility from the grid.

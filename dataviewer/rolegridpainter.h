@@ -1,0 +1,40 @@
+#pragma once
+// How the Stats and Distinct Values grids paint a cell: their header cells in the colours of the column
+// roles, and on the Stats grid a grey band on every other row and the rows (or, turned round, the
+// columns) named "min", "max" and "mean" in light blue, red and green. RoleCellStyle is plain data, so
+// tests check it without painting. The histogram's statistics grid takes the same painter.
+
+#include "core/constants.h"
+#include "dataviewer/datagridlook.h"
+#include "tables/ui/stringgridview.h"
+
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+enum class RoleGridKind { Stats, Distinct };
+
+struct RoleCellStyle {
+    TColor background = 0xFFFFFF;
+    bool header = false;
+    // Text from the top left corner (header cells); otherwise right-aligned (Stats) or from the left.
+    bool textAtCorner = false;
+    bool rightAligned = false;
+};
+
+// The style of the cell shown at (col, row) of the model's grid; roles names the table's X, Y, line,
+// link, command and colour columns. On the Stats grid a grid column stands for table column - 1.
+RoleCellStyle StyleRoleCell(RoleGridKind kind, const StringGridModel &model, const DataGridLook &roles,
+                            int col, int row);
+
+class RoleGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    RoleGridDelegate(RoleGridKind kind, const DataGridLook *roles, QObject *parent);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+private:
+    RoleGridKind kind_;
+    const DataGridLook *roles_;
+};

@@ -1,0 +1,131 @@
+#include "tables/viewerupdate.h"
+
+#include "core/constants.h"
+#include "core/myutils_convert.h"
+#include "core/workers.h"
+#include "tables/textcase.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int UpdateRowsPerJob = 16384;
+
+bool KnownOperator(const std::string &op)
+{
+    return std::find(ComparisonOperators.begin(), ComparisonOperators.end(), op) != ComparisonOperators.end();
+}
+
+std::optional<double> Number(std::string_view text)
+{
+    const double v = StrToDoubleDefault(text, NullValue);
+    if (v == NullValue)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+bool ConditionHolds(const std::string &cell, const std::string &op, const std::string &text)
+{
+    if (op == "=")
+        return SameText(cell, text);
+    if (op == "!=")
+        return !SameText(cell, text);
+    const auto a = Number(cell);
+    const auto b = Number(text);
+    if (!a || !b)
+        return false;
+    if (op == ">")
+        return *a > *b;
+    if (op == ">=")
+        return *a >= *b;
+    if (op == "<")
+        return *a < *b;
+    if (op == "<=")
+        return *a <= *b;
+    return false;
+}
+
+std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int columnCount,
+                                                    const UpdateRequest &request)
+{
+    const auto isColumn = [columnCount](int col) { return col >= 0 && col < columnCount; };
+    const UpdateCondition &firstCondition = request.first;
+    const UpdateCondition &second = request.second;
+    if (!KnownOperator(firstCondition.op) || (!second.op.empty() && !KnownOperator(second.op)) ||
+        !isColumn(request.column) || !isColumn(firstCondition.column) || request.value.empty() ||
+        firstCondition.text.empty())
+        return std::nullopt;
+    const bool both = isColumn(second.column) && !second.text.empty() && KnownOperator(second.op);
+    std::optional<double> operand;
+    if (request.operation != UpdateOperation::Set)
+        operand = Number(request.value);
+
+    // Rows are matched on the cores, each row split once for the three cells it needs; the cells are
+    // then set in one go.
+    const std::vector<int> storeColumns = grid.ColumnsByStoreCell();
+    const int first = std::max(request.firstDataRow, 0);
+    const int rows = std::max(grid.RowCount() - first, 0);
+    const size_t jobs = static_cast<size_t>(rows / UpdateRowsPerJob + 1);
+    std::vector<std::vector<std::pair<int, std::string>>> changesByJob(jobs);
+    std::vector<int> matchedByJob(jobs, 0);
+    RunInOrder(
+        jobs, WorkerThreads(),
+        [&](size_t job, size_t) {
+            std::string a, b, cell;
+            const int from = first + static_cast<int>(job) * UpdateRowsPerJob;
+            const int to = std::min(from + UpdateRowsPerJob, grid.RowCount());
+            for (int row = from; row < to; ++row) {
+                a.clear();
+                b.clear();
+                cell.clear();
+                grid.ForEachCellOfRow(row, storeColumns, [&](int col, std::string_view text) {
+                    if (col == firstCondition.column)
+                        a.assign(text);
+                    if (both && col == second.column)
+                        b.assign(text);
+                    if (col == request.column)
+                        cell.assign(text);
+                });
+                bool match = ConditionHolds(a, firstCondition.op, firstCondition.text);
+                if (both) {
+                    const bool other = ConditionHolds(b, second.op, second.text);
+                    match = request.either ? match || other : match && other;
+                }
+                if (!match)
+                    continue;
+                ++matchedByJob[job];
+                std::string text;
+                if (request.operation == UpdateOperation::Set) {
+                    text = request.value;
+                } else {
+                    const auto v = Number(cell);
+                    if (!v || !operand)
+                        continue;
+                    text =
+                        FloatToStr(request.operation == UpdateOperation::Add ? *v + *operand : *v * *operand);
+                }
+                if (text != cell)
+                    changesByJob[job].emplace_back(row, std::move(text));
+            }
+        },
+        [](size_t, size_t) {});
+    UpdateOutcome outcome;
+    std::vector<std::pair<int, std::string>> changes;
+    for (size_t job = 0; job < jobs; ++job) {
+        outcome.matched += matchedByJob[job];
+        std::move(changesByJob[job].begin(), changesByJob[job].end(), std::back_inserter(changes));
+    }
+    outcome.changed = static_cast<int>(changes.size());
+    grid.SetColumnCells(request.column, changes);
+    return outcome;
+}
+
+std::string ChangedTotalText(const UpdateOutcome &outcome)
+{
+    return "Changed Total: " + std::to_string(outcome.changed) + " item(s)";
+}
