@@ -3,6 +3,7 @@
 // turn a grid round, and "Save - OVERWRITE File...".
 
 #include "core/ui/hourglass.h"
+#include "dataviewer/mappage.h"
 #include "dataviewer/statspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"

@@ -15,6 +15,7 @@
 #include "tests/support/keptfiles.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>
@@ -43,12 +44,6 @@ namespace {
 QAction *Item(TCSVMainForm &form, const char *name)
 {
     return form.findChild<QAction *>(QLatin1String(name));
-}
-
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void Select(StringGridView *view, int top, int left, int bottom, int right)
@@ -341,7 +336,7 @@ TEST(TabrixUpdate, ApplyUpdateChangesTheGridAndCountsRealChanges)
     EXPECT_EQ(form.Document.Grid.Cell(2, 1), "1.2");
     EXPECT_EQ(form.Document.Grid.Cell(2, 2), "0.8");
     EXPECT_EQ(form.Document.Grid.Cell(2, 4), "n/a");
-    EXPECT_EQ(ReadAll(file).find("0.8"), std::string::npos) << "only the grid changes";
+    EXPECT_EQ(ReadBytes(file).find("0.8"), std::string::npos) << "only the grid changes";
     EXPECT_TRUE(form.Document.HasUnsavedEdits());
     form.resize(1366, 768);
     form.Pages()->setCurrentWidget(page);
@@ -488,13 +483,13 @@ TEST(TabrixOverwrite, OtherFormatsAreRefusedNamingThemAndStayUnchanged)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(form.OpenFile(c.path, false));
-        const std::string before = ReadAll(c.path);
+        const std::string before = ReadBytes(c.path);
         ui.Clear();
         Item(form, "SaveOVERWRITEFile1")->trigger();
         ASSERT_EQ(ui.Texts("error").size(), 1u);
         EXPECT_NE(ui.Texts("error")[0].find(c.format), std::string::npos) << ui.Texts("error")[0];
         EXPECT_NE(ui.Texts("error")[0].find(c.path), std::string::npos);
-        EXPECT_EQ(ReadAll(c.path), before);
+        EXPECT_EQ(ReadBytes(c.path), before);
     }
 }
 
@@ -525,14 +520,14 @@ TEST(TabrixOverwrite, ConfirmedWritesTheShownFileEvenAfterACancelledLoad)
     ui.ExpectQuestion("Confirm Overwrite of file: " + small, Answer::Cancel);
     form.SaveOVERWRITEFile1Click();
     EXPECT_EQ(ui.Texts("message").back(), "Nothing saved!");
-    EXPECT_EQ(ReadAll(small), "x,y\r\n1,2\r\n");
+    EXPECT_EQ(ReadBytes(small), "x,y\r\n1,2\r\n");
 
     ui.ExpectQuestion("Confirm Overwrite of file: " + small, Answer::Ok);
     form.SaveOVERWRITEFile1Click();
     EXPECT_EQ(ui.Log().back().caption, "CONFIRM OVERWRITE FILE");
-    EXPECT_EQ(ReadAll(small), "x,y\r\n1,7\r\n");
+    EXPECT_EQ(ReadBytes(small), "x,y\r\n1,7\r\n");
     EXPECT_EQ(std::filesystem::file_size(big), 50000001u);
-    EXPECT_EQ(ReadAll(big).substr(0, 4), "a,b\n");
+    EXPECT_EQ(ReadBytes(big).substr(0, 4), "a,b\n");
     EXPECT_EQ(form.Document.Grid.Cell(1, 1), "7") << "the file is opened again";
     EXPECT_FALSE(form.Document.HasUnsavedEdits());
     EXPECT_TRUE(ui.AllUsed());

@@ -36,12 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 const char *const Mga54 = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
 
 // A mesh of 8 x 6 cells in plan with a core of 10 m cells, and 5 layers.
@@ -86,7 +80,7 @@ TEST(TabrixMeshPage, BoundsExportsViewsAndFloorFromThePage)
     page->Button21Click();
     EXPECT_TRUE(ui.Saw("240 cells"));
     EXPECT_TRUE(ui.Saw("No topography grid is given: 200 is used everywhere."));
-    const std::string bounds = ReadAll(dir / "site_bounds.bnd");
+    const std::string bounds = ReadBytes(dir / "site_bounds.bnd");
     // Tops 500, 495, 490, 480, 460 against 120: all top-layer.
     EXPECT_EQ(std::count(bounds.begin(), bounds.end(), '\n'), 240);
     EXPECT_EQ(bounds.substr(0, 28), " -2.70000E-01 -1.70000E-01\r\n");
@@ -122,7 +116,7 @@ TEST(TabrixMeshPage, BoundsExportsViewsAndFloorFromThePage)
     page->Button23Click();
     EXPECT_EQ(ui.LastFileDialog().fileName, dir / "site_mesh_vectors.csv");
     EXPECT_TRUE(ui.Saw("Mesh to 3D Lines Completed OK!"));
-    const std::string planes = ReadAll(dir / "site_mesh_vectors.csv");
+    const std::string planes = ReadBytes(dir / "site_mesh_vectors.csv");
     EXPECT_EQ(std::count(planes.begin(), planes.end(), '\n'), 1 + (9 + 7 + 6) * 5);
 
     // Display Mesh: three pictures, the core in red over the plan's cells; each can be dragged.
@@ -182,7 +176,7 @@ TEST(TabrixMeshPage, FloorModelNamesItsCopyFromTheTypedFloor)
     ASSERT_TRUE(form.OpenFile(dir / "model.mod", false));
     page->Edit("LabeledEditModelFloor")->setText(QStringLiteral("0.50"));
     page->ButtonFloorModelClick();
-    EXPECT_EQ(ReadAll(dir / "model_0.50.mod"), "value other\r\n-1\r\n0.7 b\r\n-1\r\n");
+    EXPECT_EQ(ReadBytes(dir / "model_0.50.mod"), "value other\r\n-1\r\n0.7 b\r\n-1\r\n");
     EXPECT_TRUE(ui.Saw("2 values replaced"));
     for (const char *bad : {"../../x", "sub/0.5", ".."}) {
         ui.Clear();
@@ -238,8 +232,8 @@ TEST(TabrixCompositingPage, IntervalsFromTheDataGridAndSaved)
     ui.ExpectDialog("save", dir / "intervals.csv");
     page->PopupMenu()->actions().front()->trigger();
     EXPECT_EQ(ui.LastFileDialog().folder, dir.Path() + "/");
-    EXPECT_EQ(ReadAll(dir / "intervals.csv"), "Hole,From,To,Lith,Depth_from,Depth_to\r\nH1,1,2,A,1,4\r\n"
-                                              "H1,4,5,B,4,6\r\nH2,0,1,b,0,1\r\n");
+    EXPECT_EQ(ReadBytes(dir / "intervals.csv"), "Hole,From,To,Lith,Depth_from,Depth_to\r\nH1,1,2,A,1,4\r\n"
+                                                "H1,4,5,B,4,6\r\nH2,0,1,b,0,1\r\n");
 }
 
 namespace {
@@ -369,7 +363,7 @@ TEST(TabrixWorkspacePage, TestRelativePathsWritesTheFixedWorkspaceAndItsScript)
     std::string expected = tree.text;
     const std::string from = "T:\\DATA\\towns.tab";
     expected.replace(expected.find(from), from.size(), tree.dir.Path() + "/mnt/data/towns.tab");
-    EXPECT_EQ(ReadAll(fixed), expected);
+    EXPECT_EQ(ReadBytes(fixed), expected);
 
     const std::string script = fixed + "_copy.sh";
     ASSERT_TRUE(fs::exists(script));
@@ -380,7 +374,7 @@ TEST(TabrixWorkspacePage, TestRelativePathsWritesTheFixedWorkspaceAndItsScript)
     sh.setWorkingDirectory(QString::fromStdString(tree.dir / "ws"));
     sh.start(QStringLiteral("sh"), {QString::fromStdString(script)});
     ASSERT_TRUE(sh.waitForFinished(30000));
-    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString() << ReadAll(script);
+    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString() << ReadBytes(script);
     std::set<std::string> copied;
     for (const auto &e : fs::recursive_directory_iterator(tree.dir / "out"))
         if (e.is_regular_file())
@@ -400,7 +394,7 @@ TEST(TabrixWorkspacePage, TestRelativePathsWritesTheFixedWorkspaceAndItsScript)
     page->MemoFixedWor()->setPlainText(QStringLiteral("!Workspace\nedited"));
     ui.ExpectDialog("save", tree.dir / "out/edited.wor");
     EXPECT_TRUE(page->ButtonSaveWorkSpaceClick());
-    EXPECT_EQ(ReadAll(tree.dir / "out/edited.wor"), "!Workspace\r\nedited");
+    EXPECT_EQ(ReadBytes(tree.dir / "out/edited.wor"), "!Workspace\r\nedited");
     // A folder that cannot be written: the message names the file.
     ui.ExpectDialog("save", tree.dir / "no/such/folder/x.wor");
     EXPECT_FALSE(page->ButtonSaveWorkSpaceClick());
@@ -421,7 +415,7 @@ TEST(TabrixWorkspacePage, PairListsAddLoadAndSave)
     ui.ExpectDialog("save", dir / "pairs.csv");
     page->ButtonSaveFromToListClick();
     EXPECT_EQ(ui.LastFileDialog().fileName, "ReplaceStrings_List.csv");
-    EXPECT_EQ(ReadAll(dir / "pairs.csv").substr(0, 46),
+    EXPECT_EQ(ReadBytes(dir / "pairs.csv").substr(0, 46),
               "\"From String\",\"To String\"\r\nC:\\GIS\\,/mnt/gis/\r\n");
 
     // The relative-path list's own menu acts on that list.
