@@ -130,6 +130,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     Document.Grid.DefaultColWidth = 100;
     ConnectGrid();
     Connect();
+    ConnectXYPlot();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);
@@ -246,10 +247,12 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
     } else {
         PickerNames = GeneratedColumnNames(grid.ColCount());
         ApplyFixedRows();
+        FillXYPlotColumns(false);
         return;
     }
     if (reload || !ui_->Autoplotonload1->isChecked() || !table) {
         ApplyFixedRows();
+        FillXYPlotColumns(false);
         return;
     }
     table->HeaderRow = std::max(labels - 1, 0);
@@ -270,8 +273,7 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
         CommandColumn = Roles.command;
     }
     ApplyFixedRows();
-    // The plot pages a table's roles would show are not part of this window; the grid stays in front.
-    ShowCsvData();
+    FillXYPlotColumns(true);
 }
 
 void TCSVMainForm::DispatchByFileType()

@@ -21,13 +21,14 @@ constexpr TColor Black = 0;
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) { return FoldCase(p) == FoldCase(q); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char p, char q) { return FoldCase(p) == FoldCase(q); });
 }
 
 std::string NameOf(const std::vector<std::string> &names, int col)
 {
-    return col >= 0 && static_cast<size_t>(col) < names.size() ? names[static_cast<size_t>(col)] : std::string();
+    return col >= 0 && static_cast<size_t>(col) < names.size() ? names[static_cast<size_t>(col)]
+                                                               : std::string();
 }
 
 // Digits of a date or time field; false when the text there is not all digits.
@@ -61,7 +62,8 @@ std::optional<double> DateTimeSeconds(std::string_view text)
     } else {
         return std::nullopt;
     }
-    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+    const std::chrono::year_month_day date{std::chrono::year(year),
+                                           std::chrono::month(static_cast<unsigned>(month)),
                                            std::chrono::day(static_cast<unsigned>(day))};
     if (!date.ok())
         return std::nullopt;
@@ -219,7 +221,8 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             StatsCalculator own(3.0f);
             StatsCalculator *stats = table ? table->GetColumnStats(cc) : nullptr;
             if (!stats) {
-                grid.ForEachCellOfColumn(cc, first, end, [&own](int, std::string_view text) { own.AddText(text); });
+                grid.ForEachCellOfColumn(cc, first, end,
+                                         [&own](int, std::string_view text) { own.AddText(text); });
                 stats = &own;
             }
             lo = stats->GetMin();
@@ -256,9 +259,10 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             if (distinct) {
                 size_t k = 0;
                 grid.ForEachCellOfRows(cc, visited, [&](int, std::string_view text) {
-                    const auto it = std::lower_bound(
-                        values->begin(), values->end(), text,
-                        [](const UniqueValue &u, std::string_view t) { return std::string_view(u.text) < t; });
+                    const auto it = std::lower_bound(values->begin(), values->end(), text,
+                                                     [](const UniqueValue &u, std::string_view t) {
+                                                         return std::string_view(u.text) < t;
+                                                     });
                     const int index =
                         it != values->end() && it->text == text ? static_cast<int>(it - values->begin()) : -1;
                     rowColour[k++] = entry(static_cast<float>(index));
@@ -283,7 +287,8 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             // no number last, equal numbers in text order.
             std::vector<std::string> texts;
             texts.reserve(out.rows.size());
-            grid.ForEachCellOfRows(cc, out.rows, [&texts](int, std::string_view text) { texts.emplace_back(text); });
+            grid.ForEachCellOfRows(cc, out.rows,
+                                   [&texts](int, std::string_view text) { texts.emplace_back(text); });
             const std::vector<double> &numbers = cache.Numbers(grid, cc, false);
             std::vector<uint32_t> order(texts.size());
             std::iota(order.begin(), order.end(), 0u);
