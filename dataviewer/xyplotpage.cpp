@@ -104,8 +104,12 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
             qOverload<const QCPRange &>(&QCPAxis::setRange));
     connect(chart_->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), chart_->yAxis2,
             qOverload<const QCPRange &>(&QCPAxis::setRange));
-    for (QCPAxis *axis : {chart_->xAxis, chart_->yAxis, chart_->xAxis2, chart_->yAxis2})
+    // Coordinates are written whole, not as powers of ten.
+    for (QCPAxis *axis : {chart_->xAxis, chart_->yAxis, chart_->xAxis2, chart_->yAxis2}) {
+        axis->setNumberFormat(QStringLiteral("g"));
+        axis->setNumberPrecision(10);
         SetAxisPattern(axis, "");
+    }
     points_ = new ColouredPoints(chart_->xAxis, chart_->yAxis);
     points_->setObjectName(QStringLiteral("Series1"));
     points_->setName(QStringLiteral("Points"));
@@ -135,7 +139,6 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
     ui_->ButtonXYTrendLine->hide();
     ui_->PanelXYPloLLeft->hide();
     ui_->PanelXYPlotRight->hide();
-    ui_->SplitterXYPlot->setStretchFactor(1, 1);
     ButtonGo()->setProperty("Tag", 0);
     Connect();
 }
@@ -632,8 +635,11 @@ void XYPlotPage::ShowDataPoint(int index)
 void XYPlotPage::ShowPanelRow(int gridRow)
 {
     const auto it = std::find(plot_.rows.begin(), plot_.rows.end(), gridRow);
-    if (it != plot_.rows.end())
-        ShowDataPoint(static_cast<int>(it - plot_.rows.begin()));
+    if (it == plot_.rows.end())
+        return;
+    ShowDataPoint(static_cast<int>(it - plot_.rows.begin()));
+    // Shown by a command, not by a click on the chart: the next chart click may clear it.
+    DataPointShown = false;
 }
 
 // The panel's rows are the grid's columns, each marked in its role's colour, and a last row "Index".

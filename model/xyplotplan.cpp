@@ -134,8 +134,10 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
     const float tableNull = table ? table->Null : NullValue;
     const int rowCount = grid.RowCount();
     const int step = std::max(request.skip, 1);
+    // The null mark is a null whatever the table's own null value is: plotted, it would stretch the axes.
     const auto valid = [tableNull](double v) {
-        return v != XYPlotCache::NotANumber && static_cast<float>(v) != tableNull;
+        const auto f = static_cast<float>(v);
+        return v != XYPlotCache::NotANumber && f != tableNull && f != NullValue;
     };
 
     // The rows visited and the match rule.

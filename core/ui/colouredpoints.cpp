@@ -42,16 +42,15 @@ uint32_t Over(uint32_t src, uint32_t dst)
 // The range of the values of the sign asked for.
 QCPRange ValueRange(const std::vector<double> &values, QCP::SignDomain sign, bool &found)
 {
-    QCPRange range(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max());
-    found = false;
+    double lower = std::numeric_limits<double>::max(), upper = -lower;
     for (double v : values) {
         if ((sign == QCP::sdPositive && v <= 0) || (sign == QCP::sdNegative && v >= 0))
             continue;
-        range.lower = std::min(range.lower, v);
-        range.upper = std::max(range.upper, v);
-        found = true;
+        lower = std::min(lower, v);
+        upper = std::max(upper, v);
     }
-    return range;
+    found = lower <= upper;
+    return found ? QCPRange(lower, upper) : QCPRange();
 }
 
 } // namespace

@@ -99,10 +99,10 @@ TEST(XYPlotPlan, CellsThatAreNoNumberOrNullAreSkipped)
     EXPECT_EQ(p.rows, (std::vector<int>{1, 8}));
     EXPECT_EQ(p.x, (std::vector<double>{1, 8}));
     EXPECT_EQ(p.y, (std::vector<double>{2, 9}));
-    // A loaded table's null value takes the place of the null mark.
+    // A loaded table's null value counts as well as the null mark.
     TabGrid table;
     table.Null = 8;
-    EXPECT_EQ(Plan(*grid, Request(), &table).rows, (std::vector<int>{1, 4}));
+    EXPECT_EQ(Plan(*grid, Request(), &table).rows, (std::vector<int>{1}));
 }
 
 TEST(XYPlotPlan, LineFilters)

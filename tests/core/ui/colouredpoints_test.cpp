@@ -80,6 +80,12 @@ TEST(ColouredPoints, AClickFindsThePointOnTop)
     EXPECT_EQ(c.points->PointAt(c.Pixel(60, 60) + QPoint(3, -3)), 1);
     EXPECT_EQ(c.points->PointAt(c.Pixel(60, 60) + QPoint(6, 0)), -1);
     EXPECT_EQ(c.points->PointAt(c.Pixel(40, 40)), -1);
+    // The axes fit to the points.
+    c.chart.rescaleAxes();
+    EXPECT_EQ(c.chart.xAxis->range(), QCPRange(10, 90));
+    EXPECT_EQ(c.chart.yAxis->range(), QCPRange(10, 90));
+    c.chart.xAxis->setRange(0, 100);
+    c.chart.yAxis->setRange(0, 100);
     // Inverted and logarithmic axes.
     c.chart.xAxis->setRangeReversed(true);
     SetAxisLog(c.chart.yAxis, true);
