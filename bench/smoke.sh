@@ -59,6 +59,11 @@ bench_tabrix)
     "$bench" sort "$work/survey.csv" 3
     "$bench" xlsx "$work/survey.csv" "$work/survey.xlsx"
     ;;
+bench_xyplot)
+    "$bench" make "$work/points.bin" 20000
+    "$bench" render "$work/points.bin" "$work/points.png"
+    "$bench" plot "$work/survey.csv" 1 2 3 100
+    ;;
 bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1

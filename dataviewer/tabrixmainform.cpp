@@ -310,6 +310,7 @@ void TCSVMainForm::DispatchByFileType()
             colour = column("logres");
         Look.colour = colour;
         ApplyFixedRows();
+        FillXYPlotColumns(true, colour);
         break;
     }
     case FileTypeRule::Logging:

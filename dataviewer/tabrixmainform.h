@@ -150,9 +150,9 @@ private:
     void Connect();
     void ConnectGrid();
     void ConnectXYPlot();
-    // The XY plot's pickers get the column names and roles; with show, a table whose X and Y were
-    // found is plotted on that page, else the grid is shown.
-    void FillXYPlotColumns(bool show);
+    // The XY plot's pickers get the column names and roles (and the colour column, when one is given);
+    // with show, a table whose X and Y were found is plotted on that page, else the grid is shown.
+    void FillXYPlotColumns(bool show, int colour = -1);
     ViewerLoadOptions LoadOptionsFromMenus() const;
     void FitAllColumns();
     // The font's point size; the grid's columns and rows are fitted to it again.

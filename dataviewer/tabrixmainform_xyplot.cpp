@@ -57,9 +57,9 @@ void TCSVMainForm::ConnectXYPlot()
     connect(xyPlot_, &XYPlotPage::GridEdited, this, [this] { StringGrid()->viewport()->update(); });
 }
 
-void TCSVMainForm::FillXYPlotColumns(bool show)
+void TCSVMainForm::FillXYPlotColumns(bool show, int colour)
 {
-    xyPlot_->FillColumns(PickerNames, Roles.x, Roles.y, Roles.line, Roles.link);
+    xyPlot_->FillColumns(PickerNames, Roles.x, Roles.y, Roles.line, Roles.link, colour);
     if (!show)
         return;
     if (Roles.x >= 0 && Roles.y >= 0) {

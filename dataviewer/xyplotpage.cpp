@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -300,7 +301,8 @@ void XYPlotPage::Log(const std::string &line)
     Q_EMIT Logged(line);
 }
 
-void XYPlotPage::FillColumns(const std::vector<std::string> &names, int x, int y, int line, int link)
+void XYPlotPage::FillColumns(const std::vector<std::string> &names, int x, int y, int line, int link,
+                             int colour)
 {
     names_ = names;
     QStringList items;
@@ -319,6 +321,8 @@ void XYPlotPage::FillColumns(const std::vector<std::string> &names, int x, int y
     ui_->ComboBoxY->setCurrentIndex(y);
     ui_->ComboBoxLine->setCurrentIndex(line);
     ui_->ComboBoxLinkCol->setCurrentIndex(link);
+    ui_->ComboBoxColourBy->setCurrentIndex(colour);
+    RangeState = 0;
     {
         const QSignalBlocker block(ui_->ComboBoxFilter);
         ui_->ComboBoxFilter->clear();
@@ -396,7 +400,9 @@ void XYPlotPage::ShowPlot(const XYPlotContext &context)
     points_->SetShape(ui_->ComboBoxSymbolStyle->currentIndex());
     points_->SetPointSize(ui_->TrackBarX->value(), ui_->TrackBarY->value());
     points_->SetLabelsVisible(ui_->CheckBoxShowLabels->isChecked());
-    points_->SetPoints(plot_.x, plot_.y, plot_.colour, QColours(plot_.palette));
+    // The points take the plot's coordinates and colours; the plot keeps the rows.
+    points_->SetPoints(std::move(plot_.x), std::move(plot_.y), std::move(plot_.colour),
+                       QColours(plot_.palette));
     if (context.dateX) {
         auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
         ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd\nhh:mm"));
@@ -425,6 +431,8 @@ void XYPlotPage::ShowPlot(const XYPlotContext &context)
     if (!plot_.graphRange.empty())
         ui_->LabelGraphRange->setText(Qs(plot_.graphRange));
     chart_->replot();
+    // The grid that finds a clicked point is made while the window waits for the user.
+    QTimer::singleShot(0, points_, [points = points_] { points->PointAt(QPointF(-1, -1)); });
 }
 
 void XYPlotPage::ComboBoxLineChange()
@@ -502,23 +510,15 @@ void XYPlotPage::CheckBoxFilterClick()
 
 void XYPlotPage::FillFilterList()
 {
-    const StringGrid &grid = document_->Grid;
-    const int line = ui_->ComboBoxLine->currentIndex();
-    std::vector<std::string> cells(static_cast<size_t>(grid.RowCount()));
-    grid.ForEachCellOfColumn(line, 0, grid.RowCount(), [&cells](int row, std::string_view text) {
-        cells[static_cast<size_t>(row)] = text;
-    });
-    const int first = Context ? Context().firstDataRow : 0;
-    filterItems_.clear();
-    for (UniqueValue &u : UniqueStrings(cells, first))
-        filterItems_.push_back(
-            {std::move(u.text), static_cast<int>(u.rows.min), static_cast<int>(u.rows.max)});
-    std::sort(filterItems_.begin(), filterItems_.end(),
-              [](const XYFilterItem &a, const XYFilterItem &b) { return a.text < b.text; });
+    filterItems_ = FilterItems(document_->Grid, ui_->ComboBoxLine->currentIndex(),
+                               Context ? Context().firstDataRow : 0, cache_);
     const QSignalBlocker block(ui_->ComboBoxFilter);
     ui_->ComboBoxFilter->clear();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(filterItems_.size()));
     for (const XYFilterItem &item : filterItems_)
-        ui_->ComboBoxFilter->addItem(Qs(item.text));
+        texts.push_back(Qs(item.text));
+    ui_->ComboBoxFilter->addItems(texts);
     ui_->ComboBoxFilter->setCurrentIndex(-1);
 }
 

@@ -53,8 +53,9 @@ public:
     // Asks for the coordinate system of a saved chart picture; nothing when the user cancels.
     std::function<std::optional<std::string>()> ChooseCoordSys;
 
-    // After a load: the column pickers get the names; the roles found select X, Y, line and link.
-    void FillColumns(const std::vector<std::string> &names, int x, int y, int line, int link);
+    // After a load: the column pickers get the names; the roles found select X, Y, line, link and colour.
+    void FillColumns(const std::vector<std::string> &names, int x, int y, int line, int link,
+                     int colour = -1);
     // The window shows a survey line in a table of all lines: every row plotted, that line's rows red.
     void HighlightLine(const std::string &line);
     // The grid's texts or rows changed: the parsed columns are read again at the next plot.
@@ -91,6 +92,7 @@ public:
 
     // ---- State the Parts name ----
     const std::vector<int> &XYPlotRows() const { return plot_.rows; }
+    // The last plot's rows, colours and legend; its coordinates and colours went to Series1.
     const XYPlotResult &LastPlot() const { return plot_; }
     XYPlotCache &Cache() { return cache_; }
     const DataPointEdit &DataPoint() const { return dataPoint_; }

@@ -8,16 +8,31 @@
 #include "tables/textcase.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
 constexpr TColor Red = 255;
 constexpr TColor Black = 0;
+
+// A number's place in descending order, texts that are no number after every number.
+uint64_t DescendingKey(double v)
+{
+    if (v == XYPlotCache::NotANumber)
+        return UINT64_MAX;
+    if (v == 0)
+        v = 0;
+    const auto bits = std::bit_cast<uint64_t>(v);
+    constexpr uint64_t sign = uint64_t(1) << 63;
+    const uint64_t ascending = (bits & sign) ? ~bits : bits | sign;
+    return ~ascending;
+}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -101,22 +116,96 @@ const std::vector<UniqueValue> &XYPlotCache::DistinctColourValues(const TabGrid 
     return distinct_;
 }
 
-const std::vector<double> &XYPlotCache::Numbers(const StringGrid &grid, int col, bool keys)
+namespace {
+
+// A cell as a number: NotANumber for a text that is none or lies beyond a float's range, as for every
+// other cell the program reads.
+double CellNumber(std::string_view text)
 {
-    auto [it, added] = numbers_.try_emplace({col, keys});
+    double v = 0;
+    if (!TryParseDouble(text, v) || !(std::fabs(v) <= std::numeric_limits<float>::max()))
+        return XYPlotCache::NotANumber;
+    return v;
+}
+
+void CollectTexts(const StringGrid &grid, int col, XYPlotCache::Texts &out)
+{
+    out.ids.assign(static_cast<size_t>(grid.RowCount()), -1);
+    std::unordered_map<std::string, int32_t> index;
+    std::string key;
+    grid.ForEachCellOfColumn(col, 0, grid.RowCount(), [&](int row, std::string_view text) {
+        if (text.empty())
+            return;
+        key.assign(text);
+        const auto [it, added] = index.try_emplace(key, static_cast<int32_t>(out.texts.size()));
+        if (added)
+            out.texts.push_back(key);
+        out.ids[static_cast<size_t>(row)] = it->second;
+    });
+}
+
+} // namespace
+
+const std::vector<double> &XYPlotCache::Numbers(const StringGrid &grid, int col)
+{
+    auto [it, added] = numbers_.try_emplace(col);
     std::vector<double> &values = it->second;
     if (!added && values.size() == static_cast<size_t>(grid.RowCount()))
         return values;
     values.assign(static_cast<size_t>(grid.RowCount()), NotANumber);
     grid.ForEachCellOfColumn(col, 0, grid.RowCount(), [&](int row, std::string_view text) {
-        double v = 0;
-        if (keys)
-            v = TextToFloatOrKey(text, static_cast<float>(NotANumber), true);
-        else if (!TryParseDouble(text, v) || !(std::fabs(v) <= std::numeric_limits<float>::max()))
-            v = NotANumber; // beyond a float's range is no number, as for every other cell read
-        values[static_cast<size_t>(row)] = v;
+        values[static_cast<size_t>(row)] = CellNumber(text);
     });
     return values;
+}
+
+const XYPlotCache::Texts &XYPlotCache::ColumnTexts(const StringGrid &grid, int col)
+{
+    auto [it, added] = texts_.try_emplace(col);
+    if (added || it->second.ids.size() != static_cast<size_t>(grid.RowCount()))
+        CollectTexts(grid, col, it->second = {});
+    return it->second;
+}
+
+const XYPlotCache::ColourTexts &XYPlotCache::ColourColumn(const StringGrid &grid, int col)
+{
+    auto [it, added] = colours_.try_emplace(col);
+    ColourTexts &c = it->second;
+    if (!added && c.texts.ids.size() == static_cast<size_t>(grid.RowCount()))
+        return c;
+    c = {};
+    CollectTexts(grid, col, c.texts);
+    // An empty cell is no number, and its key is that of the empty text.
+    c.numbers.reserve(c.texts.texts.size() + 1);
+    c.keys.reserve(c.texts.texts.size() + 1);
+    for (const std::string &text : c.texts.texts) {
+        c.numbers.push_back(CellNumber(text));
+        c.keys.push_back(TextToFloatOrKey(text, static_cast<float>(NotANumber), true));
+    }
+    return c;
+}
+
+std::vector<XYFilterItem> FilterItems(const StringGrid &grid, int col, int firstRow, XYPlotCache &cache)
+{
+    std::vector<XYFilterItem> items;
+    if (col < 0 || col >= grid.ColCount())
+        return items;
+    const XYPlotCache::Texts &t = cache.ColumnTexts(grid, col);
+    std::vector<int> first(t.texts.size(), -1), last(t.texts.size(), -1);
+    for (size_t row = static_cast<size_t>(std::max(firstRow, 0)); row < t.ids.size(); ++row) {
+        const int32_t id = t.ids[row];
+        if (id < 0)
+            continue;
+        if (first[static_cast<size_t>(id)] < 0)
+            first[static_cast<size_t>(id)] = static_cast<int>(row);
+        last[static_cast<size_t>(id)] = static_cast<int>(row);
+    }
+    for (size_t id = 0; id < t.texts.size(); ++id)
+        if (first[id] >= 0)
+            items.push_back({t.texts[id], first[id], last[id]});
+    std::sort(items.begin(), items.end(),
+              [](const XYFilterItem &a, const XYFilterItem &b) { return a.text < b.text; });
+    return items;
 }
 
 XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vector<std::string> &names,
@@ -168,13 +257,21 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
     std::vector<char> matches;
     if (match) {
         matches.assign(visited.size(), 0);
-        size_t k = 0;
-        grid.ForEachCellOfRows(request.lineCol, visited, [&](int, std::string_view text) {
-            matches[k++] = SameIgnoringCase(text, matchText) ? 1 : 0;
-        });
+        if (request.lineCol >= 0 && request.lineCol < cols) {
+            // Each distinct text is compared once; the rows then only look up their text's answer.
+            const XYPlotCache::Texts &lines = cache.ColumnTexts(grid, request.lineCol);
+            std::vector<char> same(lines.texts.size());
+            for (size_t id = 0; id < same.size(); ++id)
+                same[id] = SameIgnoringCase(lines.texts[id], matchText) ? 1 : 0;
+            const char emptyMatches = matchText.empty() ? 1 : 0;
+            for (size_t k = 0; k < visited.size(); ++k) {
+                const int32_t id = lines.ids[static_cast<size_t>(visited[k])];
+                matches[k] = id < 0 ? emptyMatches : same[static_cast<size_t>(id)];
+            }
+        }
     }
 
-    const std::vector<double> &ys = cache.Numbers(grid, request.yCol, false);
+    const std::vector<double> &ys = cache.Numbers(grid, request.yCol);
     const auto reserve = [&out](size_t n) {
         out.x.reserve(n);
         out.y.reserve(n);
@@ -201,7 +298,7 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
                 add(*x, y, row, 0);
         });
     } else {
-        const std::vector<double> &xs = cache.Numbers(grid, request.xCol, false);
+        const std::vector<double> &xs = cache.Numbers(grid, request.xCol);
         reserve(visited.size());
         if (request.colourCol < 0 || request.colourCol >= cols) {
             out.palette = {Red, Black};
@@ -257,22 +354,31 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             };
 
             // The colour of each visited row's text.
+            const XYPlotCache::ColourTexts &colour = cache.ColourColumn(grid, cc);
+            const float emptyKey = TextToFloatOrKey("", static_cast<float>(XYPlotCache::NotANumber), true);
             std::vector<uint16_t> rowColour(visited.size(), black);
             if (distinct) {
-                size_t k = 0;
-                grid.ForEachCellOfRows(cc, visited, [&](int, std::string_view text) {
+                // The index of each distinct text in the list, found once per text.
+                std::vector<uint16_t> textEntry(colour.texts.texts.size());
+                const auto indexOf = [values](std::string_view text) {
                     const auto it = std::lower_bound(values->begin(), values->end(), text,
                                                      [](const UniqueValue &u, std::string_view t) {
                                                          return std::string_view(u.text) < t;
                                                      });
-                    const int index =
-                        it != values->end() && it->text == text ? static_cast<int>(it - values->begin()) : -1;
-                    rowColour[k++] = entry(static_cast<float>(index));
-                });
-            } else {
-                const std::vector<double> &keys = cache.Numbers(grid, cc, true);
+                    return it != values->end() && it->text == text ? static_cast<int>(it - values->begin())
+                                                                   : -1;
+                };
+                for (size_t id = 0; id < textEntry.size(); ++id)
+                    textEntry[id] = entry(static_cast<float>(indexOf(colour.texts.texts[id])));
+                const uint16_t emptyEntry = entry(-1);
                 for (size_t k = 0; k < visited.size(); ++k) {
-                    const auto v = static_cast<float>(keys[static_cast<size_t>(visited[k])]);
+                    const int32_t id = colour.texts.ids[static_cast<size_t>(visited[k])];
+                    rowColour[k] = id < 0 ? emptyEntry : textEntry[static_cast<size_t>(id)];
+                }
+            } else {
+                for (size_t k = 0; k < visited.size(); ++k) {
+                    const int32_t id = colour.texts.ids[static_cast<size_t>(visited[k])];
+                    const float v = id < 0 ? emptyKey : colour.keys[static_cast<size_t>(id)];
                     if (v != static_cast<float>(XYPlotCache::NotANumber) && v != NullValue && v != tableNull)
                         rowColour[k] = entry(v);
                 }
@@ -286,30 +392,33 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             }
 
             // The legend: each plotted text once with its colour, by number descending, texts that are
-            // no number last, equal numbers in text order.
-            std::vector<std::string> texts;
-            texts.reserve(out.rows.size());
-            grid.ForEachCellOfRows(cc, out.rows,
-                                   [&texts](int, std::string_view text) { texts.emplace_back(text); });
-            const std::vector<double> &numbers = cache.Numbers(grid, cc, false);
-            std::vector<uint32_t> order(texts.size());
-            std::iota(order.begin(), order.end(), 0u);
-            const auto number = [&](uint32_t i) { return numbers[static_cast<size_t>(out.rows[i])]; };
-            std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-                const double na = number(a), nb = number(b);
-                const bool ta = na == XYPlotCache::NotANumber, tb = nb == XYPlotCache::NotANumber;
-                if (ta != tb)
-                    return tb;
-                if (!ta && na != nb)
-                    return na > nb;
-                return texts[a] < texts[b];
-            });
-            for (size_t k = 0; k < order.size(); ++k) {
-                const uint32_t i = order[k];
-                if (!out.legend.empty() && out.legend.back().text == texts[i])
+            // no number last, equal numbers in text order. Texts are counted by their index.
+            const int32_t emptyId = static_cast<int32_t>(colour.texts.texts.size());
+            std::vector<char> seen(colour.texts.texts.size() + 1, 0);
+            std::vector<std::pair<uint64_t, int32_t>> order;
+            std::vector<uint16_t> textColour(colour.texts.texts.size() + 1, 0);
+            for (size_t i = 0; i < out.rows.size(); ++i) {
+                int32_t id = colour.texts.ids[static_cast<size_t>(out.rows[i])];
+                if (id < 0)
+                    id = emptyId;
+                textColour[static_cast<size_t>(id)] = out.colour[i];
+                if (seen[static_cast<size_t>(id)])
                     continue;
-                out.legend.push_back({std::move(texts[i]), out.palette[out.colour[i]]});
+                seen[static_cast<size_t>(id)] = 1;
+                const double n =
+                    id == emptyId ? XYPlotCache::NotANumber : colour.numbers[static_cast<size_t>(id)];
+                order.emplace_back(DescendingKey(n), id);
             }
+            const auto text = [&](int32_t id) -> const std::string & {
+                static const std::string empty;
+                return id == emptyId ? empty : colour.texts.texts[static_cast<size_t>(id)];
+            };
+            std::sort(order.begin(), order.end(), [&](const auto &a, const auto &b) {
+                return a.first != b.first ? a.first < b.first : text(a.second) < text(b.second);
+            });
+            out.legend.reserve(order.size());
+            for (const auto &[key, id] : order)
+                out.legend.push_back({text(id), out.palette[textColour[static_cast<size_t>(id)]]});
         }
     }
 

@@ -72,24 +72,49 @@ struct XYPlotResult {
 // What the plot keeps between plots: parsed columns and the distinct texts of the colour column.
 class XYPlotCache {
 public:
+    // A column's texts, each once, and for every grid row the index of its text (-1 for an empty cell).
+    struct Texts {
+        std::vector<std::string> texts;
+        std::vector<int32_t> ids;
+    };
+    // A colour column: its texts, and per text its number (NotANumber when it is none) and its colour
+    // value (the number, or the key of a text that is none).
+    struct ColourTexts {
+        Texts texts;
+        std::vector<double> numbers;
+        std::vector<float> keys;
+    };
+
     // The grid's texts or rows changed: every parsed column is read again.
-    void Invalidate() { numbers_.clear(); }
+    void Invalidate()
+    {
+        numbers_.clear();
+        texts_.clear();
+        colours_.clear();
+    }
     // The distinct texts of the table's column from the first data row on, built when asked for another
     // column; the colour-column commands build it too.
     const std::vector<UniqueValue> &DistinctColourValues(const TabGrid &table, int col);
     int DistinctColourColumn() const { return distinctColumn_; }
 
-    // The column's cells of every grid row as numbers; NotANumber for a cell that is not one. With
-    // keys, a text that is no number gives its key value.
-    const std::vector<double> &Numbers(const StringGrid &grid, int col, bool keys);
+    // The column's cells of every grid row as numbers; NotANumber for a cell that is not one.
+    const std::vector<double> &Numbers(const StringGrid &grid, int col);
+    const Texts &ColumnTexts(const StringGrid &grid, int col);
+    const ColourTexts &ColourColumn(const StringGrid &grid, int col);
 
     static constexpr double NotANumber = -1e32;
 
 private:
-    std::map<std::pair<int, bool>, std::vector<double>> numbers_;
+    std::map<int, std::vector<double>> numbers_;
+    std::map<int, Texts> texts_;
+    std::map<int, ColourTexts> colours_;
     std::vector<UniqueValue> distinct_;
     int distinctColumn_ = -1;
 };
+
+// The line filter's list: the distinct non-empty texts of the column from the first row on, sorted,
+// each with the first and last grid row that holds it.
+std::vector<XYFilterItem> FilterItems(const StringGrid &grid, int col, int firstRow, XYPlotCache &cache);
 
 // The plot of the request over the grid. table is the loaded table (null when none): its column
 // statistics, distinct values and null value are used. names are the column names shown in the

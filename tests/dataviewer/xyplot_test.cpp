@@ -398,3 +398,20 @@ TEST(XYPlotWindow, RealSurveyLineHighlightedByMagnetics)
     const QImage shot = form.grab().toImage();
     EXPECT_TRUE(shot.save(ToUi(KeptPath("XYPlotWindow", "tempest_mag.png"))));
 }
+
+TEST(XYPlotWindow, AConductivityTableIsPlottedColouredByItsConductivity)
+{
+    TableFolder folder;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    const std::string cdi = folder.Write("L100.cdi", "station,rl,depth,con\r\n1,100,0,10\r\n1,90,10,20\r\n"
+                                                     "2,100,0,30\r\n2,90,10,40\r\n");
+    ASSERT_TRUE(form.OpenFile(cdi, false));
+    XYPlotPage *page = form.XYPlot();
+    EXPECT_EQ(form.Pages()->currentWidget(), page);
+    EXPECT_EQ(page->Combo("ComboBoxX")->currentText(), QStringLiteral("station"));
+    EXPECT_EQ(page->Combo("ComboBoxY")->currentText(), QStringLiteral("rl"));
+    EXPECT_EQ(page->Combo("ComboBoxColourBy")->currentText(), QStringLiteral("con"));
+    EXPECT_EQ(page->XYPlotRows().size(), 4u);
+    EXPECT_TRUE(page->LastPlot().coloured);
+}
