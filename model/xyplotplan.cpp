@@ -3,6 +3,7 @@
 #include "core/geomutils.h"
 #include "core/mystats.h"
 #include "core/myutils_convert.h"
+#include "core/workers.h"
 #include "tables/mapinfotab.h"
 #include "tables/stringgrid.h"
 #include "tables/textcase.h"
@@ -131,16 +132,43 @@ double CellNumber(std::string_view text)
 void CollectTexts(const StringGrid &grid, int col, XYPlotCache::Texts &out)
 {
     out.ids.assign(static_cast<size_t>(grid.RowCount()), -1);
-    std::unordered_map<std::string, int32_t> index;
-    std::string key;
+    // Open addressing over the ids, the table kept at most half full.
+    std::vector<int32_t> table(1024, -1);
+    std::vector<size_t> hashes;
+    const std::hash<std::string_view> hasher;
+    const auto grow = [&] {
+        std::vector<int32_t> wider(table.size() * 2, -1);
+        const size_t mask = wider.size() - 1;
+        for (size_t id = 0; id < hashes.size(); ++id) {
+            size_t at = hashes[id] & mask;
+            while (wider[at] >= 0)
+                at = (at + 1) & mask;
+            wider[at] = static_cast<int32_t>(id);
+        }
+        table.swap(wider);
+    };
     grid.ForEachCellOfColumn(col, 0, grid.RowCount(), [&](int row, std::string_view text) {
         if (text.empty())
             return;
-        key.assign(text);
-        const auto [it, added] = index.try_emplace(key, static_cast<int32_t>(out.texts.size()));
-        if (added)
-            out.texts.push_back(key);
-        out.ids[static_cast<size_t>(row)] = it->second;
+        const size_t hash = hasher(text);
+        const size_t mask = table.size() - 1;
+        size_t at = hash & mask;
+        while (table[at] >= 0) {
+            const auto id = static_cast<size_t>(table[at]);
+            if (hashes[id] == hash && out.Text(id) == text) {
+                out.ids[static_cast<size_t>(row)] = table[at];
+                return;
+            }
+            at = (at + 1) & mask;
+        }
+        const auto id = static_cast<int32_t>(hashes.size());
+        table[at] = id;
+        hashes.push_back(hash);
+        out.buffer.append(text);
+        out.starts.push_back(out.buffer.size());
+        out.ids[static_cast<size_t>(row)] = id;
+        if (hashes.size() * 2 > table.size())
+            grow();
     });
 }
 
@@ -153,8 +181,17 @@ const std::vector<double> &XYPlotCache::Numbers(const StringGrid &grid, int col)
     if (!added && values.size() == static_cast<size_t>(grid.RowCount()))
         return values;
     values.assign(static_cast<size_t>(grid.RowCount()), NotANumber);
-    grid.ForEachCellOfColumn(col, 0, grid.RowCount(), [&](int row, std::string_view text) {
-        values[static_cast<size_t>(row)] = CellNumber(text);
+    // Slices of rows on the cores: each cell is read once and written to its own place.
+    const int rows = grid.RowCount();
+    const size_t threads = std::min<size_t>(WorkerThreads(), static_cast<size_t>(rows) / 65536 + 1);
+    RunOnThreads(threads, [&](size_t worker) {
+        const auto begin = static_cast<int>(static_cast<int64_t>(rows) * static_cast<int64_t>(worker) /
+                                            static_cast<int64_t>(threads));
+        const auto end = static_cast<int>(static_cast<int64_t>(rows) * static_cast<int64_t>(worker + 1) /
+                                          static_cast<int64_t>(threads));
+        grid.ForEachCellOfColumn(col, begin, end, [&](int row, std::string_view text) {
+            values[static_cast<size_t>(row)] = CellNumber(text);
+        });
     });
     return values;
 }
@@ -167,31 +204,13 @@ const XYPlotCache::Texts &XYPlotCache::ColumnTexts(const StringGrid &grid, int c
     return it->second;
 }
 
-const XYPlotCache::ColourTexts &XYPlotCache::ColourColumn(const StringGrid &grid, int col)
-{
-    auto [it, added] = colours_.try_emplace(col);
-    ColourTexts &c = it->second;
-    if (!added && c.texts.ids.size() == static_cast<size_t>(grid.RowCount()))
-        return c;
-    c = {};
-    CollectTexts(grid, col, c.texts);
-    // An empty cell is no number, and its key is that of the empty text.
-    c.numbers.reserve(c.texts.texts.size() + 1);
-    c.keys.reserve(c.texts.texts.size() + 1);
-    for (const std::string &text : c.texts.texts) {
-        c.numbers.push_back(CellNumber(text));
-        c.keys.push_back(TextToFloatOrKey(text, static_cast<float>(NotANumber), true));
-    }
-    return c;
-}
-
 std::vector<XYFilterItem> FilterItems(const StringGrid &grid, int col, int firstRow, XYPlotCache &cache)
 {
     std::vector<XYFilterItem> items;
     if (col < 0 || col >= grid.ColCount())
         return items;
     const XYPlotCache::Texts &t = cache.ColumnTexts(grid, col);
-    std::vector<int> first(t.texts.size(), -1), last(t.texts.size(), -1);
+    std::vector<int> first(t.Count(), -1), last(t.Count(), -1);
     for (size_t row = static_cast<size_t>(std::max(firstRow, 0)); row < t.ids.size(); ++row) {
         const int32_t id = t.ids[row];
         if (id < 0)
@@ -200,9 +219,9 @@ std::vector<XYFilterItem> FilterItems(const StringGrid &grid, int col, int first
             first[static_cast<size_t>(id)] = static_cast<int>(row);
         last[static_cast<size_t>(id)] = static_cast<int>(row);
     }
-    for (size_t id = 0; id < t.texts.size(); ++id)
+    for (size_t id = 0; id < t.Count(); ++id)
         if (first[id] >= 0)
-            items.push_back({t.texts[id], first[id], last[id]});
+            items.push_back({std::string(t.Text(id)), first[id], last[id]});
     std::sort(items.begin(), items.end(),
               [](const XYFilterItem &a, const XYFilterItem &b) { return a.text < b.text; });
     return items;
@@ -260,9 +279,9 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
         if (request.lineCol >= 0 && request.lineCol < cols) {
             // Each distinct text is compared once; the rows then only look up their text's answer.
             const XYPlotCache::Texts &lines = cache.ColumnTexts(grid, request.lineCol);
-            std::vector<char> same(lines.texts.size());
+            std::vector<char> same(lines.Count());
             for (size_t id = 0; id < same.size(); ++id)
-                same[id] = SameIgnoringCase(lines.texts[id], matchText) ? 1 : 0;
+                same[id] = SameIgnoringCase(lines.Text(id), matchText) ? 1 : 0;
             const char emptyMatches = matchText.empty() ? 1 : 0;
             for (size_t k = 0; k < visited.size(); ++k) {
                 const int32_t id = lines.ids[static_cast<size_t>(visited[k])];
@@ -354,12 +373,11 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             };
 
             // The colour of each visited row's text.
-            const XYPlotCache::ColourTexts &colour = cache.ColourColumn(grid, cc);
-            const float emptyKey = TextToFloatOrKey("", static_cast<float>(XYPlotCache::NotANumber), true);
             std::vector<uint16_t> rowColour(visited.size(), black);
             if (distinct) {
+                const XYPlotCache::Texts &colour = cache.ColumnTexts(grid, cc);
                 // The index of each distinct text in the list, found once per text.
-                std::vector<uint16_t> textEntry(colour.texts.texts.size());
+                std::vector<uint16_t> textEntry(colour.Count());
                 const auto indexOf = [values](std::string_view text) {
                     const auto it = std::lower_bound(values->begin(), values->end(), text,
                                                      [](const UniqueValue &u, std::string_view t) {
@@ -369,19 +387,35 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
                                                                    : -1;
                 };
                 for (size_t id = 0; id < textEntry.size(); ++id)
-                    textEntry[id] = entry(static_cast<float>(indexOf(colour.texts.texts[id])));
+                    textEntry[id] = entry(static_cast<float>(indexOf(colour.Text(id))));
                 const uint16_t emptyEntry = entry(-1);
                 for (size_t k = 0; k < visited.size(); ++k) {
-                    const int32_t id = colour.texts.ids[static_cast<size_t>(visited[k])];
+                    const int32_t id = colour.ids[static_cast<size_t>(visited[k])];
                     rowColour[k] = id < 0 ? emptyEntry : textEntry[static_cast<size_t>(id)];
                 }
             } else {
+                // A number is its own colour value; a text that is none gives its key.
+                const std::vector<double> &numbers = cache.Numbers(grid, cc);
+                std::vector<int> textRows;
+                std::vector<size_t> textAt;
                 for (size_t k = 0; k < visited.size(); ++k) {
-                    const int32_t id = colour.texts.ids[static_cast<size_t>(visited[k])];
-                    const float v = id < 0 ? emptyKey : colour.keys[static_cast<size_t>(id)];
-                    if (v != static_cast<float>(XYPlotCache::NotANumber) && v != NullValue && v != tableNull)
-                        rowColour[k] = entry(v);
+                    const double n = numbers[static_cast<size_t>(visited[k])];
+                    if (n == XYPlotCache::NotANumber) {
+                        textRows.push_back(visited[k]);
+                        textAt.push_back(k);
+                    } else {
+                        const auto v = static_cast<float>(n);
+                        if (v != NullValue && v != tableNull)
+                            rowColour[k] = entry(v);
+                    }
                 }
+                size_t t = 0;
+                grid.ForEachCellOfRows(cc, textRows, [&](int, std::string_view text) {
+                    const float v = TextToFloatOrKey(text, static_cast<float>(XYPlotCache::NotANumber), true);
+                    if (v != static_cast<float>(XYPlotCache::NotANumber) && v != NullValue && v != tableNull)
+                        rowColour[textAt[t]] = entry(v);
+                    ++t;
+                });
             }
             for (size_t k = 0; k < visited.size(); ++k) {
                 const int row = visited[k];
@@ -392,33 +426,31 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             }
 
             // The legend: each plotted text once with its colour, by number descending, texts that are
-            // no number last, equal numbers in text order. Texts are counted by their index.
-            const int32_t emptyId = static_cast<int32_t>(colour.texts.texts.size());
-            std::vector<char> seen(colour.texts.texts.size() + 1, 0);
-            std::vector<std::pair<uint64_t, int32_t>> order;
-            std::vector<uint16_t> textColour(colour.texts.texts.size() + 1, 0);
-            for (size_t i = 0; i < out.rows.size(); ++i) {
-                int32_t id = colour.texts.ids[static_cast<size_t>(out.rows[i])];
-                if (id < 0)
-                    id = emptyId;
-                textColour[static_cast<size_t>(id)] = out.colour[i];
-                if (seen[static_cast<size_t>(id)])
-                    continue;
-                seen[static_cast<size_t>(id)] = 1;
-                const double n =
-                    id == emptyId ? XYPlotCache::NotANumber : colour.numbers[static_cast<size_t>(id)];
-                order.emplace_back(DescendingKey(n), id);
-            }
-            const auto text = [&](int32_t id) -> const std::string & {
-                static const std::string empty;
-                return id == emptyId ? empty : colour.texts.texts[static_cast<size_t>(id)];
-            };
-            std::sort(order.begin(), order.end(), [&](const auto &a, const auto &b) {
-                return a.first != b.first ? a.first < b.first : text(a.second) < text(b.second);
+            // no number last, equal numbers in text order. The texts are read in the rows' order; the
+            // order then sorts whole-number keys, comparing texts only where the keys are equal.
+            const std::vector<double> &numbers = cache.Numbers(grid, cc);
+            std::vector<std::string> texts;
+            texts.reserve(out.rows.size());
+            grid.ForEachCellOfRows(cc, out.rows,
+                                   [&texts](int, std::string_view text) { texts.emplace_back(text); });
+            std::vector<std::pair<uint64_t, uint32_t>> order(out.rows.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = {DescendingKey(numbers[static_cast<size_t>(out.rows[i])]),
+                            static_cast<uint32_t>(i)};
+            std::sort(order.begin(), order.end(), [&texts](const auto &a, const auto &b) {
+                if (a.first != b.first)
+                    return a.first < b.first;
+                const int c = texts[a.second].compare(texts[b.second]);
+                return c != 0 ? c < 0 : a.second > b.second; // the last point of a text first
             });
             out.legend.reserve(order.size());
-            for (const auto &[key, id] : order)
-                out.legend.push_back({text(id), out.palette[textColour[static_cast<size_t>(id)]]});
+            for (size_t k = 0; k < order.size(); ++k) {
+                const uint32_t i = order[k].second;
+                // The one before is in the legend already, or was left out as equal to its last entry.
+                if (k > 0 && order[k - 1].first == order[k].first && out.legend.back().text == texts[i])
+                    continue;
+                out.legend.push_back({std::move(texts[i]), out.palette[out.colour[i]]});
+            }
         }
     }
 

@@ -74,23 +74,21 @@ class XYPlotCache {
 public:
     // A column's texts, each once, and for every grid row the index of its text (-1 for an empty cell).
     struct Texts {
-        std::vector<std::string> texts;
+        // The texts side by side in one buffer: a million distinct cells cost no million allocations.
+        std::string buffer;
+        std::vector<size_t> starts{0};
         std::vector<int32_t> ids;
+        size_t Count() const { return starts.size() - 1; }
+        std::string_view Text(size_t id) const
+        {
+            return std::string_view(buffer).substr(starts[id], starts[id + 1] - starts[id]);
+        }
     };
-    // A colour column: its texts, and per text its number (NotANumber when it is none) and its colour
-    // value (the number, or the key of a text that is none).
-    struct ColourTexts {
-        Texts texts;
-        std::vector<double> numbers;
-        std::vector<float> keys;
-    };
-
     // The grid's texts or rows changed: every parsed column is read again.
     void Invalidate()
     {
         numbers_.clear();
         texts_.clear();
-        colours_.clear();
     }
     // The distinct texts of the table's column from the first data row on, built when asked for another
     // column; the colour-column commands build it too.
@@ -100,14 +98,12 @@ public:
     // The column's cells of every grid row as numbers; NotANumber for a cell that is not one.
     const std::vector<double> &Numbers(const StringGrid &grid, int col);
     const Texts &ColumnTexts(const StringGrid &grid, int col);
-    const ColourTexts &ColourColumn(const StringGrid &grid, int col);
 
     static constexpr double NotANumber = -1e32;
 
 private:
     std::map<int, std::vector<double>> numbers_;
     std::map<int, Texts> texts_;
-    std::map<int, ColourTexts> colours_;
     std::vector<UniqueValue> distinct_;
     int distinctColumn_ = -1;
 };

@@ -179,6 +179,16 @@ TEST(XYPlotPlan, ColourByValueAndDistinct)
         texts.push_back(e.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"10", "0", "-10", "-99999", ""}));
     EXPECT_EQ(q.legend[3].colour, 0u);
+
+    // Equal numbers written differently are two texts, in text order; a repeated text is one entry;
+    // texts that are no number follow in text order, coloured by their key.
+    const auto ties = Grid({"L,1,1,1.0", "L,2,2,1", "L,3,3,1", "L,4,4,b", "L,5,5,a", "L,6,6,2"});
+    const XYPlotResult t = Plan(*ties, v);
+    texts.clear();
+    for (const XYLegendEntry &e : t.legend)
+        texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "1", "1.0", "a", "b"}));
+    EXPECT_NE(PointColours(t)[3], 0u);
 }
 
 TEST(XYPlotPlan, RangeStatesAndRangeTexts)
