@@ -231,6 +231,14 @@ TEST(XYPlotWindow, DataPointPanelShowsEditsAndRestoresTheGridRow)
     w.page->ButtonUpdateCSVDataPointClick();
     for (int row = 1; row < w.form.Document.Grid.RowCount(); ++row)
         EXPECT_NE(w.form.Document.Grid.Cell(1, row), "77");
+
+    // A backup that cannot be written is named with its reason; the grid keeps the edit.
+    std::filesystem::remove_all(w.folder.Path());
+    w.page->Series1ClickPointer(1);
+    w.EditPanel(1, "88");
+    w.page->ButtonUpdateCSVDataPointClick();
+    EXPECT_EQ(w.form.Document.Grid.Cell(1, 2), "88");
+    EXPECT_TRUE(w.ui.Saw("edit.csv_EDITING_BACKUP.csv"));
 }
 
 TEST(XYPlotWindow, AClickOnThePictureFindsThePointAndEnterApplies)

@@ -7,6 +7,9 @@
 #include "core/ui/colouredpoints.h"
 #include "tests/support/scriptedinteraction.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -173,5 +176,9 @@ TEST(ChartTools, TitleStepPatternPropertiesAndLegend)
     EXPECT_EQ(chart.xAxis->range(), QCPRange(10, 1000));
     tools.ToggleLegend1Click();
     EXPECT_FALSE(chart.legend->visible());
+    // "Copy to Clipboard": the chart as a picture.
+    QApplication::clipboard()->clear();
+    tools.CopytoClipboard1Click();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), chart.size());
     EXPECT_TRUE(ui.AllUsed());
 }
