@@ -20,6 +20,7 @@ bench=$build/bench/bench_xyplot
 export QT_QPA_PLATFORM=offscreen
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
 summary() { # name, then the figures
     local name=$1
