@@ -64,6 +64,14 @@ bench_xyplot)
     "$bench" render "$work/points.bin" "$work/points.png"
     "$bench" plot "$work/survey.csv" 1 2 3 100
     ;;
+bench_viewertools)
+    "$bench" make-mesh "$work/mesh" 12 6
+    "$bench" bounds "$work/mesh"
+    "$bench" make-holes "$work/holes.csv" 500
+    "$bench" composite "$work/holes.csv"
+    "$bench" make-workspace "$work/wor" 20
+    "$bench" workspace "$work/wor"
+    ;;
 bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1

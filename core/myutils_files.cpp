@@ -538,15 +538,23 @@ void ShowInExplorer(const AFile &file)
 {
     if (file.fullPath.empty())
         return;
-    Shell &shell = ProgramShell();
-    shell.SetClipboardText(file.fileName);
+    ProgramShell().SetClipboardText(file.fileName);
+    ShowNearestFolder(file);
+}
+
+void ShowNearestFolder(const AFile &file)
+{
+    if (file.fullPath.empty())
+        return;
     const ShellPrograms programs = ReadShellPrograms();
     if (file.folderExists && !file.resolvedPath.empty()) {
         Run(FileManagerCall(file.resolvedPath, programs));
         return;
     }
-    // Nothing at the path: show the nearest folder above it that exists.
-    std::string folder = file.folder;
+    // Nothing at the path: show the nearest folder above it that exists. The path's own folder, not
+    // the analysed one, which stands in the current folder for a missing one.
+    std::string folder, name, base, extension;
+    SplitPath(file.fullPath, folder, name, base, extension);
     for (int depth = 0; depth < 256 && !folder.empty(); ++depth) {
         if (const auto onDisk = ResolvePathCase(folder); onDisk && FolderExists(*onDisk)) {
             Run(FileManagerCall(*onDisk, programs));

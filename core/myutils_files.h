@@ -108,3 +108,6 @@ bool OpenCommandPrompt(const AFile &file);
 // Puts the file name on the clipboard and shows its folder (or the nearest existing one) in the file
 // manager.
 void ShowInExplorer(const AFile &file);
+// The file manager on the file's folder, or on the nearest folder above it that exists; nothing when
+// none does. The clipboard is left alone.
+void ShowNearestFolder(const AFile &file);

@@ -130,6 +130,9 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     Document.Grid.DefaultColWidth = 100;
     ConnectGrid();
     Connect();
+    ConnectMeshPage();
+    ConnectCompositingPage();
+    ConnectWorkspacePage();
     ConnectXYPlot();
 
     options_->LoadOptions();
@@ -206,6 +209,7 @@ bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
     if (options_->Checked("CheckBoxAutoResizeCol"))
         FitAllColumns();
     DispatchByFileType();
+    Q_EMIT TableLoaded();
     return true;
 }
 

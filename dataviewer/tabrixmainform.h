@@ -134,6 +134,8 @@ public:
     QTimer Timer1;
 
 Q_SIGNALS:
+    // A file became the loaded table.
+    void TableLoaded();
     // A MapInfo table whose image is a grid: the host opens the grid in a grid tool window.
     void OpenGridRequested(const std::string &gridFile);
 
@@ -147,6 +149,10 @@ protected:
 
 private:
     void InitViewer(bool readCommandLine, const std::string &fileName);
+    // The pages of the tool concerns, each wired in its own file.
+    void ConnectMeshPage();
+    void ConnectCompositingPage();
+    void ConnectWorkspacePage();
     void Connect();
     void ConnectGrid();
     void ConnectXYPlot();

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,15 @@ struct ColumnFormat {
     std::string Text;
     FieldType Type;
 };
+
+// The most cells a mesh may have for its bounds file (one line each), and the most rectangles one view
+// of it may build in memory.
+inline constexpr int64_t MaxMeshCells = 100'000'000;
+inline constexpr int64_t MaxMeshViewCells = 1'000'000;
+enum class MeshAxis { X, Y, Z };
+// Why the mesh cannot be built on along the given axes: a count that is not positive, a count its file
+// does not give as many widths for, or more than maxCells cells. Empty when it can.
+std::string MeshFault(const mesh &m, std::initializer_list<MeshAxis> axes, int64_t maxCells);
 
 // The node at (i, j) of the mesh: the origin plus the first i (j) cell widths.
 void MeshNodeXY(const mesh &m, int i, int j, double &x, double &y);

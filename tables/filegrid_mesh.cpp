@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -120,10 +121,31 @@ bool FileGrid::WriteXYZPlanes(const std::string &fileName)
         ShowError("The mesh planes were not written: " + FileName + " holds no mesh", "File Error");
         return false;
     }
+    std::vector<MeshAxis> given;
+    for (const auto &[axis, widths] :
+         {std::pair{MeshAxis::X, &Mesh.WidthsX}, std::pair{MeshAxis::Y, &Mesh.WidthsY},
+          std::pair{MeshAxis::Z, &Mesh.WidthsZ}})
+        if (!widths->empty())
+            given.push_back(axis);
+    for (const MeshAxis axis : given)
+        if (const std::string fault = MeshFault(Mesh, {axis}, INT64_MAX); !fault.empty()) {
+            ShowError("The mesh planes were not written: " + FileName + " is no usable mesh: " + fault,
+                      "File Error");
+            return false;
+        }
     // Sums in double: float steps are half a metre at survey northings.
     const double x0 = Mesh.OriginX, y0 = Mesh.OriginY, z0 = Mesh.OriginZ;
     const double X = Total(Mesh.WidthsX), Y = Total(Mesh.WidthsY), Z = Total(Mesh.WidthsZ);
+    MyFile file(fileName);
+    bool written = file.OpenWrite(false);
+    // Written a block at a time: a mesh of a million widths per axis makes a file of hundreds of MB.
     std::string out = "X,Y,Z,Line,Plane\n";
+    const auto flush = [&](size_t above) {
+        if (out.size() > above) {
+            written = written && file.Write(out);
+            out.clear();
+        }
+    };
     int line = 0;
     // One closed rectangle per plane: at the origin, then after each width in turn (none without widths).
     const auto family = [&](const std::vector<float> &widths, double from, double sign, int plane,
@@ -131,7 +153,7 @@ bool FileGrid::WriteXYZPlanes(const std::string &fileName)
         if (widths.empty())
             return;
         double at = from;
-        for (size_t i = 0; i <= widths.size(); ++i) {
+        for (size_t i = 0; written && i <= widths.size(); ++i) {
             if (i > 0)
                 at += sign * widths[i - 1];
             const Rectangle r = corners(at);
@@ -139,9 +161,11 @@ bool FileGrid::WriteXYZPlanes(const std::string &fileName)
             for (int v = 0; v < 5; ++v) {
                 const auto &c = r[static_cast<size_t>(v % 4)];
                 char text[160];
-                std::snprintf(text, sizeof text, "%.2f,%.2f,%.2f,%d,%d\n", c[0], c[1], c[2], line, plane);
-                out += text;
+                const int n =
+                    std::snprintf(text, sizeof text, "%.2f,%.2f,%.2f,%d,%d\n", c[0], c[1], c[2], line, plane);
+                out.append(text, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
             }
+            flush(size_t(1) << 16);
         }
     };
     family(Mesh.WidthsX, x0, 1, 1, [&](double x) {
@@ -153,9 +177,31 @@ bool FileGrid::WriteXYZPlanes(const std::string &fileName)
     family(Mesh.WidthsZ, z0, -1, 3, [&](double z) {
         return Rectangle{{{x0, y0, z}, {x0 + X, y0, z}, {x0 + X, y0 + Y, z}, {x0, y0 + Y, z}}};
     });
-    MyFile file(fileName);
-    const bool written = file.OpenWrite(false) && file.Write(out) && file.Close();
+    flush(0);
+    written = file.Close() && written;
     if (!written)
         ShowError("Can't write file: " + fileName, "File Error");
     return written;
+}
+
+std::string MeshFault(const mesh &m, std::initializer_list<MeshAxis> axes, int64_t maxCells)
+{
+    int64_t cells = 1;
+    for (const MeshAxis axis : axes) {
+        const char *name = axis == MeshAxis::X ? "x" : axis == MeshAxis::Y ? "y" : "z";
+        const int32_t count = axis == MeshAxis::X ? m.CountX : axis == MeshAxis::Y ? m.CountY : m.CountZ;
+        const size_t widths = (axis == MeshAxis::X   ? m.WidthsX
+                               : axis == MeshAxis::Y ? m.WidthsY
+                                                     : m.WidthsZ)
+                                  .size();
+        if (count <= 0)
+            return std::string("it has no cells along ") + name;
+        if (widths < static_cast<size_t>(count))
+            return "it claims " + std::to_string(count) + " cells along " + name + " but its file gives " +
+                   std::to_string(widths) + " widths";
+        cells = cells > maxCells / count ? maxCells + 1 : cells * count;
+    }
+    if (cells > maxCells)
+        return "it has more than " + std::to_string(maxCells) + " cells, the most that are built";
+    return {};
 }

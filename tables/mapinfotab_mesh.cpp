@@ -83,6 +83,10 @@ bool TabGrid::BuildMeshCells(int view)
 {
     ReadMesh();
     ClearPolygons();
+    // A few bytes of mesh text can ask for 2^40 cells: refused before anything is built.
+    const MeshAxis across = view == 2 ? MeshAxis::Y : MeshAxis::X;
+    if (!MeshFault(Mesh, {across, view == 0 ? MeshAxis::Y : MeshAxis::Z}, MaxMeshViewCells).empty())
+        return false;
     const int nx = static_cast<int>(Mesh.WidthsX.size());
     const int ny = static_cast<int>(Mesh.WidthsY.size());
     const int nz = static_cast<int>(Mesh.WidthsZ.size());

@@ -1,0 +1,28 @@
+// The "Workspace" tab: a loaded workspace brings it to the front, and it checks the workspace whenever
+// it comes to the front.
+
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/workspacepage.h"
+#include "tables/viewerrules.h"
+
+#include <QTabWidget>
+
+void TCSVMainForm::ConnectWorkspacePage()
+{
+    auto *page = new WorkspacePage(&Document, Pages());
+    page->setObjectName(QStringLiteral("TabSheetWorkspace"));
+    connect(page, &WorkspacePage::StatusText, this, &TCSVMainForm::SetStatusText);
+    AddPage(page, QStringLiteral("Workspace"));
+    connect(Pages(), &QTabWidget::currentChanged, page, [this, page] {
+        if (Pages()->currentWidget() == page)
+            page->ButtonWORClick(0);
+    });
+    connect(this, &TCSVMainForm::TableLoaded, page, [this, page] {
+        if (RuleForFile(Document.CurrentFileName) != FileTypeRule::Workspace)
+            return;
+        if (Pages()->currentWidget() == page)
+            page->ButtonWORClick(0);
+        else
+            Pages()->setCurrentWidget(page);
+    });
+}
