@@ -13,6 +13,7 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -422,4 +423,27 @@ TEST(XYPlotWindow, AConductivityTableIsPlottedColouredByItsConductivity)
     EXPECT_EQ(page->Combo("ComboBoxColourBy")->currentText(), QStringLiteral("con"));
     EXPECT_EQ(page->XYPlotRows().size(), 4u);
     EXPECT_TRUE(page->LastPlot().coloured);
+}
+
+TEST(XYPlotWindow, DatesAlongXAndEqualScales)
+{
+    XYWindow w("dates.csv", "L,When,Y\r\nA,2020-01-01,1\r\nA,\"03/01/2020 12:00\",5\r\nA,not a date,7\r\n");
+    QAction *dates = w.form.findChild<QAction *>(QStringLiteral("XAxisDateFormat"));
+    ASSERT_NE(dates, nullptr);
+    dates->setChecked(true);
+    Q_EMIT dates->triggered(true);
+    EXPECT_EQ(w.page->XYPlotRows(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(qSharedPointerDynamicCast<QCPAxisTickerDateTime>(w.page->Chart1()->xAxis->ticker()));
+    EXPECT_DOUBLE_EQ(w.page->Series1()->dataMainKey(1) - w.page->Series1()->dataMainKey(0), 2.5 * 86400);
+    dates->setChecked(false);
+    Q_EMIT dates->triggered(false);
+    EXPECT_FALSE(qSharedPointerDynamicCast<QCPAxisTickerDateTime>(w.page->Chart1()->xAxis->ticker()));
+
+    // 1:1: a unit takes as many pixels across as down.
+    XYWindow s("square.csv", LinesTable());
+    s.Tick("CheckBoxSquareMap", true);
+    const QCustomPlot *chart = s.page->Chart1();
+    const double across = chart->xAxis->coordToPixel(1) - chart->xAxis->coordToPixel(0);
+    const double down = chart->yAxis->coordToPixel(0) - chart->yAxis->coordToPixel(1);
+    EXPECT_NEAR(across, down, 0.01 * across);
 }
