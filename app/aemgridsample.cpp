@@ -1,11 +1,11 @@
 #include "app/aemgridsample.h"
 
-#include "app/chartview.h"
 #include "app/reviewpanels.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
+#include "core/ui/chartview.h"
 #include "core/ui/formstate.h"
 #include "core/ui/radiogroup.h"
 #include "model/globalobject.h"

@@ -1,9 +1,9 @@
 #include "app/aemmultireviewprofile.h"
 
-#include "app/chartview.h"
 #include "app/reviewpanels.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
+#include "core/ui/chartview.h"
 #include "core/ui/radiogroup.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"

@@ -1,10 +1,10 @@
 #include "app/aemreviewdecay.h"
 #include "app/reviewpanels.h"
 
-#include "app/chartview.h"
 #include "core/myutils_convert.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
+#include "core/ui/chartview.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "model/sectionstyle.h"

@@ -60,6 +60,11 @@ bench_tabrix)
     "$bench" xlsx "$work/survey.csv" "$work/survey.xlsx"
     "$bench" analysis "$work/survey.csv"
     ;;
+bench_xyplot)
+    "$bench" make "$work/points.bin" 20000
+    "$bench" render "$work/points.bin" "$work/points.png"
+    "$bench" plot "$work/survey.csv" 1 2 3 100
+    ;;
 bench_viewertools)
     "$bench" make-mesh "$work/mesh" 12 6
     "$bench" bounds "$work/mesh"

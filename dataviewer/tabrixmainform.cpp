@@ -137,6 +137,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectMapPage();
     ConnectRangesPage();
     ConnectUpdatePage();
+    ConnectXYPlot();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);
@@ -257,10 +258,12 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
         PickerNames = GeneratedColumnNames(grid.ColCount());
         FillAnalysisPickers();
         ApplyFixedRows();
+        FillXYPlotColumns(false);
         return;
     }
     if (reload || !ui_->Autoplotonload1->isChecked() || !table) {
         ApplyFixedRows();
+        FillXYPlotColumns(false);
         return;
     }
     table->HeaderRow = std::max(labels - 1, 0);
@@ -281,8 +284,7 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
         CommandColumn = Roles.command;
     }
     ApplyFixedRows();
-    // The plot pages a table's roles would show are not part of this window; the grid stays in front.
-    ShowCsvData();
+    FillXYPlotColumns(true);
 }
 
 void TCSVMainForm::DispatchByFileType()
@@ -319,6 +321,7 @@ void TCSVMainForm::DispatchByFileType()
             colour = column("logres");
         Look.colour = colour;
         ApplyFixedRows();
+        FillXYPlotColumns(true, colour);
         break;
     }
     case FileTypeRule::Logging:

@@ -28,6 +28,7 @@ class MapPage;
 class RangesPage;
 class StatsPage;
 class UpdatePage;
+class XYPlotPage;
 class TextPage;
 class ViewerOptionsPage;
 class StringGridView;
@@ -159,6 +160,9 @@ public:
     CsvDataPage *CsvData() const { return csvData_; }
     TextPage *Text() const { return text_; }
     ViewerOptionsPage *Options() const { return options_; }
+    XYPlotPage *XYPlot() const { return xyPlot_; }
+    // Shows a survey line in a table of all lines: every row plotted, the line's rows highlighted.
+    void ShowLineOnXYPlot(const std::string &line);
     StringGridView *StringGrid() const;
     QMenu *PopupMenu1() const { return popup_; }
     QTimer Timer1;
@@ -185,6 +189,10 @@ private:
     void ConnectWorkspacePage();
     void Connect();
     void ConnectGrid();
+    void ConnectXYPlot();
+    // The XY plot's pickers get the column names and roles (and the colour column, when one is given);
+    // with show, a table whose X and Y were found is plotted on that page, else the grid is shown.
+    void FillXYPlotColumns(bool show, int colour = -1);
     ViewerLoadOptions LoadOptionsFromMenus() const;
     void FitAllColumns();
     // The font's point size; the grid's columns and rows are fitted to it again.
@@ -213,6 +221,7 @@ private:
     CsvDataPage *csvData_ = nullptr;
     TextPage *text_ = nullptr;
     ViewerOptionsPage *options_ = nullptr;
+    XYPlotPage *xyPlot_ = nullptr;
     QMenu *popup_ = nullptr;
     QLabel *statusPanel_ = nullptr;
     VxVersion *versionCheck_ = nullptr;

@@ -73,6 +73,19 @@ public:
                 fn(columns[c], text);
         });
     }
+    // The row of the grid's store (the loaded table's row, for a grid filled from one) that the grid row
+    // shows, and the store's cell index of a grid column: sorts, filters and deletes move the grid's
+    // rows and columns, never the store's. -1 when there is none.
+    int SourceRow(int row) const
+    {
+        return row < 0 || row >= RowCount() || rows_[static_cast<size_t>(row)] == NoRow
+                   ? -1
+                   : static_cast<int>(rows_[static_cast<size_t>(row)]);
+    }
+    int SourceColumn(int col) const
+    {
+        return col < 0 || col >= ColCount() ? -1 : static_cast<int>(cols_[static_cast<size_t>(col)]);
+    }
     // Puts the rows from first on in the given order (indices of the current rows).
     void ReorderRows(int first, const std::vector<int> &order);
     // The keys the numeric sort orders the column's cells of the rows first to last - 1 by, one per row

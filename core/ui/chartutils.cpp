@@ -50,6 +50,12 @@ QCPTextElement *ChartTitle(QCustomPlot *chart, bool create)
     return title;
 }
 
+void SetChartTitle(QCustomPlot *chart, const QString &title)
+{
+    ChartTitle(chart, true)->setText(title);
+    chart->setProperty(kSavedTitle, QVariant());
+}
+
 QCPGraph *FindTrendLine(QCustomPlot *chart)
 {
     for (int i = 1; i < chart->plottableCount(); ++i)

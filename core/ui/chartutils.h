@@ -5,6 +5,7 @@
 class QCustomPlot;
 class QCPGraph;
 class QCPTextElement;
+class QString;
 
 // The trend line is the graph whose "Tag" property holds this mark (the null value as an integer).
 constexpr int TrendLineTag = -99999;
@@ -20,6 +21,9 @@ void AddTrendLine(QCustomPlot *chart);
 void RemoveTrendLine(QCustomPlot *chart);
 void ClearChartSeries(QCustomPlot *chart);
 
+// Sets the chart's title for a new plot: a trend line added afterwards writes its equation after this
+// title, not after the one the chart had at its first trend line.
+void SetChartTitle(QCustomPlot *chart, const QString &title);
 // The chart's title: the first text element of its layout, made at the top when asked and missing.
 QCPTextElement *ChartTitle(QCustomPlot *chart, bool create);
 // The trend line among series 1 to the last, or null.

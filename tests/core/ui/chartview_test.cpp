@@ -2,9 +2,9 @@
 // the new points, titles and legend, a series switched off through the legend stays off and greyed,
 // and the automatic axis spans what rescaling the shown graphs would give.
 
-#include "app/chartview.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
+#include "core/ui/chartview.h"
 #include "model/chartdata.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/chartview.h"
+#include "core/ui/chartview.h"
 
 #include "core/templothelper.h"
 #include "core/ui/chartlib.h"

@@ -1,0 +1,154 @@
+#pragma once
+// The table viewer's "XY PLOT" page: one column of the data grid against another as coloured points,
+// with the line filter, the colour legend and bar, the data-point panel that edits a clicked point's
+// grid row, and the chart and colour-bar pictures. What to plot is worked out by PlanXYPlot
+// (model/xyplotplan.h); the panel's logic is DataPointEdit (tables/datapointedit.h).
+
+#include "model/xyplotplan.h"
+#include "tables/datapointedit.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class XYPlotPage;
+}
+class ColouredPoints;
+class ColourBarView;
+class QCustomPlot;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTableView;
+class QTableWidget;
+class ViewerDocument;
+class XYLegendModel;
+
+// What the page reads of its window when it plots.
+struct XYPlotContext {
+    int firstDataRow = 0; // 0-based
+    int labelRow = 0;     // 0-based; -1 without a label row
+    int commandColumn = -1;
+    bool rainbow = false;
+    bool dateX = false;
+    bool autoUpdate = false;
+    bool active = true; // the page is the one shown
+};
+
+class XYPlotPage : public QWidget {
+    Q_OBJECT
+public:
+    XYPlotPage(ViewerDocument *document, QWidget *parent = nullptr);
+    ~XYPlotPage() override;
+
+    // Set by the window: read at every plot.
+    std::function<XYPlotContext()> Context;
+    // Asks for the coordinate system of a saved chart picture; nothing when the user cancels.
+    std::function<std::optional<std::string>()> ChooseCoordSys;
+
+    // After a load: the column pickers get the names; the roles found select X, Y, line, link and colour.
+    void FillColumns(const std::vector<std::string> &names, int x, int y, int line, int link,
+                     int colour = -1);
+    // The window shows a survey line in a table of all lines: every row plotted, that line's rows red.
+    void HighlightLine(const std::string &line);
+    // The grid's texts or rows changed: the parsed columns are read again at the next plot.
+    void GridChanged();
+
+    // ---- Handlers ----
+    void ButtonGoClick();
+    void ComboBoxLineChange();
+    void ComboBoxXChange();
+    void ComboBoxColourByChange();
+    void LabelSwapXYMouseDown();
+    void CheckBoxInvertYClick();
+    void CheckBoxSquareMapClick();
+    void CheckBoxXYPlotFixAxisClick();
+    void CheckBoxFilterClick();
+    void EditColMinValChange(QLineEdit *sender);
+    void Button24Click();
+    void Button25Click();
+    void LabelXYColourLabelDblClick();
+    void MemoUnitsChange();
+    void CheckBoxShowLabelsClick();
+    void ComboBoxSymbolStyleChange();
+    void ButtonClearChart1Click();
+    void Series1ClickPointer(int index);
+    void Chart1Click();
+    void ShowDataPoint(int index);
+    void StringGridItemSetEditText(int row);
+    void ButtonUpdateCSVDataPointClick();
+    void Button10Click();
+    void LabelXYPlotLabelDblClick();
+    void ButtonSaveColourBarClick();
+    // The XY chart as a PNG with its raster registration; true when the picture was written.
+    bool SaveChartImage(const std::string &fileName);
+
+    // ---- State the Parts name ----
+    const std::vector<int> &XYPlotRows() const { return plot_.rows; }
+    // The last plot's rows, colours and legend; its coordinates and colours went to Series1.
+    const XYPlotResult &LastPlot() const { return plot_; }
+    XYPlotCache &Cache() { return cache_; }
+    const DataPointEdit &DataPoint() const { return dataPoint_; }
+    int EditedItemRow = -1;
+    bool DataPointShown = false;
+    // The range state of the colour edits: 0 from the data, 1 being written, 2 typed.
+    int RangeState = 0;
+    // The lines "Starting,Plot XY", "EXEC_TIME(sec), ...", "Ended,FormShow,,,,*****" of every plot.
+    std::vector<std::string> TimingLines;
+
+    QCustomPlot *Chart1() const { return chart_; }
+    ColouredPoints *Series1() const { return points_; }
+    ColourBarView *ChartColourBar() const { return colourBar_; }
+    QTableWidget *StringGridItem() const;
+    QTableView *StringGridXYPlotLegend() const;
+    QPushButton *ButtonGo() const;
+    QComboBox *Combo(const char *name) const;
+    QCheckBox *Check(const char *name) const;
+    QSlider *Slider(const char *name) const;
+    QLineEdit *Edit(const char *name) const;
+    QWidget *Panel(const char *name) const;
+    std::string LegendHeader() const;
+    std::string GraphRangeLabel() const;
+
+Q_SIGNALS:
+    // A line for the window's log.
+    void Logged(const std::string &line);
+    // Cells of the data grid were changed by the panel.
+    void GridEdited();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Connect();
+    XYPlotRequest Request(const XYPlotContext &context) const;
+    void ShowPlot(const XYPlotContext &context);
+    void FillFilterList();
+    void ShowPanelRow(int gridRow);
+    void FillDataPointGrid();
+    bool WriteBackup();
+    void AfterPanelEdit(int row);
+    void SelectEditedItemCell();
+    void Log(const std::string &line);
+
+    std::unique_ptr<Ui::XYPlotPage> ui_;
+    ViewerDocument *document_;
+    QCustomPlot *chart_ = nullptr;
+    ColouredPoints *points_ = nullptr;
+    ColourBarView *colourBar_ = nullptr;
+    XYLegendModel *legend_ = nullptr;
+    XYPlotCache cache_;
+    XYPlotResult plot_;
+    DataPointEdit dataPoint_;
+    std::vector<XYFilterItem> filterItems_;
+    std::vector<std::string> names_;
+    bool fillingPanel_ = false;
+    bool titlesShown_ = true;
+};

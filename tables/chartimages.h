@@ -1,0 +1,34 @@
+#pragma once
+// The files written beside a chart picture: the MapInfo raster registration of an XY chart saved as an
+// image (its plot area tied to the axes' values) and of a colour bar (a unit square in a non-earth
+// system), and the names a colour bar's files get.
+
+#include <string>
+#include <vector>
+
+// The axes' limits and where they lie on the picture, in pixels.
+struct ChartRegistration {
+    double xMin = 0, xMax = 0; // bottom axis
+    double yMin = 0, yMax = 0; // left axis
+    double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The 15 lines of the raster table of an XY chart picture: its file name without folder, four control
+// points at the plot area's corners, the coordinate-system clause as chosen.
+std::vector<std::string> ChartRasterTabLines(const std::string &imageName, const ChartRegistration &r,
+                                             const std::string &coordSys);
+
+// The 12 lines of a colour bar picture's raster table.
+std::vector<std::string> ColourBarTabLines(const std::string &imageName);
+
+struct ColourBarFiles {
+    std::string image; // "<folder>/<table>_CBar_<column>.bmp"
+    std::string tab;
+};
+// The colour bar's files beside the table file: the column's name made safe for a file name. Only the
+// name part is changed: the folder stays as it is.
+ColourBarFiles ColourBarFileNames(const std::string &tableFile, const std::string &columnName);
+
+// Writes the lines, each ended by CR LF, to a file beside the name and renames it over the name, so a
+// failure leaves no half-written file. False with the reason in error.
+bool WriteLinesFile(const std::string &fileName, const std::vector<std::string> &lines, std::string &error);
