@@ -43,6 +43,7 @@ class QPushButton;
 class LinkController;
 class InterpolationController;
 class ColourController;
+class InversionController;
 class ObjectMover;
 class PlanMap;
 class TMosvaneForm;
@@ -142,6 +143,9 @@ public:
     // again with every station and its database kept open, the writer run in one transaction, then
     // the line loaded and drawn again with what was written.
     LineWriteResult WriteCentralLine(const DatabaseWriter &write);
+    // ---- Inversion set-up and jobs: the "Setup Inversion" page and the run list (inversioncontroller.h)
+    // ----
+    InversionController *InversionCommands = nullptr; // child of the window
     void LoadSectionByIndex(int line);
     void LayoutSectionImages();
     void LayoutSectionImage(int position);
@@ -345,6 +349,7 @@ private:
     void ConnectViewCommands();
     void ConnectAnnotationCommands();
     void ConnectColourCommands();
+    void ConnectInversionCommands();
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);
