@@ -397,6 +397,20 @@ void SqliteStore::RollbackWrite()
     }
 }
 
+std::int64_t SqliteStore::Change(const std::string &sql, const std::vector<const StoreValue *> &values,
+                                 const std::string &what)
+{
+    sqlite3_stmt *statement = Prepare(sql);
+    if (!statement || !BindAll(statement, values) || sqlite3_step(statement) != SQLITE_DONE) {
+        Fail(what);
+        if (statement)
+            sqlite3_reset(statement);
+        return -1;
+    }
+    sqlite3_reset(statement);
+    return sqlite3_changes64(db_);
+}
+
 std::int64_t SqliteStore::Update(const std::string &table, const std::vector<StoreAssignment> &set,
                                  const std::vector<StoreCondition> &where)
 {
@@ -413,15 +427,7 @@ std::int64_t SqliteStore::Update(const std::string &table, const std::vector<Sto
                std::to_string(values.size());
     }
     sql += WhereClause(where, values);
-    sqlite3_stmt *statement = Prepare(sql);
-    if (!statement || !BindAll(statement, values) || sqlite3_step(statement) != SQLITE_DONE) {
-        Fail(what);
-        if (statement)
-            sqlite3_reset(statement);
-        return -1;
-    }
-    sqlite3_reset(statement);
-    return sqlite3_changes64(db_);
+    return Change(sql, values, what);
 }
 
 bool SqliteStore::Insert(const std::string &table, const std::vector<StoreAssignment> &values)
@@ -499,15 +505,7 @@ std::int64_t SqliteStore::InsertNew(const std::string &target, const std::vector
     sql += (where.empty() ? " WHERE " : where + " AND ") + "t.rowid IS NULL";
     if (!source.OrderBy.empty())
         sql += " ORDER BY s." + QuoteIdentifier(source.OrderBy);
-    sqlite3_stmt *statement = Prepare(sql);
-    if (!statement || !BindAll(statement, values) || sqlite3_step(statement) != SQLITE_DONE) {
-        Fail(what);
-        if (statement)
-            sqlite3_reset(statement);
-        return -1;
-    }
-    sqlite3_reset(statement);
-    return sqlite3_changes64(db_);
+    return Change(sql, values, what);
 }
 
 static const char *DeclaredType(ColumnType type)

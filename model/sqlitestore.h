@@ -54,6 +54,9 @@ private:
     sqlite3_stmt *Prepare(const std::string &sql);
     bool BindAll(sqlite3_stmt *statement, const std::vector<const StoreValue *> &values);
     bool Execute(const char *sql);
+    // Runs a statement that changes rows; the rows changed, or -1 (the failure named by what).
+    std::int64_t Change(const std::string &sql, const std::vector<const StoreValue *> &values,
+                        const std::string &what);
     bool Fail(const std::string &what);
     // The conditions with their values added to values; table ("s.") qualifies the columns.
     std::string WhereClause(const std::vector<StoreCondition> &where, std::vector<const StoreValue *> &values,
