@@ -6,6 +6,7 @@
 //   queue <db>                           every reading queued for the run
 //   make-lines <folder> <count>          that many small line databases
 //   save-new <folder>                    one new initial model into every line of the folder
+//   start                                nothing: the program's start alone
 //   queue-sql <db>                       the queue's INSERT ... SELECT run by SQLite itself, in this process
 // Each mode but make-* prints "work_ms=<n>": its time without the program's start, which loads Qt and
 // GDAL and so weighs more than sqlite3's whole run.
@@ -211,6 +212,8 @@ int main(int argc, char **argv)
     }
     if (args.size() == 2 && args[0] == "save-new")
         return Timed(SaveNew, args[1]);
+    if (args.size() == 1 && args[0] == "start")
+        return 0;
     if (args.size() == 2 && args[0] == "queue-sql")
         return Timed(QueueSql, args[1]);
     return Fail("usage: bench_invsetup make-line|load|update|queue <db> | make-lines <folder> <n> | save-new "

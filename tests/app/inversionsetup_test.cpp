@@ -7,8 +7,13 @@
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 
+#include "tests/support/keptfiles.h"
+
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 
 #include <chrono>
@@ -427,4 +432,55 @@ TEST_F(InversionWindowTest, TheStandInsRunOnceChosenShowsItsModels)
     EXPECT_EQ(section.Stations[1].Station, 105);
     EXPECT_FLOAT_EQ(section.Stations[1].LayerRecords[0].Resistivity, 220.0f);
     EXPECT_TRUE(Rows(line, "Process Control Table").empty());
+}
+
+// Under a virtual X server (tests/app/xvfb_setupinversion.sh) the filled page on a 1366 x 768
+// screen, kept for a person to look at; skipped on the offscreen platform.
+TEST_F(InversionWindowTest, ScreenshotOfTheFilledPage)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (xvfb_setupinversion.sh)";
+    MakeLine(line);
+    const std::string second = project + "/L1020.mdb";
+    MakeLine(second, "L1020");
+    ScriptedInteraction ui;
+    CreateApplicationForms({project});
+    MainForm->FormShow();
+    MainForm->showMaximized();
+    SetupInversionPage &page = Page();
+    MainForm->PageControl1->setCurrentWidget(MainForm->TabSheetTools);
+    MainForm->PageControl2->setCurrentWidget(&page);
+    page.INVEditSkip->setText(QStringLiteral("5"));
+    page.ButtonSetupInversionJob->click();
+    ChooseModel(1);
+    page.LCEditNumbConst->setText(QStringLiteral("2"));
+    page.LCEditThickMult->setText(QStringLiteral("1.5"));
+    page.LCEditTopLayer->setText(QStringLiteral("10"));
+    page.LCEditRes->setText(QStringLiteral("100"));
+    page.LCEditNumbLayers->setText(QStringLiteral("8"));
+    page.LCStringGridModelDblClick(3, 6);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    const QByteArray asked = qgetenv("KORVEL_SCREENSHOT");
+    const std::string shot =
+        asked.isEmpty() ? KeptPath("xvfb", "setup_inversion.png") : std::string(asked.constData());
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    ASSERT_TRUE(screen.save(QString::fromStdString(shot)));
+    // Every control of the page is inside the screen.
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{page.LCButtonUpdateModel, page.Button4, page.ButtonRunInversionJob,
+                                          page.ButtonSetupRemainingInversions, page.LCStringGridModel}) {
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(visible.contains(at)) << control->objectName().toStdString();
+        EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+        // Not hidden under the edge of the scrolled tools page either (the grid may be cut).
+        if (control != page.LCStringGridModel) {
+            EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect())
+                << control->objectName().toStdString();
+        }
+    }
+    std::printf("Screenshot: %s\n", shot.c_str());
 }
