@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -483,4 +484,85 @@ TEST_F(InversionWindowTest, ScreenshotOfTheFilledPage)
         }
     }
     std::printf("Screenshot: %s\n", shot.c_str());
+}
+
+TEST_F(InversionWindowTest, BadDatabasesGetAClearMessageAndNothingIsWrittenOrStarted)
+{
+    struct Case {
+        std::string name;
+        std::function<void(const std::string &)> make;
+    };
+    const std::string realdata = std::string(KORVEL_REALDATA) + "/mdb/adox_jet4.mdb";
+    std::vector<Case> cases{{"L1.mdb",
+                             [](const std::string &path) { // the queue's tables are missing
+                                 InversionFixture db(path);
+                                 db.Create("L1010", {"Process Control Table", "Readings Data Table"});
+                                 AddStationsAcross16Bits(db);
+                                 db.AddControl(1, "Blocky", 1);
+                                 db.AddModel(1, "Seed", 1, Blob(32, 0));
+                             }},
+                            {"L2.mdb",
+                             [](const std::string &path) { // cut off after its first page
+                                 MakeLine(path);
+                                 std::filesystem::resize_file(path, 1024);
+                             }},
+                            {"L3.mdb", [](const std::string &path) { // SQLite without any of the tables
+                                 InversionFixture db(path);
+                                 db.Create("", {"Location Lookup Table", "Station Inversions",
+                                                "Inversion Control", "Initial Inversion Models",
+                                                "Process Control Table", "Readings Data Table"});
+                             }}};
+    if (std::filesystem::exists(realdata)) // an Access database of another program
+        cases.push_back(
+            {"L4.mdb", [&](const std::string &path) { std::filesystem::copy_file(realdata, path); }});
+    else
+        std::printf("no Access sample in %s: that case is skipped\n", realdata.c_str());
+    RecordingShell shell;
+    qputenv(InversionProgramVariable, KORVEL_INVERSION_STANDIN);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        project = root + "/bad" + std::to_string(n++);
+        std::filesystem::create_directories(project);
+        line = project + "/" + c.name;
+        c.make(line);
+        const std::string before = ReadFile(line);
+        ScriptedInteraction ui;
+        Start();
+        Page().INVEditSkip->setText(QStringLiteral("1"));
+        Page().ButtonSetupInversionJob->click();
+        Page().ButtonSetupRemainingInversions->click();
+        EXPECT_TRUE(ReadFile(line) == before); // (not printed: a database's bytes)
+        std::set<std::string> files;
+        for (const auto &entry : std::filesystem::directory_iterator(project))
+            files.insert(entry.path().filename().string());
+        files.erase("Korvel.ini"); // the project's settings
+        EXPECT_EQ(files, (std::set<std::string>{c.name}));
+        // Said, naming the file or what to choose.
+        bool named = false;
+        for (const auto &shown : ui.Log())
+            named = named || shown.text.find(c.name) != std::string::npos ||
+                    shown.text.find("Nothing was") != std::string::npos;
+        EXPECT_TRUE(named);
+        EXPECT_TRUE(shell.started.empty());
+        DestroyApplicationForms();
+    }
+}
+
+TEST_F(InversionWindowTest, TheStartIsNotWaitedForWhateverTheProgramDoes)
+{
+    MakeLine(line);
+    qputenv(InversionProgramVariable, KORVEL_INVERSION_STANDIN);
+    ScriptedInteraction ui;
+    Start();
+    for (const char *mode : {"slow", "fail", "crash"}) {
+        qputenv("INVERSION_STANDIN_MODE", mode);
+        const auto start = std::chrono::steady_clock::now();
+        Page().ButtonRunInversionJob->click();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << mode;
+        EXPECT_TRUE(ui.Texts("error").empty()) << mode;
+        MainForm->Reload1Click(); // the line is read again while the program may still run
+        EXPECT_TRUE(Central().Section()->Loaded) << mode;
+    }
+    qunsetenv("INVERSION_STANDIN_MODE");
 }
