@@ -358,6 +358,17 @@ TEST_F(InversionWindowTest, TheProgramIsChosenOnceAndAProgramThatCannotRunLeaves
         EXPECT_TRUE(Central().Loaded) << c.program;
     }
     EXPECT_EQ(shell.started.size(), 1u); // only the executable was handed to the shell
+
+    // With a writable copy beside the line, the program is given the copy: the store really used.
+    std::filesystem::copy_file(line, line + ".sqlite");
+    shell.startSucceeds = true;
+    ui.Clear();
+    Page().ButtonRunInversionJob->click();
+    EXPECT_TRUE(ui.Texts("error").empty());
+    ASSERT_EQ(shell.started.size(), 2u);
+    EXPECT_EQ(shell.started[1].program, KORVEL_INVERSION_STANDIN);
+    EXPECT_EQ(shell.started[1].arguments, std::vector<std::string>{"EMProcess=" + line + ".sqlite"});
+    EXPECT_EQ(shell.started[1].workingFolder, project);
 }
 
 TEST_F(InversionWindowTest, TheProgramGetsExactlyOneArgumentWhateverTheFileIsCalled)
