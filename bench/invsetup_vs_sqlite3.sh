@@ -39,6 +39,16 @@ hyperfine --warmup 2 --runs 30 \
     --prepare "cp readings.mdb q1.mdb" "taskset -c $core $bench queue q1.mdb" \
     --prepare "cp readings.mdb q2.mdb" "taskset -c $core sqlite3 q2.mdb \"$queue\""
 
+echo "== 2b. The same without the program's start: work_ms of ours against SQLite's own INSERT ... SELECT"
+for i in $(seq 21); do
+    cp readings.mdb q1.mdb
+    cp readings.mdb q2.mdb
+    taskset -c "$core" "$bench" queue q1.mdb | sed -n 's/work_ms=//p' >>ours.txt
+    taskset -c "$core" "$bench" queue-sql q2.mdb | sed -n 's/work_ms=//p' >>theirs.txt
+done
+median() { sort -n "$1" | sed -n "$(( ($(wc -l <"$1") + 1) / 2 ))p"; }
+echo "ours median $(median ours.txt) ms, SQLite's median $(median theirs.txt) ms"
+
 for n in 300 600; do
     echo "== 3. A new model into $n lines against a loop of sqlite3"
     hyperfine --warmup 1 --runs 10 \

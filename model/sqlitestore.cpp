@@ -500,9 +500,19 @@ std::int64_t SqliteStore::InsertNew(const std::string &target, const std::vector
         join += std::string(i > 0 ? " AND " : "") + "t." + QuoteIdentifier(targetColumns[i]) + " IS " +
                 expressions[i] + " COLLATE NOCASE";
     }
-    sql += ")" + select + " FROM " + QuoteIdentifier(source.Table) + " AS s" + join;
+    // Against an empty target every row is new, and the join would only cost time.
+    bool empty = true;
+    if (!Select({target, {targetColumns.front()}, {}, {}}, [&](std::span<const StoreValue>) {
+            empty = false;
+            return false;
+        }))
+        return -1;
+    sql += ")" + select + " FROM " + QuoteIdentifier(source.Table) + " AS s" + (empty ? std::string() : join);
     const std::string where = WhereClause(source.Where, values, "s.");
-    sql += (where.empty() ? " WHERE " : where + " AND ") + "t.rowid IS NULL";
+    if (!empty)
+        sql += (where.empty() ? " WHERE " : where + " AND ") + "t.rowid IS NULL";
+    else
+        sql += where;
     if (!source.OrderBy.empty())
         sql += " ORDER BY s." + QuoteIdentifier(source.OrderBy);
     return Change(sql, values, what);
