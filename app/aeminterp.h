@@ -8,6 +8,7 @@
 #include "app/statusbarpanels.h"
 #include "core/constants.h"
 #include "core/geomutils.h"
+#include "model/linewrite.h"
 #include "ui_aeminterp.h"
 
 #include <QCursor>
@@ -42,6 +43,7 @@ class QPushButton;
 class LinkController;
 class InterpolationController;
 class ColourController;
+class InversionController;
 class ObjectMover;
 class PlanMap;
 class TMosvaneForm;
@@ -137,6 +139,13 @@ public:
     void BuildDisplayedList();
     void LoadDisplayedSections();
     bool LoadSectionFile(int position);
+    // A write into the central line's inversion database (aeminterp_inversion.cpp): the line read
+    // again with every station and its database kept open, the writer run in one transaction, then
+    // the line loaded and drawn again with what was written.
+    LineWriteResult WriteCentralLine(const DatabaseWriter &write);
+    // ---- Inversion set-up and jobs: the "Setup Inversion" page and the run list (inversioncontroller.h)
+    // ----
+    InversionController *InversionCommands = nullptr; // child of the window
     void LoadSectionByIndex(int line);
     void LayoutSectionImages();
     void LayoutSectionImage(int position);
@@ -340,6 +349,7 @@ private:
     void ConnectViewCommands();
     void ConnectAnnotationCommands();
     void ConnectColourCommands();
+    void ConnectInversionCommands();
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);

@@ -77,5 +77,13 @@ bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1
     ;;
+bench_invsetup)
+    "$bench" make-line "$work/L1.mdb" 50 5
+    "$bench" load "$work/L1.mdb"
+    "$bench" update "$work/L1.mdb"
+    "$bench" queue "$work/L1.mdb"
+    "$bench" make-lines "$work/lines" 3
+    "$bench" save-new "$work/lines"
+    ;;
 *) google ;;
 esac
