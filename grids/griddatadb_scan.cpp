@@ -1,10 +1,14 @@
-// The two scans over every cell that opening a grid needs: its range, and the counts of the
-// histogram's bins. Four cells at a time, with the same results as one cell at a time.
+// The scans over every cell: the two that opening a grid needs, its range and the counts of the
+// histogram's bins (four cells at a time, with the same results as one cell at a time), and the cells'
+// fingerprint that tells a redraw whether its counts still hold.
 
 #include "grids/cellvectors.h"
 #include "grids/griddatadb.h"
+#include "grids/gridpainting.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 void GridDataDB::WidenRange(const float *first, const float *end, float &lo, float &hi) const
 {
@@ -70,4 +74,40 @@ void GridDataDB::CountBins(const float *first, const float *end, float lo, float
         if (IsValid(*c))
             if (const int b = binOf(*c); b >= 0)
                 ++counts[static_cast<size_t>(b)];
+}
+
+uint64_t GridDataDB::CellsFingerprint()
+{
+    // Each row's hash starts from its number, so that rows hashed on any core in any order combine the
+    // same; four lanes of eight bytes keep the multiplications from waiting on each other.
+    constexpr uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::vector<uint64_t> rows(static_cast<size_t>(std::max(NoLines, 0)));
+    const size_t bytes = static_cast<size_t>(std::max(cellsPerLine, 0)) * sizeof(float);
+    ForAllRows(
+        *this,
+        [&](int first, int end, size_t) {
+            for (int r = first; r < end; ++r) {
+                const auto *row =
+                    reinterpret_cast<const unsigned char *>(Cells.get()) + bytes * static_cast<size_t>(r);
+                uint64_t h[4] = {K * (static_cast<uint64_t>(r) + 1), 1, 2, 3};
+                size_t i = 0;
+                for (; i + 32 <= bytes; i += 32)
+                    for (int k = 0; k < 4; ++k) {
+                        uint64_t v;
+                        std::memcpy(&v, row + i + 8 * k, 8);
+                        h[k] = (h[k] ^ v) * K;
+                    }
+                for (; i < bytes; i += 4) {
+                    uint32_t v;
+                    std::memcpy(&v, row + i, 4);
+                    h[0] = (h[0] ^ v) * K;
+                }
+                rows[static_cast<size_t>(r)] = ((h[0] * K ^ h[1]) * K ^ h[2]) * K ^ h[3];
+            }
+        },
+        false);
+    uint64_t all = static_cast<uint64_t>(CellCount());
+    for (const uint64_t h : rows)
+        all = (all ^ h ^ (all >> 31)) * K;
+    return all;
 }
