@@ -269,6 +269,9 @@ private:
         GridHistogram::Array counts{};
     };
     CountedBins LastCounted;
+    // The cells hold what the file about to be read holds, as it stores them: they were just written
+    // there from this memory. Taken by the next read, which then keeps them.
+    bool CellsWritten = false;
     // A hash of every cell's bits, rows hashed on all cores.
     uint64_t CellsFingerprint();
 

@@ -4,6 +4,7 @@
 #include "grids/geosoftgrid.h"
 #include "grids/griddatadb.h"
 #include "grids/gridfileio.h"
+#include "grids/gridpainting.h"
 
 #include "core/myutils_convert.h"
 #include "core/workers.h"
@@ -183,7 +184,12 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
         ReadCompanion();
         return true;
     }
-    if (!AllocateCells(!GeosoftCellsAsStored(h)))
+    // Cells just written to this file from this memory, stored as they are held, are what reading the
+    // file would give: they are kept instead of read again.
+    const bool kept = CellsWritten && GeosoftCellsAsStored(h) && !h.Compressed() && Cells &&
+                      Cells.get_deleter().bytes == static_cast<size_t>(CellCount()) * sizeof(float);
+    CellsWritten = false;
+    if (!kept && !AllocateCells(!GeosoftCellsAsStored(h)))
         return false;
     // The cells' range is taken as they arrive, while they are in the cache, instead of in a second
     // pass over them all.
@@ -192,7 +198,16 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     const auto widen = [&](uint64_t first, uint64_t count, size_t worker) {
         WidenRange(Cells.get() + first, Cells.get() + first + count, lo[worker], hi[worker]);
     };
-    if (!TakeCells(name, ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get(), widen)))
+    if (kept)
+        ForAllRows(
+            *this,
+            [&](int first, int end, size_t worker) {
+                widen(static_cast<uint64_t>(first) * cellsPerLine,
+                      static_cast<uint64_t>(end - first) * cellsPerLine, worker);
+            },
+            false);
+    if (!TakeCells(name, kept ? std::string()
+                              : ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get(), widen)))
         return false;
     CalcMinVal = *std::min_element(lo.begin(), lo.end());
     CalcMaxVal = *std::max_element(hi.begin(), hi.end());

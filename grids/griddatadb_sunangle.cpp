@@ -182,8 +182,10 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
     const bool written = shaded.WriteGrd(name, false, false);
     SunCompanion.reset();
     // Read back into the shaded cells' memory: it holds what the file holds, and its pages are made.
+    // Rows written the other way up, or a file not written, are read from the file.
     auto companion = std::make_unique<GridDataDB>();
     companion->Cells = std::move(shaded.Cells);
+    companion->CellsWritten = written && shaded.StorageType != -2;
     SunCompanion = std::move(companion);
     SunCompanion->ReportErrors = ReportErrors;
     SunCompanion->ProgressBar = ProgressBar;

@@ -180,6 +180,46 @@ TEST_F(GridShading, ShadedCellsFollowTheNeighbourhoodRule)
     EXPECT_GT(rangesChecked, 40);
 }
 
+// The companion is what its file holds, in both row orders: the same cells, header, range and extents
+// as the file read afresh.
+TEST_F(GridShading, CompanionIsItsFile)
+{
+    std::vector<float> cells(30 * 20);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = i % 11 == 0 ? -1e32f : static_cast<float>((i * 37) % 101) - 40.5f;
+    for (int storage : {1, -2}) {
+        SCOPED_TRACE(storage);
+        auto g = Memory(30, 20, cells);
+        g->StorageType = storage;
+        g->XOrigin = 1000;
+        g->YOrigin = 2000;
+        g->SetFileName(Path("own.grd"));
+        ASSERT_TRUE(g->MakeSunAngleGrid(135, 45));
+        const GridDataDB &s = *g->SunCompanion;
+        GridDataDB file;
+        file.SetFileName(g->SunAngleFileName(), ".grd");
+        ASSERT_TRUE(file.ReadGrid(g->SunAngleFileName()));
+        ASSERT_EQ(s.Loaded, 1);
+        ASSERT_EQ(s.CellCount(), file.CellCount());
+        EXPECT_EQ(std::memcmp(s.Cells.get(), file.Cells.get(), cells.size() * sizeof(float)), 0);
+        EXPECT_EQ(s.StorageType, file.StorageType);
+        EXPECT_EQ(s.CalcRangeValid, file.CalcRangeValid);
+        EXPECT_EQ(s.CalcMinVal, file.CalcMinVal);
+        EXPECT_EQ(s.CalcMaxVal, file.CalcMaxVal);
+        EXPECT_EQ(s.ReadMinVal, file.ReadMinVal);
+        EXPECT_EQ(s.ReadMaxVal, file.ReadMaxVal);
+        EXPECT_EQ(s.DisplayMin, file.DisplayMin);
+        EXPECT_EQ(s.DisplayMax, file.DisplayMax);
+        EXPECT_EQ(s.Zoom, file.Zoom);
+        EXPECT_EQ(s.ImageWidth, file.ImageWidth);
+        EXPECT_EQ(s.ImageHeight, file.ImageHeight);
+        EXPECT_EQ(s.GridMinEast, file.GridMinEast);
+        EXPECT_EQ(s.GridMaxNorth, file.GridMaxNorth);
+        EXPECT_EQ(s.SunAzimuth(), 135.0f);
+        EXPECT_LT(s.CalcMinVal, s.CalcMaxVal);
+    }
+}
+
 TEST_F(GridShading, AzimuthSnapping)
 {
     const std::pair<int, int> cases[] = {{0, 0},     {10, 0},    {22, 45},   {23, 45},   {45, 45},
