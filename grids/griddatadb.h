@@ -269,9 +269,12 @@ private:
         GridHistogram::Array counts{};
     };
     CountedBins LastCounted;
-    // The cells hold what the file about to be read holds, as it stores them: they were just written
-    // there from this memory. Taken by the next read, which then keeps them.
-    bool CellsWritten = false;
+    // The cells hold what the file about to be read holds, as it stores them (they were just written
+    // there from this memory), and their range: taken by the next read, which then keeps them.
+    struct WrittenCells {
+        bool held = false;
+        float lo = 1e32f, hi = -1e32f;
+    } CellsWritten;
     // A hash of every cell's bits, rows hashed on all cores.
     uint64_t CellsFingerprint();
 

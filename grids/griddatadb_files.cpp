@@ -4,7 +4,6 @@
 #include "grids/geosoftgrid.h"
 #include "grids/griddatadb.h"
 #include "grids/gridfileio.h"
-#include "grids/gridpainting.h"
 
 #include "core/myutils_convert.h"
 #include "core/workers.h"
@@ -17,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,10 +185,10 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
         return true;
     }
     // Cells just written to this file from this memory, stored as they are held, are what reading the
-    // file would give: they are kept instead of read again.
-    const bool kept = CellsWritten && GeosoftCellsAsStored(h) && !h.Compressed() && Cells &&
+    // file would give: they are kept with their range instead of read again.
+    const WrittenCells written = std::exchange(CellsWritten, WrittenCells());
+    const bool kept = written.held && GeosoftCellsAsStored(h) && !h.Compressed() && Cells &&
                       Cells.get_deleter().bytes == static_cast<size_t>(CellCount()) * sizeof(float);
-    CellsWritten = false;
     if (!kept && !AllocateCells(!GeosoftCellsAsStored(h)))
         return false;
     // The cells' range is taken as they arrive, while they are in the cache, instead of in a second
@@ -198,14 +198,10 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     const auto widen = [&](uint64_t first, uint64_t count, size_t worker) {
         WidenRange(Cells.get() + first, Cells.get() + first + count, lo[worker], hi[worker]);
     };
-    if (kept)
-        ForAllRows(
-            *this,
-            [&](int first, int end, size_t worker) {
-                widen(static_cast<uint64_t>(first) * cellsPerLine,
-                      static_cast<uint64_t>(end - first) * cellsPerLine, worker);
-            },
-            false);
+    if (kept) {
+        lo[0] = written.lo;
+        hi[0] = written.hi;
+    }
     if (!TakeCells(name, kept ? std::string()
                               : ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get(), widen)))
         return false;

@@ -185,7 +185,7 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
     // Rows written the other way up, or a file not written, are read from the file.
     auto companion = std::make_unique<GridDataDB>();
     companion->Cells = std::move(shaded.Cells);
-    companion->CellsWritten = written && shaded.StorageType != -2;
+    companion->CellsWritten = {written && shaded.StorageType != -2, shaded.CalcMinVal, shaded.CalcMaxVal};
     SunCompanion = std::move(companion);
     SunCompanion->ReportErrors = ReportErrors;
     SunCompanion->ProgressBar = ProgressBar;
