@@ -10,6 +10,7 @@
 //                                     N = 1 the process does what gdal_rasterize does: read and draw once
 
 #include "core/largepages.h"
+#include "tables/linereader.h"
 #include "tables/mapinfotab.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -99,25 +101,37 @@ int Read(const std::string &file)
     return layer.Vector && rows ? 0 : 1;
 }
 
+// The CSV's rows "x,y,name" streamed into the writer, read twice as the program's point tables are.
 int Points(const std::string &csvFile, const std::string &out)
 {
     const auto start = Clock::now();
-    FileGrid csv(csvFile);
     MITAB tab;
     tab.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
     tab.Fields = {Field("Name", 1, 12)};
-    tab.Features.reserve(static_cast<size_t>(csv.RowCount));
-    for (int row = 1; row < csv.RowCount; ++row) {
-        auto p = std::make_unique<POLYGON>();
-        p->AddPoint(csv.GetCellDouble(0, row), csv.GetCellDouble(1, row));
-        p->texts = {csv.GetCell(2, row)};
-        tab.Features.push_back(std::move(p));
-    }
-    const double filled = Seconds(start);
-    const auto writing = Clock::now();
-    const bool ok = tab.WriteMapInfoPoints(out);
-    std::printf("%zu points: read and filled in %.3f s, written in %.3f s\n", tab.Features.size(), filled,
-                Seconds(writing));
+    LineReader lines;
+    size_t count = 0;
+    const PointStream rows{[&] {
+                               std::string_view title;
+                               count = 0;
+                               return lines.Open(csvFile) && lines.Next(title);
+                           },
+                           [&](TablePoint &point) {
+                               std::string_view line;
+                               while (lines.Next(line)) {
+                                   const size_t a = line.find(','), b = line.find(',', a + 1);
+                                   if (b == std::string_view::npos)
+                                       continue;
+                                   std::from_chars(line.data(), line.data() + a, point.X);
+                                   std::from_chars(line.data() + a + 1, line.data() + b, point.Y);
+                                   point.Texts.resize(1);
+                                   point.Texts[0].assign(line.substr(b + 1));
+                                   ++count;
+                                   return true;
+                               }
+                               return false;
+                           }};
+    const bool ok = tab.WriteMapInfoPoints(out, rows);
+    std::printf("%zu points read and written in %.3f s\n", count, Seconds(start));
     return ok ? 0 : 1;
 }
 

@@ -1,35 +1,23 @@
 #!/usr/bin/env bash
-# The wide export of a project's lines in append mode, in the same run: bench_exports (lines of 5,000
-# stations x 30 layers appended to one file, 300 and 600 lines) against pandas DataFrame.to_csv of
-# the same rows appended the same number of times, with Debian's python3-pandas. Budgets: 600 lines
-# at most 2.2 times 300, and at most half pandas' time.
-#   bench/exports_vs_pandas.sh [lines] [more lines]
+# The wide export of a project's lines in append mode: bench_exports (lines of 5,000 stations x 30
+# layers appended to one file) against pandas DataFrame.to_csv of the same rows appended the same number
+# of times (bench/pandas_to_csv.py, Debian's python3-pandas), in turn on one core. Budgets: the second
+# count of lines at most 2.2 times the first, and at most half pandas' time.
+#   bench/exports_vs_pandas.sh [build folder] [core] [lines] [more lines]   (needs bench_exports)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sidebyside.sh
+need bench/bench_exports
 python=/usr/bin/python3
 "$python" -c 'import pandas' 2>/dev/null || { echo "needs Debian's python3-pandas" >&2; exit 1; }
 first=${1:-300}
 second=${2:-600}
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
-cmake --build build-release -j 3 --target bench_exports >/dev/null
-
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-echo "== $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)"
+export KORVEL_EXPORT_SAMPLE="$folder/line.csv" KORVEL_EXPORT_LINES="$first $second"
 echo "== Korvel: $first and $second lines appended"
-KORVEL_EXPORT_SAMPLE="$folder/line.csv" KORVEL_EXPORT_LINES="$first $second" build-release/bench/bench_exports
-
-echo "== pandas to_csv of the same rows, $first lines appended"
-"$python" - "$folder/line.csv" "$first" "$folder/out.csv" <<'PY'
-import os, sys, time
-import pandas as pd
-frame = pd.read_csv(sys.argv[1])
-lines, out = int(sys.argv[2]), sys.argv[3]
-start = time.perf_counter()
-for _ in range(lines):
-    frame.to_csv(out, mode="a", header=False, index=False)
-elapsed = time.perf_counter() - start
-print(f"pandas {pd.__version__} to_csv of {lines} x {len(frame):,} rows x {len(frame.columns)} columns: "
-      f"{elapsed * 1e3:.0f} ms, {os.path.getsize(out) / 1e6:.0f} MB")
-PY
+taskset -c "$core" "$build/bench/bench_exports" 2>/dev/null | grep -E '^BM_'
+in_turn "$first lines appended" "$build/bench/bench_exports --benchmark_filter=BM_ExportWideAppend/$first/" \
+    "$python bench/pandas_to_csv.py $folder/line.csv $first $folder/out.csv" \
+    --ours-figure "BM_ExportWideAppend/$first/\\S*\\s+([0-9.]+) ms" --reference-figure '^ms ([0-9.]+)'

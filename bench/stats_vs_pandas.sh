@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Statistics of the same 10,000,000 floats, in the same run: bench_stats (count, mean, deviation with
-# outlier clipping, minimum, maximum, median) against pandas describe() plus median() with Debian's
-# python3-pandas. The budget: no slower than pandas.
+# Statistics of the same 10,000,000 floats, in turn on one core: bench_stats (count, mean, deviation
+# with outlier clipping, minimum, maximum, median) against pandas describe() plus median() with
+# Debian's python3-pandas (bench/pandas_describe.py). The budget: no slower than pandas.
+#   bench/stats_vs_pandas.sh [build folder] [core]   (needs bench_stats)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sidebyside.sh
+need bench/bench_stats
 python=/usr/bin/python3
 "$python" -c 'import pandas' 2>/dev/null || { echo "needs Debian's python3-pandas" >&2; exit 1; }
 
@@ -18,23 +21,8 @@ values[999::1000] = 10000.0  # one far value in a thousand
 values.tofile(sys.argv[1])
 PY
 
-echo "== Korvel StatsCalculator"
-KORVEL_STATS_FLOATS="$data" ./scripts/bench.sh bench_stats
-
-echo "== pandas"
-"$python" - "$data" <<'PY'
-import sys, time
-import numpy as np
-import pandas as pd
-series = pd.Series(np.fromfile(sys.argv[1], dtype=np.float32))
-times = []
-for _ in range(7):
-    start = time.perf_counter()
-    described = series.describe()
-    median = series.median()
-    times.append(time.perf_counter() - start)
-times.sort()
-print(f"pandas {pd.__version__} describe()+median() of {len(series):,} floats: "
-      f"best {times[0] * 1e3:.1f} ms, median {times[len(times) // 2] * 1e3:.1f} ms "
-      f"(mean {described['mean']:.3f}, median {median:.3f})")
-PY
+export KORVEL_STATS_FLOATS="$data"
+taskset -c "$core" "$build/bench/bench_stats" 2>/dev/null | grep -E '^BM_'
+in_turn "statistics against describe() + median()" \
+    "$build/bench/bench_stats --benchmark_filter=BM_StatsAddAndSummarise" "$python bench/pandas_describe.py $data" \
+    --ours-figure 'BM_StatsAddAndSummarise\S*\s+([0-9.]+) ms' --reference-figure '^ms ([0-9.]+)'

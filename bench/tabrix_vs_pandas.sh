@@ -5,9 +5,12 @@
 #   most half of pandas' time, peak memory at most 2.5 x the file. Sorting by a numeric column: under
 #   300 ms.
 #   100,000 rows x 20 columns (17 numbers, 3 texts) written as .xlsx: under 3 s (pandas' to_excel is not installed here).
-# Whole-process times by hyperfine when it is there, peak memory by /usr/bin/time.
+# Whole processes in turn on one core, with their peak memory.
+#   bench/tabrix_vs_pandas.sh [build folder] [core]   (needs bench_tabrix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sidebyside.sh
+need bench/bench_tabrix
 python=/usr/bin/python3
 big=${KORVEL_TABRIX_CSV:-/tmp/korvel_tabrix_1m.csv}
 small=${KORVEL_TABRIX_XLSX_CSV:-/tmp/korvel_tabrix_100k.csv}
@@ -18,16 +21,8 @@ make_csv() {
 [ -s "$small" ] || make_csv "$small" 100000 17 3
 echo "== $big: $(( $(stat -c %s "$big") / 1000000 )) MB; $small: $(( $(stat -c %s "$small") / 1000000 )) MB"
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
-cmake --build build-release -j "$(nproc)" --target bench_tabrix >/dev/null
-bench=build-release/bench/bench_tabrix
-export QT_QPA_PLATFORM=offscreen
-
-if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 1 --runs 5 "$bench open $big" "$python -c 'import pandas, sys; pandas.read_csv(sys.argv[1])' $big"
-fi
-for cmd in "$bench open $big" "$python -c 'import pandas,sys; pandas.read_csv(sys.argv[1])' $big"; do
-    /usr/bin/time -f "peak %M KB: $cmd" sh -c "$cmd" >/dev/null
-done
-"$bench" sort "$big" 5
-"$bench" xlsx "$small" /tmp/korvel_tabrix_100k.xlsx
+bench=$build/bench/bench_tabrix
+in_turn "open and first paint against read_csv" "$bench open $big" \
+    "$python -c 'import pandas, sys; pandas.read_csv(sys.argv[1])' $big" --peak --runs "${KORVEL_BENCH_RUNS:-5}"
+taskset -c "$core" "$bench" sort "$big" 5
+taskset -c "$core" "$bench" xlsx "$small" /tmp/korvel_tabrix_100k.xlsx

@@ -258,6 +258,26 @@ public:
     bool ReportErrors = true;
 
 private:
+    // The counts of the last drawing that counted every cell apart from its sampled picture, with what
+    // they were counted from: a redraw of the same cells in the same bins takes them again.
+    struct CountedBins {
+        bool valid = false;
+        const float *cells = nullptr;
+        int64_t count = 0;
+        uint64_t fingerprint = 0;
+        float lo = 0, w = 0, noData = 0;
+        GridHistogram::Array counts{};
+    };
+    CountedBins LastCounted;
+    // The cells hold what the file about to be read holds, as it stores them (they were just written
+    // there from this memory), and their range: taken by the next read, which then keeps them.
+    struct WrittenCells {
+        bool held = false;
+        float lo = 1e32f, hi = -1e32f;
+    } CellsWritten;
+    // A hash of every cell's bits, rows hashed on all cores.
+    uint64_t CellsFingerprint();
+
     bool Read(const std::string &name, bool cells);
     bool ReadGrd(const std::string &name, bool cells);
     bool ReadErs(const std::string &name, bool cells);

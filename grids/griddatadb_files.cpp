@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,7 +184,12 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
         ReadCompanion();
         return true;
     }
-    if (!AllocateCells(!GeosoftCellsAsStored(h)))
+    // Cells just written to this file from this memory, stored as they are held, are what reading the
+    // file would give: they are kept with their range instead of read again.
+    const WrittenCells written = std::exchange(CellsWritten, WrittenCells());
+    const bool kept = written.held && GeosoftCellsAsStored(h) && !h.Compressed() && Cells &&
+                      Cells.get_deleter().bytes == static_cast<size_t>(CellCount()) * sizeof(float);
+    if (!kept && !AllocateCells(!GeosoftCellsAsStored(h)))
         return false;
     // The cells' range is taken as they arrive, while they are in the cache, instead of in a second
     // pass over them all.
@@ -192,7 +198,12 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     const auto widen = [&](uint64_t first, uint64_t count, size_t worker) {
         WidenRange(Cells.get() + first, Cells.get() + first + count, lo[worker], hi[worker]);
     };
-    if (!TakeCells(name, ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get(), widen)))
+    if (kept) {
+        lo[0] = written.lo;
+        hi[0] = written.hi;
+    }
+    if (!TakeCells(name, kept ? std::string()
+                              : ReadGeosoftCells(file.Descriptor(), file.Size(), h, Cells.get(), widen)))
         return false;
     CalcMinVal = *std::min_element(lo.begin(), lo.end());
     CalcMaxVal = *std::max_element(hi.begin(), hi.end());

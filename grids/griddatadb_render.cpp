@@ -160,6 +160,8 @@ void GridDataDB::RenderImage(bool inverted)
     Tally tally(workers);
     const bool widen = !byHistogram && CalcRangeValid == 0;
     SavedImage = QImage(); // drawn anew below, so that the picture's memory can serve again
+    bool sampled = false, counted = false;
+    uint64_t fingerprint = 0;
     const auto draw = [&](const auto &colouring) {
         const auto rowColours = [&](int r, QRgb *out, size_t worker, std::span<const int> columns) {
             const float *row = Cells.get() + static_cast<size_t>(r) * cellsPerLine;
@@ -191,7 +193,16 @@ void GridDataDB::RenderImage(bool inverted)
         };
         if (PaintCells(Image, *this, rowColours))
             return;
-        // The picture sampled the cells: all of them are counted here, without colours.
+        // The picture sampled the cells: all of them are counted here, without colours, unless the same
+        // cells were counted in the same bins before (a recolouring, a redraw of the overlays).
+        sampled = true;
+        fingerprint = CellsFingerprint();
+        const CountedBins &last = LastCounted;
+        if (!widen && last.valid && last.cells == Cells.get() && last.count == CellCount() &&
+            last.fingerprint == fingerprint && last.lo == lo && last.w == w && last.noData == NoDataValue) {
+            counted = true;
+            return;
+        }
         ForAllRows(*this, [&](int r0, int r1, size_t worker) {
             const float *first = Cells.get() + static_cast<size_t>(r0) * cellsPerLine;
             const float *end = Cells.get() + static_cast<size_t>(r1) * cellsPerLine;
@@ -204,7 +215,13 @@ void GridDataDB::RenderImage(bool inverted)
         draw(HistogramColouring(Colours, Histogram, lo, w));
     else
         draw(LinearColouring(Colours, lo, w));
-    tally.AddTo(Histogram.Counts);
+    if (counted) {
+        Histogram.Counts = LastCounted.counts;
+    } else {
+        tally.AddTo(Histogram.Counts);
+        if (sampled)
+            LastCounted = {true, Cells.get(), CellCount(), fingerprint, lo, w, NoDataValue, Histogram.Counts};
+    }
     if (widen)
         for (size_t i = 0; i < workers; ++i) {
             CalcMinVal = std::min(CalcMinVal, tally.lo[i]);

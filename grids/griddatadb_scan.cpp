@@ -1,38 +1,24 @@
-// The two scans over every cell that opening a grid needs: its range, and the counts of the
-// histogram's bins. Four cells at a time, with the same results as one cell at a time.
+// The scans over every cell: the two that opening a grid needs, its range and the counts of the
+// histogram's bins (four cells at a time, with the same results as one cell at a time), and the cells'
+// fingerprint that tells a redraw whether its counts still hold.
 
+#include "grids/cellvectors.h"
 #include "grids/griddatadb.h"
+#include "grids/gridpainting.h"
 
+#include <algorithm>
 #include <cstring>
-
-namespace {
-
-using ScanFloats = float __attribute__((vector_size(16)));
-using ScanInts = int32_t __attribute__((vector_size(16)));
-
-ScanFloats ScanSplat(float v)
-{
-    return ScanFloats{v, v, v, v};
-}
-
-ScanFloats ScanLoad(const float *cells)
-{
-    ScanFloats v;
-    std::memcpy(&v, cells, sizeof v);
-    return v;
-}
-
-} // namespace
+#include <vector>
 
 void GridDataDB::WidenRange(const float *first, const float *end, float &lo, float &hi) const
 {
     // Two sets of four lanes, so that no lane waits for the comparison before it.
-    const ScanFloats dummy = ScanSplat(-1e32f), none = ScanSplat(NoDataValue);
-    ScanFloats lo0 = ScanSplat(lo), hi0 = ScanSplat(hi), lo1 = lo0, hi1 = hi0;
+    const CellFloats dummy = CellSplat(-1e32f), none = CellSplat(NoDataValue);
+    CellFloats lo0 = CellSplat(lo), hi0 = CellSplat(hi), lo1 = lo0, hi1 = hi0;
     const float *c = first;
     for (; end - c >= 8; c += 8) {
-        const ScanFloats a = ScanLoad(c), b = ScanLoad(c + 4);
-        const ScanInts okA = (a > dummy) & (a != none), okB = (b > dummy) & (b != none);
+        const CellFloats a = CellLoad(c), b = CellLoad(c + 4);
+        const CellInts okA = (a > dummy) & (a != none), okB = (b > dummy) & (b != none);
         lo0 = (okA & (a < lo0)) ? a : lo0;
         hi0 = (okA & (a > hi0)) ? a : hi0;
         lo1 = (okB & (b < lo1)) ? b : lo1;
@@ -67,19 +53,19 @@ void GridDataDB::CountBins(const float *first, const float *end, float lo, float
         const bool inside = q > -1.0f && q < static_cast<float>(Bins);
         return inside ? static_cast<int>(q) : q != q ? 0 : -1;
     };
-    const ScanFloats dummy = ScanSplat(-1e32f), none = ScanSplat(NoDataValue), from = ScanSplat(lo),
-                     width = ScanSplat(w), below = ScanSplat(-1.0f),
-                     above = ScanSplat(static_cast<float>(Bins)), zero = ScanSplat(0.0f);
-    const ScanInts left = {-1, -1, -1, -1};
+    const CellFloats dummy = CellSplat(-1e32f), none = CellSplat(NoDataValue), from = CellSplat(lo),
+                     width = CellSplat(w), below = CellSplat(-1.0f),
+                     above = CellSplat(static_cast<float>(Bins)), zero = CellSplat(0.0f);
+    const CellInts left = {-1, -1, -1, -1};
     const float *c = first;
     for (; end - c >= 4; c += 4) {
-        const ScanFloats v = ScanLoad(c);
-        const ScanInts valid = (v > dummy) & (v != none);
-        const ScanFloats q = (v - from) / width;
-        const ScanInts inside = (q > below) & (q < above);
+        const CellFloats v = CellLoad(c);
+        const CellInts valid = (v > dummy) & (v != none);
+        const CellFloats q = (v - from) / width;
+        const CellInts inside = (q > below) & (q < above);
         // Only quotients inside the bins are converted: the others would not fit an integer.
-        const ScanInts bin = __builtin_convertvector(inside ? q : zero, ScanInts);
-        const ScanInts counted = (valid & (inside | (q != q))) ? bin : left;
+        const CellInts bin = __builtin_convertvector(inside ? q : zero, CellInts);
+        const CellInts counted = (valid & (inside | (q != q))) ? bin : left;
         for (int k = 0; k < 4; ++k)
             if (counted[k] >= 0)
                 ++counts[static_cast<size_t>(counted[k])];
@@ -88,4 +74,40 @@ void GridDataDB::CountBins(const float *first, const float *end, float lo, float
         if (IsValid(*c))
             if (const int b = binOf(*c); b >= 0)
                 ++counts[static_cast<size_t>(b)];
+}
+
+uint64_t GridDataDB::CellsFingerprint()
+{
+    // Each row's hash starts from its number, so that rows hashed on any core in any order combine the
+    // same; four lanes of eight bytes keep the multiplications from waiting on each other.
+    constexpr uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::vector<uint64_t> rows(static_cast<size_t>(std::max(NoLines, 0)));
+    const size_t bytes = static_cast<size_t>(std::max(cellsPerLine, 0)) * sizeof(float);
+    ForAllRows(
+        *this,
+        [&](int first, int end, size_t) {
+            for (int r = first; r < end; ++r) {
+                const auto *row =
+                    reinterpret_cast<const unsigned char *>(Cells.get()) + bytes * static_cast<size_t>(r);
+                uint64_t h[4] = {K * (static_cast<uint64_t>(r) + 1), 1, 2, 3};
+                size_t i = 0;
+                for (; i + 32 <= bytes; i += 32)
+                    for (int k = 0; k < 4; ++k) {
+                        uint64_t v;
+                        std::memcpy(&v, row + i + 8 * k, 8);
+                        h[k] = (h[k] ^ v) * K;
+                    }
+                for (; i < bytes; i += 4) {
+                    uint32_t v;
+                    std::memcpy(&v, row + i, 4);
+                    h[0] = (h[0] ^ v) * K;
+                }
+                rows[static_cast<size_t>(r)] = ((h[0] * K ^ h[1]) * K ^ h[2]) * K ^ h[3];
+            }
+        },
+        false);
+    uint64_t all = static_cast<uint64_t>(CellCount());
+    for (const uint64_t h : rows)
+        all = (all ^ h ^ (all >> 31)) * K;
+    return all;
 }

@@ -2,11 +2,14 @@
 // written beside the grid as "<name>.SunAngle" and read back as its companion.
 
 #include "core/inlines.h"
+#include "grids/cellvectors.h"
 #include "grids/griddatadb.h"
 #include "grids/gridfileio.h"
 #include "grids/gridpainting.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,42 @@ constexpr Sector Sectors[] = {
 // The sun's direction and height live in the header's user area, where other software looks for
 // nothing of its own (the rotation field would make the grid a rotated one).
 constexpr size_t AzimuthAt = 0, InclinationAt = 4;
+
+// Cells 1 .. columns - 2 of an inner row, its rows above, itself and below one after another from
+// above: all their neighbours lie inside the grid. Every cell takes the nine products in the same order as at
+// the edges, so both give the same bits; four cells are done at once, the test for values on all nine without
+// branches.
+void ShadeInterior(const float *above, int columns, const float (&w)[3][3], float noData, float *out)
+{
+    const float *const row[3] = {above, above + columns, above + 2 * static_cast<size_t>(columns)};
+    const CellFloats none = CellSplat(noData), low = CellSplat(-1e32f);
+    int c = 1;
+    for (; c + CellLanes <= columns - 1; c += CellLanes) {
+        CellFloats sum{};
+        CellInts all = CellInts{} - 1;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const CellFloats v = CellLoad(row[i] + c + j - 1);
+                all &= (v > low) & (v != none);
+                sum += w[i][j] * v;
+            }
+        const CellFloats centre = CellLoad(row[1] + c);
+        CellStore(out + c, (centre > low) & (centre != none) ? (all ? sum : none) : centre);
+    }
+    const auto valid = [noData](float v) { return v > -1e32f && v != noData; };
+    for (; c < columns - 1; ++c) {
+        float sum = 0;
+        bool all = true;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const float v = row[i][c + j - 1];
+                all = all && valid(v);
+                sum += w[i][j] * v;
+            }
+        const float centre = row[1][c];
+        out[c] = !valid(centre) ? centre : all ? sum : noData;
+    }
+}
 
 } // namespace
 
@@ -92,32 +131,50 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
         return false;
     shaded.Loaded = 1;
     const int columns = cellsPerLine, rows = NoLines;
-    ForAllRows(*this, [&](int first, int end, size_t) {
+    float weight[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            weight[i][j] = static_cast<float>(k[i][j]);
+    // Any neighbour without a value, or outside the grid, leaves the cell without one. Only the outer
+    // ring needs the grid's edges checked.
+    const auto edgeCell = [&](int c, int r) {
+        const float centre = GetCellFast(c, r);
+        if (!IsValid(centre))
+            return centre;
+        float sum = 0;
+        bool valid = r > 0 && r < rows - 1 && c > 0 && c < columns - 1;
+        for (int i = 0; i < 3 && valid; ++i)
+            for (int j = 0; j < 3 && valid; ++j) {
+                const float v = GetCellFast(c + j - 1, r + i - 1);
+                valid = IsValid(v);
+                sum += weight[i][j] * v;
+            }
+        return valid ? sum : NoDataValue;
+    };
+    const float noData = NoDataValue;
+    // The range is widened row by row while each row is still at hand.
+    std::vector<float> lo(WorkerThreads(), 1e32f), hi(WorkerThreads(), -1e32f);
+    ForAllRows(*this, [&](int first, int end, size_t worker) {
         for (int r = first; r < end; ++r) {
             float *out = shaded.Cells.get() + static_cast<size_t>(r) * columns;
-            for (int c = 0; c < columns; ++c) {
-                const float centre = GetCellFast(c, r);
-                if (!IsValid(centre)) {
-                    out[c] = centre;
-                    continue;
-                }
-                // Any neighbour without a value, or outside the grid, leaves the cell without one.
-                float sum = 0;
-                bool valid = r > 0 && r < rows - 1 && c > 0 && c < columns - 1;
-                for (int i = 0; i < 3 && valid; ++i)
-                    for (int j = 0; j < 3 && valid; ++j) {
-                        const float v = GetCellFast(c + j - 1, r + i - 1);
-                        valid = IsValid(v);
-                        sum += static_cast<float>(k[i][j]) * v;
-                    }
-                out[c] = valid ? sum : NoDataValue;
+            if (r == 0 || r == rows - 1 || columns < 3) {
+                for (int c = 0; c < columns; ++c)
+                    out[c] = edgeCell(c, r);
+            } else {
+                out[0] = edgeCell(0, r);
+                out[columns - 1] = edgeCell(columns - 1, r);
+                ShadeInterior(Cells.get() + static_cast<size_t>(r - 1) * columns, columns, weight, noData,
+                              out);
             }
+            shaded.WidenRange(out, out + columns, lo[worker], hi[worker]);
         }
     });
     const float sun[2] = {static_cast<float>(azimuth), static_cast<float>(inclination)};
     std::memcpy(shaded.HeaderUser.data() + AzimuthAt, &sun[0], 4);
     std::memcpy(shaded.HeaderUser.data() + InclinationAt, &sun[1], 4);
-    shaded.CalcRangeValid = 0;
+    shaded.CalcMinVal = *std::min_element(lo.begin(), lo.end());
+    shaded.CalcMaxVal = *std::max_element(hi.begin(), hi.end());
+    shaded.CalcRangeValid = 1;
     shaded.ComputeMinMax();
     shaded.EqualiseHistogram(0.95f);
 
@@ -125,8 +182,10 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
     const bool written = shaded.WriteGrd(name, false, false);
     SunCompanion.reset();
     // Read back into the shaded cells' memory: it holds what the file holds, and its pages are made.
+    // Rows written the other way up, or a file not written, are read from the file.
     auto companion = std::make_unique<GridDataDB>();
     companion->Cells = std::move(shaded.Cells);
+    companion->CellsWritten = {written && shaded.StorageType != -2, shaded.CalcMinVal, shaded.CalcMaxVal};
     SunCompanion = std::move(companion);
     SunCompanion->ReportErrors = ReportErrors;
     SunCompanion->ProgressBar = ProgressBar;

@@ -41,13 +41,13 @@ struct Styler {
         if (maker.UseColour)
             colours.SetRange(m.ColourStatistics.GetMin(), m.ColourStatistics.GetMax());
     }
-    void Apply(POLYGON &p, const MyFile &reader, float lineWidth) const
+    void Apply(int32_t &penColour, int32_t &penWidth, const MyFile &reader, float lineWidth) const
     {
         if (maker.UseColour)
-            p.penColour = static_cast<int32_t>(colours.ColourForValue(
+            penColour = static_cast<int32_t>(colours.ColourForValue(
                 TextToFloatOrKey(Field(reader, maker.ColourField), -99999, true), false));
         // A width read from the file may be anything, also too large for a whole number.
-        p.penWidth = lineWidth > -1e6f && lineWidth < 1e6f ? static_cast<int32_t>(lineWidth) : 1;
+        penWidth = lineWidth > -1e6f && lineWidth < 1e6f ? static_cast<int32_t>(lineWidth) : 1;
     }
 };
 
@@ -251,9 +251,8 @@ void MakeTab::SetUpTable(MITAB &table, bool flightPath, const std::vector<std::s
         add("Length_km", 5, 0);
 }
 
-bool MakeTab::Finish(MITAB &table, bool points, const std::string &done)
+bool MakeTab::Finished(const MITAB &table, bool written, const std::string &done)
 {
-    const bool written = points ? table.WriteMapInfoPoints(OutputFile) : table.WriteMapInfoTab(OutputFile);
     if (!written) {
         AddLog(table.WriteError);
         return false;
@@ -293,13 +292,13 @@ bool MakeTab::WriteFlightPath()
                     current->texts.emplace_back(Field(reader, k));
                 if (WidthField >= 0)
                     lineWidth = StrToFloatDefault(Field(reader, WidthField), 1.0f) * WidthScale;
-                styler.Apply(*current, reader, lineWidth);
+                styler.Apply(current->penColour, current->penWidth, reader, lineWidth);
                 previous.assign(line);
             }
             current->AddPoint(x, y);
         }
     closeLine();
-    return Finish(table, false, "\nPath Completed OK");
+    return Finished(table, table.WriteMapInfoTab(OutputFile), "\nPath Completed OK");
 }
 
 bool MakeTab::WritePoints()
@@ -331,22 +330,26 @@ bool MakeTab::WritePointTable(bool withFields)
     SetUpTable(table, false, labels);
     table.Fields.resize(1 + extra.size());
     const Styler styler(*this);
+    // The readings are read twice, for the table's bounds and then as points, and never held together.
     int64_t count = 0;
     MyFile reader(InputFile);
-    double x = 0, y = 0;
-    if (OpenRows(reader))
-        while (NextReading(reader, x, y)) {
-            auto p = std::make_unique<POLYGON>();
-            p->texts.reserve(1 + extra.size());
-            p->texts.emplace_back(Field(reader, LinkField));
-            for (int32_t k : extra)
-                p->texts.emplace_back(Field(reader, k));
-            styler.Apply(*p, reader, LineWidth);
-            p->AddPoint(x, y);
-            table.Features.push_back(std::move(p));
-            ++count;
-        }
-    return withFields ? Finish(table, true,
-                               "\nPoints Completed - All Fields - OK : # Points : " + std::to_string(count))
-                      : Finish(table, true, "\nPoints Completed OK");
+    const PointStream readings{[&] {
+                                   count = 0;
+                                   return OpenRows(reader);
+                               },
+                               [&](TablePoint &point) {
+                                   if (!NextReading(reader, point.X, point.Y))
+                                       return false;
+                                   point.Texts.resize(1 + extra.size());
+                                   point.Texts[0].assign(Field(reader, LinkField));
+                                   for (size_t k = 0; k < extra.size(); ++k)
+                                       point.Texts[k + 1].assign(Field(reader, extra[k]));
+                                   styler.Apply(point.PenColour, point.PenWidth, reader, LineWidth);
+                                   ++count;
+                                   return true;
+                               }};
+    const bool written = table.WriteMapInfoPoints(OutputFile, readings);
+    return Finished(table, written,
+                    withFields ? "\nPoints Completed - All Fields - OK : # Points : " + std::to_string(count)
+                               : "\nPoints Completed OK");
 }

@@ -64,6 +64,6 @@ private:
     bool OpenRows(MyFile &reader) const;
     // The next line with a valid easting and northing; false at the end of the file.
     bool NextReading(MyFile &reader, double &x, double &y) const;
-    bool Finish(MITAB &table, bool points, const std::string &done);
+    bool Finished(const MITAB &table, bool written, const std::string &done);
     bool WritePointTable(bool withFields);
 };

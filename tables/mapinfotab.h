@@ -82,6 +82,23 @@ int LabelColumn(int centreX, int chosen, int lineHeight, int k);
 // characters; returns the end.
 char *FormatFifteenDigits(char *out, double value);
 
+// One point of a point table given on its own: position, symbol size (as POLYGON::penWidth) and canvas
+// colour, attribute texts in field order.
+struct TablePoint {
+    double X = 0, Y = 0;
+    int32_t PenWidth = 1;
+    int32_t PenColour = 0;
+    std::vector<std::string> Texts;
+};
+
+// Points given one at a time, so that a table of millions of points is written without holding them
+// all. They are gone through twice, for the table's bounds and then to write them: Restart goes back to
+// the first point (false when it cannot), Next gives the next one (false after the last).
+struct PointStream {
+    std::function<bool()> Restart;
+    std::function<bool(TablePoint &)> Next;
+};
+
 class TabGrid : public FileGrid {
 public:
     TabGrid();
@@ -105,6 +122,8 @@ public:
     // can be written included); the file of that name then stays as it was.
     bool WriteMapInfoTab(const std::string &fileName);
     bool WriteMapInfoPoints(const std::string &fileName);
+    // The same table from points given one at a time in place of Features.
+    bool WriteMapInfoPoints(const std::string &fileName, const PointStream &points);
     // The layer's own file read again and written under another name; false unless loaded and vector.
     bool SaveCopy(const std::string &fileName);
 
@@ -179,7 +198,9 @@ private:
     std::shared_ptr<TextBlock> RowsText(const std::string &header, bool perVertex) const;
     void CheckRasterReference(const std::string &reason);
     bool RepairRasterReference(const std::string &reference);
-    bool WriteFeatures(const std::string &fileName, bool pointsOnly);
+    bool WriteFeatures(const std::string &fileName);
+    // total: the features asked for, for the message when some are not written; 0 counts the points.
+    bool WritePoints(const std::string &fileName, const PointStream &points, size_t total);
     bool FailWrite(const std::string &fileName, const std::string &reason);
     bool BuildMeshCells(int view); // 0 plan, 1 x-z, 2 y-z
     void ReadRegistration();

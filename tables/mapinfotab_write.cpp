@@ -29,16 +29,12 @@ struct Bounds {
     bool Empty() const { return !(minX <= maxX); }
 };
 
-Bounds FeatureBounds(const POLYGONS &features, bool firstVertexOnly)
+Bounds FeatureBounds(const POLYGONS &features)
 {
     Bounds b;
     for (const auto &p : features) {
         if (p->points.empty())
             continue;
-        if (firstVertexOnly) {
-            b.Add(p->points[0].x, p->points[0].y);
-            continue;
-        }
         const std::vector<double> xs = p->XCoords(-1), ys = p->YCoords(-1);
         for (size_t i = 0; i < std::min(xs.size(), ys.size()); ++i)
             b.Add(xs[i], ys[i]);
@@ -60,6 +56,38 @@ int MapInfoColour(int32_t canvasColour)
     return static_cast<int>(SwapRedBlue(static_cast<TColor>(canvasColour)));
 }
 
+// A new table with the layer's fields, its bounds the features' widened by k times their extent each
+// side; empty (the reason in MitabLastError) when it cannot be made.
+MitabDatasetPtr CreateTable(const std::string &fileName, const std::string &coordSys,
+                            const std::vector<FieldType> &fields, const Bounds &b, double k)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double dx = b.Empty() ? 0 : Extent(b.minX, b.maxX), dy = b.Empty() ? 0 : Extent(b.minY, b.maxY);
+    MitabDatasetPtr dataset(b.Empty() ? mitab_c_create(fileName, "tab", coordSys, nan, nan, nan, nan)
+                                      : mitab_c_create(fileName, "tab", coordSys, b.maxY + k * dy,
+                                                       b.minY - k * dy, b.maxX + k * dx, b.minX - k * dx));
+    if (dataset)
+        for (const FieldType &field : fields)
+            if (!mitab_c_add_field(dataset.get(), field.GetName(), field.TypeCode, field.Width,
+                                   field.Precision, 0, 0)) {
+                dataset.reset();
+                break;
+            }
+    return dataset;
+}
+
+// Closes the table written; empty, or why it was not kept. A table short of some features would pass
+// for the whole export; the old one stays instead.
+std::string CloseTable(MitabDatasetPtr dataset, int skipped, size_t total)
+{
+    if (skipped > 0) {
+        mitab_c_abandon(dataset.release());
+        return std::to_string(skipped) + " of " + std::to_string(total) +
+               " features have no shape that can be written.";
+    }
+    return mitab_c_close(dataset.release()) ? std::string() : MitabLastError();
+}
+
 } // namespace
 
 bool TabGrid::FailWrite(const std::string &fileName, const std::string &reason)
@@ -71,33 +99,79 @@ bool TabGrid::FailWrite(const std::string &fileName, const std::string &reason)
 
 bool TabGrid::WriteMapInfoTab(const std::string &fileName)
 {
-    return WriteFeatures(fileName, false);
+    return WriteFeatures(fileName);
 }
 
 bool TabGrid::WriteMapInfoPoints(const std::string &fileName)
 {
-    return WriteFeatures(fileName, true);
+    // Features without a vertex are passed over.
+    size_t next = 0;
+    const PointStream features{[&next] {
+                                   next = 0;
+                                   return true;
+                               },
+                               [this, &next](TablePoint &point) {
+                                   while (next < Features.size() && Features[next]->points.empty())
+                                       ++next;
+                                   if (next == Features.size())
+                                       return false;
+                                   const POLYGON &p = *Features[next++];
+                                   point.X = p.points[0].x;
+                                   point.Y = p.points[0].y;
+                                   point.PenWidth = p.penWidth;
+                                   point.PenColour = p.penColour;
+                                   point.Texts = p.texts;
+                                   return true;
+                               }};
+    return WritePoints(fileName, features, Features.size());
 }
 
-bool TabGrid::WriteFeatures(const std::string &fileName, bool pointsOnly)
+bool TabGrid::WriteMapInfoPoints(const std::string &fileName, const PointStream &points)
+{
+    return WritePoints(fileName, points, 0);
+}
+
+bool TabGrid::WritePoints(const std::string &fileName, const PointStream &points, size_t total)
 {
     WriteError.clear();
     SkippedFeatures = 0;
-    const Bounds b = FeatureBounds(Features, pointsOnly);
-    const double k = pointsOnly ? 1 : 2;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double dx = b.Empty() ? 0 : Extent(b.minX, b.maxX), dy = b.Empty() ? 0 : Extent(b.minY, b.maxY);
-    MitabDatasetPtr dataset(b.Empty() ? mitab_c_create(fileName, "tab", CoordSys, nan, nan, nan, nan)
-                                      : mitab_c_create(fileName, "tab", CoordSys, b.maxY + k * dy,
-                                                       b.minY - k * dy, b.maxX + k * dx, b.minX - k * dx));
+    TablePoint point;
+    Bounds b;
+    if (!points.Restart())
+        return FailWrite(fileName, "the points could not be read.");
+    while (points.Next(point))
+        b.Add(point.X, point.Y);
+    if (!points.Restart())
+        return FailWrite(fileName, "the points could not be read again.");
+    MitabDatasetPtr dataset = CreateTable(fileName, CoordSys, Fields, b, 1);
     if (!dataset)
         return FailWrite(fileName, MitabLastError());
-    for (const FieldType &field : Fields)
-        if (!mitab_c_add_field(dataset.get(), field.GetName(), field.TypeCode, field.Width, field.Precision,
-                               0, 0)) {
-            dataset.reset();
-            return FailWrite(fileName, MitabLastError());
+    size_t given = 0;
+    for (; points.Next(point); ++given) {
+        MitabFeaturePtr feature(mitab_c_create_feature(dataset.get(), MitabClass::FontPoint));
+        if (!feature) {
+            ++SkippedFeatures;
+            continue;
         }
+        mitab_c_set_font(feature.get(), "Map Symbols");
+        mitab_c_set_symbol(feature.get(), 35, point.PenWidth + 5, MapInfoColour(point.PenColour));
+        for (size_t j = 0; j < point.Texts.size(); ++j)
+            mitab_c_set_field(feature.get(), static_cast<int>(j), point.Texts[j]);
+        mitab_c_set_points(feature.get(), 0, 1, &point.X, &point.Y);
+        if (!mitab_c_write_feature(dataset.get(), feature.get()))
+            ++SkippedFeatures;
+    }
+    const std::string why = CloseTable(std::move(dataset), SkippedFeatures, total > 0 ? total : given);
+    return why.empty() || FailWrite(fileName, why);
+}
+
+bool TabGrid::WriteFeatures(const std::string &fileName)
+{
+    WriteError.clear();
+    SkippedFeatures = 0;
+    MitabDatasetPtr dataset = CreateTable(fileName, CoordSys, Fields, FeatureBounds(Features), 2);
+    if (!dataset)
+        return FailWrite(fileName, MitabLastError());
 
     // Features read from a table keep their class and parts; those a producer made are classed by shape.
     const bool readFeatures = FeatureInfos.size() == Features.size() && !FeatureInfos.empty();
@@ -107,77 +181,54 @@ bool TabGrid::WriteFeatures(const std::string &fileName, bool pointsOnly)
         if (p.points.empty())
             continue;
         MitabFeaturePtr feature;
-        if (pointsOnly) {
-            feature.reset(mitab_c_create_feature(dataset.get(), MitabClass::FontPoint));
-            if (!feature) {
-                ++SkippedFeatures;
-                continue;
-            }
-            mitab_c_set_font(feature.get(), "Map Symbols");
-            mitab_c_set_symbol(feature.get(), 35, p.penWidth + 5, MapInfoColour(p.penColour));
+        int32_t colour = p.penColour;
+        const int selected = Colours.SelectedIndex;
+        if (selected >= 0 && static_cast<size_t>(selected) < p.texts.size() && Colours.ColourForValue)
+            colour = static_cast<int32_t>(
+                Colours.ColourForValue(StrToFloatDefault(p.texts[static_cast<size_t>(selected)], -99999)));
+        const int featureClass = p.style.FeatureClass;
+        if (featureClass == PolygonStyle::ByShape) {
+            int shape = p.points.size() == 1 ? MitabClass::FontPoint
+                        : p.IsClosed()       ? MitabClass::Region
+                                             : MitabClass::Polyline;
+            if (info && p.points.size() > 1 &&
+                (info->FeatureClass == MitabClass::Polyline || info->FeatureClass == MitabClass::Region))
+                shape = info->FeatureClass;
+            feature.reset(mitab_c_create_feature(dataset.get(), shape));
+            if (feature && shape == MitabClass::FontPoint)
+                mitab_c_set_font(feature.get(), "Map Symbols");
+            if (feature)
+                mitab_c_set_pen(feature.get(), p.penWidth, p.penPattern, MapInfoColour(colour));
         } else {
-            int32_t colour = p.penColour;
-            const int selected = Colours.SelectedIndex;
-            if (selected >= 0 && static_cast<size_t>(selected) < p.texts.size() && Colours.ColourForValue)
-                colour = static_cast<int32_t>(Colours.ColourForValue(
-                    StrToFloatDefault(p.texts[static_cast<size_t>(selected)], -99999)));
-            const int featureClass = p.style.FeatureClass;
-            if (featureClass == PolygonStyle::ByShape) {
-                int shape = p.points.size() == 1 ? MitabClass::FontPoint
-                            : p.IsClosed()       ? MitabClass::Region
-                                                 : MitabClass::Polyline;
-                if (info && p.points.size() > 1 &&
-                    (info->FeatureClass == MitabClass::Polyline || info->FeatureClass == MitabClass::Region))
-                    shape = info->FeatureClass;
-                feature.reset(mitab_c_create_feature(dataset.get(), shape));
-                if (feature && shape == MitabClass::FontPoint)
-                    mitab_c_set_font(feature.get(), "Map Symbols");
-                if (feature)
-                    mitab_c_set_pen(feature.get(), p.penWidth, p.penPattern, MapInfoColour(colour));
-            } else {
-                feature.reset(mitab_c_create_feature(dataset.get(), featureClass));
-                if (feature)
-                    mitab_c_set_symbol(feature.get(), 35, p.penWidth, MapInfoColour(colour));
-            }
-            if (!feature) {
-                ++SkippedFeatures;
-                continue;
-            }
+            feature.reset(mitab_c_create_feature(dataset.get(), featureClass));
+            if (feature)
+                mitab_c_set_symbol(feature.get(), 35, p.penWidth, MapInfoColour(colour));
+        }
+        if (!feature) {
+            ++SkippedFeatures;
+            continue;
         }
         for (size_t j = 0; j < p.texts.size(); ++j)
             mitab_c_set_field(feature.get(), static_cast<int>(j), p.texts[j]);
-        if (pointsOnly) {
-            mitab_c_set_points(feature.get(), 0, 1, &p.points[0].x, &p.points[0].y);
-        } else {
-            if (p.style.FeatureClass == PolygonStyle::Ellipse)
-                mitab_c_set_arc(feature.get(), p.points[0].x, p.points[0].y, p.style.XSize, p.style.YSize, 0,
-                                0);
-            const std::vector<double> xs = p.XCoords(-1), ys = p.YCoords(-1);
-            if (info && info->PartCount > 1) {
-                for (uint32_t part = 0; part < info->PartCount; ++part) {
-                    const PartSpan &span = Parts[info->FirstPart + part];
-                    if (size_t(span.First) + span.Count > xs.size())
-                        break;
-                    mitab_c_set_points(feature.get(), static_cast<int>(part), static_cast<int>(span.Count),
-                                       xs.data() + span.First, ys.data() + span.First);
-                }
-            } else {
-                mitab_c_set_points(feature.get(), 0, static_cast<int>(xs.size()), xs.data(), ys.data());
+        if (p.style.FeatureClass == PolygonStyle::Ellipse)
+            mitab_c_set_arc(feature.get(), p.points[0].x, p.points[0].y, p.style.XSize, p.style.YSize, 0, 0);
+        const std::vector<double> xs = p.XCoords(-1), ys = p.YCoords(-1);
+        if (info && info->PartCount > 1) {
+            for (uint32_t part = 0; part < info->PartCount; ++part) {
+                const PartSpan &span = Parts[info->FirstPart + part];
+                if (size_t(span.First) + span.Count > xs.size())
+                    break;
+                mitab_c_set_points(feature.get(), static_cast<int>(part), static_cast<int>(span.Count),
+                                   xs.data() + span.First, ys.data() + span.First);
             }
+        } else {
+            mitab_c_set_points(feature.get(), 0, static_cast<int>(xs.size()), xs.data(), ys.data());
         }
         if (!mitab_c_write_feature(dataset.get(), feature.get()))
             ++SkippedFeatures;
     }
-    // A table short of some features would pass for the whole export; the old one stays instead.
-    if (SkippedFeatures > 0) {
-        mitab_c_abandon(dataset.release());
-        return FailWrite(fileName, std::to_string(SkippedFeatures) + " of " +
-                                       std::to_string(Features.size()) +
-                                       " features have no shape that can be written.");
-    }
-    if (!mitab_c_close(dataset.release()))
-        return FailWrite(fileName, MitabLastError());
-    return true;
+    const std::string why = CloseTable(std::move(dataset), SkippedFeatures, Features.size());
+    return why.empty() || FailWrite(fileName, why);
 }
 
 bool TabGrid::SaveCopy(const std::string &fileName)

@@ -382,8 +382,6 @@ std::string mitab_c_get_extended_mif_coordsys(MitabDataset *dataset)
 
 // ---- Closing ----
 
-namespace {
-
 void RemoveTemporaryFiles(const std::string &base)
 {
     for (const char *ext : Companions) {
@@ -392,41 +390,7 @@ void RemoveTemporaryFiles(const std::string &base)
     }
 }
 
-} // namespace
-
-void RemoveMemoryFiles(const std::string &memoryBase)
-{
-    VSIRmdirRecursive(fs::path(memoryBase).parent_path().string().c_str());
-}
-
 namespace {
-
-// GDAL writes a table in small seeks and writes; in memory they cost nothing, and the disk then
-// gets each file in one piece.
-bool CopyToDisk(MitabDataset &dataset)
-{
-    for (const char *ext : Companions) {
-        const std::string from = dataset.memoryBase + ext;
-        VSIStatBufL stat;
-        if (VSIStatL(from.c_str(), &stat) != 0)
-            continue;
-        vsi_l_offset length = 0;
-        const GByte *bytes = VSIGetMemFileBuffer(from.c_str(), &length, FALSE);
-        if (!bytes)
-            length = 0; // an empty file
-        const std::string to = dataset.temporaryBase + ext;
-        std::FILE *out = std::fopen(to.c_str(), "wb");
-        const bool written =
-            out && (length == 0 || std::fwrite(bytes, 1, static_cast<size_t>(length), out) == length);
-        const bool closed = out && std::fclose(out) == 0;
-        if (!written || !closed) {
-            dataset.error = "cannot write " + to + ": " + std::strerror(errno);
-            RemoveTemporaryFiles(dataset.temporaryBase);
-            return false;
-        }
-    }
-    return true;
-}
 
 // The written files replace the target's: the target's companions go first, so none of an older
 // table stays beside the new one.
@@ -479,8 +443,9 @@ bool mitab_c_close(MitabDataset *dataset)
         }
     }
     if (dataset->writing) {
-        ok = ok && CopyToDisk(*dataset) && PutInPlace(*dataset);
-        RemoveMemoryFiles(dataset->memoryBase);
+        ok = ok && PutInPlace(*dataset);
+        if (!ok)
+            RemoveTemporaryFiles(dataset->temporaryBase);
     }
     if (!ok)
         MitabErrorText() = dataset->error;

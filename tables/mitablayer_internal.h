@@ -19,8 +19,7 @@ struct MitabDataset {
     bool failed = false;
     std::string error;
     std::string target;        // the table asked for
-    std::string memoryBase;    // where GDAL writes it, in memory, without extension
-    std::string temporaryBase; // where it goes on disk before it takes the target's place
+    std::string temporaryBase; // where GDAL writes it beside the target, before it takes the target's place
     std::vector<int> fieldCodes;
 };
 
@@ -62,7 +61,7 @@ public:
 void RegisterDrivers();
 // The reason of the last failure on this thread.
 std::string &MitabErrorText();
-// Removes the in-memory folder a table was written into.
-void RemoveMemoryFiles(const std::string &memoryBase);
+// Removes the files of a table written under the name base (without extension).
+void RemoveTemporaryFiles(const std::string &base);
 // Gives a table being written the field every native table needs, when it has none yet.
 void EnsureField(MitabDataset *dataset);

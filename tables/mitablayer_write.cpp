@@ -63,14 +63,13 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
     static std::atomic<int> serial{0};
     const std::string temporaryBase = (target.parent_path() / target.stem()).string() + "~writing" +
                                       std::to_string(::getpid()) + "_" + std::to_string(serial++);
-
-    const std::string memoryBase = "/vsimem/mapinfo-writing-" + std::to_string(::getpid()) + "-" +
-                                   std::to_string(serial++) + "/" + target.stem().string();
-    GDALDatasetH gdal = GDALCreate(driver, (memoryBase + ".tab").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    // Written straight to disk, as GDAL's own tools write a table: a table of millions of features
+    // held in memory first would take as much memory again as its files.
+    GDALDatasetH gdal = GDALCreate(driver, (temporaryBase + ".tab").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!gdal) {
         OSRDestroySpatialReference(srs);
         MitabErrorText() = QuietErrors::Message();
-        RemoveMemoryFiles(memoryBase);
+        RemoveTemporaryFiles(temporaryBase);
         return nullptr;
     }
     std::string bounds;
@@ -85,7 +84,7 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
     if (!layer) {
         MitabErrorText() = QuietErrors::Message();
         GDALClose(gdal);
-        RemoveMemoryFiles(memoryBase);
+        RemoveTemporaryFiles(temporaryBase);
         return nullptr;
     }
     auto *dataset = new MitabDataset;
@@ -94,7 +93,6 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
     dataset->writing = true;
     dataset->target = fileName;
     dataset->temporaryBase = temporaryBase;
-    dataset->memoryBase = memoryBase;
     return dataset;
 }
 

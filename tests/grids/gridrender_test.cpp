@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 using namespace gridtest;
@@ -327,6 +328,54 @@ TEST_F(GridRender, ReducedPicturesCountAndColourAsWholeOnes)
                     ASSERT_EQ(pictures[1].pixel(x, y), pictures[0].pixel(c, r)) << x << ", " << y;
                 }
         }
+}
+
+// A grid larger than its picture is counted whole at every drawing; drawn again, its counts are those
+// of its cells as they are then: after a cell changed (without anything else said), after the range or
+// the value without data changed, and after two cells changed places.
+TEST_F(GridRender, RedrawsCountTheCellsAsTheyAre)
+{
+    const int ne = 600, nv = 40;
+    std::vector<float> cells(static_cast<size_t>(ne) * nv);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = static_cast<float>(i % 97) * 0.07f;
+    auto g = MemoryGrid(ne, nv, cells);
+    g->DisplayLimit = QSize(200, 20);
+    // The counts a grid drawn for the first time gets from the same cells and settings.
+    const auto fresh = [&] {
+        auto f = MemoryGrid(ne, nv, std::vector<float>(g->Cells.get(), g->Cells.get() + cells.size()));
+        f->DisplayLimit = QSize(4096, 4096);
+        f->NoDataValue = g->NoDataValue;
+        f->DisplayMin = g->DisplayMin;
+        f->DisplayMax = g->DisplayMax;
+        f->RenderImage(false);
+        return f->Histogram.Counts;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first drawing", [] {}},
+        {"drawn again", [] {}},
+        {"one cell changed", [&] { g->Cells[ne * 7 + 3] = 6.5f; }},
+        {"a cell changed back and another moved",
+         [&] {
+             g->Cells[ne * 7 + 3] = cells[ne * 7 + 3];
+             g->Cells[ne * 39 + 599] = 0.01f;
+         }},
+        {"range narrowed", [&] { g->DisplayMax = 3.0f; }},
+        {"a value taken as no data", [&] { g->NoDataValue = 0.07f; }},
+        {"cells swapped", [&] { std::swap(g->Cells[0], g->Cells[ne * nv - 1]); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        g->RenderImage(false);
+        ASSERT_EQ(g->Image.size(), QSize(200, 13));
+        EXPECT_TRUE(g->Histogram.Counts == fresh());
+        EXPECT_GT(CountSum(*g), 0);
+    }
 }
 
 // Bad input draws a sound picture: a grid of one row or one column, NaN and infinite cells.

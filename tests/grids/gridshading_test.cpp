@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
+#include <limits>
 
 using namespace gridtest;
 
@@ -79,6 +83,140 @@ TEST_F(GridShading, RampShadedByHand)
                 const bool ring = r == 0 || c == 0 || r == 4 || c == 4;
                 EXPECT_EQ(s.GetCell(c, r), ring ? -1e32f : k.inside) << c << "," << r;
             }
+    }
+}
+
+// The shaded cells against the rule written out cell by cell: a cell without a value keeps its own,
+// a cell with a neighbour outside the grid or without a value has none, any other takes the nine
+// weighted neighbours summed row by row. Grids of one to three rows or columns are all edge; values
+// include the grid's own no value, values below -1e32, NaN and infinities; both row orders.
+TEST_F(GridShading, ShadedCellsFollowTheNeighbourhoodRule)
+{
+    struct Size {
+        int columns, rows;
+    };
+    const Size sizes[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2}, {3, 3}, {3, 6}, {6, 3}, {17, 9}, {41, 23}};
+    const float special[] = {-1e32f,
+                             -3e32f,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             7.25f};
+    const auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return b;
+    };
+    uint32_t seed = 12345;
+    int rangesChecked = 0;
+    const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (const Size &size : sizes)
+        for (int storage : {1, -2})
+            for (float noData : {-1e32f, 7.25f})
+                for (int azimuth : {0, 45, 90, 135, 180, 225, 270, 315}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << size.columns << "x" << size.rows << " order " << storage << " no value "
+                                 << noData << " sun " << azimuth);
+                    const int n = size.columns * size.rows;
+                    std::vector<float> cells(static_cast<size_t>(n));
+                    for (float &v : cells) {
+                        const uint32_t pick = next() % 100;
+                        v = pick < 12 ? special[pick % 6]
+                                      : static_cast<float>(next() % 20000) / 16.0f - 600.0f;
+                    }
+                    auto g = Memory(size.columns, size.rows, cells);
+                    g->StorageType = storage;
+                    g->NoDataValue = noData;
+                    g->SetFileName(Path("rule.grd"));
+                    ASSERT_TRUE(g->MakeSunAngleGrid(azimuth, 45));
+                    const GridDataDB &s = *g->SunCompanion;
+                    ASSERT_EQ(s.cellsPerLine, size.columns);
+                    ASSERT_EQ(s.NoLines, size.rows);
+                    std::array<std::array<int, 3>, 3> k{};
+                    GridDataDB::SnapSunAzimuth(azimuth, &k);
+                    const auto at = [&](int c, int r) {
+                        return cells[static_cast<size_t>(r) * size.columns + c];
+                    };
+                    const auto valid = [&](float v) { return v > -1e32f && v != noData; };
+                    int differ = 0;
+                    float lo = 1e32f, hi = -1e32f;
+                    for (int r = 0; r < size.rows; ++r)
+                        for (int c = 0; c < size.columns; ++c) {
+                            float expected = at(c, r);
+                            if (valid(expected)) {
+                                float sum = 0;
+                                bool all = true;
+                                for (int i = -1; i <= 1; ++i)
+                                    for (int j = -1; j <= 1; ++j) {
+                                        const int cc = c + j, rr = r + i;
+                                        const bool inside =
+                                            cc >= 0 && rr >= 0 && cc < size.columns && rr < size.rows;
+                                        all = all && inside && valid(at(cc, rr));
+                                        if (all)
+                                            sum += static_cast<float>(k[i + 1][j + 1]) * at(cc, rr);
+                                    }
+                                expected = all ? sum : noData;
+                            }
+                            if (valid(expected)) {
+                                lo = std::min(lo, expected);
+                                hi = std::max(hi, expected);
+                            }
+                            // The companion is written from the south and read back so.
+                            const int stored = s.StorageType == storage ? r : size.rows - 1 - r;
+                            const float got = s.Cells[static_cast<size_t>(stored) * size.columns + c];
+                            if (bits(got) != bits(expected) && ++differ <= 5)
+                                ADD_FAILURE()
+                                    << "cell " << c << "," << r << ": " << got << " expected " << expected;
+                        }
+                    ASSERT_EQ(differ, 0);
+                    // The range of the shaded cells goes into the companion's header (a range without a
+                    // finite end is not kept there).
+                    if (lo <= hi && lo < 1e32f && hi < 1e32f) {
+                        EXPECT_EQ(s.ReadMinVal, lo);
+                        EXPECT_EQ(s.ReadMaxVal, hi);
+                        ++rangesChecked;
+                    }
+                }
+    EXPECT_GT(rangesChecked, 40);
+}
+
+// The companion is what its file holds, in both row orders: the same cells, header, range and extents
+// as the file read afresh.
+TEST_F(GridShading, CompanionIsItsFile)
+{
+    std::vector<float> cells(30 * 20);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = i % 11 == 0 ? -1e32f : static_cast<float>((i * 37) % 101) - 40.5f;
+    for (int storage : {1, -2}) {
+        SCOPED_TRACE(storage);
+        auto g = Memory(30, 20, cells);
+        g->StorageType = storage;
+        g->XOrigin = 1000;
+        g->YOrigin = 2000;
+        g->SetFileName(Path("own.grd"));
+        ASSERT_TRUE(g->MakeSunAngleGrid(135, 45));
+        const GridDataDB &s = *g->SunCompanion;
+        GridDataDB file;
+        file.SetFileName(g->SunAngleFileName(), ".grd");
+        ASSERT_TRUE(file.ReadGrid(g->SunAngleFileName()));
+        ASSERT_EQ(s.Loaded, 1);
+        ASSERT_EQ(s.CellCount(), file.CellCount());
+        EXPECT_EQ(std::memcmp(s.Cells.get(), file.Cells.get(), cells.size() * sizeof(float)), 0);
+        EXPECT_EQ(s.StorageType, file.StorageType);
+        EXPECT_EQ(s.CalcRangeValid, file.CalcRangeValid);
+        EXPECT_EQ(s.CalcMinVal, file.CalcMinVal);
+        EXPECT_EQ(s.CalcMaxVal, file.CalcMaxVal);
+        EXPECT_EQ(s.ReadMinVal, file.ReadMinVal);
+        EXPECT_EQ(s.ReadMaxVal, file.ReadMaxVal);
+        EXPECT_EQ(s.DisplayMin, file.DisplayMin);
+        EXPECT_EQ(s.DisplayMax, file.DisplayMax);
+        EXPECT_EQ(s.Zoom, file.Zoom);
+        EXPECT_EQ(s.ImageWidth, file.ImageWidth);
+        EXPECT_EQ(s.ImageHeight, file.ImageHeight);
+        EXPECT_EQ(s.GridMinEast, file.GridMinEast);
+        EXPECT_EQ(s.GridMaxNorth, file.GridMaxNorth);
+        EXPECT_EQ(s.SunAzimuth(), 135.0f);
+        EXPECT_LT(s.CalcMinVal, s.CalcMaxVal);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -179,6 +180,73 @@ TEST_F(MapInfoTables, PointTableCarriesSymbolSizeAndColour)
     EXPECT_NE(gdal.styles[0].find("s:6pt"), std::string::npos)
         << "pen width 1 gives size 6: " << gdal.styles[0];
     EXPECT_NE(gdal.styles[1].find("c:#0000ff"), std::string::npos) << gdal.styles[1];
+}
+
+// Points given one at a time make the same table, byte for byte, as the same points held as features:
+// the bounds come from a first pass over all of them (the last point lies far out), a point without a
+// finite position widens nothing. A stream that cannot be gone through again writes nothing and says
+// why; the table there stays.
+TEST_F(MapInfoTables, StreamedPointsMakeTheSameTable)
+{
+    struct Row {
+        double x, y;
+        int32_t width;
+        TColor colour;
+        std::vector<std::string> texts;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Row> rows = {{500000, 7000000, 1, Red, {"A", "1.5"}},
+                                   {500010.25, 7000020.5, 3, Blue, {"B", ""}},
+                                   {nan, 7000030, 1, Green, {"C", "x"}},
+                                   {512345.5, 7100000.75, 2, Red, {"D"}}};
+    const auto table = [] {
+        auto tab = std::make_unique<MITAB>();
+        tab->CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
+        tab->Fields = {Field("Name", 1, 10), Field("Value", 1, 10)};
+        return tab;
+    };
+    fs::create_directory(folder.Path() + "held");
+    fs::create_directory(folder.Path() + "streamed");
+    auto held = table();
+    for (const Row &r : rows) {
+        held->Features.push_back(Feature({{r.x, r.y}}, r.texts, r.colour));
+        held->Features.back()->penWidth = r.width;
+    }
+    held->Features.insert(held->Features.begin() + 1, Feature({}, {"none"}, Blue));
+    ASSERT_TRUE(held->WriteMapInfoPoints(folder.Path() + "held/points.tab")) << held->WriteError;
+
+    size_t next = 0;
+    int restarts = 0;
+    const PointStream stream{[&] {
+                                 next = 0;
+                                 return ++restarts <= 2;
+                             },
+                             [&](TablePoint &point) {
+                                 if (next == rows.size())
+                                     return false;
+                                 const Row &r = rows[next++];
+                                 point.X = r.x;
+                                 point.Y = r.y;
+                                 point.PenWidth = r.width;
+                                 point.PenColour = static_cast<int32_t>(r.colour);
+                                 point.Texts = r.texts;
+                                 return true;
+                             }};
+    auto streamed = table();
+    ASSERT_TRUE(streamed->WriteMapInfoPoints(folder.Path() + "streamed/points.tab", stream))
+        << streamed->WriteError;
+    EXPECT_EQ(restarts, 2);
+    const auto want = Snapshot(folder.Path() + "held"), got = Snapshot(folder.Path() + "streamed");
+    ASSERT_EQ(want.size(), 4u);
+    EXPECT_TRUE(got == want) << "the streamed table differs from the one written from features";
+
+    // Gone through once only: nothing written, the table there kept, the reason shown.
+    restarts = 1;
+    auto once = table();
+    EXPECT_FALSE(once->WriteMapInfoPoints(folder.Path() + "streamed/points.tab", stream));
+    EXPECT_NE(once->WriteError.find("points.tab"), std::string::npos) << once->WriteError;
+    EXPECT_TRUE(Snapshot(folder.Path() + "streamed") == got);
+    EXPECT_EQ(interaction.Texts("error").size(), 1u);
 }
 
 TEST_F(MapInfoTables, BrushSymbolAndPenColoursOfATableFromElsewhere)

@@ -1,0 +1,34 @@
+# Sourced by every bench/*_vs_*.sh: the build folder to run from and the core to pin to. Nothing is
+# built here; configure a Release build with -DKORVEL_BENCH=ON and build the programs named first.
+#   bench/<x>_vs_<y>.sh [build folder] [core] [more arguments of the script]
+# or KORVEL_BUILD and KORVEL_BENCH_CORE (default 2); KORVEL_BENCH_RUNS runs of each (default 7).
+build=${1:-${KORVEL_BUILD:-}}
+core=${2:-${KORVEL_BENCH_CORE:-2}}
+shift $(($# < 2 ? $# : 2))
+if [ -z "$build" ] || [ ! -d "$build/bench" ]; then
+    echo "usage: $0 <build folder of a Release build with KORVEL_BENCH=ON> [core] (or KORVEL_BUILD)" >&2
+    exit 2
+fi
+build=$(cd "$build" && pwd)
+sidebyside=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sidebyside.py")
+export QT_QPA_PLATFORM=offscreen
+
+# need <program under the build folder>...: stops with the command that builds what is missing.
+need() {
+    local missing=()
+    for p in "$@"; do [ -x "$build/$p" ] || missing+=("$(basename "$p")"); done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "missing in $build: ${missing[*]}; build them with: cmake --build $build --target ${missing[*]}" >&2
+        exit 2
+    fi
+}
+
+# in_turn <name> <ours> <reference> [options of sidebyside.py]: both commands pinned to the core, in turn.
+in_turn() {
+    local name=$1 ours=$2 reference=$3
+    shift 3
+    "${sidebyside[@]}" --name "$name" --core "$core" --ours "$ours" --reference "$reference" "$@"
+}
+
+echo "== $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2); pinned to core $core;" \
+    "load $(cut -d' ' -f1-3 /proc/loadavg)"
