@@ -6,21 +6,21 @@
 #   status-bar statistics of Ctrl+A over the grid: under 400 ms; value classes: under 300 ms; the
 #   conditional update: under 200 ms; "Pivot Table": under 20 ms.
 # The distinct counts are checked against pandas' nunique() before any figure counts.
+#   bench/analysis_vs_pandas.sh [build folder] [core]   (needs bench_tabrix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sidebyside.sh
+need bench/bench_tabrix
 python=/usr/bin/python3
 "$python" -c 'import pandas' 2>/dev/null || { echo "needs Debian's python3-pandas" >&2; exit 1; }
 big=${KORVEL_TABRIX_CSV:-/tmp/korvel_tabrix_1m.csv}
 rounds=${KORVEL_ANALYSIS_ROUNDS:-5}
 [ -s "$big" ] || "$python" bench/make_tabrix_csv.py "$big" 1000000 20 3
-build=${KORVEL_BENCH_BUILD:-build-rel}
 bench=$build/bench/bench_tabrix
-[ -x "$bench" ] || { echo "build $bench first (Release, KORVEL_BENCH=ON)" >&2; exit 1; }
-export QT_QPA_PLATFORM=offscreen
 echo "== $big: $(( $(stat -c %s "$big") / 1000000 )) MB; $(nproc) cores; $(uptime)"
 
 pandas_distinct() {
-    "$python" - "$big" "$1" <<'PY'
+    taskset -c "$core" "$python" - "$big" "$1" <<'PY'
 import sys, time
 import pandas as pd
 df = pd.read_csv(sys.argv[1], dtype=str, keep_default_na=False)
@@ -48,7 +48,7 @@ ours=$(mktemp)
 theirs=$(mktemp)
 trap 'rm -f "$ours" "$theirs"' EXIT
 for round in $(seq "$rounds"); do
-    "$bench" analysis "$big" 1 >>"$ours" 2>/dev/null
+    taskset -c "$core" "$bench" analysis "$big" 1 >>"$ours" 2>/dev/null
     pandas_distinct time >>"$theirs"
 done
 summary() { # label, file, pattern

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The table viewer's mesh, compositing and workspace tools beside awk and sh doing the same file work,
-# whole processes each, with hyperfine taking them in turn:
+# whole processes each, taking turns run by run on one core:
 #   bounds     bench_viewertools (a 300 x 300 x 60 mesh against two grids, 5.4 million lines) against
 #              awk running the same three loops against a constant separator and writing the same lines
 #   composite  bench_viewertools (1,000,000 downhole rows, loaded and composited) against awk's run of
@@ -9,15 +9,13 @@
 #              through a pair, and the workspace rewritten) against sh testing the same four paths of each
 # Budgets (the step itself, printed by bench_viewertools): bounds under 2 s, compositing under 300 ms,
 # the workspace check under 1 s.
-#   bench/viewertools_vs_awk.sh [runs]
+#   bench/viewertools_vs_awk.sh [build folder] [core]   (needs bench_viewertools)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
-command -v hyperfine >/dev/null || { echo "needs hyperfine" >&2; exit 1; }
-
-cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
-cmake --build build-rel -j 3 --target bench_viewertools >/dev/null
-bench=$PWD/build-rel/bench/bench_viewertools
+. bench/sidebyside.sh
+need bench/bench_viewertools
+runs=${KORVEL_BENCH_RUNS:-5}
+bench=$build/bench/bench_viewertools
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,13 +25,12 @@ trap 'rm -rf "$work"' EXIT
 # The paths the workspace names, one a line, for the shell's tests.
 awk -F'"' '/^Open Table/ { print $2 }' "$work/wor/ws/big.wor" | tr '\\' '/' >"$work/paths.txt"
 
-echo "== $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the steps alone"
 "$bench" bounds "$work/mesh"
 "$bench" composite "$work/holes.csv"
 "$bench" workspace "$work/wor"
 
-# The references as small scripts: hyperfine starts every command without a shell.
+# The references as small scripts: the commands are started without a shell.
 cat >"$work/bounds.sh" <<SH
 awk 'BEGIN { t = " -2.70000E-01 -1.70000E-01\r"; b = " -1.0 1.0\r";
   for (j = 0; j < 300; j++) for (i = 0; i < 300; i++) { z = 800;
@@ -49,6 +46,6 @@ cd '$work/wor/ws'
 while IFS= read -r p; do [ -e "\$p" ] || [ -e "\$p.tab" ] || [ -e "./\$p" ] || [ -d "\$p" ] || :; done <'$work/paths.txt'
 SH
 
-hyperfine -N --runs "$runs" --warmup 1 "$bench bounds $work/mesh" "sh $work/bounds.sh"
-hyperfine -N --runs "$runs" --warmup 1 "$bench composite $work/holes.csv" "sh $work/composite.sh"
-hyperfine -N --runs "$runs" --warmup 1 "$bench workspace $work/wor" "sh $work/workspace.sh"
+in_turn "bounds file against awk" "$bench bounds $work/mesh" "sh $work/bounds.sh" --runs "$runs"
+in_turn "compositing against awk" "$bench composite $work/holes.csv" "sh $work/composite.sh" --runs "$runs"
+in_turn "workspace check against sh" "$bench workspace $work/wor" "sh $work/workspace.sh" --runs "$runs"

@@ -8,16 +8,14 @@
 #   the painted chart under 800 ms; on a 1,500,000-row table, re-plots that change only the highlight
 #   under 150 ms; a click finds its point in under 5 ms.
 # Prints each run's figures and the median, min and max of both sides.
+#   bench/xyplot_vs_matplotlib.sh [build folder] [core]   (needs bench_xyplot)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sidebyside.sh
+need bench/bench_xyplot
 python=/usr/bin/python3
-build=${KORVEL_BENCH_BUILD:-build-rel}
-runs=${RUNS:-5}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_BENCH=ON -DKORVEL_TESTS=OFF \
-    -DCMAKE_UNITY_BUILD=ON >/dev/null
-cmake --build "$build" -j3 --target bench_xyplot >/dev/null
-bench=$build/bench/bench_xyplot
-export QT_QPA_PLATFORM=offscreen
+runs=${KORVEL_BENCH_RUNS:-5}
+bench="taskset -c $core $build/bench/bench_xyplot"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
@@ -30,11 +28,11 @@ summary() { # name, then the figures
 
 for n in 100000 500000 1000000; do
     data=/tmp/korvel_xyplot_$n.bin
-    [ -s "$data" ] || "$bench" make "$data" "$n"
+    [ -s "$data" ] || $bench make "$data" "$n"
     ours=() theirs=()
     for _ in $(seq "$runs"); do
-        ours+=("$("$bench" render "$data" "$work/ours.png" | awk '{print $(NF-4)}')")
-        theirs+=("$("$python" - "$data" "$work/theirs.png" <<'PY'
+        ours+=("$($bench render "$data" "$work/ours.png" | awk '{print $(NF-4)}')")
+        theirs+=("$(taskset -c "$core" "$python" - "$data" "$work/theirs.png" <<'PY'
 import sys, time
 import numpy as np
 import matplotlib
@@ -78,5 +76,5 @@ for rows in 1000000 1500000; do
     table=/tmp/korvel_xyplot_$rows.csv
     [ -s "$table" ] || make_table "$table" "$rows"
     echo "== the viewer on $table"
-    for _ in $(seq 3); do "$bench" plot "$table" 1 2 3 1100; done
+    for _ in $(seq 3); do $bench plot "$table" 1 2 3 1100; done
 done
