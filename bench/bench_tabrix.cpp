@@ -116,10 +116,10 @@ int main(int argc, char **argv)
             const TabGrid &table = *form.Document.LoadedTable;
             std::printf("%d rows x %d columns\n", table.RowCount, table.ColCount);
             const auto timed = [](const char *what, auto &&step) {
-                const auto start = std::chrono::steady_clock::now();
+                const auto began = std::chrono::steady_clock::now();
                 const double cpu = CpuMs();
                 step();
-                std::printf("%s %.1f ms wall, %.0f ms CPU\n", what, Ms(start), CpuMs() - cpu);
+                std::printf("%s %.1f ms wall, %.0f ms CPU\n", what, Ms(began), CpuMs() - cpu);
             };
             for (int k = 0; k < times; ++k) {
                 size_t distinct = 0;

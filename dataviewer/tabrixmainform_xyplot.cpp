@@ -4,10 +4,12 @@
 #include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "tables/ui/projectionchooser.h"
+#include "tables/ui/stringgridview.h"
 #include "ui_tabrixmainform.h"
 
 #include <QMenu>
 #include <QSpinBox>
+#include <QTimer>
 
 void TCSVMainForm::ConnectXYPlot()
 {
@@ -55,6 +57,17 @@ void TCSVMainForm::ConnectXYPlot()
     connect(&Document.Grid, &StringGrid::Reset, xyPlot_, &XYPlotPage::GridChanged);
     connect(&Document.Grid, &StringGrid::CellChanged, xyPlot_, &XYPlotPage::GridChanged);
     connect(xyPlot_, &XYPlotPage::GridEdited, this, [this] { StringGrid()->viewport()->update(); });
+    connect(xyPlot_, &XYPlotPage::GotoGridRow, this, [this](int gridRow) {
+        ShowCsvData();
+        // Scrolled once the page is laid out: a page just brought to the front has no size yet.
+        QTimer::singleShot(0, this, [this, gridRow] {
+            StringGridModel *model = StringGrid()->Model();
+            const QModelIndex at =
+                model->Transposed() ? model->index(0, gridRow) : model->index(model->ModelRow(gridRow), 0);
+            if (at.isValid())
+                StringGrid()->scrollTo(at, QAbstractItemView::PositionAtTop);
+        });
+    });
 }
 
 void TCSVMainForm::FillXYPlotColumns(bool show, int colour)

@@ -17,6 +17,7 @@
 #include <QAbstractTableModel>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -253,6 +254,15 @@ void XYPlotPage::Connect()
                     ButtonUpdateCSVDataPointClick();
             });
     u.StringGridItem->installEventFilter(this);
+    auto *itemMenu = new QMenu(this);
+    itemMenu->setObjectName(QStringLiteral("PopupMenuDataPoint"));
+    connect(itemMenu->addAction(QStringLiteral("Goto Index")), &QAction::triggered, this,
+            &XYPlotPage::GotoIndex1Click);
+    u.StringGridItem->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(u.StringGridItem, &QWidget::customContextMenuRequested, this,
+            [this, itemMenu](const QPoint &pos) {
+                itemMenu->popup(ui_->StringGridItem->viewport()->mapToGlobal(pos));
+            });
     for (QWidget *label :
          {static_cast<QWidget *>(u.LabelSwapXY), static_cast<QWidget *>(u.LabelXYColourLabel),
           static_cast<QWidget *>(u.LabelXYPlotLabel)})
@@ -706,6 +716,14 @@ void XYPlotPage::Chart1Click()
     }
     dataPoint_.Clear();
     FillDataPointGrid();
+}
+
+void XYPlotPage::GotoIndex1Click()
+{
+    // The panel's "Index" is the point's number in the plot; with a skip or a filter that is not its
+    // grid row, so the row the panel shows is the one gone to.
+    if (dataPoint_.Shown())
+        Q_EMIT GotoGridRow(dataPoint_.GridRow());
 }
 
 void XYPlotPage::StringGridItemSetEditText(int row)

@@ -83,6 +83,8 @@ public:
     void Chart1Click();
     void ShowDataPoint(int index);
     void StringGridItemSetEditText(int row);
+    // "Goto Index" of the panel's pop-up: the data grid is shown with the panel's row on top.
+    void GotoIndex1Click();
     void ButtonUpdateCSVDataPointClick();
     void Button10Click();
     void LabelXYPlotLabelDblClick();
@@ -122,6 +124,7 @@ Q_SIGNALS:
     void Logged(const std::string &line);
     // Cells of the data grid were changed by the panel.
     void GridEdited();
+    void GotoGridRow(int gridRow);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -130,6 +130,7 @@ TEST(TabrixStats, DataGridTurnedRoundKeepsTheGridAndItsSelection)
     ScriptedInteraction ui;
     TCSVMainForm form(nullptr, false);
     ASSERT_TRUE(form.OpenFile(dir.Write("survey.csv", Survey), false));
+    form.Pages()->setCurrentWidget(form.CsvData()); // a table with coordinates opens on its plot
     StringGridView *view = form.StringGrid();
     const int rows = view->model()->rowCount();
     const int cols = view->model()->columnCount();
@@ -156,6 +157,7 @@ TEST(TabrixStats, SelectionStatisticsInTheStatusBarOnceTheMouseRests)
     ScriptedInteraction ui;
     TCSVMainForm form(nullptr, false);
     ASSERT_TRUE(form.OpenFile(dir.Write("survey.csv", Survey), false));
+    form.Pages()->setCurrentWidget(form.CsvData()); // a table with coordinates opens on its plot
     StringGridView *view = form.StringGrid();
     const int computed = form.SelectionCache.Computed();
     // A drag: many selections in a row, one computation when they stop.

@@ -218,6 +218,17 @@ TEST(XYPlotWindow, DataPointPanelShowsEditsAndRestoresTheGridRow)
     EXPECT_EQ(w.form.Document.Grid.Row(5), (std::vector<std::string>{"B", "4", "4", "40"}));
     EXPECT_EQ(w.PanelValue(1), "4");
 
+    // "Goto Index" shows the data grid with the panel's grid row on top: row 5, not the point's
+    // number 2, which the skip makes another row.
+    w.form.show();
+    w.form.StringGrid()->setFixedHeight(110); // a few rows in view, so that there is room to scroll
+    QApplication::processEvents();
+    w.page->GotoIndex1Click();
+    QApplication::processEvents();
+    EXPECT_EQ(w.form.Pages()->currentWidget(), w.form.CsvData());
+    EXPECT_EQ(w.form.StringGrid()->rowAt(1), w.form.StringGrid()->Model()->ModelRow(5));
+    w.form.Pages()->setCurrentWidget(w.page);
+
     // A click beside the points clears the panel: "Update" then changes nothing.
     w.page->Chart1Click();
     EXPECT_FALSE(w.page->DataPoint().Shown());
