@@ -59,6 +59,7 @@ class QTimer;
 class QKeyEvent;
 class QWheelEvent;
 class FileToolsPage;
+class SlicesPage;
 class SectionEditor;
 struct EditEffects;
 struct EditLine;
@@ -100,6 +101,11 @@ public:
 
     // The tools' "File Tools" page; each concern's controller adds its group (FileToolsPage::AddGroup).
     FileToolsPage *TabSheetFileTools = nullptr;
+
+    // ---- All-lines exports: tau, slices, conductance, line models (alllinesexportcontroller.h) ----
+    void ConnectAllLinesExports();
+    // The tools' "Depth / RL Slices" page; other slice tools add their groups (SlicesPage::AddGroup).
+    SlicesPage *TabSheetRLSlices = nullptr;
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);
