@@ -89,6 +89,7 @@ void TMainForm::ConnectHandlers()
     ConnectProfileWindows();
     CreateLinkControls();
     ConnectAllLinesExports();
+    ConnectLineFileTools();
 }
 
 void TMainForm::ConnectPages()

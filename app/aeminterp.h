@@ -60,6 +60,7 @@ class QKeyEvent;
 class QWheelEvent;
 class FileToolsPage;
 class SlicesPage;
+class LineFileController;
 class SectionEditor;
 struct EditEffects;
 struct EditLine;
@@ -106,6 +107,10 @@ public:
     void ConnectAllLinesExports();
     // The tools' "Depth / RL Slices" page; other slice tools add their groups (SlicesPage::AddGroup).
     SlicesPage *TabSheetRLSlices = nullptr;
+
+    // ---- Line-file tools: imports, cleaning, limited export, combining slices (linefilecontroller.h) ----
+    void ConnectLineFileTools();
+    LineFileController *LineFileCommands = nullptr; // child of the window
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);
