@@ -6,14 +6,15 @@
 //   bench_linefiles link-lines <folder> <line.cdi> <count>     count lines that are all the one line, each
 //                                                              with surface A 60 m below its ground
 //   bench_linefiles limited <folder>                           the limited export of every line there
-//   bench_linefiles write <folder> <count>                     its write phase: one loaded line written
-//                                                              count times into <folder>/Partial
+//   bench_linefiles write <folder> <count>                     its write phase: one line's rows, formatted
+//                                                              once, written count times into Partial
 //
 // Budgets: combining 1.5 M records of eleven files at most twice `paste -d,` piped through `cut`, 3 M
 // at most 2.2 times 1.5 M, peak memory under 64 MB; the limited export of 600 lines at most 2.2 times
 // 300, its write phase at most twice `cat` of the same bytes.
 
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,7 +118,7 @@ int LinkLines(const std::string &folder, const std::string &line, int count)
         surface += "1000," + std::to_string(s.Station) + "," + std::to_string(s.SurfaceRL - 60) +
                    ",0,0,0,1,0,0,0,0,0\r\n";
     fs::create_directories(folder);
-    const fs::path surfaceFile = fs::path(folder) / "surface.csv";
+    const fs::path surfaceFile = fs::absolute(fs::path(folder) / "surface.csv");
     std::ofstream(surfaceFile, std::ios::binary) << surface;
     const fs::path source = fs::absolute(line);
     for (int i = 1; i <= count; ++i) {
@@ -137,7 +139,7 @@ std::vector<std::string> Lines(const std::string &folder)
     std::vector<std::string> lines;
     for (const auto &entry : fs::directory_iterator(folder))
         if (entry.path().extension() == ".cdi")
-            lines.push_back(entry.path().string());
+            lines.push_back(entry.path().filename().string());
     std::sort(lines.begin(), lines.end());
     return lines;
 }
@@ -154,21 +156,36 @@ int Limited(const std::string &folder)
     return run.Error.empty() && !run.Report.AnySkipped() ? 0 : 1;
 }
 
+// The write phase alone: one line's limited rows formatted once, then written count times the way
+// every line's file is written (beside the target, renamed over it).
 int Write(const std::string &folder, int count)
 {
     const std::vector<std::string> lines = Lines(folder);
+    if (lines.empty())
+        return 1;
     AEMDataSet set(false);
-    if (lines.empty() || !LoadLine(lines.front(), set))
+    const std::string first = (fs::path(folder) / lines.front()).string();
+    if (!LoadLine(first, set))
         return 1;
     InterpLine top;
-    if (!top.LoadCSV(lines.front() + "-interp1.csv", set.Section(), true))
+    if (!top.LoadCSV(first + "-interp1.csv", set.Section(), true))
         return 1;
-    fs::create_directories(fs::path(folder) / "Partial");
+    const fs::path partial = fs::path(folder) / "Partial";
+    fs::create_directories(partial);
+    const std::string sample = (partial / "sample").string();
+    if (!set.Section()->ExportLimited(sample, &top, nullptr, false))
+        return 1;
+    std::ifstream in(sample, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(sample);
     for (int i = 1; i <= count; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "Partial/L%04d", i);
-        if (!set.Section()->ExportLimited((fs::path(folder) / name).string(), &top, nullptr, false))
+        std::snprintf(name, sizeof name, "L%04d", i);
+        std::string reason;
+        if (!SaveWholeFile((partial / name).string(), {bytes}, reason)) {
+            std::fprintf(stderr, "%s\n", reason.c_str());
             return 1;
+        }
     }
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "model/limitedexport.h"
 
 #include "core/constants.h"
+#include "core/myutils_files.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <memory>
@@ -43,10 +43,10 @@ bool CopyWhole(const std::string &from, const std::string &to, std::string &erro
         return false;
     }
     const QByteArray bytes = in.readAll();
-    QSaveFile out(ToUi(to));
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+    std::string reason;
+    if (SaveWholeFile(to, {std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))}, reason))
         return true;
-    error = "Cannot write " + to + ": " + FromUi(out.errorString());
+    error = "Cannot write " + to + ": " + reason;
     return false;
 }
 

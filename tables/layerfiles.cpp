@@ -4,9 +4,6 @@
 #include "core/myfile.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
-#include "platform/uitext.h"
-
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -142,12 +139,10 @@ bool WriteTextLines(const std::string &path, const std::vector<std::string> &lin
         text += line;
         text += "\r\n";
     }
-    QSaveFile file(ToUi(path));
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-        file.commit())
+    std::string reason;
+    if (SaveWholeFile(path, {text}, reason))
         return true;
-    error = "Cannot write " + path + ": " + FromUi(file.errorString());
+    error = "Cannot write " + path + ": " + reason;
     return false;
 }
 
