@@ -93,9 +93,10 @@ LimitedExportRun ExportLimitedAllLines(const std::string &projectFolder,
             if (bottom >= 0)
                 lower = ReadSurface(job, bottom);
             const std::string file = (fs::path(run.Folder) / fs::path(job.Path).stem()).string();
-            if (!job.Section->ExportLimited(file, upper.get(), lower.get(), false))
+            int64_t rows = 0;
+            if (!job.Section->ExportLimited(file, upper.get(), lower.get(), false, &rows))
                 return LineOutcome::Skipped("not written");
-            return LineOutcome{true, {}, 0, {file}};
+            return LineOutcome{true, {}, rows, {file}};
         },
         progress, caption);
     return run;

@@ -250,10 +250,13 @@ bool ModelSection::ExportLong(const std::string &file, bool append) const
 }
 
 bool ModelSection::ExportLimited(const std::string &file, const InterpLine *upper, const InterpLine *lower,
-                                 bool append) const
+                                 bool append, int64_t *rowCount) const
 {
+    if (rowCount)
+        *rowCount = 0;
     if (!upper)
         return false;
+    int64_t written = 0;
     // Room for every layer of every station at once, so the text of megabytes is not moved again and
     // again as it grows; the pages of the room left unused are never touched.
     std::string rows;
@@ -282,11 +285,17 @@ bool ModelSection::ExportLimited(const std::string &file, const InterpLine *uppe
         for (int j = first; j <= last && j < layers; ++j) {
             const layerDef &l = LayersOf(s)[static_cast<size_t>(j)];
             sum += l.Thickness;
-            if (minDepth < sum && sum < maxDepth)
+            if (minDepth < sum && sum < maxDepth) {
                 AppendLayerRow(rows, *this, s, l);
+                ++written;
+            }
         }
     }
-    return WriteExport(file, append, LongHeader(*this), rows);
+    if (!WriteExport(file, append, LongHeader(*this), rows))
+        return false;
+    if (rowCount)
+        *rowCount = written;
+    return true;
 }
 
 void ModelSection::StationInfoText(int32_t station, std::vector<std::string> &lines, bool append) const

@@ -94,6 +94,7 @@ TEST(LimitedExport, LinesLimitedByTheirSurfacesIntoThePartialFolder)
         EXPECT_EQ(run.Report.FilesWritten, std::vector<std::string>{project / "Partial/L1000"});
         std::string got;
         const std::vector<double> depths = Depths(project / "Partial/L1000", got);
+        EXPECT_EQ(run.Report.Rows, static_cast<int64_t>(depths.size()));
         EXPECT_EQ(got, c.header + "\r");
         ASSERT_FALSE(depths.empty());
         for (const double d : depths) {
