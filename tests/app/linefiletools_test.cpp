@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTest>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -264,6 +265,11 @@ TEST_F(LineFileTools, CombineGroupOnTheSlicesPageJoinsTheListedFiles)
     Click(group->FileListBox1, 0);
     EXPECT_EQ(group->ListBoxCombineSlices->count(), 0);
 
+    // Enter in the mask applies it too; letter case does not matter.
+    group->EditCombFileFilter->setText(QStringLiteral("rl_slice_01*.CSV"));
+    QTest::keyClick(group->EditCombFileFilter, Qt::Key_Return);
+    EXPECT_EQ(Items(group->FileListBox1), Names(slices.begin() + 3, slices.end()));
+    group->EditCombFileFilter->setText(QStringLiteral("RL_Slice*.csv"));
     group->ButtonFilter->click();
     EXPECT_EQ(Items(group->FileListBox1), slices);
     group->CSpinEditStart->setValue(10);
