@@ -89,6 +89,8 @@ void TMainForm::ConnectHandlers()
     ConnectProfileWindows();
     CreateLinkControls();
     ConnectInversionCommands();
+    ConnectAllLinesExports();
+    ConnectLineFileTools();
 }
 
 void TMainForm::ConnectPages()

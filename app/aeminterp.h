@@ -61,6 +61,8 @@ class QTimer;
 class QKeyEvent;
 class QWheelEvent;
 class FileToolsPage;
+class SlicesPage;
+class LineFileController;
 class SectionEditor;
 struct EditEffects;
 struct EditLine;
@@ -102,6 +104,15 @@ public:
 
     // The tools' "File Tools" page; each concern's controller adds its group (FileToolsPage::AddGroup).
     FileToolsPage *TabSheetFileTools = nullptr;
+
+    // ---- All-lines exports: tau, slices, conductance, line models (alllinesexportcontroller.h) ----
+    void ConnectAllLinesExports();
+    // The tools' "Depth / RL Slices" page; other slice tools add their groups (SlicesPage::AddGroup).
+    SlicesPage *TabSheetRLSlices = nullptr;
+
+    // ---- Line-file tools: imports, cleaning, limited export, combining slices (linefilecontroller.h) ----
+    void ConnectLineFileTools();
+    LineFileController *LineFileCommands = nullptr; // child of the window
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);

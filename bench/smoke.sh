@@ -73,6 +73,14 @@ bench_viewertools)
     "$bench" make-workspace "$work/wor" 20
     "$bench" workspace "$work/wor"
     ;;
+bench_linefiles)
+    "$bench" make-slices "$work/slices" 2 50
+    "$bench" combine "$work/slices" "$work/combined.csv"
+    "$bin/../make_project" "$work/src" --lines 1 --stations 50 --layers 30 --channels 5 >/dev/null
+    "$bench" link-lines "$work/lines" "$work/src/L1000.cdi" 3
+    "$bench" limited "$work/lines"
+    "$bench" write "$work/lines" 3
+    ;;
 bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -326,6 +327,63 @@ AnsiString FloatToStrWidth(double value, int width, int decimals)
             text.append(pad - text.size(), ' ');
     }
     return text;
+}
+
+char *ToFixedChars(char *first, char *last, double value, int precision, int width)
+{
+    static constexpr uint64_t Scales[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+    const auto room = static_cast<size_t>(last - first);
+    if (precision >= 0 && precision <= 9) {
+        const double scaled = std::fabs(value) * DoublePowers[precision];
+        // Below 2^31 the product's rounding error is far under 1e-6, so only a fraction within that of
+        // one half could round differently from the exact binary value: those take the exact path.
+        if (scaled < 2147483648.0) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-6) {
+                auto digits = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+                // Digits of the scaled value, at least one before the point.
+                int count = 1;
+                while (count < 10 && digits >= Scales[count])
+                    ++count;
+                count = std::max(count, precision + 1);
+                const size_t length =
+                    static_cast<size_t>(count) + (std::signbit(value) ? 1 : 0) + (precision > 0 ? 1 : 0);
+                const size_t pad = width > 0 && static_cast<size_t>(width) > length
+                                       ? static_cast<size_t>(width) - length
+                                       : 0;
+                if (pad + length > room)
+                    return first;
+                std::memset(first, ' ', pad);
+                char *end = first + pad + length;
+                char *p = end;
+                for (int i = 0; i < precision; ++i, digits /= 10)
+                    *--p = static_cast<char>('0' + digits % 10);
+                if (precision > 0)
+                    *--p = '.';
+                do {
+                    *--p = static_cast<char>('0' + digits % 10);
+                    digits /= 10;
+                } while (digits != 0);
+                if (std::signbit(value))
+                    *--p = '-';
+                return end;
+            }
+        }
+    }
+    const auto [end, error] = std::to_chars(first, last, value, std::chars_format::fixed, precision);
+    if (error != std::errc())
+        return first;
+    const auto length = static_cast<size_t>(end - first);
+    if (width <= 0 || static_cast<size_t>(width) <= length)
+        return end;
+    const size_t pad = static_cast<size_t>(width) - length;
+    if (pad + length > room)
+        return first;
+    std::memmove(first + pad, first, length);
+    std::memset(first, ' ', pad);
+    return first + pad + length;
 }
 
 AnsiString FloatToStr(double value)

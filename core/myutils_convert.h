@@ -60,6 +60,10 @@ bool IsFloatText(std::string_view text);
 // Fixed-point with the given decimals, right-aligned in at least width characters (left-aligned for
 // a negative width); width 0 adds no padding. Takes a double so that coordinates keep their digits.
 AnsiString FloatToStrWidth(double value, int width, int decimals);
+// The characters std::to_chars writes for the value in fixed notation, the same bytes, made faster for
+// the values exports write by the million; blanks in front up to width. Returns the end, or first when
+// the room is too small.
+char *ToFixedChars(char *first, char *last, double value, int precision, int width = 0);
 // The general form with up to 15 significant digits and no trailing zeros: "1.5", "2000", "1E20",
 // "1.5E-7"; fixed notation while the value has at most 15 integer digits and is at least 0.00001.
 AnsiString FloatToStr(double value);

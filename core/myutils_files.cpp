@@ -3,6 +3,9 @@
 #include "korvel_version.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
+#include "platform/uitext.h"
+
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -564,4 +567,18 @@ void ShowNearestFolder(const AFile &file)
         const auto slash = up.find_last_of('/');
         folder = slash == std::string::npos || up == "/" ? std::string() : up.substr(0, slash + 1);
     }
+}
+
+bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
+                   std::string &reason)
+{
+    QSaveFile file(ToUi(path));
+    bool ok = file.open(QIODevice::WriteOnly);
+    for (const std::string_view part : parts)
+        ok = ok &&
+             file.write(part.data(), static_cast<qint64>(part.size())) == static_cast<qint64>(part.size());
+    if (ok && file.commit())
+        return true;
+    reason = FromUi(file.errorString());
+    return false;
 }

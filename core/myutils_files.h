@@ -6,6 +6,7 @@
 // ignoring case when the exact name is not on disk.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,11 @@ bool FolderHasMatch(const std::string &folder, const std::string &mask);
 std::string ExistingFileBaseName(const std::string &path);
 // Empty when no file exists at the path; otherwise its folder with the trailing '/'.
 std::string ExistingFileFolder(const std::string &path);
+
+// The parts one after another as the whole file: written beside it and renamed over it, so the file is
+// either the new text or the old one. False with the reason when it could not be written.
+bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
+                   std::string &reason);
 
 // The current folder without a trailing '/' (empty when it cannot be read).
 std::string CurrentDirectoryText();

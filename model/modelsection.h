@@ -246,8 +246,9 @@ public:
     // One row per station and layer.
     bool ExportLong(const std::string &file, bool append) const;
     // The long rows of the layers above upper alone, or between upper and lower; false without upper.
-    bool ExportLimited(const std::string &file, const InterpLine *upper, const InterpLine *lower,
-                       bool append) const;
+    // rows, when given, receives the number of rows written.
+    bool ExportLimited(const std::string &file, const InterpLine *upper, const InterpLine *lower, bool append,
+                       int64_t *rows = nullptr) const;
     // The listing of one station's layers with their depths; the list is cleared first unless append.
     void StationInfoText(int32_t station, std::vector<std::string> &lines, bool append) const;
 

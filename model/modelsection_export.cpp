@@ -1,18 +1,21 @@
 // The section written out as CSV (one row per station, or per station and layer, or per layer between
 // interpretation surfaces) and the text listing of one station's model.
 
+#include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -20,8 +23,7 @@ namespace {
 void AppendFixed(std::string &out, double value, int width, int precision)
 {
     char buf[400];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
-    const size_t length = ec == std::errc() ? static_cast<size_t>(end - buf) : 0;
+    const auto length = static_cast<size_t>(ToFixedChars(buf, buf + sizeof buf, value, precision) - buf);
     if (static_cast<int>(length) < width)
         out.append(static_cast<size_t>(width) - length, ' ');
     out.append(buf, length);
@@ -68,15 +70,11 @@ bool WriteExport(const std::string &fileName, bool append, const std::string &he
             ShowError("Error appending to file: " + fileName + "\n" + file.errorString().toStdString());
         return ok;
     }
-    QSaveFile file(ToUi(fileName));
-    const std::string text = header + "\r\n" + rows;
-    const bool ok =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-        file.commit();
-    if (!ok)
-        ShowError("Error saving file: " + fileName + "\n" + file.errorString().toStdString());
-    return ok;
+    std::string reason;
+    if (SaveWholeFile(fileName, {header, "\r\n", rows}, reason))
+        return true;
+    ShowError("Error saving file: " + fileName + "\n" + reason);
+    return false;
 }
 
 // "Line,Station,East,North" values of a row.
@@ -91,21 +89,82 @@ void AppendPlace(std::string &out, const ModelSection &section, const modelStati
     AppendFixed(out, s.North, 10, 1);
 }
 
+// A row's fields gathered on the stack and added to the text in one piece: the long exports write a
+// row per station and layer, millions of them, and each small append to the text costs more than the
+// digits themselves.
+class RowBuffer {
+public:
+    void Fixed(double value, int width, int precision)
+    {
+        Reserve(420); // the widest fixed text of a double with the exports' decimals
+        end_ = ToFixedChars(end_, buffer_ + sizeof buffer_, value, precision, width);
+    }
+    void Whole(int32_t value)
+    {
+        Reserve(16);
+        end_ = std::to_chars(end_, end_ + 16, value).ptr;
+    }
+    void Text(std::string_view text)
+    {
+        if (text.size() > sizeof buffer_ / 2) {
+            AppendTo(out_);
+            out_ += text;
+            return;
+        }
+        Reserve(text.size());
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+    }
+    void Char(char c)
+    {
+        Reserve(1);
+        *end_++ = c;
+    }
+    void AppendTo(std::string &out)
+    {
+        out.append(buffer_, static_cast<size_t>(end_ - buffer_));
+        end_ = buffer_;
+    }
+    explicit RowBuffer(std::string &out) : out_(out) {}
+
+private:
+    // A field that does not fit sends what is gathered on first; no field is longer than the buffer.
+    void Reserve(size_t bytes)
+    {
+        if (static_cast<size_t>(buffer_ + sizeof buffer_ - end_) < bytes)
+            AppendTo(out_);
+    }
+    std::string &out_;
+    char buffer_[1024];
+    char *end_ = buffer_;
+};
+
+// What a long-format row of ordinary numbers takes, without its line and file names.
+constexpr size_t LongRowBytes = 96;
+
 // One long-format row of a layer.
 void AppendLayerRow(std::string &out, const ModelSection &section, const modelStation &s, const layerDef &l)
 {
-    AppendPlace(out, section, s);
-    out += ',';
-    AppendFixed(out, l.TopRL, 8, 2);
-    out += ',';
-    AppendFixed(out, static_cast<double>(s.SurfaceRL) - static_cast<double>(l.TopRL), 8, 2);
-    out += ',';
+    RowBuffer row(out);
+    row.Text(section.LineName);
+    row.Char(',');
+    row.Whole(s.Station);
+    row.Char(',');
+    row.Fixed(s.East, 9, 1);
+    row.Char(',');
+    row.Fixed(s.North, 10, 1);
+    row.Char(',');
+    row.Fixed(l.TopRL, 8, 2);
+    row.Char(',');
+    row.Fixed(static_cast<double>(s.SurfaceRL) - static_cast<double>(l.TopRL), 8, 2);
+    row.Char(',');
     // The open bottom half-space has no thickness to give.
-    AppendFixed(out, l.Thickness < 0 ? 10000.0 : static_cast<double>(l.Thickness), 8, 2);
-    out += ',';
-    AppendFixed(out, l.Resistivity, 8, 2);
-    out += ',';
-    AppendFixed(out, l.LogResistivity, 9, 4);
+    row.Fixed(l.Thickness < 0 ? 10000.0 : static_cast<double>(l.Thickness), 8, 2);
+    row.Char(',');
+    row.Fixed(l.Resistivity, 8, 2);
+    row.Char(',');
+    row.Fixed(l.LogResistivity, 9, 4);
+    row.AppendTo(out);
     if (section.FileNameColumn) {
         out += ',';
         out += section.FilePath;
@@ -191,11 +250,18 @@ bool ModelSection::ExportLong(const std::string &file, bool append) const
 }
 
 bool ModelSection::ExportLimited(const std::string &file, const InterpLine *upper, const InterpLine *lower,
-                                 bool append) const
+                                 bool append, int64_t *rowCount) const
 {
+    if (rowCount)
+        *rowCount = 0;
     if (!upper)
         return false;
+    int64_t written = 0;
+    // Room for every layer of every station at once, so the text of megabytes is not moved again and
+    // again as it grows; the pages of the room left unused are never touched.
     std::string rows;
+    rows.reserve(Stations.size() * static_cast<size_t>(std::max<int>(LayerCount, 1)) *
+                 (LongRowBytes + LineName.size() + (FileNameColumn ? FilePath.size() + 1 : 0)));
     for (const modelStation &s : Stations) {
         const dot *top = NodeAt(upper, s.Station);
         const dot *bottom = lower ? NodeAt(lower, s.Station) : nullptr;
@@ -219,11 +285,17 @@ bool ModelSection::ExportLimited(const std::string &file, const InterpLine *uppe
         for (int j = first; j <= last && j < layers; ++j) {
             const layerDef &l = LayersOf(s)[static_cast<size_t>(j)];
             sum += l.Thickness;
-            if (minDepth < sum && sum < maxDepth)
+            if (minDepth < sum && sum < maxDepth) {
                 AppendLayerRow(rows, *this, s, l);
+                ++written;
+            }
         }
     }
-    return WriteExport(file, append, LongHeader(*this), rows);
+    if (!WriteExport(file, append, LongHeader(*this), rows))
+        return false;
+    if (rowCount)
+        *rowCount = written;
+    return true;
 }
 
 void ModelSection::StationInfoText(int32_t station, std::vector<std::string> &lines, bool append) const

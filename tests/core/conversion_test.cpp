@@ -347,6 +347,52 @@ TEST(NumberWriting, FixedWidth)
         EXPECT_EQ(FloatToStrWidth(c.value, c.width, c.decimals), c.expected) << c.value;
 }
 
+// The fast fixed form writes exactly what the standard conversion writes: ties, carries into a new
+// digit, negative zero, values past its fast range and random floats and doubles.
+TEST(NumberWriting, FixedCharsAreTheStandardConversionsBytes)
+{
+    const auto standard = [](double v, int precision) {
+        char buf[400];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, precision);
+        return std::string(buf, end);
+    };
+    const auto fast = [](double v, int precision) {
+        char buf[400];
+        return std::string(buf, ToFixedChars(buf, buf + sizeof buf, v, precision));
+    };
+    const double edges[] = {0.0,      -0.0,  0.5,       1.5,    2.5,       -2.5,         0.125,
+                            0.375,    9.995, 9.9999999, -0.001, 99999.995, 2147483647.5, 3e9,
+                            -99999.0, 1e300, 1e-300,    326.65, 0.05,      1.0 / 3};
+    for (const double v : edges)
+        for (int precision = 0; precision <= 10; ++precision)
+            EXPECT_EQ(fast(v, precision), standard(v, precision)) << v << " " << precision;
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(fast(v, 2), standard(v, 2));
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-1e6, 1e6);
+    for (int i = 0; i < 200000; ++i) {
+        const double d = spread(random) / static_cast<double>(1 << (i % 20));
+        const int precision = i % 7;
+        ASSERT_EQ(fast(d, precision), standard(d, precision)) << d;
+        const auto f = static_cast<double>(static_cast<float>(d));
+        ASSERT_EQ(fast(f, precision), standard(f, precision)) << f;
+        // Values on a decimal grid lie nearest to the ties that matter.
+        const double grid = std::round(d * 1000) / 1000 + 0.0005;
+        ASSERT_EQ(fast(grid, 3), standard(grid, 3)) << grid;
+    }
+    // Blanks in front up to the width, on both paths; never cut to it.
+    const auto padded = [](double v, int precision, int width) {
+        char buf[400];
+        return std::string(buf, ToFixedChars(buf, buf + sizeof buf, v, precision, width));
+    };
+    EXPECT_EQ(padded(-3.14159, 3, 8), "  -3.142");
+    EXPECT_EQ(padded(3e12, 1, 16), " 3000000000000.0");
+    EXPECT_EQ(padded(3.14159, 3, 2), "3.142");
+    char small[3];
+    EXPECT_EQ(ToFixedChars(small, small + sizeof small, 123.25, 2), small); // no room
+    EXPECT_EQ(ToFixedChars(small, small + sizeof small, 1.5, 0, 5), small);
+}
+
 TEST(NumberWriting, GeneralForm)
 {
     struct Case {
