@@ -2,7 +2,9 @@
 
 #include "app/aeminterp.h"
 #include "app/linefilecontroller.h"
+#include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "platform/uitext.h"
 
 void TMainForm::ConnectLineFileTools()
 {

@@ -249,7 +249,7 @@ StringGrid &Holes(StringGrid &grid)
     return grid;
 }
 
-std::vector<std::string> Column(const StringGrid &grid, int col)
+std::vector<std::string> DataColumn(const StringGrid &grid, int col)
 {
     std::vector<std::string> cells;
     for (int row = 1; row < grid.RowCount(); ++row)
@@ -334,7 +334,7 @@ TEST(ConditionalUpdate, SetAddOrMultiplyWhereTheConditionsHold)
         StringGrid grid;
         const auto outcome = ApplyConditionalUpdate(Holes(grid), 4, c.request);
         ASSERT_TRUE(outcome);
-        EXPECT_EQ(Column(grid, c.column), c.after);
+        EXPECT_EQ(DataColumn(grid, c.column), c.after);
         EXPECT_EQ(outcome->matched, c.matched);
         EXPECT_EQ(outcome->changed, c.changed);
         EXPECT_EQ(grid.Cell(c.column, 0), Holes(*std::make_unique<StringGrid>()).Cell(c.column, 0))
@@ -359,6 +359,6 @@ TEST(ConditionalUpdate, IncompleteRequestsChangeNothing)
     for (size_t i = 0; i < bad.size(); ++i) {
         StringGrid grid;
         EXPECT_FALSE(ApplyConditionalUpdate(Holes(grid), 4, bad[i])) << i;
-        EXPECT_EQ(Column(grid, 3), Column(Holes(*std::make_unique<StringGrid>()), 3)) << i;
+        EXPECT_EQ(DataColumn(grid, 3), DataColumn(Holes(*std::make_unique<StringGrid>()), 3)) << i;
     }
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Fill(StringGrid &grid, const std::vector<std::vector<std::string>> &rows)
+void FillRagged(StringGrid &grid, const std::vector<std::vector<std::string>> &rows)
 {
     size_t cols = 0;
     for (const auto &r : rows)
@@ -34,7 +34,7 @@ std::string Field(const std::string &status, const std::string &name)
 TEST(SelectionStats, CellsValuesAndNullsInTheExactStatusText)
 {
     StringGrid grid;
-    Fill(grid, {{"V"}, {"1"}, {"2"}, {"x"}, {"-1E+32"}, {"-9999"}, {"-99999"}, {"3"}});
+    FillRagged(grid, {{"V"}, {"1"}, {"2"}, {"x"}, {"-1E+32"}, {"-9999"}, {"-99999"}, {"3"}});
     SelectionContext context;
     context.tableNull = -9999;
     // Rows 1-4: 1, 2, x and -1E+32 give 4 cells, 2 values and 2 nulls.
@@ -81,7 +81,7 @@ TEST(SelectionStats, SegmentOfTheXAndYColumns)
     rows[0] = {"a", "b", "c", "East", "North"};
     rows[5] = {"", "", "", "100", "200"};
     rows[9] = {"", "", "", "103", "204"};
-    Fill(grid, rows);
+    FillRagged(grid, rows);
     SelectionContext xy;
     xy.xColumn = 3;
     xy.yColumn = 4;
@@ -128,7 +128,7 @@ TEST(SelectionStats, StatsGridDiagonalFromMinimumToMaximum)
 TEST(SelectionStats, CacheAnswersTheSameRectangleOnce)
 {
     StringGrid grid;
-    Fill(grid, {{"V"}, {"1"}, {"2"}});
+    FillRagged(grid, {{"V"}, {"1"}, {"2"}});
     SelectionStatsCache cache;
     const std::string first = cache.Text(grid, {0, 1, 0, 2}, {});
     EXPECT_EQ(cache.Text(grid, {0, 1, 0, 2}, {}), first);
@@ -193,7 +193,7 @@ TEST(DistinctValues, AllColumnsAgreeWithTheColumnLookUpOnManyRows)
 TEST(StripToNumeric, EveryCellOfTheBlockOnly)
 {
     StringGrid grid;
-    Fill(grid, {{"F10.3", "12 m.", "keep"}, {"0.1", "A8", "x7"}});
+    FillRagged(grid, {{"F10.3", "12 m.", "keep"}, {"0.1", "A8", "x7"}});
     struct Case {
         bool trim;
         std::vector<std::string> row0, row1;
