@@ -41,6 +41,7 @@ class annot;
 class QPushButton;
 class LinkController;
 class InterpolationController;
+class InterpRepairsController;
 class ColourController;
 class ObjectMover;
 class PlanMap;
@@ -100,6 +101,9 @@ public:
 
     // The tools' "File Tools" page; each concern's controller adds its group (FileToolsPage::AddGroup).
     FileToolsPage *TabSheetFileTools = nullptr;
+
+    // ---- Interpretation file repairs: their commands (interprepairscontroller.h) ----
+    InterpRepairsController *InterpRepairCommands = nullptr; // child of the window
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);
@@ -340,6 +344,7 @@ private:
     void ConnectViewCommands();
     void ConnectAnnotationCommands();
     void ConnectColourCommands();
+    void ConnectInterpRepairs();
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);
