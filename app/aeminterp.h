@@ -8,6 +8,7 @@
 #include "app/statusbarpanels.h"
 #include "core/constants.h"
 #include "core/geomutils.h"
+#include "model/linewrite.h"
 #include "ui_aeminterp.h"
 
 #include <QCursor>
@@ -141,6 +142,10 @@ public:
     void BuildDisplayedList();
     void LoadDisplayedSections();
     bool LoadSectionFile(int position);
+    // A write into the central line's inversion database (aeminterp_inversion.cpp): the line read
+    // again with every station and its database kept open, the writer run in one transaction, then
+    // the line loaded and drawn again with what was written.
+    LineWriteResult WriteCentralLine(const DatabaseWriter &write);
     void LoadSectionByIndex(int line);
     void LayoutSectionImages();
     void LayoutSectionImage(int position);

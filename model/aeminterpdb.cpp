@@ -83,7 +83,7 @@ std::string QueueKey(const StoreValue &line, const StoreValue &station, const St
 
 } // namespace
 
-AEMDB::AEMDB(AnsiString fileName) : FileName(std::move(fileName))
+AEMDB::AEMDB(AnsiString fileName, ProblemReports reports) : FileName(std::move(fileName)), reports_(reports)
 {
     std::string extension = fs::path(FileName).extension().string();
     IsDatabase = DetectFileStoreKind(FileName) != StoreKind::Unknown || EqualIgnoringCase(extension, ".mdb");
@@ -117,7 +117,9 @@ void AEMDB::Report(const std::string &text)
             return;
         commandReported_ = true;
     }
-    ShowError(text, Caption);
+    lastProblem_ = text;
+    if (reports_ == ProblemReports::Shown)
+        ShowError(text, Caption);
 }
 
 bool AEMDB::OpenStore(std::string &error)
@@ -375,6 +377,12 @@ bool AEMDB::LoadRuns(ModelControl *control)
     return true;
 }
 
+bool AEMDB::NeedsWritableCopy() const
+{
+    return store_ && store_->ReadOnly() && !copyDeclined_ &&
+           !EqualIgnoringCase(store_->Path(), WritableCopyPath(FileName));
+}
+
 bool AEMDB::EnsureWritable()
 {
     if (!store_)
@@ -393,10 +401,12 @@ bool AEMDB::EnsureWritable()
                                 ? "is an Access database, which this program reads but never changes"
                                 : "cannot be written here";
     const bool make =
-        AskYesNo("\"" + name + "\" " + why + ".\n\nMake a writable copy \"" + copyName +
-                     "\" beside it? The line is then read from and written to the copy, and \"" + name +
-                     "\" stays as it is.",
-                 "Make a writable copy", true);
+        copyAnswer_ >= 0
+            ? copyAnswer_ == 1
+            : AskYesNo("\"" + name + "\" " + why + ".\n\nMake a writable copy \"" + copyName +
+                           "\" beside it? The line is then read from and written to the copy, and \"" + name +
+                           "\" stays as it is.",
+                       "Make a writable copy", true);
     copyDeclined_ = true; // asked once: a refusal or a failed copy is not asked again
     if (!make) {
         Report("Nothing was written: \"" + name + "\" stays read-only.");
@@ -421,6 +431,8 @@ bool AEMDB::EnsureWritable()
 WriteCount AEMDB::Write(const std::function<std::int64_t(InversionStore &)> &body)
 {
     WriteCount result;
+    if (commandDepth_ == 0)
+        lastProblem_.clear();
     if (!IsConnected()) {
         result.Status = WriteStatus::Refused;
     } else if (!EnsureWritable()) {
@@ -429,9 +441,10 @@ WriteCount AEMDB::Write(const std::function<std::int64_t(InversionStore &)> &bod
         result.Status = WriteStatus::Failed;
         Report("Nothing was written. " + store_->LastError());
     } else {
+        failure_.clear();
         const std::int64_t rows = body(*store_);
         if (rows < 0) {
-            const std::string reason = store_->LastError();
+            const std::string reason = failure_.empty() ? store_->LastError() : failure_;
             store_->RollbackWrite();
             result.Status = WriteStatus::Failed;
             Report("Nothing was written. " + reason);
@@ -443,14 +456,14 @@ WriteCount AEMDB::Write(const std::function<std::int64_t(InversionStore &)> &bod
             result.Rows = ClampToInt32(rows);
         }
     }
-    lastStatus_ = result.Status;
+    lastWrite_ = result;
     return result;
 }
 
 bool AEMDB::SaveInitialModel(const Model *model, bool update)
 {
     if (!IsConnected() || !model || model->ID < 0) {
-        lastStatus_ = WriteStatus::Refused;
+        lastWrite_ = {};
         return false;
     }
     const Blob layers = ModelLayers(*model);
@@ -460,6 +473,20 @@ bool AEMDB::SaveInitialModel(const Model *model, bool update)
                 ModelTable,
                 {{"Name", model->Name}, {"NumLayers", std::int64_t(model->NumLayers)}, {"LayerDefs", layers}},
                 {Equal("ID", std::int64_t(model->ID))});
+        // The ID is not a key in every database: a second row of one ID would make the model
+        // ambiguous.
+        bool taken = false;
+        if (!store.Select({ModelTable, {"ID"}, {Equal("ID", std::int64_t(model->ID))}, {}},
+                          [&](std::span<const StoreValue>) {
+                              taken = true;
+                              return false;
+                          }))
+            return -1;
+        if (taken) {
+            failure_ = "The initial model ID " + std::to_string(model->ID) + " is stored already in \"" +
+                       store.Path() + "\".";
+            return -1;
+        }
         return store.Insert(ModelTable, {{"ID", std::int64_t(model->ID)},
                                          {"Name", model->Name},
                                          {"NumLayers", std::int64_t(model->NumLayers)},
@@ -473,7 +500,7 @@ bool AEMDB::SaveInitialModel(const Model *model, bool update)
 WriteCount AEMDB::UpdateStationModel(const Model *model, std::int32_t stationID)
 {
     if (!IsConnected() || !model || model->ID < 0) {
-        lastStatus_ = WriteStatus::Refused;
+        lastWrite_ = {};
         return {};
     }
     const Blob layers = ModelLayers(*model);
@@ -521,7 +548,7 @@ WriteCount AEMDB::UpdateTxStationConfig(float height)
 bool AEMDB::SaveInversionControl(const InvControl *control, bool update)
 {
     if (!IsConnected() || !control || control->ID < 0) {
-        lastStatus_ = WriteStatus::Refused;
+        lastWrite_ = {};
         return false;
     }
     const WriteCount result = Write([&](InversionStore &store) -> std::int64_t {
@@ -586,7 +613,7 @@ WriteCount AEMDB::QueueStationsFromReadings(std::int32_t controlID, std::int32_t
                                             std::int32_t interval)
 {
     if (!IsConnected() || controlID < 0 || initialModelID < 0 || interval < 1) {
-        lastStatus_ = WriteStatus::Refused;
+        lastWrite_ = {};
         return {};
     }
     const StoreValue control = std::int64_t(controlID), model = std::int64_t(initialModelID);
@@ -608,8 +635,10 @@ WriteCount AEMDB::QueueUninvertedStations()
 
 AEMDB::WriteCommand::WriteCommand(AEMDB &db) : db_(db)
 {
-    if (++db_.commandDepth_ == 1)
+    if (++db_.commandDepth_ == 1) {
         db_.commandReported_ = false;
+        db_.lastProblem_.clear();
+    }
     if (!db_.IsConnected() || !db_.EnsureWritable())
         return;
     open_ = db_.store_->BeginWrite();

@@ -31,9 +31,13 @@ struct WriteCount {
     bool Ran() const { return Status == WriteStatus::Done; }
 };
 
+// Where the database's problems go: shown to the user at once, or kept for the caller, which
+// reports them together (commands over many lines).
+enum class ProblemReports { Shown, Kept };
+
 class AEMDB {
 public:
-    explicit AEMDB(AnsiString fileName);
+    explicit AEMDB(AnsiString fileName, ProblemReports reports = ProblemReports::Shown);
     // On a store the caller has opened already (for fileName).
     AEMDB(AnsiString fileName, std::unique_ptr<InversionStore> store);
     ~AEMDB();
@@ -65,6 +69,7 @@ public:
 
     // Writers. Each checks that the database is connected and writable (offering the writable
     // copy for an Access file), runs in one transaction and reports a failure to the user.
+    // An insert over an ID that is stored already fails, saying so.
     bool SaveInitialModel(const Model *model, bool update);
     WriteCount UpdateStationModel(const Model *model, std::int32_t stationID);
     // The constant DTM and HeliZ of every station.
@@ -76,7 +81,16 @@ public:
     WriteCount QueueStationsFromReadings(std::int32_t controlID, std::int32_t initialModelID,
                                          std::int32_t interval);
     WriteCount QueueUninvertedStations();
-    WriteStatus LastWriteStatus() const { return lastStatus_; }
+    WriteStatus LastWriteStatus() const { return lastWrite_.Status; }
+    // What the last writer did, whichever kind of answer it gives.
+    WriteCount LastWrite() const { return lastWrite_; }
+    // The last problem met, shown or kept.
+    const std::string &LastProblem() const { return lastProblem_; }
+    // Answers beforehand the question whether to make the writable copy (a command over many lines
+    // asks once for all of them).
+    void AnswerCopyQuestion(bool make) { copyAnswer_ = make ? 1 : 0; }
+    // True when a writer would have to make the writable copy first.
+    bool NeedsWritableCopy() const;
 
     // Groups several writers into one transaction (a command that updates every station): all of
     // them are kept or none. Problems are reported once for the whole group.
@@ -114,7 +128,11 @@ private:
     std::unique_ptr<InversionStore> store_;
     bool accessSource_ = false; // FileName is an Access file, which is only ever read
     bool copyDeclined_ = false;
+    int copyAnswer_ = -1; // -1: ask
+    ProblemReports reports_ = ProblemReports::Shown;
+    std::string lastProblem_;
+    std::string failure_; // a writer's own reason for failing, in place of the store's
     int commandDepth_ = 0;
     bool commandReported_ = false;
-    WriteStatus lastStatus_ = WriteStatus::Refused;
+    WriteCount lastWrite_;
 };
