@@ -1,11 +1,14 @@
 #include "model/forwardmodel.h"
 
 #include "core/inlines.h"
+#include "model/aeminterpdb.h"
 #include "model/annotline.h"
 #include "model/interpline.h"
+#include "model/modelsection.h"
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -132,4 +135,70 @@ LayerChanges PlanLayerChanges(const AlterationGroups &groups, const std::vector<
         }
     }
     return changes;
+}
+
+namespace {
+
+// A writer's rows added to a total; false when the writer did not run.
+bool Add(const WriteCount &count, WriteCount &total)
+{
+    if (!count.Ran()) {
+        total = count;
+        return false;
+    }
+    total.Rows += count.Rows;
+    return true;
+}
+
+} // namespace
+
+WriteCount WriteConstantHeliZ(AEMDB &db, double height)
+{
+    WriteCount total{WriteStatus::Done, 0};
+    if (Add(db.SetAllHeliZ(height), total))
+        Add(db.UpdateTxStationConfig(static_cast<float>(height)), total);
+    return total;
+}
+
+WriteCount WriteSyntheticModels(AEMDB &db, const ModelSection &section, const Model &seed,
+                                const std::array<const InterpLine *, 5> &surfaces, int &kept)
+{
+    WriteCount total{WriteStatus::Done, 0};
+    for (const modelStation &station : section.Stations) {
+        const std::optional<Model> shaped =
+            ShapeSyntheticModel(seed, DepthsAtStation(surfaces, station.Station));
+        kept += shaped ? 0 : 1;
+        if (!Add(db.UpdateStationModel(shaped ? &*shaped : &seed, station.Identifier), total))
+            break;
+    }
+    return total;
+}
+
+WriteCount WriteLayerChanges(AEMDB &db, const ModelSection &section, const LayerChanges &changes,
+                             std::int32_t modelID, const std::string &modelName,
+                             std::vector<std::string> &tooFew)
+{
+    WriteCount total{WriteStatus::Done, 0};
+    Model model(modelID, modelName, 0);
+    for (const modelStation &s : section.Stations) {
+        auto it = changes.lower_bound({s.Station, INT_MIN});
+        if (it == changes.end() || it->first.first != s.Station)
+            continue;
+        model.NumLayers = static_cast<std::int32_t>(s.LayerRecords.size());
+        model.Layers = s.LayerRecords;
+        bool changed = false;
+        for (; it != changes.end() && it->first.first == s.Station; ++it) {
+            const int layer = it->first.second;
+            if (layer > model.NumLayers) {
+                tooFew.push_back("station " + std::to_string(s.Station) + " has " +
+                                 std::to_string(model.NumLayers) + " layers, not " + std::to_string(layer));
+                continue;
+            }
+            model.Layers[static_cast<size_t>(layer - 1)].Resistivity = static_cast<float>(it->second);
+            changed = true;
+        }
+        if (changed && !Add(db.UpdateStationModel(&model, s.Identifier), total))
+            break;
+    }
+    return total;
 }

@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
+class AEMDB;
 class AnnotLine;
 class InterpLine;
+class ModelSection;
+struct WriteCount;
 
 // A constant for every station: a finite number written with '.', blanks around it allowed, that
 // a float32 column can hold. Nothing for any other text ("30,5", "nan", "1e999", "abc").
@@ -59,3 +62,20 @@ AlterationGroups GroupAlterationPoints(const AnnotLine &annotations);
 using LayerChanges = std::map<std::pair<std::int32_t, int>, double>;
 LayerChanges PlanLayerChanges(const AlterationGroups &groups, const std::vector<std::int32_t> &stations,
                               bool logVary);
+
+// The writers of the two model edits, on a line read with every station and its database open; both
+// run inside the caller's transaction and stop at the first write that fails.
+
+// HeliZ of every station and the height (third float) of its transmitter record: the rows of both.
+WriteCount WriteConstantHeliZ(AEMDB &db, double height);
+
+// Each station of the section gets its synthetic model, or the seed where the surfaces do not shape
+// one (counted in kept), by its database row ID.
+WriteCount WriteSyntheticModels(AEMDB &db, const ModelSection &section, const Model &seed,
+                                const std::array<const InterpLine *, 5> &surfaces, int &kept);
+
+// Each station a change reaches is written once, with its own layers and the changed resistivities.
+// A change of a layer the station does not have leaves the station as it is and is listed in tooFew.
+WriteCount WriteLayerChanges(AEMDB &db, const ModelSection &section, const LayerChanges &changes,
+                             std::int32_t modelID, const std::string &modelName,
+                             std::vector<std::string> &tooFew);
