@@ -63,5 +63,15 @@ bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1
     ;;
+bench_interprepairs)
+    cp -r "$source/examples/demo" "$work/demo"
+    "$bench" seed "$work/demo"
+    "$bench" correct "$work/demo"
+    "$bench" load "$work/demo"
+    ;;
+bench_forwardmodel)
+    "$bench" make "$work/line" 50
+    "$bench" alter "$work/line"
+    ;;
 *) google ;;
 esac
