@@ -377,12 +377,6 @@ bool AEMDB::LoadRuns(ModelControl *control)
     return true;
 }
 
-bool AEMDB::NeedsWritableCopy() const
-{
-    return store_ && store_->ReadOnly() && !copyDeclined_ &&
-           !EqualIgnoringCase(store_->Path(), WritableCopyPath(FileName));
-}
-
 bool AEMDB::EnsureWritable()
 {
     if (!store_)

@@ -89,8 +89,6 @@ public:
     // Answers beforehand the question whether to make the writable copy (a command over many lines
     // asks once for all of them).
     void AnswerCopyQuestion(bool make) { copyAnswer_ = make ? 1 : 0; }
-    // True when a writer would have to make the writable copy first.
-    bool NeedsWritableCopy() const;
 
     // Groups several writers into one transaction (a command that updates every station): all of
     // them are kept or none. Problems are reported once for the whole group.

@@ -20,6 +20,8 @@ bool HasMdbExtension(const std::string &path)
     return ext == ".mdb";
 }
 
+} // namespace
+
 std::string AbsoluteLinePath(const std::string &projectFolder, const std::string &path)
 {
     std::filesystem::path p(path);
@@ -27,8 +29,6 @@ std::string AbsoluteLinePath(const std::string &projectFolder, const std::string
         p = std::filesystem::path(projectFolder) / p;
     return p.lexically_normal().string();
 }
-
-} // namespace
 
 bool IsDatabaseLineFile(const std::string &path)
 {

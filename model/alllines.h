@@ -72,5 +72,8 @@ AllLinesReport RunAllLines(const std::string &projectFolder, const std::vector<s
                            const AllLinesOptions &options, const LineStep &step, Progress *progress = nullptr,
                            const LineCaption &caption = {});
 
+// A line's data file as the runner opens it: relative names lie in the project folder.
+std::string AbsoluteLinePath(const std::string &projectFolder, const std::string &path);
+
 // True for a line file read through a database store (".mdb", SQLite) rather than a text reader.
 bool IsDatabaseLineFile(const std::string &path);

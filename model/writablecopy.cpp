@@ -1,11 +1,13 @@
 #include "model/writablecopy.h"
 
 #include "model/sqlitestore.h"
+#include "model/storekind.h"
 #include "platform/interaction.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -35,6 +37,15 @@ std::string FindWritableCopy(const std::string &dataFile)
         if (EqualIgnoringCase(entry.path().filename().string(), name) && entry.is_regular_file(ec))
             return entry.path().string();
     return {};
+}
+
+bool NeedsWritableCopy(const std::string &dataFile)
+{
+    const StoreKind kind = DetectFileStoreKind(dataFile);
+    if (kind == StoreKind::Unknown)
+        return false;
+    const bool writable = kind != StoreKind::Access && access(dataFile.c_str(), W_OK) == 0;
+    return !writable && FindWritableCopy(dataFile).empty();
 }
 
 static bool CopyTable(InversionStore &source, SqliteStore &target, const std::string &table,

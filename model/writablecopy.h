@@ -23,6 +23,10 @@ std::string WritableCopyPath(const std::string &dataFile);
 // The copy of dataFile when one exists beside it (its name compared ignoring case), else empty.
 std::string FindWritableCopy(const std::string &dataFile);
 
+// True when a writer of dataFile would first have to make its writable copy: an Access file, or a
+// database this program may not write, that has no copy yet.
+bool NeedsWritableCopy(const std::string &dataFile);
+
 // Copies every table of source into a new SQLite file at copyPath, built under a temporary name
 // and renamed when complete, so that a failed copy leaves nothing behind. Reports progress through
 // the status text.
