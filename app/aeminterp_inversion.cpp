@@ -4,6 +4,7 @@
 #include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "model/modelsection.h"
 #include "model/sectionstyle.h"
 
 LineWriteResult TMainForm::WriteCentralLine(const DatabaseWriter &write)
