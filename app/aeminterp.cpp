@@ -89,6 +89,7 @@ void TMainForm::ConnectHandlers()
     ConnectProfileWindows();
     CreateLinkControls();
     ConnectInterpRepairs();
+    ConnectForwardModel();
 }
 
 void TMainForm::ConnectPages()

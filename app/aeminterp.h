@@ -43,6 +43,7 @@ class QPushButton;
 class LinkController;
 class InterpolationController;
 class InterpRepairsController;
+class ForwardModelController;
 class ColourController;
 class ObjectMover;
 class PlanMap;
@@ -102,6 +103,9 @@ public:
 
     // The tools' "File Tools" page; each concern's controller adds its group (FileToolsPage::AddGroup).
     FileToolsPage *TabSheetFileTools = nullptr;
+
+    // ---- Forward-model edits of the central line's database (forwardmodelcontroller.h) ----
+    ForwardModelController *ForwardModelCommands = nullptr; // child of the window
 
     // ---- Interpretation file repairs: their commands (interprepairscontroller.h) ----
     InterpRepairsController *InterpRepairCommands = nullptr; // child of the window
@@ -350,6 +354,7 @@ private:
     void ConnectAnnotationCommands();
     void ConnectColourCommands();
     void ConnectInterpRepairs();
+    void ConnectForwardModel();
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);

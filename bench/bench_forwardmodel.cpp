@@ -8,6 +8,8 @@
 //   bench_forwardmodel alter <folder>             the command's work on L1010.mdb: the line read
 //                                                 through the write sequence, the changes planned
 //                                                 from the annotations and written
+//   bench_forwardmodel start <folder>             the program's start alone (it links Qt and the
+//                                                 libraries behind the data model), to subtract
 //
 // Writing the same values again changes the same rows, so every run does the same work.
 
@@ -22,7 +24,7 @@
 #include "platform/interaction.h"
 #include "tests/model/invdbschema.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <clocale>
@@ -59,7 +61,8 @@ bool MakeDatabase(const std::string &path, int stations)
     std::vector<FloatRecord> layers(Layers);
     for (int s = 0; s < stations; ++s) {
         for (int l = 0; l < Layers; ++l)
-            layers[size_t(l)] = {float(l * l), float(2 * l + 1), float(10 + (s + l) % 500), 1, 1, 10000, 1, 1};
+            layers[size_t(l)] = {
+                float(l * l), float(2 * l + 1), float(10 + (s + l) % 500), 1, 1, 10000, 1, 1};
         store->Insert("Station Inversions", {{"ID", std::int64_t(70000 + s)},
                                              {"Line", std::string("L1010")},
                                              {"InitialModelID", std::int64_t(1)},
@@ -89,8 +92,8 @@ void WriteAnnotations(const std::string &path, int stations)
 {
     AnnotLine annotations("L1010");
     annotations.Add("L1010", 1000, 100, 0, 0, false, 1, 90, AlteredLayer, 1, 0, 0, 10, 1, 1, 0, 0, "");
-    annotations.Add("L1010", 1000 + stations - 1, 100, 0, 0, false, 1, 90, AlteredLayer, 1, 0, 0, 1000, 1, 1, 0, 0,
-                    "");
+    annotations.Add("L1010", 1000 + stations - 1, 100, 0, 0, false, 1, 90, AlteredLayer, 1, 0, 0, 1000, 1, 1,
+                    0, 0, "");
     annotations.SaveCSV(path + std::string(AnnotationFileSuffix));
 }
 
@@ -142,8 +145,8 @@ bool WriteStatements(const std::string &path, const std::string &sqlPath)
             hex += digits[b >> 4];
             hex += digits[b & 15];
         }
-        sql << "UPDATE \"Station Inversions\" SET \"NumLayers\" = " << layers.size() << ", \"LayerDefs\" = x'" << hex
-            << "' WHERE \"ID\" = " << s.Identifier << ";\n";
+        sql << "UPDATE \"Station Inversions\" SET \"NumLayers\" = " << layers.size() << ", \"LayerDefs\" = x'"
+            << hex << "' WHERE \"ID\" = " << s.Identifier << ";\n";
     }
     sql << "COMMIT;\n";
     return bool(sql);
@@ -154,11 +157,11 @@ bool WriteStatements(const std::string &path, const std::string &sqlPath)
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const std::string mode = argc > 2 ? argv[1] : "";
-    if (mode != "make" && mode != "alter") {
-        std::fprintf(stderr, "usage: bench_forwardmodel make|alter <folder> [stations]\n");
+    if (mode != "make" && mode != "alter" && mode != "start") {
+        std::fprintf(stderr, "usage: bench_forwardmodel make|alter|start <folder> [stations]\n");
         return 2;
     }
     QuietInteraction quiet;
@@ -177,6 +180,8 @@ int main(int argc, char **argv)
         fs::copy_file(path, folder + "/L1010.copy.sqlite", fs::copy_options::overwrite_existing);
         return 0;
     }
+    if (mode == "start")
+        return 0;
     const auto start = std::chrono::steady_clock::now();
     const std::int64_t rows = Alter(path, true);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -62,7 +62,8 @@ void Seed(TMainForm &form)
         out << "Line,Station,RL,East,North,EndPoint,Original,EndPointMode,Resistivity,Depth,Layer,"
                "Conductance\r\n";
         for (const modelStation &s : job.Section->Stations)
-            out << job.LineName << "," << s.Station << "," << s.SurfaceRL - 30 << ",1.0,2.0,0,1,0,-99999,30,1,0\r\n";
+            out << job.LineName << "," << s.Station << "," << s.SurfaceRL - 30
+                << ",1.0,2.0,0,1,0,-99999,30,1,0\r\n";
         return LineOutcome{};
     });
 }
@@ -100,13 +101,16 @@ int main(int argc, char **argv)
         if (mode == "correct")
             form.InterpRepairCommands->CorrectCoordinates1Click();
         else
-            report = RunAllLines(form.Data->ProjectFolder, Lines(form), ReadEveryStation(),
-                                 [](const LineJob &job) { return LineOutcome{true, {}, std::int64_t(job.Section->Stations.size()), {}}; });
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            report = RunAllLines(
+                form.Data->ProjectFolder, Lines(form), ReadEveryStation(), [](const LineJob &job) {
+                    return LineOutcome{true, {}, std::int64_t(job.Section->Stations.size()), {}};
+                });
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::printf("%s, %d lines: best %.3f s of %d runs%s\n",
-                mode == "correct" ? "Correct Coordinates" : "lines read alone", form.Data->LineCount(), best, runs,
-                mode == "load" ? (", " + std::to_string(report.Rows) + " stations").c_str() : "");
+                mode == "correct" ? "Correct Coordinates" : "lines read alone", form.Data->LineCount(), best,
+                runs, mode == "load" ? (", " + std::to_string(report.Rows) + " stations").c_str() : "");
     DestroyApplicationForms();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
+#include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
