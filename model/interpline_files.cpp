@@ -39,6 +39,35 @@ std::string CsvField(const std::string &text)
 // without printf's cost: a surface file of every station is written at each all-lines command.
 void PutFixed(std::string &out, float value, int decimals)
 {
+    // A float times 10, 100 or 1000 is exact in a double, so rounding it to a whole number half to
+    // even is what printf does to its decimal expansion; the whole number prints far faster.
+    static constexpr double Scale[] = {1, 10, 100, 1000};
+    if (decimals >= 0 && decimals <= 3 && std::isfinite(value) &&
+        std::fabs(static_cast<double>(value)) * Scale[decimals] < 1e15) {
+        const double scaled = std::nearbyint(std::fabs(static_cast<double>(value)) * Scale[decimals]);
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(scaled));
+        const auto count = static_cast<size_t>(r.ptr - digits);
+        out += ',';
+        if (std::signbit(value))
+            out += '-';
+        const auto whole = static_cast<size_t>(decimals);
+        if (count <= whole) {
+            out += '0';
+            if (whole > 0) {
+                out += '.';
+                out.append(whole - count, '0');
+            }
+            out.append(digits, count);
+        } else {
+            out.append(digits, count - whole);
+            if (whole > 0) {
+                out += '.';
+                out.append(digits + count - whole, whole);
+            }
+        }
+        return;
+    }
     char buf[64];
     const auto r =
         std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, decimals);
