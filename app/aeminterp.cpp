@@ -88,6 +88,7 @@ void TMainForm::ConnectHandlers()
     ConnectAnnotationCommands();
     ConnectProfileWindows();
     CreateLinkControls();
+    ConnectInversionCommands();
     ConnectInterpRepairs();
     ConnectForwardModel();
 }

@@ -45,6 +45,7 @@ class InterpolationController;
 class InterpRepairsController;
 class ForwardModelController;
 class ColourController;
+class InversionController;
 class ObjectMover;
 class PlanMap;
 class TMosvaneForm;
@@ -150,6 +151,9 @@ public:
     // again with every station and its database kept open, the writer run in one transaction, then
     // the line loaded and drawn again with what was written.
     LineWriteResult WriteCentralLine(const DatabaseWriter &write);
+    // ---- Inversion set-up and jobs: the "Setup Inversion" page and the run list (inversioncontroller.h)
+    // ----
+    InversionController *InversionCommands = nullptr; // child of the window
     void LoadSectionByIndex(int line);
     void LayoutSectionImages();
     void LayoutSectionImage(int position);
@@ -353,6 +357,7 @@ private:
     void ConnectViewCommands();
     void ConnectAnnotationCommands();
     void ConnectColourCommands();
+    void ConnectInversionCommands();
     void ConnectInterpRepairs();
     void ConnectForwardModel();
     // The restart itself: a new copy of the program without arguments, then this window closes.

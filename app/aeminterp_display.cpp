@@ -11,6 +11,7 @@
 #include "app/drillingcontroller.h"
 #include "app/editingcontroller.h"
 #include "app/interpolationcontroller.h"
+#include "app/inversioncontroller.h"
 #include "app/navigationcontroller.h"
 #include "app/planmapcontroller.h"
 #include "app/reviewcontroller.h"
@@ -147,6 +148,7 @@ bool TMainForm::LoadSectionFile(int position)
         CurrentLineName = ds->LineName;
         ReviewCommands->SetLineComponents(*ds->Section());
     }
+    InversionCommands->FillInversionSetup(*ds->Control);
     if (View.Count == 1) {
         PageControl1->setTabText(PageControl1->indexOf(TabSheet1Line), ToUi(BaseFileName(item)));
         StatusPanels->SetText(0, BaseFileName(item));
@@ -419,6 +421,8 @@ void TMainForm::Reload1Click()
         ds->Reader.reset();
         ds->Load(ds->Section(), Data->LineDirectionsFromTable, false, ReadOptionsFrom(Globals));
         SwitchArrowsOffWithoutDirections(*ds);
+        // Runs the inversion program added since are offered at once.
+        InversionCommands->FillInversionSetup(*ds->Control);
     }
     MarkAllSectionsForRedraw();
     SaveAndRedraw();

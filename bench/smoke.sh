@@ -73,5 +73,13 @@ bench_forwardmodel)
     "$bench" make "$work/line" 50
     "$bench" alter "$work/line"
     ;;
+bench_invsetup)
+    "$bench" make-line "$work/L1.mdb" 50 5
+    "$bench" load "$work/L1.mdb"
+    "$bench" update "$work/L1.mdb"
+    "$bench" queue "$work/L1.mdb"
+    "$bench" make-lines "$work/lines" 3
+    "$bench" save-new "$work/lines"
+    ;;
 *) google ;;
 esac

@@ -36,9 +36,9 @@ LineWriteResult WriteThroughLine(AEMDataSet &set, bool useLineDirections, Sectio
     options.SampleInterval = 1;
     set.Load(set.Section(), useLineDirections, true, options);
     if (!set.Reader || !set.Reader->IsConnected()) {
-        result.Reason = set.Reader && !set.Reader->LastProblem().empty()
-                            ? set.Reader->LastProblem()
-                            : "the line's inversion database could not be opened";
+        result.Reported = set.Reader && !set.Reader->LastProblem().empty();
+        result.Reason =
+            result.Reported ? set.Reader->LastProblem() : "the line's inversion database could not be opened";
         MarkNotLoaded(set);
         return result;
     }
@@ -50,8 +50,10 @@ LineWriteResult WriteThroughLine(AEMDataSet &set, bool useLineDirections, Sectio
         if (result.Count.Ran() && !command.Commit())
             result.Count = {WriteStatus::Failed, 0};
     }
-    if (!result.Count.Ran())
+    if (!result.Count.Ran()) {
+        result.Reported = !db.LastProblem().empty();
         result.Reason = WriteProblem(result.Count, db);
+    }
     MarkNotLoaded(set);
     return result;
 }

@@ -13,9 +13,10 @@
 class AEMDataSet;
 
 struct LineWriteResult {
-    bool Opened = false; // the line's database was open for the writer
-    WriteCount Count;    // what the writer did
-    std::string Reason;  // why nothing was written; empty when the writer ran
+    bool Opened = false;   // the line's database was open for the writer
+    WriteCount Count;      // what the writer did
+    std::string Reason;    // why nothing was written; empty when the writer ran
+    bool Reported = false; // the database showed the reason to the user already
     bool Changed() const { return Count.Ran() && Count.Rows > 0; }
 };
 

@@ -14,14 +14,7 @@ namespace {
 void MakeLine(InversionFixture &db)
 {
     db.Create();
-    StationSpec s;
-    s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, -1, 500)};
-    for (auto [id, station, iterations] : {std::tuple{7, 100.0, 0}, {70000, 110.0, 4}, {70001, 120.0, 0}}) {
-        s.ID = id;
-        s.Station = station;
-        s.NumIterations = iterations;
-        db.AddStation(s);
-    }
+    AddStationsAcross16Bits(db);
     for (int id = 1; id <= 4; ++id)
         db.Insert(
             "Readings Data Table",

@@ -59,6 +59,8 @@ protected:
 class InversionFixture {
 public:
     InversionFixture() : path_(dir_.filePath(QStringLiteral("L1010.mdb")).toStdString()) {}
+    // The database at a path of the test's choosing (a line of a project folder).
+    explicit InversionFixture(std::string path) : path_(std::move(path)) {}
 
     // The empty tables of an inversion database (and one SurveyLine row unless lineName is empty),
     // leaving out the tables named in `without`.
@@ -197,4 +199,19 @@ inline FloatRecord LayerRecord(float depth, float thickness, float resistivity)
 inline FloatRecord ChannelRecord(float time, float percentDiff, float use = 1.0f)
 {
     return {time, time / 10, use, 1.0f, 2.0f, 2.1f, percentDiff, percentDiff};
+}
+
+// Three stations of run (control 1, model 1) with row IDs 7, 70000 and 70001 at stations 100, 110
+// and 120, two layers each; the middle one inverted (4 iterations), the others not yet.
+inline void AddStationsAcross16Bits(InversionFixture &db, const std::string &line = "L1010")
+{
+    StationSpec s;
+    s.Line = line;
+    s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, -1, 500)};
+    for (auto [id, station, iterations] : {std::tuple{7, 100.0, 0}, {70000, 110.0, 4}, {70001, 120.0, 0}}) {
+        s.ID = id;
+        s.Station = station;
+        s.NumIterations = iterations;
+        db.AddStation(s);
+    }
 }

@@ -13,13 +13,7 @@ namespace {
 void MakeLine(InversionFixture &db)
 {
     db.Create();
-    StationSpec s;
-    s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, -1, 500)};
-    for (auto [id, station] : {std::pair{7, 100.0}, {70000, 110.0}, {70001, 120.0}}) {
-        s.ID = id;
-        s.Station = station;
-        db.AddStation(s);
-    }
+    AddStationsAcross16Bits(db);
     db.AddModel(1, "Seed", 1, EncodeRecords(std::vector<FloatRecord>{LayerRecord(0, 10, 100)}));
     db.Close();
 }
