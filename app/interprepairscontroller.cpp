@@ -2,6 +2,7 @@
 
 #include "app/filetoolspage.h"
 #include "app/interprepairsgroup.h"
+#include "app/steppedprogress.h"
 #include "core/constants.h"
 #include "core/myutils_files.h"
 #include "core/ui/hourglass.h"
@@ -11,7 +12,6 @@
 #include "model/interprepairs.h"
 #include "model/modelsection.h"
 #include "platform/interaction.h"
-#include "platform/progress.h"
 #include "platform/uitext.h"
 
 #include <QAction>
@@ -23,18 +23,6 @@
 #include <set>
 
 namespace {
-
-// The window's progress bar as the runner sees it.
-class StepProgress final : public Progress {
-public:
-    explicit StepProgress(const InterpRepairsHostState &state) : state_(state) {}
-    void Start(int maximum) override { state_.startProgress(maximum); }
-    void Set(int) override { state_.stepProgress(); }
-    void Finish() override {}
-
-private:
-    const InterpRepairsHostState &state_;
-};
 
 std::string FileName(const std::string &path)
 {
@@ -78,7 +66,7 @@ void InterpRepairsController::CorrectCoordinates1Click()
         AllLinesOptions options;
         options.Read = ReadOptionsFrom(Globals);
         options.EveryStation = true; // positions between every pair of stations, not the sampled ones
-        StepProgress progress(state_);
+        SteppedProgress progress(state_.startProgress, state_.stepProgress);
         bool stepped = false;
         report = RunAllLines(
             data.ProjectFolder, lines, options,
