@@ -77,13 +77,15 @@ AlterationGroups GroupAlterationPoints(const AnnotLine &annotations)
         if (!entry || entry->Deleted)
             continue;
         const annot &a = *entry;
+        // The file's larger numbers stop at the 16-bit field's end: such a value is not the one written.
+        constexpr int16_t fieldEnd = std::numeric_limits<int16_t>::max();
         std::string why;
-        if (a.Azimuth < 1)
-            why = "no layer number (Azimuth " + std::to_string(a.Azimuth) + ")";
-        else if (a.StrikeLength <= 0 || a.StrikeLength == AnnotNullExtent)
-            why = "no resistivity above 0 (StrikeLength)";
-        else if (a.Width < 0)
-            why = "a negative width";
+        if (a.Azimuth < 1 || a.Azimuth == fieldEnd)
+            why = "no usable layer number (Azimuth " + std::to_string(a.Azimuth) + ")";
+        else if (a.StrikeLength <= 0 || a.StrikeLength == AnnotNullExtent || a.StrikeLength == fieldEnd)
+            why = "no usable resistivity (StrikeLength " + std::to_string(a.StrikeLength) + ")";
+        else if (a.Width < 0 || a.Width == fieldEnd)
+            why = "no usable width (Width " + std::to_string(a.Width) + ")";
         if (!why.empty()) {
             result.Unusable.push_back("station " + std::to_string(a.Stn) + ": " + why);
             continue;

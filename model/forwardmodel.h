@@ -48,7 +48,8 @@ struct AlterationPoint {
 
 // The points of a line's annotations that are not deleted, grouped by their key (type code and
 // index, "F3") in key order, each group in station order. Points the alteration cannot use (no layer
-// number, no resistivity above 0, a negative width) are left out and listed by station with why.
+// number, no resistivity above 0, a negative width, or a number the file held past what the field
+// keeps) are left out and listed by station with why.
 struct AlterationGroups {
     std::map<std::string, std::vector<AlterationPoint>> Groups;
     std::vector<std::string> Unusable;

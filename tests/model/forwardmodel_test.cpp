@@ -181,10 +181,15 @@ TEST(ForwardModel, GroupsAreKeptApartAndUnusablePointsListed)
     AddPoint(line, 180, 2, AnnotNullExtent, 0);
     AddPoint(line, 190, 2, 40, 0);
     line.annotations.at(190)->Deleted = true;
+    // Numbers past the 16-bit fields (a width of 10^9 in the file) stop at the field's end.
+    AddPoint(line, 200, 32767, 40, 0);
+    AddPoint(line, 210, 2, 32767, 0);
+    AddPoint(line, 220, 2, 40, 32767);
     const AlterationGroups groups = GroupAlterationPoints(line);
     ASSERT_EQ(groups.Groups.size(), 2u);
     EXPECT_EQ(groups.Groups.begin()->first, "C1");
-    EXPECT_EQ(groups.Unusable.size(), 4u);
+    EXPECT_EQ(groups.Unusable.size(), 7u);
+    EXPECT_EQ(groups.Unusable.back(), "station 220: no usable width (Width 32767)");
     EXPECT_NE(groups.Unusable[0].find("station 150"), std::string::npos);
     EXPECT_NE(groups.Unusable[0].find("layer"), std::string::npos);
 
