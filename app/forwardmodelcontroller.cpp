@@ -50,6 +50,7 @@ ForwardModelController::ForwardModelController(SectionHost &host, const ForwardM
                                                QObject *parent)
     : QObject(parent), host_(host), state_(state)
 {
+    setObjectName(QStringLiteral("ForwardModelController"));
     Group = new ForwardModelGroup;
     connect(Group->ButtonDTMConstant, &QPushButton::clicked, this,
             &ForwardModelController::ButtonDTMConstantClick);

@@ -35,6 +35,7 @@ InterpRepairsController::InterpRepairsController(SectionHost &host, const Interp
                                                  const InterpRepairsHostState &state, QObject *parent)
     : QObject(parent), host_(host), c_(controls), state_(state)
 {
+    setObjectName(QStringLiteral("InterpRepairsController"));
     CorrectCoordinates1 = c_.interpretationMenu->addAction(QStringLiteral("Correct Coordinates"));
     CorrectCoordinates1->setObjectName(QStringLiteral("CorrectCoordinates1"));
     connect(CorrectCoordinates1, &QAction::triggered, this,
