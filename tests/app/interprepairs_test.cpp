@@ -12,6 +12,7 @@
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
@@ -126,6 +127,11 @@ TEST_F(InterpRepairs, RemovingAColumnAsksNamingTheFileCountAndClosesOnlyAfterACh
     InterpRepairsGroup *group = form.InterpRepairCommands->Group;
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->parentWidget(), form.TabSheetFileTools);
+    // The page at a laptop's size, kept for a person to look at.
+    form.resize(1366, 768);
+    form.PageControl1->setCurrentWidget(form.TabSheetTools);
+    form.PageControl2->setCurrentWidget(form.TabSheetFileTools);
+    form.grab().save(QString::fromStdString(KeptPath("InterpRepairs", "file_tools_1366x768.png")));
     const std::string a = File(0, 0), b = File(1, 0);
     WriteBytes(a, StaleNodes(0));
     WriteBytes(b, StaleNodes(1));
