@@ -258,8 +258,13 @@ TEST_F(ForwardModelWindow, AnnotationPointsSetALayerAlongTheLine)
     EXPECT_NE(alter(Answer::Ok).find(annotations + " could not be read whole"), std::string::npos);
     AnnotLine points("L1010");
     points.Add("", 100, 0, 0, 0, false, 1, 90, 0, 1, 20, 0, 10, 1, 1, 0, 0, "layer 0");
-    points.Add("", 200, 0, 0, 0, false, 1, 90, 2, 1, 32767, 0, 1000, 1, 1, 0, 0, "width past the field");
+    points.Add("", 200, 0, 0, 0, false, 1, 90, 2, 1, 31111, 0, 1000, 1, 1, 0, 0, "width past the field");
     ASSERT_TRUE(points.SaveCSV(annotations));
+    // A width of 10^9 as the file holds it.
+    std::string text = ReadBytes(annotations);
+    ASSERT_NE(text.find(",31111,"), std::string::npos);
+    text.replace(text.find(",31111,"), 7, ",1000000000,");
+    WriteBytes(annotations, text);
     const std::string refused = alter(Answer::Ok);
     EXPECT_NE(refused.find("station 100: no usable layer number"), std::string::npos) << refused;
     EXPECT_NE(refused.find("station 200: no usable width"), std::string::npos) << refused;
