@@ -143,6 +143,15 @@ struct RowReader {
     // Truncated: integer columns may have been written with a decimal part by other tools.
     template <typename Int> Int Whole(size_t i, Int fallback)
     {
+        // Most cells are plain whole numbers: read as such, without the floating-point parse.
+        if (i < f.size()) {
+            const std::string_view s = f[i];
+            int64_t whole = 0;
+            const auto r = std::from_chars(s.data(), s.data() + s.size(), whole);
+            if (r.ec == std::errc{} && r.ptr == s.data() + s.size() &&
+                whole >= std::numeric_limits<Int>::min() && whole <= std::numeric_limits<Int>::max())
+                return static_cast<Int>(whole);
+        }
         double value = 0;
         if (!Number(i, value))
             return fallback;
@@ -323,6 +332,7 @@ std::string InterpLine::Save()
 std::string InterpLine::RowsText() const
 {
     std::string rows;
+    rows.reserve(Nodes.size() * 96);
     for (const auto &[station, node] : Nodes)
         if (node.Deleted == 0) {
             AppendRow(rows, node, false);
