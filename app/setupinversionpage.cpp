@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 std::string SelectedText(const QComboBox *list)
@@ -30,9 +32,6 @@ SetupInversionPage::SetupInversionPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
     LCButtonNew->hide();
-    const int widths[] = {33, 65, 55, 65, 65, 65, 55, 70};
-    for (int c = 0; c < 8; ++c)
-        LCStringGridModel->setColumnWidth(c, widths[c]);
     SetGrid({LayerGridHeader()});
 
     connect(ICComboBoxID, &QComboBox::activated, this, &SetupInversionPage::ICComboBoxIDChange);
@@ -202,5 +201,11 @@ void SetupInversionPage::SetGrid(const LayerGridRows &rows)
             }
             LCStringGridModel->setItem(r, c, item);
         }
+    }
+    // The classic widths at least, wider where a header or a number needs it to be read.
+    const int widths[] = {33, 65, 55, 65, 65, 65, 55, 70};
+    for (int c = 0; c < 8; ++c) {
+        LCStringGridModel->resizeColumnToContents(c);
+        LCStringGridModel->setColumnWidth(c, std::max(widths[c], LCStringGridModel->columnWidth(c)));
     }
 }

@@ -6,6 +6,10 @@
 //   queue <db>                           every reading queued for the run
 //   make-lines <folder> <count>          that many small line databases
 //   save-new <folder>                    one new initial model into every line of the folder
+//   start                                nothing: the program's start alone
+//   queue-sql <db>                       the queue's INSERT ... SELECT run by SQLite itself, in this process
+// Each mode but make-* prints "work_ms=<n>": its time without the program's start, which loads Qt and
+// GDAL and so weighs more than sqlite3's whole run.
 
 #include "model/aeminterpdata.h"
 #include "model/aeminterpdb.h"
@@ -17,7 +21,10 @@
 #include "model/writablecopy.h"
 #include "tests/model/invdbschema.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +162,30 @@ int SaveNew(const std::string &folder)
 
 } // namespace
 
+int QueueSql(const std::string &path)
+{
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open(path.c_str(), &db);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(
+            db,
+            "INSERT INTO [Process Control Table] (Line, Station, ControlID, InitialModelID) SELECT "
+            "TxLine, PlotPoint, 1, 1 FROM [Readings Data Table] WHERE ReadingID % 1 = 0 ORDER BY "
+            "ReadingID",
+            nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? 0 : Fail("the insert failed");
+}
+
+int Timed(int (*mode)(const std::string &), const std::string &argument)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int result = mode(argument);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf("work_ms=%.3f\n", took.count());
+    return result;
+}
+
 int main(int argc, char **argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -164,11 +195,11 @@ int main(int argc, char **argv)
                    ? 0
                    : 1;
     if (args.size() == 2 && args[0] == "load")
-        return Load(args[1]);
+        return Timed(Load, args[1]);
     if (args.size() == 2 && args[0] == "update")
-        return Update(args[1]);
+        return Timed(Update, args[1]);
     if (args.size() == 2 && args[0] == "queue")
-        return Queue(args[1]);
+        return Timed(Queue, args[1]);
     if (args.size() == 3 && args[0] == "make-lines") {
         std::filesystem::create_directories(args[1]);
         for (int i = 0; i < std::atoi(args[2].c_str()); ++i) {
@@ -180,7 +211,11 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.size() == 2 && args[0] == "save-new")
-        return SaveNew(args[1]);
+        return Timed(SaveNew, args[1]);
+    if (args.size() == 1 && args[0] == "start")
+        return 0;
+    if (args.size() == 2 && args[0] == "queue-sql")
+        return Timed(QueueSql, args[1]);
     return Fail("usage: bench_invsetup make-line|load|update|queue <db> | make-lines <folder> <n> | save-new "
                 "<folder>");
 }

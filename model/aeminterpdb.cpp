@@ -61,26 +61,6 @@ Blob ModelLayers(const Model &model)
     return EncodeLayers(layers);
 }
 
-// Queue rows compared as the Access engine would: numbers by value, text ignoring case.
-std::string QueueKeyPart(const StoreValue &value)
-{
-    if (IsNull(value))
-        return "\x01";
-    if (const auto number = AsDouble(value))
-        return AsText(StoreValue(*number));
-    std::string text = AsText(value);
-    for (char &c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string QueueKey(const StoreValue &line, const StoreValue &station, const StoreValue &control,
-                     const StoreValue &model)
-{
-    return QueueKeyPart(line) + '\x1f' + QueueKeyPart(station) + '\x1f' + QueueKeyPart(control) + '\x1f' +
-           QueueKeyPart(model);
-}
-
 } // namespace
 
 AEMDB::AEMDB(AnsiString fileName, ProblemReports reports) : FileName(std::move(fileName)), reports_(reports)
@@ -570,36 +550,7 @@ bool AEMDB::SaveInversionControl(const InvControl *control, bool update)
 
 namespace {
 
-// Inserts the rows that are not queued yet; -1 on failure.
-std::int64_t QueueRows(InversionStore &store, const StoreQuery &source, const StoreValue *control,
-                       const StoreValue *model)
-{
-    std::set<std::string> queued;
-    if (!store.Select({QueueTable, {"Line", "Station", "ControlID", "InitialModelID"}, {}, {}},
-                      [&](std::span<const StoreValue> row) {
-                          queued.insert(QueueKey(row[0], row[1], row[2], row[3]));
-                          return true;
-                      }))
-        return -1;
-    std::vector<std::vector<StoreValue>> rows;
-    if (!store.Select(source, [&](std::span<const StoreValue> row) {
-            rows.emplace_back(row.begin(), row.end());
-            return true;
-        }))
-        return -1;
-    std::int64_t inserted = 0;
-    for (const auto &row : rows) {
-        const StoreValue &c = control ? *control : row[2];
-        const StoreValue &m = model ? *model : row[3];
-        if (queued.count(QueueKey(row[0], row[1], c, m)))
-            continue;
-        if (!store.Insert(QueueTable,
-                          {{"Line", row[0]}, {"Station", row[1]}, {"ControlID", c}, {"InitialModelID", m}}))
-            return -1;
-        ++inserted;
-    }
-    return inserted;
-}
+const std::vector<std::string> QueueColumns{"Line", "Station", "ControlID", "InitialModelID"};
 
 } // namespace
 
@@ -615,7 +566,9 @@ WriteCount AEMDB::QueueStationsFromReadings(std::int32_t controlID, std::int32_t
                               {"TxLine", "PlotPoint"},
                               {{StoreCondition::Kind::MultipleOf, "ReadingID", std::int64_t(interval)}},
                               "ReadingID"};
-    return Write([&](InversionStore &store) { return QueueRows(store, readings, &control, &model); });
+    return Write([&](InversionStore &store) {
+        return store.InsertNew(QueueTable, QueueColumns, readings, {control, model});
+    });
 }
 
 WriteCount AEMDB::QueueUninvertedStations()
@@ -624,7 +577,8 @@ WriteCount AEMDB::QueueUninvertedStations()
                                 {"Line", "Station", "ControlID", "InitialModelID"},
                                 {Equal("NumIterations", std::int64_t(0))},
                                 {}};
-    return Write([&](InversionStore &store) { return QueueRows(store, uninverted, nullptr, nullptr); });
+    return Write(
+        [&](InversionStore &store) { return store.InsertNew(QueueTable, QueueColumns, uninverted, {}); });
 }
 
 AEMDB::WriteCommand::WriteCommand(AEMDB &db) : db_(db)

@@ -92,6 +92,12 @@ public:
     virtual std::int64_t Update(const std::string &table, const std::vector<StoreAssignment> &set,
                                 const std::vector<StoreCondition> &where) = 0;
     virtual bool Insert(const std::string &table, const std::vector<StoreAssignment> &values) = 0;
+    // Adds to target the rows of source not in it yet: each row's values (the query's columns, then
+    // the fixed values) go into targetColumns in order, in the query's order; a row whose values all
+    // equal (as ValuesEqual, NULL equal to NULL) those of a row the target held before is left out.
+    // The rows added, or -1 on failure.
+    virtual std::int64_t InsertNew(const std::string &target, const std::vector<std::string> &targetColumns,
+                                   const StoreQuery &source, const std::vector<StoreValue> &fixed) = 0;
 };
 
 // Opens the file with the backend its header asks for; nullptr with error set when it cannot.

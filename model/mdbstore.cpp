@@ -575,3 +575,10 @@ bool MdbStore::Insert(const std::string &, const std::vector<StoreAssignment> &)
 {
     return ReadOnlyError();
 }
+
+std::int64_t MdbStore::InsertNew(const std::string &, const std::vector<std::string> &, const StoreQuery &,
+                                 const std::vector<StoreValue> &)
+{
+    ReadOnlyError();
+    return -1;
+}

@@ -40,6 +40,8 @@ public:
     std::int64_t Update(const std::string &table, const std::vector<StoreAssignment> &set,
                         const std::vector<StoreCondition> &where) override;
     bool Insert(const std::string &table, const std::vector<StoreAssignment> &values) override;
+    std::int64_t InsertNew(const std::string &target, const std::vector<std::string> &targetColumns,
+                           const StoreQuery &source, const std::vector<StoreValue> &fixed) override;
 
 private:
     MdbStore(std::unique_ptr<AccessFile> file, std::string path, std::uint64_t fileSize);

@@ -184,19 +184,20 @@ bool SqliteStore::BindAll(sqlite3_stmt *statement, const std::vector<const Store
 }
 
 std::string SqliteStore::WhereClause(const std::vector<StoreCondition> &where,
-                                     std::vector<const StoreValue *> &values)
+                                     std::vector<const StoreValue *> &values, const std::string &table)
 {
     std::string sql;
     for (const StoreCondition &condition : where) {
         sql += sql.empty() ? " WHERE " : " AND ";
         values.push_back(&condition.Value);
         const std::string parameter = "?" + std::to_string(values.size());
+        const std::string column = table + QuoteIdentifier(condition.Column);
         if (condition.What == StoreCondition::Kind::MultipleOf)
-            sql += "(" + QuoteIdentifier(condition.Column) + " % " + parameter + ") = 0";
+            sql += "(" + column + " % " + parameter + ") = 0";
         else if (std::holds_alternative<std::string>(condition.Value))
-            sql += QuoteIdentifier(condition.Column) + " = " + parameter + " COLLATE NOCASE";
+            sql += column + " = " + parameter + " COLLATE NOCASE";
         else
-            sql += QuoteIdentifier(condition.Column) + " = " + parameter;
+            sql += column + " = " + parameter;
     }
     return sql;
 }
@@ -396,6 +397,20 @@ void SqliteStore::RollbackWrite()
     }
 }
 
+std::int64_t SqliteStore::Change(const std::string &sql, const std::vector<const StoreValue *> &values,
+                                 const std::string &what)
+{
+    sqlite3_stmt *statement = Prepare(sql);
+    if (!statement || !BindAll(statement, values) || sqlite3_step(statement) != SQLITE_DONE) {
+        Fail(what);
+        if (statement)
+            sqlite3_reset(statement);
+        return -1;
+    }
+    sqlite3_reset(statement);
+    return sqlite3_changes64(db_);
+}
+
 std::int64_t SqliteStore::Update(const std::string &table, const std::vector<StoreAssignment> &set,
                                  const std::vector<StoreCondition> &where)
 {
@@ -412,15 +427,7 @@ std::int64_t SqliteStore::Update(const std::string &table, const std::vector<Sto
                std::to_string(values.size());
     }
     sql += WhereClause(where, values);
-    sqlite3_stmt *statement = Prepare(sql);
-    if (!statement || !BindAll(statement, values) || sqlite3_step(statement) != SQLITE_DONE) {
-        Fail(what);
-        if (statement)
-            sqlite3_reset(statement);
-        return -1;
-    }
-    sqlite3_reset(statement);
-    return sqlite3_changes64(db_);
+    return Change(sql, values, what);
 }
 
 bool SqliteStore::Insert(const std::string &table, const std::vector<StoreAssignment> &values)
@@ -430,16 +437,31 @@ bool SqliteStore::Insert(const std::string &table, const std::vector<StoreAssign
         error_ = readOnly_ ? "The database \"" + path_ + "\" is read-only." : what + ": no values.";
         return false;
     }
-    std::string sql = "INSERT INTO " + QuoteIdentifier(table) + " (", parameters;
+    std::string key = table;
     std::vector<const StoreValue *> bound;
+    bound.reserve(values.size());
     for (const StoreAssignment &assignment : values) {
         bound.push_back(&assignment.Value);
-        const char *separator = bound.size() > 1 ? ", " : "";
-        sql += separator + QuoteIdentifier(assignment.Column);
-        parameters += separator + ("?" + std::to_string(bound.size()));
+        key += '\0';
+        key += assignment.Column;
     }
-    sql += ") VALUES (" + parameters + ")";
-    sqlite3_stmt *statement = Prepare(sql);
+    sqlite3_stmt *statement = nullptr;
+    if (auto found = inserts_.find(key); found != inserts_.end()) {
+        statement = found->second;
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    } else {
+        std::string sql = "INSERT INTO " + QuoteIdentifier(table) + " (", parameters;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const char *separator = i > 0 ? ", " : "";
+            sql += separator + QuoteIdentifier(values[i].Column);
+            parameters += separator + ("?" + std::to_string(i + 1));
+        }
+        sql += ") VALUES (" + parameters + ")";
+        statement = Prepare(sql);
+        if (statement)
+            inserts_.emplace(std::move(key), statement);
+    }
     if (!statement || !BindAll(statement, bound) || sqlite3_step(statement) != SQLITE_DONE) {
         Fail(what);
         if (statement)
@@ -448,6 +470,42 @@ bool SqliteStore::Insert(const std::string &table, const std::vector<StoreAssign
     }
     sqlite3_reset(statement);
     return true;
+}
+
+std::int64_t SqliteStore::InsertNew(const std::string &target, const std::vector<std::string> &targetColumns,
+                                    const StoreQuery &source, const std::vector<StoreValue> &fixed)
+{
+    const std::string what = "Cannot add rows to [" + target + "] in \"" + path_ + "\"";
+    if (readOnly_ || targetColumns.empty() || targetColumns.size() != source.Columns.size() + fixed.size()) {
+        error_ =
+            readOnly_ ? "The database \"" + path_ + "\" is read-only." : what + ": the columns do not match.";
+        return -1;
+    }
+    std::vector<const StoreValue *> values;
+    std::vector<std::string> expressions;
+    for (const std::string &column : source.Columns)
+        expressions.push_back("s." + QuoteIdentifier(column));
+    for (const StoreValue &value : fixed) {
+        values.push_back(&value);
+        expressions.push_back("?" + std::to_string(values.size()));
+    }
+    // An anti-join: SQLite indexes the target for it, where a NOT EXISTS would scan it per row.
+    std::string sql = "INSERT INTO " + QuoteIdentifier(target) + " (", select = " SELECT ",
+                join = " LEFT JOIN " + QuoteIdentifier(target) + " AS t ON ";
+    for (std::size_t i = 0; i < targetColumns.size(); ++i) {
+        const char *separator = i > 0 ? ", " : "";
+        sql += separator + QuoteIdentifier(targetColumns[i]);
+        select += separator + expressions[i];
+        // IS: NULL equals NULL, as the comparison of the rows read does.
+        join += std::string(i > 0 ? " AND " : "") + "t." + QuoteIdentifier(targetColumns[i]) + " IS " +
+                expressions[i] + " COLLATE NOCASE";
+    }
+    sql += ")" + select + " FROM " + QuoteIdentifier(source.Table) + " AS s" + join;
+    const std::string where = WhereClause(source.Where, values, "s.");
+    sql += (where.empty() ? " WHERE " : where + " AND ") + "t.rowid IS NULL";
+    if (!source.OrderBy.empty())
+        sql += " ORDER BY s." + QuoteIdentifier(source.OrderBy);
+    return Change(sql, values, what);
 }
 
 static const char *DeclaredType(ColumnType type)

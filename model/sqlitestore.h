@@ -36,6 +36,9 @@ public:
     std::int64_t Update(const std::string &table, const std::vector<StoreAssignment> &set,
                         const std::vector<StoreCondition> &where) override;
     bool Insert(const std::string &table, const std::vector<StoreAssignment> &values) override;
+    // One INSERT ... SELECT, so that the rows never pass through this program.
+    std::int64_t InsertNew(const std::string &target, const std::vector<std::string> &targetColumns,
+                           const StoreQuery &source, const std::vector<StoreValue> &fixed) override;
 
     // Schema building for copies and test databases. The primary key, when named, must be a
     // column of type Integer (it becomes the table's row ID).
@@ -51,9 +54,13 @@ private:
     sqlite3_stmt *Prepare(const std::string &sql);
     bool BindAll(sqlite3_stmt *statement, const std::vector<const StoreValue *> &values);
     bool Execute(const char *sql);
+    // Runs a statement that changes rows; the rows changed, or -1 (the failure named by what).
+    std::int64_t Change(const std::string &sql, const std::vector<const StoreValue *> &values,
+                        const std::string &what);
     bool Fail(const std::string &what);
-    std::string WhereClause(const std::vector<StoreCondition> &where,
-                            std::vector<const StoreValue *> &values);
+    // The conditions with their values added to values; table ("s.") qualifies the columns.
+    std::string WhereClause(const std::vector<StoreCondition> &where, std::vector<const StoreValue *> &values,
+                            const std::string &table = {});
 
     sqlite3 *db_ = nullptr;
     std::string path_;
@@ -62,6 +69,8 @@ private:
     int writeDepth_ = 0;
     bool writeFailed_ = false;
     std::map<std::string, sqlite3_stmt *> statements_;
+    // Inserts by table and column names, so that a run of rows skips building the statement's text.
+    std::map<std::string, sqlite3_stmt *> inserts_;
 };
 
 // "name" with inner quotes doubled: an SQL identifier for any table or column name.

@@ -7,12 +7,18 @@
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 
+#include "tests/support/keptfiles.h"
+
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -352,6 +358,17 @@ TEST_F(InversionWindowTest, TheProgramIsChosenOnceAndAProgramThatCannotRunLeaves
         EXPECT_TRUE(Central().Loaded) << c.program;
     }
     EXPECT_EQ(shell.started.size(), 1u); // only the executable was handed to the shell
+
+    // With a writable copy beside the line, the program is given the copy: the store really used.
+    std::filesystem::copy_file(line, line + ".sqlite");
+    shell.startSucceeds = true;
+    ui.Clear();
+    Page().ButtonRunInversionJob->click();
+    EXPECT_TRUE(ui.Texts("error").empty());
+    ASSERT_EQ(shell.started.size(), 2u);
+    EXPECT_EQ(shell.started[1].program, KORVEL_INVERSION_STANDIN);
+    EXPECT_EQ(shell.started[1].arguments, std::vector<std::string>{"EMProcess=" + line + ".sqlite"});
+    EXPECT_EQ(shell.started[1].workingFolder, project);
 }
 
 TEST_F(InversionWindowTest, TheProgramGetsExactlyOneArgumentWhateverTheFileIsCalled)
@@ -427,4 +444,136 @@ TEST_F(InversionWindowTest, TheStandInsRunOnceChosenShowsItsModels)
     EXPECT_EQ(section.Stations[1].Station, 105);
     EXPECT_FLOAT_EQ(section.Stations[1].LayerRecords[0].Resistivity, 220.0f);
     EXPECT_TRUE(Rows(line, "Process Control Table").empty());
+}
+
+// Under a virtual X server (tests/app/xvfb_setupinversion.sh) the filled page on a 1366 x 768
+// screen, kept for a person to look at; skipped on the offscreen platform.
+TEST_F(InversionWindowTest, ScreenshotOfTheFilledPage)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display (xvfb_setupinversion.sh)";
+    MakeLine(line);
+    const std::string second = project + "/L1020.mdb";
+    MakeLine(second, "L1020");
+    ScriptedInteraction ui;
+    CreateApplicationForms({project});
+    MainForm->FormShow();
+    MainForm->showMaximized();
+    SetupInversionPage &page = Page();
+    MainForm->PageControl1->setCurrentWidget(MainForm->TabSheetTools);
+    MainForm->PageControl2->setCurrentWidget(&page);
+    page.INVEditSkip->setText(QStringLiteral("5"));
+    page.ButtonSetupInversionJob->click();
+    ChooseModel(1);
+    page.LCEditNumbConst->setText(QStringLiteral("2"));
+    page.LCEditThickMult->setText(QStringLiteral("1.5"));
+    page.LCEditTopLayer->setText(QStringLiteral("10"));
+    page.LCEditRes->setText(QStringLiteral("100"));
+    page.LCEditNumbLayers->setText(QStringLiteral("8"));
+    page.LCStringGridModelDblClick(3, 6);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    const QByteArray asked = qgetenv("KORVEL_SCREENSHOT");
+    const std::string shot =
+        asked.isEmpty() ? KeptPath("xvfb", "setup_inversion.png") : std::string(asked.constData());
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    ASSERT_TRUE(screen.save(QString::fromStdString(shot)));
+    // Every control of the page is inside the screen.
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{page.LCButtonUpdateModel, page.Button4, page.ButtonRunInversionJob,
+                                          page.ButtonSetupRemainingInversions, page.LCStringGridModel}) {
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(visible.contains(at)) << control->objectName().toStdString();
+        EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+        // Not hidden under the edge of the scrolled tools page either (the grid may be cut).
+        if (control != page.LCStringGridModel) {
+            EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect())
+                << control->objectName().toStdString();
+        }
+    }
+    std::printf("Screenshot: %s\n", shot.c_str());
+}
+
+TEST_F(InversionWindowTest, BadDatabasesGetAClearMessageAndNothingIsWrittenOrStarted)
+{
+    struct Case {
+        std::string name;
+        std::function<void(const std::string &)> make;
+    };
+    const std::string realdata = std::string(KORVEL_REALDATA) + "/mdb/adox_jet4.mdb";
+    std::vector<Case> cases{{"L1.mdb",
+                             [](const std::string &path) { // the queue's tables are missing
+                                 InversionFixture db(path);
+                                 db.Create("L1010", {"Process Control Table", "Readings Data Table"});
+                                 AddStationsAcross16Bits(db);
+                                 db.AddControl(1, "Blocky", 1);
+                                 db.AddModel(1, "Seed", 1, Blob(32, 0));
+                             }},
+                            {"L2.mdb",
+                             [](const std::string &path) { // cut off after its first page
+                                 MakeLine(path);
+                                 std::filesystem::resize_file(path, 1024);
+                             }},
+                            {"L3.mdb", [](const std::string &path) { // SQLite without any of the tables
+                                 InversionFixture db(path);
+                                 db.Create("", {"Location Lookup Table", "Station Inversions",
+                                                "Inversion Control", "Initial Inversion Models",
+                                                "Process Control Table", "Readings Data Table"});
+                             }}};
+    if (std::filesystem::exists(realdata)) // an Access database of another program
+        cases.push_back(
+            {"L4.mdb", [&](const std::string &path) { std::filesystem::copy_file(realdata, path); }});
+    else
+        std::printf("no Access sample in %s: that case is skipped\n", realdata.c_str());
+    RecordingShell shell;
+    qputenv(InversionProgramVariable, KORVEL_INVERSION_STANDIN);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        project = root + "/bad" + std::to_string(n++);
+        std::filesystem::create_directories(project);
+        line = project + "/" + c.name;
+        c.make(line);
+        const std::string before = ReadFile(line);
+        ScriptedInteraction ui;
+        Start();
+        Page().INVEditSkip->setText(QStringLiteral("1"));
+        Page().ButtonSetupInversionJob->click();
+        Page().ButtonSetupRemainingInversions->click();
+        EXPECT_TRUE(ReadFile(line) == before); // (not printed: a database's bytes)
+        std::set<std::string> files;
+        for (const auto &entry : std::filesystem::directory_iterator(project))
+            files.insert(entry.path().filename().string());
+        files.erase("Korvel.ini"); // the project's settings
+        EXPECT_EQ(files, (std::set<std::string>{c.name}));
+        // Said, naming the file or what to choose.
+        bool named = false;
+        for (const auto &shown : ui.Log())
+            named = named || shown.text.find(c.name) != std::string::npos ||
+                    shown.text.find("Nothing was") != std::string::npos;
+        EXPECT_TRUE(named);
+        EXPECT_TRUE(shell.started.empty());
+        DestroyApplicationForms();
+    }
+}
+
+TEST_F(InversionWindowTest, TheStartIsNotWaitedForWhateverTheProgramDoes)
+{
+    MakeLine(line);
+    qputenv(InversionProgramVariable, KORVEL_INVERSION_STANDIN);
+    ScriptedInteraction ui;
+    Start();
+    for (const char *mode : {"slow", "fail", "crash"}) {
+        qputenv("INVERSION_STANDIN_MODE", mode);
+        const auto start = std::chrono::steady_clock::now();
+        Page().ButtonRunInversionJob->click();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << mode;
+        EXPECT_TRUE(ui.Texts("error").empty()) << mode;
+        MainForm->Reload1Click(); // the line is read again while the program may still run
+        EXPECT_TRUE(Central().Section()->Loaded) << mode;
+    }
+    qunsetenv("INVERSION_STANDIN_MODE");
 }

@@ -51,6 +51,11 @@ public:
         return -1;
     }
     bool Insert(const std::string &, const std::vector<StoreAssignment> &) override { return false; }
+    std::int64_t InsertNew(const std::string &, const std::vector<std::string> &, const StoreQuery &,
+                           const std::vector<StoreValue> &) override
+    {
+        return -1;
+    }
 
 protected:
     InversionStore &inner_;
