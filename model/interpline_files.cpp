@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -48,24 +49,28 @@ void PutFixed(std::string &out, float value, int decimals)
         char digits[24];
         const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(scaled));
         const auto count = static_cast<size_t>(r.ptr - digits);
-        out += ',';
-        if (std::signbit(value))
-            out += '-';
         const auto whole = static_cast<size_t>(decimals);
+        // The field is put together aside and added to the row at once.
+        char field[48];
+        char *p = field;
+        *p++ = ',';
+        if (std::signbit(value))
+            *p++ = '-';
         if (count <= whole) {
-            out += '0';
+            *p++ = '0';
             if (whole > 0) {
-                out += '.';
-                out.append(whole - count, '0');
+                *p++ = '.';
+                p = std::fill_n(p, whole - count, '0');
             }
-            out.append(digits, count);
+            p = std::copy_n(digits, count, p);
         } else {
-            out.append(digits, count - whole);
+            p = std::copy_n(digits, count - whole, p);
             if (whole > 0) {
-                out += '.';
-                out.append(digits + count - whole, whole);
+                *p++ = '.';
+                p = std::copy_n(digits + count - whole, whole, p);
             }
         }
+        out.append(field, static_cast<size_t>(p - field));
         return;
     }
     char buf[64];
