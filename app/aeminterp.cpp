@@ -91,6 +91,8 @@ void TMainForm::ConnectHandlers()
     ConnectInversionCommands();
     ConnectAllLinesExports();
     ConnectLineFileTools();
+    ConnectInterpRepairs();
+    ConnectForwardModel();
 }
 
 void TMainForm::ConnectPages()

@@ -42,6 +42,8 @@ class annot;
 class QPushButton;
 class LinkController;
 class InterpolationController;
+class InterpRepairsController;
+class ForwardModelController;
 class ColourController;
 class InversionController;
 class ObjectMover;
@@ -113,6 +115,12 @@ public:
     // ---- Line-file tools: imports, cleaning, limited export, combining slices (linefilecontroller.h) ----
     void ConnectLineFileTools();
     LineFileController *LineFileCommands = nullptr; // child of the window
+
+    // ---- Forward-model edits of the central line's database (forwardmodelcontroller.h) ----
+    ForwardModelController *ForwardModelCommands = nullptr; // child of the window
+
+    // ---- Interpretation file repairs: their commands (interprepairscontroller.h) ----
+    InterpRepairsController *InterpRepairCommands = nullptr; // child of the window
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);
@@ -361,6 +369,8 @@ private:
     void ConnectAnnotationCommands();
     void ConnectColourCommands();
     void ConnectInversionCommands();
+    void ConnectInterpRepairs();
+    void ConnectForwardModel();
     // The restart itself: a new copy of the program without arguments, then this window closes.
     void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);

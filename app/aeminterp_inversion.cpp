@@ -7,6 +7,7 @@
 #include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
+#include "model/modelsection.h"
 #include "model/sectionstyle.h"
 #include "platform/uitext.h"
 

@@ -2,12 +2,12 @@
 
 #include "app/sectionview.h"
 #include "app/setupinversionpage.h"
+#include "app/steppedprogress.h"
 #include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
 #include "model/modelalllines.h"
 #include "model/writablecopy.h"
 #include "platform/interaction.h"
-#include "platform/progress.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/uitext.h"
@@ -21,25 +21,6 @@
 namespace {
 
 const char *const Caption = "Setup Inversion";
-
-class StepProgress : public Progress {
-public:
-    explicit StepProgress(const InversionHostState &state) : state_(state) {}
-    void Start(int maximum) override
-    {
-        if (state_.startProgress)
-            state_.startProgress(maximum);
-    }
-    void Set(int) override
-    {
-        if (state_.stepProgress)
-            state_.stepProgress();
-    }
-    void Finish() override {}
-
-private:
-    const InversionHostState &state_;
-};
 
 // Why a program file cannot be started; empty when it can.
 std::string ProgramProblem(const std::string &program)
@@ -175,7 +156,7 @@ void InversionController::Button4Click(int tag)
                             "themselves stay as they are. No writes nothing into any line.",
                         "Make writable copies", true);
     };
-    StepProgress progress(state_);
+    SteppedProgress progress(state_.startProgress, state_.stepProgress);
     const auto caption = [&](int done, int count, const std::string &name) {
         if (state_.setCaption)
             state_.setCaption("Updating seed model: Database: " + std::to_string(done) + " of " +

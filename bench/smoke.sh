@@ -85,6 +85,16 @@ bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1
     ;;
+bench_interprepairs)
+    cp -r "$source/examples/demo" "$work/demo"
+    "$bench" seed "$work/demo"
+    "$bench" correct "$work/demo"
+    "$bench" load "$work/demo"
+    ;;
+bench_forwardmodel)
+    "$bench" make "$work/line" 50
+    "$bench" alter "$work/line"
+    ;;
 bench_invsetup)
     "$bench" make-line "$work/L1.mdb" 50 5
     "$bench" load "$work/L1.mdb"

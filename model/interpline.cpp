@@ -39,7 +39,11 @@ dot InterpLine::AddNode(const std::string &, int32_t station, float rl, float ea
 {
     const dot node(LineName, station, rl, east, north, endPoint, selected, original, endPointMode,
                    resistivity, depth, layer, conductance);
-    Nodes[station] = node;
+    // Files and picks come in station order: the end of the list is where a node goes first.
+    auto at = Nodes.end();
+    if (!Nodes.empty() && std::prev(at)->first >= station)
+        at = Nodes.lower_bound(station);
+    Nodes.insert_or_assign(at, station, node);
     Ranges[0].Add(east);
     Ranges[1].Add(north);
     Ranges[2].Add(rl);

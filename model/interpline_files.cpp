@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,39 @@ std::string CsvField(const std::string &text)
 // without printf's cost: a surface file of every station is written at each all-lines command.
 void PutFixed(std::string &out, float value, int decimals)
 {
+    // A float times 10, 100 or 1000 is exact in a double, so rounding it to a whole number half to
+    // even is what printf does to its decimal expansion; the whole number prints far faster.
+    static constexpr double Scale[] = {1, 10, 100, 1000};
+    if (decimals >= 0 && decimals <= 3 && std::isfinite(value) &&
+        std::fabs(static_cast<double>(value)) * Scale[decimals] < 1e15) {
+        const double scaled = std::nearbyint(std::fabs(static_cast<double>(value)) * Scale[decimals]);
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(scaled));
+        const auto count = static_cast<size_t>(r.ptr - digits);
+        const auto whole = static_cast<size_t>(decimals);
+        // The field is put together aside and added to the row at once.
+        char field[48];
+        char *p = field;
+        *p++ = ',';
+        if (std::signbit(value))
+            *p++ = '-';
+        if (count <= whole) {
+            *p++ = '0';
+            if (whole > 0) {
+                *p++ = '.';
+                p = std::fill_n(p, whole - count, '0');
+            }
+            p = std::copy_n(digits, count, p);
+        } else {
+            p = std::copy_n(digits, count - whole, p);
+            if (whole > 0) {
+                *p++ = '.';
+                p = std::copy_n(digits + count - whole, whole, p);
+            }
+        }
+        out.append(field, static_cast<size_t>(p - field));
+        return;
+    }
     char buf[64];
     const auto r =
         std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, decimals);
@@ -114,6 +148,15 @@ struct RowReader {
     // Truncated: integer columns may have been written with a decimal part by other tools.
     template <typename Int> Int Whole(size_t i, Int fallback)
     {
+        // Most cells are plain whole numbers: read as such, without the floating-point parse.
+        if (i < f.size()) {
+            const std::string_view s = f[i];
+            int64_t whole = 0;
+            const auto r = std::from_chars(s.data(), s.data() + s.size(), whole);
+            if (r.ec == std::errc{} && r.ptr == s.data() + s.size() &&
+                whole >= std::numeric_limits<Int>::min() && whole <= std::numeric_limits<Int>::max())
+                return static_cast<Int>(whole);
+        }
         double value = 0;
         if (!Number(i, value))
             return fallback;
@@ -294,6 +337,7 @@ std::string InterpLine::Save()
 std::string InterpLine::RowsText() const
 {
     std::string rows;
+    rows.reserve(Nodes.size() * 96);
     for (const auto &[station, node] : Nodes)
         if (node.Deleted == 0) {
             AppendRow(rows, node, false);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -211,8 +213,17 @@ TEST(InterpLineFiles, CellsThatAreNotUsableNumbersTakeTheirColumnsDefault)
 // coordinates and values past the int range of the layer and mode columns.
 TEST(InterpLineFiles, RowsRoundAsPrintfDoes)
 {
-    const float values[] = {0.125f,      2.675f, -0.004f,    -0.005f,   1e7f + 0.5f,
-                            6123456.78f, 1e-7f,  99999.995f, -123.455f, 3.4e38f};
+    std::vector<float> values = {0.125f, 2.675f,     -0.004f,   -0.005f, 1e7f + 0.5f, -0.0f,  0.0f,
+                                 2.5f,   0.5f,       0.25f,     -0.25f,  0.0625f,     1.375f, 6123456.78f,
+                                 1e-7f,  99999.995f, -123.455f, 3.4e38f, 1e12f,       -1e15f, 1e16f};
+    // Every magnitude from tiny to past what a whole number of thousandths holds, of both signs.
+    std::mt19937 random(20241215);
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t bits = (random() & 0x807FFFFFu) | ((97u + random() % 70u) << 23);
+        float v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
     for (const float v : values) {
         InterpLine s;
         s.LineName = "L1";

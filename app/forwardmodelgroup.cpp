@@ -1,0 +1,6 @@
+#include "app/forwardmodelgroup.h"
+
+ForwardModelGroup::ForwardModelGroup(QWidget *parent) : QGroupBox(parent)
+{
+    setupUi(this);
+}
