@@ -59,6 +59,10 @@ bench_tabrix)
     "$bench" sort "$work/survey.csv" 3
     "$bench" xlsx "$work/survey.csv" "$work/survey.xlsx"
     ;;
+bench_filetools)
+    "$bench" split "$work/survey.csv" 0
+    "$bench" split "$work/survey.csv" 0 append
+    ;;
 bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1

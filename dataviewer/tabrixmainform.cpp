@@ -130,6 +130,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     Document.Grid.DefaultColWidth = 100;
     ConnectGrid();
     Connect();
+    ConnectFileTools();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);

@@ -29,6 +29,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class VxVersion;
+class ViewerFileToolsController;
 
 class TCSVMainForm : public QMainWindow {
     Q_OBJECT
@@ -114,6 +115,7 @@ public:
     std::string CopySeparator = "\t";
     QPoint PopupCell{-1, -1}; // column, grid row of the last pop-up
     std::string MostRecentFile;
+    ViewerFileToolsController *FileTools = nullptr;
     // Set while the Text tab holds the current file's raw text.
     bool MemoHoldsFile = false;
 
@@ -145,6 +147,7 @@ private:
     void InitViewer(bool readCommandLine, const std::string &fileName);
     void Connect();
     void ConnectGrid();
+    void ConnectFileTools();
     ViewerLoadOptions LoadOptionsFromMenus() const;
     void FitAllColumns();
     // The font's point size; the grid's columns and rows are fitted to it again.
