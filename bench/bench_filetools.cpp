@@ -1,9 +1,18 @@
 // The table viewer's file tools on large files, one whole process per measurement so that each can
 // stand beside a reference tool's whole process:
 //   bench_filetools split <csv> <line column> [append]   one file per line value beside the csv
-// Prints the ms of the work itself.
+//   bench_filetools gdf <csv> <out.DAT>   the table loaded, then saved as an ASEG-GDF pair
+//   bench_filetools shred <file>          the viewer's block shredding of the loaded file (offscreen)
+// Prints the ms of the work itself (loading the input is not counted).
 
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/viewerfiletools.h"
+#include "platform/interaction.h"
+#include "tables/filegrid.h"
+#include "tables/gdftools.h"
 #include "tables/recordtools.h"
+
+#include <QApplication>
 
 #include <chrono>
 #include <clocale>
@@ -21,9 +30,16 @@ double Ms(std::chrono::steady_clock::time_point since)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: bench_filetools split <csv> <line column> [append]\n");
+    std::fprintf(stderr, "usage: bench_filetools split <csv> <line column> [append] | gdf <csv> <out.DAT> | "
+                         "shred <file>\n");
     return 2;
 }
+
+// "Yes" to the large-file question: the whole file is loaded.
+class YesInteraction : public QuietInteraction {
+public:
+    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
+};
 
 } // namespace
 
@@ -44,6 +60,30 @@ int main(int argc, char **argv)
             return 1;
         }
         std::printf("split %zu files %.1f ms\n", r.files.size(), Ms(start));
+        return 0;
+    }
+    if (mode == "gdf" && argc >= 4) {
+        FileGrid table(argv[2]);
+        const auto begin = std::chrono::steady_clock::now();
+        std::vector<std::string> defn;
+        if (!SaveGdf(table, argv[3], defn))
+            return 1;
+        std::printf("gdf %d rows x %d columns %.1f ms\n", table.RowCount, table.ColCount, Ms(begin));
+        return 0;
+    }
+    if (mode == "shred") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        YesInteraction yes;
+        SetUserInteraction(&yes);
+        TCSVMainForm form(nullptr, false);
+        if (!form.OpenFile(argv[2], false))
+            return 1;
+        const auto begin = std::chrono::steady_clock::now();
+        form.FileTools->BitBtn1Click();
+        std::printf("shred %d rows %.1f ms\n", form.Document.LoadedTable->RowCount, Ms(begin));
         return 0;
     }
     return Usage();

@@ -104,6 +104,7 @@ public:
     void SaveOverwriteClick();
     void SaveFixedWidthClick();
     void ExcelExport(const std::string &fileName);
+    void FitAllColumns();
 
     ViewerDocument Document;
     DataGridLook Look;
@@ -149,7 +150,6 @@ private:
     void ConnectGrid();
     void ConnectFileTools();
     ViewerLoadOptions LoadOptionsFromMenus() const;
-    void FitAllColumns();
     // The font's point size; the grid's columns and rows are fitted to it again.
     void SetGridFontSize(int points);
     void SetMemoFontSize(int points);

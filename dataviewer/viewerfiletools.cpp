@@ -2,16 +2,20 @@
 
 #include "core/myutils_convert.h"
 #include "core/ui/hourglass.h"
+#include "dataviewer/blockshreddingpage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
+#include "tables/blockshredder.h"
 #include "tables/columntools.h"
+#include "tables/gdftools.h"
 #include "tables/recordtools.h"
 #include "tables/tablewriters.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 namespace {
@@ -28,10 +32,24 @@ void Report(const RecordToolOutcome &outcome, const std::string &done)
         ShowMessage(done, "Tabrix");
 }
 
+// The save dialog in the table's folder, proposing its full name with the suffix.
+std::optional<std::string> AskSaveName(const TabGrid &table, const char *caption, const std::string &suffix,
+                                       const char *filter, const char *extension)
+{
+    FileDialogOptions o;
+    o.caption = caption;
+    o.folder = table.Folder;
+    o.fileName = table.FileName + suffix;
+    o.filter = filter;
+    o.defaultExtension = extension;
+    return UserInteraction().SaveFile(o);
+}
+
 } // namespace
 
-ViewerFileToolsController::ViewerFileToolsController(TCSVMainForm &form, QMenu *toolsMenu)
-    : QObject(&form), form_(form)
+ViewerFileToolsController::ViewerFileToolsController(TCSVMainForm &form, QMenu *toolsMenu,
+                                                     BlockShreddingPage *blockPage)
+    : QObject(&form), form_(form), blockPage_(blockPage)
 {
     setObjectName(QStringLiteral("FileToolsController"));
     toolsMenu->addSeparator();
@@ -57,6 +75,22 @@ ViewerFileToolsController::ViewerFileToolsController(TCSVMainForm &form, QMenu *
     sample->setToolTip(QStringLiteral("Adds data from another file using the link column"));
     sample->setStatusTip(sample->toolTip());
     on(sample, [this] { AddSample1Click(); });
+
+    toolsMenu->addSeparator();
+    dfnMenu_ = toolsMenu->addMenu(QStringLiteral("DFN tools"));
+    dfnMenu_->menuAction()->setObjectName(QStringLiteral("MenuDFNfiledList"));
+    on(AddAction(dfnMenu_, "MenuDFNfiledShow", "DFN filedList"), [this] { MenuDFNfiledShowClick(); });
+    on(AddAction(dfnMenu_, "Savenamfile1", "Save .nam file"), [this] { Savenamfile1Click(); });
+    on(AddAction(toolsMenu, "MenuTryDFNLoad", "Try DFN Load"), [this] { MenuTryDFNLoadClick(); });
+    on(AddAction(toolsMenu, "MenuSaveGDF", "Save GDF format"), [this] { MenuSaveGDFClick(); });
+    on(AddAction(toolsMenu, "Savei3files1", "Save .i3 files"), [this] { Savei3files1Click(); });
+    on(AddAction(toolsMenu, "LastNonEmptyCell1", "Last Non Empty Cell"),
+       [this] { LastNonEmptyCell1Click(); });
+    connect(toolsMenu, &QMenu::aboutToShow, this, &ViewerFileToolsController::UpdateDfnMenu);
+    UpdateDfnMenu();
+
+    connect(blockPage_, &BlockShreddingPage::ExecuteClicked, &form_, [this] { BitBtn1Click(); });
+    connect(blockPage_, &BlockShreddingPage::SaveClicked, &form_, [this] { Button1Click(); });
 }
 
 QAction *ViewerFileToolsController::AddAction(QMenu *menu, const char *name, const char *caption)
@@ -175,13 +209,159 @@ void ViewerFileToolsController::AddSample1Click()
         HourGlass busy;
         MergeSampleTable(*table, form_.Roles.link, *sample);
     }
-    FileDialogOptions save;
-    save.caption = "Save joined table";
-    save.folder = table->Folder;
-    save.fileName = table->FileName + "_AddSample.csv";
-    save.filter = "CSV files (*.csv);;All Files (*)";
-    save.defaultExtension = "csv";
-    const auto target = UserInteraction().SaveFile(save);
+    const auto target =
+        AskSaveName(*table, "Save joined table", "_AddSample.csv", "CSV files (*.csv);;All Files (*)", "csv");
     if (target && !SaveCSV(*table, *target, "", false))
         ShowError("The joined file was not saved: " + *target, "File Error");
+}
+
+void ViewerFileToolsController::UpdateDfnMenu()
+{
+    const TabGrid *table = form_.Document.LoadedTable.get();
+    dfnMenu_->menuAction()->setEnabled(table && !table->ColumnNames.empty());
+}
+
+void ViewerFileToolsController::MenuDFNfiledShowClick()
+{
+    const TabGrid *table = form_.Document.LoadedTable.get();
+    if (!table || table->ColumnNames.empty())
+        return;
+    const auto rows = DfnFieldRows(*table);
+    ::StringGrid &grid = form_.Document.Grid;
+    grid.FixedRows = 0;
+    grid.FixedCols = 0;
+    grid.SetColCount(8);
+    grid.SetRowCount(static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        grid.SetRow(static_cast<int>(r), rows[r]);
+    // The grid no longer shows the table's rows.
+    form_.Document.GridRowsChanged();
+    Q_EMIT grid.Reset();
+    form_.FitAllColumns();
+}
+
+void ViewerFileToolsController::Savenamfile1Click()
+{
+    const TabGrid *table = form_.Document.LoadedTable.get();
+    std::string written;
+    if (table && !table->ColumnNames.empty())
+        SaveNamFile(*table, written);
+}
+
+void ViewerFileToolsController::MenuTryDFNLoadClick()
+{
+    TabGrid *table = form_.Document.LoadedTable.get();
+    if (!table)
+        return;
+    // Only a table whose columns the definitions name can be described by them.
+    QAction *tabHeader = Action("MenuSaveMapInfoTabHeader");
+    if (tabHeader)
+        tabHeader->setEnabled(false);
+    std::string reason;
+    if (!TryDfnLoad(*table, reason)) {
+        if (!reason.empty())
+            ShowMessage(reason, "Tabrix", MessageKind::Warning);
+        return;
+    }
+    table->ToStringGrid(form_.Document.Grid);
+    form_.SetupAfterLoad(false);
+    if (tabHeader)
+        tabHeader->setEnabled(true);
+}
+
+void ViewerFileToolsController::MenuSaveGDFClick()
+{
+    TabGrid *table = form_.Document.LoadedTable.get();
+    if (!table)
+        return;
+    blockPage_->MemoDFN()->clear();
+    const auto target =
+        AskSaveName(*table, "Save GDF format", ".DAT", "ASEG-GDF data (*.DAT *.dat);;All Files (*)", "DAT");
+    if (!target)
+        return;
+    std::vector<std::string> defnLines;
+    bool saved = false;
+    {
+        HourGlass busy;
+        saved = SaveGdf(*table, *target, defnLines);
+        BlockShreddingPage::SetLines(blockPage_->MemoDFN(), defnLines);
+    }
+    if (saved)
+        ShowMessage("Completed OK!", "Tabrix");
+}
+
+void ViewerFileToolsController::Savei3files1Click()
+{
+    const TabGrid *table = form_.Document.LoadedTable.get();
+    if (!table || table->FileName.empty())
+        return;
+    const auto target = AskSaveName(*table, "Save .i3 files", ".i3", "Input File (*.i3)", "i3");
+    if (!target)
+        return;
+    form_.LoadTextTab(false);
+    WriteLinesCrLf(*target, I3Entries(BlockShreddingPage::Lines(form_.Text()->Memo())));
+}
+
+void ViewerFileToolsController::LastNonEmptyCell1Click()
+{
+    const TabGrid *table = form_.Document.LoadedTable.get();
+    if (!table || table->FileName.empty())
+        return;
+    const std::string target = table->FileName + "fixed.txt";
+    bool written = false;
+    {
+        HourGlass busy;
+        written = WriteLinesCrLf(target, LastNonEmptyCellLines(*table));
+    }
+    if (written)
+        ShowMessage("Completed Fix, Save To File: " + target, "Tabrix");
+}
+
+void ViewerFileToolsController::BitBtn1Click()
+{
+    const TabGrid *table = form_.Document.LoadedTable.get();
+    if (!table)
+        return;
+    const BlockSettings settings = blockPage_->Settings();
+    if (settings.headerChar.empty()) {
+        ShowMessage("Type the block header begin character: the first character of every header line.",
+                    "Tabrix", MessageKind::Warning);
+        return;
+    }
+    BlockShredResult result;
+    {
+        HourGlass busy;
+        result = ShredBlocks(*table, settings, blockPage_->Map());
+        QPlainTextEdit *block = blockPage_->MemoBlock();
+        block->hide();
+        BlockShreddingPage::SetLines(block, result.lines);
+        // Each run shows its own comments: appending would repeat them in the saved file.
+        BlockShreddingPage::SetLines(blockPage_->MemoCOMM(), result.comments);
+        block->show();
+    }
+    if (!result.starterFound)
+        ShowMessage(table->FileName + ": no line starts a block with \"" + settings.starter +
+                        "\"; the lines are copied without comments.",
+                    "Tabrix", MessageKind::Warning);
+}
+
+void ViewerFileToolsController::Button1Click()
+{
+    const TabGrid *table = form_.Document.LoadedTable.get();
+    if (!table)
+        return;
+    const struct {
+        const char *ext;
+        QPlainTextEdit *memo;
+        const char *failure;
+    } saves[] = {
+        {"_BLOCK_FIXED.csv", blockPage_->MemoBlock(), "Unable To Save Block Fixed data file!"},
+        {"_BLOCK_FIXED.des", blockPage_->MemoCOMM(), "Unable To Save Block Fixed data Comments File!"},
+    };
+    for (const auto &save : saves) {
+        const auto target = AskSaveName(*table, "Save Output", save.ext, "All Files (*)", "");
+        std::string reason;
+        if (target && !WriteLinesCrLf(*target, BlockShreddingPage::Lines(save.memo), &reason))
+            ShowError(std::string(save.failure) + "\n" + reason, "File Error");
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+class BlockShreddingPage;
 class TCSVMainForm;
 class QAction;
 class QMenu;
@@ -14,8 +15,8 @@ class QMenu;
 class ViewerFileToolsController : public QObject {
     Q_OBJECT
 public:
-    // The items go into the window's tools menu.
-    ViewerFileToolsController(TCSVMainForm &form, QMenu *toolsMenu);
+    // The items go into the window's tools menu; the block tools act on the page.
+    ViewerFileToolsController(TCSVMainForm &form, QMenu *toolsMenu, BlockShreddingPage *blockPage);
 
     // Tag 0 writes the lines as read, tag 1 without the line field.
     void SplitFileByField11Click(int tag);
@@ -24,7 +25,22 @@ public:
     void GravityCSVFix1Click();
     void AddSample1Click();
 
+    // ASEG-GDF definitions.
+    void MenuDFNfiledShowClick();
+    void Savenamfile1Click();
+    void MenuTryDFNLoadClick();
+    void MenuSaveGDFClick();
+    void Savei3files1Click();
+    void LastNonEmptyCell1Click();
+    // "DFN tools" is enabled exactly when the loaded table has field names.
+    void UpdateDfnMenu();
+
+    // Block shredding: Execute and Save Output.
+    void BitBtn1Click();
+    void Button1Click();
+
     QAction *Action(const char *name) const;
+    BlockShreddingPage *BlockPage() const { return blockPage_; }
 
 private:
     QAction *AddAction(QMenu *menu, const char *name, const char *caption);
@@ -35,4 +51,6 @@ private:
     bool LineFieldChosen() const;
 
     TCSVMainForm &form_;
+    BlockShreddingPage *blockPage_;
+    QMenu *dfnMenu_ = nullptr;
 };

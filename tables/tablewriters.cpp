@@ -12,10 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-// Writes the lines with CR LF ends beside the file and puts it in place only when all went well.
-bool WriteLines(const std::string &fileName, const std::vector<std::string> &lines)
+bool WriteLinesCrLf(const std::string &fileName, const std::vector<std::string> &lines, std::string *reason)
 {
     QSaveFile file(ToUi(fileName));
     bool ok = file.open(QIODevice::WriteOnly);
@@ -25,9 +22,15 @@ bool WriteLines(const std::string &fileName, const std::vector<std::string> &lin
              file.write("\r\n", 2) == 2;
     if (ok && file.commit())
         return true;
-    ShowError("Cannot write file \"" + fileName + "\". " + FromUi(file.errorString()), "File Error");
+    const std::string why = "Cannot write file \"" + fileName + "\". " + FromUi(file.errorString());
+    if (reason)
+        *reason = why;
+    else
+        ShowError(why, "File Error");
     return false;
 }
+
+namespace {
 
 // The column names of a filter such as 'East,North' or '"Line, no",Fid'.
 std::vector<std::string> FilterNames(const std::string &filter)
@@ -149,7 +152,7 @@ bool SaveCSV(FileGrid &grid, const std::string &fileName, const std::string &fil
     if (filter.empty()) {
         for (int row = 0; row < grid.RowCount; ++row)
             lines.push_back(JoinCommaText(grid.RowCells(row)));
-        return WriteLines(target, lines);
+        return WriteLinesCrLf(target, lines);
     }
     const std::vector<std::string> names = FilterNames(filter);
     std::vector<int> chosen;
@@ -169,7 +172,7 @@ bool SaveCSV(FileGrid &grid, const std::string &fileName, const std::string &fil
             continue;
         lines.push_back(JoinCommaText(cells));
     }
-    return WriteLines(target, lines);
+    return WriteLinesCrLf(target, lines);
 }
 
 std::string GetCellFormatted(FileGrid &grid, int col, int row)
@@ -190,7 +193,7 @@ bool SaveGdfData(FileGrid &grid, const std::string &fileName)
             line += layout[static_cast<size_t>(col)].Field(grid.CellView(col, row));
         lines.push_back(std::move(line));
     }
-    return WriteLines(fileName, lines);
+    return WriteLinesCrLf(fileName, lines);
 }
 
 std::string ColumnDefnLine(FileGrid &grid, int col)
@@ -230,7 +233,7 @@ void WriteTabHeader(const FileGrid &grid)
     for (size_t i = 0; i < grid.ColumnNames.size(); ++i)
         lines.push_back("    " + grid.ColumnNames[i] + "  " +
                         FormatToTabFieldType(grid.ColumnFormats[i].Text) + ";");
-    WriteLines(grid.Folder + grid.Name + grid.Ext + "_.tab", lines);
+    WriteLinesCrLf(grid.Folder + grid.Name + grid.Ext + "_.tab", lines);
 }
 
 std::string FormatToTabFieldType(const std::string &format)
