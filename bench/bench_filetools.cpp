@@ -65,10 +65,13 @@ int main(int argc, char **argv)
     if (mode == "gdf" && argc >= 4) {
         FileGrid table(argv[2]);
         const auto begin = std::chrono::steady_clock::now();
+        table.ComputeColumnStats(-1);
+        const double stats = Ms(begin);
         std::vector<std::string> defn;
         if (!SaveGdf(table, argv[3], defn))
             return 1;
-        std::printf("gdf %d rows x %d columns %.1f ms\n", table.RowCount, table.ColCount, Ms(begin));
+        std::printf("gdf %d rows x %d columns (statistics %.1f ms) %.1f ms\n", table.RowCount, table.ColCount,
+                    stats, Ms(begin));
         return 0;
     }
     if (mode == "shred") {

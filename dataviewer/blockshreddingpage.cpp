@@ -61,6 +61,28 @@ void BlockShreddingPage::SetMap(const std::vector<BlockMapRow> &map)
     }
 }
 
+void BlockShreddingPage::SetBlockLines(std::vector<std::string> lines)
+{
+    capped_ = lines.size() > MemoLineLimit;
+    ui_->MemoBlock->setReadOnly(capped_);
+    ui_->LabelBlockCapped->setVisible(capped_);
+    if (!capped_) {
+        heldLines_.clear();
+        SetLines(ui_->MemoBlock, lines);
+        return;
+    }
+    ui_->LabelBlockCapped->setText(ToUi("The first " + std::to_string(MemoLineLimit) + " of " +
+                                        std::to_string(lines.size()) +
+                                        " output lines are shown; Save Output writes them all."));
+    SetLines(ui_->MemoBlock, std::vector<std::string>(lines.begin(), lines.begin() + MemoLineLimit));
+    heldLines_ = std::move(lines);
+}
+
+std::vector<std::string> BlockShreddingPage::BlockLines() const
+{
+    return capped_ ? heldLines_ : Lines(ui_->MemoBlock);
+}
+
 QPlainTextEdit *BlockShreddingPage::MemoBlock() const
 {
     return ui_->MemoBlock;

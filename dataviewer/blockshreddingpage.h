@@ -28,6 +28,14 @@ public:
     std::vector<BlockMapRow> Map() const;
     void SetMap(const std::vector<BlockMapRow> &map);
 
+    // The output table. A long one is held here and only its head shown, read-only, in the memo (a
+    // text view of a million lines takes seconds to build); a short one is the memo's text, edits
+    // included.
+    void SetBlockLines(std::vector<std::string> lines);
+    std::vector<std::string> BlockLines() const;
+    // The most output lines the memo shows.
+    static constexpr size_t MemoLineLimit = 20000;
+
     QPlainTextEdit *MemoBlock() const;
     QPlainTextEdit *MemoCOMM() const;
     QPlainTextEdit *MemoDFN() const;
@@ -41,4 +49,6 @@ Q_SIGNALS:
 
 private:
     std::unique_ptr<Ui::BlockShreddingPage> ui_;
+    std::vector<std::string> heldLines_; // a capped output whole
+    bool capped_ = false;
 };

@@ -334,7 +334,7 @@ void ViewerFileToolsController::BitBtn1Click()
         result = ShredBlocks(*table, settings, blockPage_->Map());
         QPlainTextEdit *block = blockPage_->MemoBlock();
         block->hide();
-        BlockShreddingPage::SetLines(block, result.lines);
+        blockPage_->SetBlockLines(std::move(result.lines));
         // Each run shows its own comments: appending would repeat them in the saved file.
         BlockShreddingPage::SetLines(blockPage_->MemoCOMM(), result.comments);
         block->show();
@@ -352,16 +352,17 @@ void ViewerFileToolsController::Button1Click()
         return;
     const struct {
         const char *ext;
-        QPlainTextEdit *memo;
+        std::vector<std::string> lines;
         const char *failure;
     } saves[] = {
-        {"_BLOCK_FIXED.csv", blockPage_->MemoBlock(), "Unable To Save Block Fixed data file!"},
-        {"_BLOCK_FIXED.des", blockPage_->MemoCOMM(), "Unable To Save Block Fixed data Comments File!"},
+        {"_BLOCK_FIXED.csv", blockPage_->BlockLines(), "Unable To Save Block Fixed data file!"},
+        {"_BLOCK_FIXED.des", BlockShreddingPage::Lines(blockPage_->MemoCOMM()),
+         "Unable To Save Block Fixed data Comments File!"},
     };
     for (const auto &save : saves) {
         const auto target = AskSaveName(*table, "Save Output", save.ext, "All Files (*)", "");
         std::string reason;
-        if (target && !WriteLinesCrLf(*target, BlockShreddingPage::Lines(save.memo), &reason))
+        if (target && !WriteLinesCrLf(*target, save.lines, &reason))
             ShowError(std::string(save.failure) + "\n" + reason, "File Error");
     }
 }

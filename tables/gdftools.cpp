@@ -76,12 +76,9 @@ bool TryDfnLoad(FileGrid &table, std::string &reason)
 
 bool SaveGdf(FileGrid &table, const std::string &datFile, std::vector<std::string> &defnLines)
 {
-    defnLines.clear();
-    for (int col = 0; col < table.ColCount; ++col)
-        defnLines.push_back(ColumnDefnLine(table, col));
     std::string folder, nameExt, base, ext;
     SplitPath(datFile, folder, nameExt, base, ext);
-    return WriteLinesCrLf(folder + base + ".dfn", defnLines) && SaveGdfData(table, datFile);
+    return SaveGdfPair(table, datFile, folder + base + ".dfn", defnLines);
 }
 
 std::vector<std::string> I3Entries(const std::vector<std::string> &dfnLines)

@@ -23,6 +23,10 @@ bool WriteLinesCrLf(const std::string &fileName, const std::vector<std::string> 
 bool SaveGdfData(FileGrid &grid, const std::string &fileName);
 // The column's ASEG-GDF definition line, record number col + 1.
 std::string ColumnDefnLine(FileGrid &grid, int col);
+// The data as SaveGdfData writes it and every column's definition line (given back too), laying the
+// table out once.
+bool SaveGdfPair(FileGrid &grid, const std::string &dataFile, const std::string &definitionFile,
+                 std::vector<std::string> &definitionLines);
 // For a ".dat" read with its definitions, writes "<name>.dat_.tab" beside it, which lets MapInfo open the
 // data as a space-delimited table. Nothing without definitions.
 void WriteTabHeader(const FileGrid &grid);

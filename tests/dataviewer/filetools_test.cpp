@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -251,4 +252,26 @@ TEST(TabrixFileTools, BlockShreddingPageRunsAndSavesBesideTheFile)
     EXPECT_EQ(ui.Texts("warning").size(), 2u);
     EXPECT_NE(ui.Texts("warning")[1].find("blocks.txt"), std::string::npos);
     EXPECT_TRUE(BlockShreddingPage::Lines(page->MemoCOMM()).empty());
+}
+
+TEST(TabrixFileTools, ALongBlockOutputIsShownInPartAndSavedWhole)
+{
+    TableFolder dir;
+    std::string text = "$Rx 1\r\n$MEM: 3\r\nTime,V\r\n";
+    const size_t lines = BlockShreddingPage::MemoLineLimit + 5;
+    for (size_t i = 1; i < lines; ++i)
+        text += std::to_string(i) + ",1\r\n";
+    const std::string file = dir.Write("long.txt", text);
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(file, false));
+    BlockShreddingPage *page = form.FileTools->BlockPage();
+    form.FileTools->BitBtn1Click();
+    EXPECT_EQ(BlockShreddingPage::Lines(page->MemoBlock()).size(), BlockShreddingPage::MemoLineLimit);
+    EXPECT_TRUE(page->MemoBlock()->isReadOnly());
+    ui.ExpectDialog("save", file + "_BLOCK_FIXED.csv");
+    ui.ExpectDialog("save", std::nullopt);
+    form.FileTools->Button1Click();
+    EXPECT_EQ(LineCount(file + "_BLOCK_FIXED.csv"), lines);
+    EXPECT_FALSE(std::filesystem::exists(file + "_BLOCK_FIXED.des"));
 }
