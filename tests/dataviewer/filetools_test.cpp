@@ -74,6 +74,24 @@ TEST(TabrixFileTools, SplitCommandsRunFromTheToolsMenu)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "survey.csv_Line_12500.csv"));
 }
 
+TEST(TabrixFileTools, GravityFixWritesBesideTheExportAndToldOfShortCells)
+{
+    TableFolder dir;
+    std::string row = "1,10,100,2020-01-01,1,10:00,-34 30,138 15 36.00";
+    for (int i = 8; i < 24; ++i)
+        row += "," + std::to_string(i);
+    const std::string input = dir.Write("gravity.csv", row + "\r\n");
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(input, false));
+    form.FileTools->Action("GravityCSVFix1")->trigger();
+    ASSERT_EQ(ui.Texts("warning").size(), 1u);
+    EXPECT_NE(ui.Texts("warning")[0].find("gravity.csv"), std::string::npos);
+    FileGrid fixed(input + "_DecimalLatLong.csv");
+    EXPECT_EQ(fixed.GetCell(6, 1), "-34 30");
+    EXPECT_EQ(fixed.GetCell(25, 1), "138.2600000");
+}
+
 TEST(TabrixFileTools, AddSampleJoinsByTheLinkColumnAndSavesWhereTheUserSays)
 {
     TableFolder dir;
