@@ -168,14 +168,14 @@ RecordToolOutcome Unreadable(const std::string &fileName)
     return {false, "Unable to read input file!\n" + fileName + ": it cannot be opened for reading.", {}};
 }
 
-RecordToolOutcome Finish(OutputFiles &out)
+RecordToolOutcome Finish(OutputFiles &out, const std::string &lead = "")
 {
     RecordToolOutcome result;
     result.ok = out.FlushAll();
     result.files = out.Names();
     if (!result.ok)
         result.message =
-            "Unable to write " + out.Failed() + ": the disk is full or the folder is not writable.";
+            lead + "Unable to write " + out.Failed() + ": the disk is full or the folder is not writable.";
     return result;
 }
 
@@ -278,7 +278,7 @@ RecordToolOutcome SaveRecordsPerLine(const std::string &fileName, int lineField,
     OutputFiles out;
     const size_t file = out.Start(input.folder + input.base + "_100recPerLine" + input.ext, true);
     if (!out.Write(file, header))
-        return Finish(out);
+        return Finish(out, "Error opening file for writing!\n");
     std::optional<std::string> current;
     int records = 0;
     while (in.ReadLine(true)) {
@@ -290,10 +290,10 @@ RecordToolOutcome SaveRecordsPerLine(const std::string &fileName, int lineField,
         if (records >= maxRecords)
             continue;
         if (!out.Write(file, in.LineText() + "\r\n"))
-            return Finish(out);
+            return Finish(out, "Error opening file for writing!\n");
         ++records;
     }
-    return Finish(out);
+    return Finish(out, "Error opening file for writing!\n");
 }
 
 RecordToolOutcome SplitByPointSeparation(const std::string &fileName, int xField, int yField,
