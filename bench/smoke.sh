@@ -81,6 +81,13 @@ bench_linefiles)
     "$bench" limited "$work/lines"
     "$bench" write "$work/lines" 3
     ;;
+bench_filetools)
+    "$bench" split "$work/survey.csv" 0
+    "$bench" split "$work/survey.csv" 0 append
+    "$bench" gdf "$work/survey.csv" "$work/survey.DAT"
+    printf 'note\n$Rx 1\n$MEM: 5\nTime,V\n0.1,2\n \n$Rx 2\n$MEM: 6\nTime,V\n0.2,3\n' >"$work/blocks.txt"
+    "$bench" shred "$work/blocks.txt"
+    ;;
 bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1

@@ -138,6 +138,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectRangesPage();
     ConnectUpdatePage();
     ConnectXYPlot();
+    ConnectFileTools();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);

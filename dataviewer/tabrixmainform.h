@@ -36,6 +36,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class VxVersion;
+class ViewerFileToolsController;
 
 class TCSVMainForm : public QMainWindow {
     Q_OBJECT
@@ -110,6 +111,7 @@ public:
     void SaveOverwriteClick();
     void SaveFixedWidthClick();
     void ExcelExport(const std::string &fileName);
+    void FitAllColumns();
 
     ViewerDocument Document;
     DataGridLook Look;
@@ -121,6 +123,7 @@ public:
     std::string CopySeparator = "\t";
     QPoint PopupCell{-1, -1}; // column, grid row of the last pop-up
     std::string MostRecentFile;
+    ViewerFileToolsController *FileTools = nullptr;
     // Set while the Text tab holds the current file's raw text.
     bool MemoHoldsFile = false;
 
@@ -193,8 +196,8 @@ private:
     // The XY plot's pickers get the column names and roles (and the colour column, when one is given);
     // with show, a table whose X and Y were found is plotted on that page, else the grid is shown.
     void FillXYPlotColumns(bool show, int colour = -1);
+    void ConnectFileTools();
     ViewerLoadOptions LoadOptionsFromMenus() const;
-    void FitAllColumns();
     // The font's point size; the grid's columns and rows are fitted to it again.
     void SetGridFontSize(int points);
     void SetMemoFontSize(int points);

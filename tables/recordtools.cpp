@@ -1,0 +1,434 @@
+#include "tables/recordtools.h"
+
+#include "core/inlines.h"
+#include "core/myfile.h"
+#include "core/myutils_convert.h"
+#include "core/myutils_files.h"
+#include "tables/filegrid.h"
+#include "tables/tablewriters.h"
+#include "tables/textcase.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t FlushBytes = size_t(1) << 16;
+
+std::string Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+struct InputName {
+    std::string folder, nameExt, base, ext;
+    explicit InputName(const std::string &fileName) { SplitPath(fileName, folder, nameExt, base, ext); }
+};
+
+// The lines before the first data row, empty ones dropped, as one trimmed text and a line end; nothing
+// when there is no header text.
+std::string HeaderBlock(const std::vector<std::string> &lines)
+{
+    std::string joined;
+    for (const std::string &line : lines) {
+        if (line.empty())
+            continue;
+        if (!joined.empty())
+            joined += "\r\n";
+        joined += line;
+    }
+    joined = Trimmed(joined);
+    return joined.empty() ? joined : joined + "\r\n";
+}
+
+// Reads the header lines; each is passed through make.
+template <class Make> std::string ReadHeader(MyFile &in, int firstDataRow, Make &&make)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i < firstDataRow && in.ReadLine(true); ++i)
+        lines.push_back(make(in));
+    return HeaderBlock(lines);
+}
+
+bool InsideFolder(const std::string &folder, const std::string &path)
+{
+    namespace fs = std::filesystem;
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    const fs::path file = fs::path(path).lexically_normal();
+    return file.has_filename() && file.parent_path() == fs::path(dir).lexically_normal() &&
+           file.filename() != "." && file.filename() != "..";
+}
+
+bool Exists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Output files written through buffers, so that a line's file can take records wherever they stand in
+// the input without being opened for every record.
+class OutputFiles {
+public:
+    // The handle of the file of that name, compared ignoring case as one line value's files are one
+    // file. A file started with replace is written anew; else it is appended to.
+    size_t Start(const std::string &path, bool replace)
+    {
+        const auto [it, added] = index_.try_emplace(LowerCase(path), files_.size());
+        if (added) {
+            File f;
+            f.path = path;
+            f.replace = replace;
+            files_.push_back(std::move(f));
+        }
+        return it->second;
+    }
+    bool Write(size_t file, std::string_view text)
+    {
+        File &f = files_[file];
+        f.buffer.append(text);
+        return f.buffer.size() < FlushBytes || Flush(f);
+    }
+    bool FlushAll()
+    {
+        for (File &f : files_)
+            if (!Flush(f))
+                return false;
+        return true;
+    }
+    bool Known(const std::string &path) const { return index_.count(LowerCase(path)) != 0; }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const File &f : files_)
+            names.push_back(f.path);
+        return names;
+    }
+    const std::string &Failed() const { return failed_; }
+
+private:
+    struct File {
+        std::string path;
+        std::string buffer;
+        bool replace = false;
+        bool written = false;
+    };
+    bool Flush(File &f)
+    {
+        if (f.buffer.empty() && (f.written || !f.replace))
+            return true;
+        bool ok = false;
+        if (f.replace && !f.written && Exists(f.path)) {
+            // A file replaced is put in place whole, so the old one is never left half written.
+            MyFile out(f.path);
+            ok = out.OpenWrite(false) && (f.buffer.empty() || out.Write(f.buffer)) && out.Close();
+        } else {
+            ok = AppendBytes(f.path, f.buffer);
+        }
+        f.written = true;
+        f.buffer.clear();
+        if (!ok)
+            failed_ = f.path;
+        return ok;
+    }
+    static bool AppendBytes(const std::string &path, std::string_view bytes)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        bool ok = true;
+        while (ok && !bytes.empty()) {
+            const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+            ok = n > 0;
+            if (ok)
+                bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return ::close(fd) == 0 && ok;
+    }
+    std::vector<File> files_;
+    std::unordered_map<std::string, size_t> index_;
+    std::string failed_;
+};
+
+RecordToolOutcome Unreadable(const std::string &fileName)
+{
+    return {false, "Unable to read input file!\n" + fileName + ": it cannot be opened for reading.", {}};
+}
+
+RecordToolOutcome Finish(OutputFiles &out, const std::string &lead = "")
+{
+    RecordToolOutcome result;
+    result.ok = out.FlushAll();
+    result.files = out.Names();
+    if (!result.ok)
+        result.message =
+            lead + "Unable to write " + out.Failed() + ": the disk is full or the folder is not writable.";
+    return result;
+}
+
+bool FieldNumber(const DelimitedFields &fields, int index, double &value)
+{
+    return index >= 0 && static_cast<size_t>(index) < fields.size() &&
+           TryParseDouble(fields[static_cast<size_t>(index)], value);
+}
+
+} // namespace
+
+std::string OutputNameFromValue(const std::string &value)
+{
+    std::string name = SanitiseName(value);
+    for (char &c : name)
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '_';
+    return name;
+}
+
+RecordToolOutcome SplitFileByLine(const std::string &fileName, const SplitByLineOptions &options)
+{
+    MyFile in(fileName);
+    if (!in.OpenRead())
+        return Unreadable(fileName);
+    const InputName input(fileName);
+    const int lineField = options.lineField;
+    const std::string header = ReadHeader(in, options.firstDataRow, [&](MyFile &f) {
+        return options.dropLineField ? f.LineWithoutField(lineField) : f.LineText();
+    });
+
+    OutputFiles out;
+    // Appending, a value seen before goes straight to its file: an unsorted file changes value at
+    // almost every record.
+    std::unordered_map<std::string, size_t> fileOfValue;
+    std::optional<std::string> current; // no value yet: an empty first value is a value too
+    size_t file = 0;
+    int records = 0;
+    int numbered = 0;
+    std::string line;
+    while (in.ReadLine(true)) {
+        const DelimitedFields &fields = in.Fields();
+        const std::string_view value = lineField < static_cast<int>(fields.size())
+                                           ? fields[static_cast<size_t>(lineField)]
+                                           : std::string_view();
+        if (!current || !SameText(*current, value)) {
+            records = 0;
+            current = std::string(value);
+            const auto known = options.append ? fileOfValue.find(LowerCase(value)) : fileOfValue.end();
+            if (known != fileOfValue.end()) {
+                file = known->second;
+            } else {
+                const std::string stem = OutputNameFromValue(*current);
+                std::string path = input.folder + stem + "_" + input.nameExt;
+                if (!InsideFolder(input.folder, path)) {
+                    RecordToolOutcome refused = Finish(out);
+                    refused.ok = false;
+                    refused.message =
+                        "The line value \"" + *current + "\" gives no file name inside " + input.folder;
+                    return refused;
+                }
+                bool withHeader = true;
+                if (options.append) {
+                    // The header goes into a file only when this run made it.
+                    withHeader = !out.Known(path) && !Exists(path);
+                    file = out.Start(path, false);
+                    fileOfValue.emplace(LowerCase(value), file);
+                } else {
+                    if (out.Known(path) || Exists(path))
+                        path = input.folder + stem + "_" + std::to_string(++numbered) + "_" + input.nameExt;
+                    file = out.Start(path, true);
+                }
+                if (withHeader && !out.Write(file, header))
+                    return Finish(out);
+            }
+        }
+        if (options.maxRecords > 0 && records >= options.maxRecords)
+            continue;
+        if (options.dropLineField) {
+            line = in.LineWithoutField(lineField);
+        } else {
+            line = in.LineText();
+        }
+        line += "\r\n";
+        if (!out.Write(file, line))
+            return Finish(out);
+        ++records;
+    }
+    return Finish(out);
+}
+
+RecordToolOutcome SaveRecordsPerLine(const std::string &fileName, int lineField, int firstDataRow,
+                                     int maxRecords)
+{
+    MyFile in(fileName);
+    if (!in.OpenRead())
+        return Unreadable(fileName);
+    const InputName input(fileName);
+    const std::string header = ReadHeader(in, firstDataRow, [](MyFile &f) { return f.LineText(); });
+    OutputFiles out;
+    const size_t file = out.Start(input.folder + input.base + "_100recPerLine" + input.ext, true);
+    if (!out.Write(file, header))
+        return Finish(out, "Error opening file for writing!\n");
+    std::optional<std::string> current;
+    int records = 0;
+    while (in.ReadLine(true)) {
+        const std::string value = in.GetField(lineField);
+        if (!current || !SameText(*current, value)) {
+            current = value;
+            records = 0;
+        }
+        if (records >= maxRecords)
+            continue;
+        if (!out.Write(file, in.LineText() + "\r\n"))
+            return Finish(out, "Error opening file for writing!\n");
+        ++records;
+    }
+    return Finish(out, "Error opening file for writing!\n");
+}
+
+RecordToolOutcome SplitByPointSeparation(const std::string &fileName, int xField, int yField,
+                                         int firstDataRow, double distance)
+{
+    MyFile in(fileName);
+    if (!in.OpenRead())
+        return Unreadable(fileName);
+    const InputName input(fileName);
+    const std::string header = ReadHeader(in, firstDataRow, [](MyFile &f) { return "Line " + f.LineText(); });
+    OutputFiles out;
+    int lineNumber = 10000;
+    size_t file = 0;
+    bool first = true;
+    double px = 0, py = 0;
+    while (in.ReadLine(true)) {
+        // Coordinates in double: a float loses the metres of a northing near 7,000,000.
+        double x = 0, y = 0;
+        const bool known = FieldNumber(in.Fields(), xField, x) && FieldNumber(in.Fields(), yField, y);
+        const double separation =
+            known && x != 0 && y != 0 && px != 0 && py != 0 ? std::hypot(x - px, y - py) : 0.0;
+        px = known ? x : 0;
+        py = known ? y : 0;
+        if (first || separation > distance) {
+            if (!first)
+                lineNumber += 10;
+            first = false;
+            file = out.Start(input.folder + input.nameExt + "_Line_" + std::to_string(lineNumber) + input.ext,
+                             true);
+            if (!out.Write(file, header))
+                return Finish(out);
+        }
+        if (!out.Write(file, std::to_string(lineNumber) + " " + in.LineText() + "\r\n"))
+            return Finish(out);
+    }
+    return Finish(out);
+}
+
+std::string GravityHeaderLine()
+{
+    return "Pt,Line,Stn,Date,Day,Time,Lat,Long,WGS84_Ht,East,North,AHD_Ht,Meter_Ser_No,Meter_Rdg,"
+           "Meter_Error,ETC,  Drift,Corr_Meter,dg,Obs_g,Anom,Freeair,Bouguer_dens,Bouguer_Anom,DecLat,"
+           "DecLong,StrLatDMS,StrLongDMS";
+}
+
+RecordToolOutcome FixGravityCsv(const std::string &fileName)
+{
+    FileGrid table(fileName);
+    if (table.Lines.Empty())
+        return Unreadable(fileName);
+    table.Lines.Insert(0, GravityHeaderLine());
+    // Only commas separate: degree texts and "  Drift" hold blanks.
+    table.CommaDelimited = true;
+    table.ParseTable();
+    table.HeaderRow = 0;
+    table.FirstDataRow = 1;
+    int shortCells = 0;
+    int firstShortRow = -1;
+    for (int row = 1; row < table.RowCount; ++row) {
+        double decimal[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string text = table.GetCell(6 + k, row);
+            decimal[k] = DmsTextToDecimal(text);
+            // A cell too short for the degrees, minutes and seconds positions keeps its text.
+            if (text.size() < 8) {
+                if (shortCells++ == 0)
+                    firstShortRow = row;
+                continue;
+            }
+            table.SetCell(6 + k, row, text.substr(0, 3) + ":" + text.substr(4, 2) + ":" + text.substr(7));
+        }
+        table.SetCellOrAppend(24, row, FloatToStrWidth(decimal[0], 11, 7));
+        table.SetCellOrAppend(25, row, FloatToStrWidth(decimal[1], 11, 7));
+        table.SetCellOrAppend(26, row, DecimalToDmsText(decimal[0], 5));
+        table.SetCellOrAppend(27, row, DecimalToDmsText(decimal[1], 5));
+    }
+    RecordToolOutcome result;
+    const std::string path = fileName + "_DecimalLatLong.csv";
+    result.ok = SaveCSV(table, path, "", false);
+    if (result.ok)
+        result.files.push_back(path);
+    if (shortCells > 0)
+        result.message = fileName + ": " + std::to_string(shortCells) +
+                         " latitude or longitude cells are shorter than 8 characters and were kept as read "
+                         "(the first in data row " +
+                         std::to_string(firstShortRow) + ").";
+    return result;
+}
+
+double DmsTextToDecimal(const std::string &text)
+{
+    const std::string trimmed = Trimmed(text);
+    const bool negative = (!trimmed.empty() && (trimmed.back() == 'W' || trimmed.back() == 'S')) ||
+                          (!trimmed.empty() && trimmed.front() == '-');
+    std::string cleaned = trimmed;
+    for (char &c : cleaned)
+        if (!((c >= '0' && c <= '9') || c == '.'))
+            c = ' ';
+    double parts[3] = {0, 0, 0};
+    size_t at = 0;
+    for (double &part : parts) {
+        const size_t begin = cleaned.find_first_not_of(' ', at);
+        if (begin == std::string::npos)
+            break;
+        const size_t end = std::min(cleaned.find(' ', begin), cleaned.size());
+        if (!TryParseDouble(std::string_view(cleaned).substr(begin, end - begin), part))
+            part = 0;
+        at = end;
+    }
+    const double value = parts[0] + parts[1] / 60 + parts[2] / 3600;
+    return negative ? -value : value;
+}
+
+std::string DecimalToDmsText(double value, int decimals)
+{
+    const bool negative = value < 0;
+    const double a = std::fabs(value);
+    long long degrees = static_cast<long long>(std::floor(a));
+    const double minutesFull = (a - static_cast<double>(degrees)) * 60;
+    long long minutes = static_cast<long long>(std::floor(minutesFull));
+    double seconds = std::round(600000 * (minutesFull - static_cast<double>(minutes))) * 0.0001;
+    // Rounded as it will be printed, so that a printed 60 carries too.
+    const double scale = std::pow(10.0, std::min(std::max(decimals, 0), 4));
+    seconds = std::round(seconds * scale) / scale;
+    if (seconds >= 60) {
+        seconds -= 60;
+        ++minutes;
+    }
+    if (minutes >= 60) {
+        minutes -= 60;
+        ++degrees;
+    }
+    char text[96];
+    const int width = decimals > 0 ? decimals + 3 : 2;
+    std::snprintf(text, sizeof text, "%s%lld:%02lld:%0*.*f", negative ? "-" : "", degrees, minutes, width,
+                  std::max(decimals, 0), std::fabs(seconds));
+    return text;
+}

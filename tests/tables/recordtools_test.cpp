@@ -1,0 +1,244 @@
+// Rewriting a survey file record by record: splitting by line value and by point separation, keeping the
+// first records of a line, and the gravity export's degree texts.
+
+#include "tables/filegrid.h"
+#include "tables/recordtools.h"
+#include "tests/tables/tablefiles.h"
+
+#include <QDir>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+std::vector<std::string> FileLines(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> FolderFiles(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "Line,Fid,X" and rows of the given line values in order, fid counting from 1.
+std::string LineTable(const std::vector<std::pair<std::string, int>> &runs)
+{
+    std::string text = "Line,Fid,X\r\n";
+    int fid = 0;
+    for (const auto &[value, count] : runs)
+        for (int i = 0; i < count; ++i)
+            text += value + "," + std::to_string(++fid) + ",5\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST(SplitByLine, SortedLinesWithTheLimitWriteExactlyTheLimitEach)
+{
+    TableFolder dir;
+    const std::string input = dir.Write("s.csv", LineTable({{"100", 250}, {"200", 250}, {"300", 250}}));
+    SplitByLineOptions o;
+    o.lineField = 0;
+    o.maxRecords = 100;
+    const RecordToolOutcome r = SplitFileByLine(input, o);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.files.size(), 3u);
+    for (const char *value : {"100", "200", "300"}) {
+        const auto lines = FileLines(dir.Path() + value + "_s.csv");
+        ASSERT_EQ(lines.size(), 101u) << value;
+        EXPECT_EQ(lines[0], "Line,Fid,X");
+        EXPECT_EQ(lines[1].substr(0, 4), std::string(value) + ",");
+    }
+    EXPECT_EQ(FileLines(dir.Path() + "200_s.csv")[100], "200,350,5");
+}
+
+TEST(SplitByLine, AppendGathersALineWhereverItStandsWithOneHeader)
+{
+    TableFolder dir;
+    const std::string input = dir.Write("u.csv", LineTable({{"A", 2}, {"B", 1}, {"a", 2}, {"B", 1}}));
+    SplitByLineOptions o;
+    o.lineField = 0;
+    o.append = true;
+    ASSERT_TRUE(SplitFileByLine(input, o).ok);
+    EXPECT_EQ(FileLines(dir.Path() + "A_u.csv"),
+              (std::vector<std::string>{"Line,Fid,X", "A,1,5", "A,2,5", "a,4,5", "a,5,5"}));
+    EXPECT_EQ(FileLines(dir.Path() + "B_u.csv"), (std::vector<std::string>{"Line,Fid,X", "B,3,5", "B,6,5"}));
+    // A second run appends to the files it finds, without a second header.
+    ASSERT_TRUE(SplitFileByLine(input, o).ok);
+    EXPECT_EQ(FileLines(dir.Path() + "B_u.csv"),
+              (std::vector<std::string>{"Line,Fid,X", "B,3,5", "B,6,5", "B,3,5", "B,6,5"}));
+}
+
+TEST(SplitByLine, WithoutAppendATakenNameIsNumberedBesideTheInput)
+{
+    TableFolder dir;
+    const std::string input = dir.Write("n.csv", LineTable({{"A", 1}, {"B", 1}, {"A", 2}}));
+    dir.Write("B_n.csv", "old\r\n");
+    SplitByLineOptions o;
+    o.lineField = 0;
+    o.dropLineField = true;
+    const RecordToolOutcome r = SplitFileByLine(input, o);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(FolderFiles(dir.Path()),
+              (std::vector<std::string>{"A_2_n.csv", "A_n.csv", "B_1_n.csv", "B_n.csv", "n.csv"}));
+    EXPECT_EQ(FileLines(dir.Path() + "A_n.csv"), (std::vector<std::string>{"Fid,X", "1,5"}));
+    EXPECT_EQ(FileLines(dir.Path() + "B_1_n.csv"), (std::vector<std::string>{"Fid,X", "2,5"}));
+    EXPECT_EQ(FileLines(dir.Path() + "A_2_n.csv"), (std::vector<std::string>{"Fid,X", "3,5", "4,5"}));
+    EXPECT_EQ(FileLines(dir.Path() + "B_n.csv"), (std::vector<std::string>{"old"}));
+}
+
+TEST(SplitByLine, ValuesThatLookLikePathsStayInTheInputFolder)
+{
+    TableFolder dir;
+    std::string text = "Line,Fid\r\n,0\r\n";
+    const std::vector<std::string> values = {"../x", "/tmp/x", "a\\b", "", ".", std::string("n\0ul", 4),
+                                             ".."};
+    int fid = 0;
+    for (const std::string &v : values)
+        text += v + "," + std::to_string(++fid) + "\r\n";
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append);
+        const std::string sub = dir.Path() + (append ? "in1/" : "in0/");
+        QDir().mkpath(QString::fromStdString(sub));
+        std::ofstream(sub + "p.csv", std::ios::binary) << text;
+        SplitByLineOptions o;
+        o.lineField = 0;
+        o.append = append;
+        const RecordToolOutcome r = SplitFileByLine(sub + "p.csv", o);
+        ASSERT_TRUE(r.ok) << r.message;
+        size_t records = 0;
+        for (const std::string &f : r.files) {
+            EXPECT_EQ(std::filesystem::path(f).parent_path(), std::filesystem::path(sub).parent_path()) << f;
+            records += FileLines(f).size() - 1;
+        }
+        EXPECT_EQ(records, values.size() + 1) << "every record lands in a file, the leading empty value too";
+    }
+    EXPECT_EQ(FolderFiles(dir.Path()), (std::vector<std::string>{"in0", "in1"}))
+        << "nothing beside the input's folder";
+    EXPECT_FALSE(std::filesystem::exists("/tmp/x_p.csv"));
+}
+
+TEST(SplitByLine, ALongRecordIsWrittenWhole)
+{
+    TableFolder dir;
+    const std::string wide(5000, 'w');
+    const std::string input = dir.Write("w.csv", "Line,V\r\n7," + wide + "\r\n7,b\r\n");
+    SplitByLineOptions o;
+    o.lineField = 0;
+    ASSERT_TRUE(SplitFileByLine(input, o).ok);
+    EXPECT_EQ(FileLines(dir.Path() + "7_w.csv"), (std::vector<std::string>{"Line,V", "7," + wide, "7,b"}));
+}
+
+TEST(SplitByLine, AnUnreadableInputIsReportedByName)
+{
+    const RecordToolOutcome r =
+        SplitFileByLine("/nonexistent/q.csv", SplitByLineOptions{0, 2, false, false, 0});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("Unable to read input file!"), std::string::npos);
+    EXPECT_NE(r.message.find("/nonexistent/q.csv"), std::string::npos);
+}
+
+TEST(RecordsPerLine, KeepsTheFirstRecordsOfEachRunBesideTheInput)
+{
+    TableFolder dir;
+    const std::string input = dir.Write("r.csv", LineTable({{"1", 150}, {"2", 3}, {"1", 101}}));
+    const RecordToolOutcome r = SaveRecordsPerLine(input, 0, 2, 100);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.files, std::vector<std::string>{dir.Path() + "r_100recPerLine.csv"});
+    const auto lines = FileLines(r.files[0]);
+    ASSERT_EQ(lines.size(), 1u + 100 + 3 + 100);
+    EXPECT_EQ(lines[100], "1,100,5");
+    EXPECT_EQ(lines[101], "2,151,5");
+    EXPECT_EQ(lines[104], "1,154,5");
+}
+
+TEST(PointSeparation, AGapWiderThanTheDistanceStartsTheNextNumber)
+{
+    TableFolder dir;
+    // Northings near 7,000,000: a float would not tell 50 m from 50.25 m there.
+    const std::string input = dir.Write("a.csv", "X,Y\r\n500000,7000000\r\n500030,7000040\r\n"
+                                                 "500060,7000080.25\r\n500090,7000120.25\r\n0,7000500\r\n");
+    const RecordToolOutcome r = SplitByPointSeparation(input, 0, 1, 2, 50);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.files, (std::vector<std::string>{dir.Path() + "a.csv_Line_10000.csv",
+                                                 dir.Path() + "a.csv_Line_10010.csv"}));
+    EXPECT_EQ(FileLines(r.files[0]),
+              (std::vector<std::string>{"Line X,Y", "10000 500000,7000000", "10000 500030,7000040"}));
+    EXPECT_EQ(FileLines(r.files[1]), (std::vector<std::string>{"Line X,Y", "10010 500060,7000080.25",
+                                                               "10010 500090,7000120.25", "10010 0,7000500"}))
+        << "a gap of exactly 50 m and a missing coordinate start nothing";
+}
+
+TEST(DmsText, ConvertsBothWays)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char *text;
+    } out[] = {
+        {-34.5, 5, "-34:30:00.00000"},
+        {34.5, 0, "34:30:00"},
+        {10.0 + 59.0 / 60 + 59.99999 / 3600, 4,
+         "11:00:00.0000"}, // seconds round to 60: minutes and degrees carry
+        {139.0 + 7.0 / 60 + 59.99996 / 3600, 5, "139:08:00.00000"},
+        {0.25, 2, "0:15:00.00"},
+    };
+    for (const auto &c : out)
+        EXPECT_EQ(DecimalToDmsText(c.value, c.decimals), c.text) << c.value;
+
+    const struct {
+        const char *text;
+        double value;
+    } in[] = {{"34 30 00.0S", -34.5},
+              {"138:15:36W", -138.26},
+              {"-12 06", -12.1},
+              {"12d30m", 12.5},
+              {"", 0},
+              {"45", 45}};
+    for (const auto &c : in)
+        EXPECT_NEAR(DmsTextToDecimal(c.text), c.value, 1e-9) << c.text;
+}
+
+TEST(GravityFix, AddsDecimalAndDmsColumnsAndKeepsShortCells)
+{
+    TableFolder dir;
+    std::string row1 = "1,10,100,2020-01-01,1,10:00,-34 30 00.00,138 15 36.00";
+    std::string row2 = "2,10,101,2020-01-01,1,10:05,-34 3,138 15 36.50";
+    for (int i = 8; i < 24; ++i) {
+        row1 += "," + std::to_string(i);
+        row2 += "," + std::to_string(i);
+    }
+    const std::string input = dir.Write("g.csv", row1 + "\r\n" + row2 + "\r\n");
+    const RecordToolOutcome r = FixGravityCsv(input);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NE(r.message.find("shorter than 8"), std::string::npos) << r.message;
+    FileGrid out(input + "_DecimalLatLong.csv");
+    ASSERT_EQ(out.RowCount, 3);
+    EXPECT_EQ(out.GetCell(16, 0), "  Drift");
+    EXPECT_EQ(out.GetCell(27, 0), "StrLongDMS");
+    EXPECT_EQ(out.GetCell(6, 1), "-34:30:00.00");
+    EXPECT_EQ(out.GetCell(7, 1), "138:15:36.00");
+    EXPECT_EQ(out.GetCell(24, 1), "-34.5000000");
+    EXPECT_EQ(out.GetCell(25, 1), "138.2600000");
+    EXPECT_EQ(out.GetCell(26, 1), "-34:30:00.00000");
+    EXPECT_EQ(out.GetCell(27, 1), "138:15:36.00000");
+    EXPECT_EQ(out.GetCell(23, 2), "23") << "nothing lost";
+    EXPECT_EQ(out.GetCell(6, 2), "-34 3") << "a short cell is kept as read";
+    EXPECT_EQ(out.GetCell(7, 2), "138:15:36.50");
+}
