@@ -36,7 +36,9 @@ session='
   xdotool windowsize "$main" 1366 740 2>/dev/null || true
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   sleep 0.5
-  xdotool key --window "$main" ctrl+Tab ctrl+Tab
+  xdotool windowmove "$main" 0 0
+  sleep 0.3
+  xdotool mousemove "$(tabrix_tab_x "Block Shredding")" 34 click 1
   sleep 0.5
   # Execute stands below the block map at the left of the page.
   xdotool mousemove --window "$main" 60 440 click 1

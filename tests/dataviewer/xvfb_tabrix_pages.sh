@@ -29,10 +29,9 @@ session='
   window=$(xdotool search --name "Tabrix: v" | head -1)
   xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
   sleep 1
-  # The tab bar is the first row under the menu bar: find each tab by its caption width in order.
+  # The tab bar is the first row under the menu bar.
   for page in MAP Stats; do
-    case $page in MAP) x=111 ;; Stats) x=212 ;; esac
-    xdotool mousemove --window "$window" "$x" 34 click 1
+    xdotool mousemove --window "$window" "$(tabrix_tab_x "$page")" 34 click 1
     sleep 1.5
     SHOT="$PREFIX"_$page.png
     grab_screen

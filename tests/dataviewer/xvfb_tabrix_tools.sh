@@ -55,9 +55,8 @@ session='
   window=$(xdotool search --name "Tabrix: v" | head -1)
   xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
   sleep 1
-  # The "3D" tab (after CSV DATA, XY PLOT, Text, Workspace, Compositing and Options), the Mesh edit,
-  # then "Display Mesh -->".
-  xdotool mousemove 491 34 click 1
+  # The "3D" tab, the Mesh edit, then "Display Mesh -->".
+  xdotool mousemove "$(tabrix_tab_x 3D)" 34 click 1
   sleep 0.5
   xdotool mousemove 180 122 click 1
   xdotool type --delay 5 "$MESH"

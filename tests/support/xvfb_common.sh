@@ -186,3 +186,14 @@ check_colours() {
     exit 1
   fi
 }
+
+# The x of a table viewer tab's caption in a window at x 0 of a 1366-wide screen, for xdotool: one table
+# for every script, to be kept in step with the viewer's page order when pages are added.
+tabrix_tab_x() {
+  case $1 in
+    "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; MAP) echo 186 ;; Text) echo 235 ;;
+    Workspace) echo 305 ;; Compositing) echo 400 ;; "Block Shredding") echo 511 ;; Stats) echo 600 ;;
+    "Distinct Values") echo 683 ;; Update) echo 774 ;; Options) echo 843 ;; Ranges) echo 913 ;; 3D) echo 968 ;;
+    *) echo "no tab $1" >&2; return 1 ;;
+  esac
+}
