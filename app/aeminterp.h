@@ -58,6 +58,7 @@ class QCursor;
 class QTimer;
 class QKeyEvent;
 class QWheelEvent;
+class AllLinesExportController;
 class FileToolsPage;
 class SlicesPage;
 class SectionEditor;
@@ -106,6 +107,7 @@ public:
     void ConnectAllLinesExports();
     // The tools' "Depth / RL Slices" page; other slice tools add their groups (SlicesPage::AddGroup).
     SlicesPage *TabSheetRLSlices = nullptr;
+    AllLinesExportController *AllLinesExportCommands = nullptr; // child of the window
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);
