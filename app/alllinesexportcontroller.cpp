@@ -147,6 +147,21 @@ void AllLinesExportController::ShowLineCaption(const std::string &text)
     c_.window->repaint();
 }
 
+ExportResult AllLinesExportController::RunWithProgress(const ExportRun &run, const CaptionText &caption)
+{
+    ExportResult result;
+    {
+        HourGlass hourGlass;
+        BarProgress progress(state_);
+        result = run(&progress, [&](int done, int count, const std::string &name) {
+            ShowLineCaption(caption(done, count, name));
+            return true;
+        });
+    }
+    ResetCaption();
+    return result;
+}
+
 bool AllLinesExportController::Report(const ExportResult &result, const std::string &closing)
 {
     std::vector<std::string> notes;
@@ -195,42 +210,37 @@ void AllLinesExportController::ButtonTimeConstantClick()
         ShowMessage("Nothing done!");
         return;
     }
-    {
-        HourGlass hourGlass;
-        SwitchToOneSection();
-        if (fromIndex < 0 || toIndex < 0) {
-            ResetCaption();
-            return;
-        }
-        TauExportOptions options;
-        options.FromChannel = TabSheetTau->FromChannel();
-        options.ToChannel = TabSheetTau->ToChannel();
-        if (options.FromChannel >= options.ToChannel) {
-            ShowMessage("Please make a sensible selection of channels!");
-            ResetCaption();
-            return;
-        }
-        if (range.Empty()) {
-            ShowMessage("No lines between the start and end file index!");
-            ResetCaption();
-            return;
-        }
-        options.Range = range;
-        options.Read = ReadOptionsFrom(Globals);
-        options.Settings = &Globals;
-        BarProgress progress(state_);
-        const ExportResult result = ExportTimeConstants(
-            state_.currentFolder, lines, options, file, &progress,
-            [&](int done, int count, const std::string &name) {
-                ShowLineCaption(Counted("Calculating Tau File %d of %d: Datbase: %s  - Done",
-                                        range.First + done, static_cast<int>(lines.size()), name));
-                return true;
-            });
+    SwitchToOneSection();
+    TauExportOptions options;
+    options.FromChannel = TabSheetTau->FromChannel();
+    options.ToChannel = TabSheetTau->ToChannel();
+    std::string refused;
+    if (fromIndex < 0 || toIndex < 0)
+        refused = " ";
+    else if (options.FromChannel >= options.ToChannel)
+        refused = "Please make a sensible selection of channels!";
+    else if (range.Empty())
+        refused = "No lines between the start and end file index!";
+    if (!refused.empty()) {
+        if (refused != " ")
+            ShowMessage(refused);
         ResetCaption();
-        if (!Report(result, ""))
-            return;
+        return;
     }
-    state_.offerOpen(file, true);
+    options.Range = range;
+    options.Read = ReadOptionsFrom(Globals);
+    options.Settings = &Globals;
+    const int count = static_cast<int>(lines.size());
+    const ExportResult result = RunWithProgress(
+        [&](Progress *progress, const LineCaption &caption) {
+            return ExportTimeConstants(state_.currentFolder, lines, options, file, progress, caption);
+        },
+        [&](int done, int, const std::string &name) {
+            return Counted("Calculating Tau File %d of %d: Datbase: %s  - Done", range.First + done, count,
+                           name);
+        });
+    if (Report(result, ""))
+        state_.offerOpen(file, true);
 }
 
 // ---- Slices ----
@@ -264,18 +274,14 @@ void AllLinesExportController::RunSlices(bool inMemory)
     options.Pick = PickOptionsFrom(Globals);
     const std::string span = options.TypeCaption + ": From " + page.MinText() + " to " + page.MaxText() +
                              " by " + page.IntervalText();
-    ExportResult result;
-    {
-        HourGlass hourGlass;
-        BarProgress progress(state_);
-        result = ExportSlices(state_.currentFolder, LinePaths(), options, range, &progress,
-                              [&](int done, int count, const std::string &name) {
-                                  ShowLineCaption("Done " + std::to_string(done) + " of " +
-                                                  std::to_string(count) + " " + span + ", LINE: " + name);
-                                  return true;
-                              });
-    }
-    ResetCaption();
+    const ExportResult result = RunWithProgress(
+        [&](Progress *progress, const LineCaption &caption) {
+            return ExportSlices(state_.currentFolder, LinePaths(), options, range, progress, caption);
+        },
+        [&](int done, int count, const std::string &name) {
+            return "Done " + std::to_string(done) + " of " + std::to_string(count) + " " + span +
+                   ", LINE: " + name;
+        });
     // The program ends only after its files are written; a failed write leaves it running.
     if (Report(result, "Completed ALL Lines: " + span))
         c_.window->close();
@@ -294,18 +300,13 @@ void AllLinesExportController::ButtonExportAllLinesClick()
     options.Long = GroupBoxExport->CheckBox1ColumnExport->isChecked();
     options.IncludeFileName = GroupBoxExport->CheckBoxIncludeFileName->isChecked();
     options.Read = ReadOptionsFrom(Globals);
-    ExportResult result;
-    {
-        HourGlass hourGlass;
-        BarProgress progress(state_);
-        result = ExportLineModels(state_.currentFolder, LinePaths(), options, file, &progress,
-                                  [&](int done, int count, const std::string &name) {
-                                      ShowLineCaption("Done " + std::to_string(done) + " of " +
-                                                      std::to_string(count) + " LINE: " + name);
-                                      return true;
-                                  });
-    }
-    ResetCaption();
+    const ExportResult result = RunWithProgress(
+        [&](Progress *progress, const LineCaption &caption) {
+            return ExportLineModels(state_.currentFolder, LinePaths(), options, file, progress, caption);
+        },
+        [](int done, int count, const std::string &name) {
+            return "Done " + std::to_string(done) + " of " + std::to_string(count) + " LINE: " + name;
+        });
     Report(result, "Completed ALL Lines Export to: " + file);
 }
 
@@ -317,42 +318,35 @@ void AllLinesExportController::ButtonSavePCDiffClick()
         ResetCaption();
         return;
     }
-    ExportResult result;
-    {
-        HourGlass hourGlass;
-        SwitchToOneSection();
-        BarProgress progress(state_);
-        result = ExportPercentDiffs(
-            state_.currentFolder, LinePaths(), ReadOptionsFrom(Globals), file, &progress,
-            [&](int done, int count, const std::string &name) {
-                ShowLineCaption(Counted("Exporting Percent Diff Values, File %d of %d: Datbase: %s  - Done",
-                                        done, count, name));
-                return true;
-            });
-    }
-    ResetCaption();
+    SwitchToOneSection();
+    const ExportResult result = RunWithProgress(
+        [&](Progress *progress, const LineCaption &caption) {
+            return ExportPercentDiffs(state_.currentFolder, LinePaths(), ReadOptionsFrom(Globals), file,
+                                      progress, caption);
+        },
+        [](int done, int count, const std::string &name) {
+            return Counted("Exporting Percent Diff Values, File %d of %d: Datbase: %s  - Done", done, count,
+                           name);
+        });
     Report(result, "Completed Pecent Diff output");
 }
 
 // ---- Conductance ----
 
-namespace {
-
-ExportResult RunConductance(const AllLinesExportHostState &state, const std::vector<std::string> &lines,
-                            const ConductanceOptions &options, const std::string &file,
-                            const std::function<void(const std::string &)> &caption)
+void AllLinesExportController::ConductanceTo(const std::string &file, ConductanceOptions options)
 {
-    HourGlass hourGlass;
-    BarProgress progress(state);
-    return ExportConductance(
-        state.currentFolder, lines, options, file, &progress,
-        [&](int done, int count, const std::string &name) {
-            caption(Counted("Calculating Conductance File %d of %d: Datbase: %s  - Done", done, count, name));
-            return true;
+    SwitchToOneSection();
+    options.Read = ReadOptionsFrom(Globals);
+    const ExportResult result = RunWithProgress(
+        [&](Progress *progress, const LineCaption &caption) {
+            return ExportConductance(state_.currentFolder, LinePaths(), options, file, progress, caption);
+        },
+        [](int done, int count, const std::string &name) {
+            return Counted("Calculating Conductance File %d of %d: Datbase: %s  - Done", done, count, name);
         });
+    if (Report(result, ""))
+        state_.offerOpen(file, true);
 }
-
-} // namespace
 
 void AllLinesExportController::ButtonConductance_oneSurfaceClick()
 {
@@ -367,15 +361,9 @@ void AllLinesExportController::ButtonConductance_oneSurfaceClick()
         ResetCaption();
         return;
     }
-    SwitchToOneSection();
     ConductanceOptions options;
     options.Top = InterpLayer.Current;
-    options.Read = ReadOptionsFrom(Globals);
-    const ExportResult result = RunConductance(state_, LinePaths(), options, file,
-                                               [this](const std::string &text) { ShowLineCaption(text); });
-    ResetCaption();
-    if (Report(result, ""))
-        state_.offerOpen(file, true);
+    ConductanceTo(file, options);
 }
 
 void AllLinesExportController::ButtonConductance_twoSurfacesClick()
@@ -389,14 +377,8 @@ void AllLinesExportController::ButtonConductance_twoSurfacesClick()
         ResetCaption();
         return;
     }
-    SwitchToOneSection();
     ConductanceOptions options;
     options.Top = top;
     options.Bottom = bottom;
-    options.Read = ReadOptionsFrom(Globals);
-    const ExportResult result = RunConductance(state_, LinePaths(), options, file,
-                                               [this](const std::string &text) { ShowLineCaption(text); });
-    ResetCaption();
-    if (Report(result, ""))
-        state_.offerOpen(file, true);
+    ConductanceTo(file, options);
 }

@@ -4,6 +4,8 @@
 // Each command runs one of the model's all-lines exports and reports its outcome once at the end.
 
 #include "app/sectionhost.h"
+#include "model/alllines.h"
+#include "model/alllinesexports.h"
 
 #include <QObject>
 
@@ -14,13 +16,13 @@ class ConductancePage;
 class DataRangeGroup;
 class ExportGroup;
 class FileSetupPage;
+class Progress;
 class FileToolsPage;
 class QAction;
 class QTabWidget;
 class QWidget;
 class SlicesPage;
 class TauPage;
-struct ExportResult;
 
 // The main window's controls the exports work with.
 struct AllLinesExportControls {
@@ -71,12 +73,18 @@ public:
 
 private:
     void RunSlices(bool inMemory);
+    // The conductance of every line into the file, offered in the viewer when it was written.
+    void ConductanceTo(const std::string &file, ConductanceOptions options);
     std::vector<std::string> LinePaths() const;
     // The save dialog of the exports; empty when cancelled.
     std::string AskOutputFile(const std::string &suggested) const;
     void SwitchToOneSection();
     void ResetCaption();
     void ShowLineCaption(const std::string &text);
+    using ExportRun = std::function<ExportResult(Progress *, const LineCaption &)>;
+    using CaptionText = std::function<std::string(int done, int count, const std::string &line)>;
+    // The run with the hourglass, the progress bar and a caption per line; the caption is reset after.
+    ExportResult RunWithProgress(const ExportRun &run, const CaptionText &caption);
     // Failed writes as an error; otherwise the closing message, with the lines skipped and what the
     // reading reported, once. True when every output was written.
     bool Report(const ExportResult &result, const std::string &closing);
