@@ -16,6 +16,7 @@ int ChosenNumber(const QComboBox *list)
 TauPage::TauPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    RadioGroupTau_ToChannel->setItemIndex(0);
     CheckBoxCalcTauOnModelData->hide();
     connect(ButtonTimeConstant, &QPushButton::clicked, this, &TauPage::TimeConstantClicked);
     connect(RadioGroupTau_ToChannel, &RadioGroup::itemIndexChanged, this, [this](int index) {

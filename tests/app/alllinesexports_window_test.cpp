@@ -96,6 +96,39 @@ TEST_F(AllLinesWindow, ThePagesAndGroupsAreThereAndTheToolsPageFillsTheChannels)
     EXPECT_EQ(Globals.TauChannelChoice, 1);
 }
 
+TEST_F(AllLinesWindow, EveryButtonShowsInsideTheWindowAtTheSmallScreenSize)
+{
+    TMainForm &w = Start();
+    w.resize(1366, 768);
+    w.PageControl1->setCurrentWidget(w.TabSheetTools);
+    const std::vector<std::pair<QWidget *, std::vector<QWidget *>>> pages = {
+        {Commands().TabSheetTau, {Commands().TabSheetTau->ButtonTimeConstant}},
+        {w.TabSheetRLSlices, {w.TabSheetRLSlices->ButtonExecuteRLSlice, w.TabSheetRLSlices->Button6}},
+        {Commands().TabSheetConductance,
+         {Commands().TabSheetConductance->ButtonConductance_oneSurface,
+          Commands().TabSheetConductance->ButtonConductance_twoSurfaces}},
+        {w.TabSheetFileTools,
+         {Commands().GroupBoxExport->ButtonExportAllLines, Commands().GroupBoxExport->ButtonSavePCDiff}},
+    };
+    const auto inside = [&](QWidget *control) {
+        const QRect r(control->mapTo(&w, QPoint(0, 0)), control->size());
+        return control->isVisible() && QRect(QPoint(0, 0), w.size()).contains(r) && r.width() >= 40;
+    };
+    for (const auto &[page, buttons] : pages) {
+        w.PageControl2->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        for (QWidget *button : buttons)
+            EXPECT_TRUE(inside(button)) << button->objectName().toStdString();
+        w.grab().save(
+            QString::fromStdString(KeptPath("alllinesexports", page->objectName().toStdString() + ".png")));
+    }
+    w.PageControl2->setCurrentWidget(w.TabSheetFileSetup);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inside(Commands().GroupBoxAWB->ButtonAWBCheck));
+    EXPECT_TRUE(inside(Commands().GroupBoxAWB->MemoAWB));
+    w.grab().save(QString::fromStdString(KeptPath("alllinesexports", "TabSheetFileSetup.png")));
+}
+
 TEST_F(AllLinesWindow, TauOfTheChosenLinesIsOfferedInTheViewer)
 {
     TMainForm &w = Start();
@@ -281,7 +314,8 @@ TEST_F(AllLinesWindow, TheRangeCheckListsTheProjectFilesAndReportsTheirRanges)
     WriteBytes(project + "/a.awb", "Line,East,North\r\n1,500000,7000000\r\n1,500100,7000200\r\n");
     WriteBytes(project + "/b.awb", std::string("\x00\x01\x02\xff", 4));
     DataRangeGroup &group = *Commands().GroupBoxAWB;
-    w.PageControl1->setCurrentWidget(w.TabSheetFileSetup);
+    w.PageControl1->setCurrentWidget(w.TabSheetTools);
+    w.PageControl2->setCurrentWidget(w.TabSheetFileSetup);
     group.ButtonAWBFilter->click();
     ASSERT_EQ(group.FileListBoxAWB->count(), 2);
     group.EditAWB->setText(QStringLiteral("a.*"));
