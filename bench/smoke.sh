@@ -59,6 +59,11 @@ bench_tabrix)
     "$bench" sort "$work/survey.csv" 3
     "$bench" xlsx "$work/survey.csv" "$work/survey.xlsx"
     ;;
+bench_alllinesexports)
+    for command in tau slices-memory slices-disk models-long models-wide conductance pcdiff; do
+        "$bench" "$command" "$source/examples/demo" 2 "$work/out"
+    done
+    ;;
 bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1
