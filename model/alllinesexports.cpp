@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
+#include <sys/mman.h>
 
 namespace {
 
@@ -304,35 +306,59 @@ std::string SliceFileName(const std::string &typeCaption, int value)
 
 namespace {
 
-// A slice's text in blocks of a fixed size: growing one string would copy it and hold up to twice
-// its bytes, and the slices of a whole survey are held at once.
+// A slice's text in blocks of a fixed size, mapped from the system rather than taken from the heap:
+// growing one string would copy it and hold up to twice its bytes, and heap blocks lie between the
+// lines' freed memory, which then cannot go back. A block's pages count only once written.
 class TextBlocks {
 public:
-    void Append(std::string_view text)
+    TextBlocks() = default;
+    ~TextBlocks() { Clear(); }
+    TextBlocks(TextBlocks &&other) noexcept : blocks_(std::move(other.blocks_)), used_(other.used_)
+    {
+        other.blocks_.clear();
+        other.used_ = 0;
+    }
+    TextBlocks(const TextBlocks &) = delete;
+    TextBlocks &operator=(const TextBlocks &) = delete;
+    TextBlocks &operator=(TextBlocks &&) = delete;
+
+    bool Append(std::string_view text)
     {
         while (!text.empty()) {
-            if (blocks_.empty() || blocks_.back().size() == BlockSize) {
-                blocks_.emplace_back();
-                blocks_.back().reserve(BlockSize);
+            if (blocks_.empty() || used_ == BlockSize) {
+                void *block =
+                    ::mmap(nullptr, BlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (block == MAP_FAILED)
+                    return false;
+                blocks_.push_back(static_cast<char *>(block));
+                used_ = 0;
             }
-            std::string &block = blocks_.back();
-            const size_t n = std::min(text.size(), BlockSize - block.size());
-            block.append(text.data(), n);
+            const size_t n = std::min(text.size(), BlockSize - used_);
+            std::memcpy(blocks_.back() + used_, text.data(), n);
+            used_ += n;
             text.remove_prefix(n);
         }
+        return true;
     }
     bool WriteTo(StreamedExport &out) const
     {
-        for (const std::string &block : blocks_)
-            if (!out.Write(block))
+        for (size_t i = 0; i < blocks_.size(); ++i)
+            if (!out.Write(std::string_view(blocks_[i], i + 1 == blocks_.size() ? used_ : BlockSize)))
                 return false;
         return true;
     }
-    void Clear() { std::vector<std::string>().swap(blocks_); }
+    void Clear()
+    {
+        for (char *block : blocks_)
+            ::munmap(block, BlockSize);
+        blocks_.clear();
+        used_ = 0;
+    }
 
 private:
-    static constexpr size_t BlockSize = 1 << 20;
-    std::vector<std::string> blocks_;
+    static constexpr size_t BlockSize = size_t{4} << 20;
+    std::vector<char *> blocks_;
+    size_t used_ = 0; // in the last block
 };
 
 // Appends to a slice file made at the start, without reading it back.
@@ -403,7 +429,11 @@ ExportResult ExportSlices(const std::string &projectFolder, const std::vector<st
                     result.Times.Compute += Since(start);
                     const auto written = Clock::now();
                     if (options.InMemory) {
-                        memory[k].Append(text);
+                        if (!memory[k].Append(text)) {
+                            result.Errors.push_back("Not enough memory for the slice " + paths[k]);
+                            failed = true;
+                            return LineOutcome::Skipped("out of memory");
+                        }
                     } else if (std::string error; !AppendToFile(paths[k], text, error)) {
                         result.Errors.push_back(error);
                         failed = true;
