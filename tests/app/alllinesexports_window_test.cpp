@@ -292,6 +292,23 @@ TEST_F(AllLinesWindow, AFailedWriteIsReportedWithoutSuccessOrOffer)
     EXPECT_TRUE(ui_.AllUsed());
 }
 
+TEST_F(AllLinesWindow, SlicesThatCannotBeWrittenLeaveTheWindowOpen)
+{
+    TMainForm &w = Start();
+    // A folder stands where the first slice file should be made.
+    std::filesystem::create_directory(project + "/RL_Slice_0070.csv");
+    for (QPushButton *button : {w.TabSheetRLSlices->ButtonExecuteRLSlice, w.TabSheetRLSlices->Button6}) {
+        ui_.Clear();
+        button->click();
+        const std::vector<std::string> errors = ui_.Texts("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("Error saving file: " + project + "/RL_Slice_0070.csv", 0), 0u);
+        EXPECT_TRUE(ui_.Texts("message").empty());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(std::filesystem::exists(project + "/RL_Slice_0080.csv"));
+    }
+}
+
 TEST_F(AllLinesWindow, TheOfferOpensOnlyFilesThatAreThere)
 {
     TMainForm &w = Start();
