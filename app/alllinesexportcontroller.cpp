@@ -214,16 +214,15 @@ void AllLinesExportController::ButtonTimeConstantClick()
     TauExportOptions options;
     options.FromChannel = TabSheetTau->FromChannel();
     options.ToChannel = TabSheetTau->ToChannel();
-    std::string refused;
-    if (fromIndex < 0 || toIndex < 0)
-        refused = " ";
-    else if (options.FromChannel >= options.ToChannel)
-        refused = "Please make a sensible selection of channels!";
-    else if (range.Empty())
-        refused = "No lines between the start and end file index!";
-    if (!refused.empty()) {
-        if (refused != " ")
-            ShowMessage(refused);
+    // Without a channel chosen in either list there is nothing to compute.
+    const char *refusal = fromIndex < 0 || toIndex < 0 ? ""
+                          : options.FromChannel >= options.ToChannel
+                              ? "Please make a sensible selection of channels!"
+                          : range.Empty() ? "No lines between the start and end file index!"
+                                          : nullptr;
+    if (refusal) {
+        if (*refusal)
+            ShowMessage(refusal);
         ResetCaption();
         return;
     }
