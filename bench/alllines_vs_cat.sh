@@ -3,8 +3,10 @@
 # channels, flat layout), each command run on the project's lines once and twice over, alternating,
 # with its phases timed apart by bench_alllinesexports. Budgets: every command on 600 lines at most 2.2
 # times its time on 300; the long line models' write phase at most 2 times cat writing a file of the
-# same size; the in-memory slices' peak memory at most 1.2 times the bytes they write. Needs about
-# 8 GB of free disk for the long models and their copy.
+# same size; the in-memory slices' peak memory at most 1.2 times the bytes they write; from SQLite
+# lines (one generated line database linked under as many names), the load phase at most 1.5 times
+# sqlite3 -csv dumping the same station rows of every line. Needs about 10 GB of free disk for the
+# long models and their copy.
 #   bench/alllines_vs_cat.sh [lines] [stations] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,7 @@ build=build-rel
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON \
     -DCMAKE_UNITY_BUILD=ON >/dev/null
-cmake --build "$build" -j 3 --target bench_alllinesexports make_project >/dev/null
+cmake --build "$build" -j 3 --target bench_alllinesexports bench_invdb make_project >/dev/null
 export QT_QPA_PLATFORM=offscreen
 bench="$build/bench/bench_alllinesexports"
 
@@ -65,3 +67,25 @@ report=$("$bench" slices-memory "$folder/project" "$lines" "$folder/out")
 echo "$report"
 echo "$report" | sed -E 's/.*rows, ([0-9.]+) MB in .*peak ([0-9.]+) MB.*/\1 \2/' |
     awk '{ printf "-- in-memory slices: peak %.0f MB for %.0f MB written; ratio %.2f (budget 1.2)\n", $2, $1, $2 / $1 }'
+
+# SQLite lines: the inversion benchmark's line database (5,000 stations, 30 layers, 30 channels) kept
+# and linked once per line.
+mkdir -p "$folder/sqlite"
+kept=$(KORVEL_KEEP=1 "$build/bench/bench_invdb" --benchmark_filter=LoadLineFromSqlite \
+    --benchmark_min_time=0.000001 2>&1 | sed -n 's/^kept //p')
+mv "$kept" "$folder/sqlite/line.db"
+rmdir "$(dirname "$kept")"
+for i in $(seq -w 1 "$lines"); do ln -f "$folder/sqlite/line.db" "$folder/sqlite/L$i.sqlite"; done
+: >"$folder/load.txt"
+: >"$folder/dump.txt"
+for _ in $(seq "$runs"); do
+    rm -rf "$folder/out"
+    "$bench" pcdiff "$folder/sqlite" "$lines" "$folder/out" | phase load >>"$folder/load.txt"
+    /usr/bin/time -f "%e" -o "$folder/dump1.txt" sh -c 'for f in "$1"/L*.sqlite; do
+        sqlite3 -csv "$f" "SELECT Station,East,North,HeliZ,DTM,TotalTime,NumLayers,LayerDefs,MaxChannels,NumChannels,Channels,ID FROM [Station Inversions] WHERE Line='"'"'L1010'"'"' AND InitialModelID=1 AND ControlID=1 ORDER BY Station"
+    done >/dev/null' sh "$folder/sqlite"
+    cat "$folder/dump1.txt" >>"$folder/dump.txt"
+done
+load=$(median <"$folder/load.txt")
+dump=$(median <"$folder/dump.txt")
+echo "-- SQLite lines: load phase median $load s; sqlite3 -csv of the same rows: median $dump s; ratio $(awk -v a="$load" -v b="$dump" 'BEGIN { printf "%.2f", a / b }') (budget 1.5)"
