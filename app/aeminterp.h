@@ -62,6 +62,7 @@ class QCursor;
 class QTimer;
 class QKeyEvent;
 class QWheelEvent;
+class AllLinesExportController;
 class FileToolsPage;
 class SlicesPage;
 class LineFileController;
@@ -111,6 +112,7 @@ public:
     void ConnectAllLinesExports();
     // The tools' "Depth / RL Slices" page; other slice tools add their groups (SlicesPage::AddGroup).
     SlicesPage *TabSheetRLSlices = nullptr;
+    AllLinesExportController *AllLinesExportCommands = nullptr; // child of the window
 
     // ---- Line-file tools: imports, cleaning, limited export, combining slices (linefilecontroller.h) ----
     void ConnectLineFileTools();

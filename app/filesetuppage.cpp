@@ -24,6 +24,12 @@ FileSetupPage::FileSetupPage(QWidget *parent) : QWidget(parent)
     EditFilenameMask->installEventFilter(this);
 }
 
+void FileSetupPage::AddGroup(QWidget *group)
+{
+    group->setParent(this);
+    fileSetupColumns->addWidget(group);
+}
+
 void FileSetupPage::CheckBoxOverrideFileTypesClick()
 {
     const bool override = CheckBoxOverrideFileTypes->isChecked();

@@ -13,6 +13,8 @@ class FileSetupPage : public QWidget, public Ui::FileSetupPage {
     Q_OBJECT
 public:
     explicit FileSetupPage(QWidget *parent = nullptr);
+    // A group of another concern's tools, in a column of its own on the right. The page owns it.
+    void AddGroup(QWidget *group);
 
     // The type list and its button can be used only while the types are overridden.
     void CheckBoxOverrideFileTypesClick();

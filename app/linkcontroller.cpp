@@ -1,6 +1,7 @@
 #include "app/linkcontroller.h"
 
 #include "app/planprintpage.h"
+#include "core/myutils_files.h"
 #include "core/procstats.h"
 #include "core/toollinks.h"
 #include "core/ui/formabout.h"
@@ -252,6 +253,19 @@ void LinkController::Tabrix1Click()
         tool->show();
     });
     viewer->show();
+}
+
+TCSVMainForm *LinkController::OfferOpenInTableViewer(const std::string &fileName, bool ask)
+{
+    if (!AnsiFileExists(fileName))
+        return nullptr;
+    if (ask && UserInteraction().Ask("Open File in Tabrix?\r\n" + fileName, "Open File?", Buttons::YesNo,
+                                     Answer::Yes) != Answer::Yes)
+        return nullptr;
+    auto *viewer = new TCSVMainForm(c_.window, fileName);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
+    return viewer;
 }
 
 void LinkController::MenuGeosoftGridClick()

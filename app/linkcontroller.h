@@ -16,6 +16,7 @@ class QMenuBar;
 class QStatusBar;
 class QTimer;
 class QWidget;
+class TCSVMainForm;
 class TMosvaneForm;
 class VxVersion;
 
@@ -49,6 +50,9 @@ public:
 
     // A new table viewer window per click.
     void Tabrix1Click();
+    // A file just written, in a new table viewer window of its own; with ask, only when the user
+    // says Yes to "Open File?". Nothing for a file that is not there. Returns the window opened.
+    TCSVMainForm *OfferOpenInTableViewer(const std::string &fileName, bool ask);
     // The one grid tool window, made on the first use and kept: the chosen grids open in it.
     void MenuGeosoftGridClick();
     // Marks the section cursor's world position on the grid tool while it is shown.

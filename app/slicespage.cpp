@@ -5,6 +5,7 @@
 SlicesPage::SlicesPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    RadioGroupRLDepth->setItemIndex(0);
     connect(ButtonExecuteRLSlice, &QPushButton::clicked, this, &SlicesPage::ExecuteInMemoryClicked);
     connect(Button6, &QPushButton::clicked, this, &SlicesPage::ExecuteOnDiskClicked);
 }

@@ -88,6 +88,11 @@ bench_filetools)
     printf 'note\n$Rx 1\n$MEM: 5\nTime,V\n0.1,2\n \n$Rx 2\n$MEM: 6\nTime,V\n0.2,3\n' >"$work/blocks.txt"
     "$bench" shred "$work/blocks.txt"
     ;;
+bench_alllinesexports)
+    for command in tau slices-memory slices-disk models-long models-wide conductance pcdiff; do
+        "$bench" "$command" "$source/examples/demo" 2 "$work/out"
+    done
+    ;;
 bench_interpolate)
     cp -r "$source/examples/demo" "$work/demo"
     "$bench" "$work/demo" disk 1

@@ -275,14 +275,8 @@ bool eMProfile::SavePCDiffCSV(const std::string &line, const std::string &fileNa
             text += "\r\n";
     }
     if (!append)
-        text = "Line, Station, East, North, pc1, pc2, pc3, RMS_Error\r\n";
-    for (const EMDecay &d : Decays) {
-        text += Format("%s,%d,%8.2f,%9.2f", line.c_str(), d.Station, static_cast<double>(d.East),
-                       static_cast<double>(d.North));
-        for (float v : d.Values)
-            text += Format(",%7.3f", static_cast<double>(v));
-        text += "\r\n";
-    }
+        text = std::string(PCDiffHeader) + "\r\n";
+    AppendPCDiffRows(line, text);
     QSaveFile out(ToUi(fileName));
     const bool ok =
         out.open(QIODevice::WriteOnly) &&
@@ -291,6 +285,17 @@ bool eMProfile::SavePCDiffCSV(const std::string &line, const std::string &fileNa
     if (!ok)
         ShowError("Error saving file: " + fileName);
     return ok;
+}
+
+void eMProfile::AppendPCDiffRows(const std::string &line, std::string &text) const
+{
+    for (const EMDecay &d : Decays) {
+        text += Format("%s,%d,%8.2f,%9.2f", line.c_str(), d.Station, static_cast<double>(d.East),
+                       static_cast<double>(d.North));
+        for (float v : d.Values)
+            text += Format(",%7.3f", static_cast<double>(v));
+        text += "\r\n";
+    }
 }
 
 void eMProfile::AppendTauRows(const std::string &line, std::vector<std::string> *lines, bool noHeader,

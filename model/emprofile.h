@@ -123,6 +123,9 @@ public:
     // The per-station misfit table of every decay; false (and said why) when a file cannot be read or
     // written.
     bool SavePCDiffCSV(const std::string &line, const std::string &fileName, bool append) const;
+    static constexpr const char *PCDiffHeader = "Line, Station, East, North, pc1, pc2, pc3, RMS_Error";
+    // The misfit rows alone, each with its line end, added to the text.
+    void AppendPCDiffRows(const std::string &line, std::string &text) const;
     // The time-constant rows of every decay that passes the filter.
     void AppendTauRows(const std::string &line, std::vector<std::string> *lines, bool noHeader,
                        const std::string &componentFilter) const;

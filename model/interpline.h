@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ModelSection;
@@ -102,6 +103,11 @@ public:
     bool SaveCSV(const std::string &fileName, bool append);
     // Adds the header (to an empty list) and one row per live node.
     void AppendCSVRows(std::vector<std::string> &rows) const;
+    // The live nodes' rows, each with its line end, added to the text. A null resistivity is
+    // "-99999" in the file form and "-99999.000" in the list form of AppendCSVRows.
+    void AppendRowsText(std::string &out, bool listForm) const;
+    // The first line of a surface file.
+    static std::string_view CSVHeader();
     // Replaces the surface by the polyline vertices of a DXF file, X read as station (mode 0), East (1)
     // or North (2) and Y as RL. False when the file is missing or unreadable (the surface unchanged).
     bool ImportDXF(const std::string &fileName, ModelSection &section, int mode);

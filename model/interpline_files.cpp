@@ -338,12 +338,22 @@ std::string InterpLine::RowsText() const
 {
     std::string rows;
     rows.reserve(Nodes.size() * 96);
+    AppendRowsText(rows, false);
+    return rows;
+}
+
+void InterpLine::AppendRowsText(std::string &out, bool listForm) const
+{
     for (const auto &[station, node] : Nodes)
         if (node.Deleted == 0) {
-            AppendRow(rows, node, false);
-            rows += "\r\n";
+            AppendRow(out, node, listForm);
+            out += "\r\n";
         }
-    return rows;
+}
+
+std::string_view InterpLine::CSVHeader()
+{
+    return Header;
 }
 
 void InterpLine::AppendCSVRows(std::vector<std::string> &rows) const

@@ -243,8 +243,12 @@ public:
     // resistivity, depth, top RL and thickness (empty for layers the station lacks).
     bool ExportWide(const std::string &file, bool append) const;
     std::string WideHeader() const;
+    // The wide rows alone, each with its line end, added to the text.
+    void AppendWideRows(std::string &rows) const;
     // One row per station and layer.
     bool ExportLong(const std::string &file, bool append) const;
+    std::string LongHeader() const;
+    void AppendLongRows(std::string &rows) const;
     // The long rows of the layers above upper alone, or between upper and lower; false without upper.
     // rows, when given, receives the number of rows written.
     bool ExportLimited(const std::string &file, const InterpLine *upper, const InterpLine *lower, bool append,

@@ -172,13 +172,13 @@ void AppendLayerRow(std::string &out, const ModelSection &section, const modelSt
     out += "\r\n";
 }
 
-std::string LongHeader(const ModelSection &section)
+} // namespace
+
+std::string ModelSection::LongHeader() const
 {
     return std::string("Line,Station,East,North,Rl,Depth,Thickness,Res,LogRes") +
-           (section.FileNameColumn ? ",filename" : "");
+           (FileNameColumn ? ",filename" : "");
 }
-
-} // namespace
 
 std::string ModelSection::WideHeader() const
 {
@@ -198,9 +198,15 @@ std::string ModelSection::WideHeader() const
 
 bool ModelSection::ExportWide(const std::string &file, bool append) const
 {
-    const size_t layers = static_cast<size_t>(std::max<int>(LayerCount, 0));
     std::string rows;
-    rows.reserve(Stations.size() * (80 + layers * 48));
+    AppendWideRows(rows);
+    return WriteExport(file, append, WideHeader(), rows);
+}
+
+void ModelSection::AppendWideRows(std::string &rows) const
+{
+    const size_t layers = static_cast<size_t>(std::max<int>(LayerCount, 0));
+    rows.reserve(rows.size() + Stations.size() * (80 + layers * 48));
     for (const modelStation &s : Stations) {
         const dot *system = NodeAt(FlightHeightLine.get(), s.Station);
         const double systemRL = system ? system->RL : 0.0;
@@ -237,16 +243,20 @@ bool ModelSection::ExportWide(const std::string &file, bool append) const
         }
         rows += "\r\n";
     }
-    return WriteExport(file, append, WideHeader(), rows);
 }
 
 bool ModelSection::ExportLong(const std::string &file, bool append) const
 {
     std::string rows;
+    AppendLongRows(rows);
+    return WriteExport(file, append, LongHeader(), rows);
+}
+
+void ModelSection::AppendLongRows(std::string &rows) const
+{
     for (const modelStation &s : Stations)
         for (const layerDef &l : LayersOf(s))
             AppendLayerRow(rows, *this, s, l);
-    return WriteExport(file, append, LongHeader(*this), rows);
 }
 
 bool ModelSection::ExportLimited(const std::string &file, const InterpLine *upper, const InterpLine *lower,
@@ -291,7 +301,7 @@ bool ModelSection::ExportLimited(const std::string &file, const InterpLine *uppe
             }
         }
     }
-    if (!WriteExport(file, append, LongHeader(*this), rows))
+    if (!WriteExport(file, append, LongHeader(), rows))
         return false;
     if (rowCount)
         *rowCount = written;

@@ -1,0 +1,130 @@
+#pragma once
+// The exports over every line of the project: time constants, slices at constant RL or depth, the
+// line models, conductance between surfaces and the decays' percent differences. Each output is made
+// once at the start (so no earlier rows survive and a folder that cannot be written is found before
+// any line is read), gets its header once and the rows of each line after it, and is never read back.
+
+#include "model/alllines.h"
+#include "model/sectionstyle.h"
+
+#include <QSaveFile>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GlobalObject;
+
+// One output written as the lines go, in place only when every write succeeded: a failed run leaves
+// the file that was there before.
+class StreamedExport {
+public:
+    explicit StreamedExport(std::string path);
+    // False, with the reason in Error(), when the file cannot be made.
+    bool Open();
+    bool Write(std::string_view text);
+    bool Commit();
+    bool Failed() const { return !error_.empty(); }
+    // "Error saving file: <path>" and the reason; empty while all went well.
+    const std::string &Error() const { return error_; }
+    const std::string &Path() const { return path_; }
+
+private:
+    void Fail();
+
+    std::string path_;
+    std::unique_ptr<QSaveFile> file_;
+    std::string error_;
+};
+
+// Seconds spent in the steps of a run other than reading the lines.
+struct ExportTimes {
+    double Compute = 0;
+    double Write = 0;
+};
+
+struct ExportResult {
+    AllLinesReport Lines;
+    // Each failed write, naming its file; a run with any is not complete.
+    std::vector<std::string> Errors;
+    // What the reading and the writers reported about single lines, each text once, in order.
+    std::vector<std::string> Warnings;
+    std::vector<std::string> Files; // written whole
+    ExportTimes Times;
+    bool Written() const { return Errors.empty() && !Files.empty(); }
+};
+
+// ---- Time constants ----
+// Lines first to last - 1 from the spin boxes' values (counted from 1; 0 means the first or the
+// last line), the end held to the line count.
+struct LineRange {
+    int First = 0;
+    int Last = 0;
+    bool Empty() const { return First >= Last; }
+};
+LineRange TauLineRange(int startIndex, int endIndex, int lineCount);
+// "TAU_CH_03_12_File001_to_045.csv": channels and files counted from 1.
+std::string TauFileName(int fromChannel, int toChannel, const LineRange &range);
+
+struct TauExportOptions {
+    int FromChannel = 1; // counted from 1
+    int ToChannel = 2;
+    LineRange Range;
+    SectionReadOptions Read;
+    const GlobalObject *Settings = nullptr; // the decay fraction and the component filter
+};
+ExportResult ExportTimeConstants(const std::string &projectFolder, const std::vector<std::string> &lines,
+                                 const TauExportOptions &options, const std::string &outPath,
+                                 Progress *progress = nullptr, const LineCaption &caption = {});
+
+// ---- Slices ----
+struct SliceRange {
+    int Min = 0;
+    int Max = 0;
+    int Interval = 1;
+    std::vector<int> Values() const;
+};
+// The range typed into the three edits; the error message when it cannot be used (empty when it
+// can). The in-memory variant wants max above min, the on-disk variant allows one slice.
+std::string ReadSliceRange(const std::string &minText, const std::string &maxText,
+                           const std::string &intervalText, bool inMemory, SliceRange &range);
+// "RL_Slice_0070.csv", "Depth_Slice_-050.csv".
+std::string SliceFileName(const std::string &typeCaption, int value);
+
+struct SliceOptions {
+    bool Depth = false; // constant depth below the ground, else constant RL
+    std::string TypeCaption = "RL";
+    bool InMemory = true; // every file written once at the end, else appended line by line
+    std::string Folder;   // where the files go
+    SectionReadOptions Read;
+    PickOptions Pick;
+};
+ExportResult ExportSlices(const std::string &projectFolder, const std::vector<std::string> &lines,
+                          const SliceOptions &options, const SliceRange &range, Progress *progress = nullptr,
+                          const LineCaption &caption = {});
+
+// ---- Line models ----
+struct LineModelOptions {
+    bool Long = true; // one row per station and layer, else one per station with all layers
+    bool IncludeFileName = true;
+    SectionReadOptions Read;
+};
+ExportResult ExportLineModels(const std::string &projectFolder, const std::vector<std::string> &lines,
+                              const LineModelOptions &options, const std::string &outPath,
+                              Progress *progress = nullptr, const LineCaption &caption = {});
+
+// ---- Conductance ----
+struct ConductanceOptions {
+    int Top = 0;     // surface 0 (A) to 4 (E): the only one, or the upper one
+    int Bottom = -1; // the lower surface; -1 integrates from the ground down to Top
+    SectionReadOptions Read;
+};
+ExportResult ExportConductance(const std::string &projectFolder, const std::vector<std::string> &lines,
+                               const ConductanceOptions &options, const std::string &outPath,
+                               Progress *progress = nullptr, const LineCaption &caption = {});
+
+// ---- Percent differences ----
+ExportResult ExportPercentDiffs(const std::string &projectFolder, const std::vector<std::string> &lines,
+                                const SectionReadOptions &read, const std::string &outPath,
+                                Progress *progress = nullptr, const LineCaption &caption = {});

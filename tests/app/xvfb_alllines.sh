@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts korvel on a copy of a project under a virtual X server of the small screen size (1366 x 768),
+# opens the "Tools" tab and then the "Depth / RL Slices", "Tau" and "Conductance" pages by clicking
+# their tabs, and takes a screenshot of the window on each. Checks that each click showed another page.
+# Exits 77 (CTest's "skipped") when a tool it needs is missing.
+# Usage: xvfb_alllines.sh <korvel executable> <project folder> <screenshot file>
+set -euo pipefail
+korvel=$1
+fixture=$2
+shot=$3
+
+source "$(dirname "$0")/../support/xvfb_common.sh"
+need_tools xvfb-run xwininfo xdotool import compare
+
+copy_project "$fixture" '\r\nSectionCount=1\r\n'
+
+export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
+session='
+  set -euo pipefail
+  source "$XVFB_COMMON"
+  start_korvel_and_wait
+  find_main_window
+  xdotool windowmove "$main" 0 0 2>/dev/null || true
+  xdotool windowsize --sync "$main" 1366 768 2>/dev/null || true
+  sleep 1
+  # The tabs lie at the top left of the window, where the window size does not move them.
+  click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 1; }
+  click 88 64
+  click 550 99
+  import -window "$main" "${SHOT%.png}_slices.png"
+  click 636 99
+  import -window "$main" "${SHOT%.png}_tau.png"
+  click 710 99
+  import -window "$main" "${SHOT%.png}_conductance.png"
+  stop_program
+'
+run_in_display 1366x768 "$session"
+for page in slices tau conductance; do echo "Screenshot: ${shot%.png}_$page.png"; done
+differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]; }
+if ! differ "${shot%.png}_slices.png" "${shot%.png}_tau.png" ||
+  ! differ "${shot%.png}_tau.png" "${shot%.png}_conductance.png"; then
+  echo "FAIL: the tabs did not change the page"
+  exit 1
+fi
+echo "PASS"
