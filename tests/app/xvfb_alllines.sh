@@ -26,11 +26,11 @@ session='
   # The tabs lie at the top left of the window, where the window size does not move them.
   click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 1; }
   click 88 64
-  click 550 99
+  click 669 99
   import -window "$main" "${SHOT%.png}_slices.png"
-  click 636 99
+  click 754 99
   import -window "$main" "${SHOT%.png}_tau.png"
-  click 710 99
+  click 828 99
   import -window "$main" "${SHOT%.png}_conductance.png"
   stop_program
 '
