@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Splitting a survey table by its line field beside miller's split on the same file, in the same run:
+# Splitting a survey table by its line field beside miller's split on the same file, in turn on one
+# core as whole processes:
 #   1,000,000 rows x 12 columns, 500 lines, sorted by line (plain split) and shuffled (append mode):
 #   budget at most half of `mlr --icsv --ocsv split -g Line`'s time; both write the same records per line
-#   (checked after the runs). Each run starts from an empty output folder, for both tools.
-# Whole-process times by hyperfine (alternating runs are up to the caller's timing tool).
-#   bench/split_vs_mlr.sh <bench_filetools program>
+#   (checked after the runs). Each run starts from an empty output folder, for both tools (emptied
+#   before the run, untimed).
+#   bench/split_vs_mlr.sh [build folder] [core]   (needs bench_filetools)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${1:-build-rel/bench/bench_filetools}
+. bench/sidebyside.sh
+need bench/bench_filetools
+bench=$build/bench/bench_filetools
 command -v mlr >/dev/null || { echo "miller (mlr) is not installed: nothing to compare with"; exit 0; }
 python=/usr/bin/python3
 work=${KORVEL_SPLIT_DIR:-/tmp/korvel_split}
@@ -32,14 +35,18 @@ PY
 }
 [ -s "$work/sorted/s.csv" ] || make_csv "$work/sorted/s.csv" 0
 [ -s "$work/shuffled/u.csv" ] || make_csv "$work/shuffled/u.csv" 1
-ours_sorted="sh -c 'rm -f $work/sorted/*_s.csv; exec $bench split $work/sorted/s.csv 1'"
-ours_shuffled="sh -c 'rm -f $work/shuffled/*_u.csv; exec $bench split $work/shuffled/u.csv 1 append'"
-mlr_sorted="sh -c 'rm -f $work/mlr/*.csv; exec mlr --icsv --ocsv split -g Line --prefix $work/mlr/split $work/sorted/s.csv'"
-mlr_shuffled="sh -c 'rm -f $work/mlr/*.csv; exec mlr --icsv --ocsv split -g Line --prefix $work/mlr/split $work/shuffled/u.csv'"
-hyperfine --warmup 1 --runs 5 "$ours_sorted" "$mlr_sorted" "$ours_shuffled" "$mlr_shuffled"
-# The same records per line: line counts of our files (header included) against miller's.
+empty="sh -c 'rm -f $work/sorted/*_s.csv $work/shuffled/*_u.csv $work/mlr/*.csv'"
+ours_sorted="$bench split $work/sorted/s.csv 1"
+ours_shuffled="$bench split $work/shuffled/u.csv 1 append"
+mlr_sorted="mlr --icsv --ocsv split -g Line --prefix $work/mlr/split $work/sorted/s.csv"
+mlr_shuffled="mlr --icsv --ocsv split -g Line --prefix $work/mlr/split $work/shuffled/u.csv"
+# The same records per line: line counts of our files (header included) against miller's, both
+# written once more from empty folders.
 check() {
-    local ours=$1 suffix=$2
+    local ours=$1 suffix=$2 tool=$3 reference=$4
+    eval "$empty"
+    eval "$tool" >/dev/null
+    eval "$reference" >/dev/null
     for f in "$work/mlr"/split_*.csv; do
         line=${f##*/split_}
         line=${line%.csv}
@@ -47,5 +54,9 @@ check() {
     done
     echo "$ours: same records per line as miller"
 }
-sh -c "$mlr_sorted" && check sorted s.csv
-sh -c "$mlr_shuffled" && check shuffled u.csv
+in_turn "split of 1,000,000 sorted rows by line against mlr split -g Line" "$ours_sorted" "$mlr_sorted" \
+    --prepare "$empty" --runs "${KORVEL_BENCH_RUNS:-5}"
+in_turn "split of 1,000,000 shuffled rows by line (append) against mlr split -g Line" "$ours_shuffled" \
+    "$mlr_shuffled" --prepare "$empty" --runs "${KORVEL_BENCH_RUNS:-5}"
+check sorted s.csv "$ours_sorted" "$mlr_sorted"
+check shuffled u.csv "$ours_shuffled" "$mlr_shuffled"
