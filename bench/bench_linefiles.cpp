@@ -178,6 +178,7 @@ int Write(const std::string &folder, int count)
     std::ifstream in(sample, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove(sample);
+    DeferredFlush flush; // as the export writes its files
     for (int i = 1; i <= count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "L%04d", i);
@@ -186,6 +187,11 @@ int Write(const std::string &folder, int count)
             std::fprintf(stderr, "%s\n", reason.c_str());
             return 1;
         }
+    }
+    std::string reason;
+    if (!flush.Finish(reason)) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
     }
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -569,9 +571,68 @@ void ShowNearestFolder(const AFile &file)
     }
 }
 
+namespace {
+
+thread_local DeferredFlush *CurrentDeferredFlush = nullptr;
+
+// Written beside the target and renamed over it, without waiting for the disk.
+bool SaveWholeFileUnflushed(const std::string &path, std::initializer_list<std::string_view> parts,
+                            std::string &reason)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    // A file replaced keeps its permissions, as a saved file does.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (const std::string_view part : parts) {
+        const char *at = part.data();
+        size_t left = part.size();
+        while (ok && left > 0) {
+            const ssize_t n = ::write(fd, at, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (ok) {
+                at += n;
+                left -= static_cast<size_t>(n);
+            }
+        }
+    }
+    if (!ok)
+        reason = std::strerror(errno ? errno : EIO);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+} // namespace
+
 bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
                    std::string &reason)
 {
+    if (DeferredFlush *batch = CurrentDeferredFlush) {
+        if (!SaveWholeFileUnflushed(path, parts, reason))
+            return false;
+        std::string folder = std::filesystem::path(path).parent_path().string();
+        if (folder.empty())
+            folder = ".";
+        if (std::find(batch->folders_.begin(), batch->folders_.end(), folder) == batch->folders_.end())
+            batch->folders_.push_back(std::move(folder));
+        return true;
+    }
     QSaveFile file(ToUi(path));
     bool ok = file.open(QIODevice::WriteOnly);
     for (const std::string_view part : parts)
@@ -581,4 +642,33 @@ bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_vi
         return true;
     reason = FromUi(file.errorString());
     return false;
+}
+
+DeferredFlush::DeferredFlush() : outer_(CurrentDeferredFlush)
+{
+    CurrentDeferredFlush = this;
+}
+
+DeferredFlush::~DeferredFlush()
+{
+    std::string reason;
+    Finish(reason);
+    CurrentDeferredFlush = outer_;
+}
+
+bool DeferredFlush::Finish(std::string &reason)
+{
+    bool ok = true;
+    for (const std::string &folder : folders_) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::syncfs(fd) != 0) {
+            if (ok)
+                reason = folder + ": " + std::strerror(errno);
+            ok = false;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    folders_.clear();
+    return ok;
 }

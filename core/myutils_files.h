@@ -82,6 +82,24 @@ std::string ExistingFileFolder(const std::string &path);
 bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
                    std::string &reason);
 
+// While one of these is alive on a thread, SaveWholeFile on that thread still writes beside the file and
+// renames it over, but leaves the flush to disk to Finish: one flush of the file system for a batch of
+// hundreds of files instead of a wait for the disk after every file.
+class DeferredFlush {
+public:
+    DeferredFlush();
+    ~DeferredFlush(); // flushes when Finish was not called
+    DeferredFlush(const DeferredFlush &) = delete;
+    DeferredFlush &operator=(const DeferredFlush &) = delete;
+    // Flushes the file systems of every file saved meanwhile; false with the reason when one failed.
+    bool Finish(std::string &reason);
+
+private:
+    DeferredFlush *outer_;
+    std::vector<std::string> folders_;
+    friend bool SaveWholeFile(const std::string &, std::initializer_list<std::string_view>, std::string &);
+};
+
 // The current folder without a trailing '/' (empty when it cannot be read).
 std::string CurrentDirectoryText();
 // The current folder followed by one '/'.

@@ -80,6 +80,8 @@ LimitedExportRun ExportLimitedAllLines(const std::string &projectFolder,
 
     AllLinesOptions all;
     all.Read = options.Read;
+    // Hundreds of files: each is renamed into place whole, and the disk is waited for once at the end.
+    DeferredFlush flush;
     const int bottom = IsSurface(options.Bottom) ? options.Bottom : -1;
     run.Report = RunAllLines(
         projectFolder, linePaths, all,
@@ -99,5 +101,7 @@ LimitedExportRun ExportLimitedAllLines(const std::string &projectFolder,
             return LineOutcome{true, {}, rows, {file}};
         },
         progress, caption);
+    if (std::string reason; !flush.Finish(reason) && run.Error.empty())
+        run.Error = "The files written to " + run.Folder + " may not be on the disk: " + reason;
     return run;
 }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -458,4 +459,38 @@ TEST_F(ShellFiles, FailuresAreReportedWithTheCommand)
                                        "Unable to run 'xdg-open \"" + file + "\"'",
                                        "Unable to open file: " + file,
                                    }));
+}
+
+// Whole files saved with or without waiting for the disk after each: the file is the new text or the
+// old one, nothing is left beside it, and a replaced file keeps its permissions.
+TEST(WholeFiles, SavedWholeWithTheFlushNowOrDeferredToTheBatch)
+{
+    TempFolder dir;
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred ? "deferred" : "at once");
+        const std::string path = dir / (deferred ? "b.csv" : "a.csv");
+        WriteBytes(path, "old");
+        ::chmod(path.c_str(), 0600);
+        std::string reason;
+        {
+            std::optional<DeferredFlush> batch;
+            if (deferred)
+                batch.emplace();
+            ASSERT_TRUE(SaveWholeFile(path, {"Line,", "Value\r\n", "10,7\r\n"}, reason)) << reason;
+            EXPECT_FALSE(SaveWholeFile(dir / "gone/c.csv", {"x"}, reason));
+            EXPECT_FALSE(reason.empty());
+            if (batch) {
+                EXPECT_TRUE(batch->Finish(reason)) << reason;
+            }
+        }
+        EXPECT_EQ(ReadBytes(path), "Line,Value\r\n10,7\r\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.csv", "b.csv"}));
 }
