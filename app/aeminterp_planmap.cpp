@@ -4,6 +4,7 @@
 #include "app/colouringpage.h"
 #include "app/drillingcontroller.h"
 #include "app/linetoolbar.h"
+#include "app/linkcontroller.h"
 #include "app/planmapcontroller.h"
 
 void TMainForm::ConnectPlanMap()
@@ -11,20 +12,22 @@ void TMainForm::ConnectPlanMap()
     const PlanMapControls controls{ViewMenu,     ShowFilename1, TabSheet4Colouring->GroupBoxPlanMap,
                                    StatusPanels, ToolBar1,      PageControl1,
                                    TabSheet1Line};
-    const PlanMapHostState state{CurrentFolder,
-                                 DialogFolder,
-                                 Closing,
-                                 Ready,
-                                 BarColourGreen,
-                                 BarColourRed,
-                                 CursorEast,
-                                 CursorNorth,
-                                 PlanExtents,
-                                 Annotations,
-                                 [this](int index) {
-                                     ToolBar1->SetCurrentLine(index);
-                                     FilesComboBoxChange();
-                                 }};
+    const PlanMapHostState state{
+        CurrentFolder,
+        DialogFolder,
+        Closing,
+        Ready,
+        BarColourGreen,
+        BarColourRed,
+        CursorEast,
+        CursorNorth,
+        PlanExtents,
+        Annotations,
+        [this](int index) {
+            ToolBar1->SetCurrentLine(index);
+            FilesComboBoxChange();
+        },
+        [this](const std::string &file, bool ask) { LinkCommands->OfferOpenInTableViewer(file, ask); }};
     PlanMapCommands = new PlanMapController(*this, controls, state, this);
     connect(PlanMapCommands, &PlanMapController::MapPressed, DrillingCommands,
             &DrillingController::StartHoleHintTimer);

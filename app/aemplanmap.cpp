@@ -131,7 +131,6 @@ TAEMPlanMapForm::TAEMPlanMapForm(QWidget *parent) : QMainWindow(parent)
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &TAEMPlanMapForm::RadioGroup1Click);
     connect(CheckBoxMapPause, &QCheckBox::clicked, this, &TAEMPlanMapForm::CheckBoxMapPauseClick);
     // Work of other windows that is not built here stays disabled.
-    SavePointstoCSV1->setEnabled(false);
     SaveViewtoMapInfo1->setEnabled(false);
     SaveAnnotation1->setEnabled(false);
 }
@@ -290,7 +289,10 @@ void TAEMPlanMapForm::CSpinEditBothChange()
     Q_EMIT BothSizeChanged();
 }
 
-void TAEMPlanMapForm::SavePointstoCSV1Click() {}
+void TAEMPlanMapForm::SavePointstoCSV1Click()
+{
+    Q_EMIT SavePointsRequested();
+}
 
 void TAEMPlanMapForm::LoadXYZpoints1Click()
 {

@@ -94,6 +94,8 @@ Q_SIGNALS:
     void SizeChanged();
     void BothSizeChanged();
     void LoadPointsRequested();
+    // The collected nodes into a points file.
+    void SavePointsRequested();
     void ClearPointsRequested();
     void LoadBaseFilesRequested();
     // In (0 or more) or out (negative) about the picture's centre.

@@ -107,6 +107,7 @@ TAEMPlanMapForm *PlanMapController::Window()
     connect(form, &TAEMPlanMapForm::LoadPointsRequested, this, &PlanMapController::ButtonLoadXYZtoMapClick);
     connect(form, &TAEMPlanMapForm::ClearPointsRequested, this,
             &PlanMapController::ButtonClearXYZMapPointsClick);
+    connect(form, &TAEMPlanMapForm::SavePointsRequested, this, &PlanMapController::SaveInterpPtsButtonClick);
     connect(form, &TAEMPlanMapForm::LoadBaseFilesRequested, this, &PlanMapController::LoadPlanBaseFiles);
     connect(form, &TAEMPlanMapForm::ZoomRequested, this, &PlanMapController::ZoomPlanImage);
     return form;
@@ -451,6 +452,26 @@ void PlanMapController::ButtonClearXYZMapPointsClick()
     host_.LineData().PointsToMap.clear();
     PlanRefreshEachLine = false;
     DrawPlanMap(false, -1);
+}
+
+void PlanMapController::SaveInterpPtsButtonClick()
+{
+    const auto file = UserInteraction().SaveFile(
+        {.caption = "Save Interpretation Points",
+         .folder = state_.dialogFolder.empty() ? state_.currentFolder : state_.dialogFolder,
+         .fileName = {},
+         .filter = "Comma Separated Values (*.csv);;All Files (*)",
+         .defaultExtension = "csv",
+         .confirmOverwrite = true});
+    if (!file || !Plan || !Plan->PointsCollected)
+        return;
+    std::string reason;
+    if (!SaveWholeFile(*file, {Plan->PointsCSV(InterpLayer.Current + 1)}, reason)) {
+        ShowError("Error saving file: " + *file + "\n" + reason);
+        return;
+    }
+    if (state_.offerOpen)
+        state_.offerOpen(*file, true);
 }
 
 void PlanMapController::LoadPlanBaseFiles()

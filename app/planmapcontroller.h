@@ -52,6 +52,8 @@ struct PlanMapHostState {
     const std::unique_ptr<AnnotMap> &annotations;
     // A line of the line list made the central line, as a choice in the line list does.
     std::function<void(int)> chooseLine;
+    // A file just written offered in the table viewer (with ask, after a question).
+    std::function<void(const std::string &, bool)> offerOpen;
 };
 
 class PlanMapController : public QObject {
@@ -87,6 +89,9 @@ public:
     void ImagePlanMouseUp(Qt::MouseButton button, int X, int Y);
     void ButtonLoadXYZtoMapClick();
     void ButtonClearXYZMapPointsClick();
+    // The collected nodes of the current surface into a file the user names, then offered in the table
+    // viewer. Nothing is written before the plan has collected them; a failed write is reported.
+    void SaveInterpPtsButtonClick();
     // The three section-label items into the display settings, then every section redrawn.
     void ShowFilename1Click();
     // The plan window's symbol sizes, the background colour and the label ticks from and to the settings.

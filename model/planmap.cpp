@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -103,7 +104,8 @@ void PlanMap::FillLine(LineCache &cache, const std::string &label, const dots &n
     for (const auto &[station, d] : nodes) {
         if (d.Deleted)
             continue;
-        const PlanNode node{station, d.East, d.North, d.RL, d.Resistivity, d.Depth, d.Conductance};
+        const PlanNode node{d.Line,  station,       d.East,     d.North,    d.RL,           d.Resistivity,
+                            d.Depth, d.Conductance, d.EndPoint, d.Original, d.EndPointMode, d.Layer};
         // A node without a position cannot be placed on the plan, nor stretch its ranges.
         if (!PlanPlaced(node))
             continue;
@@ -219,6 +221,36 @@ int PlanMap::NodeCount() const
     for (const auto &[line, nodes] : Points)
         n += nodes.size();
     return static_cast<int>(n);
+}
+
+std::string PlanMap::PointsCSV(int surface) const
+{
+    if (!PointsCollected)
+        return {};
+    std::string text = "Line, Station, RL, East, North, EndPoint, Original, EndPointMode, Surface, ResValue, "
+                       "Depth, Layer\r\n";
+    char buf[512]; // five floats of up to 48 characters each and the whole numbers
+    for (const auto &[line, nodes] : Points) {
+        for (const PlanNode &node : nodes) {
+            // A name holding the separator or a quote is quoted, so the row keeps its columns.
+            if (node.Line.find_first_of(",\"\r\n") == std::string::npos) {
+                text += node.Line;
+            } else {
+                text += '"';
+                for (char c : node.Line)
+                    text.append(c == '"' ? 2 : 1, c);
+                text += '"';
+            }
+            const int n = std::snprintf(
+                buf, sizeof buf, ",%d,%6.2f,%7.1f,%8.1f,%d,%d,%d,%d,%7.2f,%7.2f,%d\r\n", node.Station,
+                static_cast<double>(node.RL), static_cast<double>(node.East), static_cast<double>(node.North),
+                node.EndPoint != 0 ? 1 : 0, node.Original != 0 ? 1 : 0, static_cast<int>(node.EndPointMode),
+                surface, static_cast<double>(node.Resistivity), static_cast<double>(node.Depth),
+                static_cast<int>(node.Layer));
+            text.append(buf, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+        }
+    }
+    return text;
 }
 
 const std::vector<PlanHitBox> &PlanMap::PlanHitBoxes(int line) const

@@ -20,6 +20,7 @@ class XYPoints;
 
 // One node of a line's surface as the plan needs it.
 struct PlanNode {
+    std::string Line; // the line name the node carries
     int32_t Station = 0;
     float East = NullValue;
     float North = NullValue;
@@ -27,6 +28,10 @@ struct PlanNode {
     float Resistivity = NullValue;
     float Depth = NullValue;
     float Conductance = 0.0f;
+    uint8_t EndPoint = 0;
+    uint8_t Original = 1;
+    int16_t EndPointMode = 0;
+    int16_t Layer = 31073; // the 16-bit form of the null value
 };
 
 // A 100 m square about a node, kept to find the line under a click.
@@ -95,6 +100,9 @@ public:
     // The six reference lines of the lowest and highest RL and the lines they came from.
     std::vector<std::string> ReferenceLines() const;
     int NodeCount() const;
+    // The collected nodes as a points file: a header, then one row per node, lines in index order and
+    // nodes in station order, each with the surface number (1 to 5). Empty while nothing is collected.
+    std::string PointsCSV(int surface) const;
 
     // Ranges by key: 0 East, 1 North, 2 RL (labelled with the lines of its ends), 3 resistivity, 7 depth.
     MinMaxMap Extents;

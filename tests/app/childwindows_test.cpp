@@ -78,7 +78,7 @@ TEST(ChildWindowSignals, ThePlanWindowReachesItsControllerWithoutTheMainWindow)
     PlanMapController plan(
         host, {&parts.menu, parts.labels, &parts.group, &parts.panels, &parts.toolBar, &parts.pages, nullptr},
         {parts.folder, parts.folder, parts.closing, parts.ready, parts.green, parts.red, parts.east,
-         parts.north, parts.extents, parts.annotations, [](int) {}},
+         parts.north, parts.extents, parts.annotations, [](int) {}, [](const std::string &, bool) {}},
         &parts.window);
     ASSERT_FALSE(plan.IsShown());
     QSignalSpy pressed(&plan, &PlanMapController::MapPressed);

@@ -1,6 +1,6 @@
 // The plan map window over a copy of the example project with a surface on every line: collecting,
 // an edit that reaches the map, picking a line by mouse, the pause box, the clip box, zoom, the
-// cursor cross, and bad input.
+// cursor cross, the points file, and bad input.
 
 #include "app/aeminterp.h"
 #include "app/aemplanmap.h"
@@ -17,6 +17,7 @@
 #include "app/settingskeys.h"
 #include "app/surfaceselectpanel.h"
 #include "core/myutils_convert.h"
+#include "dataviewer/tabrixmainform.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 #include "model/globalobject.h"
@@ -35,10 +36,12 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -393,4 +396,91 @@ TEST_F(PlanWindow, AnAnnotationSavedOnALineIsDrawnOnTheShownPlan)
     AEMPlanMapForm->ShowAnnotationItem()->setChecked(false);
     AEMPlanMapForm->ShowAnnotation1Click();
     EXPECT_EQ(Picture(), before);
+}
+
+// The collected nodes of the current surface go into the file the user names, one row per node with
+// the surface's number, and the file is offered in the table viewer.
+TEST_F(PlanWindow, SavePointsWritesEveryCollectedNodeOfTheCurrentSurfaceAndOffersTheFile)
+{
+    WritePlanDemoSurfaces(project, 3, "-interp2.csv");
+    TMainForm &form = Open();
+    ASSERT_EQ(form.Data->ItemText(0), "L1000.cdi");
+    auto *item = AEMPlanMapForm->findChild<QAction *>(QStringLiteral("SavePointstoCSV1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    const auto viewers = [&form] { return form.findChildren<TCSVMainForm *>().size(); };
+    struct Case {
+        int surface;
+        Answer open;
+        const char *number; // the Surface column
+        size_t rows;
+        qsizetype viewers;
+    };
+    for (const Case c : {Case{0, Answer::Yes, "1", 7 * 30, 1}, Case{1, Answer::No, "2", 7 * 100, 1}}) {
+        SCOPED_TRACE(c.surface);
+        form.PanelIntSurfaceSelect->RadioGroup1->setItemIndex(c.surface);
+        ASSERT_EQ(InterpLayer.Current, c.surface);
+        const std::string out = project + "/points" + c.number + ".csv";
+        ui.ExpectDialog("save", out);
+        ui.ExpectQuestion("Open File in Tabrix?\r\n" + out, c.open);
+        item->trigger();
+        EXPECT_TRUE(ui.AllUsed());
+        EXPECT_TRUE(ui.Texts("error").empty());
+        EXPECT_EQ(ui.LastFileDialog().caption, "Save Interpretation Points");
+        EXPECT_EQ(ui.LastFileDialog().defaultExtension, "csv");
+        EXPECT_TRUE(ui.LastFileDialog().confirmOverwrite);
+        // Every row ends in CR LF.
+        std::vector<std::string> rows;
+        const std::string text = ReadBytes(out);
+        for (size_t at = 0, end = 0; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+            rows.push_back(text.substr(at, end - at));
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_TRUE(text.ends_with("\r\n"));
+        EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), rows.size());
+        EXPECT_EQ(rows[0], "Line, Station, RL, East, North, EndPoint, Original, EndPointMode, Surface, "
+                           "ResValue, Depth, Layer");
+        // The first station of the first line: 60 m below its ground of 326.65 m.
+        EXPECT_EQ(rows[1], std::string("1000,500000,266.65,500000.0,7000000.0,0,1,0,") + c.number +
+                               ",  10.00,  60.00,1");
+        EXPECT_EQ(rows.size(), c.rows + 1);
+        EXPECT_EQ(viewers(), c.viewers);
+    }
+}
+
+// Nothing is written after a cancelled dialog or before the plan has collected its nodes; a target
+// that cannot be written is reported with its name and nothing is offered.
+TEST_F(PlanWindow, SavePointsWritesNothingWhenCancelledUncollectedOrUnwritable)
+{
+    TMainForm &form = Open();
+    struct Case {
+        const char *name;
+        std::optional<std::string> target; // none: the dialog is cancelled
+        bool collected;
+        bool reported;
+    } cases[] = {
+        {"cancelled", std::nullopt, true, false},
+        {"unwritable", project + "/no such folder/points.csv", true, true},
+        {"not collected", project + "/points.csv", false, false},
+    };
+    const auto files = [this] {
+        return std::distance(fs::directory_iterator(project), fs::directory_iterator());
+    };
+    const auto before = files();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        if (!c.collected)
+            form.PlanMapCommands->ForgetCollectedData();
+        ASSERT_EQ(Plan().PointsCollected, c.collected);
+        ui.ExpectDialog("save", c.target);
+        AEMPlanMapForm->SavePointstoCSV1Click(); // an offer would be a question nobody expects
+        EXPECT_TRUE(ui.AllUsed());
+        EXPECT_EQ(files(), before);
+        const std::vector<std::string> errors = ui.Texts("error");
+        ASSERT_EQ(errors.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_NE(errors[0].find("Error saving file: " + *c.target), std::string::npos) << errors[0];
+        }
+        EXPECT_EQ(form.findChildren<TCSVMainForm *>().size(), 0);
+    }
 }

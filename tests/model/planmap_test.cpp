@@ -131,6 +131,33 @@ TEST_F(PlanMapTest, RecollectingALineReplacesItsNodesAndBoxes)
     EXPECT_EQ(plan.PlanHitBoxes(0).size(), 4u);
 }
 
+// The points file: every collected node with its flags, lines in index order whatever order they were
+// collected in, a name holding the separator quoted; nothing before a collection.
+TEST_F(PlanMapTest, PointsFileHoldsEveryCollectedNodeWithItsFlags)
+{
+    EXPECT_EQ(plan.PointsCSV(1), "");
+    // Read from a file: end point, not original, end-point mode 2, layer 3.
+    const std::string file = folder / "L100.cdi-interp2.csv";
+    WriteBytes(file, "Line,Station,RL,East,North,EndPoint,Original,EndPointMode,Resistivity,Depth,Layer,"
+                     "Conductance\r\n"
+                     "100,1005,-5.5,900.5,800.5,0,1,0,-99999,-99999,-99999,0\r\n"
+                     "100,1000,12.25,500123.5,7000123.5,1,0,2,45.75,30.5,3,0.25\r\n"
+                     "100,1010,1,,,0,1,0,1,1,1,0\r\n"); // no position: not on the plan
+    // From memory, collected first but placed after by its index; an end point flag above 1 reads as 1.
+    dots other;
+    other[7] = dot("A,\"B\"", 7, 1000, 1, 2, 2, 0, 1, 1, 0.125f, 1234.5f, 5, 0);
+    ASSERT_EQ(plan.CollectSurface(4, "B.cdi", other), 1);
+    ASSERT_EQ(plan.CollectLine(1, "L100.cdi", file), 2);
+    EXPECT_EQ(plan.PointsCSV(2),
+              "Line, Station, RL, East, North, EndPoint, Original, EndPointMode, Surface, ResValue, Depth, "
+              "Layer\r\n"
+              "100,1000, 12.25,500123.5,7000123.5,1,0,2,2,  45.75,  30.50,3\r\n"
+              "100,1005, -5.50,  900.5,   800.5,0,1,0,2,-99999.00,-99999.00,1\r\n"
+              "\"A,\"\"B\"\"\",7,1000.00,    1.0,     2.0,1,1,1,2,   0.12,1234.50,5\r\n");
+    plan.Clear();
+    EXPECT_EQ(plan.PointsCSV(2), "");
+}
+
 TEST_F(PlanMapTest, OneScaleForBothAxesKeepsThePlotInsideThePicture)
 {
     struct Case {
