@@ -1,16 +1,64 @@
 #include "tables/rowstore.h"
 
 #include "core/workers.h"
+#include "tables/textblock.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+
+bool ReadPlainLine(std::string_view rest, char sep, size_t field, PlainLine &line)
+{
+    const char *begin = rest.data();
+    const char *end = begin + rest.size();
+    size_t seps = 0;
+    const char *fieldStart = field == 0 ? begin : nullptr;
+    const char *fieldEnd = nullptr;
+    const char *p = commatext::ScanPlainSeparators(begin, end, sep, [&](const char *at) {
+        if (seps == field)
+            fieldEnd = at;
+        if (++seps == field)
+            fieldStart = at + 1;
+        return true;
+    });
+    if (p != end && *p != '\r' && *p != '\n')
+        return false;
+    line.text = std::string_view(begin, static_cast<size_t>(p - begin));
+    line.cells = line.text.empty() ? 0 : seps + 1;
+    line.field = {};
+    if (field < line.cells)
+        line.field =
+            std::string_view(fieldStart, static_cast<size_t>((fieldEnd ? fieldEnd : p) - fieldStart));
+    return true;
+}
 
 void RowStore::Reset(LineList::Text text, SplitRule rule)
 {
     text_ = std::move(text);
     rule_ = rule;
+    texts_.clear();
     refs_.clear();
     own_.Clear();
     cachedRow_ = SIZE_MAX;
+}
+
+size_t RowStore::AddText(LineList::Text text)
+{
+    if (texts_.size() >= MostTexts || !text || text->size() > OffsetMask)
+        return 0;
+    texts_.push_back(std::move(text));
+    return texts_.size();
+}
+
+void RowStore::SetRowLine(size_t row, size_t text, size_t offset)
+{
+    if (row >= refs_.size())
+        return;
+    if (refs_[row] & OwnBit)
+        own_.Free(refs_[row] & ~OwnBit);
+    refs_.set(row, Ref(text, offset));
+    if (cachedRow_ == row)
+        cachedRow_ = SIZE_MAX;
 }
 
 uint64_t RowStore::Own(std::vector<std::string> cells)
@@ -82,6 +130,79 @@ void RowStore::OwnRows(const std::vector<size_t> &rows)
         if (rows[i] < refs_.size() && !(refs_[rows[i]] & OwnBit))
             refs_.set(rows[i], Own(std::move(cells[i])));
     cachedRow_ = SIZE_MAX;
+}
+
+void RowStore::SetColumnPadded(size_t col, const std::vector<std::pair<size_t, std::string_view>> &cells)
+{
+    const char sep = rule_.separator;
+    const auto plain = [sep](std::string_view text) {
+        return std::none_of(text.begin(), text.end(), [sep](char c) {
+            return static_cast<unsigned char>(c) <= 32 || c == '"' || c == sep;
+        });
+    };
+    // A row named twice takes its texts in order, as cells of its own.
+    std::vector<uint8_t> seen(refs_.size(), 0);
+    bool once = static_cast<unsigned char>(sep) > 32 && sep != '"';
+    for (size_t i = 0; once && i < cells.size(); ++i)
+        if (cells[i].first < refs_.size())
+            once = seen[cells[i].first]++ == 0;
+    // Each share of the rows writes its new lines into a text of its own; they are joined once.
+    const size_t threads = once ? std::min<size_t>(WorkerThreads(), cells.size() / 4096 + 1) : 0;
+    std::vector<std::string> pieces(threads);
+    std::vector<size_t> starts(cells.size(), SIZE_MAX);
+    if (threads > 0)
+        RunOnThreads(threads, [&](size_t t) {
+            const size_t begin = cells.size() * t / threads, end = cells.size() * (t + 1) / threads;
+            std::string &piece = pieces[t];
+            PlainLine line;
+            for (size_t i = begin; i < end; ++i) {
+                const auto &[row, text] = cells[i];
+                if (row >= refs_.size() || (refs_[row] & OwnBit) || !plain(text) ||
+                    !ReadPlainLine(TextFrom(refs_[row]), sep, col, line))
+                    continue;
+                const size_t start = piece.size();
+                if (col < line.cells) {
+                    piece.append(line.text.data(), static_cast<size_t>(line.field.data() - line.text.data()));
+                    piece += text;
+                    piece.append(line.field.data() + line.field.size(), line.text.data() + line.text.size());
+                } else {
+                    piece += line.text;
+                    piece.append(col - line.cells + (line.cells > 0 ? 1 : 0), sep);
+                    piece += text;
+                }
+                // An empty line holds no cell at all: that row keeps cells of its own.
+                if (piece.size() == start)
+                    continue;
+                piece += '\n';
+                starts[i] = start;
+            }
+        });
+    std::vector<size_t> at(threads + 1, 0);
+    for (size_t t = 0; t < threads; ++t)
+        at[t + 1] = at[t] + pieces[t].size();
+    size_t number = 0;
+    if (at[threads] > 0) {
+        auto block = std::make_shared<TextBlock>(at[threads]);
+        for (size_t t = 0; t < threads; ++t)
+            std::memcpy(block->data() + at[t], pieces[t].data(), pieces[t].size());
+        block->SetSize(at[threads]);
+        number = AddText(std::move(block));
+    }
+    for (size_t t = 0; t < threads; ++t)
+        for (size_t i = cells.size() * t / threads; i < cells.size() * (t + 1) / threads; ++i)
+            if (starts[i] != SIZE_MAX)
+                starts[i] += at[t];
+    const auto relined = [&](size_t i) { return number > 0 && starts[i] != SIZE_MAX; };
+    std::vector<size_t> own;
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (!relined(i))
+            own.push_back(cells[i].first);
+    OwnRows(own);
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (relined(i))
+            SetRowLine(cells[i].first, number, starts[i]);
+        else
+            SetCellPadded(col, cells[i].first, std::string(cells[i].second));
 }
 
 std::vector<std::string> &RowStore::OwnCells(size_t row)

@@ -132,6 +132,40 @@ TEST(RangeClasses, ResultFollowsTheGridsColumnsAndEmptyCells)
     EXPECT_EQ(same.Row(1), (std::vector<std::string>{"a1", "5", "1", "5", "5", "0", "10", "5"}));
 }
 
+// A grid sharing the table's lines and a grid of the same cells set one by one give the same result,
+// whatever the lines hold: short and long rows, empty cells at the end, quotes and blanks, a field past
+// the end of a row.
+TEST(RangeClasses, TableLinesGiveTheResultOfTheirCells)
+{
+    const std::vector<std::string> texts = {
+        "A,B,V\r\n1,2,5\r\n3\r\n4,5,6,7,8\r\n9,10,\r\n,,\r\n,\r\n",
+        "A,B,V\r\n\"x,y\",2,5\r\n a , b ,7\r\n1,\"2\",12\r\nq\"r,s,3\r\n1,2,\t3\r\n",
+        "A,B,V\n1,2,5\n3,4,15\n5,6,25.50\n",
+    };
+    std::string error;
+    const auto classes = RangeClasses("0", "20", "5", error);
+    for (const std::string &text : texts)
+        for (int field = 0; field < 4; ++field) {
+            SCOPED_TRACE(text + " field " + std::to_string(field));
+            FileGrid table;
+            StringGrid lines;
+            Load(table, lines, text);
+            StringGrid cells;
+            cells.SetColCount(lines.ColCount());
+            cells.SetRowCount(lines.RowCount());
+            for (int row = 0; row < lines.RowCount(); ++row)
+                for (int col = 0; col < lines.ColCount(); ++col)
+                    cells.SetCell(col, row, lines.Cell(col, row));
+            StringGrid fromLines, fromCells;
+            EXPECT_EQ(FillRangeGrid(lines, table, field, classes, 5, fromLines, true),
+                      FillRangeGrid(cells, table, field, classes, 5, fromCells, true));
+            ASSERT_EQ(fromLines.RowCount(), fromCells.RowCount());
+            ASSERT_EQ(fromLines.ColCount(), fromCells.ColCount());
+            for (int row = 0; row < fromLines.RowCount(); ++row)
+                EXPECT_EQ(fromLines.Row(row), fromCells.Row(row)) << "row " << row;
+        }
+}
+
 TEST(RangeClasses, GeneralFormIsTheTextFloatToStrWrites)
 {
     // Every text said to be in the general form is what FloatToStr writes for its value.
