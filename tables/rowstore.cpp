@@ -7,28 +7,48 @@
 #include <cstring>
 #include <memory>
 
-bool ReadPlainLine(std::string_view rest, char sep, size_t field, PlainLine &line)
+bool ReadPlainLine(std::string_view rest, char sep, std::span<const size_t> fields,
+                   std::span<std::string_view> cells, PlainLine &line)
 {
+    constexpr size_t MostFields = 4;
+    const size_t count = std::min(fields.size(), cells.size());
+    if (count > MostFields)
+        return false;
     const char *begin = rest.data();
     const char *end = begin + rest.size();
+    const char *starts[MostFields] = {};
+    const char *ends[MostFields] = {};
+    for (size_t k = 0; k < count; ++k)
+        starts[k] = fields[k] == 0 ? begin : nullptr;
     size_t seps = 0;
-    const char *fieldStart = field == 0 ? begin : nullptr;
-    const char *fieldEnd = nullptr;
     const char *p = commatext::ScanPlainSeparators(begin, end, sep, [&](const char *at) {
-        if (seps == field)
-            fieldEnd = at;
-        if (++seps == field)
-            fieldStart = at + 1;
+        for (size_t k = 0; k < count; ++k) {
+            if (fields[k] == seps)
+                ends[k] = at;
+            if (fields[k] == seps + 1)
+                starts[k] = at + 1;
+        }
+        ++seps;
         return true;
     });
     if (p != end && *p != '\r' && *p != '\n')
         return false;
     line.text = std::string_view(begin, static_cast<size_t>(p - begin));
     line.cells = line.text.empty() ? 0 : seps + 1;
-    line.field = {};
-    if (field < line.cells)
-        line.field =
-            std::string_view(fieldStart, static_cast<size_t>((fieldEnd ? fieldEnd : p) - fieldStart));
+    for (size_t k = 0; k < count; ++k)
+        cells[k] = fields[k] < line.cells
+                       ? std::string_view(starts[k], static_cast<size_t>((ends[k] ? ends[k] : p) - starts[k]))
+                       : std::string_view();
+    return true;
+}
+
+bool ReadPlainLine(std::string_view rest, char sep, size_t field, PlainLine &line)
+{
+    const size_t fields[1] = {field};
+    std::string_view cells[1];
+    if (!ReadPlainLine(rest, sep, fields, cells, line))
+        return false;
+    line.field = cells[0];
     return true;
 }
 
@@ -146,7 +166,7 @@ void RowStore::SetColumnPadded(size_t col, const std::vector<std::pair<size_t, s
     for (size_t i = 0; once && i < cells.size(); ++i)
         if (cells[i].first < refs_.size())
             once = seen[cells[i].first]++ == 0;
-    // Each share of the rows writes its new lines into a text of its own; they are joined once.
+    // Each share of the rows writes its new lines into a text of its own.
     const size_t threads = once ? std::min<size_t>(WorkerThreads(), cells.size() / 4096 + 1) : 0;
     std::vector<std::string> pieces(threads);
     std::vector<size_t> starts(cells.size(), SIZE_MAX);
@@ -177,22 +197,16 @@ void RowStore::SetColumnPadded(size_t col, const std::vector<std::pair<size_t, s
                 starts[i] = start;
             }
         });
-    std::vector<size_t> at(threads + 1, 0);
-    for (size_t t = 0; t < threads; ++t)
-        at[t + 1] = at[t] + pieces[t].size();
-    size_t number = 0;
-    if (at[threads] > 0) {
-        auto block = std::make_shared<TextBlock>(at[threads]);
-        for (size_t t = 0; t < threads; ++t)
-            std::memcpy(block->data() + at[t], pieces[t].data(), pieces[t].size());
-        block->SetSize(at[threads]);
-        number = AddText(std::move(block));
-    }
-    for (size_t t = 0; t < threads; ++t)
+    // Each piece becomes a text of the store as it stands.
+    std::vector<size_t> textOf(cells.size(), 0);
+    for (size_t t = 0; t < threads; ++t) {
+        if (pieces[t].empty())
+            continue;
+        const size_t number = AddText(std::make_shared<const TextBlock>(std::move(pieces[t])));
         for (size_t i = cells.size() * t / threads; i < cells.size() * (t + 1) / threads; ++i)
-            if (starts[i] != SIZE_MAX)
-                starts[i] += at[t];
-    const auto relined = [&](size_t i) { return number > 0 && starts[i] != SIZE_MAX; };
+            textOf[i] = number;
+    }
+    const auto relined = [&](size_t i) { return textOf[i] > 0 && starts[i] != SIZE_MAX; };
     std::vector<size_t> own;
     for (size_t i = 0; i < cells.size(); ++i)
         if (!relined(i))
@@ -200,7 +214,7 @@ void RowStore::SetColumnPadded(size_t col, const std::vector<std::pair<size_t, s
     OwnRows(own);
     for (size_t i = 0; i < cells.size(); ++i)
         if (relined(i))
-            SetRowLine(cells[i].first, number, starts[i]);
+            SetRowLine(cells[i].first, textOf[i], starts[i]);
         else
             SetCellPadded(col, cells[i].first, std::string(cells[i].second));
 }

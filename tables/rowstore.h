@@ -9,6 +9,7 @@
 #include "tables/slotpool.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,9 @@ struct PlainLine {
 // Reads the line at the start of rest (ended by CR, LF or the end) as a PlainLine; false when it holds a
 // quote, blank or control character. The separator is above ' ' and no quote.
 bool ReadPlainLine(std::string_view rest, char sep, size_t field, PlainLine &line);
+// The same for several fields at once: cells[k] is the cell of fields[k], empty when the line has none.
+bool ReadPlainLine(std::string_view rest, char sep, std::span<const size_t> fields,
+                   std::span<std::string_view> cells, PlainLine &line);
 
 class RowStore {
 public:

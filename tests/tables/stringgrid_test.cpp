@@ -1,5 +1,6 @@
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
+#include "tests/tables/gridcopies.h"
 #include "tests/tables/tablefiles.h"
 
 #include "core/myutils_convert.h"
@@ -467,10 +468,7 @@ TEST(StringGridCells, AColumnSetOverTableLinesReadsAsCellsSetOneByOne)
     StringGrid lines;
     table.ToStringGrid(lines);
     StringGrid cells;
-    cells.SetColCount(lines.ColCount());
-    cells.SetRowCount(lines.RowCount());
-    for (int row = 0; row < lines.RowCount(); ++row)
-        cells.SetRow(row, lines.Row(row));
+    SetCellByCell(lines, cells);
     const std::vector<std::pair<int, std::vector<std::pair<int, std::string>>>> edits = {
         {1, {{1, "20"}, {2, "21"}, {3, "a,b"}, {4, "c d"}, {5, "q\"r"}, {6, ""}, {7, "22"}, {8, "23"}}},
         {2, {{1, "30"}, {2, "31"}, {6, "32"}, {7, "33"}, {8, "35"}}},
