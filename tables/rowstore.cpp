@@ -1,11 +1,26 @@
 #include "tables/rowstore.h"
 
+#include "core/bytescan.h"
 #include "core/workers.h"
 #include "tables/textblock.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+
+namespace {
+
+// The separators (seps) and the quotes, blanks and control characters (stops) among 16 bytes.
+#if defined(__SSE2__)
+void PlainBits(const char *p, char sep, unsigned &seps, unsigned &stops)
+{
+    const __m128i bytes = bytescan::Load16(p);
+    stops = bytescan::BlankBits(bytes) | bytescan::ByteBits(bytes, '"');
+    seps = bytescan::ByteBits(bytes, sep);
+}
+#endif
+
+} // namespace
 
 bool ReadPlainLine(std::string_view rest, char sep, std::span<const size_t> fields,
                    std::span<std::string_view> cells, PlainLine &line)
@@ -16,29 +31,68 @@ bool ReadPlainLine(std::string_view rest, char sep, std::span<const size_t> fiel
         return false;
     const char *begin = rest.data();
     const char *end = begin + rest.size();
-    const char *starts[MostFields] = {};
-    const char *ends[MostFields] = {};
-    for (size_t k = 0; k < count; ++k)
-        starts[k] = fields[k] == 0 ? begin : nullptr;
+    // The separators wanted, in the order they come: the one before each field and the one after it.
+    std::pair<size_t, size_t> wanted[2 * MostFields]; // separator's number, slot in found
+    size_t wantedCount = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (fields[k] > 0 && fields[k] != SIZE_MAX)
+            wanted[wantedCount++] = {fields[k] - 1, 2 * k};
+        if (fields[k] != SIZE_MAX)
+            wanted[wantedCount++] = {fields[k], 2 * k + 1};
+    }
+    for (size_t i = 1; i < wantedCount; ++i)
+        for (size_t j = i; j > 0 && wanted[j] < wanted[j - 1]; --j)
+            std::swap(wanted[j], wanted[j - 1]);
+    const char *found[2 * MostFields] = {};
+    size_t next = 0;
     size_t seps = 0;
-    const char *p = commatext::ScanPlainSeparators(begin, end, sep, [&](const char *at) {
-        for (size_t k = 0; k < count; ++k) {
-            if (fields[k] == seps)
-                ends[k] = at;
-            if (fields[k] == seps + 1)
-                starts[k] = at + 1;
+    // The separators of one piece, as a mask from base: counted at once, taken apart only where a
+    // wanted one lies among them.
+    const auto take = [&](unsigned mask, const char *base) {
+        const auto n = bytescan::BitCount16(mask);
+        for (; next < wantedCount && wanted[next].first < seps + n; ++next) {
+            unsigned m = mask;
+            for (size_t skip = wanted[next].first - seps; skip > 0; --skip)
+                m &= m - 1;
+            found[wanted[next].second] = base + __builtin_ctz(m);
         }
-        ++seps;
-        return true;
-    });
+        seps += n;
+    };
+    const char *p = begin;
+    bool stopped = false;
+#if defined(__SSE2__)
+    for (unsigned sepBits = 0, stopBits = 0; !stopped && end - p >= 16;) {
+        PlainBits(p, sep, sepBits, stopBits);
+        if (stopBits == 0) {
+            take(sepBits, p);
+            p += 16;
+            continue;
+        }
+        const int at = __builtin_ctz(stopBits);
+        take(sepBits & ((1u << at) - 1), p);
+        p += at;
+        stopped = true;
+    }
+#endif
+    for (; !stopped && p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == static_cast<unsigned char>(sep))
+            take(1u, p);
+        else if (c <= 32 || c == '"')
+            break;
+    }
     if (p != end && *p != '\r' && *p != '\n')
         return false;
     line.text = std::string_view(begin, static_cast<size_t>(p - begin));
     line.cells = line.text.empty() ? 0 : seps + 1;
-    for (size_t k = 0; k < count; ++k)
-        cells[k] = fields[k] < line.cells
-                       ? std::string_view(starts[k], static_cast<size_t>((ends[k] ? ends[k] : p) - starts[k]))
-                       : std::string_view();
+    for (size_t k = 0; k < count; ++k) {
+        cells[k] = {};
+        if (fields[k] >= line.cells)
+            continue;
+        const char *from = fields[k] == 0 ? begin : found[2 * k] + 1;
+        const char *to = found[2 * k + 1] ? found[2 * k + 1] : p;
+        cells[k] = std::string_view(from, static_cast<size_t>(to - from));
+    }
     return true;
 }
 
