@@ -18,6 +18,8 @@ namespace {
 // statistics are worth merging.
 constexpr int StatsRowsPerJob = 16384;
 
+constexpr float FloatTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 bool SameBlock(const GridBlock &a, const GridBlock &b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -138,6 +140,7 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
     // Room for every cell's value at once: a list regrown while a million rows come in is copied
     // again and again.
     stats.Reserve(static_cast<size_t>(width) * static_cast<size_t>(rows));
+    std::vector<std::vector<float>> valuesByJob(jobs);
     RunInOrder(
         jobs, WorkerThreads(),
         [&](size_t job, size_t) {
@@ -147,7 +150,7 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
             // The commonest cell, a plain decimal, is read once and counted here; any other goes the
             // general way.
             StatsCalculator::Tally tally;
-            std::vector<float> values;
+            std::vector<float> &values = valuesByJob[job];
             const int first = b.top + static_cast<int>(job) * StatsRowsPerJob;
             const int last = std::min(first + StatsRowsPerJob - 1, b.bottom);
             values.reserve(static_cast<size_t>(width) * static_cast<size_t>(last - first + 1));
@@ -206,8 +209,16 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                         if (c < columns.size() && columns[c] >= 0) {
                             const std::string_view text(start, static_cast<size_t>(p - start));
                             float v = 0;
-                            parsed =
-                                parsed && PlainDecimalValue(text, negative, mantissa, digits, decimals, v);
+                            if (parsed && mantissa <= (uint64_t(1) << 24) && digits <= 19 && decimals <= 10) {
+                                // The commonest value, made here as PlainDecimalValue makes it: a
+                                // mantissa and a power of ten a float holds exactly, one rounding.
+                                const auto m = static_cast<float>(mantissa);
+                                v = decimals > 0 ? m / FloatTens[decimals] : m;
+                                v = negative ? -v : v;
+                            } else {
+                                parsed = parsed &&
+                                         PlainDecimalValue(text, negative, mantissa, digits, decimals, v);
+                            }
                             count(text, parsed, v, decimals, digits);
                         }
                         // A separator at the end starts one more, empty cell.
@@ -225,13 +236,16 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                 });
             }
             part->AddTally(tally);
-            std::copy(values.begin(), values.end(), part->ExtendValues(values.size()));
             seenByJob[job] = cells;
             parts[job] = std::move(part);
         },
         [&](size_t job, size_t) {
+            // The job's other values first, then its plain ones, in the order they were counted.
             stats.Absorb(*parts[job]);
             parts[job].reset();
+            std::vector<float> &values = valuesByJob[job];
+            std::copy(values.begin(), values.end(), stats.ExtendValues(values.size()));
+            values = std::vector<float>();
             seen += seenByJob[job];
         });
     // Cells a row does not hold at all are empty: nulls too.
