@@ -5,6 +5,7 @@
 #include "tables/textblock.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -48,19 +49,42 @@ bool ReadPlainLine(std::string_view rest, char sep, std::span<const size_t> fiel
     size_t seps = 0;
     // The separators of one piece, as a mask from base: counted at once, taken apart only where a
     // wanted one lies among them.
-    const auto take = [&](unsigned mask, const char *base) {
-        const auto n = bytescan::BitCount16(mask);
+    const auto take = [&](auto mask, const char *base) {
+        size_t n = 0;
+        if constexpr (sizeof(mask) == 8)
+            n = bytescan::BitCount64(mask);
+        else
+            n = bytescan::BitCount16(mask);
         for (; next < wantedCount && wanted[next].first < seps + n; ++next) {
-            unsigned m = mask;
+            auto m = mask;
             for (size_t skip = wanted[next].first - seps; skip > 0; --skip)
                 m &= m - 1;
-            found[wanted[next].second] = base + __builtin_ctz(m);
+            found[wanted[next].second] = base + std::countr_zero(m);
         }
         seps += n;
     };
     const char *p = begin;
     bool stopped = false;
 #if defined(__SSE2__)
+    // 64 bytes at a time, then 16: most lines end in a few steps.
+    while (!stopped && end - p >= 64) {
+        uint64_t sepBits = 0, stopBits = 0;
+        for (int i = 0; i < 4; ++i) {
+            unsigned someSeps = 0, someStops = 0;
+            PlainBits(p + 16 * i, sep, someSeps, someStops);
+            sepBits |= uint64_t(someSeps) << (16 * i);
+            stopBits |= uint64_t(someStops) << (16 * i);
+        }
+        if (stopBits == 0) {
+            take(sepBits, p);
+            p += 64;
+            continue;
+        }
+        const int at = std::countr_zero(stopBits);
+        take(sepBits & ((uint64_t(1) << at) - 1), p);
+        p += at;
+        stopped = true;
+    }
     for (unsigned sepBits = 0, stopBits = 0; !stopped && end - p >= 16;) {
         PlainBits(p, sep, sepBits, stopBits);
         if (stopBits == 0) {
@@ -68,7 +92,7 @@ bool ReadPlainLine(std::string_view rest, char sep, std::span<const size_t> fiel
             p += 16;
             continue;
         }
-        const int at = __builtin_ctz(stopBits);
+        const int at = std::countr_zero(stopBits);
         take(sepBits & ((1u << at) - 1), p);
         p += at;
         stopped = true;

@@ -142,6 +142,12 @@ TEST(RangeClasses, TableLinesGiveTheResultOfTheirCells)
         "A,B,V\r\n1,2,5\r\n3\r\n4,5,6,7,8\r\n9,10,\r\n,,\r\n,\r\n",
         "A,B,V\r\n\"x,y\",2,5\r\n a , b ,7\r\n1,\"2\",12\r\nq\"r,s,3\r\n1,2,\t3\r\n",
         "A,B,V\n1,2,5\n3,4,15\n5,6,25.50\n",
+        // Cells past the first 64 bytes of a line.
+        "A,B,V\r\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx,"
+        "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy,"
+        "12\r\nyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy,"
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy,17,"
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n",
     };
     std::string error;
     const auto classes = RangeClasses("0", "20", "5", error);
@@ -380,9 +386,11 @@ TEST(ConditionalUpdate, SetAddOrMultiplyWhereTheConditionsHold)
 // counts and cells, whatever the lines hold (a quoted cell, blanks, a short row, an empty condition cell).
 TEST(ConditionalUpdate, TableLinesChangeAsTheirCells)
 {
-    const std::string text = "Hole,Depth,Unit,Grade\r\nDH01,50,ppm,1200\r\nDH01,150,PPM,800\r\n"
-                             "\"DH02\",120,Ppm,6712345.67\r\nDH02,80,%,1.5\r\nDH03,deep,ppm,n/a\r\n"
-                             "DH04, 200 ,ppm,7\r\nDH05,300\r\n,400,ppm,9\r\n";
+    const std::string text =
+        "Hole,Depth,Unit,Grade\r\nDH01,50,ppm,1200\r\nDH01,150,PPM,800\r\n"
+        "\"DH02\",120,Ppm,6712345.67\r\nDH02,80,%,1.5\r\nDH03,deep,ppm,n/a\r\n"
+        "DH04, 200 ,ppm,7\r\nDH05,300\r\n,400,ppm,9\r\n"
+        "DH06----------------------------------------------------------------------,500,ppm,100000000\r\n";
     const std::vector<UpdateRequest> requests = {
         Request(3, UpdateOperation::Multiply, "2", {2, "=", "ppm"}, {}, false),
         Request(3, UpdateOperation::Add, "0.5", {1, ">", "100"}, {0, "!=", "DH01"}, false),
