@@ -258,6 +258,9 @@ void RowStore::SetColumnPadded(size_t col, const std::vector<std::pair<size_t, s
                 if (row >= refs_.size() || (refs_[row] & OwnBit) || !plain(text) ||
                     !ReadPlainLine(TextFrom(refs_[row]), sep, col, line))
                     continue;
+                // Room for the share's lines at once, judged by its first: regrowing copies them.
+                if (piece.empty())
+                    piece.reserve((end - i) * (line.text.size() + text.size() + 2));
                 const size_t start = piece.size();
                 if (col < line.cells) {
                     piece.append(line.text.data(), static_cast<size_t>(line.field.data() - line.text.data()));

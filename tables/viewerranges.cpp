@@ -220,6 +220,9 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
                     if (field < cols)
                         valStr = cells[static_cast<size_t>(field)];
                 }
+                // Room for the job's rows at once, judged by its first: regrowing copies them.
+                if (row == first)
+                    text.reserve((text.size() + 48) * static_cast<size_t>(last - first));
                 if (row == 0) {
                     text += ",Row,";
                     AppendCell(text, valStr);

@@ -135,6 +135,10 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
         [](size_t, size_t) {});
     UpdateOutcome outcome;
     std::vector<std::pair<int, std::string>> changes;
+    size_t total = 0;
+    for (const auto &jobChanges : changesByJob)
+        total += jobChanges.size();
+    changes.reserve(total);
     for (size_t job = 0; job < jobs; ++job) {
         outcome.matched += matchedByJob[job];
         std::move(changesByJob[job].begin(), changesByJob[job].end(), std::back_inserter(changes));
