@@ -140,7 +140,6 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
     // Room for every cell's value at once: a list regrown while a million rows come in is copied
     // again and again.
     stats.Reserve(static_cast<size_t>(width) * static_cast<size_t>(rows));
-    std::vector<std::vector<float>> valuesByJob(jobs);
     RunInOrder(
         jobs, WorkerThreads(),
         [&](size_t job, size_t) {
@@ -150,7 +149,7 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
             // The commonest cell, a plain decimal, is read once and counted here; any other goes the
             // general way.
             StatsCalculator::Tally tally;
-            std::vector<float> &values = valuesByJob[job];
+            std::vector<float> values;
             const int first = b.top + static_cast<int>(job) * StatsRowsPerJob;
             const int last = std::min(first + StatsRowsPerJob - 1, b.bottom);
             values.reserve(static_cast<size_t>(width) * static_cast<size_t>(last - first + 1));
@@ -236,16 +235,13 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                 });
             }
             part->AddTally(tally);
+            std::copy(values.begin(), values.end(), part->ExtendValues(values.size()));
             seenByJob[job] = cells;
             parts[job] = std::move(part);
         },
         [&](size_t job, size_t) {
-            // The job's other values first, then its plain ones, in the order they were counted.
             stats.Absorb(*parts[job]);
             parts[job].reset();
-            std::vector<float> &values = valuesByJob[job];
-            std::copy(values.begin(), values.end(), stats.ExtendValues(values.size()));
-            values = std::vector<float>();
             seen += seenByJob[job];
         });
     // Cells a row does not hold at all are empty: nulls too.
