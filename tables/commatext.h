@@ -83,6 +83,37 @@ template <class CellFn> bool Emit(CellFn &cell, std::string_view text)
     }
 }
 
+// Calls at(const char *separator) for the separators in [p, end) up to the first quote, blank or control
+// character, while at answers true. Returns where the scan stopped (that character, or end), nullptr when
+// at answered false. The separator is above ' ' and no quote.
+template <class AtFn> const char *ScanPlainSeparators(const char *p, const char *end, char sep, AtFn &&at)
+{
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = bytescan::Load16(p);
+        const unsigned stops = bytescan::BlankBits(bytes) | bytescan::ByteBits(bytes, '"');
+        unsigned seps = bytescan::ByteBits(bytes, sep);
+        if (stops != 0)
+            seps &= (1u << __builtin_ctz(stops)) - 1;
+        for (; seps != 0; seps &= seps - 1)
+            if (!at(p + __builtin_ctz(seps)))
+                return nullptr;
+        if (stops != 0)
+            return p + __builtin_ctz(stops);
+    }
+#endif
+    for (; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == static_cast<unsigned char>(sep)) {
+            if (!at(p))
+                return nullptr;
+        } else if (c <= 32 || c == '"') {
+            break;
+        }
+    }
+    return p;
+}
+
 // ForEachCell without its shortcut: every line, byte by byte.
 template <bool AtLineEnd = false, class CellFn>
 void ForEachCellByByte(std::string_view line, SplitRule rule, CellFn &&cell)
@@ -142,37 +173,14 @@ void ForEachCell(std::string_view line, SplitRule rule, CellFn &&cell)
         // Most lines of a large table hold neither quotes nor blanks: their cells lie between their
         // separators. The separators are found up to the first quote, blank or control character;
         // when that ends the line, the line is done, else the rest is split byte by byte.
-        bool stopped = false;
-#if defined(__SSE2__)
-        for (; end - p >= 16; p += 16) {
-            const __m128i bytes = bytescan::Load16(p);
-            const unsigned stops = bytescan::BlankBits(bytes) | bytescan::ByteBits(bytes, '"');
-            unsigned seps = bytescan::ByteBits(bytes, static_cast<char>(sep));
-            if (stops != 0)
-                seps &= (1u << __builtin_ctz(stops)) - 1;
-            for (; seps != 0; seps &= seps - 1) {
-                const char *at = p + __builtin_ctz(seps);
-                if (!commatext::Emit(cell, std::string_view(start, static_cast<size_t>(at - start))))
-                    return;
-                start = at + 1;
-            }
-            if (stops != 0) {
-                p += __builtin_ctz(stops);
-                stopped = true;
-                break;
-            }
-        }
-#endif
-        for (; !stopped && p != end; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c == sep) {
-                if (!commatext::Emit(cell, std::string_view(start, static_cast<size_t>(p - start))))
-                    return;
-                start = p + 1;
-            } else if (c <= 32 || c == '"') {
-                break;
-            }
-        }
+        p = commatext::ScanPlainSeparators(p, end, static_cast<char>(sep), [&](const char *at) {
+            if (!commatext::Emit(cell, std::string_view(start, static_cast<size_t>(at - start))))
+                return false;
+            start = at + 1;
+            return true;
+        });
+        if (!p)
+            return;
         if (commatext::Ends<AtLineEnd>(p, end)) {
             if (p != line.data())
                 commatext::Emit(cell, std::string_view(start, static_cast<size_t>(p - start)));

@@ -92,15 +92,12 @@ void StringGrid::SetColumnCells(int col, const std::vector<std::pair<int, std::s
 {
     if (col < 0 || col >= ColCount() || cells.empty())
         return;
-    std::vector<size_t> storeRows;
-    storeRows.reserve(cells.size());
+    std::vector<std::pair<size_t, std::string_view>> storeCells;
+    storeCells.reserve(cells.size());
     for (const auto &[row, text] : cells)
         if (row >= 0 && row < RowCount())
-            storeRows.push_back(StoreRow(row));
-    store_.OwnRows(storeRows);
-    for (const auto &[row, text] : cells)
-        if (row >= 0 && row < RowCount())
-            store_.SetCellPadded(cols_[static_cast<size_t>(col)], StoreRow(row), text);
+            storeCells.emplace_back(StoreRow(row), text);
+    store_.SetColumnPadded(cols_[static_cast<size_t>(col)], storeCells);
     TextsChanged();
     Q_EMIT Reset();
 }

@@ -86,6 +86,14 @@ public:
     {
         return col < 0 || col >= ColCount() ? -1 : static_cast<int>(cols_[static_cast<size_t>(col)]);
     }
+    // For a row that is a line of the text the grid shares: true, with the text from that line on (the
+    // row ends at the line's end); the line splits by SplitRuleOfRows. False for a row with cells of its own.
+    bool RowLineText(int row, std::string_view &text) const
+    {
+        return row >= 0 && row < RowCount() && rows_[static_cast<size_t>(row)] != NoRow &&
+               store_.LineText(rows_[static_cast<size_t>(row)], text);
+    }
+    SplitRule SplitRuleOfRows() const { return store_.Rule(); }
     // Puts the rows from first on in the given order (indices of the current rows).
     void ReorderRows(int first, const std::vector<int> &order);
     // The keys the numeric sort orders the column's cells of the rows first to last - 1 by, one per row

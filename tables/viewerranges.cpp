@@ -156,7 +156,14 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
             inOrder = inOrder && columns[static_cast<size_t>(c)] > last;
             last = columns[static_cast<size_t>(c)];
         }
-    const size_t jobs = static_cast<size_t>(rows / RangeRowsPerJob + 1);
+    // Where every stored cell is shown in its place and the rows split at commas, a plain line is
+    // its own comma text: copied as it stands, not split and joined again.
+    bool identity = static_cast<int>(columns.size()) == cols && data.SplitRuleOfRows().separator == ',';
+    for (int c = 0; identity && c < cols; ++c)
+        identity = columns[static_cast<size_t>(c)] == c;
+    // Few enough jobs that the store takes every piece as a text of its own.
+    const int rowsPerJob = std::max(RangeRowsPerJob, rows / 4096 + 1);
+    const size_t jobs = static_cast<size_t>(rows / rowsPerJob + 1);
     std::vector<std::string> pieces(jobs);
     std::vector<std::vector<size_t>> lineStarts(jobs);
     std::vector<int> placedByJob(jobs, 0);
@@ -169,12 +176,23 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
             std::vector<std::string> cells(static_cast<size_t>(cols));
             std::string valStr;
             std::vector<std::string> classTexts;
-            const int first = static_cast<int>(job) * RangeRowsPerJob;
-            const int last = std::min(first + RangeRowsPerJob, rows);
+            const int first = static_cast<int>(job) * rowsPerJob;
+            const int last = std::min(first + rowsPerJob, rows);
+            lineStarts[job].reserve(static_cast<size_t>(std::max(last - first, 0)));
+            std::string_view rest;
+            PlainLine plain;
             for (int row = first; row < last; ++row) {
                 lineStarts[job].push_back(text.size());
                 valStr.clear();
-                if (inOrder) {
+                if (identity && data.RowLineText(row, rest) &&
+                    ReadPlainLine(rest, ',', static_cast<size_t>(field), plain) &&
+                    plain.cells <= static_cast<size_t>(cols)) {
+                    text += plain.text;
+                    text.append(
+                        static_cast<size_t>(std::max(cols - std::max(static_cast<int>(plain.cells), 1), 0)),
+                        ',');
+                    valStr.assign(plain.field);
+                } else if (inOrder) {
                     // The cells come in the grid's order: written as they come, the missing ones empty.
                     int next = 0;
                     data.ForEachCellOfRow(row, columns, [&](int col, std::string_view t) {
@@ -202,6 +220,9 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
                     if (field < cols)
                         valStr = cells[static_cast<size_t>(field)];
                 }
+                // Room for the job's rows at once, judged by its first: regrowing copies them.
+                if (row == first)
+                    text.reserve((text.size() + 48) * static_cast<size_t>(last - first));
                 if (row == 0) {
                     text += ",Row,";
                     AppendCell(text, valStr);
@@ -245,28 +266,22 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
             }
         },
         [](size_t, size_t) {});
-    // The pieces are copied into one block side by side on the cores; the rows' offsets are known.
-    std::vector<size_t> at(jobs + 1, 0);
+    // Each piece is a text of the result's rows as it stands: nothing is copied into one block.
     int placed = 0;
-    for (size_t job = 0; job < jobs; ++job) {
-        at[job + 1] = at[job] + pieces[job].size();
-        placed += placedByJob[job];
-    }
-    auto block = std::make_shared<TextBlock>(std::max<size_t>(at[jobs], 1));
-    RunInOrder(
-        jobs, WorkerThreads(),
-        [&](size_t job, size_t) {
-            std::memcpy(block->data() + at[job], pieces[job].data(), pieces[job].size());
-            pieces[job] = std::string();
-        },
-        [](size_t, size_t) {});
-    block->SetSize(at[jobs]);
     RowStore store;
-    store.Reset(block, SplitRule{',', true});
-    store.Reserve(static_cast<size_t>(rows));
-    for (size_t job = 0; job < jobs; ++job)
+    for (size_t job = 0; job < jobs; ++job) {
+        placed += placedByJob[job];
+        auto block = std::make_shared<const TextBlock>(std::move(pieces[job]));
+        size_t number = 0;
+        if (job == 0) {
+            store.Reset(std::move(block), SplitRule{',', true});
+            store.Reserve(static_cast<size_t>(rows));
+        } else {
+            number = store.AddText(std::move(block));
+        }
         for (const size_t start : lineStarts[job])
-            store.AddTextRow(at[job] + start);
+            store.AddTextRow(number, start);
+    }
     out.FixedRows = std::min(data.FixedRows, 1);
     out.AssignRows(store, cols + 6, rows);
     return placed;

@@ -18,6 +18,8 @@ namespace {
 // statistics are worth merging.
 constexpr int StatsRowsPerJob = 16384;
 
+constexpr float FloatTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 bool SameBlock(const GridBlock &a, const GridBlock &b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -127,6 +129,8 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
     for (int &c : columns)
         if (c < b.left || c > b.right)
             c = -1;
+    const char sep = grid.SplitRuleOfRows().separator;
+    const bool plainRows = static_cast<unsigned char>(sep) > 32 && sep != '"';
     const size_t jobs = static_cast<size_t>(rows / StatsRowsPerJob + 1);
     std::vector<std::unique_ptr<StatsCalculator>> parts(jobs);
     StatsCalculator stats(0);
@@ -149,33 +153,87 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
             const int first = b.top + static_cast<int>(job) * StatsRowsPerJob;
             const int last = std::min(first + StatsRowsPerJob - 1, b.bottom);
             values.reserve(static_cast<size_t>(width) * static_cast<size_t>(last - first + 1));
-            for (int row = first; row <= last; ++row)
-                grid.ForEachCellOfRow(row, columns, [&](int, std::string_view text) {
-                    ++cells;
-                    float v = 0, x = 0;
-                    int decimals = 0, digits = 0;
-                    if (TryParsePlainDecimal(text, v, decimals, digits)) {
-                        if (v == context.tableNull || v == NullValue) {
-                            ++tally.nulls;
-                            return;
-                        }
-                        tally.width = std::max(tally.width, static_cast<int>(text.size()));
-                        const int plain = part->ClassifyPlain(v, decimals, digits, tally, x);
-                        if (plain > 0)
-                            values.push_back(x);
-                        if (plain >= 0)
-                            return;
-                    }
-                    if (text == "-1E+32") {
-                        part->CountNull();
+            // A cell with the parts of a plain decimal read from it (parsed: it is one).
+            const auto count = [&](std::string_view text, bool parsed, float v, int decimals, int digits) {
+                ++cells;
+                float x = 0;
+                if (parsed) {
+                    if (v == context.tableNull || v == NullValue) {
+                        ++tally.nulls;
                         return;
                     }
-                    v = StrToFloatDefault(text, NullValue);
-                    if (v == context.tableNull || v == NullValue)
-                        part->CountNull();
-                    else
-                        part->AddText(text);
+                    tally.width = std::max(tally.width, static_cast<int>(text.size()));
+                    const int plain = part->ClassifyPlain(v, decimals, digits, tally, x);
+                    if (plain > 0)
+                        values.push_back(x);
+                    if (plain >= 0)
+                        return;
+                }
+                if (text == "-1E+32") {
+                    part->CountNull();
+                    return;
+                }
+                v = StrToFloatDefault(text, NullValue);
+                if (v == context.tableNull || v == NullValue)
+                    part->CountNull();
+                else
+                    part->AddText(text);
+            };
+            std::string_view rest;
+            PlainLine line;
+            for (int row = first; row <= last; ++row) {
+                if (plainRows && grid.RowLineText(row, rest) && ReadPlainLine(rest, sep, SIZE_MAX, line)) {
+                    // A line without quotes or blanks: its cells are read as its separators are found.
+                    const char *p = line.text.data();
+                    const char *end = p + line.text.size();
+                    for (size_t c = 0; p != end; ++c) {
+                        const char *start = p;
+                        const bool negative = *p == '-';
+                        p += negative ? 1 : 0;
+                        uint64_t mantissa = 0;
+                        const char *whole = p;
+                        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+                            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+                        int digits = static_cast<int>(p - whole), decimals = -1;
+                        if (p != end && *p == '.') {
+                            const char *fraction = ++p;
+                            for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+                                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+                            decimals = static_cast<int>(p - fraction);
+                            digits += decimals;
+                        }
+                        bool parsed = (p == end || *p == sep) && digits > 0;
+                        while (p != end && *p != sep)
+                            ++p;
+                        if (c < columns.size() && columns[c] >= 0) {
+                            const std::string_view text(start, static_cast<size_t>(p - start));
+                            float v = 0;
+                            if (parsed && mantissa <= (uint64_t(1) << 24) && digits <= 19 && decimals <= 10) {
+                                // The commonest value, made here as PlainDecimalValue makes it: a
+                                // mantissa and a power of ten a float holds exactly, one rounding.
+                                const auto m = static_cast<float>(mantissa);
+                                v = decimals > 0 ? m / FloatTens[decimals] : m;
+                                v = negative ? -v : v;
+                            } else {
+                                parsed = parsed &&
+                                         PlainDecimalValue(text, negative, mantissa, digits, decimals, v);
+                            }
+                            count(text, parsed, v, decimals, digits);
+                        }
+                        // A separator at the end starts one more, empty cell.
+                        if (p != end && ++p == end)
+                            if (c + 1 < columns.size() && columns[c + 1] >= 0)
+                                count(std::string_view(), false, 0, 0, 0);
+                    }
+                    continue;
+                }
+                grid.ForEachCellOfRow(row, columns, [&](int, std::string_view text) {
+                    float v = 0;
+                    int decimals = 0, digits = 0;
+                    const bool parsed = TryParsePlainDecimal(text, v, decimals, digits);
+                    count(text, parsed, v, decimals, digits);
                 });
+            }
             part->AddTally(tally);
             std::copy(values.begin(), values.end(), part->ExtendValues(values.size()));
             seenByJob[job] = cells;

@@ -29,7 +29,7 @@ std::optional<double> Number(std::string_view text)
 
 } // namespace
 
-bool ConditionHolds(const std::string &cell, const std::string &op, const std::string &text)
+bool ConditionHolds(std::string_view cell, std::string_view op, std::string_view text)
 {
     if (op == "=")
         return SameText(cell, text);
@@ -73,27 +73,46 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
     const size_t jobs = static_cast<size_t>(rows / UpdateRowsPerJob + 1);
     std::vector<std::vector<std::pair<int, std::string>>> changesByJob(jobs);
     std::vector<int> matchedByJob(jobs, 0);
+    // Rows that are plain lines give the three cells as they find the separators, without copies.
+    const char sep = grid.SplitRuleOfRows().separator;
+    const auto storeCell = [&](int col) {
+        if (col < 0)
+            return SIZE_MAX;
+        const auto at = std::find(storeColumns.begin(), storeColumns.end(), col);
+        return at == storeColumns.end() ? SIZE_MAX : static_cast<size_t>(at - storeColumns.begin());
+    };
+    const size_t fields[3] = {storeCell(firstCondition.column), storeCell(both ? second.column : -1),
+                              storeCell(request.column)};
+    const bool plainRows = static_cast<unsigned char>(sep) > 32 && sep != '"';
     RunInOrder(
         jobs, WorkerThreads(),
         [&](size_t job, size_t) {
             std::string a, b, cell;
+            std::string_view rest, views[3];
+            PlainLine line;
             const int from = first + static_cast<int>(job) * UpdateRowsPerJob;
             const int to = std::min(from + UpdateRowsPerJob, grid.RowCount());
             for (int row = from; row < to; ++row) {
-                a.clear();
-                b.clear();
-                cell.clear();
-                grid.ForEachCellOfRow(row, storeColumns, [&](int col, std::string_view text) {
-                    if (col == firstCondition.column)
-                        a.assign(text);
-                    if (both && col == second.column)
-                        b.assign(text);
-                    if (col == request.column)
-                        cell.assign(text);
-                });
-                bool match = ConditionHolds(a, firstCondition.op, firstCondition.text);
+                if (!(plainRows && grid.RowLineText(row, rest) &&
+                      ReadPlainLine(rest, sep, fields, views, line))) {
+                    a.clear();
+                    b.clear();
+                    cell.clear();
+                    grid.ForEachCellOfRow(row, storeColumns, [&](int col, std::string_view text) {
+                        if (col == firstCondition.column)
+                            a.assign(text);
+                        if (both && col == second.column)
+                            b.assign(text);
+                        if (col == request.column)
+                            cell.assign(text);
+                    });
+                    views[0] = a;
+                    views[1] = b;
+                    views[2] = cell;
+                }
+                bool match = ConditionHolds(views[0], firstCondition.op, firstCondition.text);
                 if (both) {
-                    const bool other = ConditionHolds(b, second.op, second.text);
+                    const bool other = ConditionHolds(views[1], second.op, second.text);
                     match = request.either ? match || other : match && other;
                 }
                 if (!match)
@@ -103,19 +122,23 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
                 if (request.operation == UpdateOperation::Set) {
                     text = request.value;
                 } else {
-                    const auto v = Number(cell);
+                    const auto v = Number(views[2]);
                     if (!v || !operand)
                         continue;
                     text =
                         FloatToStr(request.operation == UpdateOperation::Add ? *v + *operand : *v * *operand);
                 }
-                if (text != cell)
+                if (text != views[2])
                     changesByJob[job].emplace_back(row, std::move(text));
             }
         },
         [](size_t, size_t) {});
     UpdateOutcome outcome;
     std::vector<std::pair<int, std::string>> changes;
+    size_t total = 0;
+    for (const auto &jobChanges : changesByJob)
+        total += jobChanges.size();
+    changes.reserve(total);
     for (size_t job = 0; job < jobs; ++job) {
         outcome.matched += matchedByJob[job];
         std::move(changesByJob[job].begin(), changesByJob[job].end(), std::back_inserter(changes));

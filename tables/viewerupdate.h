@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum class UpdateOperation { Set = 0, Add = 1, Multiply = 2 };
 
@@ -30,7 +31,7 @@ struct UpdateRequest {
 
 // "=" and "!=" compare texts, case ignored; the others compare numbers and are false when either side
 // is no number (or -99999). An unknown operator never holds.
-bool ConditionHolds(const std::string &cell, const std::string &op, const std::string &text);
+bool ConditionHolds(std::string_view cell, std::string_view op, std::string_view text);
 
 struct UpdateOutcome {
     int matched = 0;

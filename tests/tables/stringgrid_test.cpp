@@ -1,5 +1,6 @@
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
+#include "tests/tables/gridcopies.h"
 #include "tests/tables/tablefiles.h"
 
 #include "core/myutils_convert.h"
@@ -453,6 +454,43 @@ TEST(StringGridCells, OutsideTheGridReadEmptyAndGrowingAddsEmptyCells)
     EXPECT_EQ(grid.Row(0), (Cells{"a", "b", ""}));
     grid.SetColCount(1);
     EXPECT_EQ(grid.Row(0), (Cells{"a"}));
+}
+
+// A column set over rows that are lines of the table's text reads as the same cells set one by one:
+// texts that need quotes, rows too short for the column, quoted and blank-separated lines, a row named
+// twice, a second edit of the same rows; plain rows stay lines.
+TEST(StringGridCells, AColumnSetOverTableLinesReadsAsCellsSetOneByOne)
+{
+    FileGrid table;
+    table.Lines.AssignText("A,B,C\r\n1,2,3\r\n4\r\n\"x,y\",5,6\r\n7 , 8,9\r\n10,11,12,13\r\n,,\r\n"
+                           "14,15,16\r\n17,18,19\r\n");
+    table.ParseTable();
+    StringGrid lines;
+    table.ToStringGrid(lines);
+    StringGrid cells;
+    SetCellByCell(lines, cells);
+    const std::vector<std::pair<int, std::vector<std::pair<int, std::string>>>> edits = {
+        {1, {{1, "20"}, {2, "21"}, {3, "a,b"}, {4, "c d"}, {5, "q\"r"}, {6, ""}, {7, "22"}, {8, "23"}}},
+        {2, {{1, "30"}, {2, "31"}, {6, "32"}, {7, "33"}, {8, "35"}}},
+        {1, {{1, "40"}, {2, "41"}, {8, "42"}}},
+        {0, {{1, ""}, {8, "43"}}},
+        {2, {{7, "36"}, {6, "37"}, {7, "38"}}},
+    };
+    for (const auto &[col, changes] : edits) {
+        lines.SetColumnCells(col, changes);
+        for (const auto &[row, text] : changes)
+            cells.SetCell(col, row, text);
+        for (int row = 0; row < lines.RowCount(); ++row)
+            EXPECT_EQ(lines.Row(row), cells.Row(row)) << "column " << col << " row " << row;
+    }
+    std::string_view rest;
+    EXPECT_TRUE(lines.RowLineText(8, rest));
+    EXPECT_EQ(rest.substr(0, rest.find('\n')), "43,42,35");
+    // The table's own rows are as they were.
+    EXPECT_EQ(table.RowCells(8), (Cells{"17", "18", "19"}));
+    StringGrid copy;
+    copy.CopyCells(lines);
+    EXPECT_EQ(copy.Row(2), cells.Row(2));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tables/viewergrid.h"
 #include "tables/viewerranges.h"
 #include "tables/viewerupdate.h"
+#include "tests/tables/gridcopies.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,42 @@ TEST(RangeClasses, ResultFollowsTheGridsColumnsAndEmptyCells)
     EXPECT_EQ(same.Row(1), (std::vector<std::string>{"a1", "5", "1", "5", "5", "0", "10", "5"}));
 }
 
+// A grid sharing the table's lines and a grid of the same cells set one by one give the same result,
+// whatever the lines hold: short and long rows, empty cells at the end, quotes and blanks, a field past
+// the end of a row.
+TEST(RangeClasses, TableLinesGiveTheResultOfTheirCells)
+{
+    const std::vector<std::string> texts = {
+        "A,B,V\r\n1,2,5\r\n3\r\n4,5,6,7,8\r\n9,10,\r\n,,\r\n,\r\n",
+        "A,B,V\r\n\"x,y\",2,5\r\n a , b ,7\r\n1,\"2\",12\r\nq\"r,s,3\r\n1,2,\t3\r\n",
+        "A,B,V\n1,2,5\n3,4,15\n5,6,25.50\n",
+        // Cells past the first 64 bytes of a line.
+        "A,B,V\r\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx,"
+        "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy,"
+        "12\r\nyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy,"
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy,17,"
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n",
+    };
+    std::string error;
+    const auto classes = RangeClasses("0", "20", "5", error);
+    for (const std::string &text : texts)
+        for (int field = 0; field < 4; ++field) {
+            SCOPED_TRACE(text + " field " + std::to_string(field));
+            FileGrid table;
+            StringGrid lines;
+            Load(table, lines, text);
+            StringGrid cells;
+            SetCellByCell(lines, cells);
+            StringGrid fromLines, fromCells;
+            EXPECT_EQ(FillRangeGrid(lines, table, field, classes, 5, fromLines, true),
+                      FillRangeGrid(cells, table, field, classes, 5, fromCells, true));
+            ASSERT_EQ(fromLines.RowCount(), fromCells.RowCount());
+            ASSERT_EQ(fromLines.ColCount(), fromCells.ColCount());
+            for (int row = 0; row < fromLines.RowCount(); ++row)
+                EXPECT_EQ(fromLines.Row(row), fromCells.Row(row)) << "row " << row;
+        }
+}
+
 TEST(RangeClasses, GeneralFormIsTheTextFloatToStrWrites)
 {
     // Every text said to be in the general form is what FloatToStr writes for its value.
@@ -249,6 +286,19 @@ StringGrid &Holes(StringGrid &grid)
     return grid;
 }
 
+UpdateRequest Request(int col, UpdateOperation op, const char *value, UpdateCondition first,
+                      UpdateCondition second = {}, bool either = false)
+{
+    UpdateRequest r;
+    r.column = col;
+    r.operation = op;
+    r.value = value;
+    r.first = std::move(first);
+    r.second = std::move(second);
+    r.either = either;
+    return r;
+}
+
 std::vector<std::string> DataColumn(const StringGrid &grid, int col)
 {
     std::vector<std::string> cells;
@@ -268,62 +318,51 @@ TEST(ConditionalUpdate, SetAddOrMultiplyWhereTheConditionsHold)
         std::vector<std::string> after;
         int matched, changed;
     };
-    const auto request = [](int col, UpdateOperation op, const char *value, UpdateCondition first,
-                            UpdateCondition second = {}, bool either = false) {
-        UpdateRequest r;
-        r.column = col;
-        r.operation = op;
-        r.value = value;
-        r.first = std::move(first);
-        r.second = std::move(second);
-        r.either = either;
-        return r;
-    };
     const Case cases[] = {
         {"ppm in any case, times 0.001",
-         request(3, UpdateOperation::Multiply, "0.001", {2, "=", "ppm"}),
+         Request(3, UpdateOperation::Multiply, "0.001", {2, "=", "ppm"}),
          3,
          {"1.2", "0.8", "6712.34567", "1.5", "n/a"},
          4,
          3},
         {"n/a into a numeric column",
-         request(1, UpdateOperation::Set, "n/a", {0, "=", "DH02"}),
+         Request(1, UpdateOperation::Set, "n/a", {0, "=", "DH02"}),
          1,
          {"50", "150", "n/a", "n/a", "deep"},
          2,
          2},
         {"deeper than 100 AND not DH01",
-         request(3, UpdateOperation::Set, "X", {1, ">", "100"}, {0, "!=", "DH01"}),
+         Request(3, UpdateOperation::Set, "X", {1, ">", "100"}, {0, "!=", "DH01"}),
          3,
          {"1200", "800", "X", "1.5", "n/a"},
          1,
          1},
         {"deeper than 100 OR not DH01",
-         request(3, UpdateOperation::Set, "X", {1, ">", "100"}, {0, "!=", "DH01"}, true),
+         Request(3, UpdateOperation::Set, "X", {1, ">", "100"}, {0, "!=", "DH01"}, true),
          3,
          {"1200", "X", "X", "X", "X"},
          4,
          4},
         {"an empty second condition is ignored",
-         request(3, UpdateOperation::Set, "X", {1, ">", "100"}, {0, "=", ""}),
+         Request(3, UpdateOperation::Set, "X", {1, ">", "100"}, {0, "=", ""}),
          3,
          {"1200", "X", "X", "1.5", "n/a"},
          2,
          2},
         {"add keeps a northing's digits",
-         request(3, UpdateOperation::Add, "0", {0, "=", "DH02"}),
+         Request(3, UpdateOperation::Add, "0", {0, "=", "DH02"}),
          3,
          {"1200", "800", "6712345.67", "1.5", "n/a"},
          2,
          0},
         {"add to a text changes nothing",
-         request(3, UpdateOperation::Add, "10", {0, "=", "DH03"}),
+         Request(3, UpdateOperation::Add, "10", {0, "=", "DH03"}),
          3,
          {"1200", "800", "6712345.67", "1.5", "n/a"},
          1,
          0},
         {"the operator by its text",
-         request(3, UpdateOperation::Add, "1", {1, "<=", "80"}),
+         Request(3, UpdateOperation::Add, "1", {1, "<=", "80"}),
          3,
          {"1201", "800", "6712345.67", "2.5", "n/a"},
          2,
@@ -341,6 +380,38 @@ TEST(ConditionalUpdate, SetAddOrMultiplyWhereTheConditionsHold)
             << "header kept";
     }
     EXPECT_EQ(ChangedTotalText({4, 3}), "Changed Total: 3 item(s)");
+}
+
+// The update over a grid sharing the table's lines and over the same cells set one by one: the same
+// counts and cells, whatever the lines hold (a quoted cell, blanks, a short row, an empty condition cell).
+TEST(ConditionalUpdate, TableLinesChangeAsTheirCells)
+{
+    const std::string text =
+        "Hole,Depth,Unit,Grade\r\nDH01,50,ppm,1200\r\nDH01,150,PPM,800\r\n"
+        "\"DH02\",120,Ppm,6712345.67\r\nDH02,80,%,1.5\r\nDH03,deep,ppm,n/a\r\n"
+        "DH04, 200 ,ppm,7\r\nDH05,300\r\n,400,ppm,9\r\n"
+        "DH06----------------------------------------------------------------------,500,ppm,100000000\r\n";
+    const std::vector<UpdateRequest> requests = {
+        Request(3, UpdateOperation::Multiply, "2", {2, "=", "ppm"}, {}, false),
+        Request(3, UpdateOperation::Add, "0.5", {1, ">", "100"}, {0, "!=", "DH01"}, false),
+        Request(2, UpdateOperation::Set, "g/t", {1, ">", "100"}, {0, "=", "DH01"}, true),
+        Request(0, UpdateOperation::Set, "X 1", {3, "<", "1000"}, {}, false),
+        Request(3, UpdateOperation::Set, "1200", {0, "=", "dh01"}, {}, false),
+    };
+    for (size_t k = 0; k < requests.size(); ++k) {
+        FileGrid table;
+        StringGrid lines;
+        Load(table, lines, text);
+        StringGrid cells;
+        SetCellByCell(lines, cells);
+        const auto fromLines = ApplyConditionalUpdate(lines, lines.ColCount(), requests[k]);
+        const auto fromCells = ApplyConditionalUpdate(cells, cells.ColCount(), requests[k]);
+        ASSERT_TRUE(fromLines && fromCells) << "request " << k;
+        EXPECT_EQ(fromLines->matched, fromCells->matched) << "request " << k;
+        EXPECT_EQ(fromLines->changed, fromCells->changed) << "request " << k;
+        for (int row = 0; row < lines.RowCount(); ++row)
+            EXPECT_EQ(lines.Row(row), cells.Row(row)) << "request " << k << " row " << row;
+    }
 }
 
 TEST(ConditionalUpdate, IncompleteRequestsChangeNothing)

@@ -4,6 +4,7 @@
 #include "core/mystats.h"
 #include "tables/filegrid.h"
 #include "tables/viewerstats.h"
+#include "tests/tables/gridcopies.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,36 @@ TEST(SelectionStats, ManyRowsAddUpAsOnePass)
     EXPECT_EQ(Field(status, "Median"), "35000");
     EXPECT_EQ(Field(status, "Min"), "1");
     EXPECT_EQ(Field(status, "Max"), "70000");
+}
+
+// A grid sharing the table's lines and a grid of the same cells set one by one give the same text for
+// every block, whatever the cells hold: numbers at the edges of the plain form, signs and points alone,
+// exponents, nulls, words, empty cells at either end, quoted and blank-separated lines, short rows.
+TEST(SelectionStats, TableLinesGiveTheTextOfTheirCells)
+{
+    FileGrid table;
+    table.Lines.AssignText("A,B,C,D\r\n1,-2.5,3.,.5\r\n-,-.,.,1e5\r\n-0,007,12a,-1E+32\r\n"
+                           "-99999,-9999,ok,\r\n,4,,\r\n123456789012345678901,9.87654321,16777217,-1.\r\n"
+                           "\"7\",8, 9 ,10\r\n11\r\n12,13,14,15,16\r\n0.1,0.2,0.3,0.4\r\n");
+    table.ParseTable();
+    StringGrid lines;
+    table.ToStringGrid(lines);
+    StringGrid cells;
+    SetCellByCell(lines, cells);
+    SelectionContext context;
+    context.tableNull = -9999;
+    for (int left = 0; left < lines.ColCount(); ++left)
+        for (int right = left; right < lines.ColCount(); ++right)
+            for (const auto &[top, bottom] : std::vector<std::pair<int, int>>{{1, 10}, {2, 3}, {4, 8}}) {
+                const GridBlock block{left, top, right, bottom};
+                EXPECT_EQ(SelectionStatsText(lines, block, context),
+                          SelectionStatsText(cells, block, context))
+                    << "columns " << left << "-" << right << ", rows " << top << "-" << bottom;
+            }
+    lines.DeleteColumn(1);
+    cells.DeleteColumn(1);
+    const GridBlock all{0, 1, lines.ColCount() - 1, lines.RowCount() - 1};
+    EXPECT_EQ(SelectionStatsText(lines, all, context), SelectionStatsText(cells, all, context));
 }
 
 TEST(SelectionStats, SegmentOfTheXAndYColumns)
