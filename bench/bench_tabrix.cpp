@@ -13,6 +13,7 @@
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
 #include "dataviewer/tabrixmainform.h"
+#include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
 #include "tables/ui/stringgridview.h"
 #include "tables/viewerranges.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -113,6 +115,8 @@ int main(int argc, char **argv)
         } else if (mode == "analysis") {
             const int times = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
             LoadWholeTable(form, csv);
+            // A table with coordinates opens on its plot; selections and the pivot act on the grid.
+            form.Pages()->setCurrentWidget(form.CsvData());
             const TabGrid &table = *form.Document.LoadedTable;
             std::printf("%d rows x %d columns\n", table.RowCount, table.ColCount);
             const auto timed = [](const char *what, auto &&step) {
