@@ -7,25 +7,22 @@
 # lines (one generated line database linked under as many names), the load phase at most 1.5 times
 # sqlite3 -csv dumping the same station rows of every line. Needs about 10 GB of free disk for the
 # long models and their copy.
-#   bench/alllines_vs_cat.sh [lines] [stations] [runs]
+# Every run is pinned to the core given.
+#   bench/alllines_vs_cat.sh [build folder] [core] [lines] [stations] [runs]
+#   (needs bench_alllinesexports, bench_invdb and make_project)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/sidebyside.sh
+need bench/bench_alllinesexports bench/bench_invdb make_project
 lines=${1:-300}
 stations=${2:-5000}
-runs=${3:-3}
-build=build-rel
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON \
-    -DCMAKE_UNITY_BUILD=ON >/dev/null
-cmake --build "$build" -j 3 --target bench_alllinesexports bench_invdb make_project >/dev/null
-export QT_QPA_PLATFORM=offscreen
-bench="$build/bench/bench_alllinesexports"
+runs=${3:-${KORVEL_BENCH_RUNS:-3}}
+bench="taskset -c $core $build/bench/bench_alllinesexports"
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 "$build/make_project" "$folder/project" --lines "$lines" --stations "$stations" --layout flat --layers 30 \
     --channels 30 >/dev/null
-echo "== $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2); load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== $lines lines of $stations stations; twice the lines are the same lines read twice"
 
 # The median of the numbers on standard input.
@@ -38,9 +35,9 @@ for command in tau slices-memory slices-disk models-wide conductance pcdiff mode
     : >"$folder/two.txt"
     for _ in $(seq "$runs"); do
         rm -rf "$folder/out"
-        "$bench" "$command" "$folder/project" "$lines" "$folder/out" | tee -a "$folder/one.txt"
+        $bench "$command" "$folder/project" "$lines" "$folder/out" | tee -a "$folder/one.txt"
         rm -rf "$folder/out"
-        "$bench" "$command" "$folder/project" $((2 * lines)) "$folder/out" | tee -a "$folder/two.txt"
+        $bench "$command" "$folder/project" $((2 * lines)) "$folder/out" | tee -a "$folder/two.txt"
     done
     one=$(phase total <"$folder/one.txt" | median)
     two=$(phase total <"$folder/two.txt" | median)
@@ -53,17 +50,17 @@ models="$folder/out/models.csv"
 : >"$folder/write.txt"
 for _ in $(seq "$runs"); do
     rm -f "$folder/copy.csv"
-    /usr/bin/time -f "%e" -o "$folder/cat1.txt" cat "$models" >"$folder/copy.csv"
+    /usr/bin/time -f "%e" -o "$folder/cat1.txt" taskset -c "$core" cat "$models" >"$folder/copy.csv"
     cat "$folder/cat1.txt" >>"$folder/cat.txt"
     rm -rf "$folder/out"
-    "$bench" models-long "$folder/project" "$lines" "$folder/out" | phase write >>"$folder/write.txt"
+    $bench models-long "$folder/project" "$lines" "$folder/out" | phase write >>"$folder/write.txt"
 done
 write=$(median <"$folder/write.txt")
 copy=$(median <"$folder/cat.txt")
 echo "-- models-long write phase: median $write s; cat of the same $(du -m "$models" | cut -f1) MB: median $copy s; ratio $(awk -v a="$write" -v b="$copy" 'BEGIN { printf "%.2f", a / b }') (budget 2)"
 
 rm -rf "$folder/out"
-report=$("$bench" slices-memory "$folder/project" "$lines" "$folder/out")
+report=$($bench slices-memory "$folder/project" "$lines" "$folder/out")
 echo "$report"
 echo "$report" | sed -E 's/.*rows, ([0-9.]+) MB in .*peak ([0-9.]+) MB.*/\1 \2/' |
     awk '{ printf "-- in-memory slices: peak %.0f MB for %.0f MB written; ratio %.2f (budget 1.2)\n", $2, $1, $2 / $1 }'
@@ -80,7 +77,7 @@ for i in $(seq -w 1 "$lines"); do ln -f "$folder/sqlite/line.db" "$folder/sqlite
 : >"$folder/dump.txt"
 for _ in $(seq "$runs"); do
     rm -rf "$folder/out"
-    "$bench" pcdiff "$folder/sqlite" "$lines" "$folder/out" | phase load >>"$folder/load.txt"
+    $bench pcdiff "$folder/sqlite" "$lines" "$folder/out" | phase load >>"$folder/load.txt"
     /usr/bin/time -f "%e" -o "$folder/dump1.txt" sh -c 'for f in "$1"/L*.sqlite; do
         sqlite3 -csv "$f" "SELECT Station,East,North,HeliZ,DTM,TotalTime,NumLayers,LayerDefs,MaxChannels,NumChannels,Channels,ID FROM [Station Inversions] WHERE Line='"'"'L1010'"'"' AND InitialModelID=1 AND ControlID=1 ORDER BY Station"
     done >/dev/null' sh "$folder/sqlite"
