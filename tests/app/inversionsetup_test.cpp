@@ -8,6 +8,7 @@
 #include "tests/support/scriptedinteraction.h"
 
 #include "tests/support/keptfiles.h"
+#include "tests/support/tempfolder.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -40,14 +41,6 @@ void MakeLine(const std::string &path, const std::string &lineName = "L1010")
     db.AddModel(70000, "Deep", 2,
                 EncodeRecords(std::vector<FloatRecord>{LayerRecord(0, 20, 200), LayerRecord(20, -1, 300)}));
     db.Close();
-}
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // Rows of one table of a database file.
@@ -298,7 +291,7 @@ TEST_F(InversionWindowTest, QueuesTakeEverySkipthReadingOnceAndTheScriptGoesInto
     page.ButtonSetupRemainingInversions->click();
     EXPECT_EQ(page.LabelCount->text(), QStringLiteral("Number of Stations ready for inversion = 1"));
     const std::string script = project + "/CompleteInversionRun.bat";
-    EXPECT_EQ(ReadFile(script), "\"" + program + "\" EMProcess=\"" + line + "\"\r\n");
+    EXPECT_EQ(ReadBytes(script), "\"" + program + "\" EMProcess=\"" + line + "\"\r\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "CompleteInversionRun.bat"));
     // Nothing left to queue: no script.
     std::filesystem::remove(script);
@@ -396,9 +389,9 @@ TEST_F(InversionWindowTest, TheProgramGetsExactlyOneArgumentWhateverTheFileIsCal
         Start();
         Page().ButtonRunInversionJob->click();
         EXPECT_TRUE(ui.Texts("error").empty());
-        ASSERT_TRUE(WaitFor(line + ".done")) << ReadFile(line + ".failed");
+        ASSERT_TRUE(WaitFor(line + ".done")) << ReadBytes(line + ".failed");
         const std::string expected = "EMProcess=" + line + std::string(1, '\0') + "cwd=" + project;
-        EXPECT_EQ(ReadFile(log), expected);
+        EXPECT_EQ(ReadBytes(log), expected);
         std::set<std::string> files;
         for (const auto &entry : std::filesystem::directory_iterator(project))
             files.insert(entry.path().filename().string());
@@ -537,13 +530,13 @@ TEST_F(InversionWindowTest, BadDatabasesGetAClearMessageAndNothingIsWrittenOrSta
         std::filesystem::create_directories(project);
         line = project + "/" + c.name;
         c.make(line);
-        const std::string before = ReadFile(line);
+        const std::string before = ReadBytes(line);
         ScriptedInteraction ui;
         Start();
         Page().INVEditSkip->setText(QStringLiteral("1"));
         Page().ButtonSetupInversionJob->click();
         Page().ButtonSetupRemainingInversions->click();
-        EXPECT_TRUE(ReadFile(line) == before); // (not printed: a database's bytes)
+        EXPECT_TRUE(ReadBytes(line) == before); // (not printed: a database's bytes)
         std::set<std::string> files;
         for (const auto &entry : std::filesystem::directory_iterator(project))
             files.insert(entry.path().filename().string());

@@ -11,6 +11,7 @@
 #include "platform/uitext.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>
@@ -31,14 +32,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int Count(const std::vector<std::string> &lines, const std::string &start)
 {
@@ -206,7 +199,7 @@ TEST(XYPlotWindow, DataPointPanelShowsEditsAndRestoresTheGridRow)
     EXPECT_EQ(w.form.Document.Grid.Cell(1, 5), "400");
     EXPECT_EQ(w.form.Document.Grid.Cell(1, 3), "2");
     EXPECT_TRUE(w.form.Document.HasUnsavedEdits());
-    const std::string backup = Slurp(w.file + "_EDITING_BACKUP.csv");
+    const std::string backup = ReadBytes(w.file + "_EDITING_BACKUP.csv");
     EXPECT_NE(backup.find("B,400,4,40"), std::string::npos);
     // The panel still shows the same row after the plot that followed.
     EXPECT_EQ(w.page->DataPoint().GridRow(), 5);
@@ -320,7 +313,7 @@ TEST(XYPlotWindow, ChartPictureRegistrationLocatesThePoints)
     ASSERT_TRUE(w.page->SaveChartImage(png));
     EXPECT_TRUE(std::filesystem::exists(png));
     EXPECT_FALSE(std::filesystem::exists(w.folder.Path() + "plot.bmp"));
-    const std::string tab = Slurp(w.folder.Path() + "plot.tab");
+    const std::string tab = ReadBytes(w.folder.Path() + "plot.tab");
     // Pt 1 (smallest X, largest Y) and Pt 3 (largest X, smallest Y) give the picture's scale.
     double x1 = 0, y1 = 0, x3 = 0, y3 = 0;
     int c1 = 0, r1 = 0, c3 = 0, r3 = 0;
@@ -356,7 +349,7 @@ TEST(XYPlotWindow, SaveColourBarWritesThePictureAndItsRegistration)
     w.page->ButtonSaveColourBarClick();
     const std::string bmp = w.folder.Path() + "line1_CBar_rho__diff_.bmp";
     EXPECT_FALSE(QImage(ToUi(bmp)).isNull());
-    const std::string tab = Slurp(w.folder.Path() + "line1_CBar_rho__diff_.tab");
+    const std::string tab = ReadBytes(w.folder.Path() + "line1_CBar_rho__diff_.tab");
     EXPECT_EQ(tab, "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n"
                    "  File \"line1_CBar_rho__diff_.bmp\"\r\n  Type \"RASTER\"\r\n"
                    "  (0,1) (0,0) Label \"Pt 1\",\r\n  (1,1) (1,0) Label \"Pt 2\",\r\n"

@@ -12,17 +12,11 @@
 
 namespace {
 
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The bounds as one letter per cell, top ("T") or bottom ("B").
 std::string Letters(const std::string &file)
 {
     std::string out;
-    for (const char c : ReadAll(file))
+    for (const char c : ReadBytes(file))
         if (c == 'T' || c == 'B')
             out += c;
     return out;
@@ -72,7 +66,7 @@ TEST(MeshBounds, CellOrderAndTheTopAgainstTheSeparator)
                               "200",
                               "120"};
     ASSERT_TRUE(CreateMeshBounds(typed, dir / "typed.bnd").written);
-    EXPECT_EQ(ReadAll(dir / "typed.bnd"), " -2.70000E-01 -1.70000E-01\r\n -1.0 1.0\r\n");
+    EXPECT_EQ(ReadBytes(dir / "typed.bnd"), " -2.70000E-01 -1.70000E-01\r\n -1.0 1.0\r\n");
 }
 
 TEST(MeshBounds, DefaultsWhereGridsAreMissingAndSaidSo)
@@ -135,7 +129,8 @@ TEST(FloorModel, ValuesAtOrBelowTheFloorReplacedHeadersKept)
     int64_t replaced = 0;
     std::string error;
     ASSERT_TRUE(FloorModelFile(dir / "model.mod", 0.5, "-1", dir / "out.mod", replaced, error)) << error;
-    EXPECT_EQ(ReadAll(dir / "out.mod"), "Resistivity model\r\n-1\r\n-1\r\n0.6 x\r\n-1\r\n\r\n0.50000001\r\n");
+    EXPECT_EQ(ReadBytes(dir / "out.mod"),
+              "Resistivity model\r\n-1\r\n-1\r\n0.6 x\r\n-1\r\n\r\n0.50000001\r\n");
     EXPECT_EQ(replaced, 3);
     EXPECT_FALSE(FloorModelFile(dir / "none.mod", 0.5, "-1", dir / "o.mod", replaced, error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "tables/datapointedit.h"
 #include "tables/mapinfotab.h"
 #include "tables/stringgrid.h"
+#include "tests/support/tempfolder.h"
 #include "tests/tables/tablefiles.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 } // namespace
 
@@ -96,7 +89,7 @@ TEST(ChartRegistration, ColourBarNamesAndLines)
     TableFolder folder;
     std::string error;
     ASSERT_TRUE(WriteLinesFile(folder.Path() + "a.tab", {"x", "y"}, error));
-    EXPECT_EQ(Slurp(folder.Path() + "a.tab"), "x\r\ny\r\n");
+    EXPECT_EQ(ReadBytes(folder.Path() + "a.tab"), "x\r\ny\r\n");
     EXPECT_FALSE(WriteLinesFile(folder.Path() + "missing/a.tab", {"x"}, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "missing"));
