@@ -10,6 +10,7 @@
 #include "core/myutils_convert.h"
 #include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
+#include "model/alllines.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
@@ -38,12 +39,6 @@ std::string ThresholdText()
     char text[40];
     std::snprintf(text, sizeof text, "%.15g", static_cast<double>(Globals.ResBaseThreshold));
     return text;
-}
-
-bool IsDatabase(const std::string &name)
-{
-    const std::string ext = std::filesystem::path(name).extension().string();
-    return QString::fromStdString(ext).compare(QStringLiteral(".mdb"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -448,7 +443,7 @@ std::unique_ptr<AEMDataSet> InterpolationController::MakeLineDataSet(int line)
     ds->FilePath = path;
     section->FilePath = path;
     section->Loaded = false;
-    ds->Load(section, IsDatabase(path), false, ReadOptionsFrom(Globals));
+    ds->Load(section, IsMdbLineFile(path), false, ReadOptionsFrom(Globals));
     if (section->LineDirectionsMissing)
         Globals.ShowLineDir = false;
     section->Loaded = ds->Loaded;

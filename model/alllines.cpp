@@ -1,26 +1,15 @@
 #include "model/alllines.h"
 
 #include "model/aeminterpdata.h"
+#include "model/inversionstore.h"
 #include "model/modelsection.h"
 #include "model/storekind.h"
 #include "platform/progress.h"
 
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <unordered_set>
-
-namespace {
-
-bool HasMdbExtension(const std::string &path)
-{
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".mdb";
-}
-
-} // namespace
 
 std::string AbsoluteLinePath(const std::string &projectFolder, const std::string &path)
 {
@@ -30,9 +19,14 @@ std::string AbsoluteLinePath(const std::string &projectFolder, const std::string
     return p.lexically_normal().string();
 }
 
+bool IsMdbLineFile(const std::string &path)
+{
+    return EqualIgnoringCase(std::filesystem::path(path).extension().string(), ".mdb");
+}
+
 bool IsDatabaseLineFile(const std::string &path)
 {
-    return HasMdbExtension(path) || DetectFileStoreKind(path) != StoreKind::Unknown;
+    return IsMdbLineFile(path) || DetectFileStoreKind(path) != StoreKind::Unknown;
 }
 
 std::string AllLinesReport::Summary() const
@@ -78,7 +72,7 @@ AllLinesReport RunAllLines(const std::string &projectFolder, const std::vector<s
             if (std::error_code ec; !std::filesystem::is_regular_file(job.Path, ec)) {
                 outcome = LineOutcome::Skipped("the file is missing");
                 ready = false;
-            } else if (!set->Load(section, HasMdbExtension(job.Path), options.KeepReader, read)) {
+            } else if (!set->Load(section, IsMdbLineFile(job.Path), options.KeepReader, read)) {
                 outcome = LineOutcome::Skipped("the line could not be read");
                 ready = false;
             } else if (section->Stations.empty()) {

@@ -77,3 +77,6 @@ std::string AbsoluteLinePath(const std::string &projectFolder, const std::string
 
 // True for a line file read through a database store (".mdb", SQLite) rather than a text reader.
 bool IsDatabaseLineFile(const std::string &path);
+// True for an Access line file (".mdb", case ignored): such a line takes its bearings from the
+// project's line-direction table.
+bool IsMdbLineFile(const std::string &path);
