@@ -2,10 +2,10 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "core/readbuffer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -40,23 +40,6 @@ std::string WriteTarget(const std::string &path)
         }
     }
     return target;
-}
-
-// A new file beside the target that nobody else uses; its name never matches the target's masks.
-int CreateBeside(const std::string &target, std::string &temporary)
-{
-    static std::atomic<unsigned> counter{0};
-    const auto slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + '.' + name + ".tmp-" + std::to_string(::getpid()) + '-' +
-                    std::to_string(counter.fetch_add(1));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 } // namespace
@@ -123,7 +106,7 @@ bool MyFile::OpenWrite(bool append)
     if (append) {
         fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     } else {
-        fd = CreateBeside(target_, temporary_);
+        fd = CreateFileBeside(target_, temporary_);
         struct stat st {};
         if (fd >= 0 && ::stat(target_.c_str(), &st) == 0)
             ::fchmod(fd, st.st_mode & 07777);

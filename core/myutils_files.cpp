@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -571,6 +572,22 @@ void ShowNearestFolder(const AFile &file)
     }
 }
 
+int CreateFileBeside(const std::string &target, std::string &temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + '.' + name + ".tmp-" + std::to_string(::getpid()) + '-' +
+                    std::to_string(counter.fetch_add(1));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 namespace {
 
 thread_local DeferredFlush *CurrentDeferredFlush = nullptr;
@@ -579,16 +596,15 @@ thread_local DeferredFlush *CurrentDeferredFlush = nullptr;
 bool SaveWholeFileUnflushed(const std::string &path, std::initializer_list<std::string_view> parts,
                             std::string &reason)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = CreateFileBeside(path, temporary);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
     // A file replaced keeps its permissions, as a saved file does.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0;
+    bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
     for (const std::string_view part : parts) {
         const char *at = part.data();
         size_t left = part.size();

@@ -82,6 +82,10 @@ std::string ExistingFileFolder(const std::string &path);
 bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
                    std::string &reason);
 
+// A new file beside the target that nobody else uses, opened for writing; its name ("." name
+// ".tmp-" ...) never matches the target's masks. -1 with errno set when none could be made.
+int CreateFileBeside(const std::string &target, std::string &temporary);
+
 // While one of these is alive on a thread, SaveWholeFile on that thread still writes beside the file and
 // renames it over, but leaves the flush to disk to Finish: one flush of the file system for a batch of
 // hundreds of files instead of a wait for the disk after every file.
