@@ -112,6 +112,15 @@ QColor ToQColor(TColor colour)
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
+std::vector<QColor> ToQColors(const std::vector<TColor> &palette)
+{
+    std::vector<QColor> colours;
+    colours.reserve(palette.size());
+    for (TColor c : palette)
+        colours.push_back(ToQColor(c));
+    return colours;
+}
+
 TColor FromQColor(const QColor &colour)
 {
     return static_cast<TColor>(colour.red()) | (static_cast<TColor>(colour.green()) << 8) |

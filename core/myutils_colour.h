@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QColor;
 class QImage;
@@ -106,6 +107,8 @@ constexpr TColor ColourWithLuminance(TColor colour, int luminance)
 
 // Between the 0x00BBGGRR colour and Qt's colour.
 QColor ToQColor(TColor colour);
+// A palette of such colours as Qt's.
+std::vector<QColor> ToQColors(const std::vector<TColor> &palette);
 TColor FromQColor(const QColor &colour);
 
 // ---- Canvas text ----

@@ -25,6 +25,8 @@ class TCSVMainForm;
 class CsvDataPage;
 class DistinctValuesPage;
 class MapPage;
+class MultiXYPage;
+class TemProfilePage;
 class RangesPage;
 class StatsPage;
 class UpdatePage;
@@ -164,6 +166,8 @@ public:
     TextPage *Text() const { return text_; }
     ViewerOptionsPage *Options() const { return options_; }
     XYPlotPage *XYPlot() const { return xyPlot_; }
+    TemProfilePage *TemProfile() const { return temProfile_; }
+    MultiXYPage *MultiXY() const { return multiXY_; }
     // Shows a survey line in a table of all lines: every row plotted, the line's rows highlighted.
     void ShowLineOnXYPlot(const std::string &line);
     StringGridView *StringGrid() const;
@@ -193,6 +197,9 @@ private:
     void Connect();
     void ConnectGrid();
     void ConnectXYPlot();
+    // The TEM profile and multi-XY pages, each wired in its own file.
+    void ConnectTemProfile();
+    void ConnectMultiXY();
     // The XY plot's pickers get the column names and roles (and the colour column, when one is given);
     // with show, a table whose X and Y were found is plotted on that page, else the grid is shown.
     void FillXYPlotColumns(bool show, int colour = -1);
@@ -225,6 +232,8 @@ private:
     TextPage *text_ = nullptr;
     ViewerOptionsPage *options_ = nullptr;
     XYPlotPage *xyPlot_ = nullptr;
+    TemProfilePage *temProfile_ = nullptr;
+    MultiXYPage *multiXY_ = nullptr;
     QMenu *popup_ = nullptr;
     QLabel *statusPanel_ = nullptr;
     VxVersion *versionCheck_ = nullptr;

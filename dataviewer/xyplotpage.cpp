@@ -72,15 +72,6 @@ QString Qs(const std::string &text)
     return ToUi(text);
 }
 
-std::vector<QColor> QColours(const std::vector<TColor> &palette)
-{
-    std::vector<QColor> colours;
-    colours.reserve(palette.size());
-    for (TColor c : palette)
-        colours.push_back(ToQColor(c));
-    return colours;
-}
-
 } // namespace
 
 XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
@@ -412,7 +403,7 @@ void XYPlotPage::ShowPlot(const XYPlotContext &context)
     points_->SetLabelsVisible(ui_->CheckBoxShowLabels->isChecked());
     // The points take the plot's coordinates and colours; the plot keeps the rows.
     points_->SetPoints(std::move(plot_.x), std::move(plot_.y), std::move(plot_.colour),
-                       QColours(plot_.palette));
+                       ToQColors(plot_.palette));
     if (context.dateX) {
         auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
         ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd\nhh:mm"));
