@@ -115,7 +115,9 @@ std::string XYWindowPosFile(const std::string &tablePath, const std::string &fil
     for (char &c : value)
         if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = '_';
-    return AFile(tablePath, "").SiblingPath(value + "_XY_window.pos.ini");
+    std::string folder, name, base, ext;
+    SplitPath(tablePath, folder, name, base, ext);
+    return folder + (ext.empty() ? name : base) + value + "_XY_window.pos.ini";
 }
 
 void ReadPosValue(const std::string &text, int &value)
