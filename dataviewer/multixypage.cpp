@@ -12,6 +12,7 @@
 #include "tables/viewerdocument.h"
 #include "ui_multixypage.h"
 
+#include <QComboBox>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -222,6 +223,9 @@ void MultiXYPage::ButtonGoMultiXYClick()
         record.marker->SetShape(context.symbolStyle);
         record.marker->SetPointSize(markerSize, markerSize);
         record.data->rescaleAxes();
+        // A little room around the outermost points, so they are drawn whole.
+        rect->axis(QCPAxis::atBottom)->scaleRange(1.05);
+        rect->axis(QCPAxis::atLeft)->scaleRange(1.1);
     }
     chart_->replot();
     if (FloatingXYPlot && FloatingXYPlot->isVisible())
@@ -274,6 +278,10 @@ void MultiXYPage::ShowChartInXYPlotWindow(int tag)
     panel.pointSize = ui_->TrackBarMultiXYSize->value();
     panel.markerSize = panel.pointSize + ui_->TrackBarMultiXYSize->property("tag").toInt();
     FloatingXYPlot->ShowPanel(panel);
+    {
+        const QSignalBlocker block(FloatingXYPlot->ComboBoxItems());
+        FloatingXYPlot->ComboBoxItems()->setCurrentIndex(tag);
+    }
     FloatingXYPlot->CheckBox1Click();
     FloatingXYPlot->ButtonRestorePositionClick();
     FloatingXYPlot->show();

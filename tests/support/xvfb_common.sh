@@ -193,7 +193,8 @@ tabrix_tab_x() {
   case $1 in
     "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; MAP) echo 186 ;; Text) echo 235 ;;
     Workspace) echo 305 ;; Compositing) echo 400 ;; "Block Shredding") echo 511 ;; Stats) echo 600 ;;
-    "Distinct Values") echo 683 ;; Update) echo 774 ;; Options) echo 843 ;; Ranges) echo 913 ;; 3D) echo 968 ;;
+    "Distinct Values") echo 683 ;; "TEM Profile") echo 785 ;; Update) echo 864 ;; "Multi XY Plot") echo 948 ;;
+    Options) echo 1034 ;; Ranges) echo 1104 ;; 3D) echo 1159 ;;
     *) echo "no tab $1" >&2; return 1 ;;
   esac
 }
