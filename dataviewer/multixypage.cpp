@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 MultiXYPage::MultiXYPage(ViewerDocument *document, QWidget *parent)
@@ -373,6 +374,8 @@ void MultiXYPage::Series1ClickPointer(int tag, int index)
     const size_t i = static_cast<size_t>(index);
     MarkPointOnMultiXYCharts(record.points.x[i], record.points.y[i]);
     MultiXYMarkedItem = tag;
+    const float value = record.points.value[i];
+    colourBar_->SetMarker(Check("CheckBoxAbs")->isChecked() ? std::fabs(value) : value);
     colourBar_->SetColours(record.colours);
     colourBar_->SetFooter(ToUi(record.name));
     colourBar_->show();

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 void PaintColourBar(QPainter &painter, const QRect &area, const COLOURS &colours, int decimals,
-                    const QString &footer)
+                    const QString &footer, float marker)
 {
     painter.fillRect(area, Qt::white);
     const QFontMetrics metrics(painter.font());
@@ -42,6 +42,14 @@ void PaintColourBar(QPainter &painter, const QRect &area, const COLOURS &colours
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    if (colours.Valid == 1 && marker != NullValue) {
+        const double t = std::clamp((static_cast<double>(marker) - colours.GetMin()) /
+                                        (static_cast<double>(colours.GetMax()) - colours.GetMin()),
+                                    0.0, 1.0);
+        const int y = bar.bottom() - static_cast<int>(t * (bar.height() - 1));
+        painter.setPen(QPen(Qt::black, 3));
+        painter.drawLine(bar.left() - 4, y, bar.right() + 1, y);
+    }
     if (!footer.isEmpty())
         painter.drawText(QRect(area.left() + 2, bar.bottom() + 4, area.width() - 4, footerHeight),
                          Qt::AlignLeft | Qt::AlignTop, footer);
@@ -73,6 +81,14 @@ void ColourBarView::SetFooter(const QString &footer)
     update();
 }
 
+void ColourBarView::SetMarker(float value)
+{
+    if (value == NullValue)
+        return;
+    marker_ = value;
+    update();
+}
+
 void ColourBarView::SetDecimals(int decimals)
 {
     decimals_ = decimals;
@@ -87,5 +103,5 @@ QImage ColourBarView::Image() const
 void ColourBarView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    PaintColourBar(painter, rect(), hasColours_ ? colours_ : COLOURS(), decimals_, footer_);
+    PaintColourBar(painter, rect(), hasColours_ ? colours_ : COLOURS(), decimals_, footer_, marker_);
 }

@@ -193,6 +193,8 @@ TEST(MultiXYPage, PointClickMarksEveryPanelAndShowsItsRow)
         EXPECT_DOUBLE_EQ(w.Record(tag).marker->dataMainKey(0), 40);
     }
     EXPECT_EQ(w.page->MultiXYMarkedItem, 4);
+    // The panel's colour bar marks the point's value.
+    EXPECT_FLOAT_EQ(w.page->Chart3()->Marker(), 400);
     QTableWidget *grid = w.page->StringGridMultiXYItem();
     ASSERT_EQ(grid->rowCount(), 7);
     EXPECT_EQ(grid->item(4, 0)->text(), QStringLiteral("rhoa   ------>"));
