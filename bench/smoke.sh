@@ -65,6 +65,12 @@ bench_xyplot)
     "$bench" render "$work/points.bin" "$work/points.png"
     "$bench" plot "$work/survey.csv" 1 2 3 100
     ;;
+bench_tabrixprofiles)
+    "$bench" make-tem "$work/tem.csv" 200 5
+    "$bench" tem "$work/tem.csv" 5 3
+    "$bench" make-multi "$work/multi.csv" "$work/multi.bin" 2000
+    "$bench" multi "$work/multi.csv" "$work/multi.png"
+    ;;
 bench_viewertools)
     "$bench" make-mesh "$work/mesh" 12 6
     "$bench" bounds "$work/mesh"

@@ -13,6 +13,7 @@
 #include "ui_multixypage.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ MultiXYPage::MultiXYPage(ViewerDocument *document, QWidget *parent)
     chart_->plotLayout()->setRowSpacing(0);
     ui_->panelLayout->addWidget(chart_);
     chart_->installEventFilter(this);
+    ui_->ListBoxMultiXY->installEventFilter(this);
+    ui_->ListBoxMultiXY->viewport()->installEventFilter(this);
     colourBar_ = new ColourBarView(ui_->Chart3Holder);
     colourBar_->setObjectName(QStringLiteral("Chart3"));
     colourBar_->setMinimumHeight(220);
@@ -432,8 +435,23 @@ int MultiXYPage::TagAt(const QPointF &pos) const
     return -1;
 }
 
+void MultiXYPage::ClearChoice()
+{
+    QListWidget *list = ui_->ListBoxMultiXY;
+    list->setProperty("tag", 1);
+    list->clearSelection();
+    list->setProperty("tag", 0);
+}
+
 bool MultiXYPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // Delete or a double click clears the column list without plotting.
+    if ((watched == ui_->ListBoxMultiXY && event->type() == QEvent::KeyPress &&
+         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) ||
+        (watched == ui_->ListBoxMultiXY->viewport() && event->type() == QEvent::MouseButtonDblClick)) {
+        ClearChoice();
+        return true;
+    }
     if (watched == chart_ && event->type() == QEvent::MouseButtonPress) {
         const QPointF pos = static_cast<QMouseEvent *>(event)->position();
         const int tag = TagAt(pos);

@@ -75,6 +75,8 @@ public:
     // the panel's colour bar.
     void Series1ClickPointer(int tag, int index);
     void StringGridMultiXYItemDblClick();
+    // Delete or a double click in the column list: no column chosen, nothing plotted.
+    void ClearChoice();
 
     // ---- State the Parts name ----
     std::vector<XYChart> MultiXYCharts;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -140,7 +141,12 @@ TEST(MultiXYPage, PanelsStackedEachAThirdHigh)
     w.page->ButtonGoMultiXYClick();
     EXPECT_EQ(w.Record(4).colours.Entries, inverted.Entries);
     EXPECT_FLOAT_EQ(w.Record(2).colours.GetMax(), 25);
-    // Nothing chosen: no panel.
+    // Delete in the list clears the choice without plotting; then nothing chosen: no panel.
+    const int plots = w.page->PlotCount;
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(w.page->ListBoxMultiXY(), &del);
+    EXPECT_TRUE(w.Chosen().empty());
+    EXPECT_EQ(w.page->PlotCount, plots);
     w.Choose({});
     EXPECT_EQ(chart->axisRectCount(), 0);
 }
