@@ -5,6 +5,7 @@
 //   bench_filetools shred <file>          the viewer's block shredding of the loaded file (offscreen)
 // Prints the ms of the work itself (loading the input is not counted).
 
+#include "bench/viewerprocess.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerfiletools.h"
 #include "platform/interaction.h"
@@ -23,23 +24,12 @@
 
 namespace {
 
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
 int Usage()
 {
     std::fprintf(stderr, "usage: bench_filetools split <csv> <line column> [append] | gdf <csv> <out.DAT> | "
                          "shred <file>\n");
     return 2;
 }
-
-// "Yes" to the large-file question: the whole file is loaded.
-class YesInteraction : public QuietInteraction {
-public:
-    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
-};
 
 } // namespace
 

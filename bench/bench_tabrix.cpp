@@ -12,6 +12,7 @@
 //                                  (count, then the texts) to standard output, for checking against pandas
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
+#include "bench/viewerprocess.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
@@ -35,17 +36,6 @@
 #include <time.h>
 
 namespace {
-
-// "Yes" to the large-file question: the whole file is loaded.
-class YesInteraction : public QuietInteraction {
-public:
-    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
-};
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 // The process's CPU time so far, all threads, in ms.
 double CpuMs()

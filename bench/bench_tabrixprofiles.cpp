@@ -11,6 +11,7 @@
 //                                        window
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
+#include "bench/viewerprocess.h"
 #include "core/ui/chartlib.h"
 #include "dataviewer/formxyplot.h"
 #include "dataviewer/multixypage.h"
@@ -18,6 +19,8 @@
 #include "dataviewer/temprofilepage.h"
 #include "dataviewer/xyplotpage.h"
 #include "platform/interaction.h"
+#include "tables/filegrid.h"
+#include "tables/temprofile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,16 +39,6 @@
 #include <vector>
 
 namespace {
-
-class YesInteraction : public QuietInteraction {
-public:
-    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
-};
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 int MakeTem(const std::string &file, int stations, int channels)
 {
@@ -96,6 +89,20 @@ int Tem(const std::string &csv, int channels, int w)
         page->SpinEditTEMFilter()->setValue(w);
     }
     auto start = std::chrono::steady_clock::now();
+    // The table's rows are made at their first use: that belongs to the load, not to the plot.
+    (void)form.Document.LoadedTable->GetCell(0, 1);
+    std::printf("rows of the table made: %.1f ms\n", Ms(start));
+    if (std::getenv("KORVEL_BENCH_PLAN_ONLY")) {
+        TemProfileRequest request;
+        request.stationColumn = 0;
+        for (int c = 1; c <= channels; ++c)
+            request.channelColumns.push_back(c);
+        request.filterWidth = w;
+        start = std::chrono::steady_clock::now();
+        const TemProfile plan = PlanTemProfile(*form.Document.LoadedTable, request);
+        std::printf("plan alone: %.1f ms\n", Ms(start));
+    }
+    start = std::chrono::steady_clock::now();
     page->ButtonGOTEMClick();
     const double plotted = Ms(start);
     size_t points = 0;

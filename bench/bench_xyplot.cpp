@@ -9,6 +9,7 @@
 //                                           re-plots that change only the highlight, and clicks
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
+#include "bench/viewerprocess.h"
 #include "core/ui/colouredpoints.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/xyplotpage.h"
@@ -33,16 +34,6 @@
 #include <vector>
 
 namespace {
-
-class YesInteraction : public QuietInteraction {
-public:
-    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
-};
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 int Make(const std::string &file, size_t n)
 {

@@ -45,6 +45,9 @@ TemProfilePage::TemProfilePage(ViewerDocument *document, QWidget *parent)
     chart_->setMinimumSize(300, 200);
     chart_->legend->setVisible(true);
     chart_->xAxis->setLabel(QStringLiteral("Station"));
+    // Profiles of 10^5 stations per channel: plain polylines, without smoothing their edges.
+    chart_->setPlottingHint(QCP::phFastPolylines, true);
+    chart_->setNotAntialiasedElements(QCP::aePlottables);
     ui_->chartLayout->addWidget(chart_);
     EnableLegendSwitching(chart_);
     decay_ = new QCustomPlot(ui_->DecayHolder);

@@ -31,7 +31,8 @@ struct TemSeries {
     int column = -1;
     // Station and plotted value of every point, in the order added.
     std::vector<double> x, y;
-    // The points' indices by station, for the search under the mouse.
+    // The points' indices by station, for the search under the mouse; empty when the points are in
+    // station order.
     std::vector<int> byStation;
 };
 

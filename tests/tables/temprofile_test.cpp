@@ -94,6 +94,25 @@ TEST(TemProfilePlan, MovingWindowOnOneComponentSkipsMissingCells)
     EXPECT_EQ(g.series[0].x, (std::vector<double>{3}));
 }
 
+TEST(TemProfilePlan, WindowMeanLeavesOutValuesBeyondThreeDeviations)
+{
+    // Ten ones and a hundred: 100 lies 90 from the mean of 10, beyond 3 x 29.8; the mean becomes 1.
+    std::string csv = "Stn,Ch1\n";
+    for (int row = 1; row <= 11; ++row)
+        csv += std::to_string(row) + (row == 6 ? ",100\n" : ",1\n");
+    const ProfileTable t(csv);
+    TemProfileRequest r = Request({1});
+    r.filterWidth = 11;
+    r.linear = true;
+    const TemProfile p = PlanTemProfile(t.grid, r);
+    ASSERT_EQ(p.series[0].x, (std::vector<double>{6}));
+    EXPECT_DOUBLE_EQ(p.series[0].y[0], 1);
+    // Nine values cannot hold one so far out: the plain mean.
+    r.filterWidth = 9;
+    const ProfileTable nine("Stn,Ch1\n1,1\n2,1\n3,1\n4,1\n5,91\n6,1\n7,1\n8,1\n9,1\n");
+    EXPECT_DOUBLE_EQ(PlanTemProfile(nine.grid, r).series[0].y[0], 11);
+}
+
 TEST(TemProfilePlan, NoWindowWithTwoComponentsOrWidthOne)
 {
     const ProfileTable t("Stn,Comp,Ch1\n1,X,1\n1,Z,2\n2,X,3\n2,Z,4\n3,X,5\n3,Z,6\n");
