@@ -222,6 +222,17 @@ TEST(MultiXYPage, PointClickMarksEveryPanelAndShowsItsRow)
     EXPECT_EQ(floating->Series3()->PointWidth(), 11);
 }
 
+TEST(MultiXYPage, ClickedPointShowsItsOwnRowPastRowsWithoutXY)
+{
+    // Rows 2 and 3 have no X: the third point is row 5, not the first row + 2.
+    MultiWindow w("Stn,Depth,V\r\n10,1,100\r\n,1,200\r\nabc,1,300\r\n40,1,400\r\n50,1,500\r\n");
+    w.Choose({2});
+    ASSERT_EQ(w.Record(2).points.row, (std::vector<int>{1, 4, 5}));
+    w.page->Series1ClickPointer(2, 2);
+    EXPECT_EQ(w.page->StringGridMultiXYItem()->item(2, 1)->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(w.page->StringGridMultiXYItem()->item(0, 1)->text(), QStringLiteral("50.00"));
+}
+
 TEST(MultiXYPage, FilterRowsAndThePositionFileBesideTheTable)
 {
     MultiWindow w;
