@@ -113,6 +113,18 @@ TEST(TemProfilePlan, WindowMeanLeavesOutValuesBeyondThreeDeviations)
     EXPECT_DOUBLE_EQ(PlanTemProfile(nine.grid, r).series[0].y[0], 11);
 }
 
+TEST(TemProfilePlan, EvenWindowWidthSpansConsecutiveRows)
+{
+    // w = 4: the window of row r is rows r - 2 to r + 1; each step takes the next row, none skipped.
+    const ProfileTable t("Stn,Ch1\n1,1\n2,2\n3,3\n4,4\n5,5\n6,6\n");
+    TemProfileRequest r = Request({1});
+    r.filterWidth = 4;
+    r.linear = true;
+    const TemProfile p = PlanTemProfile(t.grid, r);
+    EXPECT_EQ(p.series[0].x, (std::vector<double>{3, 4, 5}));
+    EXPECT_EQ(p.series[0].y, (std::vector<double>{2.5, 3.5, 4.5}));
+}
+
 TEST(TemProfilePlan, NoWindowWithTwoComponentsOrWidthOne)
 {
     const ProfileTable t("Stn,Comp,Ch1\n1,X,1\n1,Z,2\n2,X,3\n2,Z,4\n3,X,5\n3,Z,6\n");
