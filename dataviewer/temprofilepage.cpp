@@ -2,6 +2,7 @@
 
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
 #include "core/ui/hourglass.h"
@@ -50,6 +51,8 @@ TemProfilePage::TemProfilePage(ViewerDocument *document, QWidget *parent)
     chart_->setNotAntialiasedElements(QCP::aePlottables);
     ui_->chartLayout->addWidget(chart_);
     EnableLegendSwitching(chart_);
+    // The chart menu (edit, copy, trend line, legend) on the profile.
+    new ChartTools(chart_, window(), false);
     decay_ = new QCustomPlot(ui_->DecayHolder);
     decay_->setObjectName(QStringLiteral("ChartDecay"));
     decay_->setBackground(Qt::white);

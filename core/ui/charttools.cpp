@@ -157,7 +157,7 @@ void ApplyChartProperties(QCustomPlot *chart, const ChartProperties &p)
     chart->replot();
 }
 
-ChartTools::ChartTools(QCustomPlot *chart, QObject *window)
+ChartTools::ChartTools(QCustomPlot *chart, QObject *window, bool clickEdits)
     : QObject(chart), chart_(chart), menu_(new QMenu(chart))
 {
     const auto item = [this, window](const char *name, const char *text, auto handler) {
@@ -174,6 +174,8 @@ ChartTools::ChartTools(QCustomPlot *chart, QObject *window)
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(chart, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { menu_->popup(chart_->mapToGlobal(pos)); });
+    if (!clickEdits)
+        return;
     connect(chart, &QCustomPlot::axisClick, this,
             [this](QCPAxis *axis, QCPAxis::SelectablePart part, QMouseEvent *) {
                 if (part != QCPAxis::spNone)

@@ -38,8 +38,9 @@ class ChartTools : public QObject {
     Q_OBJECT
 public:
     // The tools of the chart; they live as long as it. The menu's commands are connected in the name of
-    // window, the window that holds the chart.
-    ChartTools(QCustomPlot *chart, QObject *window);
+    // window, the window that holds the chart. Without clickEdits the chart has the menu alone: clicks on
+    // its title and axes and double clicks ask nothing.
+    ChartTools(QCustomPlot *chart, QObject *window, bool clickEdits = true);
 
     void Chart1ClickTitle();
     void Chart1ClickAxis(QCPAxis *axis);

@@ -7,6 +7,7 @@
 #include "core/ui/chartutils.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/temprofilepage.h"
+#include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "grids/colourlut.h"
 #include "platform/uitext.h"
@@ -14,6 +15,7 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +107,9 @@ TEST(TemProfilePage, TemTableOpensOnThePagePlottedByComponent)
     EXPECT_EQ(w.Graph(2)->dataCount(), 5);
     // CH3 of Z at station 101 is 20: on the pseudo scale of cutoff 1, log10(20) + 1.
     EXPECT_NEAR(w.Graph(2)->data()->at(1)->value, std::log10(20.0) + 1, 1e-5);
+    // The profile has the chart menu.
+    EXPECT_NE(w.page->ChartTEM()->findChild<QAction *>(QStringLiteral("MenuEditChart")), nullptr);
+    EXPECT_EQ(w.page->ChartTEM()->contextMenuPolicy(), Qt::CustomContextMenu);
     // Two components: a filter width above 1 filters nothing.
     w.page->SpinEditTEMFilter()->setValue(3);
     EXPECT_EQ(w.Graph(2)->dataCount(), 5);
@@ -113,6 +118,8 @@ TEST(TemProfilePage, TemTableOpensOnThePagePlottedByComponent)
 TEST(TemProfilePage, LineColoursAndWidths)
 {
     TemWindow w;
+    // The pseudo-colour table (earlier tests may have left the rainbow option stored).
+    w.form.Options()->findChild<QCheckBox *>(QStringLiteral("CheckBoxCLUTRainBow"))->setChecked(false);
     w.Choose({7});
     ASSERT_EQ(w.page->ChartTEM()->graphCount(), 1);
     EXPECT_EQ(w.Graph(0)->pen().color(), QColor(Qt::black));
