@@ -31,4 +31,7 @@ void TMainForm::ConnectPlanMap()
     PlanMapCommands = new PlanMapController(*this, controls, state, this);
     connect(PlanMapCommands, &PlanMapController::MapPressed, DrillingCommands,
             &DrillingController::StartHoleHintTimer);
+    // The links' controller is made after this one.
+    connect(PlanMapCommands, &PlanMapController::PositionUnderMouse, this,
+            [this](double east, double north) { LinkCommands->MarkPositionInTableViewer(east, north); });
 }

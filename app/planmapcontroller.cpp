@@ -365,6 +365,8 @@ void PlanMapController::ImagePlanMouseMove(int X, int Y)
     panels.SetText(6, "North: " + std::to_string(north));
     panels.SetText(7, "Res: ");
     panels.SetText(8, "log Res: ");
+    Q_EMIT PositionUnderMouse(frame.MinEast + at.x() / frame.Scale,
+                              frame.MinNorth + (frame.Height - at.y()) / frame.Scale);
     state_.cursorEast = east;
     state_.cursorNorth = north;
     if (PlanDragging) {

@@ -115,6 +115,8 @@ public:
 Q_SIGNALS:
     // The left button went down on the map: the drill-hole hint may follow.
     void MapPressed();
+    // The mouse is over this world position of the map.
+    void PositionUnderMouse(double east, double north);
 
 private:
     // The plan window, its signals connected the first time it is seen.
