@@ -17,6 +17,7 @@
 #include "model/aeminterpdata.h"
 #include "tables/mapinfotab.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/mapinfopoints.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
@@ -71,22 +72,9 @@ std::string WritePlanTable(const std::string &project, const std::string &name)
 // A MapInfo point table (no line column) over the demo's area.
 std::string WritePlanPoints(const std::string &project)
 {
-    MITAB tab;
-    FieldType name;
-    name.SetName("Name");
-    name.TypeCode = 1;
-    name.Width = 10;
-    tab.Fields = {name};
-    for (const auto &[x, y] :
-         {std::pair{500000.0, 7000000.0}, std::pair{507000.0, 7000600.0}, std::pair{503000.0, 7003000.0}}) {
-        auto p = std::make_unique<POLYGON>();
-        p->AddPoint(x, y);
-        p->texts = {"P"};
-        p->style.FeatureClass = 5;
-        tab.Features.push_back(std::move(p));
-    }
     const std::string path = project + "/planpoints.tab";
-    EXPECT_TRUE(tab.WriteMapInfoPoints(path)) << tab.WriteError;
+    WritePointTable(path,
+                    {{500000.0, 7000000.0, "P"}, {507000.0, 7000600.0, "P"}, {503000.0, 7003000.0, "P"}});
     return path;
 }
 
