@@ -284,3 +284,39 @@ TEST_F(ViewImages, CursorMovesMarkTheShownViewersMapOnly)
     EXPECT_EQ(panel->MarkerRect(), hidden);
     EXPECT_FALSE(links.MarkPositionInTableViewer(503000, 7000500));
 }
+
+// A plan table that is binary or empty is reported by the viewer with its name and reason; nothing is
+// written and the viewer stays usable.
+TEST_F(ViewImages, ABinaryOrEmptyPlanTableIsShownWithoutHarm)
+{
+    TMainForm &w = Start();
+    LinkController &links = *w.LinkCommands;
+    std::string binary(4096, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 131) % 256);
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {{"binary.csv", binary}, {"empty.csv", ""}};
+    const auto files = [this] {
+        return std::distance(fs::directory_iterator(project), fs::directory_iterator());
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(project + "/" + c.name, c.bytes);
+        const auto before = files();
+        w.TabSheetPrintSetup3->EditPlanMapFile->setText(QString::fromStdString(project + "/" + c.name));
+        w.TabSheetPrintSetup3->ButtonPrintPlanMap->click();
+        ASSERT_NE(links.PlanViewer(), nullptr);
+        EXPECT_TRUE(links.PlanViewer()->isVisible());
+        EXPECT_TRUE(links.ShowLineInTableViewer());
+        EXPECT_FALSE(links.MarkPositionInTableViewer(503000, 7000500));
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(ReadBytes(project + "/" + c.name), c.bytes);
+    }
+    EXPECT_EQ(ui.Texts("error"),
+              (std::vector<std::string>{"Cannot open " + project +
+                                            "/binary.csv: it is a binary file, not a text table.",
+                                        "Cannot open " + project + "/empty.csv: the file is empty."}));
+    EXPECT_TRUE(ui.Texts("question").empty());
+}
