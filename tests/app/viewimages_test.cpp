@@ -314,9 +314,12 @@ TEST_F(ViewImages, ABinaryOrEmptyPlanTableIsShownWithoutHarm)
         EXPECT_EQ(files(), before);
         EXPECT_EQ(ReadBytes(project + "/" + c.name), c.bytes);
     }
-    EXPECT_EQ(ui.Texts("error"),
-              (std::vector<std::string>{"Cannot open " + project +
-                                            "/binary.csv: it is a binary file, not a text table.",
-                                        "Cannot open " + project + "/empty.csv: the file is empty."}));
+    EXPECT_EQ(
+        ui.Texts("error"),
+        (std::vector<std::string>{
+            "Cannot open " + project +
+                "/binary.csv: it is a binary file, not a text table.\r\nThe table shown stays as it was.",
+            "Cannot open " + project +
+                "/empty.csv: the file is empty.\r\nThe table shown stays as it was."}));
     EXPECT_TRUE(ui.Texts("question").empty());
 }
