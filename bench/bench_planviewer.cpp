@@ -1,8 +1,8 @@
 // The plan-plot viewer on a plan table of N lines x 5,000 stations, through the main window's own
 // link commands:
 //   BM_PlanViewerMarker/N   a cursor position moves the marker of the viewer's shown map (a MapInfo
-//                           point table of every station) and the map panel is painted; no redraw of
-//                           the map
+//                           point table of every station) and the map panel is painted into a picture
+//                           of its size; no redraw of the map
 //   BM_PlanViewerRefilter/N a new central line refilters and replots the viewer's XY plot (a CSV
 //                           table of every station with its line)
 // The tables are written once per size into a temporary folder.
@@ -17,6 +17,7 @@
 #include "tables/mapinfotab.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -70,7 +71,7 @@ const PlanTables &Tables(int lines)
             }
     }
     t->tab = folder + "/plan.tab";
-    TabGrid table;
+    MITAB table;
     FieldType field;
     field.SetName("Line");
     field.TypeCode = 1;
@@ -135,10 +136,12 @@ void BM_PlanViewerMarker(benchmark::State &state)
     TCSVMainForm &viewer = *links.commands->PlanViewer();
     viewer.Pages()->setCurrentWidget(viewer.Map());
     MapPanel &panel = *viewer.Map()->PanelMap();
-    if (!panel.PictureShown()) {
-        state.SkipWithError("the map was not drawn");
+    if (!panel.PictureShown() || !panel.isVisible()) {
+        state.SkipWithError("the map is not shown");
         return;
     }
+    // The panel painted as the screen would get it (the offscreen platform paints nothing by itself).
+    QImage screen(panel.size(), QImage::Format_ARGB32_Premultiplied);
     int k = 0;
     for (auto _ : state) {
         const double east = EastOf(k % Stations), north = NorthOf((k / 7) % lines, k % Stations);
@@ -146,7 +149,7 @@ void BM_PlanViewerMarker(benchmark::State &state)
             state.SkipWithError("no marker");
             break;
         }
-        panel.repaint();
+        panel.render(&screen);
         k += 97;
     }
     state.counters["stations"] = lines * Stations;

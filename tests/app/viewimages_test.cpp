@@ -153,6 +153,12 @@ TEST_F(ViewImages, TheViewGoesToTheClipboardAndIntoImagesInTheProjectFolder)
     capture->trigger();
     EXPECT_EQ(Clipboard(), Grab(w));
     EXPECT_TRUE(ui.Log().empty());
+
+    // A central line without a picture cannot be copied: said so, the clipboard left as it was.
+    const_cast<AEMDataSet *>(central)->SectionImage = QImage();
+    v.ImageToClipboard1->trigger();
+    EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{"Failed to copy image to clipboard!"});
+    EXPECT_EQ(Clipboard(), Grab(w));
 }
 
 // A target that cannot be written (here a folder stands in the image's name, which stops root too)
@@ -207,6 +213,10 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->Document.CurrentFileName, table);
     EXPECT_EQ(viewer->geometry().topLeft(), QPoint(40, 50)) << "the size is kept above the viewer's least";
+    viewer->setGeometry(QRect(QPoint(60, 70), viewer->size()));
+    page.ButtonSaveCSVPosition->click();
+    EXPECT_EQ(page.LabeledEditCSVLeft->text(), QStringLiteral("60"));
+    EXPECT_EQ(page.LabeledEditCSVTop->text(), QStringLiteral("70"));
     XYPlotPage &plot = *viewer->XYPlot();
     EXPECT_TRUE(plot.Check("CheckBoxFilter")->isChecked());
     EXPECT_TRUE(plot.Check("CheckBoxHighlight")->isChecked());
