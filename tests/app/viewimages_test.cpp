@@ -201,6 +201,7 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     w.ToolBar1->SetCurrentLine(3);
     w.FilesComboBoxChange();
     ASSERT_EQ(w.Data->GetDataSet(w.View.CentralLine())->LineName, "1030");
+    ASSERT_NE(w.CurrentLineName, "1030") << "the line loaded last is another";
     page.LabeledEditCSVLeft->setText(QStringLiteral("40"));
     page.LabeledEditCSVTop->setText(QStringLiteral("50"));
     page.LabeledEditCSVWidth->setText(QStringLiteral("700"));
