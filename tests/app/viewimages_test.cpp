@@ -3,9 +3,12 @@
 
 #include "app/aeminterp.h"
 #include "app/aemmultireviewprofile.h"
+#include "app/aemplanmap.h"
 #include "app/appforms.h"
 #include "app/linetoolbar.h"
 #include "app/linkcontroller.h"
+#include "app/planmapcontroller.h"
+#include "app/planpicture.h"
 #include "app/planprintpage.h"
 #include "app/sectionimage.h"
 #include "app/viewimagecontroller.h"
@@ -15,7 +18,9 @@
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/xyplotpage.h"
 #include "model/aeminterpdata.h"
+#include "model/planmap.h"
 #include "tables/mapinfotab.h"
+#include "tests/app/plansurfaces.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/mapinfopoints.h"
 #include "tests/support/scriptedinteraction.h"
@@ -263,10 +268,11 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     EXPECT_FALSE(links.PaintPlanPlot(painter, QRect(0, 0, 10, 10)));
 }
 
-// A plan table that is a MapInfo point table: the section's and the plan's cursor move the marker of
-// its shown map; hidden, the viewer is left alone.
+// A plan table that is a MapInfo point table: the section's and the plan map's cursor move the marker
+// of its shown map to the position under the mouse; hidden, the viewer is left alone.
 TEST_F(ViewImages, CursorMovesMarkTheShownViewersMapOnly)
 {
+    WritePlanDemoSurfaces(project, 10);
     TMainForm &w = Start();
     LinkController &links = *w.LinkCommands;
     w.TabSheetPrintSetup3->EditPlanMapFile->setText(QString::fromStdString(WritePlanPoints(project)));
@@ -288,6 +294,18 @@ TEST_F(ViewImages, CursorMovesMarkTheShownViewersMapOnly)
     const QRect first = panel->MarkerRect();
     move(500);
     EXPECT_NE(panel->MarkerRect(), first) << "the marker follows the section's cursor";
+
+    // Over the plan map: the marker goes where the viewer's own map places that position.
+    AEMPlanMapForm->resize(900, 700);
+    w.PlanMapCommands->PlanMapShowClick();
+    PlanFrame frame;
+    const QImage &picture = std::as_const(*AEMPlanMapForm->Image()).Picture();
+    ASSERT_TRUE(w.PlanMapCommands->Plan->Frame(picture.width(), picture.height(), frame));
+    const QPoint over = AEMPlanMapForm->Image()->FromPicture(frame.Column(507000.0), frame.Row(7000600.0));
+    w.PlanMapCommands->ImagePlanMouseMove(over.x(), over.y());
+    const QPoint mark = panel->MarkerRect().center();
+    ASSERT_TRUE(viewer->MarkMapPosition(507000.0f, 7000600.0f));
+    EXPECT_LE((panel->MarkerRect().center() - mark).manhattanLength(), 2);
 
     viewer->close();
     const QRect hidden = panel->MarkerRect();
