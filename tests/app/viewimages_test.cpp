@@ -22,6 +22,7 @@
 #include "tables/mapinfotab.h"
 #include "tests/app/plansurfaces.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/mapinfopoints.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -230,6 +231,8 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     ASSERT_NE(ChartTitle(plot.Chart1(), false), nullptr);
     EXPECT_EQ(ChartTitle(plot.Chart1(), false)->text(), QStringLiteral("Survey Line Location"));
     EXPECT_EQ(plot.Chart1()->yAxis->tickLabelRotation(), -90);
+    // Kept for a person to look at: the central line highlighted among all the others.
+    viewer->grab().save(QString::fromStdString(KeptPath("planviewer", "central_line.png")));
 
     // A wrong name with the viewer open leaves it as it is.
     page.EditPlanMapFile->setText(QString::fromStdString(project + "/gone.csv"));

@@ -2,7 +2,8 @@
 # Starts korvel on a copy of a project under a virtual X server with a MapInfo plan table of all its
 # stations named on the Print page, opens the plan-plot viewer with "View CSV Plan Map" (Programs
 # menu), turns it to its MAP page and moves the mouse over the sections so that the viewer's marker
-# follows; takes a screenshot of the screen and one of the viewer. Checks that the viewer opened and
+# follows; takes a screenshot of the viewer's XY plot as it opened (the central line highlighted), of
+# the screen and of the viewer's map. Checks that the viewer opened and
 # its map shows the marker's magenta. Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_planviewer.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
@@ -40,6 +41,7 @@ session='
   viewer=$(wait_for_window "Tabrix: v.*plan.tab")
   if [ -z "$viewer" ]; then echo "the plan-plot viewer did not open"; xwininfo -root -tree; kill "$pid"; exit 1; fi
   sleep 2
+  import -window "$viewer" "${SHOT%.png}_xyplot.png"
   xdotool mousemove --window "$viewer" "$(tabrix_tab_x MAP)" 34 click 1
   sleep 2
   window_geometry "$main"
