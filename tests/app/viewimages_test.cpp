@@ -36,6 +36,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,12 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     page.LabeledEditCSVTop->setText(QStringLiteral("50"));
     page.LabeledEditCSVWidth->setText(QStringLiteral("700"));
     page.LabeledEditCSVHeight->setText(QStringLiteral("500"));
+    // A double click on the plan table's box chooses the file.
+    ui.ExpectDialog("open", table);
+    QTest::mouseDClick(page.EditPlanMapFile, Qt::LeftButton);
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(ui.LastFileDialog().filter, "File Type (*.csv)");
+    EXPECT_EQ(page.EditPlanMapFile->text(), QString::fromStdString(table));
     page.EditPlanMapFile->setText(QStringLiteral("plan.csv")); // the project's
     page.ButtonPrintPlanMap->click();
     ASSERT_EQ(viewers(), 1);
