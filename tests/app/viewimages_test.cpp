@@ -103,6 +103,8 @@ TEST(ViewImageFile, IsNamedAfterTheProjectFolderInsideIt)
         {"/data/Survey/Block7/", 0, "/data/Survey/Block7/Block7_KORVEL_Sections.JPG"},
         {"/data/Survey/Block7", 2, "/data/Survey/Block7/Block7_KORVEL_Sections.BMP"},
         {"/data/Survey/Block7", 5, "/data/Survey/Block7/Block7_KORVEL_Sections.PNG"},
+        {"", 1, ""}, // no project open: never a name at the root
+        {"/", 1, ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ViewImageFileName(c.folder, c.tag), c.file) << c.folder << " " << c.tag;
