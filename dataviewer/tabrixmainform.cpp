@@ -139,6 +139,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectUpdatePage();
     ConnectXYPlot();
     ConnectFileTools();
+    ConnectGisOutputs();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);
