@@ -57,6 +57,13 @@ GisOutcome Refused(std::string message)
     return out;
 }
 
+GisOutcome NoRecords(const FileGrid &table, const std::string &fileName)
+{
+    const std::string source = table.FileName.empty() ? std::string("the table") : table.FileName;
+    return Refused("No record of " + source + " has numbers in both X and Y: the table " + fileName +
+                   " was not written.");
+}
+
 // Every column of the table as a field typed from its statistics; names from namesRow.
 void AddColumnFields(FileGrid &table, MITAB &out)
 {
@@ -115,6 +122,13 @@ GisOutcome WritePointTable(FileGrid &table, const PointTableSpec &spec, const st
         out.Fields.push_back(Field(spec.linkName, CharType, width));
     }
     const size_t textCount = out.Fields.size();
+    // A table without features would pass for an export of the data.
+    bool any = false;
+    for (int row = std::max(spec.firstDataRow, 0); row < table.RowCount && !any; ++row)
+        any = CoordinateOf(table.CellView(spec.xColumn, row)) != static_cast<double>(NullValue) &&
+              CoordinateOf(table.CellView(spec.yColumn, row)) != static_cast<double>(NullValue);
+    if (!any)
+        return NoRecords(table, fileName);
 
     int row = 0;
     int64_t count = 0;
@@ -183,6 +197,8 @@ GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const Vecto
         out.Features.push_back(std::move(p));
     }
     const auto count = static_cast<int64_t>(out.Features.size());
+    if (count == 0)
+        return NoRecords(table, fileName);
     const bool ok = out.WriteMapInfoTab(fileName);
     return Written(out, ok, count);
 }
@@ -224,7 +240,11 @@ void FlightPathBuilder::Close()
     const MinMax &spacing = p.extents[6];
     const bool spaced = spacing.count > 0;
     p.texts.push_back(TwoDecimals(p.Length() * 0.001));
-    p.texts.push_back(TwoDecimals(p.Bearing()));
+    // Bearings of a run that moves lie in (0, 360], due north 360; a run that ends where it starts
+    // has no direction.
+    const bool moved = p.points.front().x != p.points.back().x || p.points.front().y != p.points.back().y;
+    const double bearing = p.Bearing();
+    p.texts.push_back(TwoDecimals(!moved ? 0.0 : bearing <= 0 ? 360.0 : bearing));
     p.texts.push_back(TwoDecimals(spaced ? spacing.min : 0.0));
     p.texts.push_back(TwoDecimals(spaced ? spacing.max : 0.0));
 }
@@ -478,6 +498,8 @@ HoleId HoleIdOfPath(std::string_view line)
 
 GisOutcome WriteHoleIdTable(const std::vector<std::string> &lines, const std::string &fileName)
 {
+    if (lines.empty())
+        return Refused("No file path to take hole IDs from: the table " + fileName + " was not written.");
     std::vector<HoleId> ids;
     ids.reserve(lines.size());
     size_t widest = 12;
