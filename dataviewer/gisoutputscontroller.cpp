@@ -536,6 +536,7 @@ void GisOutputsController::AddCoordinatesMenuClick()
     if (const auto stations = UserInteraction().OpenFile(open)) {
         HourGlass busy;
         MergeStationCoords(*table, link, *stations);
+        table->ParseTable(); // the rows' new cells become columns of the table
         // The grid shows the added columns, so that saving the grid keeps them.
         ShowTableInGrid();
     }
