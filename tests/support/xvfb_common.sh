@@ -193,7 +193,8 @@ tabrix_tab_x() {
   case $1 in
     "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; MAP) echo 186 ;; Text) echo 235 ;;
     Workspace) echo 305 ;; Compositing) echo 400 ;; "Block Shredding") echo 511 ;; Stats) echo 600 ;;
-    "Distinct Values") echo 683 ;; Update) echo 774 ;; Options) echo 843 ;; Ranges) echo 913 ;; 3D) echo 968 ;;
+    "Distinct Values") echo 683 ;; "Output Tools") echo 789 ;; Update) echo 872 ;; Options) echo 942 ;;
+    Ranges) echo 1012 ;; 3D) echo 1067 ;;
     *) echo "no tab $1" >&2; return 1 ;;
   esac
 }
