@@ -6,7 +6,9 @@
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
+#include "grids/colourlut.h"
 #include "tables/filegrid.h"
+#include "tables/mapinfotab.h"
 #include "tests/grids/gridfixtures.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/ogrinfo.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -319,4 +322,98 @@ TEST_F(GisWindow, HoleIdsFromAListOfPaths)
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name.rfind("ids.", 0) == 0 || name == "holes.txt" || name == "survey.csv") << name;
     }
+}
+
+TEST_F(GisWindow, ColouredTablesFromTheMakerShowItsLog)
+{
+    if (!HaveOgrinfo())
+        GTEST_SKIP() << "ogrinfo is not installed";
+    Pick("ComboBoxColourBy", 4);
+    ui.ExpectDialog("save", Path("lines.tab"));
+    Trigger("SaveMapInfoLinesPoints1");
+    EXPECT_EQ(ui.LastFileDialog().fileName, "survey_FlightPath.tab");
+    ASSERT_EQ(ui.Texts("message").size(), 1u);
+    EXPECT_NE(ui.Texts("message")[0].find("Path Completed OK"), std::string::npos) << ui.Texts("message")[0];
+    EXPECT_EQ(RunOgrinfo(Path("lines.tab")).features, 2);
+
+    ui.Clear();
+    ui.ExpectDialog("save", Path("all.tab"));
+    Trigger("SaveMapInfoLinesPoints2");
+    ASSERT_EQ(ui.Texts("message").size(), 1u);
+    EXPECT_NE(ui.Texts("message")[0].find("Points Completed - All Fields - OK : # Points : 4"),
+              std::string::npos);
+    EXPECT_EQ(RunOgrinfo(Path("all.tab")).features, 4);
+}
+
+TEST_F(GisWindow, ReColouredCopyTakesThePlotsColours)
+{
+    // A vector table of two lines valued 1 and 9.
+    MITAB source;
+    source.CoordSys = "CoordSys Earth Projection 1, 104";
+    FieldType name, value;
+    name.SetName("Name");
+    name.TypeCode = 1;
+    name.Width = 10;
+    value.SetName("Value");
+    value.TypeCode = 5;
+    source.Fields = {name, value};
+    for (const auto &[text, v] : {std::pair{"low", "1"}, std::pair{"high", "9"}}) {
+        auto p = std::make_unique<POLYGON>();
+        p->AddPoint(0, 0);
+        p->AddPoint(1, 1);
+        p->texts = {text, v};
+        source.Features.push_back(std::move(p));
+    }
+    ASSERT_TRUE(source.WriteMapInfoTab(Path("lines.tab")));
+    ASSERT_TRUE(form.OpenFile(Path("lines.tab"), false));
+    Pick("ComboBoxColourBy", 1);
+    form.XYPlot()->Edit("EditColMinVal")->setText(QStringLiteral("1"));
+    form.XYPlot()->Edit("EditColMaxVal")->setText(QStringLiteral("9"));
+
+    ui.ExpectDialog("save", std::nullopt);
+    gis->Action("saveMIcopy1")->trigger();
+    EXPECT_EQ(ui.Texts("notice"), std::vector<std::string>{"Nothing Done!"});
+    EXPECT_EQ(form.Pages()->currentWidget(), form.XYPlot());
+
+    ui.Clear();
+    ui.ExpectDialog("save", Path("coloured.tab"));
+    gis->Action("saveMIcopy1")->trigger();
+    EXPECT_EQ(ui.LastFileDialog().fileName, "lines_Coloured.tab");
+    EXPECT_EQ(ui.Texts("notice"), std::vector<std::string>{"Saved to File: " + Path("coloured.tab")});
+    MITAB back;
+    back.LoadTab(Path("coloured.tab"), false);
+    ASSERT_EQ(back.Features.size(), 2u);
+    // "Invert" unticked: the low end of the table for the low value, as the plot shows it.
+    const COLOURS plain(0, false);
+    EXPECT_EQ(static_cast<TColor>(back.Features[0]->penColour), plain.GetColour(0));
+    EXPECT_EQ(static_cast<TColor>(back.Features[1]->penColour), plain.GetColour(255));
+
+    // A table that is no MapInfo vector table cannot be copied.
+    ASSERT_TRUE(form.OpenFile(input, false));
+    ui.Clear();
+    ui.ExpectDialog("save", Path("copy.tab"));
+    gis->Action("saveMIcopy1")->trigger();
+    EXPECT_EQ(ui.Texts("notice"), std::vector<std::string>{"Nothing Done!"});
+    EXPECT_EQ(ui.Log().back().caption, "Save Failed");
+}
+
+TEST_F(GisWindow, TabHeaderOfADefinedDatAndKmlZoneCancel)
+{
+    folder.Write("line7.dfn", "DEFN 1 ST=RECD,RT=;Fid:F10.1\r\nDEFN 2 ST=RECD,RT=;Mag:F8.1\r\n");
+    const std::string dat = folder.Write("line7.dat", "      12.0     1.5\r\n      13.0     2.5\r\n");
+    ASSERT_TRUE(form.OpenFile(dat, false));
+    ASSERT_TRUE(form.Document.LoadedTable->HasDefinitions);
+    Trigger("MenuSaveMapInfoTabHeader");
+    EXPECT_NE(ReadBytes(Path("line7.dat_.tab")).find("Fid      Decimal (10, 1);"), std::string::npos);
+
+    ASSERT_TRUE(form.OpenFile(input, false));
+    Trigger("MenuSaveMapInfoTabHeader");
+    ASSERT_EQ(ui.Texts("warning").size(), 1u);
+    EXPECT_NE(ui.Texts("warning")[0].find("survey.csv"), std::string::npos);
+
+    // The zone box cancelled: no overlay and no other question.
+    ui.ExpectDialog("input", std::nullopt);
+    Trigger("MIImageSaveKML1");
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_FALSE(fs::exists(Path("survey.kml")));
 }
