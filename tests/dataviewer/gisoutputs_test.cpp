@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSpinBox>
@@ -411,9 +412,24 @@ TEST_F(GisWindow, TabHeaderOfADefinedDatAndKmlZoneCancel)
     ASSERT_EQ(ui.Texts("warning").size(), 1u);
     EXPECT_NE(ui.Texts("warning")[0].find("survey.csv"), std::string::npos);
 
-    // The zone box cancelled: no overlay and no other question.
+    // A raster registration: the zone box cancelled writes no overlay; a zone writes it beside.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(QString::fromStdString(Path("area7.jpg"))));
+    const std::string raster = folder.Write(
+        "area7.tab", "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n"
+                     "  File \"area7.jpg\"\r\n  Type \"RASTER\"\r\n"
+                     "  (401000.0,6999500.0) (10,5) Label \"Pt 1\",\r\n"
+                     "  (403000.0,6999500.0) (30,5) Label \"Pt 2\",\r\n"
+                     "  (403000.0,6998500.0) (30,15) Label \"Pt 3\"\r\n"
+                     "  CoordSys Earth Projection 8, 33, \"m\", 135, 0, 0.9996, 500000, 10000000\r\n"
+                     "  Units \"m\"\r\n");
+    ASSERT_TRUE(form.OpenFile(raster, false));
     ui.ExpectDialog("input", std::nullopt);
     Trigger("MIImageSaveKML1");
     EXPECT_TRUE(ui.AllUsed());
-    EXPECT_FALSE(fs::exists(Path("survey.kml")));
+    EXPECT_FALSE(fs::exists(Path("area7.kml")));
+    ui.ExpectDialog("input", "53");
+    Trigger("MIImageSaveKML1");
+    EXPECT_NE(ReadBytes(Path("area7.kml")).find("<href>area7.jpg</href>"), std::string::npos);
 }
