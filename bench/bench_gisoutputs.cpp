@@ -51,7 +51,7 @@ int AllColumns(const std::string &csv, const std::string &out)
     return outcome.ok ? 0 : 1;
 }
 
-// Polygons of 3 to 8 vertices scattered over the survey's extent, each about a twentieth of it wide.
+// Polygons of 3 to 8 vertices side by side over the survey's extent, none overlapping another.
 int MakePolygons(const std::string &csv, const std::string &out, int count)
 {
     LineReader lines;
@@ -81,8 +81,11 @@ int MakePolygons(const std::string &csv, const std::string &out, int count)
     tab.Fields = {id};
     for (int k = 0; k < count; ++k) {
         auto p = std::make_unique<POLYGON>();
-        const double cx = minX + unit(random) * (maxX - minX), cy = minY + unit(random) * (maxY - minY);
-        const double rx = (maxX - minX) / 20, ry = (maxY - minY) / 4;
+        // Each in a slot of its own across the survey: GDAL's clipping takes overlapping polygons as one
+        // invalid multipolygon, and the records kept would then differ for that reason alone.
+        const double slot = (maxX - minX) / count;
+        const double cx = minX + (k + 0.5) * slot, cy = minY + (0.25 + 0.5 * unit(random)) * (maxY - minY);
+        const double rx = slot * 0.45, ry = (maxY - minY) / 4;
         const int n = 3 + k % 6;
         for (int v = 0; v <= n; ++v) {
             const double a = 2 * M_PI * (v % n) / n;
