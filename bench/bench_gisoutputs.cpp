@@ -69,7 +69,8 @@ int MakePolygons(const std::string &csv, const std::string &out, int count)
                 std::from_chars(cell.data(), cell.data() + cell.size(), y);
             return c++ < 2;
         });
-        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+        maxY = std::max(maxY, y);
     }
     std::mt19937 random(20261215);
     std::uniform_real_distribution<double> unit(0, 1);

@@ -247,9 +247,9 @@ void GisOutputsController::SaveMITabALLPoints1Click()
         table->ComputeColumnStats(-1);
     }
     std::optional<Target> target;
-    if (noPrompts) {
+    if (noPrompts && !table->Folder.empty()) {
         // The proposed name in the table's folder: the writer replaces a table there only once the
-        // new one is whole.
+        // new one is whole. A table without a file (parsed text) has no folder, so it asks.
         target = Target{table->Folder + table->Name + "_POINTS_ALL.tab", DefaultCoordSys};
     } else {
         target = SaveSequence("_POINTS_ALL.tab");
@@ -259,7 +259,7 @@ void GisOutputsController::SaveMITabALLPoints1Click()
     HourGlass busy;
     spec.allColumns = true;
     const GisOutcome outcome = WritePointTable(*table, spec, target->coordSys, target->fileName);
-    if (!outcome.ok || !noPrompts)
+    if (!outcome.ok || !noPrompts || table->Folder.empty())
         Tell(outcome, Done);
     else
         form_.SetStatusText("Saved " + target->fileName);

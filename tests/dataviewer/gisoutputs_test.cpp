@@ -157,6 +157,16 @@ TEST_F(GisWindow, AllColumnsAsksForStatisticsOrWritesWithoutPrompts)
     Trigger("SaveMITabALLPoints1");
     EXPECT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_EQ(ReadBytes(target), before);
+
+    // Text parsed on the Text tab of a new window has no folder to write beside: the name is asked.
+    TCSVMainForm parsed(nullptr, false);
+    parsed.Options()->SetChecked("CheckBoxNoPromptsMIPoints", true);
+    parsed.Document.ParseText("E,N\r\n500000,7000000\r\n", true, nullptr, "");
+    parsed.XYPlot()->FillColumns({"E", "N"}, 0, 1, -1, -1);
+    ui.ExpectDialog("save", std::nullopt);
+    parsed.GisOutputs->Action("SaveMITabALLPoints1")->trigger();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_FALSE(fs::exists("_POINTS_ALL.tab"));
 }
 
 TEST_F(GisWindow, VectorPageEndsFollowTheStart)
