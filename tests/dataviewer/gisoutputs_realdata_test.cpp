@@ -114,6 +114,9 @@ TEST(GisRealData, TempestSurveyPointsFlightPathAndLatLong)
                         {QStringLiteral("-f"), QStringLiteral("%.12f"), QStringLiteral("EPSG:28351"),
                          QStringLiteral("EPSG:4283")},
                         positions));
+    if (!proj.empty()) {
+        ASSERT_EQ(proj.size(), static_cast<size_t>(records) * 3);
+    }
     for (int row = 1; row <= records; ++row) {
         const double lon = std::stod(table.GetCell(longColumn, row));
         const double lat = std::stod(table.GetCell(longColumn + 1, row));
