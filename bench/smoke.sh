@@ -50,6 +50,13 @@ bench_maketab)
     "$bench" --path "$work/survey.csv" "$work/path.tab"
     "$bench" --points "$work/survey.csv" "$work/points.tab"
     ;;
+bench_gisoutputs)
+    "$bench" allcolumns "$work/survey.csv" "$work/all.tab"
+    "$bench" make-polygons "$work/survey.csv" "$work/polys.tab" 5
+    "$bench" inside "$work/survey.csv" "$work/polys.tab" "$work/inside.csv"
+    "$bench" flightpaths 3 20 "$work/paths.tab"
+    "$bench" sample 100 80 1000
+    ;;
 bench_mosvane)
     "$bench" make "$work" 16
     "$bench" open "$work"

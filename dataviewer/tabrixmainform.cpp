@@ -141,6 +141,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectTemProfile();
     ConnectMultiXY();
     ConnectFileTools();
+    ConnectGisOutputs();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);

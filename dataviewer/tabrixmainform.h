@@ -42,6 +42,7 @@ class TabGrid;
 class QTabWidget;
 class VxVersion;
 class ViewerFileToolsController;
+class GisOutputsController;
 
 class TCSVMainForm : public QMainWindow {
     Q_OBJECT
@@ -129,6 +130,7 @@ public:
     QPoint PopupCell{-1, -1}; // column, grid row of the last pop-up
     std::string MostRecentFile;
     ViewerFileToolsController *FileTools = nullptr;
+    GisOutputsController *GisOutputs = nullptr;
     // Set while the Text tab holds the current file's raw text.
     bool MemoHoldsFile = false;
 
@@ -211,6 +213,7 @@ private:
     // with show, a table whose X and Y were found is plotted on that page, else the grid is shown.
     void FillXYPlotColumns(bool show, int colour = -1);
     void ConnectFileTools();
+    void ConnectGisOutputs();
     ViewerLoadOptions LoadOptionsFromMenus() const;
     // The font's point size; the grid's columns and rows are fitted to it again.
     void SetGridFontSize(int points);

@@ -178,8 +178,8 @@ TEST(TabrixFileTools, TryDfnLoadGivesAHeaderlessFileItsNames)
     const std::string csv = dir.Write("h.csv", "1,2.5\r\n2,3.5\r\n");
     ScriptedInteraction ui;
     TCSVMainForm form(nullptr, false);
-    auto *tabHeader = new QAction(&form);
-    tabHeader->setObjectName(QStringLiteral("MenuSaveMapInfoTabHeader"));
+    auto *tabHeader = form.findChild<QAction *>(QStringLiteral("MenuSaveMapInfoTabHeader"));
+    ASSERT_NE(tabHeader, nullptr);
     ASSERT_TRUE(form.OpenFile(csv, false));
     form.FileTools->Action("MenuTryDFNLoad")->trigger();
     EXPECT_FALSE(tabHeader->isEnabled());

@@ -3,6 +3,7 @@
 #include "grids/maketab.h"
 
 #include "core/myutils_registry.h"
+#include "grids/colourlut.h"
 #include "tables/mapinfotab.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -228,4 +229,31 @@ TEST(MakeTabRealData, MuppetTownMagneticSurveyFlightPath)
     EXPECT_EQ(Attribute(info, "Line"), std::vector<std::string>{"10010"});
     EXPECT_EQ(Attribute(info, "Length_km"), std::vector<std::string>{"4.32"});
     EXPECT_NE(info.text.find("GDA94"), std::string::npos);
+}
+
+TEST_F(MakeTabTest, ColourRunsFromTheTablesLowEndAndInvertTurnsItOnce)
+{
+    // Lines of the smallest (10) and the largest (40) colour value; "Invert" swaps their colours, it
+    // does not cancel itself out.
+    WriteBytes(input, "Line,East,North,Mag\n1,0,0,10\n1,10,0,20\n2,0,5,40\n2,10,5,30\n");
+    maker.LineField = 0;
+    maker.ColourField = 3;
+    maker.CoordSys = "";
+    maker.ProjectionName = "mga zone 55";
+    std::vector<int32_t> colours[2];
+    for (const bool invert : {false, true}) {
+        maker.InvertColours = invert;
+        maker.OutputFile = input + (invert ? "_inverted.tab" : "_plain.tab");
+        maker.Log.clear();
+        ASSERT_TRUE(maker.Run()) << maker.LogText();
+        MITAB back;
+        back.LoadTab(maker.OutputFile, false);
+        ASSERT_EQ(back.Features.size(), 2u);
+        colours[invert] = {back.Features[0]->penColour, back.Features[1]->penColour};
+    }
+    const COLOURS plain(0, false);
+    EXPECT_EQ(static_cast<TColor>(colours[0][0]), plain.GetColour(0));
+    EXPECT_EQ(static_cast<TColor>(colours[0][1]), plain.GetColour(255));
+    EXPECT_EQ(colours[1][0], colours[0][1]);
+    EXPECT_EQ(colours[1][1], colours[0][0]);
 }

@@ -195,6 +195,7 @@ tabrix_tab_x() {
     Workspace) echo 305 ;; Compositing) echo 400 ;; "Block Shredding") echo 511 ;; Stats) echo 600 ;;
     "Distinct Values") echo 683 ;; "TEM Profile") echo 785 ;; Update) echo 864 ;; "Multi XY Plot") echo 948 ;;
     Options) echo 1034 ;; Ranges) echo 1104 ;; 3D) echo 1159 ;;
+    "Output Tools") echo 789 ;;
     *) echo "no tab $1" >&2; return 1 ;;
   esac
 }
