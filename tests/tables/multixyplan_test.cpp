@@ -33,7 +33,7 @@ COLOURS Colours(float min, float max)
     return c;
 }
 
-std::vector<std::string> Lines(const std::string &path)
+std::vector<std::string> PosFileLines(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
@@ -167,7 +167,7 @@ TEST(MultiXYPlan, PositionFileRoundTrip)
     const std::string file = dir.Path() + "line1_XY_window.pos.ini";
     std::string reason;
     ASSERT_TRUE(WriteWindowPos(file, WindowPos{10, 20, 300, 400}, reason)) << reason;
-    EXPECT_EQ(Lines(file),
+    EXPECT_EQ(PosFileLines(file),
               (std::vector<std::string>{"Top=10\r", "Left=20\r", "Width=300\r", "Height=400\r"}));
     WindowPos pos{1, 2, 3, 4};
     ASSERT_TRUE(ReadWindowPos(file, pos));
