@@ -1,6 +1,7 @@
 #include "model/cdireader.h"
 
 #include "core/inlines.h"
+#include "core/vectorstate.h"
 #include "model/globalobject.h"
 #include "model/sectionreading.h"
 #include "model/temreader.h"
@@ -230,6 +231,8 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
         }
         if (pending.skipped || pending.tooDeep)
             continue;
+        // Each layer takes a logarithm.
+        ClearUpperVectorHalves();
         if (addRow(cells, pending) && cells.Text(CLine) != lineName)
             lineName = cells.Text(CLine);
     }
