@@ -3,7 +3,7 @@
 // multi-XY plot, drawn by a chart of its own. It shows the clicked value, passes clicks and item choices
 // back to the viewer by signals, and keeps its place in the settings and in a file beside the table.
 
-#include "tables/multixyplan.h"
+#include "model/multixyplan.h"
 
 #include <QColor>
 #include <QString>

@@ -2,10 +2,10 @@
 // The table viewer's "Multi XY Plot" page: one panel per chosen column, stacked from the top, each
 // plotting the XY plot's X and Y coloured by its own column. A click on a panel copies it into the
 // floating XY plot window and shows its colour bar; a click on a point marks it on every panel. What the
-// panels hold is worked out by PlanMultiXY (tables/multixyplan.h).
+// panels hold is worked out by PlanMultiXY (model/multixyplan.h).
 
 #include "grids/colourlut.h"
-#include "tables/multixyplan.h"
+#include "model/multixyplan.h"
 #include "tables/uniquevalue.h"
 
 #include <QWidget>

@@ -23,9 +23,9 @@
 #include "tests/app/plansurfaces.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/keptfiles.h"
-#include "tests/support/mapinfopoints.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
+#include "tests/tables/mapinfopoints.h"
 
 #include <QAction>
 #include <QCheckBox>

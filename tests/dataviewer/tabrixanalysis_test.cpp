@@ -13,10 +13,10 @@
 #include "tables/commatext.h"
 #include "tables/ui/stringgridview.h"
 #include "tests/support/keptfiles.h"
-#include "tests/support/mapinfopoints.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
+#include "tests/tables/mapinfopoints.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // empty or text, the rows of a panel, the choice by text, and the floating window's position file.
 
 #include "core/constants.h"
+#include "model/multixyplan.h"
 #include "tables/filegrid.h"
-#include "tables/multixyplan.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 

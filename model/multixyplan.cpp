@@ -1,4 +1,4 @@
-#include "tables/multixyplan.h"
+#include "model/multixyplan.h"
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
