@@ -138,6 +138,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectRangesPage();
     ConnectUpdatePage();
     ConnectXYPlot();
+    ConnectLasPlotsPage();
     ConnectFileTools();
 
     options_->LoadOptions();
