@@ -25,9 +25,11 @@ void TCSVMainForm::ConnectLasPlotsPage()
         Document.LoadedTable->LoadFromStringGrid(Document.Grid);
         Look.table = Document.LoadedTable.get();
     };
-    connect(this, &TCSVMainForm::PickersFilled, lasPlots_,
-            [this] { lasPlots_->FillColumns(PickerNames, Roles.y >= 0 ? Roles.y : 0); });
-    connect(this, &TCSVMainForm::TableLoaded, lasPlots_, [this] {
+    // The roles are found after the pickers are filled: a new table chooses them once it is loaded.
+    const auto fill = [this] { lasPlots_->FillColumns(PickerNames, Roles.y >= 0 ? Roles.y : 0); };
+    connect(this, &TCSVMainForm::PickersFilled, lasPlots_, fill);
+    connect(this, &TCSVMainForm::TableLoaded, lasPlots_, [this, fill] {
+        fill();
         const TabGrid *table = Document.LoadedTable.get();
         if (!table || !table->IsLas)
             return;
