@@ -44,6 +44,8 @@ HistogramPage::HistogramPage(ViewerDocument *document, const DataGridLook *roles
         MakeRoleGridView(Grid, RoleGridKind::Stats, roles, ui_->StatsHolder, "StringGridHistogramStats");
     ui_->statsLayout->addWidget(statsView_);
     ui_->RadioGroupRadioGroupHistogramPlotLegend->setProperty("Tag", 1);
+    // The group's items come after its index in the form: its choice is made here.
+    ui_->RadioGroupRadioGroupHistogramPlotLegend->setItemIndex(0);
 
     QCustomPlot *chart = ui_->Chart4;
     chart->setBackground(Qt::white);

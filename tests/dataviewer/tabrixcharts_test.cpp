@@ -631,3 +631,54 @@ TEST(TabrixXYPlot, RangeLabelsAndHiddenControls)
     ASSERT_TRUE(edit);
     EXPECT_TRUE(edit->isHidden());
 }
+
+TEST(TabrixLinePlot, RealSurveyMagAgainstFiducialByLine)
+{
+    const std::string file = std::string(KORVEL_REALDATA) + "/aseg_gdf/Tempest-AusAEM-2020.dat";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "no real survey at " << file;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    form.resize(1366, 768);
+    form.show();
+    ASSERT_TRUE(form.OpenFile(file, false));
+    LinePlotPage *page = form.LinePlot();
+    form.Pages()->setCurrentWidget(page);
+    const auto column = [&](const char *name) {
+        const QList<QListWidgetItem *> found =
+            page->ListBoxY()->findItems(QLatin1String(name), Qt::MatchExactly);
+        return found.empty() ? -1 : page->ListBoxY()->row(found.front());
+    };
+    const int fiducial = column("Fiducial"), mag = column("Mag"), line = column("Line");
+    ASSERT_GE(fiducial, 0);
+    ASSERT_GE(mag, 0);
+    ASSERT_GE(line, 0);
+    page->ComboBoxX2()->setCurrentIndex(fiducial);
+    page->ComboBoxFilterLinePlot()->setCurrentIndex(line);
+    Choose(page->ListBoxY(), {mag});
+    page->Radio("RadioGroupMultiLine")->setItemIndex(2);
+    // The survey holds one line.
+    ASSERT_GE(page->ListBoxIndividual()->count(), 1);
+    page->ListBoxIndividual()->selectAll();
+    page->ButtonGoLineClick();
+    QCustomPlot *chart = page->Chart2();
+    ASSERT_EQ(chart->graphCount(), page->ListBoxIndividual()->count());
+    for (int i = 0; i < chart->graphCount(); ++i)
+        EXPECT_GT(chart->graph(i)->dataCount(), 10) << i;
+    EXPECT_TRUE(chart->graph(0)->name().startsWith(QStringLiteral("Mag (")));
+    EXPECT_EQ(chart->xAxis->label(), QStringLiteral("Fiducial"));
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(KeptPath("dataviewer", "line_plot_tempest.png"))));
+}
+
+TEST(TabrixLinePlot, GroupsStartWithTheirChoices)
+{
+    LineFixture f;
+    EXPECT_EQ(f.page->Radio("RadioGroupMultiLine")->itemIndex(), 0);
+    EXPECT_EQ(f.page->Radio("RadioGroupSumLines")->itemIndex(), 0);
+    EXPECT_EQ(f.page->Radio("RadioGroupLinePlotLegend")->itemIndex(), 1);
+    EXPECT_EQ(f.page->Radio("RadioGroupImageFormat")->itemIndex(), 2);
+    EXPECT_TRUE(f.Chart()->legend->visible());
+    EXPECT_EQ(f.form.Histogram()->LegendGroup()->itemIndex(), 0);
+    EXPECT_TRUE(f.form.Histogram()->LegendGroup()->isHidden());
+}

@@ -191,9 +191,10 @@ check_colours() {
 # for every script, to be kept in step with the viewer's page order when pages are added.
 tabrix_tab_x() {
   case $1 in
-    "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; MAP) echo 186 ;; Text) echo 235 ;;
-    Workspace) echo 305 ;; Compositing) echo 400 ;; "Block Shredding") echo 511 ;; Stats) echo 600 ;;
-    "Distinct Values") echo 683 ;; Update) echo 774 ;; Options) echo 843 ;; Ranges) echo 913 ;; 3D) echo 968 ;;
+    "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; "LINE PLOT") echo 203 ;; MAP) echo 271 ;; Text) echo 321 ;;
+    Workspace) echo 390 ;; Compositing) echo 485 ;; "Block Shredding") echo 596 ;; Stats) echo 685 ;;
+    "Distinct Values") echo 769 ;; "LAS Plots") echo 865 ;; Update) echo 939 ;; Options) echo 1009 ;;
+    Ranges) echo 1079 ;; 3D) echo 1134 ;; Histogram) echo 1198 ;;
     *) echo "no tab $1" >&2; return 1 ;;
   esac
 }
