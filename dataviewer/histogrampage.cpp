@@ -189,6 +189,9 @@ void HistogramPage::ButtonHistGoClick()
 
     table->ComputeColumnStats(col);
     table->ColumnStatsToStringGrid(Grid, col);
+    // Wide enough for the statistic names and a sum of a million values.
+    Grid.SetColWidths({statsView_->fontMetrics().horizontalAdvance(QStringLiteral("precision")) + 12,
+                       statsView_->fontMetrics().horizontalAdvance(QStringLiteral("-1234567890.000")) + 12});
     const bool autoLimits = ui_->CheckBoxHistAutoLimits->isChecked();
     HistogramRequest request;
     request.col = col;
