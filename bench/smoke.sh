@@ -65,6 +65,12 @@ bench_xyplot)
     "$bench" render "$work/points.bin" "$work/points.png"
     "$bench" plot "$work/survey.csv" 1 2 3 100
     ;;
+bench_charts)
+    "$bench" line "$work/survey.csv" 1 2 2
+    "$bench" las-make "$work/well.las" 200 3
+    "$bench" las "$work/well.las" 5
+    "$bench" histogram "$work/survey.csv" 3 64
+    ;;
 bench_viewertools)
     "$bench" make-mesh "$work/mesh" 12 6
     "$bench" bounds "$work/mesh"

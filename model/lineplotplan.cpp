@@ -4,6 +4,8 @@
 #include "tables/stringgrid.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -117,6 +119,32 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
     const auto column = [&](const LineSeriesPlan &s) -> const std::vector<double> & {
         return cache.Numbers(grid, s.column);
     };
+    // Lines run along X ascending, as the chart keeps them: the rows of a range are put in X order once
+    // for every series over it (and left as they are when they are in order already).
+    std::map<std::pair<int, int>, std::vector<int>> orders;
+    const auto inOrder = [&](int from, int to) -> const std::vector<int> & {
+        auto [it, added] = orders.try_emplace({from, to});
+        std::vector<int> &rows = it->second;
+        if (!added)
+            return rows;
+        rows.resize(static_cast<size_t>(std::max(to - from, 0)));
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = from + static_cast<int>(i);
+        if (!xs || std::is_sorted(xs->begin() + from, xs->begin() + std::max(from, to)))
+            return rows;
+        struct Key {
+            double x;
+            int row;
+        };
+        std::vector<Key> keys(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys[i] = {(*xs)[static_cast<size_t>(rows[i])], rows[i]};
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key &a, const Key &b) { return a.x < b.x || (a.x == b.x && a.row < b.row); });
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = keys[i].row;
+        return rows;
+    };
 
     if (request.dateX) {
         plan.dateX = true;
@@ -160,7 +188,7 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
             a.inLegend = b.inLegend = false;
         }
         const std::vector<double> &av = column(a), &bv = column(b);
-        for (int row = first; row < end; ++row) {
+        for (int row : inOrder(first, end)) {
             const double x = xOf(row), va = av[static_cast<size_t>(row)], vb = bv[static_cast<size_t>(row)];
             if ((xs && missing(x)) || missing(va) || missing(vb))
                 continue;
@@ -183,7 +211,7 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
         const std::vector<double> &ys = column(s);
         s.x.reserve(static_cast<size_t>(std::max(to - from, 0)));
         s.y.reserve(static_cast<size_t>(std::max(to - from, 0)));
-        for (int row = from; row < to; ++row) {
+        for (int row : inOrder(from, to)) {
             const double x = xOf(row), y = ys[static_cast<size_t>(row)];
             if ((xs && missing(x)) || missing(y))
                 continue;

@@ -394,3 +394,19 @@ TEST(HistogramPlan, FourThousandBinsAndTextLimits)
     EXPECT_EQ(bad.lower, -99999.0);
     EXPECT_EQ(bad.upper, 10.0);
 }
+
+TEST(LinePlotPlan, LinesRunAlongXAscending)
+{
+    // X out of order: every line gets its points by X, rows of equal X in row order.
+    const auto grid = Grid(Names, {"T,30,1,10", "T,10,2,20", "T,20,3,30", "T,10,4,40"});
+    LinePlotRequest r;
+    r.xCol = 1;
+    r.left = {2};
+    r.right = {3};
+    const LinePlotPlan p = Plan(*grid, r);
+    EXPECT_EQ(p.series[0].x, (std::vector<double>{10, 10, 20, 30}));
+    EXPECT_EQ(p.series[0].y, (std::vector<double>{2, 4, 3, 1}));
+    EXPECT_EQ(p.series[1].y, (std::vector<double>{20, 40, 30, 10}));
+    r.sumLines = SumLines::AddSub;
+    EXPECT_EQ(Plan(*grid, r).series[2].y, (std::vector<double>{22, 44, 33, 11}));
+}
