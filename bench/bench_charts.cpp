@@ -13,7 +13,9 @@
 #include "dataviewer/lasplotspage.h"
 #include "dataviewer/lineplotpage.h"
 #include "dataviewer/tabrixmainform.h"
+#include "model/lasplotplan.h"
 #include "platform/interaction.h"
+#include "tables/mapinfotab.h"
 
 #include <QApplication>
 #include <QImage>
@@ -21,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -31,6 +34,12 @@
 #include <string>
 
 namespace {
+
+// The large-table question is answered "load it all".
+class YesInteraction : public QuietInteraction {
+public:
+    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
+};
 
 double Ms(std::chrono::steady_clock::time_point since)
 {
@@ -58,9 +67,12 @@ int Line(const std::string &csv, int x, int firstY, int count)
         page->ListBoxY()->item(i)->setSelected(true);
     const auto start = std::chrono::steady_clock::now();
     page->ButtonGoLineClick();
+    const double plotted = Ms(start);
     Paint(page->Chart2());
-    std::printf("line plot of %d columns, %d points each: %.1f ms to the painted chart\n", count,
-                page->Chart2()->graph(0)->dataCount(), Ms(start));
+    std::printf(
+        "line plot (%.1f ms plotted and drawn once) of %d columns, %d points each: %.1f ms to the painted "
+        "chart\n",
+        plotted, count, page->Chart2()->graph(0)->dataCount(), Ms(start));
     return 0;
 }
 
@@ -73,14 +85,16 @@ int LasMake(const std::string &file, int rows, int logs)
     out << "~A\r\n";
     std::mt19937 random(20261215);
     std::normal_distribution<double> noise(0, 1);
-    std::vector<double> value(static_cast<size_t>(logs), 50);
+    std::vector<double> value(static_cast<size_t>(logs), 5);
     char cell[32];
+    // Short cells (one decimal between 1 and 9.9), so that a million rows of 20 logs stay below the size
+    // the viewer loads in full without asking.
     for (int r = 0; r < rows; ++r) {
         std::snprintf(cell, sizeof cell, "%.2f", 100 + r * 0.05);
         out << cell;
         for (double &v : value) {
-            v += noise(random);
-            std::snprintf(cell, sizeof cell, " %.3f", v);
+            v = std::clamp(v + noise(random) * 0.2, 1.0, 9.9);
+            std::snprintf(cell, sizeof cell, " %.1f", v);
             out << cell;
         }
         out << "\r\n";
@@ -101,7 +115,16 @@ int Las(const std::string &file, int width)
         const QSignalBlocker block(page->EditFilterWidth());
         page->EditFilterWidth()->setValue(width);
     }
+    // The curves alone, without charts.
+    LasPlotRequest request;
+    request.depthCol = 0;
+    for (int i = 1; i < page->ListBoxLASLogs()->count(); ++i)
+        request.logs.push_back(i);
+    request.width = width;
     auto start = std::chrono::steady_clock::now();
+    const LasPlotPlan plan = PlanLasPlots(*form.Document.LoadedTable, {}, request);
+    std::printf("LAS curves of %zu logs, %d-row average: %.1f ms\n", plan.curves.size(), width, Ms(start));
+    start = std::chrono::steady_clock::now();
     page->ButtonGO_LASPlotsClick();
     QApplication::processEvents();
     for (QCustomPlot *chart : page->Charts())
@@ -154,8 +177,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    QuietInteraction quiet;
-    SetUserInteraction(&quiet);
+    YesInteraction yes;
+    SetUserInteraction(&yes);
     const std::string mode = argv[1];
     if (mode == "line" && argc > 5)
         return Line(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));

@@ -15,15 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool Ascending(const std::vector<double> &keys)
-{
-    return std::is_sorted(keys.begin(), keys.end());
-}
-
-} // namespace
-
 LasPlotsPage::LasPlotsPage(ViewerDocument *document, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::LasPlotsPage>()), document_(document)
 {
@@ -115,6 +106,9 @@ QCustomPlot *LasPlotsPage::NewChart(const std::string &title, bool legend)
     chart->yAxis2->setTickLabels(false);
     chart->legend->setVisible(legend);
     chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    // Curves drawn segment by segment and unsmoothed: stroked as one outline, a log that swings within
+    // every pixel row costs seconds.
+    chart->setPlottingHint(QCP::phFastPolylines, true);
     chart->axisRect()->setRangeDrag(Qt::Vertical);
     chart->axisRect()->setRangeZoom(Qt::Vertical);
     new ChartTools(chart, window());
@@ -161,26 +155,90 @@ void LasPlotsPage::ButtonGO_LASPlotsClick()
         auto *graph = new QCPGraph(chart->yAxis, chart->xAxis);
         graph->setName(ToUi(curve.title));
         graph->setPen(QPen(ToQColor(curve.colour), 2));
-        graph->setData(QVector<double>(curve.depth.begin(), curve.depth.end()),
-                       QVector<double>(curve.value.begin(), curve.value.end()), Ascending(curve.depth));
+        graph->setAntialiased(false);
+        graph->setProperty("Curve", static_cast<int>(&curve - plan_.curves.data()));
         if (!one)
             leftOut = 0;
         leftOut += curve.notPositive;
         if (request.log10)
             SetAxisLog(chart->xAxis, true);
-        chart->xAxis->rescale();
+        const auto [lo, hi] = std::minmax_element(curve.value.begin(), curve.value.end());
+        if (lo != curve.value.end()) {
+            const QCPRange values(
+                std::min(*lo, one && graph != chart->graph(0) ? chart->xAxis->range().lower : *lo),
+                std::max(*hi, one && graph != chart->graph(0) ? chart->xAxis->range().upper : *hi));
+            chart->xAxis->setRange(values.lower == values.upper ? QCPRange(values.lower - 1, values.upper + 1)
+                                                                : values);
+        }
         if (leftOut > 0)
             SetChartTitle(chart,
                           ToUi((one ? plan_.curves.front().title : curve.title) + "\n" +
                                std::to_string(leftOut) + " values at or below 0 not shown on the log axis"));
     }
     for (QCustomPlot *chart : charts_) {
+        ShowDepthRange(chart,
+                       plan_.HasDepths() ? QCPRange(plan_.depthMin, plan_.depthMax) : chart->yAxis->range());
         if (plan_.HasDepths())
             chart->yAxis->setRange(plan_.depthMin, plan_.depthMax);
-        if (charts_.size() > 1)
-            connect(chart->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-                    [this, chart] { LASChartScroll(chart); });
-        chart->replot();
+        connect(chart->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+                [this, chart](const QCPRange &range) {
+                    ShowDepthRange(chart, range);
+                    if (charts_.size() > 1)
+                        LASChartScroll(chart);
+                });
+        // Drawn once, when the layout has given the new charts their sizes.
+        chart->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+void LasPlotsPage::ShowDepthRange(QCustomPlot *chart, const QCPRange &range)
+{
+    // A chart is never asked to draw more than a few points per pixel row: the points of the range are
+    // reduced to the smallest and largest value of each of a fixed number of depth steps, in depth
+    // order, so a redraw (a resize, a scroll) costs the same for a hundred or a million rows.
+    constexpr size_t Steps = 2048;
+    for (int g = 0; g < chart->graphCount(); ++g) {
+        QCPGraph *graph = chart->graph(g);
+        const int index = graph->property("Curve").toInt();
+        if (index < 0 || static_cast<size_t>(index) >= plan_.curves.size())
+            continue;
+        const LasCurvePlan &curve = plan_.curves[static_cast<size_t>(index)];
+        const auto &depth = curve.depth;
+        // One point beyond each end, so that the curve runs to the chart's edges.
+        size_t from =
+            static_cast<size_t>(std::lower_bound(depth.begin(), depth.end(), range.lower) - depth.begin());
+        size_t to =
+            static_cast<size_t>(std::upper_bound(depth.begin(), depth.end(), range.upper) - depth.begin());
+        from = from > 0 ? from - 1 : 0;
+        to = std::min(to + 1, depth.size());
+        QVector<QCPGraphData> points;
+        if (to - from <= 4 * Steps) {
+            points.reserve(static_cast<qsizetype>(to - from));
+            for (size_t i = from; i < to; ++i)
+                points.push_back(QCPGraphData(depth[i], curve.value[i]));
+        } else {
+            points.reserve(static_cast<qsizetype>(2 * Steps + 2));
+            const double d0 = depth[from], span = depth[to - 1] - d0;
+            size_t i = from;
+            while (i < to) {
+                const auto step = static_cast<size_t>(span > 0 ? (depth[i] - d0) / span * Steps : 0);
+                size_t lo = i, hi = i;
+                size_t j = i + 1;
+                for (; j < to && static_cast<size_t>(span > 0 ? (depth[j] - d0) / span * Steps : 0) == step;
+                     ++j) {
+                    if (curve.value[j] < curve.value[lo])
+                        lo = j;
+                    if (curve.value[j] > curve.value[hi])
+                        hi = j;
+                }
+                const size_t first = std::min(lo, hi), second = std::max(lo, hi);
+                points.push_back(QCPGraphData(depth[first], curve.value[first]));
+                if (second != first)
+                    points.push_back(QCPGraphData(depth[second], curve.value[second]));
+                i = j;
+            }
+        }
+        graph->data()->set(points, true);
     }
 }
 

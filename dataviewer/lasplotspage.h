@@ -17,6 +17,7 @@ class LasPlotsPage;
 }
 class QCheckBox;
 class QComboBox;
+class QCPRange;
 class QCustomPlot;
 class QListWidget;
 class QPushButton;
@@ -68,6 +69,8 @@ Q_SIGNALS:
 private:
     void Connect();
     QCustomPlot *NewChart(const std::string &title, bool legend);
+    // The chart's curves get their points of the depth range.
+    void ShowDepthRange(QCustomPlot *chart, const QCPRange &range);
 
     std::unique_ptr<Ui::LasPlotsPage> ui_;
     ViewerDocument *document_;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -52,6 +53,9 @@ LinePlotPage::LinePlotPage(ViewerDocument *document, QWidget *parent)
     chart->yAxis2->grid()->setVisible(true);
     chart->yAxis2->grid()->setPen(QPen(QColor(192, 192, 192), 0, Qt::DashDotDotLine));
     chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    // Thick lines drawn segment by segment: stroked as one outline, a line that swings up and down
+    // within every pixel column costs seconds.
+    chart->setPlottingHint(QCP::phFastPolylines, true);
     chart->axisRect()->setRangeDragAxes({chart->xAxis, chart->yAxis, chart->yAxis2});
     chart->axisRect()->setRangeZoomAxes({chart->xAxis, chart->yAxis, chart->yAxis2});
     SetLegendPosition(chart, ui_->RadioGroupLinePlotLegend->itemIndex());
@@ -279,8 +283,18 @@ void LinePlotPage::ShowPlan()
         chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
     }
     bool tied = false;
+    // The axes' ranges are found while the points are handed over: one pass over them, not a second.
+    struct Extent {
+        double lo = std::numeric_limits<double>::infinity(), hi = -std::numeric_limits<double>::infinity();
+        void Add(double v)
+        {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    } xExtent, leftExtent, rightExtent;
     for (const LineSeriesPlan &s : plan_.series) {
         QCPAxis *valueAxis = s.rightAxis && !s.bothAxes ? chart->yAxis2 : chart->yAxis;
+        Extent &yExtent = valueAxis == chart->yAxis ? leftExtent : rightExtent;
         tied = tied || s.bothAxes;
         auto *graph = new QCPGraph(chart->xAxis, valueAxis);
         graph->setName(ToUi(s.title));
@@ -289,12 +303,32 @@ void LinePlotPage::ShowPlan()
         if (s.dashed)
             pen.setStyle(Qt::DashLine);
         graph->setPen(pen);
-        graph->setData(QVector<double>(s.x.begin(), s.x.end()), QVector<double>(s.y.begin(), s.y.end()),
-                       std::is_sorted(s.x.begin(), s.x.end()));
+        // Thick lines of a million points are drawn several times faster without smoothing.
+        graph->setAntialiased(false);
+        QVector<QCPGraphData> points(static_cast<qsizetype>(s.x.size()));
+        bool sorted = true;
+        for (size_t i = 0; i < s.x.size(); ++i) {
+            points[static_cast<qsizetype>(i)] = QCPGraphData(s.x[i], s.y[i]);
+            sorted = sorted && (i == 0 || s.x[i - 1] <= s.x[i]);
+            yExtent.Add(s.y[i]);
+        }
+        if (!s.x.empty()) {
+            xExtent.Add(sorted ? s.x.front() : *std::min_element(s.x.begin(), s.x.end()));
+            xExtent.Add(sorted ? s.x.back() : *std::max_element(s.x.begin(), s.x.end()));
+        }
+        graph->data()->set(points, sorted);
         if (!s.inLegend)
             graph->removeFromLegend();
     }
-    chart->rescaleAxes();
+    const auto fit = [](QCPAxis *axis, const Extent &e) {
+        if (e.lo > e.hi)
+            return;
+        // A range of one value is shown around it.
+        axis->setRange(e.lo == e.hi ? QCPRange(e.lo - 1, e.hi + 1) : QCPRange(e.lo, e.hi));
+    };
+    fit(chart->xAxis, xExtent);
+    fit(chart->yAxis, leftExtent);
+    fit(chart->yAxis2, rightExtent);
     if (tied) {
         chart->yAxis2->setRange(chart->yAxis->range());
         connect(chart->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), chart->yAxis2,

@@ -117,6 +117,26 @@ LasPlotPlan PlanLasPlots(const FileGrid &table, const std::vector<std::string> &
                 if (present(r))
                     add(v[static_cast<size_t>(r)], depth[static_cast<size_t>(r)]);
         }
+        // Ascending depth, whichever way the log runs: the charts find a depth range by halving.
+        if (!std::is_sorted(curve.depth.begin(), curve.depth.end())) {
+            if (std::is_sorted(curve.depth.rbegin(), curve.depth.rend())) {
+                std::reverse(curve.depth.begin(), curve.depth.end());
+                std::reverse(curve.value.begin(), curve.value.end());
+            } else {
+                std::vector<size_t> order(curve.depth.size());
+                for (size_t i = 0; i < order.size(); ++i)
+                    order[i] = i;
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](size_t a, size_t b) { return curve.depth[a] < curve.depth[b]; });
+                std::vector<double> depths(order.size()), sortedValues(order.size());
+                for (size_t i = 0; i < order.size(); ++i) {
+                    depths[i] = curve.depth[order[i]];
+                    sortedValues[i] = curve.value[order[i]];
+                }
+                curve.depth.swap(depths);
+                curve.value.swap(sortedValues);
+            }
+        }
         plan.curves.push_back(std::move(curve));
     }
     return plan;

@@ -18,6 +18,7 @@ struct LasPlotRequest {
     bool rainbow = false;
 };
 
+// A curve's points in ascending depth.
 struct LasCurvePlan {
     std::string title;
     int column = -1;

@@ -114,6 +114,11 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
     const auto missing = [&](double v) {
         return v == XYPlotCache::NotANumber || static_cast<float>(v) == request.nullValue;
     };
+    std::vector<int> numeric = left;
+    numeric.insert(numeric.end(), right.begin(), right.end());
+    if (hasX && !request.dateX)
+        numeric.push_back(request.xCol);
+    cache.ReadNumbers(grid, numeric);
     const std::vector<double> *xs = hasX ? &cache.Numbers(grid, request.xCol) : nullptr;
     const auto xOf = [&](int row) { return xs ? (*xs)[static_cast<size_t>(row)] : static_cast<double>(row); };
     const auto column = [&](const LineSeriesPlan &s) -> const std::vector<double> & {

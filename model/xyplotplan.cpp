@@ -190,6 +190,33 @@ const std::vector<double> &XYPlotCache::Numbers(const StringGrid &grid, int col)
     return values;
 }
 
+void XYPlotCache::ReadNumbers(const StringGrid &grid, const std::vector<int> &cols)
+{
+    const auto rows = static_cast<size_t>(grid.RowCount());
+    std::vector<std::vector<double> *> wanted(static_cast<size_t>(grid.ColCount()), nullptr);
+    bool any = false;
+    for (int col : cols) {
+        if (col < 0 || col >= grid.ColCount())
+            continue;
+        std::vector<double> &values = numbers_[col];
+        if (values.size() == rows)
+            continue;
+        values.assign(rows, NotANumber);
+        wanted[static_cast<size_t>(col)] = &values;
+        any = true;
+    }
+    if (!any)
+        return;
+    const std::vector<int> columns = grid.ColumnsByStoreCell();
+    RunOnRowSlices(grid.RowCount(), [&](int begin, int end) {
+        for (int row = begin; row < end; ++row)
+            grid.ForEachCellOfRow(row, columns, [&](int col, std::string_view text) {
+                if (std::vector<double> *values = wanted[static_cast<size_t>(col)])
+                    (*values)[static_cast<size_t>(row)] = CellNumber(text);
+            });
+    });
+}
+
 const XYPlotCache::Texts &XYPlotCache::ColumnTexts(const StringGrid &grid, int col)
 {
     auto [it, added] = texts_.try_emplace(col);

@@ -104,6 +104,21 @@ TEST(TabrixLasPlots, LasTableOpensWithEveryLogSideBySideOnOneDepthScale)
     EXPECT_TRUE(ChartTitle(sp, false)->text().contains(QStringLiteral("2 values at or below 0")));
     EXPECT_EQ(page->Charts()[0]->yAxis->scaleType(), QCPAxis::stLinear);
 
+    // A long log: each chart is handed a few points per depth step of its range, not every row, and
+    // a zoom hands it the rows of the new range.
+    std::string longLas = Las.substr(0, Las.find("~A") + 4);
+    for (int i = 0; i < 50000; ++i)
+        longLas += std::to_string(1000 + i) + " " + std::to_string(i % 7) + " " + std::to_string(1 + i % 5) +
+                   " " + std::to_string(i % 3) + "\r\n";
+    ASSERT_TRUE(form.OpenFile(dir.Write("long.las", longLas), false));
+    QCustomPlot *res = page->Charts()[1];
+    EXPECT_LE(res->graph(0)->dataCount(), 4100);
+    EXPECT_GT(res->graph(0)->dataCount(), 1000);
+    page->Charts()[0]->yAxis->setRange(1000, 1100);
+    // Rows 1000 to 1100 and the one beyond.
+    EXPECT_EQ(res->graph(0)->dataCount(), 102);
+    EXPECT_EQ(res->yAxis->range().upper, 1100);
+
     // Only the depth chosen: no chart.
     for (int i = 1; i < 4; ++i)
         page->ListBoxLASLogs()->item(i)->setSelected(false);

@@ -410,3 +410,24 @@ TEST(LinePlotPlan, LinesRunAlongXAscending)
     r.sumLines = SumLines::AddSub;
     EXPECT_EQ(Plan(*grid, r).series[2].y, (std::vector<double>{22, 44, 33, 11}));
 }
+
+TEST(LasPlotPlan, CurvesRunDownTheDepthWhicheverWayTheLogRuns)
+{
+    struct Case {
+        std::vector<std::string> rows;
+        std::vector<double> depth, value;
+    };
+    const Case cases[] = {
+        {{"3,30,1", "2,20,1", "1,10,1"}, {1, 2, 3}, {10, 20, 30}},
+        {{"2,20,1", "3,30,1", "1,10,1", "2,21,1"}, {1, 2, 2, 3}, {10, 20, 21, 30}},
+    };
+    for (const Case &c : cases) {
+        const auto table = LasTable(c.rows);
+        LasPlotRequest r;
+        r.depthCol = 0;
+        r.logs = {1};
+        const LasPlotPlan p = PlanLasPlots(*table, {"Depth", "GR", "RES"}, r);
+        EXPECT_EQ(p.curves[0].depth, c.depth);
+        EXPECT_EQ(p.curves[0].value, c.value);
+    }
+}
