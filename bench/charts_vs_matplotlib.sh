@@ -23,7 +23,7 @@ table=/tmp/korvel_charts_1000000.csv
 # East (column 1) as X, Ch01 to Ch10 (columns 3 to 12) as the lines.
 ours=() theirs=()
 for _ in $(seq "$runs"); do
-    ours+=("$($bench line "$table" 1 3 10 | awk '{print $(NF-4)}')")
+    ours+=("$($bench line "$table" 1 3 10 | awk '{print $(NF-5)}')")
     theirs+=("$(taskset -c "$core" "$python" - "$table" "$work/theirs.png" <<'PY'
 import sys, time
 import pandas as pd
