@@ -389,6 +389,22 @@ TEST(HistogramPlan, FourThousandBinsAndTextLimits)
     for (int64_t c : p.counts)
         total += c;
     EXPECT_EQ(total, 5000);
+    // A column of one value: automatic limits give no range, so no bars and no crash.
+    const auto one = Grid({"V"}, {"4.5", "4.5", "x"});
+    FileGrid oneTable;
+    oneTable.LoadFromStringGrid(*one);
+    oneTable.FirstDataRow = 1;
+    ASSERT_TRUE(oneTable.ComputeColumnStats(0));
+    HistogramRequest single;
+    single.col = 0;
+    single.firstRow = 1;
+    single.bins = 10;
+    single.limits = ResolveHistogramLimits(oneTable.GetColumnStats(0), true, "", "");
+    const HistogramPlan flat = PlanHistogram(*one, single, cache);
+    EXPECT_FALSE(flat.drawn);
+    EXPECT_EQ(flat.lower, 4.5);
+    EXPECT_EQ(flat.upper, 4.5);
+
     // A limit text that is no number becomes -99999.
     const HistogramLimits bad = ResolveHistogramLimits(nullptr, false, "abc", "10");
     EXPECT_EQ(bad.lower, -99999.0);
