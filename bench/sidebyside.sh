@@ -23,6 +23,13 @@ need() {
     fi
 }
 
+# summarise_ms <name> <figures...>: the median, min and max of the figures (ms) on one line.
+summarise_ms() {
+    local name=$1
+    shift
+    printf '%s\n' "$@" | sort -n | awk -v name="$name" '{v[NR]=$1} END {printf "%-28s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", name, v[int((NR+1)/2)], v[1], v[NR], NR}'
+}
+
 # in_turn <name> <ours> <reference> [options of sidebyside.py]: both commands pinned to the core, in turn.
 in_turn() {
     local name=$1 ours=$2 reference=$3

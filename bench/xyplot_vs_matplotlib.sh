@@ -20,12 +20,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
-summary() { # name, then the figures
-    local name=$1
-    shift
-    printf '%s\n' "$@" | sort -n | awk -v name="$name" '{v[NR]=$1} END {printf "%-28s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", name, v[int((NR+1)/2)], v[1], v[NR], NR}'
-}
-
 for n in 100000 500000 1000000; do
     data=/tmp/korvel_xyplot_$n.bin
     [ -s "$data" ] || $bench make "$data" "$n"
@@ -51,8 +45,8 @@ PY
     echo "== $n points (runs in turn, ours then matplotlib):"
     echo "   ours:       ${ours[*]}"
     echo "   matplotlib: ${theirs[*]}"
-    summary "ours $n" "${ours[@]}"
-    summary "matplotlib $n" "${theirs[@]}"
+    summarise_ms "ours $n" "${ours[@]}"
+    summarise_ms "matplotlib $n" "${theirs[@]}"
 done
 
 # The tables: Line, East, North, Mag (a number per row), Flag.

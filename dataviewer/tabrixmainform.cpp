@@ -140,6 +140,9 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectXYPlot();
     ConnectTemProfile();
     ConnectMultiXY();
+    ConnectLinePlotPage();
+    ConnectLasPlotsPage();
+    ConnectHistogramPage();
     ConnectFileTools();
     ConnectGisOutputs();
 
@@ -197,6 +200,10 @@ void TCSVMainForm::OpenFileArgument(const std::string &text)
 
 bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
 {
+    if (RuleForFile(fileName) == FileTypeRule::Histogram) {
+        OpenHistogramFile(fileName);
+        return false;
+    }
     HourGlass busy;
     ViewerLoadOptions options = LoadOptionsFromMenus();
     bool direct = false;

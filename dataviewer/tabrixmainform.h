@@ -24,6 +24,9 @@ class TCSVMainForm;
 }
 
 class CsvDataPage;
+class HistogramPage;
+class LasPlotsPage;
+class LinePlotPage;
 class DistinctValuesPage;
 class MapPage;
 class MultiXYPage;
@@ -164,6 +167,9 @@ public:
     MapPage *Map() const { return map_; }
     RangesPage *Ranges() const { return ranges_; }
     UpdatePage *Update() const { return update_; }
+    LinePlotPage *LinePlot() const { return linePlot_; }
+    LasPlotsPage *LasPlots() const { return lasPlots_; }
+    HistogramPage *Histogram() const { return histogram_; }
     SelectionStatsCache SelectionCache;
 
     // Puts a page into the tab control at its place in the window's fixed page order (by its object
@@ -186,6 +192,8 @@ public:
 Q_SIGNALS:
     // A file became the loaded table.
     void TableLoaded();
+    // The column pickers of the pages were given the table's column names (PickerNames).
+    void PickersFilled();
     // A MapInfo table whose image is a grid: the host opens the grid in a grid tool window.
     void OpenGridRequested(const std::string &gridFile);
 
@@ -232,6 +240,13 @@ private:
     void ConnectMapPage();
     void ConnectRangesPage();
     void ConnectUpdatePage();
+    // The line plot, LAS plots and histogram pages, each wired in its own file.
+    void ConnectLinePlotPage();
+    void ConnectLasPlotsPage();
+    void ConnectHistogramPage();
+    // A histogram file is shown on the Histogram page, not loaded as a table; false when it cannot be
+    // read (the reason is shown).
+    bool OpenHistogramFile(const std::string &fileName);
     void FillAnalysisPickers();
     // A new table: the map, the distinct values and the cached selection statistics are made again.
     void ResetAnalysisPages();
@@ -253,6 +268,9 @@ private:
     MapPage *map_ = nullptr;
     RangesPage *ranges_ = nullptr;
     UpdatePage *update_ = nullptr;
+    LinePlotPage *linePlot_ = nullptr;
+    LasPlotsPage *lasPlots_ = nullptr;
+    HistogramPage *histogram_ = nullptr;
     QTimer selectionTimer_;
 };
 

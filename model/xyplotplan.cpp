@@ -182,18 +182,39 @@ const std::vector<double> &XYPlotCache::Numbers(const StringGrid &grid, int col)
         return values;
     values.assign(static_cast<size_t>(grid.RowCount()), NotANumber);
     // Slices of rows on the cores: each cell is read once and written to its own place.
-    const int rows = grid.RowCount();
-    const size_t threads = std::min<size_t>(WorkerThreads(), static_cast<size_t>(rows) / 65536 + 1);
-    RunOnThreads(threads, [&](size_t worker) {
-        const auto begin = static_cast<int>(static_cast<int64_t>(rows) * static_cast<int64_t>(worker) /
-                                            static_cast<int64_t>(threads));
-        const auto end = static_cast<int>(static_cast<int64_t>(rows) * static_cast<int64_t>(worker + 1) /
-                                          static_cast<int64_t>(threads));
+    RunOnRowSlices(grid.RowCount(), [&](int begin, int end) {
         grid.ForEachCellOfColumn(col, begin, end, [&](int row, std::string_view text) {
             values[static_cast<size_t>(row)] = CellNumber(text);
         });
     });
     return values;
+}
+
+void XYPlotCache::ReadNumbers(const StringGrid &grid, const std::vector<int> &cols)
+{
+    const auto rows = static_cast<size_t>(grid.RowCount());
+    std::vector<std::vector<double> *> wanted(static_cast<size_t>(grid.ColCount()), nullptr);
+    bool any = false;
+    for (int col : cols) {
+        if (col < 0 || col >= grid.ColCount())
+            continue;
+        std::vector<double> &values = numbers_[col];
+        if (values.size() == rows)
+            continue;
+        values.assign(rows, NotANumber);
+        wanted[static_cast<size_t>(col)] = &values;
+        any = true;
+    }
+    if (!any)
+        return;
+    const std::vector<int> columns = grid.ColumnsByStoreCell();
+    RunOnRowSlices(grid.RowCount(), [&](int begin, int end) {
+        for (int row = begin; row < end; ++row)
+            grid.ForEachCellOfRow(row, columns, [&](int col, std::string_view text) {
+                if (std::vector<double> *values = wanted[static_cast<size_t>(col)])
+                    (*values)[static_cast<size_t>(row)] = CellNumber(text);
+            });
+    });
 }
 
 const XYPlotCache::Texts &XYPlotCache::ColumnTexts(const StringGrid &grid, int col)

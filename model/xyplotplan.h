@@ -97,6 +97,9 @@ public:
 
     // The column's cells of every grid row as numbers; NotANumber for a cell that is not one.
     const std::vector<double> &Numbers(const StringGrid &grid, int col);
+    // Reads the columns not read yet in one walk over the rows, each row split once: several columns of
+    // a wide table cost little more than one.
+    void ReadNumbers(const StringGrid &grid, const std::vector<int> &cols);
     const Texts &ColumnTexts(const StringGrid &grid, int col);
 
     static constexpr double NotANumber = -1e32;

@@ -196,6 +196,10 @@ tabrix_tab_x() {
     "Distinct Values") echo 683 ;; "TEM Profile") echo 785 ;; Update) echo 864 ;; "Multi XY Plot") echo 948 ;;
     Options) echo 1034 ;; Ranges) echo 1104 ;; 3D) echo 1159 ;;
     "Output Tools") echo 789 ;;
+    "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; "LINE PLOT") echo 203 ;; MAP) echo 271 ;; Text) echo 321 ;;
+    Workspace) echo 390 ;; Compositing) echo 485 ;; "Block Shredding") echo 596 ;; Stats) echo 685 ;;
+    "Distinct Values") echo 769 ;; "LAS Plots") echo 865 ;; Update) echo 939 ;; Options) echo 1009 ;;
+    Ranges) echo 1079 ;; 3D) echo 1134 ;; Histogram) echo 1198 ;;
     *) echo "no tab $1" >&2; return 1 ;;
   esac
 }

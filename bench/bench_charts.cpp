@@ -1,0 +1,193 @@
+// The table viewer's line, well-log and histogram charts, one whole process per measurement; each prints
+// the times it measured inside, so that they stand beside matplotlib's timed inside Python:
+//   bench_charts line <csv> <x> <first y> <count>   the LINE PLOT of count columns from first y on against
+//                                           column x, in a 1600 x 1000 window, to the painted chart
+//   bench_charts las-make <las> <rows> <logs>  a LAS well log of rows depths and logs curves
+//   bench_charts las <las> <width>          the LAS Plots of every log with a width-row moving average, to
+//                                           the painted charts; then resizes of the window
+//   bench_charts histogram <csv> <col> <bins>  the Histogram page of the column, to the painted chart
+// QT_QPA_PLATFORM=offscreen is set when nothing else is.
+
+#include "core/ui/chartlib.h"
+#include "dataviewer/histogrampage.h"
+#include "dataviewer/lasplotspage.h"
+#include "dataviewer/lineplotpage.h"
+#include "dataviewer/tabrixmainform.h"
+#include "model/lasplotplan.h"
+#include "platform/interaction.h"
+#include "tables/mapinfotab.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+// The large-table question is answered "load it all".
+class YesInteraction : public QuietInteraction {
+public:
+    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
+};
+
+double Ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Paint(QCustomPlot *chart)
+{
+    QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    chart->render(&image);
+}
+
+int Line(const std::string &csv, int x, int firstY, int count)
+{
+    TCSVMainForm form(nullptr, false);
+    form.resize(1600, 1000);
+    form.show();
+    if (!form.OpenFile(csv, false))
+        return 1;
+    LinePlotPage *page = form.LinePlot();
+    form.Pages()->setCurrentWidget(page);
+    QApplication::processEvents();
+    page->ComboBoxX2()->setCurrentIndex(x);
+    for (int i = firstY; i < firstY + count; ++i)
+        page->ListBoxY()->item(i)->setSelected(true);
+    const auto start = std::chrono::steady_clock::now();
+    page->ButtonGoLineClick();
+    const double plotted = Ms(start);
+    Paint(page->Chart2());
+    std::printf(
+        "line plot (%.1f ms plotted and drawn once) of %d columns, %d points each: %.1f ms to the painted "
+        "chart\n",
+        plotted, count, page->Chart2()->graph(0)->dataCount(), Ms(start));
+    return 0;
+}
+
+int LasMake(const std::string &file, int rows, int logs)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << "~Version\r\n VERS. 2.0 :\r\n WRAP. NO :\r\n~Well\r\n NULL. -999.25 :\r\n~Curve\r\n DEPT.M :\r\n";
+    for (int c = 1; c <= logs; ++c)
+        out << " LOG" << c << ".U :\r\n";
+    out << "~A\r\n";
+    std::mt19937 random(20261215);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<double> value(static_cast<size_t>(logs), 5);
+    char cell[32];
+    // Short cells (one decimal between 1 and 9.9), so that a million rows of 20 logs stay below the size
+    // the viewer loads in full without asking.
+    for (int r = 0; r < rows; ++r) {
+        std::snprintf(cell, sizeof cell, "%.2f", 100 + r * 0.05);
+        out << cell;
+        for (double &v : value) {
+            v = std::clamp(v + noise(random) * 0.2, 1.0, 9.9);
+            std::snprintf(cell, sizeof cell, " %.1f", v);
+            out << cell;
+        }
+        out << "\r\n";
+    }
+    return out ? 0 : 1;
+}
+
+int Las(const std::string &file, int width)
+{
+    TCSVMainForm form(nullptr, false);
+    form.resize(1600, 1000);
+    form.show();
+    if (!form.OpenFile(file, false))
+        return 1;
+    QApplication::processEvents();
+    LasPlotsPage *page = form.LasPlots();
+    {
+        const QSignalBlocker block(page->EditFilterWidth());
+        page->EditFilterWidth()->setValue(width);
+    }
+    // The curves alone, without charts.
+    LasPlotRequest request;
+    request.depthCol = 0;
+    for (int i = 1; i < page->ListBoxLASLogs()->count(); ++i)
+        request.logs.push_back(i);
+    request.width = width;
+    auto start = std::chrono::steady_clock::now();
+    const LasPlotPlan plan = PlanLasPlots(*form.Document.LoadedTable, {}, request);
+    std::printf("LAS curves of %zu logs, %d-row average: %.1f ms\n", plan.curves.size(), width, Ms(start));
+    start = std::chrono::steady_clock::now();
+    page->ButtonGO_LASPlotsClick();
+    QApplication::processEvents();
+    for (QCustomPlot *chart : page->Charts())
+        Paint(chart);
+    std::printf("LAS plots of %zu logs, %d-row average: %.1f ms to the painted charts\n",
+                page->Charts().size(), width, Ms(start));
+    for (const QSize size : {QSize(1400, 900), QSize(1600, 1000), QSize(1366, 768)}) {
+        start = std::chrono::steady_clock::now();
+        form.resize(size);
+        QApplication::processEvents();
+        for (QCustomPlot *chart : page->Charts())
+            Paint(chart);
+        std::printf("resize to %dx%d: %.1f ms to the painted charts\n", size.width(), size.height(),
+                    Ms(start));
+    }
+    return 0;
+}
+
+int Histogram(const std::string &csv, int col, int bins)
+{
+    TCSVMainForm form(nullptr, false);
+    form.resize(1600, 1000);
+    form.show();
+    if (!form.OpenFile(csv, false))
+        return 1;
+    HistogramPage *page = form.Histogram();
+    form.Pages()->setCurrentWidget(page);
+    QApplication::processEvents();
+    {
+        const QSignalBlocker block(page->SpinEditHistBins());
+        page->SpinEditHistBins()->setValue(bins);
+    }
+    page->ListBoxHistogram()->item(col)->setSelected(true);
+    const auto start = std::chrono::steady_clock::now();
+    page->ButtonHistGoClick();
+    Paint(page->Chart4());
+    std::printf("histogram of %d bins: %.1f ms to the painted chart\n", bins, Ms(start));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_charts line|las-make|las|histogram ...\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    YesInteraction yes;
+    SetUserInteraction(&yes);
+    const std::string mode = argv[1];
+    if (mode == "line" && argc > 5)
+        return Line(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    if (mode == "las-make" && argc > 4)
+        return LasMake(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (mode == "las" && argc > 3)
+        return Las(argv[2], std::atoi(argv[3]));
+    if (mode == "histogram" && argc > 4)
+        return Histogram(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    std::fprintf(stderr, "usage: bench_charts line|las-make|las|histogram ...\n");
+    return 2;
+}
