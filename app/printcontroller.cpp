@@ -56,8 +56,14 @@ void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double
         QCPPainter recorder(&picture);
         chart->toPainter(&recorder, width, height);
     }
+    // A picture plays back at its own resolution: scaled to the target's first.
+    const double dpiX =
+        picture.logicalDpiX() / static_cast<double>(std::max(painter.device()->logicalDpiX(), 1));
+    const double dpiY =
+        picture.logicalDpiY() / static_cast<double>(std::max(painter.device()->logicalDpiY(), 1));
     painter.translate(slot.topLeft());
     painter.scale(slot.width() / static_cast<double>(width), slot.height() / static_cast<double>(height));
+    painter.scale(dpiX, dpiY);
     painter.setClipRect(QRect(0, 0, width, height), Qt::IntersectClip);
     painter.drawPicture(0, 0, picture);
 }
@@ -363,7 +369,9 @@ LineOutcome PrintController::SaveLinePdf(bool open)
         return LineOutcome::Skipped(name + ": no project folder is open");
     const std::string path = folder_ + "/" + name;
     const QFileInfo existing(ToUi(path));
-    if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
+    // A file made read-only is one the user wants kept, even where the folder would let it go.
+    if (existing.exists() &&
+        (!existing.isFile() || !existing.isWritable() || !(existing.permissions() & QFileDevice::WriteOwner)))
         return LineOutcome::Skipped(name +
                                     ": the file there can't be replaced (it is read-only or not a file)");
     QSaveFile file(ToUi(path));

@@ -70,9 +70,10 @@ bool IsPlaceholder(const std::string &text, const char *placeholder)
 }
 
 // The bottom of a band that takes percent of the inner height below the top margin.
-int BandEdge(int percent, int height, int limit)
+int BandEdge(long long percent, int height, int limit)
 {
-    const double edge = std::trunc(sheetMargin + percent * 0.01 * (height - 2 * sheetMargin));
+    const double edge =
+        std::trunc(sheetMargin + static_cast<double>(percent) * 0.01 * (height - 2 * sheetMargin));
     return static_cast<int>(std::clamp(edge, -1e9, static_cast<double>(limit)));
 }
 
@@ -240,10 +241,11 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
     }
 
     // 10. Bands.
-    const int G = PrintNumber(options.gridProfileHeight, 25);
-    const int T = PrintNumber(options.temProfileHeight, 75);
-    const int M = PrintNumber(options.modelHeight, 0);
-    const int P = PrintNumber(options.planHeight, 25);
+    // Summed wide: options from a damaged file may be any whole numbers.
+    const long long G = PrintNumber(options.gridProfileHeight, 25);
+    const long long T = PrintNumber(options.temProfileHeight, 75);
+    const long long M = PrintNumber(options.modelHeight, 0);
+    const long long P = PrintNumber(options.planHeight, 25);
     const int plotRight = r - tbw;
     const QRect profileBand = Edges(sheetMargin, sheetMargin, plotRight, BandEdge(G, H, b));
     const QRect temBand = Edges(sheetMargin, BandEdge(G, H, b), plotRight, BandEdge(G + T, H, b));
