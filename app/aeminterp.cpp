@@ -93,6 +93,7 @@ void TMainForm::ConnectHandlers()
     ConnectLineFileTools();
     ConnectInterpRepairs();
     ConnectForwardModel();
+    ConnectViewImageCommands();
     ConnectPrintCommands();
 }
 

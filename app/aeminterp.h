@@ -43,6 +43,7 @@ class QPushButton;
 class LinkController;
 class InterpolationController;
 class InterpRepairsController;
+class ViewImageController;
 class ForwardModelController;
 class ColourController;
 class InversionController;
@@ -128,6 +129,10 @@ public:
 
     // ---- Interpretation file repairs: their commands (interprepairscontroller.h) ----
     InterpRepairsController *InterpRepairCommands = nullptr; // child of the window
+
+    // ---- Pictures of the view: clipboard and image files (viewimagecontroller.h) ----
+    void ConnectViewImageCommands();
+    ViewImageController *ViewImageCommands = nullptr; // child of the window
 
     // ---- Progress ----
     void StartProgress(int maximum, bool green);

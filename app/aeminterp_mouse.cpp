@@ -121,6 +121,9 @@ void TMainForm::ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons but
     CursorNorth = r.CursorNorth;
     PlanMapCommands->MarkPlanCursor(static_cast<float>(CursorEast), static_cast<float>(CursorNorth));
     LinkCommands->MarkGridToolPosition(CursorEast, CursorNorth);
+    // The position as the section gives it, not the whole metres of the cursor.
+    if (r.East != NullValue && r.North != NullValue)
+        LinkCommands->MarkPositionInTableViewer(r.East, r.North);
     LinkCommands->StartCursorLinkTimer();
     if (newColumn && (ReviewCommands->IsDecayReviewOpen() || ReviewCommands->IsGridSampleOpen())) {
         const ModelSection &s = *ds->Section();

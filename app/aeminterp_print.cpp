@@ -2,10 +2,15 @@
 
 #include "app/aeminterp.h"
 #include "app/linetoolbar.h"
+#include "app/linkcontroller.h"
 #include "app/planprintpage.h"
 #include "app/printcontroller.h"
 #include "app/printpage.h"
 #include "app/sectionimage.h"
+#include "dataviewer/mappage.h"
+#include "dataviewer/mappanel.h"
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/xyplotpage.h"
 
 void TMainForm::ConnectPrintCommands()
 {
@@ -22,6 +27,29 @@ void TMainForm::ConnectPrintCommands()
     controls.replayCursor = [this] {
         if (SectionImage *image = SectionImageOf(View.CentralLine()))
             ImageSectionMouseMove(image, Qt::NoButton, Qt::NoModifier, 10, 10);
+    };
+    // The plan band shows the plan-plot viewer's XY chart, or its map picture with its own shape.
+    controls.planView = [this] {
+        PlanPlotView view;
+        view.shown = LinkCommands->ShowLineInTableViewer();
+        TCSVMainForm *viewer = LinkCommands->PlanViewer();
+        if (!view.shown || !viewer)
+            return view;
+        const MapPanel *map = viewer->Map()->PanelMap();
+        if (viewer->Pages()->currentWidget() == viewer->XYPlot()) {
+            view.kind = PlanPlotView::Kind::Chart;
+            QCustomPlot *chart = viewer->XYPlot()->Chart1();
+            view.paint = [chart](QPainter &painter, const QRect &r, double scale, int resolution) {
+                PaintChart(chart, painter, r, scale, resolution);
+            };
+        } else if (viewer->Pages()->currentWidget() == viewer->Map() && map->PictureShown()) {
+            view.kind = PlanPlotView::Kind::Map;
+            view.mapSize = map->Picture().size();
+            view.paint = [this](QPainter &painter, const QRect &r, double, int) {
+                LinkCommands->PaintPlanPlot(painter, r);
+            };
+        }
+        return view;
     };
     PrintCommands = new PrintController(*this, controls, CurrentFolder, this);
     connect(this, &TMainForm::SectionsRedrawn, PrintCommands, &PrintController::RefreshLivePrintPreview);

@@ -130,9 +130,6 @@ TAEMPlanMapForm::TAEMPlanMapForm(QWidget *parent) : QMainWindow(parent)
     connect(ShowHideMITableList1, &QAction::triggered, this, &TAEMPlanMapForm::ShowHideMITableList1Click);
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &TAEMPlanMapForm::RadioGroup1Click);
     connect(CheckBoxMapPause, &QCheckBox::clicked, this, &TAEMPlanMapForm::CheckBoxMapPauseClick);
-    // Work of other windows that is not built here stays disabled.
-    SaveViewtoMapInfo1->setEnabled(false);
-    SaveAnnotation1->setEnabled(false);
 }
 
 TAEMPlanMapForm::~TAEMPlanMapForm() = default;
@@ -271,6 +268,7 @@ void TAEMPlanMapForm::SetProgressColour(TColor colour)
 
 void TAEMPlanMapForm::ShowColourBar(const QImage &bar)
 {
+    colourBar_ = bar;
     ImageRLColorBar->setPixmap(QPixmap::fromImage(bar));
 }
 
@@ -323,6 +321,7 @@ void TAEMPlanMapForm::BitBtn1Click()
 void TAEMPlanMapForm::SaveViewtoMapInfo1Click()
 {
     BitBtn1Click();
+    Q_EMIT SaveViewRequested();
 }
 
 void TAEMPlanMapForm::ShowAnnotation1Click()
@@ -332,7 +331,10 @@ void TAEMPlanMapForm::ShowAnnotation1Click()
     RedrawOnNewPicture(false);
 }
 
-void TAEMPlanMapForm::SaveAnnotation1Click() {}
+void TAEMPlanMapForm::SaveAnnotation1Click()
+{
+    Q_EMIT SaveAnnotationRequested();
+}
 
 void TAEMPlanMapForm::TrackBarMinChange()
 {

@@ -53,6 +53,7 @@ public:
     void PlaceCursorMark(QPoint at);
     void SetProgressColour(TColor colour);
     void ShowColourBar(const QImage &bar);
+    const QImage &ColourBar() const { return colourBar_; }
     bool AnnotationsShown() const;
     QAction *ShowAnnotationItem() const { return ShowAnnotation1; }
 
@@ -98,6 +99,9 @@ Q_SIGNALS:
     void SavePointsRequested();
     void ClearPointsRequested();
     void LoadBaseFilesRequested();
+    // The map drawn afresh, to be saved with its registration for MapInfo.
+    void SaveViewRequested();
+    void SaveAnnotationRequested();
     // In (0 or more) or out (negative) about the picture's centre.
     void ZoomRequested(int direction);
 
@@ -115,6 +119,7 @@ private:
     QTimer *Timer2 = nullptr;
     std::unique_ptr<Progress> progress_;
     std::string tabFolder_;
+    QImage colourBar_;
 };
 
 extern TAEMPlanMapForm *AEMPlanMapForm;

@@ -196,6 +196,7 @@ void AnnotationController::ApplyAnnotationEdit()
         Timer1->stop();
     }
     host_.SaveAndRedraw();
+    Q_EMIT EditApplied();
 }
 
 void AnnotationController::DeleteSelectedAnnotations()

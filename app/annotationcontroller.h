@@ -113,6 +113,8 @@ Q_SIGNALS:
     void EditorToggled(bool open);
     // The project's groups changed.
     void GroupsChanged();
+    // An edit from the editor was applied and saved.
+    void EditApplied();
 
 private:
     // The editor, its signals connected the first time it is seen.

@@ -11,6 +11,7 @@
 #include "app/navigationcontroller.h"
 #include "app/splash.h"
 #include "app/toolnavigation.h"
+#include "app/viewimagecontroller.h"
 #include "gridtool/mosvane_multiprofileform.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ void CreateApplicationForms(const std::vector<std::string> &arguments)
     Create(FormNavigation);
     MainForm->NavigationCommands->LinkPalette(*FormNavigation);
     Create(AEMMultiProfileForm);
+    MainForm->ViewImageCommands->LinkProfileWindow(*AEMMultiProfileForm);
     Create(AEMGridSampleForm);
     Create(MultiProfileForm);
     Create(FormSplash);

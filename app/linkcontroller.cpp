@@ -4,22 +4,33 @@
 #include "core/myutils_files.h"
 #include "core/procstats.h"
 #include "core/toollinks.h"
+#include "core/ui/chartutils.h"
 #include "core/ui/formabout.h"
 #include "core/ui/formmemmon.h"
+#include "core/ui/formstate.h"
 #include "core/vxversion.h"
+#include "dataviewer/mappage.h"
 #include "dataviewer/tabrixmainform.h"
+#include "dataviewer/xyplotpage.h"
 #include "gridtool/mosvaneform.h"
+#include "model/annotline.h"
 #include "model/globalobject.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/uitext.h"
 
+#include "core/ui/chartlib.h"
 #include <QActionGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
+
+#include <filesystem>
 
 namespace {
 
@@ -128,6 +139,16 @@ LinkController::LinkController(const LinkControls &controls, const LinkHostState
     Timer5->setInterval(1000);
     connect(Timer5, &QTimer::timeout, this, &LinkController::Timer5Timer);
 
+    // "View CSV Plan Map" beside the table viewer's own item.
+    ViewCSVPlanMap1 = new QAction(QStringLiteral("View CSV Plan Map"), this);
+    ViewCSVPlanMap1->setObjectName(QStringLiteral("ViewCSVPlanMap1"));
+    if (auto *programs = c_.menuBar->findChild<QMenu *>(QStringLiteral("ProgramsMenu")))
+        programs->addAction(ViewCSVPlanMap1);
+    connect(ViewCSVPlanMap1, &QAction::triggered, this, &LinkController::ButtonPrintPlanMapClick);
+    connect(c_.planPrintPage, &PlanPrintPage::PlanMapFileDoubleClicked, this,
+            &LinkController::EditPlanMapFileDblClick);
+    connect(c_.planPrintPage, &PlanPrintPage::ViewPlanMapClicked, this,
+            &LinkController::ButtonPrintPlanMapClick);
     connect(c_.planPrintPage, &PlanPrintPage::SavePositionClicked, this,
             &LinkController::ButtonSaveCSVPositionClick);
     connect(c_.planPrintPage, &PlanPrintPage::RestorePositionClicked, this,
@@ -215,6 +236,82 @@ void LinkController::ButtonRestoreCSVPositionClick()
     const auto place = PlaceFromTexts(typed.top, typed.left, typed.width, typed.height);
     if (place)
         PlanViewerForm->setGeometry(place->left, place->top, place->width, place->height);
+}
+
+void LinkController::EditPlanMapFileDblClick()
+{
+    ChooseFileForEdit(c_.planPrintPage->EditPlanMapFile, "*.csv");
+}
+
+TCSVMainForm *LinkController::PlanViewer() const
+{
+    return qobject_cast<TCSVMainForm *>(PlanViewerForm);
+}
+
+void LinkController::ButtonPrintPlanMapClick()
+{
+    std::string file = c_.planPrintPage->PlanMapFile();
+    if (file.empty())
+        return;
+    // A name without a folder is the project's: the program never changes its working folder.
+    if (std::filesystem::path(file).is_relative() && !state_.currentFolder.empty())
+        file = (std::filesystem::path(state_.currentFolder) / file).string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return;
+    TCSVMainForm *viewer = PlanViewer();
+    if (viewer) {
+        viewer->OpenFileArgument(file);
+    } else {
+        // Kept for the whole run: closing it only hides it.
+        viewer = new TCSVMainForm(c_.window, file);
+        viewer->setWindowFlag(Qt::Window);
+        viewer->setObjectName(QStringLiteral("PlanViewerForm"));
+        PlanViewerForm = viewer;
+    }
+    viewer->show();
+    ShowLineInTableViewer();
+    ButtonRestoreCSVPositionClick();
+}
+
+bool LinkController::ShowLineInTableViewer()
+{
+    TCSVMainForm *viewer = PlanViewer();
+    if (!viewer || !viewer->isVisible())
+        return false;
+    XYPlotPage &plot = *viewer->XYPlot();
+    if (plot.Combo("ComboBoxLine")->currentIndex() >= 0) {
+        QCustomPlot *chart = plot.Chart1();
+        // Upright figures on the northings, as the plan is read.
+        chart->yAxis->setTickLabelRotation(-90);
+        viewer->ShowLineOnXYPlot(state_.centralLineName ? state_.centralLineName() : std::string());
+        SetChartTitle(chart, QStringLiteral("Survey Line Location"));
+        chart->replot();
+        return true;
+    }
+    const AnnotMap *annotations = state_.annotations ? state_.annotations() : nullptr;
+    if (annotations && viewer->Pages()->currentWidget() == viewer->Map())
+        viewer->DrawOverMap([annotations](QPainter &painter, const TabGrid &table) {
+            annotations->DrawOnPrintPlan(painter, table);
+        });
+    return true;
+}
+
+bool LinkController::MarkPositionInTableViewer(double East, double North)
+{
+    TCSVMainForm *viewer = PlanViewer();
+    if (!viewer || !viewer->isVisible() || !viewer->Document.LoadedTable)
+        return false;
+    return viewer->MarkMapPosition(static_cast<float>(East), static_cast<float>(North));
+}
+
+bool LinkController::PaintPlanPlot(QPainter &painter, const QRect &target) const
+{
+    const TCSVMainForm *viewer = PlanViewer();
+    if (!viewer || !viewer->isVisible())
+        return false;
+    viewer->PaintCurrentPlot(painter, target);
+    return true;
 }
 
 void LinkController::ShowVersionNotice()

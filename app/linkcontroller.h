@@ -6,9 +6,13 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class AnnotMap;
 class PlanPrintPage;
+class QPainter;
+class QRect;
 class QAction;
 class QLabel;
 class QMenu;
@@ -41,6 +45,10 @@ struct LinkHostState {
     // The world position under the mouse.
     const int32_t &cursorEast;
     const int32_t &cursorNorth;
+    // The name of the central line's data set; empty without one.
+    std::function<std::string()> centralLineName;
+    // The project's annotations, drawn on the plan viewer's map of a table without lines.
+    std::function<const AnnotMap *()> annotations;
 };
 
 class LinkController : public QObject {
@@ -70,6 +78,24 @@ public:
     void Timer5Timer();
     void ButtonSaveCSVPositionClick();
     void ButtonRestoreCSVPositionClick();
+
+    // ---- The plan-plot viewer: one table viewer kept for the plan table of the Print page ----
+    // A file chosen for the plan table's edit box.
+    void EditPlanMapFileDblClick();
+    // Opens the plan table in the plan-plot viewer (made the first time, afterwards reloaded), shows the
+    // central line in it and puts it where the Print page says. Nothing when the named file is not there.
+    void ButtonPrintPlanMapClick();
+    // The central line shown in the shown viewer: its rows filtered and highlighted on the XY plot, or
+    // for a table without a line column, the annotations drawn on its map. False while no viewer shows.
+    bool ShowLineInTableViewer();
+    // The viewer's map marker moved to a world position; false (nothing done) unless the viewer shows a
+    // map.
+    bool MarkPositionInTableViewer(double East, double North);
+    // The shown viewer's current plot (its map on the MAP page, else its XY chart) painted into the
+    // rectangle; false, nothing painted, while no viewer shows.
+    bool PaintPlanPlot(QPainter &painter, const QRect &target) const;
+    TCSVMainForm *PlanViewer() const;
+    QAction *ViewCSVPlanMap1 = nullptr;
     void LabelVerUpdateClick();
     void ShowVersionNotice();
     // The cursor link to the map program: 0 off, 1 on a middle click, 2 on mouse moves; -1 none.
@@ -87,7 +113,8 @@ public:
     QTimer *TimerMemUsage = nullptr;
     QTimer *Timer5 = nullptr;
     VxVersion *VersionCheck = nullptr;
-    // The table viewer that shows the plan map, once the plan map command has made one.
+    // The table viewer that shows the plan map, once the plan map command has made one; hidden when
+    // closed, never deleted before the main window.
     QWidget *PlanViewerForm = nullptr;
     int CursorLinkMode = 2;
 

@@ -16,6 +16,7 @@
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "model/planmap.h"
+#include "model/planraster.h"
 #include "platform/interaction.h"
 #include "platform/progress.h"
 #include "platform/uitext.h"
@@ -110,6 +111,8 @@ TAEMPlanMapForm *PlanMapController::Window()
     connect(form, &TAEMPlanMapForm::SavePointsRequested, this, &PlanMapController::SaveInterpPtsButtonClick);
     connect(form, &TAEMPlanMapForm::LoadBaseFilesRequested, this, &PlanMapController::LoadPlanBaseFiles);
     connect(form, &TAEMPlanMapForm::ZoomRequested, this, &PlanMapController::ZoomPlanImage);
+    connect(form, &TAEMPlanMapForm::SaveViewRequested, this, &PlanMapController::SaveViewToMapInfo);
+    connect(form, &TAEMPlanMapForm::SaveAnnotationRequested, this, &PlanMapController::SaveAnnotationAsked);
     return form;
 }
 
@@ -365,6 +368,8 @@ void PlanMapController::ImagePlanMouseMove(int X, int Y)
     panels.SetText(6, "North: " + std::to_string(north));
     panels.SetText(7, "Res: ");
     panels.SetText(8, "log Res: ");
+    Q_EMIT PositionUnderMouse(frame.MinEast + at.x() / frame.Scale,
+                              frame.MinNorth + (frame.Height - at.y()) / frame.Scale);
     state_.cursorEast = east;
     state_.cursorNorth = north;
     if (PlanDragging) {
@@ -472,6 +477,48 @@ void PlanMapController::SaveInterpPtsButtonClick()
     }
     if (state_.offerOpen)
         state_.offerOpen(*file, true);
+}
+
+void PlanMapController::SaveViewToMapInfo()
+{
+    TAEMPlanMapForm *form = Window();
+    if (!form || !Plan)
+        return;
+    const auto file = UserInteraction().SaveFile(
+        {.caption = "Save View to MapInfo",
+         .folder = state_.dialogFolder.empty() ? state_.currentFolder : state_.dialogFolder,
+         .fileName = "MapImage",
+         .filter = "Bitmap Image (*.bmp);;JPEG Image (*.jpg)",
+         .defaultExtension = "bmp",
+         .confirmOverwrite = true});
+    if (!file)
+        return;
+    // The raster table names the picture in double quotes.
+    if (file->find('"') != std::string::npos) {
+        ShowError(
+            "Unable to save image!\r\n" + *file +
+                ": a MapInfo table cannot name a file whose name holds a double quote. Nothing was saved.",
+            "File Error");
+        return;
+    }
+    const std::optional<std::string> coordSys = ChooseProjection ? ChooseProjection() : std::nullopt;
+    if (!coordSys)
+        return;
+    PlanProjection = *coordSys;
+    PlanFrame frame;
+    if (!PlanFrameOf(*Plan, *form, frame)) {
+        ShowError("Unable to save image!\r\n" + *file +
+                      ": the plan map holds no placed data. Nothing was saved.",
+                  "File Error");
+        return;
+    }
+    const PlanRasterResult saved = SavePlanRaster(*file, std::as_const(*form->Image()).Picture(), frame,
+                                                  form->ColourBar(), PlanProjection, c_.group->Background());
+    if (!saved.ok) {
+        ShowError("Unable to save image!\r\n" + saved.file + ": " + saved.reason, "File Error");
+        return;
+    }
+    ShowMessage("Saved");
 }
 
 void PlanMapController::LoadPlanBaseFiles()

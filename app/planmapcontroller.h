@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class AnnotMap;
@@ -99,6 +100,13 @@ public:
     void ToSettings(MainSettings &s);
     // The plan window is shown.
     bool IsShown();
+    // The map picture saved with its raster table and the colour bar with its own, for MapInfo, under a
+    // name and a coordinate system the user chooses; a failed write is reported, never "Saved".
+    void SaveViewToMapInfo();
+    // The MapInfo coordinate-system clause chosen last for the saved view; empty until then.
+    std::string PlanProjection;
+    // The projection chooser: the clause chosen, nothing when cancelled.
+    std::function<std::optional<std::string>()> ChooseProjection;
 
     std::unique_ptr<PlanMap> Plan;
     bool PlanSizeUpdating = false;
@@ -115,6 +123,10 @@ public:
 Q_SIGNALS:
     // The left button went down on the map: the drill-hole hint may follow.
     void MapPressed();
+    // "Save Annotation to MapInfo" of the plan window.
+    void SaveAnnotationAsked();
+    // The mouse is over this world position of the map.
+    void PositionUnderMouse(double east, double north);
 
 private:
     // The plan window, its signals connected the first time it is seen.

@@ -2,11 +2,14 @@
 
 #include "platform/uitext.h"
 
+#include <QEvent>
 #include <QRect>
 
 PlanPrintPage::PlanPrintPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    EditPlanMapFile->installEventFilter(this);
+    connect(ButtonPrintPlanMap, &QPushButton::clicked, this, &PlanPrintPage::ViewPlanMapClicked);
     connect(ButtonSaveCSVPosition, &QPushButton::clicked, this, &PlanPrintPage::SavePositionClicked);
     connect(ButtonRestoreCSVPosition, &QPushButton::clicked, this, &PlanPrintPage::RestorePositionClicked);
 }
@@ -15,6 +18,20 @@ PlanViewerPlaceTexts PlanPrintPage::ViewerPlace() const
 {
     return {FromUi(LabeledEditCSVTop->text()), FromUi(LabeledEditCSVLeft->text()),
             FromUi(LabeledEditCSVWidth->text()), FromUi(LabeledEditCSVHeight->text())};
+}
+
+std::string PlanPrintPage::PlanMapFile() const
+{
+    return FromUi(EditPlanMapFile->text());
+}
+
+bool PlanPrintPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditPlanMapFile && event->type() == QEvent::MouseButtonDblClick) {
+        Q_EMIT PlanMapFileDoubleClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlanPrintPage::ShowViewerPlace(const QRect &place)

@@ -24,9 +24,15 @@ public:
     explicit PlanPrintPage(QWidget *parent = nullptr);
 
     PlanViewerPlaceTexts ViewerPlace() const;
+    std::string PlanMapFile() const;
     void ShowViewerPlace(const QRect &place);
 
 Q_SIGNALS:
+    void PlanMapFileDoubleClicked();
+    void ViewPlanMapClicked();
     void SavePositionClicked();
     void RestorePositionClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

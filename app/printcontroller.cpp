@@ -43,9 +43,11 @@ constexpr const char *pdfSubject = "EM Profile Plots";
 constexpr const char *pdfKeywords = "Korvel";
 const char *const configCaption = "Print Configuration";
 
-// A chart laid out at the slot's size in preview units (larger with the Resolution option, which
-// makes its texts smaller), recorded as drawing commands and played back scaled into the slot, so a
-// PDF keeps it as vectors.
+} // namespace
+
+// Laid out at the slot's size in preview units (larger with the Resolution option, which makes its
+// texts smaller), recorded as drawing commands and played back scaled into the slot, so a PDF keeps
+// the chart as vectors.
 void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double scale, int resolution)
 {
     const double layout = (1.0 + std::clamp(resolution, 0, 900) / 100.0) / std::max(scale, 1e-3);
@@ -67,6 +69,8 @@ void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double
     painter.setClipRect(QRect(0, 0, width, height), Qt::IntersectClip);
     painter.drawPicture(0, 0, picture);
 }
+
+namespace {
 
 std::array<PrintChart, 4> ChartsOf(const std::array<QCustomPlot *, 4> &charts)
 {

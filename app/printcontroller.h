@@ -15,10 +15,15 @@
 #include <vector>
 
 class PrintPage;
+class QCustomPlot;
 class QPainter;
+class QRect;
 class QPrinter;
 class QTimer;
 class QWidget;
+
+// A chart of a window painted into a rectangle of the sheet (a PrintChartPainter).
+void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double scale, int resolution);
 
 struct PrintControls {
     QWidget *window = nullptr; // the parent of the printer dialog

@@ -279,15 +279,18 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
         const PlanPlotView view = sources.plan();
         if (view.shown) {
             log.push_back("PlanChart;, 1, Rect:, " + RectText(planBand));
-            if (!options.boxes && view.kind == PlanPlotView::Kind::Chart && view.chart) {
+            if (!options.boxes && view.paint && view.kind == PlanPlotView::Kind::Chart) {
                 painter.save();
-                view.chart(painter, planBand, scale, PrintNumber(options.resolution, 100));
+                view.paint(painter, planBand, scale, PrintNumber(options.resolution, 100));
                 painter.restore();
-            } else if (!options.boxes && view.kind == PlanPlotView::Kind::Map && !view.map.isNull()) {
+            } else if (!options.boxes && view.paint && view.kind == PlanPlotView::Kind::Map &&
+                       !view.mapSize.isEmpty()) {
                 QRect target = planBand.adjusted(sheetMargin, sheetMargin, -sheetMargin, -sheetMargin);
                 if (target.width() > 0 && target.height() > 0) {
-                    FitRectToAspect(view.map.rect(), target);
-                    painter.drawImage(target, view.map);
+                    FitRectToAspect(QRect(QPoint(0, 0), view.mapSize), target);
+                    painter.save();
+                    view.paint(painter, target, scale, 0);
+                    painter.restore();
                 }
             }
         }

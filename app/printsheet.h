@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -54,8 +55,10 @@ struct PlanPlotView {
     // False when there is no viewer window or it is hidden: the band stays empty.
     bool shown = false;
     Kind kind = Kind::None;
-    PrintChartPainter chart;
-    QImage map;
+    // Paints the viewer's plot (its chart, or its map picture) into a rectangle of the sheet.
+    PrintChartPainter paint;
+    // The map picture's size: the map keeps its shape in the band.
+    QSize mapSize;
 };
 
 struct PrintSources {

@@ -51,6 +51,7 @@ SectionReadout ReadoutAt(const ModelSection &section, const InterpLine &surface,
     r.Station = m.station;
     r.NearestStation = section.NearestStation(m.station, false);
     r.East = m.east;
+    r.North = m.north;
     r.CursorEast = TruncSaturated<int32_t>(m.east);
     r.CursorNorth = TruncSaturated<int32_t>(m.north);
     const float rms = section.EMProfile ? section.EMProfile->GetStationRMSError(r.NearestStation) : 0.0f;

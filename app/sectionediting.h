@@ -70,6 +70,7 @@ struct SectionReadout {
     int32_t Station = 0;
     int32_t NearestStation = 0;
     float East = NullValue;
+    float North = NullValue;
 };
 SectionReadout ReadoutAt(const ModelSection &section, const InterpLine &surface, int nodesDrawn, int x,
                          int y);

@@ -18,6 +18,8 @@ public:
     // The map image the table draws into: the panel's size, white, not shown yet.
     QImage *NewPicture();
     const QImage &Picture() const { return picture_; }
+    // For drawing over the shown map; call update() afterwards.
+    QImage &Picture() { return picture_; }
     // Shows the picture at the panel's top left corner, unstretched.
     void ShowPicture();
     // Hides picture and marker (a new set-up).

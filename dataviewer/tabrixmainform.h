@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class ViewerOptionsPage;
 class StringGridView;
 class QLabel;
 class QMenu;
+class QPainter;
+class TabGrid;
 class QTabWidget;
 class VxVersion;
 class ViewerFileToolsController;
@@ -145,6 +148,10 @@ public:
     // Moves the MAP page's marker to a world position (East, North) of the loaded MapInfo table; false
     // when the table holds no MapInfo features.
     bool MarkMapPosition(float x, float y);
+    // Draws over the shown map with the loaded table's pixel placement; false while no map is shown.
+    bool DrawOverMap(const std::function<void(QPainter &, const TabGrid &)> &draw);
+    // The current plot (the map on the MAP page, else the XY chart) painted into the rectangle.
+    void PaintCurrentPlot(QPainter &painter, const QRect &target) const;
     void Button20Click();
     // The string grid of the page in front: the data grid, the Stats or the Distinct Values grid.
     StringGridView *ActiveGrid() const;

@@ -24,18 +24,14 @@ std::string ControlPoint(double x, double y, double column, double row, int numb
     return text;
 }
 
-std::vector<std::string> TabHead(const std::string &imageName)
+} // namespace
+
+std::vector<std::string> RasterTabHead(const std::string &imageName, const std::string &separator)
 {
-    return {"!table",
-            "!version 300",
-            "!charset WindowsLatin1",
-            "",
-            "Definition Table",
-            "  File \"" + imageName + "\"",
+    return {"!table",           "!version 300",     "!charset WindowsLatin1",
+            separator,          "Definition Table", "  File \"" + imageName + "\"",
             "  Type \"RASTER\""};
 }
-
-} // namespace
 
 std::vector<std::string> ChartRasterTabLines(const std::string &imageName, const ChartRegistration &r,
                                              const std::string &coordSys)
@@ -44,7 +40,7 @@ std::vector<std::string> ChartRasterTabLines(const std::string &imageName, const
     const double y1 = std::min(r.yMin, r.yMax), y2 = std::max(r.yMin, r.yMax);
     const double c1 = std::min(r.left, r.right), c2 = std::max(r.left, r.right);
     const double r1 = std::min(r.top, r.bottom), r2 = std::max(r.top, r.bottom);
-    std::vector<std::string> lines = TabHead(imageName);
+    std::vector<std::string> lines = RasterTabHead(imageName, "");
     lines.push_back(ControlPoint(x1, y2, c1, r1, 1, true));
     lines.push_back(ControlPoint(x2, y2, c2, r1, 2, true));
     lines.push_back(ControlPoint(x2, y1, c2, r2, 3, true));
@@ -58,7 +54,7 @@ std::vector<std::string> ChartRasterTabLines(const std::string &imageName, const
 
 std::vector<std::string> ColourBarTabLines(const std::string &imageName)
 {
-    std::vector<std::string> lines = TabHead(imageName);
+    std::vector<std::string> lines = RasterTabHead(imageName, "");
     lines.push_back("  (0,1) (0,0) Label \"Pt 1\",");
     lines.push_back("  (1,1) (1,0) Label \"Pt 2\",");
     lines.push_back("  (0,0) (0,1) Label \"Pt 3\"");

@@ -13,6 +13,10 @@ struct ChartRegistration {
     double left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// The first seven lines of a raster table: the header, a separating line (its text as given), the
+// definition and the image's file name without folder.
+std::vector<std::string> RasterTabHead(const std::string &imageName, const std::string &separator);
+
 // The 15 lines of the raster table of an XY chart picture: its file name without folder, four control
 // points at the plot area's corners, the coordinate-system clause as chosen.
 std::vector<std::string> ChartRasterTabLines(const std::string &imageName, const ChartRegistration &r,

@@ -30,11 +30,16 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +47,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -483,4 +489,136 @@ TEST_F(PlanWindow, SavePointsWritesNothingWhenCancelledUncollectedOrUnwritable)
         }
         EXPECT_EQ(form.findChildren<TCSVMainForm *>().size(), 0);
     }
+}
+
+// "Save View to MapInfo": the chosen name gives the picture (BMP or JPEG), its raster table and the
+// colour bar's two files; a cancelled dialog or projection writes nothing and says nothing; a name
+// with a double quote or a folder that cannot be written is reported and never followed by "Saved".
+TEST_F(PlanWindow, SaveViewToMapInfoWritesThePictureAndTheColourBarWithTheirTables)
+{
+    TMainForm &form = Open();
+    for (const char *name : {"SaveViewtoMapInfo1", "SaveAnnotation1"}) {
+        auto *item = AEMPlanMapForm->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled()) << name;
+    }
+    const std::string clause = "CoordSys Earth Projection 8, 104, \"m\", 141, 0, 0.9996, 500000, 10000000";
+    int projectionsAsked = 0;
+    bool chooseProjection = true;
+    form.PlanMapCommands->ChooseProjection = [&]() -> std::optional<std::string> {
+        ++projectionsAsked;
+        return chooseProjection ? std::optional<std::string>(clause) : std::nullopt;
+    };
+    const std::string out = project + "/out";
+    fs::create_directory(out);
+    const auto files = [&out] {
+        std::set<std::string> names;
+        for (const auto &entry : fs::directory_iterator(out))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    struct Case {
+        const char *name;
+        std::optional<std::string> target; // none: the save dialog is cancelled
+        bool projection;                   // OK in the projection chooser
+        std::set<std::string> files;
+        int asked;           // projections asked
+        const char *message; // the error's start, or "Saved", or nothing
+    };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, true, {}, 0, nullptr},
+        {"projection cancelled", out + "/Plan.JPG", false, {}, 1, nullptr},
+        {"jpeg",
+         out + "/Plan.JPG",
+         true,
+         {"Plan.JPG", "Plan.tab", "Plan_colourbar.bmp", "Plan_colourbar.tab"},
+         1,
+         "Saved"},
+        {"png",
+         out + "/Other.png",
+         true,
+         {"Plan.JPG", "Plan.tab", "Plan_colourbar.bmp", "Plan_colourbar.tab", "Other.tab",
+          "Other_colourbar.bmp", "Other_colourbar.tab"},
+         1,
+         "Saved"},
+        {"quote",
+         out + "/Pl\"an.bmp",
+         true,
+         {"Plan.JPG", "Plan.tab", "Plan_colourbar.bmp", "Plan_colourbar.tab", "Other.tab",
+          "Other_colourbar.bmp", "Other_colourbar.tab"},
+         0,
+         "Unable to save image!\r\n"},
+        {"no folder",
+         out + "/gone/Plan.bmp",
+         true,
+         {"Plan.JPG", "Plan.tab", "Plan_colourbar.bmp", "Plan_colourbar.tab", "Other.tab",
+          "Other_colourbar.bmp", "Other_colourbar.tab"},
+         1,
+         "Unable to save image!\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        projectionsAsked = 0;
+        chooseProjection = c.projection;
+        ui.ExpectDialog("save", c.target);
+        AEMPlanMapForm->findChild<QAction *>(QStringLiteral("SaveViewtoMapInfo1"))->trigger();
+        EXPECT_TRUE(ui.AllUsed());
+        EXPECT_EQ(files(), c.files);
+        EXPECT_EQ(projectionsAsked, c.asked);
+        const std::vector<std::string> errors = ui.Texts("error"), messages = ui.Texts("message");
+        if (!c.message) {
+            EXPECT_TRUE(errors.empty() && messages.empty());
+        } else if (std::string(c.message) == "Saved") {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(messages, std::vector<std::string>{"Saved"});
+        } else {
+            EXPECT_TRUE(messages.empty()) << "no \"Saved\" after a failure";
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind(c.message + *c.target, 0), 0u) << errors[0];
+        }
+    }
+    EXPECT_EQ(ui.LastFileDialog().defaultExtension, "bmp");
+    EXPECT_EQ(ui.LastFileDialog().fileName, "MapImage");
+    EXPECT_EQ(form.PlanMapCommands->PlanProjection, clause);
+    const std::string tab = ReadBytes(out + "/Plan.tab");
+    EXPECT_NE(tab.find("\r\n" + clause + "\r\n"), std::string::npos) << tab;
+    EXPECT_TRUE(tab.ends_with("  RasterStyle 7 16777215\r\n")) << "white background";
+    EXPECT_EQ(QImage(QString::fromStdString(out + "/Plan.JPG")).size(), Picture().size());
+}
+
+// GDAL reads the saved table: under its geotransform every line's end nodes lie within one pixel of
+// where the map drew them.
+TEST_F(PlanWindow, GdalPlacesTheSavedJpegSoThatEveryLineEndLiesWithinOnePixel)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gdalinfo")).isEmpty())
+        GTEST_SKIP() << "gdalinfo is not installed";
+    TMainForm &form = Open();
+    form.PlanMapCommands->ChooseProjection = [] {
+        return std::optional<std::string>(
+            "CoordSys Earth Projection 8, 104, \"m\", 141, 0, 0.9996, 500000, 10000000");
+    };
+    const std::string file = project + "/Plan.jpg";
+    ui.ExpectDialog("save", file);
+    AEMPlanMapForm->SaveViewtoMapInfo1Click();
+    ASSERT_TRUE(ui.Saw("Saved"));
+    QProcess gdal;
+    gdal.start(QStringLiteral("gdalinfo"), {QStringLiteral("-json"), QString::fromStdString(file)});
+    ASSERT_TRUE(gdal.waitForFinished(30000));
+    const QJsonArray t =
+        QJsonDocument::fromJson(gdal.readAllStandardOutput())[QStringLiteral("geoTransform")].toArray();
+    ASSERT_EQ(t.size(), 6) << "no geotransform from the table";
+    const PlanFrame frame = Frame();
+    int ends = 0;
+    for (const auto &[line, nodes] : Plan().Points) {
+        for (const PlanNode *node : {&nodes.front(), &nodes.back()}) {
+            // The pixel GDAL gives the node's position (no rotation terms).
+            const double column = (node->East - t[0].toDouble()) / t[1].toDouble();
+            const double row = (node->North - t[3].toDouble()) / t[5].toDouble();
+            EXPECT_LE(std::abs(column - frame.Column(node->East)), 1.0) << line;
+            EXPECT_LE(std::abs(row - frame.Row(node->North)), 1.0) << line;
+            ++ends;
+        }
+    }
+    EXPECT_EQ(ends, 14);
 }

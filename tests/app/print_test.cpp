@@ -225,7 +225,7 @@ TEST(PrintSheet, BoxesOutlineTheBandsButPrintNoChartsAndStillTheSection)
         PlanPlotView view;
         view.shown = true;
         view.kind = PlanPlotView::Kind::Chart;
-        view.chart = plan.Chart(0, true).paint;
+        view.paint = plan.Chart(0, true).paint;
         return view;
     };
     PrintOptions options;
@@ -244,8 +244,6 @@ TEST(PrintSheet, BoxesOutlineTheBandsButPrintNoChartsAndStillTheSection)
 
 TEST(PrintSheet, ThePlanBandShowsTheViewerOnlyWhenItIsShown)
 {
-    QImage map(200, 100, QImage::Format_RGB32);
-    map.fill(Qt::blue);
     struct Case {
         bool shown;
         PlanPlotView::Kind kind;
@@ -260,7 +258,8 @@ TEST(PrintSheet, ThePlanBandShowsTheViewerOnlyWhenItIsShown)
             PlanPlotView view;
             view.shown = c.shown;
             view.kind = c.kind;
-            view.map = map;
+            view.mapSize = QSize(200, 100);
+            view.paint = [](QPainter &p, const QRect &r, double, int) { p.fillRect(r, Qt::blue); };
             return view;
         };
         QImage image = Sheet();
@@ -684,6 +683,39 @@ TEST_F(PrintWindow, SaveAllPdfWritesOneFilePerLineNamedAfterIt)
     ExpectSheetPdf(project + "/Line_1030.pdf");
     std::filesystem::copy_file(project + "/Line_1030.pdf", KeptPath("print", "save_all_1030.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(PrintWindow, ThePlanBandShowsThePlanViewerWhileItIsShown)
+{
+    TMainForm &form = StartPrint();
+    // A small plan table: a few stations of the central line and of its neighbour.
+    std::ofstream(project + "/plan.csv")
+        << "Line,East,North\r\n1000,500000,7000000\r\n1000,503000,7000001\r\n"
+           "1000,505980,6999998\r\n1010,500000,7000200\r\n1010,505980,7000198\r\n";
+    form.TabSheetPrintSetup3->EditPlanMapFile->setText(QStringLiteral("plan.csv"));
+    form.TabSheetPrintSetup3->ButtonPrintPlanMap->click();
+    ASSERT_NE(form.LinkCommands->PlanViewer(), nullptr);
+    ASSERT_TRUE(form.LinkCommands->PlanViewer()->isVisible());
+    Page().ButtonPrintPreview->click();
+    const std::vector<std::string> planLines = Matching(MemoLog(), "PlanChart;, 1, Rect:, ");
+    ASSERT_EQ(planLines.size(), 1u);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(planLines[0].c_str(), "PlanChart;, 1, Rect:, %d, %d, %d, %d", &left, &top, &right,
+                          &bottom),
+              4);
+    EXPECT_EQ(top, 15);
+    const QImage &preview = Page().ImagePrintPreview->Picture();
+    int painted = 0;
+    for (int y = top + 2; y < bottom - 2; y += 2)
+        for (int x = left + 2; x < right - 2; x += 2)
+            painted += (preview.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    EXPECT_GT(painted, 200) << "the viewer's chart is in the band";
+    preview.save(QString::fromStdString(KeptPath("print", "preview_with_plan.png")));
+
+    // Hidden, the band stays empty.
+    form.LinkCommands->PlanViewer()->close();
+    Page().ButtonPrintPreview->click();
+    EXPECT_TRUE(Matching(MemoLog(), "PlanChart;").empty());
 }
 
 } // namespace

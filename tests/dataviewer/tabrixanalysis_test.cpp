@@ -13,6 +13,7 @@
 #include "tables/commatext.h"
 #include "tables/ui/stringgridview.h"
 #include "tests/support/keptfiles.h"
+#include "tests/support/mapinfopoints.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -357,22 +358,9 @@ namespace {
 // A point table of three points, written in code.
 std::string PointTable(const TableFolder &dir)
 {
-    MITAB tab;
-    FieldType name;
-    name.SetName("Name");
-    name.TypeCode = 1;
-    name.Width = 10;
-    tab.Fields = {name};
-    for (const auto &[x, y, n] : {std::tuple{500000.0, 7000000.0, "A"}, std::tuple{501000.0, 7000500.0, "B"},
-                                  std::tuple{502000.0, 7001000.0, "C"}}) {
-        auto p = std::make_unique<POLYGON>();
-        p->AddPoint(x, y);
-        p->texts = {n};
-        p->style.FeatureClass = 5;
-        tab.Features.push_back(std::move(p));
-    }
     const std::string path = dir.Path() + "points.tab";
-    EXPECT_TRUE(tab.WriteMapInfoPoints(path)) << tab.WriteError;
+    WritePointTable(path,
+                    {{500000.0, 7000000.0, "A"}, {501000.0, 7000500.0, "B"}, {502000.0, 7001000.0, "C"}});
     return path;
 }
 
