@@ -2,7 +2,6 @@
 
 #include "app/aemgridsample.h"
 #include "app/aemmultireviewprofile.h"
-#include "app/modal.h"
 #include "app/printpage.h"
 #include "core/inlines.h"
 #include "core/ui/chartlib.h"
@@ -19,7 +18,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTimer>
@@ -350,13 +348,22 @@ void PrintController::ButtonPrintDefaultClick()
 void PrintController::ButtonPrintClick()
 {
     ClearLog();
+    PrinterChoice choice;
+    if (!UserInteraction().ChoosePrinter("Print", choice))
+        return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    if (printer.printerState() == QPrinter::Active)
-        return;
-    QPrintDialog dialog(&printer, c_.window);
-    if (ExecModal(dialog) != QDialog::Accepted)
-        return;
+    if (!choice.printerName.empty())
+        printer.setPrinterName(ToUi(choice.printerName));
+    if (!choice.outputFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(ToUi(choice.outputFile));
+    }
+    if (!choice.paper.empty())
+        for (int id = 0; id <= QPageSize::LastPageSize; ++id)
+            if (QPageSize::key(static_cast<QPageSize::PageSizeId>(id)) == ToUi(choice.paper))
+                printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(id)));
+    printer.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(choice.copies, 1));
     PrintOn(printer, "Print");
 }
 

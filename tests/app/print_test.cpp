@@ -2,7 +2,6 @@
 // sheets stored in and loaded from configurations, the preview and its timer, the printers and the
 // PDF of every line. The preview and the PDFs are kept for a person to look at.
 
-#include "app/modal.h"
 #include "app/planprintpage.h"
 #include "app/printcontroller.h"
 #include "app/printpage.h"
@@ -16,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -629,15 +627,8 @@ TEST_F(PrintWindow, BothPrintButtonsPrintOneLandscapeSheet)
     EXPECT_GT(width, height);
 
     const std::string chosen = root + "/chosen.pdf";
-    {
-        ScopedModalRunner answer([&](QDialog &dialog) {
-            QPrinter *printer = dynamic_cast<QPrintDialog &>(dialog).printer();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromStdString(chosen));
-            return static_cast<int>(QDialog::Accepted);
-        });
-        Page().ButtonPrint->click();
-    }
+    ui_.ExpectDialog("print", chosen);
+    Page().ButtonPrint->click();
     ASSERT_TRUE(std::filesystem::exists(chosen));
     const std::string info = Poppler("pdfinfo", {QString::fromStdString(chosen)}).value_or("");
     EXPECT_EQ(InfoValue(info, "Pages"), "1");
@@ -645,13 +636,9 @@ TEST_F(PrintWindow, BothPrintButtonsPrintOneLandscapeSheet)
                                std::filesystem::copy_options::overwrite_existing);
     // Cancelled: nothing printed.
     const std::string none = root + "/none.pdf";
-    {
-        ScopedModalRunner cancel([&](QDialog &dialog) {
-            dynamic_cast<QPrintDialog &>(dialog).printer()->setOutputFileName(QString::fromStdString(none));
-            return static_cast<int>(QDialog::Rejected);
-        });
-        Page().ButtonPrint->click();
-    }
+    ui_.ExpectDialog("print", std::nullopt);
+    Page().ButtonPrint->click();
+    EXPECT_TRUE(ui_.AllUsed());
     EXPECT_FALSE(std::filesystem::exists(none));
     EXPECT_TRUE(ui_.Texts("error").empty());
 }
@@ -663,16 +650,29 @@ TEST_F(PrintWindow, SaveAllPdfWritesOneFilePerLineNamedAfterIt)
     form.SectCount1Click(form.SectCount3);
     ASSERT_EQ(form.View.Count, 3);
     std::ofstream(project + "/Line_1010.pdf") << "old";
+    // One that can't be replaced is skipped, the run goes on, and it is listed at the end.
+    const std::string locked = project + "/Line_1020.pdf";
+    std::ofstream(locked) << "kept";
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
     Page().ButtonSaveAllPDF->click();
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(locked), "kept");
     EXPECT_TRUE(shell.urls.empty()) << "nothing is opened";
     const AllLinesReport &report = Commands().LastAllLinesReport;
-    EXPECT_EQ(report.LinesDone, form.Data->LineCount());
-    EXPECT_FALSE(report.AnySkipped()) << report.Summary();
+    EXPECT_EQ(report.LinesDone, form.Data->LineCount() - 1);
+    ASSERT_EQ(report.Skipped.size(), 1u);
+    EXPECT_NE(report.Skipped[0].second.find("Line_1020.pdf"), std::string::npos);
+    const std::vector<std::string> warnings = ui_.Texts("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Line_1020.pdf"), std::string::npos) << warnings[0];
     for (int line = 0; line < form.Data->LineCount(); ++line) {
         const std::string name = form.Data->GetDataSet(line)->LineName;
+        if (name == "1020")
+            continue;
         const std::string path = project + "/Line_" + name + ".pdf";
         ASSERT_TRUE(std::filesystem::exists(path)) << name;
-        EXPECT_EQ(report.FilesWritten[static_cast<size_t>(line)], path);
+        EXPECT_NE(std::find(report.FilesWritten.begin(), report.FilesWritten.end(), path),
+                  report.FilesWritten.end());
         // Each sheet's title block names its own line.
         const auto text = Poppler("pdftotext", {QString::fromStdString(path), QStringLiteral("-")});
         ASSERT_TRUE(text) << "pdftotext is missing: install poppler-utils";
