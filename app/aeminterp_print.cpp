@@ -24,6 +24,13 @@ void TMainForm::ConnectPrintCommands()
         ToolBar1->SetCurrentLine(line);
         FilesComboBoxChange();
     };
+    controls.sectionCount = [this](int count) {
+        const int before = View.Count;
+        for (QAction *item : SectCountItems)
+            if (item->property("Tag").toInt() == count && count != View.Count)
+                SectCount1Click(item);
+        return before;
+    };
     controls.replayCursor = [this] {
         if (SectionImage *image = SectionImageOf(View.CentralLine()))
             ImageSectionMouseMove(image, Qt::NoButton, Qt::NoModifier, 10, 10);

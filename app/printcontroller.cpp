@@ -131,7 +131,8 @@ PrintController::PrintController(SectionHost &host, const PrintControls &control
     Timer4->setSingleShot(true);
     connect(Timer4, &QTimer::timeout, this, &PrintController::ButtonPrintPreviewClick);
     PrintPage *p = c_.page;
-    connect(p, &PrintPage::OptionEdited, this, &PrintController::StartPrintPreviewTimer);
+    connect(p, &PrintPage::OptionKeyPressed, this, &PrintController::EditGridProfileHeightKeyPress);
+    connect(p, &PrintPage::OptionTicked, this, &PrintController::CheckBox1Click);
     connect(p->ButtonSaveConfig, &QPushButton::clicked, this, &PrintController::ButtonSaveConfigClick);
     connect(p->ButtonOverwritePrintConfig, &QPushButton::clicked, this,
             &PrintController::ButtonOverwritePrintConfigClick);
@@ -276,7 +277,6 @@ void PrintController::ComposePrintPage(QPainter &painter, int width, int height)
 void PrintController::ButtonPrintPreviewClick()
 {
     PreviewLive = true;
-    c_.page->ButtonPrintPreview->setProperty("tag", 1);
     Timer4->stop();
     Log.clear();
     QImage &picture = c_.page->ImagePrintPreview->Picture(QSize(previewWidth, previewHeight));
@@ -433,6 +433,10 @@ void PrintController::ButtonSaveAllPDFClick()
     std::vector<std::string> lines = data.ItemTexts();
     AllLinesOptions options;
     options.LoadModel = false;
+    // A sheet prints the central line only: its neighbours are not loaded and drawn for each line.
+    // The view comes back as it was at the end.
+    const int shownLine = host_.DisplayView().CentralLine();
+    const int shownCount = c_.sectionCount ? c_.sectionCount(1) : 0;
     LastAllLinesReport = RunAllLines(folder_, lines, options, [this](const LineJob &job) {
         if (c_.showLine)
             c_.showLine(job.Index);
@@ -441,6 +445,10 @@ void PrintController::ButtonSaveAllPDFClick()
             return LineOutcome::Skipped("the line could not be shown");
         return SaveLinePdf(false);
     });
+    if (c_.sectionCount)
+        c_.sectionCount(shownCount);
+    if (c_.showLine && shownLine >= 0)
+        c_.showLine(shownLine);
     if (LastAllLinesReport.AnySkipped())
         ShowMessage(LastAllLinesReport.Summary(), "Save ALL PDF", MessageKind::Warning);
 }

@@ -30,6 +30,8 @@ struct PrintControls {
     PrintPage *page = nullptr;
     // Selects a line of the line list and shows the lines around it, as choosing it in the list does.
     std::function<void(int line)> showLine;
+    // Shows that many sections around the central line; returns the count shown before.
+    std::function<int(int count)> sectionCount;
     // A mouse move with no keys at (10, 10) over the central line's section.
     std::function<void()> replayCursor;
     // Shows the central line in the plan-plot viewer and says what the viewer shows; none: no viewer.

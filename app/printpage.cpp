@@ -27,13 +27,13 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     for (QWidget *control : typed)
         control->installEventFilter(this);
     for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBoxPrintDebugBoxes})
-        connect(box, &QCheckBox::clicked, this, &PrintPage::OptionEdited);
+        connect(box, &QCheckBox::clicked, this, &PrintPage::OptionTicked);
 }
 
 bool PrintPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress)
-        Q_EMIT OptionEdited();
+        Q_EMIT OptionKeyPressed();
     return QWidget::eventFilter(watched, event);
 }
 

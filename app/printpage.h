@@ -31,8 +31,10 @@ public:
     void ShowLog(const std::vector<std::string> &lines);
 
 Q_SIGNALS:
-    // A key pressed in an option edit or memo, or a click on one of the three check boxes.
-    void OptionEdited();
+    // A key pressed in an option edit or memo.
+    void OptionKeyPressed();
+    // A click on "lines", "debug text" or "Boxes".
+    void OptionTicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

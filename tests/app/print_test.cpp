@@ -649,6 +649,7 @@ TEST_F(PrintWindow, SaveAllPdfWritesOneFilePerLineNamedAfterIt)
     RecordingShell shell;
     form.SectCount1Click(form.SectCount3);
     ASSERT_EQ(form.View.Count, 3);
+    const int shown = form.View.CentralLine();
     std::ofstream(project + "/Line_1010.pdf") << "old";
     // One that can't be replaced is skipped, the run goes on, and it is listed at the end.
     const std::string locked = project + "/Line_1020.pdf";
@@ -658,6 +659,9 @@ TEST_F(PrintWindow, SaveAllPdfWritesOneFilePerLineNamedAfterIt)
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadBytes(locked), "kept");
     EXPECT_TRUE(shell.urls.empty()) << "nothing is opened";
+    // The view comes back as it was.
+    EXPECT_EQ(form.View.Count, 3);
+    EXPECT_EQ(form.View.CentralLine(), shown);
     const AllLinesReport &report = Commands().LastAllLinesReport;
     EXPECT_EQ(report.LinesDone, form.Data->LineCount() - 1);
     ASSERT_EQ(report.Skipped.size(), 1u);
