@@ -5,7 +5,7 @@
 // the plan plot has 300 times as many points.
 // Then the main window on a generated project of 5,000-station lines with three sections shown and
 // the multi-profile window open: "Save to PDF" of the central line, and "Save ALL PDF" per line
-// (budget: at most 1.2 times the single one).
+// (budget: at most 1.2 times the single one), once, as the lines are read for the first time.
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
@@ -217,7 +217,7 @@ void BM_SaveLinePdf(benchmark::State &state)
         if (!form.PrintCommands->SaveLinePdf(false).Done)
             state.SkipWithError("the PDF was not written");
 }
-BENCHMARK(BM_SaveLinePdf)->Arg(3)->Arg(11)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveLinePdf)->Arg(3)->Arg(11)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SaveAllPdfPerLine(benchmark::State &state)
 {
@@ -235,9 +235,10 @@ void BM_SaveAllPdfPerLine(benchmark::State &state)
 BENCHMARK(BM_SaveAllPdfPerLine)
     ->Arg(3)
     ->Arg(11)
+    ->Arg(30)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(1);
 
 } // namespace
 
