@@ -254,8 +254,11 @@ void LinkController::ButtonPrintPlanMapClick()
     if (file.empty())
         return;
     // A name without a folder is the project's: the program never changes its working folder.
-    if (std::filesystem::path(file).is_relative() && !state_.currentFolder.empty())
+    if (std::filesystem::path(file).is_relative()) {
+        if (state_.currentFolder.empty())
+            return;
         file = (std::filesystem::path(state_.currentFolder) / file).string();
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         return;

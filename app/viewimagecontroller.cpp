@@ -20,6 +20,8 @@ std::string ViewImageFileName(const std::string &projectFolder, int tag)
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
     const std::string name = std::filesystem::path(folder).filename().string();
+    if (name.empty())
+        return {};
     const char *extension = tag == 0 ? "JPG" : tag == 2 ? "BMP" : "PNG";
     return folder + "/" + name + "_KORVEL_Sections." + extension;
 }
@@ -88,6 +90,10 @@ void ViewImageController::SaveViewToFile1Click(int tag)
         clipboard->setImage(view);
     // The project folder by its full path: the program never changes its working folder.
     const std::string file = ViewImageFileName(state_.currentFolder, tag);
+    if (file.empty()) {
+        ShowError("No project folder is open: the view image is not saved.", "File Error");
+        return;
+    }
     const bool written = tag == 0   ? SaveBitmapAsCompressedJPEG(view, file, 100)
                          : tag == 2 ? SaveImageFile(view, file, "BMP", -1)
                                     : SaveBitmapAsPNG(view, file, 5);

@@ -25,7 +25,8 @@ struct ViewImageHostState {
 };
 
 // The image "Save View To File" writes for an item's tag (0 JPEG, 2 BMP, any other PNG) in the project
-// folder: "<folder>/<folder's own name>_KORVEL_Sections.<JPG|PNG|BMP>".
+// folder: "<folder>/<folder's own name>_KORVEL_Sections.<JPG|PNG|BMP>"; empty for a folder without a
+// name of its own (none open, or the root).
 std::string ViewImageFileName(const std::string &projectFolder, int tag);
 
 class ViewImageController : public QObject {

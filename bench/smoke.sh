@@ -103,6 +103,10 @@ bench_interprepairs)
     "$bench" correct "$work/demo"
     "$bench" load "$work/demo"
     ;;
+bench_planraster)
+    "$bench" make "$work/plan.bmp" 400 300
+    "$bench" save "$work/plan.bmp" "$work/plan.jpg"
+    ;;
 bench_forwardmodel)
     "$bench" make "$work/line" 50
     "$bench" alter "$work/line"

@@ -1,5 +1,6 @@
 #include "model/planraster.h"
 
+#include "core/inlines.h"
 #include "core/myutils_colour.h"
 #include "tables/chartimages.h"
 #include "tables/textcase.h"
@@ -18,12 +19,6 @@ std::string Point(const char *format, double east, double north, int pixel)
 
 } // namespace
 
-uint32_t MapInfoColour(TColor colour)
-{
-    const uint32_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
-    return red * 65536 + green * 256 + blue;
-}
-
 std::vector<std::string> WriteRasterTab(const std::string &imageName, int width, int height,
                                         const PlanFrame &frame, const std::string &coordSys,
                                         TColor background)
@@ -37,7 +32,7 @@ std::vector<std::string> WriteRasterTab(const std::string &imageName, int width,
     lines.push_back(coordSys);
     lines.push_back("  Units \"m\"");
     lines.push_back("  RasterStyle 4 1");
-    lines.push_back("  RasterStyle 7 " + std::to_string(MapInfoColour(background)));
+    lines.push_back("  RasterStyle 7 " + std::to_string(SwapRedBlue(background) & 0xFFFFFF));
     return lines;
 }
 

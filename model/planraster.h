@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-// MapInfo's number of a colour: red x 65536 + green x 256 + blue.
-uint32_t MapInfoColour(TColor colour);
-
 // The lines of the raster table of a plan picture of width x height pixels drawn with the frame:
 // three control points at the picture's top left, top right and bottom left corners, the
-// coordinate-system clause as chosen, and the background as the transparent colour.
+// coordinate-system clause as chosen, and the background as the transparent colour in MapInfo's
+// numbering (red x 65536 + green x 256 + blue).
 std::vector<std::string> WriteRasterTab(const std::string &imageName, int width, int height,
                                         const PlanFrame &frame, const std::string &coordSys,
                                         TColor background);

@@ -24,6 +24,7 @@
 #include "model/modelsection.h"
 #include "model/planmap.h"
 #include "platform/uitext.h"
+#include "tests/app/plansurfaces.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -53,35 +54,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A surface for every line of the project: every step-th station of its data file, RL 60 m below
-// the ground less a little per line, resistivity rising along the line.
-void WritePlanDemoSurfaces(const std::string &project, int step, const std::string &suffix = "-interp1.csv")
-{
-    for (const auto &entry : fs::directory_iterator(project)) {
-        if (entry.path().extension() != ".cdi")
-            continue;
-        std::ifstream in(entry.path());
-        std::string row;
-        std::getline(in, row);
-        const std::string name = entry.path().filename().string();
-        const int number = std::stoi(name.substr(1, 4));
-        std::string out = "Line,Station,RL,East,North,EndPoint,Original,EndPointMode,Resistivity,Depth,Layer,"
-                          "Conductance\r\n";
-        for (int k = 0; std::getline(in, row); ++k) {
-            if (k % step)
-                continue;
-            const std::vector<std::string> f = DelimitedToList(row, ",");
-            const double east = std::stod(f[6]), north = std::stod(f[7]), ground = std::stod(f[10]);
-            char buf[200];
-            std::snprintf(buf, sizeof buf, "%d,%d,%.2f,%.1f,%.1f,0,1,0,%.3f,%.2f,1,0.00\r\n", number,
-                          static_cast<int>(east), ground - 60 - (number - 1000) * 2.0, east, north,
-                          10.0 + 2 * k, 60.0);
-            out += buf;
-        }
-        WriteBytes(project + "/" + name + suffix, out);
-    }
-}
 
 class PlanWindow : public WindowTest {
 protected:

@@ -3,9 +3,12 @@
 
 #include "app/aeminterp.h"
 #include "app/aemmultireviewprofile.h"
+#include "app/aemplanmap.h"
 #include "app/appforms.h"
 #include "app/linetoolbar.h"
 #include "app/linkcontroller.h"
+#include "app/planmapcontroller.h"
+#include "app/planpicture.h"
 #include "app/planprintpage.h"
 #include "app/sectionimage.h"
 #include "app/viewimagecontroller.h"
@@ -15,8 +18,11 @@
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/xyplotpage.h"
 #include "model/aeminterpdata.h"
+#include "model/planmap.h"
 #include "tables/mapinfotab.h"
+#include "tests/app/plansurfaces.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/mapinfopoints.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -30,6 +36,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -96,6 +103,8 @@ TEST(ViewImageFile, IsNamedAfterTheProjectFolderInsideIt)
         {"/data/Survey/Block7/", 0, "/data/Survey/Block7/Block7_KORVEL_Sections.JPG"},
         {"/data/Survey/Block7", 2, "/data/Survey/Block7/Block7_KORVEL_Sections.BMP"},
         {"/data/Survey/Block7", 5, "/data/Survey/Block7/Block7_KORVEL_Sections.PNG"},
+        {"", 1, ""}, // no project open: never a name at the root
+        {"/", 1, ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ViewImageFileName(c.folder, c.tag), c.file) << c.folder << " " << c.tag;
@@ -153,6 +162,12 @@ TEST_F(ViewImages, TheViewGoesToTheClipboardAndIntoImagesInTheProjectFolder)
     capture->trigger();
     EXPECT_EQ(Clipboard(), Grab(w));
     EXPECT_TRUE(ui.Log().empty());
+
+    // A central line without a picture cannot be copied: said so, the clipboard left as it was.
+    const_cast<AEMDataSet *>(central)->SectionImage = QImage();
+    v.ImageToClipboard1->trigger();
+    EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{"Failed to copy image to clipboard!"});
+    EXPECT_EQ(Clipboard(), Grab(w));
 }
 
 // A target that cannot be written (here a folder stands in the image's name, which stops root too)
@@ -195,10 +210,17 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     w.ToolBar1->SetCurrentLine(3);
     w.FilesComboBoxChange();
     ASSERT_EQ(w.Data->GetDataSet(w.View.CentralLine())->LineName, "1030");
+    ASSERT_NE(w.CurrentLineName, "1030") << "the line loaded last is another";
     page.LabeledEditCSVLeft->setText(QStringLiteral("40"));
     page.LabeledEditCSVTop->setText(QStringLiteral("50"));
     page.LabeledEditCSVWidth->setText(QStringLiteral("700"));
     page.LabeledEditCSVHeight->setText(QStringLiteral("500"));
+    // A double click on the plan table's box chooses the file.
+    ui.ExpectDialog("open", table);
+    QTest::mouseDClick(page.EditPlanMapFile, Qt::LeftButton);
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(ui.LastFileDialog().filter, "File Type (*.csv)");
+    EXPECT_EQ(page.EditPlanMapFile->text(), QString::fromStdString(table));
     page.EditPlanMapFile->setText(QStringLiteral("plan.csv")); // the project's
     page.ButtonPrintPlanMap->click();
     ASSERT_EQ(viewers(), 1);
@@ -207,6 +229,10 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->Document.CurrentFileName, table);
     EXPECT_EQ(viewer->geometry().topLeft(), QPoint(40, 50)) << "the size is kept above the viewer's least";
+    viewer->setGeometry(QRect(QPoint(60, 70), viewer->size()));
+    page.ButtonSaveCSVPosition->click();
+    EXPECT_EQ(page.LabeledEditCSVLeft->text(), QStringLiteral("60"));
+    EXPECT_EQ(page.LabeledEditCSVTop->text(), QStringLiteral("70"));
     XYPlotPage &plot = *viewer->XYPlot();
     EXPECT_TRUE(plot.Check("CheckBoxFilter")->isChecked());
     EXPECT_TRUE(plot.Check("CheckBoxHighlight")->isChecked());
@@ -214,6 +240,8 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     ASSERT_NE(ChartTitle(plot.Chart1(), false), nullptr);
     EXPECT_EQ(ChartTitle(plot.Chart1(), false)->text(), QStringLiteral("Survey Line Location"));
     EXPECT_EQ(plot.Chart1()->yAxis->tickLabelRotation(), -90);
+    // Kept for a person to look at: the central line highlighted among all the others.
+    viewer->grab().save(QString::fromStdString(KeptPath("planviewer", "central_line.png")));
 
     // A wrong name with the viewer open leaves it as it is.
     page.EditPlanMapFile->setText(QString::fromStdString(project + "/gone.csv"));
@@ -252,10 +280,11 @@ TEST_F(ViewImages, PlanViewerIsMadeOnceReloadedAndShowsTheCentralLine)
     EXPECT_FALSE(links.PaintPlanPlot(painter, QRect(0, 0, 10, 10)));
 }
 
-// A plan table that is a MapInfo point table: the section's and the plan's cursor move the marker of
-// its shown map; hidden, the viewer is left alone.
+// A plan table that is a MapInfo point table: the section's and the plan map's cursor move the marker
+// of its shown map to the position under the mouse; hidden, the viewer is left alone.
 TEST_F(ViewImages, CursorMovesMarkTheShownViewersMapOnly)
 {
+    WritePlanDemoSurfaces(project, 10);
     TMainForm &w = Start();
     LinkController &links = *w.LinkCommands;
     w.TabSheetPrintSetup3->EditPlanMapFile->setText(QString::fromStdString(WritePlanPoints(project)));
@@ -278,9 +307,60 @@ TEST_F(ViewImages, CursorMovesMarkTheShownViewersMapOnly)
     move(500);
     EXPECT_NE(panel->MarkerRect(), first) << "the marker follows the section's cursor";
 
+    // Over the plan map: the marker goes where the viewer's own map places that position.
+    AEMPlanMapForm->resize(900, 700);
+    w.PlanMapCommands->PlanMapShowClick();
+    PlanFrame frame;
+    const QImage &picture = std::as_const(*AEMPlanMapForm->Image()).Picture();
+    ASSERT_TRUE(w.PlanMapCommands->Plan->Frame(picture.width(), picture.height(), frame));
+    const QPoint over = AEMPlanMapForm->Image()->FromPicture(frame.Column(507000.0), frame.Row(7000600.0));
+    w.PlanMapCommands->ImagePlanMouseMove(over.x(), over.y());
+    const QPoint mark = panel->MarkerRect().center();
+    ASSERT_TRUE(viewer->MarkMapPosition(507000.0f, 7000600.0f));
+    EXPECT_LE((panel->MarkerRect().center() - mark).manhattanLength(), 2);
+
     viewer->close();
     const QRect hidden = panel->MarkerRect();
     move(30);
     EXPECT_EQ(panel->MarkerRect(), hidden);
     EXPECT_FALSE(links.MarkPositionInTableViewer(503000, 7000500));
+}
+
+// A plan table that is binary or empty is reported by the viewer with its name and reason; nothing is
+// written and the viewer stays usable.
+TEST_F(ViewImages, ABinaryOrEmptyPlanTableIsShownWithoutHarm)
+{
+    TMainForm &w = Start();
+    LinkController &links = *w.LinkCommands;
+    std::string binary(4096, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 131) % 256);
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {{"binary.csv", binary}, {"empty.csv", ""}};
+    const auto files = [this] {
+        return std::distance(fs::directory_iterator(project), fs::directory_iterator());
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(project + "/" + c.name, c.bytes);
+        const auto before = files();
+        w.TabSheetPrintSetup3->EditPlanMapFile->setText(QString::fromStdString(project + "/" + c.name));
+        w.TabSheetPrintSetup3->ButtonPrintPlanMap->click();
+        ASSERT_NE(links.PlanViewer(), nullptr);
+        EXPECT_TRUE(links.PlanViewer()->isVisible());
+        EXPECT_TRUE(links.ShowLineInTableViewer());
+        EXPECT_FALSE(links.MarkPositionInTableViewer(503000, 7000500));
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(ReadBytes(project + "/" + c.name), c.bytes);
+    }
+    EXPECT_EQ(
+        ui.Texts("error"),
+        (std::vector<std::string>{
+            "Cannot open " + project +
+                "/binary.csv: it is a binary file, not a text table.\r\nThe table shown stays as it was.",
+            "Cannot open " + project +
+                "/empty.csv: the file is empty.\r\nThe table shown stays as it was."}));
+    EXPECT_TRUE(ui.Texts("question").empty());
 }

@@ -119,8 +119,12 @@ TEST(PlanRaster, BackgroundIsWrittenAsRedGreenBlueNotAsTheColourInteger)
     } cases[] = {
         {0xFFFFFF, 16777215}, {0x000000, 0}, {0x0000FF, 0xFF0000}, {0xFF0000, 0x0000FF}, {0x123456, 0x563412},
     };
+    PlanFrame frame;
+    ASSERT_TRUE(PlanSpanning(100, 100).Frame(10, 10, frame));
     for (const auto &c : cases)
-        EXPECT_EQ(MapInfoColour(c.colour), c.mapInfo) << std::hex << c.colour;
+        EXPECT_EQ(WriteRasterTab("m.bmp", 10, 10, frame, Utm54, c.colour).back(),
+                  "  RasterStyle 7 " + std::to_string(c.mapInfo))
+            << std::hex << c.colour;
 }
 
 // Every position the map draws lies where the registration places it: the control points span the

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# A 4,000 x 3,000 plan map picture made once in /tmp, then timed side by side as whole processes (warm
+# cache), in turn and on one core: saved as JPEG of quality 100 with its raster table and the colour
+# bar's two files, against gdal_translate writing a JPEG of quality 100 from the same picture.
+# Budget: at most 1.5 x.
+#   bench/planraster_vs_gdal.sh [build folder] [core]   (needs bench_planraster)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. bench/sidebyside.sh
+need bench/bench_planraster
+dir=${KORVEL_PLAN_DIR:-/tmp/korvel_planraster}
+mkdir -p "$dir"
+bench=$build/bench/bench_planraster
+[ -s "$dir/plan.bmp" ] || "$bench" make "$dir/plan.bmp" 4000 3000
+cat "$dir/plan.bmp" >/dev/null # warm the cache
+
+export GDAL_NUM_THREADS=1
+in_turn jpeg "$bench save $dir/plan.bmp $dir/ours.jpg" \
+    "gdal_translate -q -of JPEG -co QUALITY=100 $dir/plan.bmp $dir/reference.jpg"
