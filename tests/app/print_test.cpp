@@ -630,8 +630,13 @@ TEST_F(PrintWindow, BothPrintButtonsPrintOneLandscapeSheet)
     ui_.ExpectDialog("print", chosen);
     Page().ButtonPrint->click();
     ASSERT_TRUE(std::filesystem::exists(chosen));
-    const std::string info = Poppler("pdfinfo", {QString::fromStdString(chosen)}).value_or("");
-    EXPECT_EQ(InfoValue(info, "Pages"), "1");
+    for (const std::string &pdf : {byDefault, chosen}) {
+        const std::string info = Poppler("pdfinfo", {QString::fromStdString(pdf)}).value_or("");
+        EXPECT_EQ(InfoValue(info, "Pages"), "1") << pdf;
+        const std::string size = InfoValue(info, "Page size");
+        ASSERT_NE(size.find('x'), std::string::npos) << info;
+        EXPECT_GT(std::stod(size), std::stod(size.substr(size.find('x') + 1))) << "landscape: " << size;
+    }
     std::filesystem::copy_file(chosen, KeptPath("print", "print_dialog.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
     // Cancelled: nothing printed.
