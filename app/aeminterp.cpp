@@ -94,6 +94,7 @@ void TMainForm::ConnectHandlers()
     ConnectInterpRepairs();
     ConnectForwardModel();
     ConnectViewImageCommands();
+    ConnectPrintCommands();
 }
 
 void TMainForm::ConnectPages()

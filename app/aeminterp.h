@@ -67,6 +67,7 @@ class AllLinesExportController;
 class FileToolsPage;
 class SlicesPage;
 class LineFileController;
+class PrintController;
 class SectionEditor;
 struct EditEffects;
 struct EditLine;
@@ -118,6 +119,10 @@ public:
     // ---- Line-file tools: imports, cleaning, limited export, combining slices (linefilecontroller.h) ----
     void ConnectLineFileTools();
     LineFileController *LineFileCommands = nullptr; // child of the window
+
+    // ---- The Print page: configurations, preview, printers and PDFs (printcontroller.h) ----
+    void ConnectPrintCommands();
+    PrintController *PrintCommands = nullptr; // child of the window
 
     // ---- Forward-model edits of the central line's database (forwardmodelcontroller.h) ----
     ForwardModelController *ForwardModelCommands = nullptr; // child of the window
@@ -355,6 +360,10 @@ public:
     // The folder the file list boxes show, and the one the file dialogs start in.
     std::string FileListFolder;
     std::string DialogFolder;
+
+Q_SIGNALS:
+    // Every displayed line was drawn.
+    void SectionsRedrawn();
 
 protected:
     void showEvent(QShowEvent *event) override;

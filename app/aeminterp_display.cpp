@@ -278,6 +278,7 @@ bool TMainForm::RedrawSections()
     ColourCommands->DrawLegends();
     ReportSectionsDrawn(static_cast<int>(View.Lines().size()));
     AnnotationCommands->CollectAnnotations();
+    Q_EMIT SectionsRedrawn();
     return true;
 }
 

@@ -23,6 +23,15 @@ struct FileDialogOptions {
     bool confirmOverwrite = true; // save dialogs only
 };
 
+// A printer as the print dialog leaves it.
+struct PrinterChoice {
+    std::string printerName; // empty: the system's default
+    std::string outputFile;  // a PDF file in place of the printer; empty: the printer
+    bool landscape = true;
+    int copies = 1;
+    std::string paper; // the paper size's key ("A4", "Letter"); empty: the printer's own
+};
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
@@ -43,6 +52,9 @@ public:
     // Colours are 0x00BBGGRR.
     virtual std::optional<uint32_t> ChooseColour(uint32_t initial) = 0;
     virtual void Status(const std::string &text) = 0;
+    // The print dialog, starting from choice and leaving the user's choice in it; false when the user
+    // cancels. An interaction that shows no dialogs cancels it.
+    virtual bool ChoosePrinter(const std::string &caption, PrinterChoice &choice) { return false; }
 };
 
 // Shows nothing and answers every question with its default: for batch runs and fuzzing, where the

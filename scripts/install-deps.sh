@@ -15,6 +15,7 @@ packages=(
   fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps x11-utils xdotool openbox wmctrl imagemagick clang-format
   python3-pandas python3-matplotlib locales
+  poppler-utils
 )
 
 sudo_cmd=()

@@ -87,16 +87,6 @@ std::string MemoLineKey(const std::string &hint, int line, int count)
     return hint + "." + (line < 10 && count >= 10 ? "0" : "") + std::to_string(line);
 }
 
-std::vector<std::string> MemoLines(const QPlainTextEdit *memo)
-{
-    std::vector<std::string> out;
-    const QString text = memo->toPlainText();
-    if (!text.isEmpty())
-        for (const QString &line : text.split(u'\n'))
-            out.push_back(FromUi(line));
-    return out;
-}
-
 bool HasText(const QWidget *control)
 {
     return qobject_cast<const QLineEdit *>(control) || qobject_cast<const LabeledEdit *>(control) ||
@@ -158,6 +148,16 @@ const char *const notUsed = "Its settings are not used.";
 const char *const leftUnchanged = "The file was left unchanged.";
 
 } // namespace
+
+std::vector<std::string> MemoLines(const QPlainTextEdit *memo)
+{
+    std::vector<std::string> out;
+    const QString text = memo->toPlainText();
+    if (!text.isEmpty())
+        for (const QString &line : text.split(u'\n'))
+            out.push_back(FromUi(line));
+    return out;
+}
 
 AnsiString HintOf(const QWidget *control)
 {

@@ -12,13 +12,20 @@
 #include "core/constants.h"
 #include "core/windowplace.h"
 
+#include <string>
+#include <vector>
+
 class NameValueList;
+class QPlainTextEdit;
 class QWidget;
 
 enum ControlTag { TagCheckBox = 1, TagEdit = 2, TagLabeledEdit = 3, TagRadioGroup = 4, TagMemo = 5 };
 
 // The control's hint text (tool tip), the key of its setting.
 AnsiString HintOf(const QWidget *control);
+
+// A memo's lines; none for an empty memo.
+std::vector<std::string> MemoLines(const QPlainTextEdit *memo);
 
 // Both do nothing unless the container is a page of a tab widget and a list is given.
 void ControlsToValues(QWidget *container, NameValueList *list);

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 
 namespace {
@@ -143,4 +146,26 @@ void QtInteraction::Status(const std::string &text)
 {
     if (statusSink_)
         statusSink_(text);
+}
+
+bool QtInteraction::ChoosePrinter(const std::string &caption, PrinterChoice &choice)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choice.printerName.empty())
+        printer.setPrinterName(ToUi(choice.printerName));
+    if (!choice.outputFile.empty())
+        printer.setOutputFileName(ToUi(choice.outputFile));
+    printer.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(choice.copies);
+    QPrintDialog dialog(&printer, parent_);
+    dialog.setWindowTitle(ToUi(caption));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice.printerName = FromUi(printer.printerName());
+    choice.outputFile =
+        printer.outputFormat() == QPrinter::PdfFormat ? FromUi(printer.outputFileName()) : std::string();
+    choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    choice.copies = printer.copyCount();
+    choice.paper = FromUi(printer.pageLayout().pageSize().key());
+    return true;
 }

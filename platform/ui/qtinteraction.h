@@ -27,6 +27,7 @@ public:
     std::optional<std::string> ChooseFolder(const std::string &caption, const std::string &start) override;
     std::optional<uint32_t> ChooseColour(uint32_t initial) override;
     void Status(const std::string &text) override;
+    bool ChoosePrinter(const std::string &caption, PrinterChoice &choice) override;
 
 private:
     QWidget *parent_;

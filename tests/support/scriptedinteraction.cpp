@@ -137,6 +137,15 @@ std::optional<uint32_t> ScriptedInteraction::ChooseColour(uint32_t)
     return static_cast<uint32_t>(std::stoul(*v, nullptr, 0));
 }
 
+bool ScriptedInteraction::ChoosePrinter(const std::string &caption, PrinterChoice &choice)
+{
+    auto v = TakeDialog("print", caption);
+    if (!v)
+        return false;
+    choice.outputFile = *v;
+    return true;
+}
+
 void ScriptedInteraction::Status(const std::string &text)
 {
     log_.push_back({"status", "", text});

@@ -25,7 +25,8 @@ public:
     // The next question whose text contains textPart gets this answer.
     void ExpectQuestion(const std::string &textPart, Answer answer);
     // The next dialog (input box, file, folder or colour dialog) of that kind returns this value;
-    // an empty optional means the user cancels. kind: "input", "open", "save", "folder", "colour".
+    // an empty optional means the user cancels. kind: "input", "open", "save", "folder", "colour",
+    // "print" (the value is the PDF file the printer writes to).
     // Several files of one open dialog are given one per line.
     void ExpectDialog(const std::string &kind, std::optional<std::string> result);
     // True when every scripted answer has been used.
@@ -51,6 +52,7 @@ public:
     std::optional<std::string> ChooseFolder(const std::string &caption, const std::string &start) override;
     std::optional<uint32_t> ChooseColour(uint32_t initial) override;
     void Status(const std::string &text) override;
+    bool ChoosePrinter(const std::string &caption, PrinterChoice &choice) override;
 
 private:
     struct Scripted {

@@ -1,0 +1,68 @@
+// The Print page's commands made and wired to the window.
+
+#include "app/aeminterp.h"
+#include "app/linetoolbar.h"
+#include "app/linkcontroller.h"
+#include "app/planprintpage.h"
+#include "app/printcontroller.h"
+#include "app/printpage.h"
+#include "app/sectionimage.h"
+#include "dataviewer/mappage.h"
+#include "dataviewer/mappanel.h"
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/xyplotpage.h"
+
+void TMainForm::ConnectPrintCommands()
+{
+    // The plan sheet belongs with the other option sheets; the Print tab then holds the page alone.
+    TabSheetPrintSetup1->InsertPlanSheet(TabSheetPrintSetup3);
+    PageControl3->setTabBarAutoHide(true);
+    PrintControls controls;
+    controls.window = this;
+    controls.page = TabSheetPrintSetup1;
+    controls.showLine = [this](int line) {
+        ToolBar1->SetCurrentLine(line);
+        FilesComboBoxChange();
+    };
+    controls.sectionCount = [this](int count) {
+        const int before = View.Count;
+        for (QAction *item : SectCountItems)
+            if (item->property("Tag").toInt() == count && count != View.Count)
+                SectCount1Click(item);
+        return before;
+    };
+    controls.replayCursor = [this] {
+        if (SectionImage *image = SectionImageOf(View.CentralLine()))
+            ImageSectionMouseMove(image, Qt::NoButton, Qt::NoModifier, 10, 10);
+    };
+    // The plan band shows the plan-plot viewer's XY chart, or its map picture with its own shape.
+    controls.planView = [this] {
+        PlanPlotView view;
+        view.shown = LinkCommands->ShowLineInTableViewer();
+        TCSVMainForm *viewer = LinkCommands->PlanViewer();
+        if (!view.shown || !viewer)
+            return view;
+        const MapPanel *map = viewer->Map()->PanelMap();
+        if (viewer->Pages()->currentWidget() == viewer->XYPlot()) {
+            view.kind = PlanPlotView::Kind::Chart;
+            QCustomPlot *chart = viewer->XYPlot()->Chart1();
+            view.paint = [chart](QPainter &painter, const QRect &r, double scale, int resolution) {
+                PaintChart(chart, painter, r, scale, resolution);
+            };
+        } else if (viewer->Pages()->currentWidget() == viewer->Map() && map->PictureShown()) {
+            view.kind = PlanPlotView::Kind::Map;
+            view.mapSize = map->Picture().size();
+            view.paint = [this](QPainter &painter, const QRect &r, double, int) {
+                LinkCommands->PaintPlanPlot(painter, r);
+            };
+        }
+        return view;
+    };
+    PrintCommands = new PrintController(*this, controls, CurrentFolder, this);
+    connect(this, &TMainForm::SectionsRedrawn, PrintCommands, &PrintController::RefreshLivePrintPreview);
+    // The configuration list shows the project folder as it is when the page is opened.
+    connect(PageControl1, &QTabWidget::currentChanged, PrintCommands, [this] {
+        if (PageControl1->currentWidget() == TabSheetPrint)
+            PrintCommands->ListConfigurations();
+    });
+}

@@ -1,0 +1,333 @@
+#include "app/printsheet.h"
+
+#include "core/geomutils.h"
+#include "platform/uitext.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr int sheetMargin = 15;
+// The preview's width: font sizes and chart layouts are those of the preview on every target.
+constexpr double sheetPreviewWidth = 1122.0;
+// A damaged configuration must not ask for fonts larger than the sheet.
+constexpr int largestFontSize = 200;
+const QColor silver(0xC0, 0xC0, 0xC0);
+
+std::string Format(const char *format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+// A rectangle by its edges, right and bottom outside it as the sheet's geometry counts them.
+QRect Edges(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+std::string RectText(const QRect &r)
+{
+    return Format("%d, %d, %d, %d", r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+QFont SheetFont(const char *face, int size, bool bold, double scale)
+{
+    QFont font(QString::fromLatin1(face));
+    const int points = std::clamp(size, 1, largestFontSize);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * scale))));
+    font.setBold(bold);
+    return font;
+}
+
+int TextWidth(QPainter &painter, const std::string &text, bool bold, int size, double scale)
+{
+    const QFontMetrics metrics(SheetFont("Tahoma", size, bold, scale), painter.device());
+    return metrics.horizontalAdvance(ToUi(text));
+}
+
+std::string Trimmed(const std::string &text)
+{
+    return FromUi(ToUi(text).trimmed());
+}
+
+bool IsPlaceholder(const std::string &text, const char *placeholder)
+{
+    return ToUi(text).compare(QString::fromLatin1(placeholder), Qt::CaseInsensitive) == 0;
+}
+
+// The bottom of a band that takes percent of the inner height below the top margin.
+int BandEdge(long long percent, int height, int limit)
+{
+    const double edge =
+        std::trunc(sheetMargin + static_cast<double>(percent) * 0.01 * (height - 2 * sheetMargin));
+    return static_cast<int>(std::clamp(edge, -1e9, static_cast<double>(limit)));
+}
+
+void PrintCharts(QPainter &painter, const std::array<PrintChart, 4> &charts, const QRect &band,
+                 const char *logName, const PrintOptions &options, double scale,
+                 std::vector<std::string> &log)
+{
+    const auto visible =
+        std::count_if(charts.begin(), charts.end(), [](const PrintChart &c) { return c.visible; });
+    if (visible == 0 || band.height() <= 10)
+        return;
+    const int slot = band.height() / static_cast<int>(visible);
+    const int resolution = PrintNumber(options.resolution, 100);
+    int top = band.top();
+    for (size_t i = 0; i < charts.size(); ++i) {
+        if (!charts[i].visible)
+            continue;
+        const QRect r(band.left(), top, band.width(), slot);
+        top += slot;
+        log.push_back(Format("%s, %d, Rect:, %s", logName, static_cast<int>(i), RectText(r).c_str()));
+        if (!options.boxes && charts[i].paint) {
+            painter.save();
+            charts[i].paint(painter, r, scale, resolution);
+            painter.restore();
+        }
+    }
+}
+
+} // namespace
+
+int PrintNumber(const std::string &text, int fallback)
+{
+    bool ok = false;
+    const int value = ToUi(text).trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+int DrawTextBox(QPainter &painter, const std::string &text, int x, int y, bool bold, int size, int align,
+                const char *face, double scale)
+{
+    const QFont font = SheetFont(face, size, bold, scale);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, painter.device());
+    if (!text.empty()) {
+        const QString s = ToUi(text);
+        const int width = metrics.horizontalAdvance(s);
+        const int left = align == 1 ? x - width / 2 : align == 2 ? x - width : x;
+        painter.drawText(QPoint(left, y + metrics.ascent()), s);
+    }
+    return metrics.height() + metrics.horizontalAdvance(u'.');
+}
+
+void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptions &options,
+                      const PrintSources &sources, std::vector<std::string> &log)
+{
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : painter.window();
+    // 1. Background and the start font.
+    painter.fillRect(clip, Qt::white);
+    painter.setPen(Qt::black);
+    // 2. Size.
+    const int W = width < 0 || height < 0 ? clip.width() : width;
+    const int H = width < 0 || height < 0 ? clip.height() : height;
+    const double scale = std::max(std::max(W, H), 1) / sheetPreviewWidth;
+    painter.setFont(SheetFont("Arial", 14, false, scale));
+    log.push_back(Format("Page Width %d", W));
+    log.push_back(Format("Page Height %d", H));
+    log.push_back(Format("Canvas Width %d", W));
+    log.push_back(Format("Canvas Height %d", H));
+    log.push_back("Canvas:, Rect:(l,t,r,b), " + RectText(clip));
+    log.push_back(Format("Screen Width %d", W - sheetMargin));
+    log.push_back(Format("Screen Height %d", H - sheetMargin));
+
+    // 3. Frame and the silver band between its two rectangles.
+    const QRect outer = Edges(0, 0, W, H);
+    const QRect inner = Edges(sheetMargin, sheetMargin, W - sheetMargin, H - sheetMargin);
+    QPainterPath ring;
+    ring.addRect(outer);
+    ring.addRect(inner);
+    ring.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(ring, silver);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outer.adjusted(0, 0, -1, -1));
+    painter.drawRect(inner.adjusted(0, 0, -1, -1));
+
+    // 4. Title font.
+    const int ts = PrintNumber(options.titleFontSize, 11);
+    int a = DrawTextBox(painter, "", 0, 0, false, ts, 0, "Tahoma", scale);
+
+    // 5. Texts.
+    const std::string dateLine =
+        "Date : " + FromUi(QLocale::c().toString(sources.today, QStringLiteral("dd-MMM-yyyy")));
+    const std::string fileText =
+        IsPlaceholder(options.fileCaption, "<FILE>") ? sources.fileEntry : options.fileCaption;
+    const std::string lineText =
+        IsPlaceholder(options.lineCaption, "<LINENO>") ? "Line : " + sources.lineName : options.lineCaption;
+
+    // 6. Width of the title block.
+    int widest = 0;
+    const auto measure = [&](const std::string &text, bool bold) {
+        widest = std::max(widest, TextWidth(painter, text, bold, ts, scale));
+    };
+    measure(dateLine + options.projection + "XXX", false);
+    measure(options.drawn + options.projection + "XXX", false);
+    measure(options.author + options.datum + "XXX", false);
+    for (const std::string &line : options.titleTop) {
+        measure(Trimmed(line) + "XXX", false);
+        measure(Trimmed(line) + "XXX", true);
+    }
+    const int tbw = a + widest + 20;
+    const int half = tbw / 2;
+    const int r = W - sheetMargin;
+    const int b = H - sheetMargin;
+    const int xL = r - tbw + 10;
+    const int xR = r - half + 10;
+    const int xM = r - half;
+
+    // 7. The title block, upward from the bottom margin.
+    std::vector<int> rules;
+    int y = b - a;
+    const auto cells = [&](const std::string &left, const std::string &right) {
+        DrawTextBox(painter, left, xL, y, false, ts, 0, "Tahoma", scale);
+        y -= DrawTextBox(painter, right, xR, y, false, ts, 0, "Tahoma", scale);
+        rules.push_back(y + a);
+    };
+    cells(dateLine, fileText);
+    cells(options.drawn, options.projection);
+    cells(options.author, options.datum);
+    const auto centred = [&](const std::vector<std::string> &lines, bool bold) {
+        for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
+            const std::string text = Trimmed(lines[static_cast<size_t>(i)]);
+            log.push_back(Format("Title Block; %d, Text: %s, X,Y, %d, %d", i, text.c_str(), xM, y));
+            y -= DrawTextBox(painter, text, xM, y, bold, ts, 1, "Tahoma", scale);
+        }
+    };
+    centred(options.notes, false);
+    rules.push_back(y + a);
+    y -= DrawTextBox(painter, lineText, xM, y, false, ts, 1, "Tahoma", scale);
+    rules.push_back(y + a);
+    centred(options.titleTop, true);
+    a = DrawTextBox(painter, "", 0, 0, true, ts, 0, "Tahoma", scale);
+    rules.push_back(y + a);
+
+    // 8. Rules of the title block.
+    for (size_t i = 0; i < rules.size(); ++i) {
+        painter.drawLine(r - tbw, rules[i], r, rules[i]);
+        if (i == 2)
+            painter.drawLine(r - half, rules[i], r - half, b);
+    }
+    painter.drawLine(r - tbw, rules.back(), r - tbw, b);
+
+    // 9. The text block above it.
+    if (!options.textBlock.empty()) {
+        const int size = PrintNumber(options.textBlockFontSize, 11);
+        a = DrawTextBox(painter, "", 0, 0, false, size, 0, "Tahoma", scale);
+        y -= 5 * a;
+        int advance = a;
+        for (auto line = options.textBlock.rbegin(); line != options.textBlock.rend(); ++line) {
+            advance = DrawTextBox(painter, Trimmed(*line), xL, y, false, size, 0, "Tahoma", scale);
+            y -= advance;
+        }
+        y += advance;
+        painter.drawLine(r - tbw, y, r - tbw, b);
+        painter.drawLine(r - tbw, y, r, y);
+        painter.drawLine(r - tbw, sheetMargin, r - tbw, b);
+    }
+
+    // 10. Bands.
+    // Summed wide: options from a damaged file may be any whole numbers.
+    const long long G = PrintNumber(options.gridProfileHeight, 25);
+    const long long T = PrintNumber(options.temProfileHeight, 75);
+    const long long M = PrintNumber(options.modelHeight, 0);
+    const long long P = PrintNumber(options.planHeight, 25);
+    const int plotRight = r - tbw;
+    const QRect profileBand = Edges(sheetMargin, sheetMargin, plotRight, BandEdge(G, H, b));
+    const QRect temBand = Edges(sheetMargin, BandEdge(G, H, b), plotRight, BandEdge(G + T, H, b));
+    const QRect modelBand = Edges(sheetMargin, BandEdge(G + T, H, b), plotRight, BandEdge(G + T + M, H, b));
+    const QRect planBand = Edges(plotRight, sheetMargin, r, std::min(BandEdge(P, H, b), y));
+
+    // 11. Outlines of the bands.
+    if (options.boxes) {
+        painter.setFont(SheetFont("Arial", 14, false, scale));
+        const QFontMetrics metrics(painter.font(), painter.device());
+        const std::pair<const QRect *, const char *> names[] = {{&profileBand, "PROFILE PLOTS"},
+                                                                {&temBand, "TEM PLOTS"},
+                                                                {&modelBand, "Model PLOTS"},
+                                                                {&planBand, "Plan PLOT"}};
+        for (const auto &[band, name] : names) {
+            painter.drawRect(band->normalized().adjusted(0, 0, -1, -1));
+            painter.drawText(QPoint(band->left(), band->top() + metrics.ascent()), QString::fromLatin1(name));
+        }
+    }
+
+    // 12, 13. The profile charts.
+    PrintCharts(painter, sources.gridProfiles, profileBand, "GRDProfIDX:", options, scale, log);
+    PrintCharts(painter, sources.temProfiles, temBand, "TEMProfIDX;", options, scale, log);
+
+    // 14. The section picture.
+    if (modelBand.height() > 10 && sources.section && !sources.section->isNull())
+        painter.drawImage(modelBand, *sources.section);
+
+    // 15. The plan plot.
+    if (sources.plan) {
+        const PlanPlotView view = sources.plan();
+        if (view.shown) {
+            log.push_back("PlanChart;, 1, Rect:, " + RectText(planBand));
+            if (!options.boxes && view.paint && view.kind == PlanPlotView::Kind::Chart) {
+                painter.save();
+                view.paint(painter, planBand, scale, PrintNumber(options.resolution, 100));
+                painter.restore();
+            } else if (!options.boxes && view.paint && view.kind == PlanPlotView::Kind::Map &&
+                       !view.mapSize.isEmpty()) {
+                QRect target = planBand.adjusted(sheetMargin, sheetMargin, -sheetMargin, -sheetMargin);
+                if (target.width() > 0 && target.height() > 0) {
+                    FitRectToAspect(QRect(QPoint(0, 0), view.mapSize), target);
+                    painter.save();
+                    view.paint(painter, target, scale, 0);
+                    painter.restore();
+                }
+            }
+        }
+    }
+
+    // 16. The measuring grid.
+    if (options.lines) {
+        painter.setFont(SheetFont("Arial", 10, false, scale));
+        painter.setBackgroundMode(Qt::TransparentMode);
+        const QFontMetrics metrics(painter.font(), painter.device());
+        for (int t = 10; t <= std::max(W, H); t += 10) {
+            const QString number = QString::number(t);
+            painter.save();
+            painter.translate(t - 10, 100);
+            painter.rotate(-90);
+            painter.drawText(QPoint(0, metrics.ascent()), number);
+            painter.restore();
+            painter.drawText(QPoint(100, t - 10 + metrics.ascent()), number);
+            painter.drawRect(Edges(0, 0, t, t));
+        }
+    }
+
+    // 17. The log so far over the sheet.
+    if (options.debugText) {
+        int line = 30;
+        const std::vector<std::string> shown = log;
+        for (const std::string &text : shown)
+            line += DrawTextBox(painter, text, 150, line, false, 14, 0, "Tahoma", scale);
+    }
+
+    // 18. The inner frame again, over whatever the charts drew.
+    painter.drawLine(sheetMargin, sheetMargin, sheetMargin, H - sheetMargin);
+    painter.drawLine(sheetMargin, H - sheetMargin, W - sheetMargin, H - sheetMargin);
+    painter.drawLine(W - sheetMargin, H - sheetMargin, W - sheetMargin, sheetMargin);
+    painter.drawLine(W - sheetMargin, sheetMargin, sheetMargin, sheetMargin);
+
+    log.push_back(" ------------------ ");
+    log.push_back(" ");
+    log.push_back(" ");
+}

@@ -1,0 +1,730 @@
+// The printed sheet and the Print page: the sheet's geometry read back from its log, the option
+// sheets stored in and loaded from configurations, the preview and its timer, the printers and the
+// PDF of every line. The preview and the PDFs are kept for a person to look at.
+
+#include "app/planprintpage.h"
+#include "app/printcontroller.h"
+#include "app/printpage.h"
+#include "app/printsheet.h"
+#include "tests/app/windowfixture.h"
+#include "tests/support/keptfiles.h"
+#include "tests/support/recordingshell.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+// Charts that only record where they were asked to paint, filling their slot with a colour.
+struct ChartRecorder {
+    std::vector<std::pair<int, QRect>> painted;
+    PrintChart Chart(int index, bool visible, QColor fill = Qt::transparent)
+    {
+        return {visible, [this, index, fill](QPainter &p, const QRect &r, double, int) {
+                    painted.emplace_back(index, r);
+                    if (fill.alpha())
+                        p.fillRect(r, fill);
+                }};
+    }
+};
+
+std::vector<std::string> Matching(const std::vector<std::string> &log, const std::string &start)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : log)
+        if (line.rfind(start, 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> Compose(QImage &image, const PrintOptions &options, const PrintSources &sources,
+                                 int width = 1122, int height = 795)
+{
+    std::vector<std::string> log;
+    QPainter painter(&image);
+    ComposePrintPage(painter, width, height, options, sources, log);
+    return log;
+}
+
+QImage Sheet()
+{
+    return QImage(1122, 795, QImage::Format_RGB32);
+}
+
+bool HasColour(const QImage &image, const QRect &area, QRgb colour)
+{
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y)
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+TEST(PrintSheet, DefaultOptionsOnThePreviewGiveTheBandsOfTheSheet)
+{
+    QImage image = Sheet();
+    ChartRecorder grid, tem;
+    PrintSources sources;
+    for (int i = 0; i < 4; ++i) {
+        sources.gridProfiles[static_cast<size_t>(i)] = grid.Chart(i, true);
+        sources.temProfiles[static_cast<size_t>(i)] = tem.Chart(i, true);
+    }
+    QImage section(50, 20, QImage::Format_RGB32);
+    section.fill(Qt::red);
+    sources.section = &section;
+    const std::vector<std::string> log = Compose(image, PrintOptions(), sources);
+    EXPECT_EQ(log[0], "Page Width 1122");
+    EXPECT_EQ(log[1], "Page Height 795");
+    EXPECT_EQ(log[4], "Canvas:, Rect:(l,t,r,b), 0, 0, 1122, 795");
+    EXPECT_EQ(log[5], "Screen Width 1107");
+    EXPECT_EQ(log[6], "Screen Height 780");
+    // Inner height 765: the profile band takes 25 % (15 to 206), the EM band the rest down to the
+    // bottom margin (206 to 780), and nothing is left for the section.
+    const std::vector<std::string> profiles = Matching(log, "GRDProfIDX:");
+    ASSERT_EQ(profiles.size(), 4u);
+    const std::regex rect(R"(.*Rect:, (-?\d+), (-?\d+), (-?\d+), (-?\d+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(profiles[0], m, rect));
+    EXPECT_EQ(m[2], "15");
+    ASSERT_TRUE(std::regex_match(profiles[3], m, rect));
+    EXPECT_EQ(std::stoi(m[4]), 15 + 4 * (191 / 4));
+    const std::vector<std::string> tems = Matching(log, "TEMProfIDX;");
+    ASSERT_EQ(tems.size(), 4u);
+    ASSERT_TRUE(std::regex_match(tems[0], m, rect));
+    EXPECT_EQ(m[2], "206");
+    ASSERT_TRUE(std::regex_match(tems[3], m, rect));
+    EXPECT_EQ(std::stoi(m[4]), 206 + 4 * (574 / 4));
+    EXPECT_FALSE(HasColour(image, image.rect(), qRgb(255, 0, 0))) << "the model band is empty";
+    EXPECT_EQ(grid.painted.size(), 4u);
+    EXPECT_EQ(tem.painted.size(), 4u);
+    // The silver ring between the frames, white inside.
+    EXPECT_EQ(image.pixel(5, 400) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_EQ(image.pixel(1115, 5) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_EQ(image.pixel(300, 400) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(log.back(), " ");
+    image.save(QString::fromStdString(KeptPath("print", "sheet_defaults.png")));
+}
+
+TEST(PrintSheet, VisibleChartsShareTheBandInPanelOrder)
+{
+    struct Case {
+        std::array<bool, 4> visible;
+        std::string height;
+        std::vector<std::pair<int, int>> slots; // panel index, top
+        int slot;
+    };
+    const std::vector<Case> cases = {
+        // Three of four in a 191 high band: slots of 63, the hidden panel leaves no gap.
+        {{true, false, true, true}, "25", {{0, 15}, {2, 78}, {3, 141}}, 63},
+        {{false, false, false, true}, "25", {{3, 15}}, 191},
+        {{false, false, false, false}, "25", {}, 0},
+        // A band of 10 or less holds no chart.
+        {{true, true, true, true}, "1", {}, 0},
+        // Not a whole number: the default 25 %.
+        {{true, true, false, false}, "abc", {{0, 15}, {1, 110}}, 95},
+    };
+    for (const Case &c : cases) {
+        QImage image = Sheet();
+        ChartRecorder grid;
+        PrintSources sources;
+        for (int i = 0; i < 4; ++i)
+            sources.gridProfiles[static_cast<size_t>(i)] = grid.Chart(i, c.visible[static_cast<size_t>(i)]);
+        PrintOptions options;
+        options.gridProfileHeight = c.height;
+        const std::vector<std::string> log = Compose(image, options, sources);
+        ASSERT_EQ(grid.painted.size(), c.slots.size()) << c.height;
+        ASSERT_EQ(Matching(log, "GRDProfIDX:").size(), c.slots.size());
+        for (size_t k = 0; k < c.slots.size(); ++k) {
+            EXPECT_EQ(grid.painted[k].first, c.slots[k].first);
+            EXPECT_EQ(grid.painted[k].second.top(), c.slots[k].second);
+            EXPECT_EQ(grid.painted[k].second.height(), c.slot);
+            const QRect &r = grid.painted[k].second;
+            EXPECT_EQ(Matching(log, "GRDProfIDX:")[k], "GRDProfIDX:, " + std::to_string(c.slots[k].first) +
+                                                           ", Rect:, 15, " + std::to_string(r.top()) + ", " +
+                                                           std::to_string(r.right() + 1) + ", " +
+                                                           std::to_string(r.bottom() + 1));
+        }
+    }
+}
+
+TEST(PrintSheet, PlaceholdersTakeTheCentralLineAndOtherTextStaysAsTyped)
+{
+    PrintSources sources;
+    sources.fileEntry = "L1001.cdi";
+    sources.lineName = "1001";
+    sources.today = QDate(2024, 3, 5);
+    const auto picture = [&](const std::string &file, const std::string &line) {
+        PrintOptions options;
+        options.fileCaption = file;
+        options.lineCaption = line;
+        QImage image = Sheet();
+        Compose(image, options, sources);
+        return image;
+    };
+    const QImage typed = picture("L1001.cdi", "Line : 1001");
+    for (const char *file : {"<FILE>", "<file>", "<FiLe>"})
+        for (const char *line : {"<LINENO>", "<lineno>"})
+            EXPECT_EQ(picture(file, line), typed) << file << " " << line;
+    // Anything else is printed as it is: the placeholder inside other text is not replaced.
+    EXPECT_NE(picture("File <FILE>", "<LINENO>"), typed);
+    EXPECT_NE(picture("<FILE>", "Line <LINENO>"), typed);
+}
+
+TEST(PrintSheet, TitleBlockLinesAreLoggedFromTheBottomUp)
+{
+    PrintOptions options;
+    options.titleTop = {" Company ", "Location"};
+    options.notes = {"first", "second"};
+    QImage image = Sheet();
+    const std::vector<std::string> log = Compose(image, options, PrintSources());
+    const std::vector<std::string> rows = Matching(log, "Title Block;");
+    ASSERT_EQ(rows.size(), 4u);
+    const std::regex row(R"(Title Block; (\d), Text: (.*), X,Y, (\d+), (\d+))");
+    std::smatch m[4];
+    for (size_t i = 0; i < 4; ++i)
+        ASSERT_TRUE(std::regex_match(rows[i], m[i], row)) << rows[i];
+    EXPECT_EQ(m[0][1], "1");
+    EXPECT_EQ(m[0][2], "second");
+    EXPECT_EQ(m[1][2], "first");
+    EXPECT_EQ(m[2][2], "Location");
+    EXPECT_EQ(m[3][2], "Company") << "trimmed";
+    // Centred on one column, each row above the one before.
+    EXPECT_EQ(m[0][3], m[3][3]);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_LT(std::stoi(m[i][4]), std::stoi(m[i - 1][4]));
+    EXPECT_LT(std::stoi(m[0][4]), 780);
+}
+
+TEST(PrintSheet, BoxesOutlineTheBandsButPrintNoChartsAndStillTheSection)
+{
+    QImage image = Sheet();
+    ChartRecorder grid, plan;
+    PrintSources sources;
+    sources.gridProfiles[0] = grid.Chart(0, true);
+    QImage section(50, 20, QImage::Format_RGB32);
+    section.fill(Qt::red);
+    sources.section = &section;
+    int planCalls = 0;
+    sources.plan = [&] {
+        ++planCalls;
+        PlanPlotView view;
+        view.shown = true;
+        view.kind = PlanPlotView::Kind::Chart;
+        view.paint = plan.Chart(0, true).paint;
+        return view;
+    };
+    PrintOptions options;
+    options.boxes = true;
+    options.temProfileHeight = "50";
+    options.modelHeight = "25";
+    const std::vector<std::string> log = Compose(image, options, sources);
+    EXPECT_TRUE(grid.painted.empty());
+    EXPECT_TRUE(plan.painted.empty());
+    EXPECT_EQ(Matching(log, "GRDProfIDX:").size(), 1u);
+    EXPECT_EQ(Matching(log, "PlanChart;, 1, Rect:").size(), 1u);
+    EXPECT_EQ(planCalls, 1);
+    // The model band runs from 75 % to 100 % of the inner height.
+    EXPECT_TRUE(HasColour(image, QRect(20, 15 + 765 * 3 / 4 + 5, 300, 100), qRgb(255, 0, 0)));
+}
+
+TEST(PrintSheet, ThePlanBandShowsTheViewerOnlyWhenItIsShown)
+{
+    struct Case {
+        bool shown;
+        PlanPlotView::Kind kind;
+        bool logged, blue;
+    };
+    const std::vector<Case> cases = {{false, PlanPlotView::Kind::Map, false, false},
+                                     {true, PlanPlotView::Kind::Map, true, true},
+                                     {true, PlanPlotView::Kind::None, true, false}};
+    for (const Case &c : cases) {
+        PrintSources sources;
+        sources.plan = [&] {
+            PlanPlotView view;
+            view.shown = c.shown;
+            view.kind = c.kind;
+            view.mapSize = QSize(200, 100);
+            view.paint = [](QPainter &p, const QRect &r, double, int) { p.fillRect(r, Qt::blue); };
+            return view;
+        };
+        QImage image = Sheet();
+        const std::vector<std::string> log = Compose(image, PrintOptions(), sources);
+        const std::vector<std::string> planLines = Matching(log, "PlanChart;");
+        ASSERT_EQ(planLines.size(), c.logged ? 1u : 0u);
+        EXPECT_EQ(HasColour(image, image.rect(), qRgb(0, 0, 255)), c.blue);
+        if (!c.logged || !c.blue)
+            continue;
+        // The map keeps its 2:1 shape at the top left of the band shrunk by 15.
+        const std::regex rect(R"(PlanChart;, 1, Rect:, (\d+), (\d+), (\d+), (\d+))");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(planLines[0], m, rect));
+        const int left = std::stoi(m[1]) + 15, top = std::stoi(m[2]) + 15;
+        const int width = std::stoi(m[3]) - 15 - left;
+        EXPECT_EQ(image.pixel(left + 1, top + 1) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(image.pixel(left + width - 2, top + width / 2 - 2) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_NE(image.pixel(left + width / 2, top + width / 2 + 3) & 0xFFFFFF, 0x0000FFu);
+    }
+}
+
+TEST(PrintSheet, DamagedOptionsNeitherHangNorLeaveTheSheet)
+{
+    PrintOptions options;
+    options.gridProfileHeight = "2147483647";
+    options.temProfileHeight = "2147483647";
+    options.modelHeight = "-2147483648";
+    options.planHeight = "99999999999";
+    options.titleFontSize = "999999999";
+    options.textBlockFontSize = "-4";
+    options.textBlock.assign(10000, "a line of the text block");
+    options.notes.assign(500, "note");
+    options.lines = true;
+    options.debugText = true;
+    ChartRecorder grid;
+    PrintSources sources;
+    sources.gridProfiles[1] = grid.Chart(1, true, Qt::green);
+    QImage image = Sheet();
+    QElapsedTimer clock;
+    clock.start();
+    const std::vector<std::string> log = Compose(image, options, sources);
+    EXPECT_LT(clock.elapsed(), 20000);
+    for (const auto &[index, r] : grid.painted) {
+        EXPECT_GE(r.top(), 15);
+        EXPECT_LE(r.bottom(), 780);
+    }
+    EXPECT_EQ(log.back(), " ");
+}
+
+// The Print page of the main window on a copy of the demo project.
+class PrintWindow : public DemoWindowTest {
+protected:
+    TMainForm &StartPrint()
+    {
+        TMainForm &form = Start();
+        form.PageControl1->setCurrentWidget(form.TabSheetPrint);
+        return form;
+    }
+    PrintController &Commands() { return *MainForm->PrintCommands; }
+    PrintPage &Page() { return *MainForm->TabSheetPrintSetup1; }
+    std::vector<std::string> MemoLog() const
+    {
+        std::vector<std::string> lines;
+        for (const QString &line : MainForm->TabSheetPrintSetup1->MemoPrint->toPlainText().split(u'\n'))
+            lines.push_back(line.toStdString());
+        return lines;
+    }
+    void ChooseConfiguration(const std::string &name)
+    {
+        const auto found =
+            Page().FileListBoxPrintSetup->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        Page().FileListBoxPrintSetup->setCurrentItem(found[0]);
+    }
+    ScriptedInteraction ui_;
+};
+
+// The output of a poppler tool, or nothing when it is not installed.
+std::optional<std::string> Poppler(const char *tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return std::nullopt;
+    return process.readAllStandardOutput().toStdString();
+}
+
+std::string InfoValue(const std::string &info, const std::string &key)
+{
+    std::istringstream in(info);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + ":", 0) == 0) {
+            const size_t start = line.find_first_not_of(' ', key.size() + 1);
+            return start == std::string::npos ? std::string() : line.substr(start);
+        }
+    return {};
+}
+
+// One A4 landscape page with the sheet's title; the rest of the document information in its XMP.
+void ExpectSheetPdf(const std::string &path)
+{
+    const auto info = Poppler("pdfinfo", {QString::fromStdString(path)});
+    if (!info) {
+        ADD_FAILURE() << "pdfinfo is missing: install poppler-utils";
+        return;
+    }
+    EXPECT_EQ(InfoValue(*info, "Pages"), "1") << path;
+    EXPECT_EQ(InfoValue(*info, "Title"), "EM Profile Plots");
+    EXPECT_NE(InfoValue(*info, "Page size").find("(A4)"), std::string::npos) << *info;
+    const std::string size = InfoValue(*info, "Page size");
+    const double w = std::stod(size), h = std::stod(size.substr(size.find('x') + 1));
+    EXPECT_GT(w, h) << "landscape";
+    const auto meta = Poppler("pdfinfo", {QStringLiteral("-meta"), QString::fromStdString(path)});
+    ASSERT_TRUE(meta);
+    for (const char *text :
+         {"Drenwick Geophysics", "<pdf:Keywords>Korvel</pdf:Keywords>", "EM Profile Plots"})
+        EXPECT_NE(meta->find(text), std::string::npos) << text;
+}
+
+TEST_F(PrintWindow, ThePageHoldsItsFiveSheetsAndTheOutputs)
+{
+    TMainForm &form = StartPrint();
+    EXPECT_EQ(form.PageControl3->indexOf(form.TabSheetPrintSetup1), 0);
+    QTabWidget *sheets = Page().PageControlPrint;
+    std::vector<std::string> titles;
+    for (int i = 0; i < sheets->count(); ++i)
+        titles.push_back(sheets->tabText(i).toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Settings", "Plan Map", "Text Block", "Titles Block",
+                                                "Configuration"}));
+    EXPECT_EQ(sheets->widget(1), form.TabSheetPrintSetup3);
+    for (QPushButton *button : {Page().ButtonPrintPreview, Page().ButtonPrintDefault, Page().ButtonPrint,
+                                Page().ButtonSavePDF, Page().ButtonSaveAllPDF})
+        EXPECT_TRUE(button->isVisibleTo(&form)) << button->objectName().toStdString();
+}
+
+TEST_F(PrintWindow, ConfigurationsStoreAllFourSheetsAndLoadThemBack)
+{
+    StartPrint();
+    Page().EditTBAuth->setText(QStringLiteral("Author : Somebody"));
+    Page().MemoTBNotes->setPlainText(QStringLiteral("one\ntwo"));
+    Page().EditGridProfileHeight->setText(QStringLiteral("30"));
+    MainForm->TabSheetPrintSetup3->EditPlanMapFile->setText(QStringLiteral("plan.csv"));
+    const std::string saved = project + "/first.cfg";
+    ui_.ExpectDialog("save", saved);
+    Page().ButtonSaveConfig->click();
+    EXPECT_EQ(ui_.LastFileDialog().fileName, "PrintSetup_.cfg");
+    EXPECT_EQ(ui_.LastFileDialog().folder, project);
+    // One file, sorted, with the keys of every sheet.
+    std::vector<std::string> keys;
+    std::istringstream in(ReadBytes(saved));
+    for (std::string line; std::getline(in, line);)
+        keys.push_back(line.substr(0, line.find('=')));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), [](const std::string &a, const std::string &b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    }));
+    for (const char *key :
+         {"Print.EditGridProfileHeight", "Print.Resolution", "Plan.FileName", "TextBlock.Lines",
+          "TextBlock.1", "Title1.Top.3", "Title3.Notes.2", "Title4.Author", "Title8.Page"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+    ASSERT_EQ(Page().FileListBoxPrintSetup->count(), 1);
+
+    // Overwrite asked, answered Cancel, then Cancel in the save dialog: nothing changes.
+    const std::string before = ReadBytes(saved);
+    Page().EditTBAuth->setText(QStringLiteral("Author : Nobody"));
+    ChooseConfiguration("first.cfg");
+    ui_.ExpectQuestion("Overwrite: first.cfg?", Answer::Cancel);
+    ui_.ExpectDialog("save", std::nullopt);
+    Page().ButtonOverwritePrintConfig->click();
+    EXPECT_EQ(ReadBytes(saved), before);
+    // OK keeps the chosen file.
+    ui_.ExpectQuestion("Overwrite: first.cfg?", Answer::Ok);
+    Page().ButtonOverwritePrintConfig->click();
+    EXPECT_NE(ReadBytes(saved).find("Title4.Author=Author : Nobody"), std::string::npos);
+
+    // Loading sets every sheet back; a key missing from the file empties its control.
+    Page().EditTBAuth->setText(QStringLiteral("changed"));
+    Page().EditGridProfileHeight->setText(QStringLiteral("99"));
+    MainForm->TabSheetPrintSetup3->EditPlanMapFile->clear();
+    std::ofstream(project + "/partial.cfg") << "Print.EditGridProfileHeight=12\r\n";
+    MainForm->PrintCommands->ListConfigurations();
+    ChooseConfiguration("first.cfg");
+    ui_.Clear();
+    Page().ButtonLoadPrintConfig->click();
+    EXPECT_EQ(Page().EditTBAuth->text(), QStringLiteral("Author : Nobody"));
+    EXPECT_EQ(Page().EditGridProfileHeight->text(), QStringLiteral("30"));
+    EXPECT_EQ(Page().MemoTBNotes->toPlainText(), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(MainForm->TabSheetPrintSetup3->EditPlanMapFile->text(), QStringLiteral("plan.csv"));
+    ChooseConfiguration("partial.cfg");
+    Page().ButtonLoadPrintConfig->click();
+    EXPECT_EQ(Page().EditGridProfileHeight->text(), QStringLiteral("12"));
+    EXPECT_TRUE(Page().EditTBAuth->text().isEmpty());
+    EXPECT_TRUE(ui_.Texts("message").empty());
+
+    // Nothing chosen.
+    Page().FileListBoxPrintSetup->clearSelection();
+    Page().FileListBoxPrintSetup->setCurrentItem(nullptr);
+    Page().ButtonLoadPrintConfig->click();
+    EXPECT_EQ(ui_.Texts("message"), std::vector<std::string>{"Select a config from the list!"});
+    EXPECT_TRUE(ui_.AllUsed());
+}
+
+TEST_F(PrintWindow, DamagedConfigurationsLoadWithoutHarm)
+{
+    StartPrint();
+    std::ofstream(project + "/junk.cfg") << "\x01\x02 no equals here\r\n=\r\n==x\r\nTitle.FontSize=abc\r\n";
+    std::ofstream(project + "/huge.cfg") << "TextBlock.Lines=999999999\r\nTextBlock.1=only one\r\n";
+    Commands().ListConfigurations();
+    for (const char *name : {"junk.cfg", "huge.cfg"}) {
+        ChooseConfiguration(name);
+        Page().ButtonLoadPrintConfig->click();
+        Page().ButtonPrintPreview->click();
+        EXPECT_EQ(Page().ImagePrintPreview->Picture().size(), QSize(1122, 795)) << name;
+    }
+    EXPECT_LE(Page().MemoTextBlock->blockCount(), 10000);
+}
+
+TEST_F(PrintWindow, QuickKeysRebuildThePreviewOnceHalfASecondAfterTheFirst)
+{
+    StartPrint();
+    // No redraw touches the page before the first preview.
+    MainForm->RedrawView();
+    EXPECT_TRUE(Page().ImagePrintPreview->Picture().isNull());
+    EXPECT_TRUE(Page().MemoPrint->toPlainText().isEmpty());
+    EXPECT_FALSE(Commands().PreviewLive);
+
+    int rebuilds = 0;
+    qint64 firstAfter = -1;
+    QElapsedTimer clock;
+    QObject::connect(Commands().Timer4, &QTimer::timeout, [&] {
+        if (rebuilds++ == 0)
+            firstAfter = clock.elapsed();
+    });
+    Page().EditTBAuth->setFocus();
+    clock.start();
+    for (const char key : std::string("abcde")) {
+        QTest::keyClick(Page().EditTBAuth, key);
+        QTest::qWait(40);
+    }
+    EXPECT_TRUE(Commands().Timer4->isActive());
+    QTest::qWait(900);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_GE(firstAfter, 450);
+    EXPECT_LT(firstAfter, 700);
+    EXPECT_FALSE(Commands().Timer4->isActive());
+    EXPECT_TRUE(Commands().PreviewLive);
+    EXPECT_EQ(Page().ImagePrintPreview->Picture().size(), QSize(1122, 795));
+    // A tick of a check box starts it too.
+    Page().CheckBoxPrintDebugBoxes->click();
+    EXPECT_TRUE(Commands().Timer4->isActive());
+    Commands().Timer4->stop();
+
+    // Live: every redraw makes the preview again.
+    Page().MemoPrint->clear();
+    MainForm->RedrawView();
+    EXPECT_EQ(MemoLog().front(), "Page Width 1122");
+    Page().ImagePrintPreview->Picture().save(QString::fromStdString(KeptPath("print", "preview.png")));
+}
+
+TEST_F(PrintWindow, PdfSizeComesFromTheEditsWithinBoundsAndThePreviewKeepsItsOwn)
+{
+    StartPrint();
+    RecordingShell shell;
+    struct Case {
+        const char *width, *height;
+        const char *pageWidth, *pageHeight;
+    };
+    const std::vector<Case> cases = {{"abc", "", "Page Width 1470", "Page Height 1039"},
+                                     {"-5", "99999999", "Page Width 1470", "Page Height 1039"},
+                                     {"2000", "1400", "Page Width 2000", "Page Height 1400"}};
+    for (const Case &c : cases) {
+        Page().EditWidth->setText(QString::fromLatin1(c.width));
+        Page().EditHeight->setText(QString::fromLatin1(c.height));
+        Page().ButtonSavePDF->click();
+        const std::vector<std::string> log = MemoLog();
+        EXPECT_NE(std::find(log.begin(), log.end(), c.pageWidth), log.end()) << c.width;
+        EXPECT_NE(std::find(log.begin(), log.end(), c.pageHeight), log.end()) << c.height;
+        EXPECT_NE(std::find(log.begin(), log.end(), "Resolution 72"), log.end());
+        Page().ButtonPrintPreview->click();
+        EXPECT_EQ(MemoLog().front(), "Page Width 1122");
+        EXPECT_EQ(MemoLog()[1], "Page Height 795");
+    }
+    EXPECT_TRUE(ui_.Texts("error").empty());
+}
+
+TEST_F(PrintWindow, SaveToPdfReplacesTheLinesFileAndOpensIt)
+{
+    StartPrint();
+    RecordingShell shell;
+    const std::string name = Commands().PdfFileName();
+    EXPECT_EQ(name, "Line_" + Commands().CentralLineName() + ".pdf");
+    const std::string path = project + "/" + name;
+    std::ofstream(path) << "an old file";
+    Page().ButtonSavePDF->click();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_NE(ReadBytes(path).rfind("%PDF", 0), std::string::npos);
+    EXPECT_EQ(shell.urls.size(), 1u);
+    ExpectSheetPdf(path);
+    std::filesystem::copy_file(path, KeptPath("print", "save_to_pdf.pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+
+    // Page 1 at the PDF's own 72 dpi: the silver ring at the edge, white inside, the inner frame
+    // where the sheet puts it (15 drawing units of the logged width across 842 points).
+    const std::string png = root + "/page";
+    if (!Poppler("pdftoppm",
+                 {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), QString::fromStdString(path), QString::fromStdString(png)}))
+        GTEST_SKIP() << "pdftoppm is missing";
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_EQ(page.size(), QSize(842, 595));
+    EXPECT_EQ(page.pixel(3, 300) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_EQ(page.pixel(838, 300) & 0xFFFFFF, 0xC0C0C0u);
+    const std::vector<std::string> log = MemoLog();
+    const auto widthLine = std::find_if(log.begin(), log.end(),
+                                        [](const std::string &l) { return l.rfind("Page Width ", 0) == 0; });
+    ASSERT_NE(widthLine, log.end());
+    const int frame = static_cast<int>(15 * 842.0 / std::stoi(widthLine->substr(11)));
+    EXPECT_LT(qGray(page.pixel(frame, 300)), 128);
+    EXPECT_EQ(page.pixel(frame + 3, 300) & 0xFFFFFF, 0xFFFFFFu);
+    page.save(QString::fromStdString(KeptPath("print", "save_to_pdf_page1.png")));
+}
+
+TEST_F(PrintWindow, LineNamesBecomeOneFileNameInTheProjectFolder)
+{
+    StartPrint();
+    RecordingShell shell;
+    AEMDataSet *central = MainForm->Data->GetDataSet(MainForm->View.CentralLine());
+    ASSERT_NE(central, nullptr);
+    for (const auto &[line, file] : std::vector<std::pair<std::string, std::string>>{
+             {"../x", "Line_.._x.pdf"}, {"a/b", "Line_a_b.pdf"}, {"c:d*?", "Line_c_d__.pdf"}}) {
+        central->LineName = line;
+        EXPECT_EQ(Commands().PdfFileName(), file);
+        Page().ButtonSavePDF->click();
+        EXPECT_TRUE(std::filesystem::exists(project + "/" + file)) << line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root + "/x.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/Line_..pdf"));
+    EXPECT_FALSE(std::filesystem::exists(project + "/Line_a"));
+
+    // A PDF that can't be replaced is reported by name, and left as it was.
+    central->LineName = "locked";
+    const std::string locked = project + "/Line_locked.pdf";
+    std::ofstream(locked) << "kept";
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    Page().ButtonSavePDF->click();
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(locked), "kept");
+    ASSERT_EQ(ui_.Texts("error").size(), 1u);
+    EXPECT_NE(ui_.Texts("error")[0].find("Line_locked.pdf"), std::string::npos);
+}
+
+TEST_F(PrintWindow, BothPrintButtonsPrintOneLandscapeSheet)
+{
+    StartPrint();
+    const std::string byDefault = root + "/default.pdf";
+    Commands().DefaultPrinterSetup = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(byDefault));
+    };
+    Page().ButtonPrintDefault->click();
+    ASSERT_TRUE(std::filesystem::exists(byDefault));
+    EXPECT_EQ(InfoValue(Poppler("pdfinfo", {QString::fromStdString(byDefault)}).value_or(""), "Pages"), "1");
+    EXPECT_EQ(MemoLog().front().rfind("Page Width ", 0), 0u);
+    const int width = std::stoi(MemoLog()[0].substr(11)), height = std::stoi(MemoLog()[1].substr(12));
+    EXPECT_GT(width, height);
+
+    const std::string chosen = root + "/chosen.pdf";
+    ui_.ExpectDialog("print", chosen);
+    Page().ButtonPrint->click();
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+    for (const std::string &pdf : {byDefault, chosen}) {
+        const std::string info = Poppler("pdfinfo", {QString::fromStdString(pdf)}).value_or("");
+        EXPECT_EQ(InfoValue(info, "Pages"), "1") << pdf;
+        const std::string size = InfoValue(info, "Page size");
+        ASSERT_NE(size.find('x'), std::string::npos) << info;
+        EXPECT_GT(std::stod(size), std::stod(size.substr(size.find('x') + 1))) << "landscape: " << size;
+    }
+    std::filesystem::copy_file(chosen, KeptPath("print", "print_dialog.pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+    // Cancelled: nothing printed.
+    const std::string none = root + "/none.pdf";
+    ui_.ExpectDialog("print", std::nullopt);
+    Page().ButtonPrint->click();
+    EXPECT_TRUE(ui_.AllUsed());
+    EXPECT_FALSE(std::filesystem::exists(none));
+    EXPECT_TRUE(ui_.Texts("error").empty());
+}
+
+TEST_F(PrintWindow, SaveAllPdfWritesOneFilePerLineNamedAfterIt)
+{
+    TMainForm &form = StartPrint();
+    RecordingShell shell;
+    form.SectCount1Click(form.SectCount3);
+    ASSERT_EQ(form.View.Count, 3);
+    const int shown = form.View.CentralLine();
+    std::ofstream(project + "/Line_1010.pdf") << "old";
+    // One that can't be replaced is skipped, the run goes on, and it is listed at the end.
+    const std::string locked = project + "/Line_1020.pdf";
+    std::ofstream(locked) << "kept";
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    Page().ButtonSaveAllPDF->click();
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(locked), "kept");
+    EXPECT_TRUE(shell.urls.empty()) << "nothing is opened";
+    // The view comes back as it was.
+    EXPECT_EQ(form.View.Count, 3);
+    EXPECT_EQ(form.View.CentralLine(), shown);
+    const AllLinesReport &report = Commands().LastAllLinesReport;
+    EXPECT_EQ(report.LinesDone, form.Data->LineCount() - 1);
+    ASSERT_EQ(report.Skipped.size(), 1u);
+    EXPECT_NE(report.Skipped[0].second.find("Line_1020.pdf"), std::string::npos);
+    const std::vector<std::string> warnings = ui_.Texts("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Line_1020.pdf"), std::string::npos) << warnings[0];
+    for (int line = 0; line < form.Data->LineCount(); ++line) {
+        const std::string name = form.Data->GetDataSet(line)->LineName;
+        if (name == "1020")
+            continue;
+        const std::string path = project + "/Line_" + name + ".pdf";
+        ASSERT_TRUE(std::filesystem::exists(path)) << name;
+        EXPECT_NE(std::find(report.FilesWritten.begin(), report.FilesWritten.end(), path),
+                  report.FilesWritten.end());
+        // Each sheet's title block names its own line.
+        const auto text = Poppler("pdftotext", {QString::fromStdString(path), QStringLiteral("-")});
+        ASSERT_TRUE(text) << "pdftotext is missing: install poppler-utils";
+        EXPECT_NE(text->find("Line : " + name), std::string::npos) << *text;
+        EXPECT_NE(text->find("L" + name + ".cdi"), std::string::npos) << *text;
+    }
+    EXPECT_NE(ReadBytes(project + "/Line_1010.pdf"), "old");
+    ExpectSheetPdf(project + "/Line_1030.pdf");
+    std::filesystem::copy_file(project + "/Line_1030.pdf", KeptPath("print", "save_all_1030.pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(PrintWindow, ThePlanBandShowsThePlanViewerWhileItIsShown)
+{
+    TMainForm &form = StartPrint();
+    // A small plan table: a few stations of the central line and of its neighbour.
+    std::ofstream(project + "/plan.csv")
+        << "Line,East,North\r\n1000,500000,7000000\r\n1000,503000,7000001\r\n"
+           "1000,505980,6999998\r\n1010,500000,7000200\r\n1010,505980,7000198\r\n";
+    form.TabSheetPrintSetup3->EditPlanMapFile->setText(QStringLiteral("plan.csv"));
+    form.TabSheetPrintSetup3->ButtonPrintPlanMap->click();
+    ASSERT_NE(form.LinkCommands->PlanViewer(), nullptr);
+    ASSERT_TRUE(form.LinkCommands->PlanViewer()->isVisible());
+    Page().ButtonPrintPreview->click();
+    const std::vector<std::string> planLines = Matching(MemoLog(), "PlanChart;, 1, Rect:, ");
+    ASSERT_EQ(planLines.size(), 1u);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(planLines[0].c_str(), "PlanChart;, 1, Rect:, %d, %d, %d, %d", &left, &top, &right,
+                          &bottom),
+              4);
+    EXPECT_EQ(top, 15);
+    const QImage &preview = Page().ImagePrintPreview->Picture();
+    int painted = 0;
+    for (int y = top + 2; y < bottom - 2; y += 2)
+        for (int x = left + 2; x < right - 2; x += 2)
+            painted += (preview.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    EXPECT_GT(painted, 200) << "the viewer's chart is in the band";
+    preview.save(QString::fromStdString(KeptPath("print", "preview_with_plan.png")));
+
+    // Hidden, the band stays empty.
+    form.LinkCommands->PlanViewer()->close();
+    Page().ButtonPrintPreview->click();
+    EXPECT_TRUE(Matching(MemoLog(), "PlanChart;").empty());
+}
+
+} // namespace

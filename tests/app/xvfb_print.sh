@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts korvel on a copy of a project under a virtual X server of the small screen size (1366 x 768),
+# opens the "Print" tab by clicking it, then clicks "Print Preview" and takes a screenshot of the
+# window before and after. Checks that the click drew the sheet: the preview shows its silver frame.
+# Exits 77 (CTest's "skipped") when a tool it needs is missing.
+# Usage: xvfb_print.sh <korvel executable> <project folder> <screenshot file>
+set -euo pipefail
+korvel=$1
+fixture=$2
+shot=$3
+
+source "$(dirname "$0")/../support/xvfb_common.sh"
+need_tools xvfb-run xwininfo xdotool import compare convert
+
+copy_project "$fixture" '\r\nSectionCount=3\r\n'
+
+export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
+session='
+  set -euo pipefail
+  source "$XVFB_COMMON"
+  start_korvel_and_wait
+  find_main_window
+  xdotool windowmove "$main" 0 0 2>/dev/null || true
+  xdotool windowsize --sync "$main" 1366 768 2>/dev/null || true
+  sleep 1
+  # The tabs lie at the top left of the window and the preview button under the option sheets, where
+  # the window size does not move them.
+  click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 1; }
+  click 184 66
+  import -window "$main" "${SHOT%.png}_page.png"
+  click 240 600
+  sleep 1
+  import -window "$main" "$SHOT"
+  stop_program
+'
+run_in_display 1366x768 "$session"
+echo "Screenshot: $shot"
+# The sheet'"'"'s silver frame (0xC0C0C0) in the preview area right of the options.
+silver=$(convert "$shot" -crop 800x600+500+100 -fill black +opaque "rgb(192,192,192)" -fill white -opaque "rgb(192,192,192)" \
+  -format "%[fx:mean*w*h]" info: 2>/dev/null || echo 0)
+if [ "${silver%.*}" -lt 500 ]; then
+  echo "FAIL: the preview shows no sheet (silver pixels: $silver)"
+  exit 1
+fi
+echo "PASS"
