@@ -42,7 +42,7 @@ session='
   if [ -z "$viewer" ]; then echo "the plan-plot viewer did not open"; xwininfo -root -tree; kill "$pid"; exit 1; fi
   sleep 2
   import -window "$viewer" "${SHOT%.png}_xyplot.png"
-  xdotool mousemove --window "$viewer" "$(tabrix_tab_x MAP)" 34 click 1
+  tabrix_show_tab MAP "$viewer"
   sleep 2
   window_geometry "$main"
   for xx in $(seq $((X + 120)) 30 $((X + W / 2))); do

@@ -38,7 +38,7 @@ session='
   sleep 0.5
   xdotool windowmove "$main" 0 0
   sleep 0.3
-  xdotool mousemove "$(tabrix_tab_x "Block Shredding")" 34 click 1
+  tabrix_show_tab "Block Shredding"
   sleep 0.5
   # Execute stands below the block map at the left of the page.
   xdotool mousemove --window "$main" 60 440 click 1

@@ -44,14 +44,14 @@ session='
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$SURVEY")" "$TABRIX" "$SURVEY"
   sleep 1
   place
-  xdotool mousemove --window "$window" "$(tabrix_tab_x "LINE PLOT")" 34 click 1
+  tabrix_show_tab "LINE PLOT" "$window"
   sleep 1
   # The third column of the left-axis list.
   xdotool mousemove --window "$window" 49 123 click 1
   sleep 1.5
   SHOT="$PREFIX"_line.png
   grab_screen
-  xdotool mousemove --window "$window" "$(tabrix_tab_x Histogram)" 34 click 1
+  tabrix_show_tab Histogram "$window"
   sleep 1
   # The third column of the histogram list.
   xdotool mousemove --window "$window" 40 96 click 1

@@ -29,7 +29,7 @@ session='
   window=$(xdotool search --name "Tabrix: v" | head -1)
   xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
   sleep 1
-  xdotool mousemove "$(tabrix_tab_x "Output Tools")" 34 click 1
+  tabrix_show_tab "Output Tools"
   sleep 1
   # Start X1 "East" and Start Y1 "North": the end pickers follow (X2 East, Y2 the next column).
   for at in "173 96" "418 96"; do

@@ -31,7 +31,7 @@ session='
   sleep 1
   # The tab bar is the first row under the menu bar.
   for page in MAP Stats; do
-    xdotool mousemove --window "$window" "$(tabrix_tab_x "$page")" 34 click 1
+    tabrix_show_tab "$page" "$window"
     sleep 1.5
     SHOT="$PREFIX"_$page.png
     grab_screen

@@ -56,7 +56,7 @@ session='
   xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
   sleep 1
   # The "3D" tab, the Mesh edit, then "Display Mesh -->".
-  xdotool mousemove "$(tabrix_tab_x 3D)" 34 click 1
+  tabrix_show_tab 3D
   sleep 0.5
   xdotool mousemove 180 122 click 1
   xdotool type --delay 5 "$MESH"

@@ -187,19 +187,32 @@ check_colours() {
   fi
 }
 
-# The x of a table viewer tab's caption in a window at x 0 of a 1366-wide screen, for xdotool: one table
-# for every script, to be kept in step with the viewer's page order when pages are added.
-tabrix_tab_x() {
-  case $1 in
-    "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; MAP) echo 186 ;; Text) echo 235 ;;
-    Workspace) echo 305 ;; Compositing) echo 400 ;; "Block Shredding") echo 511 ;; Stats) echo 600 ;;
-    "Distinct Values") echo 683 ;; "TEM Profile") echo 785 ;; Update) echo 864 ;; "Multi XY Plot") echo 948 ;;
-    Options) echo 1034 ;; Ranges) echo 1104 ;; 3D) echo 1159 ;;
-    "Output Tools") echo 789 ;;
-    "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; "LINE PLOT") echo 203 ;; MAP) echo 271 ;; Text) echo 321 ;;
-    Workspace) echo 390 ;; Compositing) echo 485 ;; "Block Shredding") echo 596 ;; Stats) echo 685 ;;
-    "Distinct Values") echo 769 ;; "LAS Plots") echo 865 ;; Update) echo 939 ;; Options) echo 1009 ;;
-    Ranges) echo 1079 ;; 3D) echo 1134 ;; Histogram) echo 1198 ;;
-    *) echo "no tab $1" >&2; return 1 ;;
-  esac
+# The table viewer's pages in the order they stand (the order TCSVMainForm::AddPage keeps), whichever
+# is made first: add a page's caption here when a page is added.
+tabrix_pages=("CSV DATA" "XY PLOT" "LINE PLOT" MAP Text Workspace Compositing "Block Shredding" Stats
+  "Distinct Values" "TEM Profile" "LAS Plots" "Output Tools" Update "Multi XY Plot" Options Ranges 3D
+  Histogram)
+
+# Shows a table viewer page by turning the mouse wheel over its tab bar: first back to the first page,
+# then one notch a page. The pages do not all fit on a 1366-wide screen and the bar scrolls, so a
+# click at a fixed x could not reach every page, nor stay right when a page is added in front.
+# Usage: tabrix_show_tab <caption> [window]   (without a window, the window is at 0,0 of the screen)
+tabrix_show_tab() {
+  local caption=$1 window=${2:-} k at=-1
+  for k in "${!tabrix_pages[@]}"; do
+    if [ "${tabrix_pages[$k]}" = "$caption" ]; then at=$k; fi
+  done
+  if [ "$at" -lt 0 ]; then
+    echo "no tab $caption" >&2
+    return 1
+  fi
+  if [ -n "$window" ]; then
+    xdotool mousemove --window "$window" 44 34
+  else
+    xdotool mousemove 44 34
+  fi
+  xdotool click --repeat "${#tabrix_pages[@]}" --delay 30 4
+  if [ "$at" -gt 0 ]; then
+    xdotool click --repeat "$at" --delay 30 5
+  fi
 }
