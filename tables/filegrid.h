@@ -107,6 +107,9 @@ public:
 
     void SetCell(int col, int row, const std::string &text);
     void SetCellOrAppend(int col, int row, const std::string &text);
+    // A new last column: row r takes cells[r] (an empty cell past the list's end); a row shorter than
+    // the table gets empty cells first, so that every value stands in the new column.
+    void AppendColumnCells(const std::vector<std::string> &cells);
     void ClearCell(int col, int row);
     void ClearColumn(int col);
     std::string GetLine(int row) const;
