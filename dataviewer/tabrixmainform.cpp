@@ -139,6 +139,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectUpdatePage();
     ConnectXYPlot();
     ConnectFileTools();
+    ConnectWellLogPages();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);
@@ -515,6 +516,7 @@ void TCSVMainForm::closeEvent(QCloseEvent *event)
     }
     Timer1.stop();
     MapRedrawEnabled = false;
+    Q_EMIT Closing();
     QMainWindow::closeEvent(event);
 }
 

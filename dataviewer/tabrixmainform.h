@@ -37,6 +37,7 @@ class QMenu;
 class QTabWidget;
 class VxVersion;
 class ViewerFileToolsController;
+class WellLogController;
 
 class TCSVMainForm : public QMainWindow {
     Q_OBJECT
@@ -124,6 +125,7 @@ public:
     QPoint PopupCell{-1, -1}; // column, grid row of the last pop-up
     std::string MostRecentFile;
     ViewerFileToolsController *FileTools = nullptr;
+    WellLogController *WellLogTools = nullptr;
     // Set while the Text tab holds the current file's raw text.
     bool MemoHoldsFile = false;
 
@@ -175,6 +177,8 @@ Q_SIGNALS:
     void TableLoaded();
     // A MapInfo table whose image is a grid: the host opens the grid in a grid tool window.
     void OpenGridRequested(const std::string &gridFile);
+    // The window closes (it is only hidden, so it may be shown again).
+    void Closing();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -190,6 +194,7 @@ private:
     void ConnectMeshPage();
     void ConnectCompositingPage();
     void ConnectWorkspacePage();
+    void ConnectWellLogPages();
     void Connect();
     void ConnectGrid();
     void ConnectXYPlot();

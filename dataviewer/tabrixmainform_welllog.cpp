@@ -1,0 +1,37 @@
+// The "Formula Settings", "TESTING" and "Dates" tabs and the well-log tools.
+
+#include "core/myutils_registry.h"
+#include "dataviewer/datespage.h"
+#include "dataviewer/formulasettingspage.h"
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/testingpage.h"
+#include "dataviewer/welllogtools.h"
+#include "ui_tabrixmainform.h"
+
+void TCSVMainForm::ConnectWellLogPages()
+{
+    auto *formula = new FormulaSettingsPage(Pages());
+    formula->setObjectName(QStringLiteral("TabSheeteU3O8"));
+    formula->Folder = [this] { return Document.LoadedTable ? Document.LoadedTable->Folder : std::string(); };
+    AddPage(formula, QStringLiteral("Formula Settings"));
+    auto *testing = new TestingPage(Pages());
+    testing->setObjectName(QStringLiteral("TabSheetTESTING"));
+    AddPage(testing, QStringLiteral("TESTING"));
+    auto *dates = new DatesPage(Pages());
+    dates->setObjectName(QStringLiteral("TabSheet1"));
+    AddPage(dates, QStringLiteral("Dates"));
+
+    WellLogTools = new WellLogController(*this, ui_->ToolsMenu, formula, testing);
+    connect(this, &TCSVMainForm::TableLoaded, WellLogTools, [this] {
+        WellLogTools->FillGammaPicker();
+        WellLogTools->ShowHeaderSummaryOfLoadedFile();
+    });
+    connect(Pages(), &QTabWidget::currentChanged, formula, [this, formula] {
+        if (Pages()->currentWidget() == formula)
+            formula->UpdateGammaFormula();
+    });
+    // The calibration is the user's: kept from one session to the next.
+    formula->ApplyCalibrationText(RegReadString("GammaCal", "Tabrix"));
+    connect(this, &TCSVMainForm::Closing, formula,
+            [formula] { RegWriteString("GammaCal", formula->CalibrationText(), "Tabrix"); });
+}
