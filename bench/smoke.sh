@@ -65,6 +65,11 @@ bench_xyplot)
     "$bench" render "$work/points.bin" "$work/points.png"
     "$bench" plot "$work/survey.csv" 1 2 3 100
     ;;
+bench_welllog)
+    "$bench" make "$work/log.csv" 200
+    "$bench" save-las "$work/log.csv" "$work/log.las"
+    "$bench" columns "$work/log.csv"
+    ;;
 bench_viewertools)
     "$bench" make-mesh "$work/mesh" 12 6
     "$bench" bounds "$work/mesh"

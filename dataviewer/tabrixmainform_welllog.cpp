@@ -6,7 +6,11 @@
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/testingpage.h"
 #include "dataviewer/welllogtools.h"
+#include "dataviewer/xyplotpage.h"
+#include "platform/uitext.h"
 #include "ui_tabrixmainform.h"
+
+#include <QPlainTextEdit>
 
 void TCSVMainForm::ConnectWellLogPages()
 {
@@ -26,6 +30,9 @@ void TCSVMainForm::ConnectWellLogPages()
         WellLogTools->FillGammaPicker();
         WellLogTools->ShowHeaderSummaryOfLoadedFile();
     });
+    // The plot's timing lines go to the TESTING tab's log.
+    connect(XYPlot(), &XYPlotPage::Logged, testing,
+            [testing](const std::string &line) { testing->Memo1()->appendPlainText(ToUi(line)); });
     connect(Pages(), &QTabWidget::currentChanged, formula, [this, formula] {
         if (Pages()->currentWidget() == formula)
             formula->UpdateGammaFormula();

@@ -416,3 +416,18 @@ TEST(TabrixDates, CalendarRangePickersAndJulianNumbers)
     KeepPage(form, dates, "TabrixDates", "dates.png");
     KeepPage(form, WellLogPage<TestingPage>(form), "TabrixTesting", "testing.png");
 }
+
+TEST(TabrixTesting, PlotTimingLinesGoToTheLog)
+{
+    TempFolder dir;
+    ScriptedInteraction ui;
+    WriteBytes(dir / "xy.csv", "East,North,Value\r\n1,2,3\r\n4,5,6\r\n");
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(dir / "xy.csv", false));
+    auto *testing = WellLogPage<TestingPage>(form);
+    testing->Memo1()->clear();
+    form.XYPlot()->ButtonGoClick();
+    const QString log = testing->Memo1()->toPlainText();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Starting,Plot XY"))) << log.toStdString();
+    EXPECT_NE(log.indexOf(QStringLiteral("EXEC_TIME")), -1);
+}
