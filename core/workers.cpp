@@ -115,3 +115,14 @@ void RunOnThreads(size_t threads, const std::function<void(size_t worker)> &run)
     for (std::thread &thread : pool)
         thread.join();
 }
+
+void RunOnRowSlices(int rows, const std::function<void(int begin, int end)> &run)
+{
+    const auto total = static_cast<int64_t>(std::max(rows, 0));
+    const size_t threads = std::min<size_t>(WorkerThreads(), static_cast<size_t>(total) / 65536 + 1);
+    const auto count = static_cast<int64_t>(threads);
+    RunOnThreads(threads, [&](size_t worker) {
+        const auto w = static_cast<int64_t>(worker);
+        run(static_cast<int>(total * w / count), static_cast<int>(total * (w + 1) / count));
+    });
+}

@@ -23,3 +23,7 @@ void RunOnThreads(size_t threads, const std::function<void(size_t worker)> &run)
 // again here once every thread has stopped. Jobs that call RunInOrder run those jobs on their own thread.
 void RunInOrder(size_t jobs, size_t threads, const std::function<void(size_t job, size_t worker)> &work,
                 const std::function<void(size_t job, size_t worker)> &commit);
+
+// Calls run(begin, end) for slices of the rows 0 to rows - 1 on the cores, a slice of at least 65536
+// rows each, and returns when every slice is done. run must not throw.
+void RunOnRowSlices(int rows, const std::function<void(int begin, int end)> &run);

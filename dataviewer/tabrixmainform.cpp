@@ -138,6 +138,8 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectRangesPage();
     ConnectUpdatePage();
     ConnectXYPlot();
+    ConnectLinePlotPage();
+    ConnectLasPlotsPage();
     ConnectFileTools();
     ConnectWellLogPages();
 

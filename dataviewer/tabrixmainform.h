@@ -23,6 +23,9 @@ class TCSVMainForm;
 }
 
 class CsvDataPage;
+class HistogramPage;
+class LasPlotsPage;
+class LinePlotPage;
 class DistinctValuesPage;
 class MapPage;
 class RangesPage;
@@ -155,6 +158,9 @@ public:
     MapPage *Map() const { return map_; }
     RangesPage *Ranges() const { return ranges_; }
     UpdatePage *Update() const { return update_; }
+    LinePlotPage *LinePlot() const { return linePlot_; }
+    LasPlotsPage *LasPlots() const { return lasPlots_; }
+    HistogramPage *Histogram() const { return histogram_; }
     SelectionStatsCache SelectionCache;
 
     // Puts a page into the tab control at its place in the window's fixed page order (by its object
@@ -175,6 +181,8 @@ public:
 Q_SIGNALS:
     // A file became the loaded table.
     void TableLoaded();
+    // The column pickers of the pages were given the table's column names (PickerNames).
+    void PickersFilled();
     // A MapInfo table whose image is a grid: the host opens the grid in a grid tool window.
     void OpenGridRequested(const std::string &gridFile);
     // The window closes (it is only hidden, so it may be shown again).
@@ -220,6 +228,10 @@ private:
     void ConnectMapPage();
     void ConnectRangesPage();
     void ConnectUpdatePage();
+    // The line plot, LAS plots and histogram pages, each wired in its own file.
+    void ConnectLinePlotPage();
+    void ConnectLasPlotsPage();
+    void ConnectHistogramPage();
     void FillAnalysisPickers();
     // A new table: the map, the distinct values and the cached selection statistics are made again.
     void ResetAnalysisPages();
@@ -239,6 +251,9 @@ private:
     MapPage *map_ = nullptr;
     RangesPage *ranges_ = nullptr;
     UpdatePage *update_ = nullptr;
+    LinePlotPage *linePlot_ = nullptr;
+    LasPlotsPage *lasPlots_ = nullptr;
+    HistogramPage *histogram_ = nullptr;
     QTimer selectionTimer_;
 };
 

@@ -37,4 +37,5 @@ void TCSVMainForm::FillAnalysisPickers()
 {
     ranges_->FillPickers(PickerNames);
     update_->FillPickers(PickerNames);
+    Q_EMIT PickersFilled();
 }

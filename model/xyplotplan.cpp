@@ -182,13 +182,7 @@ const std::vector<double> &XYPlotCache::Numbers(const StringGrid &grid, int col)
         return values;
     values.assign(static_cast<size_t>(grid.RowCount()), NotANumber);
     // Slices of rows on the cores: each cell is read once and written to its own place.
-    const int rows = grid.RowCount();
-    const size_t threads = std::min<size_t>(WorkerThreads(), static_cast<size_t>(rows) / 65536 + 1);
-    RunOnThreads(threads, [&](size_t worker) {
-        const auto begin = static_cast<int>(static_cast<int64_t>(rows) * static_cast<int64_t>(worker) /
-                                            static_cast<int64_t>(threads));
-        const auto end = static_cast<int>(static_cast<int64_t>(rows) * static_cast<int64_t>(worker + 1) /
-                                          static_cast<int64_t>(threads));
+    RunOnRowSlices(grid.RowCount(), [&](int begin, int end) {
         grid.ForEachCellOfColumn(col, begin, end, [&](int row, std::string_view text) {
             values[static_cast<size_t>(row)] = CellNumber(text);
         });

@@ -67,14 +67,39 @@ std::vector<std::string> ColourBarTabLines(const std::string &imageName)
     return lines;
 }
 
+namespace {
+
+std::string FolderOf(const std::filesystem::path &table)
+{
+    return table.has_parent_path() ? table.parent_path().string() + "/" : std::string();
+}
+
+} // namespace
+
 ColourBarFiles ColourBarFileNames(const std::string &tableFile, const std::string &columnName)
 {
     const std::filesystem::path table(tableFile);
-    const std::string folder = table.has_parent_path() ? table.parent_path().string() + "/" : std::string();
+    const std::string folder = FolderOf(table);
     // The name part only: the folder's separators are not file-name characters to replace.
     const std::string base =
         SanitiseFileNameFrom(table.stem().string() + "_CBar_" + SanitiseName(columnName), 1);
     return {folder + base + ".bmp", folder + base + ".tab"};
+}
+
+LineChartFiles LineChartFileNames(const std::string &tableFile, const std::string *xName,
+                                  const std::vector<std::string> &yNames, const std::string *filterName,
+                                  const std::string *filterText)
+{
+    const std::filesystem::path table(tableFile);
+    std::string name =
+        table.stem().string() + "_CHART_" + (xName ? SanitiseName(*xName) : std::string("Series"));
+    for (size_t i = 0; i < yNames.size(); ++i)
+        name += (i ? "_" : "") + SanitiseName(yNames[i]);
+    if (filterName && filterText)
+        name += "_Filt_" + SanitiseName(*filterName) + "_onVal_" + SanitiseName(*filterText);
+    // The name part only: the folder's separators are not file-name characters to replace.
+    const std::string base = FolderOf(table) + SanitiseFileNameFrom(name, 1);
+    return {base + ".bmp", base + ".jpg", base + ".png"};
 }
 
 bool WriteLinesFile(const std::string &fileName, const std::vector<std::string> &lines, std::string &error)

@@ -32,3 +32,14 @@ ColourBarFiles ColourBarFileNames(const std::string &tableFile, const std::strin
 // Writes the lines, each ended by CR LF, to a file beside the name and renames it over the name, so a
 // failure leaves no half-written file. False with the reason in error.
 bool WriteLinesFile(const std::string &fileName, const std::vector<std::string> &lines, std::string &error);
+
+// The line chart's pictures beside the table file: "<table>_CHART_" + the X column's name ("Series"
+// without one) + the Y columns' names joined by "_", then "_Filt_<column>_onVal_<text>" when filtered;
+// every name made safe for a file name, so the pictures stay in the table's folder. The three names end
+// in ".bmp", ".jpg" and ".png".
+struct LineChartFiles {
+    std::string bmp, jpg, png;
+};
+LineChartFiles LineChartFileNames(const std::string &tableFile, const std::string *xName,
+                                  const std::vector<std::string> &yNames, const std::string *filterName,
+                                  const std::string *filterText);

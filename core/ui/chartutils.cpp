@@ -164,3 +164,15 @@ void ClearChartSeries(QCustomPlot *chart)
     if (chart)
         chart->clearPlottables();
 }
+
+void SetLegendPosition(QCustomPlot *chart, int choice)
+{
+    static const Qt::Alignment places[] = {Qt::AlignLeft | Qt::AlignVCenter,
+                                           Qt::AlignRight | Qt::AlignVCenter, Qt::AlignTop | Qt::AlignHCenter,
+                                           Qt::AlignBottom | Qt::AlignHCenter};
+    const bool shown = choice >= 0 && choice < 4;
+    chart->legend->setVisible(shown);
+    if (shown)
+        chart->axisRect()->insetLayout()->setInsetAlignment(0, places[choice]);
+    chart->replot();
+}

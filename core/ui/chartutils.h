@@ -28,3 +28,7 @@ void SetChartTitle(QCustomPlot *chart, const QString &title);
 QCPTextElement *ChartTitle(QCustomPlot *chart, bool create);
 // The trend line among series 1 to the last, or null.
 QCPGraph *FindTrendLine(QCustomPlot *chart);
+
+// The legend's place by a "Legend Position" choice: 0 left, 1 right, 2 top, 3 bottom, 4 (or any other)
+// hidden.
+void SetLegendPosition(QCustomPlot *chart, int choice);

@@ -145,3 +145,29 @@ TEST(DataPointEdit, UndoAfterASortAndADeletedColumnRestoresTheSameRecord)
     // Grid row 1 shows the table's row 3 now: its X and Y come back, not those of the table's row 1.
     EXPECT_EQ(grid.Row(1), (std::vector<std::string>{"2", "12"}));
 }
+
+TEST(ChartRegistration, LineChartNamesStayInTheTablesFolder)
+{
+    const std::string x = "Dist", column = "Line", up = "../../etc", slash = "a/b";
+    struct Case {
+        const std::string *x;
+        std::vector<std::string> y;
+        const std::string *filterText;
+        const char *png;
+    };
+    const Case cases[] = {
+        // The X name runs straight into the first Y name; only the Y names are joined by "_".
+        {&x, {"Depth (m)", "Gamma"}, nullptr, "/data/line1_CHART_DistDepth__m__Gamma.png"},
+        {nullptr, {"Mag"}, nullptr, "/data/line1_CHART_SeriesMag.png"},
+        {&x, {"Mag"}, &slash, "/data/line1_CHART_DistMag_Filt_Line_onVal_a_b.png"},
+        {&x, {"../Mag"}, &up, "/data/line1_CHART_Dist___Mag_Filt_Line_onVal_______etc.png"},
+    };
+    for (const Case &c : cases) {
+        const LineChartFiles files =
+            LineChartFileNames("/data/line1.csv", c.x, c.y, c.filterText ? &column : nullptr, c.filterText);
+        EXPECT_EQ(files.png, c.png);
+        EXPECT_EQ(std::filesystem::path(files.png).parent_path(), "/data");
+        EXPECT_EQ(files.bmp.substr(0, files.bmp.size() - 4), files.png.substr(0, files.png.size() - 4));
+        EXPECT_EQ(files.jpg.substr(files.jpg.size() - 4), ".jpg");
+    }
+}

@@ -1,0 +1,443 @@
+#include "dataviewer/lineplotpage.h"
+
+#include "core/myutils_colour.h"
+#include "core/ui/chartlib.h"
+#include "core/ui/chartsketch.h"
+#include "core/ui/charttools.h"
+#include "core/ui/chartutils.h"
+#include "core/ui/hourglass.h"
+#include "core/ui/listcolumns.h"
+#include "platform/uitext.h"
+#include "tables/chartimages.h"
+#include "tables/mapinfotab.h"
+#include "tables/viewerdocument.h"
+#include "ui_lineplotpage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+bool IsDelete(int key)
+{
+    return key == Qt::Key_Delete;
+}
+
+} // namespace
+
+LinePlotPage::LinePlotPage(ViewerDocument *document, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::LinePlotPage>()), document_(document)
+{
+    ui_->setupUi(this);
+    setObjectName(QStringLiteral("TabSheetLinePlot"));
+    QCustomPlot *chart = ui_->Chart2;
+    chart->setBackground(Qt::white);
+    SetChartTitle(chart, QStringLiteral("Line Plot"));
+    chart->xAxis->setLabel(QStringLiteral("X"));
+    chart->yAxis->setLabel(QStringLiteral("Y"));
+    chart->yAxis2->setVisible(true);
+    for (QCPAxis *axis : {chart->xAxis, chart->yAxis})
+        axis->grid()->setPen(QPen(QColor(200, 200, 200), 0, Qt::DotLine));
+    chart->yAxis2->grid()->setVisible(true);
+    chart->yAxis2->grid()->setPen(QPen(QColor(192, 192, 192), 0, Qt::DashDotDotLine));
+    chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    chart->axisRect()->setRangeDragAxes({chart->xAxis, chart->yAxis, chart->yAxis2});
+    chart->axisRect()->setRangeZoomAxes({chart->xAxis, chart->yAxis, chart->yAxis2});
+    SetLegendPosition(chart, ui_->RadioGroupLinePlotLegend->itemIndex());
+    new ChartTools(chart, window());
+    sketch_ = new ChartSketch(chart);
+    for (QListWidget *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis, ui_->ListBoxIndividual})
+        SetListColumns(list, 4);
+    for (QLabel *label : {ui_->LabelLineX, ui_->LabelLineY}) {
+        QFont font = label->font();
+        font.setUnderline(true);
+        label->setFont(font);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+    Connect();
+}
+
+LinePlotPage::~LinePlotPage() = default;
+
+QCustomPlot *LinePlotPage::Chart2() const
+{
+    return ui_->Chart2;
+}
+
+QComboBox *LinePlotPage::ComboBoxX2() const
+{
+    return ui_->ComboBoxX2;
+}
+
+QListWidget *LinePlotPage::ListBoxY() const
+{
+    return ui_->ListBoxY;
+}
+
+QListWidget *LinePlotPage::ListBoxYSecondAxis() const
+{
+    return ui_->ListBoxYSecondAxis;
+}
+
+QListWidget *LinePlotPage::ListBoxIndividual() const
+{
+    return ui_->ListBoxIndividual;
+}
+
+QComboBox *LinePlotPage::ComboBoxFilterLinePlot() const
+{
+    return ui_->ComboBoxFilterLinePlot;
+}
+
+RadioGroup *LinePlotPage::Radio(const char *name) const
+{
+    return findChild<RadioGroup *>(QLatin1String(name));
+}
+
+QPushButton *LinePlotPage::Button(const char *name) const
+{
+    return findChild<QPushButton *>(QLatin1String(name));
+}
+
+QCheckBox *LinePlotPage::CheckBoxInvertMultiXY_Y() const
+{
+    return ui_->CheckBoxInvertMultiXY_Y;
+}
+
+QLabel *LinePlotPage::Label(const char *name) const
+{
+    return findChild<QLabel *>(QLatin1String(name));
+}
+
+void LinePlotPage::Connect()
+{
+    Ui::LinePlotPage &u = *ui_;
+    const auto plot = [this] { ButtonGoLineClick(); };
+    connect(u.ButtonGoLine, &QPushButton::clicked, this, plot);
+    for (QListWidget *list : {u.ListBoxY, u.ListBoxYSecondAxis, u.ListBoxIndividual}) {
+        connect(list, &QListWidget::itemClicked, this, plot);
+        connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { ListBoxYDblClick(list); });
+        list->installEventFilter(this);
+    }
+    u.ComboBoxX2->installEventFilter(this);
+    connect(u.ComboBoxX2, &QComboBox::currentIndexChanged, this, plot);
+    connect(u.RadioGroupSumLines, &RadioGroup::itemIndexChanged, this, plot);
+    connect(u.RadioGroupMultiLine, &RadioGroup::itemIndexChanged, this,
+            &LinePlotPage::RadioGroupMultiLineClick);
+    connect(u.RadioGroupLinePlotLegend, &RadioGroup::itemIndexChanged, this,
+            &LinePlotPage::RadioGroupLinePlotLegendClick);
+    connect(u.CheckBoxInvertMultiXY_Y, &QCheckBox::clicked, this,
+            &LinePlotPage::CheckBoxInvertMultiXY_YClick);
+    connect(u.ButtonSaveChartImage, &QPushButton::clicked, this, [this] { ButtonSaveChartImageClick(); });
+    connect(u.Button13, &QPushButton::clicked, this, &LinePlotPage::Button13Click);
+    connect(u.Button16, &QPushButton::clicked, this, &LinePlotPage::Button16Click);
+    connect(u.Button8, &QPushButton::clicked, this, &LinePlotPage::Button8Click);
+    for (QLabel *label : {u.LabelLineX, u.LabelLineY})
+        label->installEventFilter(this);
+    connect(u.Chart2, &QCustomPlot::mousePress, this, [this] { Q_EMIT ChartSelected(ui_->Chart2); });
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu5"));
+    const char *const texts[] = {"None", "1 Column", "2 Columns", "3 Columns", "4 Columns", "5 Columns"};
+    const int tags[] = {0, 1, 2, 3, 4, 0};
+    for (int i = 0; i < 6; ++i) {
+        QAction *action = menu->addAction(QLatin1String(texts[i]));
+        action->setObjectName(QStringLiteral("N%1Column1").arg(i));
+        const int tag = tags[i];
+        connect(action, &QAction::triggered, this, [this, tag] { N1Column1Click(tag); });
+    }
+    connect(u.ListBoxY, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &pos) { menu->popup(ui_->ListBoxY->mapToGlobal(pos)); });
+}
+
+bool LinePlotPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == ui_->ComboBoxX2 && IsDelete(key)) {
+            ComboBoxX2KeyDown(key);
+            return true;
+        }
+        if (auto *list = qobject_cast<QListWidget *>(watched); list && IsDelete(key)) {
+            ListBoxYSecondAxisKeyDown(list, key);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == ui_->LabelLineX || watched == ui_->LabelLineY)) {
+        const Qt::KeyboardModifiers modifiers = static_cast<QMouseEvent *>(event)->modifiers();
+        if (watched == ui_->LabelLineX)
+            LabelLineXMouseDown(modifiers);
+        else
+            LabelLineYMouseDown(modifiers);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LinePlotPage::FillColumns(const std::vector<std::string> &names, int x, int filter)
+{
+    names_ = names;
+    QStringList items;
+    for (const std::string &name : names)
+        items.push_back(ToUi(name));
+    for (QComboBox *combo : {ui_->ComboBoxX2, ui_->ComboBoxFilterLinePlot}) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItems(items);
+    }
+    for (QListWidget *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis}) {
+        const QSignalBlocker block(list);
+        list->clear();
+        list->addItems(items);
+    }
+    const QSignalBlocker blockX(ui_->ComboBoxX2);
+    ui_->ComboBoxX2->setCurrentIndex(x);
+    ui_->ComboBoxFilterLinePlot->setCurrentIndex(filter);
+    cache_.Invalidate();
+}
+
+void LinePlotPage::GridChanged()
+{
+    cache_.Invalidate();
+}
+
+std::vector<int> LinePlotPage::Chosen(const QListWidget *list) const
+{
+    std::vector<int> rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            rows.push_back(i);
+    return rows;
+}
+
+void LinePlotPage::ButtonGoLineClick()
+{
+    const LinePlotContext context = Context ? Context() : LinePlotContext{};
+    TabGrid *table = document_->LoadedTable.get();
+    if (context.suspended || !table || !context.active)
+        return;
+    RemoveTrendLine(ui_->Chart2);
+    LinePlotRequest r;
+    r.xCol = ui_->ComboBoxX2->currentIndex();
+    r.left = Chosen(ui_->ListBoxY);
+    r.right = Chosen(ui_->ListBoxYSecondAxis);
+    r.grouping = static_cast<LineGrouping>(std::max(ui_->RadioGroupMultiLine->itemIndex(), 0));
+    r.filterCol = ui_->ComboBoxFilterLinePlot->currentIndex();
+    for (int i : Chosen(ui_->ListBoxIndividual))
+        if (static_cast<size_t>(i) < filterItems_.size())
+            r.texts.push_back(filterItems_[static_cast<size_t>(i)]);
+    r.firstRow = context.firstDataRow;
+    r.sumLines = static_cast<SumLines>(std::max(ui_->RadioGroupSumLines->itemIndex(), 0));
+    r.dateX = context.dateX;
+    r.rainbow = context.rainbow;
+    r.dashRight = context.dashRight;
+    r.nullValue = table->Null;
+    HourGlass busy;
+    plan_ = PlanLinePlot(document_->Grid, names_, std::filesystem::path(table->FileName).filename().string(),
+                         r, cache_);
+    ShowPlan();
+}
+
+void LinePlotPage::ShowPlan()
+{
+    QCustomPlot *chart = ui_->Chart2;
+    chart->clearPlottables();
+    chart->xAxis->setLabel(ToUi(plan_.xTitle));
+    // Lines tied to both value axes: the right axis shows the left one's range.
+    disconnect(chart->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), chart->yAxis2, nullptr);
+    if (!plan_.plotted) {
+        chart->replot();
+        return;
+    }
+    SetChartTitle(chart, ToUi(plan_.title));
+    if (plan_.otherRows > 0 && !plan_.series.empty())
+        SetChartTitle(chart, ToUi(plan_.title + "\n" + std::to_string(plan_.otherRows) +
+                                  " rows of other values lie between the first and last row of this value "
+                                  "and are plotted too: sort the file by the filter column"));
+    chart->yAxis->setLabel(ToUi(plan_.leftTitle));
+    chart->yAxis2->setLabel(ToUi(plan_.rightTitle));
+    chart->yAxis2->setTickLabels(true);
+    if (plan_.dateX) {
+        auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+        ticker->setDateTimeSpec(Qt::UTC);
+        ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd\nhh:mm:ss"));
+        chart->xAxis->setTicker(ticker);
+    } else if (chart->xAxis->ticker().dynamicCast<QCPAxisTickerDateTime>()) {
+        chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    }
+    bool tied = false;
+    for (const LineSeriesPlan &s : plan_.series) {
+        QCPAxis *valueAxis = s.rightAxis && !s.bothAxes ? chart->yAxis2 : chart->yAxis;
+        tied = tied || s.bothAxes;
+        auto *graph = new QCPGraph(chart->xAxis, valueAxis);
+        graph->setName(ToUi(s.title));
+        graph->setProperty("Tag", s.column);
+        QPen pen(ToQColor(s.colour), 3);
+        if (s.dashed)
+            pen.setStyle(Qt::DashLine);
+        graph->setPen(pen);
+        graph->setData(QVector<double>(s.x.begin(), s.x.end()), QVector<double>(s.y.begin(), s.y.end()),
+                       std::is_sorted(s.x.begin(), s.x.end()));
+        if (!s.inLegend)
+            graph->removeFromLegend();
+    }
+    chart->rescaleAxes();
+    if (tied) {
+        chart->yAxis2->setRange(chart->yAxis->range());
+        connect(chart->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), chart->yAxis2,
+                qOverload<const QCPRange &>(&QCPAxis::setRange));
+    }
+    chart->replot();
+}
+
+void LinePlotPage::RadioGroupMultiLineClick()
+{
+    const int grouping = ui_->RadioGroupMultiLine->itemIndex();
+    ui_->ListBoxIndividual->setSelectionMode(grouping == 2 ? QAbstractItemView::MultiSelection
+                                                           : QAbstractItemView::SingleSelection);
+    const int col = ui_->ComboBoxFilterLinePlot->currentIndex();
+    if (grouping > 0 && col >= 0) {
+        const LinePlotContext context = Context ? Context() : LinePlotContext{};
+        filterItems_ = LineFilterItems(document_->Grid, col, context.firstDataRow, cache_);
+        const QSignalBlocker block(ui_->ListBoxIndividual);
+        ui_->ListBoxIndividual->clear();
+        for (const XYFilterItem &item : filterItems_)
+            ui_->ListBoxIndividual->addItem(ToUi(item.text));
+        return;
+    }
+    if (grouping == 0)
+        ButtonGoLineClick();
+}
+
+void LinePlotPage::ComboBoxX2KeyDown(int key)
+{
+    if (!IsDelete(key))
+        return;
+    {
+        const QSignalBlocker block(ui_->ComboBoxX2);
+        ui_->ComboBoxX2->setCurrentIndex(-1);
+    }
+    ButtonGoLineClick();
+}
+
+void LinePlotPage::ListBoxYSecondAxisKeyDown(QListWidget *list, int key)
+{
+    if (!IsDelete(key))
+        return;
+    list->clearSelection();
+    ButtonGoLineClick();
+}
+
+void LinePlotPage::ListBoxYDblClick(QListWidget *list)
+{
+    list->clearSelection();
+    ButtonGoLineClick();
+}
+
+void LinePlotPage::N1Column1Click(int tag)
+{
+    for (QListWidget *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis})
+        SetListColumns(list, tag);
+}
+
+void LinePlotPage::RadioGroupLinePlotLegendClick()
+{
+    SetLegendPosition(ui_->Chart2, ui_->RadioGroupLinePlotLegend->itemIndex());
+}
+
+void LinePlotPage::CheckBoxInvertMultiXY_YClick()
+{
+    const bool inverted = ui_->CheckBoxInvertMultiXY_Y->isChecked();
+    ui_->Chart2->yAxis->setRangeReversed(inverted);
+    ui_->Chart2->yAxis2->setRangeReversed(inverted);
+    ui_->Chart2->replot();
+}
+
+void LinePlotPage::Button8Click()
+{
+    QApplication::clipboard()->setImage(ui_->Chart2->toPixmap().toImage());
+}
+
+std::string LinePlotPage::ButtonSaveChartImageClick()
+{
+    const TabGrid *table = document_->LoadedTable.get();
+    if (!table)
+        return {};
+    std::vector<std::string> yNames;
+    for (const QListWidget *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis})
+        for (int i : Chosen(list))
+            yNames.push_back(FromUi(list->item(i)->text()));
+    if (yNames.empty())
+        return {};
+    const int x = ui_->ComboBoxX2->currentIndex();
+    const std::string xName =
+        x >= 0 && x < ui_->ComboBoxX2->count() ? FromUi(ui_->ComboBoxX2->itemText(x)) : "";
+    std::string filterName, filterText;
+    const std::vector<int> texts = Chosen(ui_->ListBoxIndividual);
+    const bool filtered = ui_->RadioGroupMultiLine->itemIndex() == 1 &&
+                          ui_->ComboBoxFilterLinePlot->currentIndex() >= 0 && !texts.empty();
+    if (filtered) {
+        filterName = FromUi(ui_->ComboBoxFilterLinePlot->currentText());
+        filterText = FromUi(ui_->ListBoxIndividual->item(texts.front())->text());
+    }
+    const LineChartFiles files =
+        LineChartFileNames(table->FileName, xName.empty() && x < 0 ? nullptr : &xName, yNames,
+                           filtered ? &filterName : nullptr, filtered ? &filterText : nullptr);
+    const int format = ui_->RadioGroupImageFormat->itemIndex();
+    const std::string &name = format == 0 ? files.bmp : format == 1 ? files.jpg : files.png;
+    Q_EMIT Status(name);
+    const QImage image = ui_->Chart2->toPixmap().toImage();
+    QSaveFile file(ToUi(name));
+    if (!file.open(QIODevice::WriteOnly) ||
+        !image.save(&file,
+                    format == 0   ? "BMP"
+                    : format == 1 ? "JPG"
+                                  : "PNG",
+                    format == 1 ? 95 : -1) ||
+        !file.commit())
+        return {};
+    return name;
+}
+
+void LinePlotPage::SaveEachItemFrom(QListWidget *list, int current)
+{
+    HourGlass busy;
+    for (int p = current; p < list->count(); ++p) {
+        list->clearSelection();
+        list->item(p)->setSelected(true);
+        ButtonGoLineClick();
+        ButtonSaveChartImageClick();
+    }
+}
+
+void LinePlotPage::Button13Click()
+{
+    const TabGrid *table = document_->LoadedTable.get();
+    const int current = ui_->ListBoxYSecondAxis->currentRow();
+    if (table && table->IsValidColumn(current))
+        SaveEachItemFrom(ui_->ListBoxYSecondAxis, current);
+}
+
+void LinePlotPage::Button16Click()
+{
+    const int current = ui_->ListBoxIndividual->currentRow();
+    if (document_->LoadedTable && current >= 0)
+        SaveEachItemFrom(ui_->ListBoxIndividual, current);
+}
+
+void LinePlotPage::LabelLineXMouseDown(Qt::KeyboardModifiers modifiers)
+{
+    AxisLabelMouseDown({ui_->Chart2->xAxis}, modifiers);
+}
+
+void LinePlotPage::LabelLineYMouseDown(Qt::KeyboardModifiers modifiers)
+{
+    AxisLabelMouseDown({ui_->Chart2->yAxis, ui_->Chart2->yAxis2}, modifiers);
+}
