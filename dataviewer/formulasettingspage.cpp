@@ -5,57 +5,9 @@
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "ui_formulasettingspage.h"
-#include "ui_welllogpanel.h"
 
 #include <QFile>
 #include <QSignalBlocker>
-
-WellLogPanel::WellLogPanel(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::WellLogPanel>())
-{
-    ui_->setupUi(this);
-}
-
-WellLogPanel::~WellLogPanel() = default;
-
-QPushButton *WellLogPanel::Button4() const
-{
-    return ui_->Button4;
-}
-
-QPushButton *WellLogPanel::Button3() const
-{
-    return ui_->Button3;
-}
-
-QPushButton *WellLogPanel::Button6() const
-{
-    return ui_->Button6;
-}
-
-QLineEdit *WellLogPanel::EditHalfWidth() const
-{
-    return ui_->EditHalfWidth;
-}
-
-QComboBox *WellLogPanel::ComboBoxGammaCPS() const
-{
-    return ui_->ComboBoxGammaCPS;
-}
-
-QCheckBox *WellLogPanel::CheckBoxSlownessinFeet() const
-{
-    return ui_->CheckBoxSlownessinFeet;
-}
-
-int WellLogPanel::SlownessItem() const
-{
-    return ui_->RadioSlowness3->isChecked() ? 1 : 0;
-}
-
-void WellLogPanel::SetSlownessItem(int item)
-{
-    (item == 1 ? ui_->RadioSlowness3 : ui_->RadioSlowness2)->setChecked(true);
-}
 
 namespace {
 
@@ -79,8 +31,6 @@ FormulaSettingsPage::FormulaSettingsPage(QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::FormulaSettingsPage>())
 {
     ui_->setupUi(this);
-    logTools_ = new WellLogPanel(ui_->LogToolsHolder);
-    ui_->logToolsLayout->addWidget(logTools_);
     for (size_t p = 0; p < GammaParameterCount; ++p)
         if (QLineEdit *edit = ParameterEdit(static_cast<GammaParameter>(p)))
             connect(edit, &QLineEdit::textChanged, this, &FormulaSettingsPage::EditKFChange);

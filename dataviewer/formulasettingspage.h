@@ -1,7 +1,7 @@
 #pragma once
 // The table viewer's "Formula Settings" tab: the parameters of the eU3O8 grade formula (each edit keyed
 // by its hint), a quick grade of one count rate, the formula as text for an outside log program, and
-// calibration files. The arithmetic is tables/welllog.h. The page also holds the log tools' panel.
+// calibration files. The arithmetic is tables/welllog.h.
 
 #include "tables/welllog.h"
 
@@ -20,28 +20,6 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-
-// The log tools' controls: "Save LAS...", the reflectance, the slowness column and the grade column.
-// The window's controller runs them.
-class WellLogPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit WellLogPanel(QWidget *parent = nullptr);
-    ~WellLogPanel() override;
-
-    QPushButton *Button4() const; // Save LAS...
-    QPushButton *Button3() const; // Calculate Reflectance
-    QPushButton *Button6() const; // Add eU3O8
-    QLineEdit *EditHalfWidth() const;
-    QComboBox *ComboBoxGammaCPS() const;
-    QCheckBox *CheckBoxSlownessinFeet() const;
-    // The chosen item of "Slowness column:" (0 for "2", 1 for "3").
-    int SlownessItem() const;
-    void SetSlownessItem(int item);
-
-private:
-    std::unique_ptr<Ui::WellLogPanel> ui_;
-};
 
 class FormulaSettingsPage : public QWidget {
     Q_OBJECT
@@ -69,7 +47,6 @@ public:
 
     QLineEdit *Edit(const char *name) const;
     QPlainTextEdit *MemoWellCADFormula() const;
-    WellLogPanel *LogTools() const { return logTools_; }
     bool UpToDate() const { return upToDate_; }
 
     // The folder the file dialogs open in (the loaded table's).
@@ -82,7 +59,6 @@ private:
                      const std::vector<std::string> &lines);
 
     std::unique_ptr<Ui::FormulaSettingsPage> ui_;
-    WellLogPanel *logTools_ = nullptr;
     bool upToDate_ = false;
     bool updating_ = false;
 };

@@ -3,13 +3,16 @@
 #include "core/myutils_registry.h"
 #include "dataviewer/datespage.h"
 #include "dataviewer/formulasettingspage.h"
+#include "dataviewer/lasplotspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/testingpage.h"
+#include "dataviewer/welllogpanel.h"
 #include "dataviewer/welllogtools.h"
 #include "dataviewer/xyplotpage.h"
 #include "platform/uitext.h"
 #include "ui_tabrixmainform.h"
 
+#include <QLayout>
 #include <QPlainTextEdit>
 
 void TCSVMainForm::ConnectWellLogPages()
@@ -25,7 +28,13 @@ void TCSVMainForm::ConnectWellLogPages()
     dates->setObjectName(QStringLiteral("TabSheet1"));
     AddPage(dates, QStringLiteral("Dates"));
 
-    WellLogTools = new WellLogController(*this, ui_->ToolsMenu, formula, testing);
+    // The log tools stand on the LAS Plots tab beside its plotting controls.
+    auto *panel = new WellLogPanel(lasPlots_);
+    if (QWidget *top = lasPlots_->findChild<QWidget *>(QStringLiteral("Panel10")))
+        top->layout()->addWidget(panel);
+
+    WellLogTools = new WellLogController(*this, ui_->ToolsMenu, formula, panel, testing);
+    connect(this, &TCSVMainForm::PickersFilled, WellLogTools, [this] { WellLogTools->FillGammaPicker(); });
     connect(this, &TCSVMainForm::TableLoaded, WellLogTools, [this] {
         WellLogTools->FillGammaPicker();
         WellLogTools->ShowHeaderSummaryOfLoadedFile();

@@ -3,9 +3,11 @@
 #include "core/myutils_convert.h"
 #include "core/ui/hourglass.h"
 #include "dataviewer/formulasettingspage.h"
+#include "dataviewer/lasplotspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/testingpage.h"
 #include "dataviewer/viewerpages.h"
+#include "dataviewer/welllogpanel.h"
 #include "dataviewer/xyplotpage.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -27,15 +29,15 @@
 #include <QTabWidget>
 
 WellLogController::WellLogController(TCSVMainForm &form, QMenu *toolsMenu, FormulaSettingsPage *formula,
-                                     TestingPage *testing)
-    : QObject(&form), form_(form), formula_(formula), testing_(testing)
+                                     WellLogPanel *panel, TestingPage *testing)
+    : QObject(&form), form_(form), formula_(formula), panel_(panel), testing_(testing)
 {
     setObjectName(QStringLiteral("WellLogTools"));
     QMenu *formulaLog = toolsMenu->addMenu(QStringLiteral("Formula Log"));
     formulaLog->setObjectName(QStringLiteral("FormulaLog"));
     connect(AddAction(formulaLog, "Formula_Slowness_to_Velocity", "Slowness (µs/m) to Velocity (m/s)"),
-            &QAction::triggered, this, [this] { Formula_Slowness_to_VelocityClick(); });
-    connect(AddAction(toolsMenu, "ContoLogRes1", "Con to Log Res"), &QAction::triggered, this,
+            &QAction::triggered, &form, [this] { Formula_Slowness_to_VelocityClick(); });
+    connect(AddAction(toolsMenu, "ContoLogRes1", "Con to Log Res"), &QAction::triggered, &form,
             [this] { ContoLogRes1Click(); });
     // Hidden from the menus; its shortcut works in the whole window.
     QAction *reflectance = new QAction(QStringLiteral("Reflectance "), &form);
@@ -43,9 +45,8 @@ WellLogController::WellLogController(TCSVMainForm &form, QMenu *toolsMenu, Formu
     reflectance->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     reflectance->setShortcutContext(Qt::WindowShortcut);
     form.addAction(reflectance);
-    connect(reflectance, &QAction::triggered, this, [this] { Reflectance1Click(); });
+    connect(reflectance, &QAction::triggered, &form, [this] { Reflectance1Click(); });
 
-    WellLogPanel *panel = formula_->LogTools();
     connect(panel->Button4(), &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(panel->Button3(), &QPushButton::clicked, this, [this] { Reflectance1Click(); });
     connect(panel->Button6(), &QPushButton::clicked, this, [this] { Button6Click(); });
@@ -74,7 +75,7 @@ int WellLogController::HeaderRow() const
 
 void WellLogController::FillGammaPicker()
 {
-    QComboBox *box = formula_->LogTools()->ComboBoxGammaCPS();
+    QComboBox *box = panel_->ComboBoxGammaCPS();
     const int kept = box->currentIndex();
     box->clear();
     for (const std::string &name : form_.PickerNames)
@@ -88,6 +89,8 @@ void WellLogController::AddColumn(const LogColumn &column)
     form_.Document.TableChanged();
     form_.SetupAfterLoad(true);
     FillGammaPicker();
+    if (form_.LasPlots())
+        form_.LasPlots()->ComboBoxLASY()->setCurrentIndex(0);
 }
 
 bool WellLogController::Button4Click()
@@ -126,11 +129,11 @@ bool WellLogController::Formula_Slowness_to_VelocityClick()
         return false;
     int col = form_.XYPlot()->Combo("ComboBoxLine")->currentIndex();
     if (col < 0)
-        col = formula_->LogTools()->SlownessItem() == 0 ? 1 : 2;
+        col = panel_->SlownessItem() == 0 ? 1 : 2;
     if (col < 1 || col >= table->ColCount)
         return false;
     HourGlass busy;
-    AddColumn(VelocityColumn(*table, col, formula_->LogTools()->CheckBoxSlownessinFeet()->isChecked()));
+    AddColumn(VelocityColumn(*table, col, panel_->CheckBoxSlownessinFeet()->isChecked()));
     return true;
 }
 
@@ -141,7 +144,7 @@ bool WellLogController::Reflectance1Click()
     Formula_Slowness_to_VelocityClick();
     TabGrid &table = *form_.Document.LoadedTable;
     double width = 0;
-    if (!TryParseDouble(commatext::TrimBlanks(FromUi(formula_->LogTools()->EditHalfWidth()->text())), width))
+    if (!TryParseDouble(commatext::TrimBlanks(FromUi(panel_->EditHalfWidth()->text())), width))
         width = 2.5;
     int velocity = form_.XYPlot()->Combo("ComboBoxX")->currentIndex();
     int density = form_.XYPlot()->Combo("ComboBoxY")->currentIndex();
@@ -162,7 +165,7 @@ bool WellLogController::Button6Click()
     TabGrid *table = form_.Document.LoadedTable.get();
     if (!table)
         return false;
-    const int col = formula_->LogTools()->ComboBoxGammaCPS()->currentIndex();
+    const int col = panel_->ComboBoxGammaCPS()->currentIndex();
     if (col < 0) {
         ShowMessage("Select Gamma (CPS) column");
         return false;

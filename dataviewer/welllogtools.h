@@ -11,6 +11,7 @@
 class FormulaSettingsPage;
 class TCSVMainForm;
 class TestingPage;
+class WellLogPanel;
 class QAction;
 class QMenu;
 struct LogColumn;
@@ -20,7 +21,7 @@ class WellLogController : public QObject {
 public:
     // The menu items go into the window's tools menu ("Formula Log" and "Con to Log Res"); the hidden
     // reflectance item is the window's own, for its shortcut.
-    WellLogController(TCSVMainForm &form, QMenu *toolsMenu, FormulaSettingsPage *formula,
+    WellLogController(TCSVMainForm &form, QMenu *toolsMenu, FormulaSettingsPage *formula, WellLogPanel *panel,
                       TestingPage *testing);
 
     // "Save LAS..."; true when written.
@@ -53,5 +54,6 @@ private:
 
     TCSVMainForm &form_;
     FormulaSettingsPage *formula_;
+    WellLogPanel *panel_;
     TestingPage *testing_;
 };

@@ -7,6 +7,7 @@
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/testingpage.h"
 #include "dataviewer/viewerpages.h"
+#include "dataviewer/welllogpanel.h"
 #include "dataviewer/welllogtools.h"
 #include "dataviewer/xyplotpage.h"
 #include "platform/uitext.h"
@@ -159,13 +160,13 @@ TEST(TabrixWellLog, VelocityOncePerTableAndForEverySecondFile)
     EXPECT_EQ(form.Document.Grid.Cell(3, 2), "-99999.99");
     // The pickers take the new column.
     EXPECT_EQ(form.XYPlot()->Combo("ComboBoxX")->count(), 4);
-    EXPECT_EQ(WellLogPage<FormulaSettingsPage>(form)->LogTools()->ComboBoxGammaCPS()->count(), 4);
+    EXPECT_EQ(WellLogPage<WellLogPanel>(form)->ComboBoxGammaCPS()->count(), 4);
     velocity->trigger();
     EXPECT_EQ(form.Document.Grid.ColCount(), 4);
 
     // Another file gets its own velocity column, from the second column in feet.
     ASSERT_TRUE(form.OpenFile(dir / "b.csv", false));
-    WellLogPage<FormulaSettingsPage>(form)->LogTools()->CheckBoxSlownessinFeet()->setChecked(true);
+    WellLogPage<WellLogPanel>(form)->CheckBoxSlownessinFeet()->setChecked(true);
     form.XYPlot()->Combo("ComboBoxLine")->setCurrentIndex(-1);
     EXPECT_TRUE(form.WellLogTools->Formula_Slowness_to_VelocityClick());
     EXPECT_EQ(form.Document.Grid.Cell(3, 4), "609.60");
@@ -184,7 +185,7 @@ TEST(TabrixWellLog, ReflectanceFromTheButtonAndGradesFromTheirColumn)
     ASSERT_TRUE(form.OpenFile(dir / "log.csv", false));
     for (const char *picker : {"ComboBoxLine", "ComboBoxX", "ComboBoxY"})
         form.XYPlot()->Combo(picker)->setCurrentIndex(-1);
-    WellLogPanel *panel = WellLogPage<FormulaSettingsPage>(form)->LogTools();
+    WellLogPanel *panel = WellLogPage<WellLogPanel>(form);
     panel->EditHalfWidth()->setText(QStringLiteral("0.45"));
     // The velocity first, from the slowness in column 1; then, without choices, the reflectance of the
     // velocity (column 3) and the density (column 2).
@@ -230,7 +231,7 @@ TEST(TabrixWellLog, SaveLasReloadsThroughTheLasReader)
     TCSVMainForm form(nullptr, false);
     ASSERT_TRUE(form.OpenFile(dir / "log.csv", false));
     ui.ExpectDialog("save", dir / "log.las");
-    ASSERT_TRUE(WellLogPage<FormulaSettingsPage>(form)->LogTools()->Button4()->isEnabled());
+    ASSERT_TRUE(WellLogPage<WellLogPanel>(form)->Button4()->isEnabled());
     ASSERT_TRUE(form.WellLogTools->Button4Click());
     EXPECT_EQ(ui.LastFileDialog().folder, dir.Path() + "/");
     EXPECT_TRUE(ui.Saw("Output complete"));
