@@ -4,6 +4,7 @@
 #include "core/myutils_convert.h"
 #include "dataviewer/datespage.h"
 #include "dataviewer/formulasettingspage.h"
+#include "dataviewer/lasplotspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/testingpage.h"
 #include "dataviewer/viewerpages.h"
@@ -241,6 +242,10 @@ TEST(TabrixWellLog, SaveLasReloadsThroughTheLasReader)
     EXPECT_EQ(form.Document.LoadedTable->GetCell(1, 2), "250");
     EXPECT_EQ(form.Document.LoadedTable->GetCell(1, 4), "-99999.99");
     EXPECT_EQ(form.Document.LoadedTable->GetCell(2, 5), "2.5");
+    // The log tools beside the plotting controls of the page a LAS table opens on.
+    EXPECT_EQ(form.Pages()->currentWidget(), form.LasPlots());
+    KeepPage(form, form.LasPlots(), "TabrixWellLog", "las_plots.png");
+    EXPECT_TRUE(WellLogPage<WellLogPanel>(form)->Button4()->isVisible());
 }
 
 TEST(TabrixWellLog, ConToLogResWritesTheModelBesideTheFile)

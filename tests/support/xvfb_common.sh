@@ -191,9 +191,10 @@ check_colours() {
 # for every script, to be kept in step with the viewer's page order when pages are added.
 tabrix_tab_x() {
   case $1 in
-    "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; MAP) echo 186 ;; Text) echo 235 ;;
-    Workspace) echo 305 ;; Compositing) echo 400 ;; "Block Shredding") echo 511 ;; Stats) echo 600 ;;
-    "Distinct Values") echo 683 ;; Update) echo 774 ;; Options) echo 843 ;; Ranges) echo 913 ;; 3D) echo 968 ;;
+    "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; "LINE PLOT") echo 204 ;; MAP) echo 271 ;; Text) echo 321 ;;
+    Workspace) echo 391 ;; Compositing) echo 486 ;; "Block Shredding") echo 597 ;; Stats) echo 685 ;;
+    "Distinct Values") echo 770 ;; "LAS Plots") echo 867 ;; "Formula Settings") echo 969 ;; TESTING) echo 1070 ;;
+    Update) echo 1142 ;; Options) echo 1211 ;; Ranges) echo 1281 ;; 3D) echo 1328 ;;
     *) echo "no tab $1" >&2; return 1 ;;
   esac
 }
