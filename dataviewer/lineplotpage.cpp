@@ -36,6 +36,11 @@ LinePlotPage::LinePlotPage(ViewerDocument *document, QWidget *parent)
 {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetLinePlot"));
+    // The groups' items come after their index in the form: their choices are made here.
+    ui_->RadioGroupMultiLine->setItemIndex(0);
+    ui_->RadioGroupSumLines->setItemIndex(0);
+    ui_->RadioGroupLinePlotLegend->setItemIndex(1);
+    ui_->RadioGroupImageFormat->setItemIndex(2);
     QCustomPlot *chart = ui_->Chart2;
     chart->setBackground(Qt::white);
     SetChartTitle(chart, QStringLiteral("Line Plot"));
@@ -150,7 +155,8 @@ void LinePlotPage::Connect()
         QAction *action = menu->addAction(QLatin1String(texts[i]));
         action->setObjectName(QStringLiteral("N%1Column1").arg(i));
         const int tag = tags[i];
-        connect(action, &QAction::triggered, this, [this, tag] { N1Column1Click(tag); });
+        // In the window's name: its commands are the window's, wherever their controls are.
+        connect(action, &QAction::triggered, window(), [this, tag] { N1Column1Click(tag); });
     }
     connect(u.ListBoxY, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &pos) { menu->popup(ui_->ListBoxY->mapToGlobal(pos)); });

@@ -7,11 +7,9 @@
 
 #include <QPlainTextEdit>
 
-namespace {
-
-// Both grids paint their header row themselves, as cells, so that the roles' colours show.
-StringGridView *MakeGridView(StringGrid &grid, RoleGridKind kind, const DataGridLook *roles, QWidget *holder,
-                             const char *name)
+// The grids paint their header row themselves, as cells, so that the roles' colours show.
+StringGridView *MakeRoleGridView(StringGrid &grid, RoleGridKind kind, const DataGridLook *roles,
+                                 QWidget *holder, const char *name)
 {
     grid.Font = QFont(QStringLiteral("Courier New"), 10);
     grid.FixedRows = 0;
@@ -25,14 +23,12 @@ StringGridView *MakeGridView(StringGrid &grid, RoleGridKind kind, const DataGrid
     return view;
 }
 
-} // namespace
-
 StatsPage::StatsPage(const DataGridLook *roles, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::StatsPage>())
 {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetStats"));
-    view_ = MakeGridView(Grid, RoleGridKind::Stats, roles, ui_->GridHolder, "StringGridStats");
+    view_ = MakeRoleGridView(Grid, RoleGridKind::Stats, roles, ui_->GridHolder, "StringGridStats");
     ui_->gridLayout->addWidget(view_);
 }
 
@@ -44,7 +40,7 @@ DistinctValuesPage::DistinctValuesPage(const DataGridLook *roles, QWidget *paren
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetDistinctValues"));
     ui_->MemoDistinct->setFont(QFont(QStringLiteral("Courier New"), 10));
-    view_ = MakeGridView(Grid, RoleGridKind::Distinct, roles, ui_->GridHolder, "StringGridDistinct");
+    view_ = MakeRoleGridView(Grid, RoleGridKind::Distinct, roles, ui_->GridHolder, "StringGridDistinct");
     Grid.SetDefaultRowHeight(20);
     ui_->gridLayout->addWidget(view_);
 }

@@ -21,6 +21,12 @@ class DistinctValuesPage;
 class QPlainTextEdit;
 class QPushButton;
 
+enum class RoleGridKind;
+
+// A view of the grid in holder, painted as the Stats grid (kind) with the window's column roles.
+StringGridView *MakeRoleGridView(StringGrid &grid, RoleGridKind kind, const DataGridLook *roles,
+                                 QWidget *holder, const char *name);
+
 class StatsPage : public QWidget {
     Q_OBJECT
 public:

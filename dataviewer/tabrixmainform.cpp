@@ -140,6 +140,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectXYPlot();
     ConnectLinePlotPage();
     ConnectLasPlotsPage();
+    ConnectHistogramPage();
     ConnectFileTools();
     ConnectWellLogPages();
 
@@ -197,6 +198,10 @@ void TCSVMainForm::OpenFileArgument(const std::string &text)
 
 bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
 {
+    if (RuleForFile(fileName) == FileTypeRule::Histogram) {
+        OpenHistogramFile(fileName);
+        return false;
+    }
     HourGlass busy;
     ViewerLoadOptions options = LoadOptionsFromMenus();
     bool direct = false;

@@ -232,6 +232,9 @@ private:
     void ConnectLinePlotPage();
     void ConnectLasPlotsPage();
     void ConnectHistogramPage();
+    // A histogram file is shown on the Histogram page, not loaded as a table; false when it cannot be
+    // read (the reason is shown).
+    bool OpenHistogramFile(const std::string &fileName);
     void FillAnalysisPickers();
     // A new table: the map, the distinct values and the cached selection statistics are made again.
     void ResetAnalysisPages();

@@ -33,7 +33,7 @@ void TCSVMainForm::ConnectLinePlotPage()
     auto *save = new QAction(QStringLiteral("Save Line Chart To default file"), this);
     save->setObjectName(QStringLiteral("SaveLineCharttodefaultfile1"));
     ui_->FileMenu->addAction(save);
-    connect(save, &QAction::triggered, linePlot_, [this] { linePlot_->ButtonSaveChartImageClick(); });
+    connect(save, &QAction::triggered, this, [this] { linePlot_->ButtonSaveChartImageClick(); });
     connect(linePlot_, &LinePlotPage::Status, this, &TCSVMainForm::SetStatusText);
     // The roles are found after the pickers are filled: a new table chooses them once it is loaded.
     const auto fill = [this] { linePlot_->FillColumns(PickerNames, Roles.x, Roles.line); };

@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/myutils_colour.h"
+#include "core/ui/chartsketch.h"
 #include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
@@ -141,8 +142,38 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
     ui_->ButtonXYTrendLine->hide();
     ui_->PanelXYPloLLeft->hide();
     ui_->PanelXYPlotRight->hide();
+    // Hidden, as the 3-D check box: the chart's properties dialog on this chart.
+    auto *editChart = new QPushButton(QStringLiteral("Edit Chart"), this);
+    editChart->setObjectName(QStringLiteral("ButtonEditChart1"));
+    editChart->hide();
+    for (QLabel *label : {ui_->LabelX, ui_->LabelY}) {
+        QFont font = label->font();
+        font.setUnderline(true);
+        label->setFont(font);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+    ui_->LabelX->setToolTip(
+        QStringLiteral("Click to squish X axis, shift+click to expand, ctrl+click to reset"));
+    ui_->LabelY->setToolTip(
+        QStringLiteral("Click to squish Y axis, shift+click to expand, ctrl+click to reset"));
     ButtonGo()->setProperty("Tag", 0);
     Connect();
+}
+
+void XYPlotPage::LabelXMouseDown(Qt::KeyboardModifiers modifiers)
+{
+    AxisLabelMouseDown({chart_->xAxis}, modifiers);
+}
+
+void XYPlotPage::LabelYMouseDown(Qt::KeyboardModifiers modifiers)
+{
+    AxisLabelMouseDown({chart_->yAxis}, modifiers);
+}
+
+void XYPlotPage::ButtonEditChart1Click()
+{
+    if (auto *tools = chart_->findChild<ChartTools *>())
+        tools->MenuEditChartClick();
 }
 
 XYPlotPage::~XYPlotPage() = default;
@@ -233,6 +264,9 @@ void XYPlotPage::Connect()
         chart_->replot();
     });
     connect(u.ButtonClearChart1, &QPushButton::clicked, this, &XYPlotPage::ButtonClearChart1Click);
+    connect(u.CheckBox3D, &QCheckBox::clicked, this, plot);
+    connect(findChild<QPushButton *>(QStringLiteral("ButtonEditChart1")), &QPushButton::clicked, this,
+            &XYPlotPage::ButtonEditChart1Click);
     connect(u.ButtonUpdateCSVDataPoint, &QPushButton::clicked, this,
             &XYPlotPage::ButtonUpdateCSVDataPointClick);
     connect(u.Button10, &QPushButton::clicked, this, &XYPlotPage::Button10Click);
@@ -265,7 +299,8 @@ void XYPlotPage::Connect()
             });
     for (QWidget *label :
          {static_cast<QWidget *>(u.LabelSwapXY), static_cast<QWidget *>(u.LabelXYColourLabel),
-          static_cast<QWidget *>(u.LabelXYPlotLabel)})
+          static_cast<QWidget *>(u.LabelXYPlotLabel), static_cast<QWidget *>(u.LabelX),
+          static_cast<QWidget *>(u.LabelY)})
         label->installEventFilter(this);
     // A click: the point under it first, then the chart's own click (which clears the panel when the
     // click hit no point).
@@ -283,6 +318,14 @@ bool XYPlotPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui_->LabelSwapXY && event->type() == QEvent::MouseButtonPress) {
         LabelSwapXYMouseDown();
+        return true;
+    }
+    if ((watched == ui_->LabelX || watched == ui_->LabelY) && event->type() == QEvent::MouseButtonPress) {
+        const Qt::KeyboardModifiers modifiers = static_cast<QMouseEvent *>(event)->modifiers();
+        if (watched == ui_->LabelX)
+            LabelXMouseDown(modifiers);
+        else
+            LabelYMouseDown(modifiers);
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {

@@ -89,6 +89,11 @@ public:
     void Button10Click();
     void LabelXYPlotLabelDblClick();
     void ButtonSaveColourBarClick();
+    // The "X:" and "Y:" labels: the axis range widened by 5 % (Shift: narrowed; Ctrl: the data's).
+    void LabelXMouseDown(Qt::KeyboardModifiers modifiers);
+    void LabelYMouseDown(Qt::KeyboardModifiers modifiers);
+    // The hidden "Edit Chart" button: the chart's properties dialog.
+    void ButtonEditChart1Click();
     // The XY chart as a PNG with its raster registration; true when the picture was written.
     bool SaveChartImage(const std::string &fileName);
 

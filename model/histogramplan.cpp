@@ -49,12 +49,12 @@ HistogramPlan PlanHistogram(const StringGrid &grid, const HistogramRequest &requ
             upper = request.limits.autoUpper ? hi : upper;
         }
     }
+    plan.lower = lower;
+    plan.upper = upper;
     const double range = upper - lower;
     if (!(range > 0) || !std::isfinite(range))
         return plan;
     plan.drawn = true;
-    plan.lower = lower;
-    plan.upper = upper;
     plan.width = range / n;
     plan.counts.assign(static_cast<size_t>(n), 0);
     // Edges as evenly spaced numbers from lower to exactly upper; a value's bin is found from its

@@ -35,6 +35,7 @@ struct HistogramRequest {
 struct HistogramPlan {
     // False when the range is not above 0 or the request names no column: no bars.
     bool drawn = false;
+    // The limits used, also when nothing is drawn.
     double lower = 0, upper = 0, width = 0;
     // Bins of equal width from lower: [edge i, edge i+1), the last bin closed at upper.
     std::vector<int64_t> counts;

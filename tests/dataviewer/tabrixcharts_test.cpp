@@ -6,10 +6,13 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/listcolumns.h"
 #include "core/ui/radiogroup.h"
+#include "dataviewer/histogrampage.h"
 #include "dataviewer/lasplotspage.h"
 #include "dataviewer/lineplotpage.h"
 #include "dataviewer/tabrixmainform.h"
+#include "dataviewer/xyplotpage.h"
 #include "tests/support/keptfiles.h"
+#include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
@@ -19,6 +22,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
@@ -449,4 +453,232 @@ TEST(TabrixLinePlot, AxisRangeLabels)
     QApplication::sendEvent(f.page->Label("LabelLineX"), &click);
     EXPECT_EQ(chart->xAxis->range().lower, 1);
     EXPECT_EQ(chart->xAxis->range().upper, 5);
+}
+
+namespace {
+
+// A viewer on a one-column table with its Histogram page in front and the column chosen.
+struct HistogramFixture {
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form{nullptr, false};
+    HistogramPage *page = nullptr;
+
+    explicit HistogramFixture(const std::string &text)
+    {
+        EXPECT_TRUE(form.OpenFile(dir.Write("values.csv", text), false));
+        page = form.Histogram();
+        form.Pages()->setCurrentWidget(page);
+        page->ListBoxHistogram()->item(0)->setSelected(true);
+    }
+    std::vector<double> Counts() const
+    {
+        std::vector<double> counts;
+        for (auto it = page->Series5()->data()->constBegin(); it != page->Series5()->data()->constEnd(); ++it)
+            counts.push_back(it->value);
+        return counts;
+    }
+};
+
+} // namespace
+
+TEST(TabrixHistogram, ManualLimitsCountOutliersInColouredBars)
+{
+    HistogramFixture f("V\r\n5\r\n-1\r\n12\r\nabc\r\n\r\n");
+    HistogramPage *page = f.page;
+    // Automatic limits: the edits are off and show the column's minimum and maximum; no outlier bar.
+    page->ButtonHistGoClick();
+    EXPECT_FALSE(page->LabeledEditHistMin()->isEnabled());
+    EXPECT_EQ(page->LabeledEditHistMin()->text(), QStringLiteral("-1"));
+    EXPECT_EQ(page->LabeledEditHistMax()->text(), QStringLiteral("12"));
+    EXPECT_TRUE(page->BelowBar()->data()->isEmpty());
+    EXPECT_EQ(ChartTitle(page->Chart4(), false)->text(),
+              QStringLiteral("HISTOGRAM: values.csv: V (bins 100)"));
+    // The maximum counts in the last bin.
+    EXPECT_EQ(f.Counts().back(), 1);
+    EXPECT_EQ((page->Series6()->data()->constEnd() - 1)->value, 3);
+    EXPECT_EQ(page->Grid.Cell(1, 0), "V");
+
+    page->CheckBoxHistAutoLimits()->click();
+    EXPECT_TRUE(page->LabeledEditHistMin()->isEnabled());
+    page->LabeledEditHistMin()->setText(QStringLiteral("0"));
+    page->LabeledEditHistMax()->setText(QStringLiteral("10"));
+    page->SpinEditHistBins()->setValue(10);
+    std::vector<double> expected(10, 0);
+    expected[5] = 1;
+    EXPECT_EQ(f.Counts(), expected);
+    EXPECT_EQ((page->Series6()->data()->constEnd() - 1)->value, 1);
+    ASSERT_EQ(page->BelowBar()->data()->size(), 1);
+    EXPECT_EQ(page->BelowBar()->data()->constBegin()->key, -1);
+    EXPECT_EQ(page->BelowBar()->data()->constBegin()->value, 1);
+    EXPECT_EQ(page->BelowBar()->brush().color(), QColor(153, 243, 251));
+    EXPECT_EQ(page->AboveBar()->data()->constBegin()->key, 11);
+    EXPECT_EQ(page->AboveBar()->data()->constBegin()->value, 1);
+    EXPECT_EQ(page->AboveBar()->brush().color(), QColor(255, 159, 159));
+
+    // Enter in a limit edit draws and selects its text; equal limits draw no bars.
+    page->LabeledEditHistMax()->setText(QStringLiteral("0"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(page->LabeledEditHistMax(), &enter);
+    EXPECT_TRUE(page->LabeledEditHistMax()->hasSelectedText());
+    EXPECT_TRUE(page->Series5()->data()->isEmpty());
+
+    // 4096 bins are taken; no column chosen draws nothing.
+    page->CheckBoxHistAutoLimits()->click();
+    page->SpinEditHistBins()->setValue(4096);
+    EXPECT_EQ(page->Series5()->data()->size(), 4096);
+    page->ListBoxHistogram()->clearSelection();
+    page->SpinEditHistBins()->setValue(50);
+    EXPECT_EQ(page->Series5()->data()->size(), 4096);
+
+    // The bin-width link opens its page through the shell.
+    RecordingShell shell;
+    page->Label2DblClick();
+    ASSERT_EQ(shell.urls.size(), 1u);
+    EXPECT_EQ(shell.urls[0], HistogramPage::BinWidthPage);
+}
+
+TEST(TabrixHistogram, CountsEqualNumpyWithTheSameEdges)
+{
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QStringLiteral("import numpy")}) != 0)
+        GTEST_SKIP() << "numpy is not installed for /usr/bin/python3";
+    // Values on and beside the bin edges of 0.1-wide bins, the extremes included.
+    std::string text = "V\r\n";
+    std::string list;
+    for (int i = 0; i <= 300; ++i) {
+        const std::string v = std::to_string(i * 0.1 - 7.3);
+        text += v + "\r\n";
+        list += v + ",";
+    }
+    HistogramFixture f(text);
+    f.page->SpinEditHistBins()->setValue(30);
+    const HistogramPlan &plan = f.page->LastPlan();
+    ASSERT_TRUE(plan.drawn);
+    QProcess numpy;
+    numpy.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import numpy,sys; v=numpy.array([%1]); "
+                        "c,e=numpy.histogram(v,bins=30,range=(v.min(),v.max())); print(' '.join(map(str,c)))")
+             .arg(QString::fromStdString(list))});
+    ASSERT_TRUE(numpy.waitForFinished(60000));
+    const QStringList counts =
+        QString::fromUtf8(numpy.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    ASSERT_EQ(counts.size(), 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(plan.counts[static_cast<size_t>(i)], counts[i].toLongLong()) << i;
+}
+
+TEST(TabrixHistogram, HistogramFileOpensOnThePage)
+{
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    std::string bytes(2, '\0');
+    const float range[2] = {0.0f, 4096.0f};
+    bytes.append(reinterpret_cast<const char *>(range), sizeof range);
+    for (int32_t i = 0; i < 4096; ++i)
+        bytes.append(reinterpret_cast<const char *>(&i), sizeof i);
+    form.OpenFile(dir.Write("grid.hst", bytes), false);
+    ASSERT_EQ(form.Pages()->currentWidget(), form.Histogram());
+    EXPECT_EQ(form.Histogram()->Series6()->data()->size(), 4095);
+    EXPECT_EQ((form.Histogram()->Series6()->data()->constEnd() - 1)->value, 4094);
+
+    // A file too short for a histogram: refused with its name and reason.
+    form.OpenFile(dir.Write("grid2.hst", std::string(20, '\1')), false);
+    ASSERT_EQ(ui.Texts("error").size(), 1u);
+    EXPECT_NE(ui.Texts("error")[0].find("grid2.hst: it is not a histogram file"), std::string::npos);
+}
+
+TEST(TabrixXYPlot, RangeLabelsAndHiddenControls)
+{
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(dir.Write("xy.csv", "East,North\r\n0,0\r\n100,50\r\n"), false));
+    XYPlotPage *page = form.XYPlot();
+    QCustomPlot *chart = page->Chart1();
+    chart->xAxis->setRange(0, 100);
+    chart->yAxis->setRange(0, 100);
+    auto *labelX = page->findChild<QLabel *>(QStringLiteral("LabelX"));
+    auto *labelY = page->findChild<QLabel *>(QStringLiteral("LabelY"));
+    ASSERT_TRUE(labelX && labelY);
+    EXPECT_TRUE(labelX->font().underline());
+    EXPECT_EQ(labelX->toolTip(),
+              QStringLiteral("Click to squish X axis, shift+click to expand, ctrl+click to reset"));
+    QMouseEvent plain(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(labelX, &plain);
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().lower, -5);
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, 105);
+    EXPECT_DOUBLE_EQ(chart->yAxis->range().upper, 100);
+    QMouseEvent shift(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton,
+                      Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(labelY, &shift);
+    EXPECT_DOUBLE_EQ(chart->yAxis->range().lower, 5);
+    EXPECT_DOUBLE_EQ(chart->yAxis->range().upper, 95);
+
+    // The hidden "3D" box plots again; the hidden "Edit Chart" button is there to be reached.
+    auto *box3D = page->findChild<QCheckBox *>(QStringLiteral("CheckBox3D"));
+    ASSERT_TRUE(box3D);
+    EXPECT_TRUE(box3D->isHidden());
+    form.Pages()->setCurrentWidget(page);
+    const size_t plots = page->TimingLines.size();
+    box3D->click();
+    EXPECT_GT(page->TimingLines.size(), plots);
+    auto *edit = page->findChild<QPushButton *>(QStringLiteral("ButtonEditChart1"));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isHidden());
+}
+
+TEST(TabrixLinePlot, RealSurveyMagAgainstFiducialByLine)
+{
+    const std::string file = std::string(KORVEL_REALDATA) + "/aseg_gdf/Tempest-AusAEM-2020.dat";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "no real survey at " << file;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    form.resize(1366, 768);
+    form.show();
+    ASSERT_TRUE(form.OpenFile(file, false));
+    LinePlotPage *page = form.LinePlot();
+    form.Pages()->setCurrentWidget(page);
+    const auto column = [&](const char *name) {
+        const QList<QListWidgetItem *> found =
+            page->ListBoxY()->findItems(QLatin1String(name), Qt::MatchExactly);
+        return found.empty() ? -1 : page->ListBoxY()->row(found.front());
+    };
+    const int fiducial = column("Fiducial"), mag = column("Mag"), line = column("Line");
+    ASSERT_GE(fiducial, 0);
+    ASSERT_GE(mag, 0);
+    ASSERT_GE(line, 0);
+    page->ComboBoxX2()->setCurrentIndex(fiducial);
+    page->ComboBoxFilterLinePlot()->setCurrentIndex(line);
+    Choose(page->ListBoxY(), {mag});
+    page->Radio("RadioGroupMultiLine")->setItemIndex(2);
+    // The survey holds one line.
+    ASSERT_GE(page->ListBoxIndividual()->count(), 1);
+    page->ListBoxIndividual()->selectAll();
+    page->ButtonGoLineClick();
+    QCustomPlot *chart = page->Chart2();
+    ASSERT_EQ(chart->graphCount(), page->ListBoxIndividual()->count());
+    for (int i = 0; i < chart->graphCount(); ++i)
+        EXPECT_GT(chart->graph(i)->dataCount(), 10) << i;
+    EXPECT_TRUE(chart->graph(0)->name().startsWith(QStringLiteral("Mag (")));
+    EXPECT_EQ(chart->xAxis->label(), QStringLiteral("Fiducial"));
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QString::fromStdString(KeptPath("dataviewer", "line_plot_tempest.png"))));
+}
+
+TEST(TabrixLinePlot, GroupsStartWithTheirChoices)
+{
+    LineFixture f;
+    EXPECT_EQ(f.page->Radio("RadioGroupMultiLine")->itemIndex(), 0);
+    EXPECT_EQ(f.page->Radio("RadioGroupSumLines")->itemIndex(), 0);
+    EXPECT_EQ(f.page->Radio("RadioGroupLinePlotLegend")->itemIndex(), 1);
+    EXPECT_EQ(f.page->Radio("RadioGroupImageFormat")->itemIndex(), 2);
+    EXPECT_TRUE(f.Chart()->legend->visible());
+    EXPECT_EQ(f.form.Histogram()->LegendGroup()->itemIndex(), 0);
+    EXPECT_TRUE(f.form.Histogram()->LegendGroup()->isHidden());
 }

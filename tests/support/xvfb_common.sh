@@ -194,7 +194,7 @@ tabrix_tab_x() {
     "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; "LINE PLOT") echo 204 ;; MAP) echo 271 ;; Text) echo 321 ;;
     Workspace) echo 391 ;; Compositing) echo 486 ;; "Block Shredding") echo 597 ;; Stats) echo 685 ;;
     "Distinct Values") echo 770 ;; "LAS Plots") echo 867 ;; "Formula Settings") echo 969 ;; TESTING) echo 1070 ;;
-    Update) echo 1142 ;; Options) echo 1211 ;; Ranges) echo 1281 ;; 3D) echo 1328 ;;
+    Update) echo 1142 ;; Options) echo 1211 ;; Ranges) echo 1281 ;; 3D) echo 1328 ;; Histogram) echo 1198 ;;
     *) echo "no tab $1" >&2; return 1 ;;
   esac
 }
