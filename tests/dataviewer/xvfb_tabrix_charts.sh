@@ -51,7 +51,7 @@ session='
   sleep 1.5
   SHOT="$PREFIX"_line.png
   grab_screen
-  xdotool mousemove --window "$window" "$(tabrix_tab_x Histogram)" 34 click 1
+  tabrix_show_tab "$window" Histogram
   sleep 1
   # The third column of the histogram list.
   xdotool mousemove --window "$window" 40 96 click 1

@@ -37,10 +37,8 @@ session='
     SHOT="$PREFIX"_${page// /_}.png
     grab_screen
   done
-  # "Dates" is the last tab: from "Ranges" on with Ctrl+Tab, past "3D".
-  xdotool mousemove --window "$window" "$(tabrix_tab_x Ranges)" 34 click 1
-  sleep 1
-  xdotool key --window "$window" ctrl+Tab ctrl+Tab
+  # "Dates" is the last tab, past the tab bar'"'"'s end.
+  tabrix_show_tab "$window" Dates
   sleep 1.5
   SHOT="$PREFIX"_Dates.png
   grab_screen

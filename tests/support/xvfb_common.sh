@@ -194,7 +194,26 @@ tabrix_tab_x() {
     "CSV DATA") echo 44 ;; "XY PLOT") echo 123 ;; "LINE PLOT") echo 204 ;; MAP) echo 271 ;; Text) echo 321 ;;
     Workspace) echo 391 ;; Compositing) echo 486 ;; "Block Shredding") echo 597 ;; Stats) echo 685 ;;
     "Distinct Values") echo 770 ;; "LAS Plots") echo 867 ;; "Formula Settings") echo 969 ;; TESTING) echo 1070 ;;
-    Update) echo 1142 ;; Options) echo 1211 ;; Ranges) echo 1281 ;; 3D) echo 1328 ;; Histogram) echo 1198 ;;
-    *) echo "no tab $1" >&2; return 1 ;;
+    Update) echo 1142 ;; Options) echo 1211 ;; Ranges) echo 1281 ;; 3D) echo 1328 ;;
+    *) echo "no tab $1 in sight (tabrix_show_tab reaches every tab)" >&2; return 1 ;;
   esac
+}
+
+# The viewer's tabs in their order; those past the tab bar's end (1366 wide) are reached from the keyboard.
+tabrix_tabs=("CSV DATA" "XY PLOT" "LINE PLOT" MAP Text Workspace Compositing "Block Shredding" Stats
+  "Distinct Values" "LAS Plots" "Formula Settings" TESTING Update Options Ranges 3D Histogram Dates)
+
+# Shows the viewer's tab of that caption in the window: a click on the first tab, then Ctrl+Tab to it.
+tabrix_show_tab() {
+  local window=$1 caption=$2 k
+  for k in "${!tabrix_tabs[@]}"; do
+    if [ "${tabrix_tabs[$k]}" = "$caption" ]; then
+      xdotool mousemove --window "$window" "$(tabrix_tab_x "CSV DATA")" 34 click 1
+      sleep 0.5
+      for ((; k > 0; k--)); do xdotool key --window "$window" ctrl+Tab; done
+      return 0
+    fi
+  done
+  echo "no tab $caption" >&2
+  return 1
 }
