@@ -81,8 +81,11 @@ int main(int argc, char **argv)
     }
     if (mode == "columns") {
         auto start = std::chrono::steady_clock::now();
-        AppendColumn(table, VelocityColumn(table, 1, false));
-        std::printf("velocity ms %.3f\n", Ms(start));
+        const LogColumn velocity = VelocityColumn(table, 1, false);
+        const double made = Ms(start);
+        AppendColumn(table, velocity);
+        std::printf("velocity ms %.3f (the values %.0f ms, appended %.0f ms)\n", Ms(start), made,
+                    Ms(start) - made);
         start = std::chrono::steady_clock::now();
         int k = 0;
         AppendColumn(table, ReflectanceColumn(table, table.ColCount - 1, 2, 5.0, "5.0", &k));

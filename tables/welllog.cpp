@@ -2,6 +2,7 @@
 
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "core/workers.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -39,6 +41,36 @@ bool CellValue(const FileGrid &table, int col, int row, double &value)
     if (!TryParseDouble(text, value))
         return false;
     return value != MissingParameter && static_cast<float>(value) != table.Null;
+}
+
+// The numbers of two columns of a row (the second may be -1), read without the table's cell cache so
+// that rows can be read on several cores at once.
+void RowValues(const FileGrid &table, int row, int colA, bool &okA, double &a, int colB, bool &okB, double &b)
+{
+    std::string_view textA, textB;
+    table.ForEachCellOfRow(row, [&](int c, std::string_view text) {
+        if (c == colA)
+            textA = text;
+        if (c == colB)
+            textB = text;
+    });
+    const auto read = [&table](std::string_view text, double &value) {
+        return TryParseDouble(commatext::TrimBlanks(text), value) && value != MissingParameter &&
+               static_cast<float>(value) != table.Null;
+    };
+    okA = read(textA, a);
+    okB = colB >= 0 && read(textB, b);
+}
+
+// Calls fn(i, row) for every data row from first on, the rows shared out over the cores.
+template <class Fn> void ForDataRows(const FileGrid &table, int first, Fn &&fn)
+{
+    const size_t count = static_cast<size_t>(std::max(table.RowCount - first, 0));
+    const size_t threads = std::min<size_t>(WorkerThreads(), count / 16384 + 1);
+    RunOnThreads(threads, [&](size_t t) {
+        for (size_t i = count * t / threads; i < count * (t + 1) / threads; ++i)
+            fn(i, first + static_cast<int>(i));
+    });
 }
 
 int DataStart(const FileGrid &table)
@@ -183,16 +215,14 @@ LogColumn VelocityColumn(const FileGrid &table, int slownessColumn, bool feet)
     LogColumn out{VelocityHeader, {}};
     const std::string null = NullText(table.Null);
     const int first = DataStart(table);
-    out.cells.reserve(static_cast<size_t>(std::max(table.RowCount - first, 0)));
-    for (int row = first; row < table.RowCount; ++row) {
-        double slowness = 0;
-        if (!CellValue(table, slownessColumn, row, slowness) || slowness == 0) {
-            out.cells.push_back(null);
-            continue;
-        }
-        const double velocity = 1.0 / slowness * 1000000.0 * (feet ? 0.3048 : 1.0);
-        out.cells.push_back(Fixed(velocity, 0, 2));
-    }
+    out.cells.resize(static_cast<size_t>(std::max(table.RowCount - first, 0)));
+    ForDataRows(table, first, [&](size_t i, int row) {
+        bool ok = false, unused = false;
+        double slowness = 0, none = 0;
+        RowValues(table, row, slownessColumn, ok, slowness, -1, unused, none);
+        out.cells[i] =
+            !ok || slowness == 0 ? null : Fixed(1.0 / slowness * 1000000.0 * (feet ? 0.3048 : 1.0), 0, 2);
+    });
     return out;
 }
 
@@ -224,11 +254,12 @@ LogColumn ReflectanceColumn(const FileGrid &table, int velocityColumn, int densi
     const auto count = static_cast<size_t>(std::max(rows - first, 0));
     std::vector<double> impedanceVelocity(count), impedanceDensity(count);
     std::vector<uint8_t> valid(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        const int row = first + static_cast<int>(i);
-        valid[i] = CellValue(table, velocityColumn, row, impedanceVelocity[i]) &&
-                   CellValue(table, densityColumn, row, impedanceDensity[i]);
-    }
+    ForDataRows(table, first, [&](size_t i, int row) {
+        bool okV = false, okD = false;
+        RowValues(table, row, velocityColumn, okV, impedanceVelocity[i], densityColumn, okD,
+                  impedanceDensity[i]);
+        valid[i] = okV && okD;
+    });
     const int middle = rows / 2;
     if (middle < first || !valid[static_cast<size_t>(middle - first)])
         return out;
@@ -253,10 +284,11 @@ LogColumn ReflectanceColumn(const FileGrid &table, int velocityColumn, int densi
         downV += at(impedanceVelocity, row);
         downD += at(impedanceDensity, row);
     }
+    std::vector<double> coefficient(count, std::numeric_limits<double>::quiet_NaN());
     for (int r = start; r <= e - k; ++r) {
         const double zu = (upV / k) * (upD / k), zd = (downV / k) * (downD / k);
         if (zd + zu != 0)
-            out.cells[static_cast<size_t>(r - first)] = Fixed((zd - zu) / (zd + zu), 7, 5);
+            coefficient[static_cast<size_t>(r - first)] = (zd - zu) / (zd + zu);
         upV += at(impedanceVelocity, r) - at(impedanceVelocity, r - k);
         upD += at(impedanceDensity, r) - at(impedanceDensity, r - k);
         if (r + k <= e) {
@@ -264,6 +296,10 @@ LogColumn ReflectanceColumn(const FileGrid &table, int velocityColumn, int densi
             downD += at(impedanceDensity, r + k) - at(impedanceDensity, r);
         }
     }
+    ForDataRows(table, first, [&](size_t i, int) {
+        if (!std::isnan(coefficient[i]))
+            out.cells[i] = Fixed(coefficient[i], 7, 5);
+    });
     return out;
 }
 
@@ -272,12 +308,13 @@ LogColumn GradeColumn(const FileGrid &table, int gammaColumn, const GammaTexts &
     LogColumn out{"eU3O8.%", {}};
     const std::string null = GradeText(StrToDoubleDefault(NullText(table.Null), MissingParameter));
     const int first = DataStart(table);
-    out.cells.reserve(static_cast<size_t>(std::max(table.RowCount - first, 0)));
-    for (int row = first; row < table.RowCount; ++row) {
-        double rate = 0;
-        out.cells.push_back(CellValue(table, gammaColumn, row, rate) ? GradeText(GammaGrade(rate, texts))
-                                                                     : null);
-    }
+    out.cells.resize(static_cast<size_t>(std::max(table.RowCount - first, 0)));
+    ForDataRows(table, first, [&](size_t i, int row) {
+        bool ok = false, unused = false;
+        double rate = 0, none = 0;
+        RowValues(table, row, gammaColumn, ok, rate, -1, unused, none);
+        out.cells[i] = ok ? GradeText(GammaGrade(rate, texts)) : null;
+    });
     return out;
 }
 
@@ -292,13 +329,7 @@ size_t NumericCells(const FileGrid &table, int column)
 
 void AppendColumn(FileGrid &table, const LogColumn &column)
 {
-    const int first = DataStart(table);
-    std::vector<std::string> cells(static_cast<size_t>(std::max(table.RowCount, 0)));
-    if (table.HeaderRow >= 0 && table.HeaderRow < table.RowCount)
-        cells[static_cast<size_t>(table.HeaderRow)] = column.header;
-    for (size_t i = 0; i < column.cells.size() && first + i < cells.size(); ++i)
-        cells[first + i] = column.cells[i];
-    table.AppendColumnCells(cells);
+    table.AppendColumnCells(table.HeaderRow, column.header, DataStart(table), column.cells);
 }
 
 bool WriteLasFile(const FileGrid &table, const std::string &fileName, std::string &reason)

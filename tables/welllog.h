@@ -91,9 +91,9 @@ LogColumn GradeColumn(const FileGrid &table, int gammaColumn, const GammaTexts &
 // How many data rows of the column hold a number (the table's null counts as none).
 size_t NumericCells(const FileGrid &table, int column);
 
-// Appends the column after the table's last column: the header in the header row, the cells in the data
-// rows, an empty cell in any other row; rows shorter than the table get empty cells first, so every
-// value stands in its column.
+// Appends the column after the table's last column: the header in the header row, the cells (without
+// their padding blanks) in the data rows, an empty cell in any other row; rows shorter than the table
+// get empty cells first, so every value stands in its column.
 void AppendColumn(FileGrid &table, const LogColumn &column);
 
 // ---- Files ----

@@ -219,7 +219,8 @@ TEST(TabrixWellLog, ReflectanceFromTheButtonAndGradesFromTheirColumn)
     panel->Button6()->click();
     ASSERT_EQ(HeaderCells(form).size(), 4u);
     EXPECT_EQ(HeaderCells(form)[3], "eU3O8.%");
-    EXPECT_EQ(form.Document.Grid.Cell(3, 1), " 0.020");
+    // The cells are kept without their padding, as the table reads them back.
+    EXPECT_EQ(form.Document.Grid.Cell(3, 1), "0.020");
     EXPECT_EQ(form.Document.Grid.Cell(3, 2), "100.000");
     EXPECT_EQ(form.Document.Grid.Cell(3, 3), "-99999.990");
 }
@@ -331,6 +332,18 @@ TEST(TabrixTesting, TruncatedHeaderShowsWhatIsMissing)
     EXPECT_TRUE(ui.Saw("no complete receiver header"));
     EXPECT_EQ(ReadBytes(dir / "cut.bi^"), "[START TIME]\n2021-05-04 10:11:12\n[SCAN CH");
     EXPECT_FALSE(fs::exists(dir / "cut_backup_bin_hat.bak"));
+
+    // A binary file named as a header is not loaded: it is told, and the header shown stays.
+    std::string binary(256, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i);
+    WriteBytes(dir / "raw.bi^", binary);
+    ui.Clear();
+    EXPECT_FALSE(form.OpenFile(dir / "raw.bi^", false));
+    EXPECT_TRUE(ui.Saw("raw.bi^"));
+    EXPECT_EQ(ReadBytes(dir / "raw.bi^"), binary);
+    EXPECT_FALSE(form.WellLogTools->Button12Click());
+    EXPECT_FALSE(fs::exists(dir / "raw_backup_bin_hat.bak"));
 }
 
 TEST(TabrixTesting, NorthingFixAndSaveFormatted)
