@@ -3,7 +3,7 @@
 #   Save LAS   bench_welllog save-las (the write alone) against pandas to_csv(sep=' ') of the same frame
 #              (the write alone); budget: at most half of pandas
 #   columns    bench_welllog columns: velocity, reflectance (5 m half width at 0.1 m steps, k = 50),
-#              eU3O8 and Con to Log Res, each under 300 ms
+#              eU3O8 and Con to Log Res, each under 300 ms (on all cores, as the viewer runs them)
 # The LAS file is checked first: pandas reads its "~A" block back to the same sum of values.
 #   bench/welllog_vs_pandas.sh [build folder] [core] [rows]   (needs bench_welllog)
 set -euo pipefail
@@ -49,5 +49,6 @@ print(f"pandas to_csv (write):   {figures(theirs)}")
 print(f"ratio of medians: {statistics.median(ours) / statistics.median(theirs):.2f} (budget <= 0.5)")
 PY
 
-echo "== columns (budget under 300 ms each)"
-for ((r = 0; r < 3; r++)); do taskset -c "$core" "$bench" columns "$work/log.csv"; done
+# The columns are read and written on all the cores, as the viewer does: not pinned.
+echo "== columns on all cores (budget under 300 ms each)"
+for ((r = 0; r < 5; r++)); do "$bench" columns "$work/log.csv" | paste -sd' '; done

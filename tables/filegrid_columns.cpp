@@ -64,12 +64,13 @@ void FileGrid::AppendColumnCells(int headerRow, const std::string &header, int f
     for (size_t i = 0; i < lines; ++i)
         starts[i + 1] = starts[i] + views[i].size() + (col > have[i] ? col - have[i] : 0) + (have[i] > 0) +
                         cellOf(i).size() + 1;
-    std::string joined(starts[lines], '\0');
+    // Written straight into fresh memory, each core touching its own share of it first.
+    auto block = std::make_shared<TextBlock>(std::max<size_t>(starts[lines], 1));
     RunOnThreads(threads, [&](size_t t) {
         size_t begin = 0, end = 0;
         share(t, begin, end);
         for (size_t i = begin; i < end; ++i) {
-            char *out = joined.data() + starts[i];
+            char *out = block->data() + starts[i];
             if (!views[i].empty())
                 std::memcpy(out, views[i].data(), views[i].size());
             out += views[i].size();
@@ -85,22 +86,29 @@ void FileGrid::AppendColumnCells(int headerRow, const std::string &header, int f
             out[cell.size()] = '\n';
         }
     });
-    LineList::Text text = std::make_shared<const TextBlock>(std::move(joined));
+    block->SetSize(starts[lines]);
+    LineList::Text text = std::move(block);
 
     // A row takes its new line when it was that line as read; edited rows and rows made otherwise get
     // the cell of their own.
     const size_t number = store.AddText(text);
-    for (size_t row = 0; row < rows; ++row) {
-        std::string_view was;
-        const std::string_view line = row < lines ? views[row] : std::string_view();
-        const std::string_view cell = cellOf(row);
-        if (number > 0 && row < lines && plainCell(cell) && store.LineText(row, was) &&
-            was.substr(0, line.size()) == line &&
-            (was.size() == line.size() || was[line.size()] == '\n' || was[line.size()] == '\r'))
+    std::vector<uint8_t> relined(rows, 0);
+    const size_t rowThreads = std::min<size_t>(WorkerThreads(), rows / 16384 + 1);
+    RunOnThreads(rowThreads, [&](size_t t) {
+        for (size_t row = rows * t / rowThreads; row < rows * (t + 1) / rowThreads; ++row) {
+            std::string_view was;
+            const std::string_view line = row < lines ? views[row] : std::string_view();
+            relined[row] =
+                number > 0 && row < lines && plainCell(cellOf(row)) && store.LineText(row, was) &&
+                was.substr(0, line.size()) == line &&
+                (was.size() == line.size() || was[line.size()] == '\n' || was[line.size()] == '\r');
+        }
+    });
+    for (size_t row = 0; row < rows; ++row)
+        if (relined[row])
             store.SetRowLine(row, number, starts[row]);
         else
-            store.SetCellPadded(col, row, std::string(cell));
-    }
+            store.SetCellPadded(col, row, std::string(cellOf(row)));
     Lines.AssignText(std::move(text));
     ++ColCount;
     // The statistics are made again, with the new column, when next asked for.

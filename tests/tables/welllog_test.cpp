@@ -183,6 +183,15 @@ TEST(WellLogColumns, ReflectanceOfTwoLayersAtTheBoundary)
         EXPECT_EQ(refl.cells[static_cast<size_t>(r)], "-99999.99") << r;
     EXPECT_NE(refl.cells[5], "-99999.99");
     EXPECT_NE(refl.cells[54], "-99999.99");
+
+    // Near the top of the block too the window below a row holds the k rows from it down: with the
+    // boundary at row 7, row 5's lower window is rows 5 to 9, two of the upper layer and three of the
+    // lower, not rows further down.
+    FileGrid early(folder.Write("early.csv", TwoLayerLog(60, 7, v1, d1, v2, d2)));
+    const LogColumn top = ReflectanceColumn(early, 3, 2, 0.5, "0.5");
+    const double lower = (2 * v1 + 3 * v2) / 5 * ((2 * d1 + 3 * d2) / 5);
+    EXPECT_NEAR(std::stod(top.cells[5]), (lower - zu) / (lower + zu), 1e-5);
+    EXPECT_NEAR(std::stod(top.cells[7]), (zd - zu) / (zd + zu), 1e-5);
 }
 
 TEST(WellLogColumns, ReflectanceOnlyInsideTheValidBlock)
