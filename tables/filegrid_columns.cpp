@@ -109,7 +109,9 @@ void FileGrid::AppendColumnCells(int headerRow, const std::string &header, int f
             store.SetRowLine(row, number, starts[row]);
         else
             store.SetCellPadded(col, row, std::string(cellOf(row)));
-    Lines.AssignText(std::move(text));
+    // The lines start where they were written: the text need not be scanned for them again.
+    SharedRefs::Refs lineStarts(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(lines));
+    Lines.AssignLines(std::move(text), std::move(lineStarts));
     ++ColCount;
     // The statistics are made again, with the new column, when next asked for.
     StatsReady = false;

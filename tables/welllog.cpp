@@ -420,17 +420,24 @@ std::vector<std::string> LogResistivityLines(const StringGrid &grid, size_t *neg
 {
     std::vector<std::string> lines(static_cast<size_t>(grid.RowCount()));
     std::vector<uint8_t> negative(lines.size(), 0);
-    grid.ForEachCellOfColumn(0, 0, grid.RowCount(), [&](int row, std::string_view text) {
-        double value = MissingParameter;
-        if (!TryParseDouble(commatext::TrimBlanks(text), value))
-            value = MissingParameter;
-        // A negative conductivity has no resistivity: it is written as a missing one.
-        negative[static_cast<size_t>(row)] = value < 0 && value != MissingParameter;
-        if (value <= 0 || value == MissingParameter || !std::isfinite(value))
-            return;
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, " %11.5E", std::log10(1 / value));
-        lines[static_cast<size_t>(row)] = buffer;
+    // The grid's rows are read without its cache, so shares of them are made on the cores.
+    const size_t count = lines.size();
+    const size_t threads = std::min<size_t>(WorkerThreads(), count / 16384 + 1);
+    RunOnThreads(threads, [&](size_t t) {
+        const auto begin = static_cast<int>(count * t / threads),
+                   end = static_cast<int>(count * (t + 1) / threads);
+        grid.ForEachCellOfColumn(0, begin, end, [&](int row, std::string_view text) {
+            double value = MissingParameter;
+            if (!TryParseDouble(commatext::TrimBlanks(text), value))
+                value = MissingParameter;
+            // A negative conductivity has no resistivity: it is written as a missing one.
+            negative[static_cast<size_t>(row)] = value < 0 && value != MissingParameter;
+            if (value <= 0 || value == MissingParameter || !std::isfinite(value))
+                return;
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, " %11.5E", std::log10(1 / value));
+            lines[static_cast<size_t>(row)] = buffer;
+        });
     });
     // Rows the walk passed by (no cell at all) are missing values too.
     for (std::string &line : lines)
