@@ -145,19 +145,38 @@ std::vector<std::string> GammaFormulaIni(const GammaTexts &texts)
     return {"[Formula]", "eU3O8=" + GammaFormulaText(texts)};
 }
 
-double GammaGrade(double countRate, const GammaTexts &texts)
+namespace {
+
+// The formula's numbers, read from their texts once for a whole column.
+struct GammaNumbers {
+    double kf, dt, hole, density, rod;
+};
+
+GammaNumbers ReadGammaNumbers(const GammaTexts &texts)
 {
-    const double kf = GammaValue(texts, GammaKFactor), dt = GammaValue(texts, GammaDeadTime),
-                 hole = GammaValue(texts, GammaHoleFactor), density = GammaValue(texts, GammaDensityFactor),
-                 rod = GammaValue(texts, GammaRodFactor);
+    return {GammaValue(texts, GammaKFactor), GammaValue(texts, GammaDeadTime),
+            GammaValue(texts, GammaHoleFactor), GammaValue(texts, GammaDensityFactor),
+            GammaValue(texts, GammaRodFactor)};
+}
+
+double GradeOf(double countRate, const GammaNumbers &n)
+{
     // A missing density factor would make the grade a large negative number, not a missing one.
-    if (!Present(countRate) || !Present(kf) || !Present(dt) || !Present(hole) || !Present(rod) ||
-        !Present(density))
+    if (!Present(countRate) || !Present(n.kf) || !Present(n.dt) || !Present(n.hole) || !Present(n.rod) ||
+        !Present(n.density))
         return 0;
     // At the dead-time limit the detector counts no more: the grade is as high as it goes.
-    const bool limited = dt != 0 && countRate >= 1 / dt;
-    const double grade = limited ? 100 : countRate * kf / (1 - countRate * dt) * hole * density * rod;
+    const bool limited = n.dt != 0 && countRate >= 1 / n.dt;
+    const double grade =
+        limited ? 100 : countRate * n.kf / (1 - countRate * n.dt) * n.hole * n.density * n.rod;
     return std::isnan(grade) ? 0 : std::min(grade, 100.0);
+}
+
+} // namespace
+
+double GammaGrade(double countRate, const GammaTexts &texts)
+{
+    return GradeOf(countRate, ReadGammaNumbers(texts));
 }
 
 std::string GradeText(double grade)
@@ -306,6 +325,7 @@ LogColumn ReflectanceColumn(const FileGrid &table, int velocityColumn, int densi
 LogColumn GradeColumn(const FileGrid &table, int gammaColumn, const GammaTexts &texts)
 {
     LogColumn out{"eU3O8.%", {}};
+    const GammaNumbers numbers = ReadGammaNumbers(texts);
     const std::string null = GradeText(StrToDoubleDefault(NullText(table.Null), MissingParameter));
     const int first = DataStart(table);
     out.cells.resize(static_cast<size_t>(std::max(table.RowCount - first, 0)));
@@ -313,7 +333,7 @@ LogColumn GradeColumn(const FileGrid &table, int gammaColumn, const GammaTexts &
         bool ok = false, unused = false;
         double rate = 0, none = 0;
         RowValues(table, row, gammaColumn, ok, rate, -1, unused, none);
-        out.cells[i] = ok ? GradeText(GammaGrade(rate, texts)) : null;
+        out.cells[i] = ok ? GradeText(GradeOf(rate, numbers)) : null;
     });
     return out;
 }
