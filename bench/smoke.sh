@@ -82,6 +82,10 @@ bench_charts)
     "$bench" las-make "$work/well.las" 200 3
     "$bench" las "$work/well.las" 5
     "$bench" histogram "$work/survey.csv" 3 64
+bench_welllog)
+    "$bench" make "$work/log.csv" 200
+    "$bench" save-las "$work/log.csv" "$work/log.las"
+    "$bench" columns "$work/log.csv"
     ;;
 bench_viewertools)
     "$bench" make-mesh "$work/mesh" 12 6

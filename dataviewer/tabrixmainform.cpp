@@ -145,6 +145,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectHistogramPage();
     ConnectFileTools();
     ConnectGisOutputs();
+    ConnectWellLogPages();
 
     options_->LoadOptions();
     TextKeyLength = IntegerOption(options_->Text("LabeledEditStatsStringWidth"), 5);
@@ -525,6 +526,7 @@ void TCSVMainForm::closeEvent(QCloseEvent *event)
     }
     Timer1.stop();
     MapRedrawEnabled = false;
+    Q_EMIT Closing();
     QMainWindow::closeEvent(event);
 }
 

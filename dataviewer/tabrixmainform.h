@@ -46,6 +46,7 @@ class QTabWidget;
 class VxVersion;
 class ViewerFileToolsController;
 class GisOutputsController;
+class WellLogController;
 
 class TCSVMainForm : public QMainWindow {
     Q_OBJECT
@@ -134,6 +135,7 @@ public:
     std::string MostRecentFile;
     ViewerFileToolsController *FileTools = nullptr;
     GisOutputsController *GisOutputs = nullptr;
+    WellLogController *WellLogTools = nullptr;
     // Set while the Text tab holds the current file's raw text.
     bool MemoHoldsFile = false;
 
@@ -196,6 +198,8 @@ Q_SIGNALS:
     void PickersFilled();
     // A MapInfo table whose image is a grid: the host opens the grid in a grid tool window.
     void OpenGridRequested(const std::string &gridFile);
+    // The window closes (it is only hidden, so it may be shown again).
+    void Closing();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -211,6 +215,7 @@ private:
     void ConnectMeshPage();
     void ConnectCompositingPage();
     void ConnectWorkspacePage();
+    void ConnectWellLogPages();
     void Connect();
     void ConnectGrid();
     void ConnectXYPlot();

@@ -107,6 +107,11 @@ public:
 
     void SetCell(int col, int row, const std::string &text);
     void SetCellOrAppend(int col, int row, const std::string &text);
+    // A new last column: the header row takes the header, rows first to first + cells - 1 the cells,
+    // other rows an empty cell; a row shorter than the table gets empty cells first, so that every value
+    // stands in the new column. Cells are kept without blanks around them, as a table reads them.
+    void AppendColumnCells(int headerRow, const std::string &header, int first,
+                           const std::vector<std::string> &cells);
     void ClearCell(int col, int row);
     void ClearColumn(int col);
     std::string GetLine(int row) const;

@@ -178,6 +178,13 @@ void LineList::AssignText(Text shared, LineScan &scan)
     widest_ = scan.Widest();
 }
 
+void LineList::AssignLines(Text shared, SharedRefs::Refs starts)
+{
+    Clear();
+    refs_.adopt(std::move(starts));
+    text_ = std::move(shared);
+}
+
 bool LineList::WidestLine(SplitRule rule, size_t &cells) const
 {
     Settle();

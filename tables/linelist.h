@@ -66,6 +66,9 @@ public:
     void AssignText(Text text, SplitRule countBy);
     // As AssignText, with the lines that scan found in text (the scan is finished and used up).
     void AssignText(Text text, LineScan &scan);
+    // As AssignText, with the lines starting at the given offsets of text, each ended by a line break
+    // (or the text's end), when the writer of the text knows them already.
+    void AssignLines(Text text, SharedRefs::Refs starts);
     // The most cells of a line split by the rule, when they were counted as the text was assigned and
     // the lines have not changed since.
     bool WidestLine(SplitRule rule, size_t &cells) const;

@@ -47,6 +47,8 @@ public:
     // Refused while the grid's rows are no longer the file's rows in order.
     bool SaveFixedWidth(const std::string &fileName, int labelRow, int width);
 
+    // The loaded table changed (a column added): the grid shows it again, as loaded.
+    void TableChanged() { ShowTable(); }
     // Marks grid-only changes: rows moved or removed, or cells changed.
     void GridRowsChanged() { gridRowsChanged_ = true; }
     void GridCellsChanged() { gridCellsChanged_ = true; }

@@ -190,8 +190,8 @@ check_colours() {
 # The table viewer's pages in the order they stand (the order TCSVMainForm::AddPage keeps), whichever
 # is made first: add a page's caption here when a page is added.
 tabrix_pages=("CSV DATA" "XY PLOT" "LINE PLOT" MAP Text Workspace Compositing "Block Shredding" Stats
-  "Distinct Values" "TEM Profile" "LAS Plots" "Output Tools" Update "Multi XY Plot" Options Ranges 3D
-  Histogram)
+  "Distinct Values" "TEM Profile" "LAS Plots" "Formula Settings" "Output Tools" TESTING Update
+  "Multi XY Plot" Options Ranges 3D Histogram Dates)
 
 # Shows a table viewer page by turning the mouse wheel over its tab bar: first back to the first page,
 # then one notch a page. The pages do not all fit on a 1366-wide screen and the bar scrolls, so a
