@@ -675,7 +675,7 @@ bool WritebackWindow::Written(std::int64_t size)
     sent_ = end;
     // The stretches before those are on the disk by now (else this waits for them) and leave the
     // cache. A failed write is told here: the descriptor's later flush would no longer see it.
-    const std::int64_t settled = sent_ - stretch_;
+    const std::int64_t settled = sent_ - InFlight * stretch_;
     if (settled > dropped_) {
         if (::sync_file_range(fd_, dropped_, settled - dropped_,
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |

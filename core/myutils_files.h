@@ -110,6 +110,9 @@ private:
 class WritebackWindow {
 public:
     static constexpr std::int64_t DefaultStretch = std::int64_t{32} << 20;
+    // Stretches handed to the disk and not yet waited for: the disk has that long to catch up before
+    // the writer waits for it.
+    static constexpr int InFlight = 4;
     explicit WritebackWindow(int fd, std::int64_t stretch = DefaultStretch);
     // The file now holds `size` bytes written through the descriptor. False when an earlier stretch
     // did not reach the disk (errno says why): the file is then not what was written.

@@ -514,7 +514,7 @@ TEST(WholeFiles, ALongWriteLeavesTheCacheBehindIt)
     ASSERT_GE(fd, 0);
     WritebackWindow window(fd, stretch);
     std::string expected;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 13; ++k) {
         // Pieces that end inside a stretch, as the rows of a line do.
         const std::string piece(static_cast<size_t>(stretch * 3 / 4), static_cast<char>('a' + k));
         ASSERT_EQ(::write(fd, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
@@ -528,14 +528,16 @@ TEST(WholeFiles, ALongWriteLeavesTheCacheBehindIt)
     ASSERT_EQ(::mincore(map, expected.size(), resident.data()), 0);
     ::munmap(map, expected.size());
     ::close(fd);
-    // 4.5 stretches written: the first three are settled, the rest is still the writer's.
+    // 9.75 stretches written, nine of them handed to the disk: all but the last few in flight are
+    // settled, the rest is still cached.
+    const std::int64_t settled = 9 - WritebackWindow::InFlight;
     const auto cached = [&](std::int64_t from, std::int64_t to) {
         int n = 0;
         for (std::int64_t p = from / page; p < to / page; ++p)
             n += resident[static_cast<size_t>(p)] & 1;
         return n;
     };
-    EXPECT_EQ(cached(0, 3 * stretch), 0);
-    EXPECT_EQ(cached(3 * stretch, 4 * stretch), 64);
+    EXPECT_EQ(cached(0, settled * stretch), 0);
+    EXPECT_EQ(cached(settled * stretch, (settled + 1) * stretch), 64);
     EXPECT_EQ(ReadBytes(path), expected);
 }
