@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -371,9 +373,19 @@ bool GridDataDB::WriteGeosoft(const std::string &name, float zmin, float zmax,
     bool good = file.open(QIODevice::WriteOnly) &&
                 file.write(reinterpret_cast<const char *>(header), GeosoftHeaderBytes) == GeosoftHeaderBytes;
     const qint64 rowBytes = qint64{cellsPerLine} * 4;
-    for (int k = 0; good && k < NoLines; ++k)
+    // The disk starts on every few MB as soon as they are written, so the flush that makes the file
+    // safe before it takes the old one's place waits only for the last of them.
+    constexpr qint64 WriteBackBytes = qint64{8} << 20;
+    qint64 written = GeosoftHeaderBytes, startedTo = 0;
+    for (int k = 0; good && k < NoLines; ++k) {
         good = file.write(reinterpret_cast<const char *>(rowCells(flip ? NoLines - 1 - k : k)), rowBytes) ==
                rowBytes;
+        written += rowBytes;
+        if (good && written - startedTo >= WriteBackBytes && file.flush()) {
+            ::sync_file_range(file.handle(), startedTo, written - startedTo, SYNC_FILE_RANGE_WRITE);
+            startedTo = written;
+        }
+    }
     if (good && file.commit())
         return true;
     file.cancelWriting();

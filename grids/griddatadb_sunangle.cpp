@@ -38,11 +38,13 @@ constexpr size_t AzimuthAt = 0, InclinationAt = 4;
 // Cells 1 .. columns - 2 of an inner row, its rows above, itself and below one after another from
 // above: all their neighbours lie inside the grid. Every cell takes the nine products in the same order as at
 // the edges, so both give the same bits; four cells are done at once, the test for values on all nine without
-// branches.
-void ShadeInterior(const float *above, int columns, const float (&w)[3][3], float noData, float *out)
+// branches. The range of the cells with a value is widened on the way, while they are still at hand.
+void ShadeInterior(const float *above, int columns, const float (&w)[3][3], float noData, float *out,
+                   float &lo, float &hi)
 {
     const float *const row[3] = {above, above + columns, above + 2 * static_cast<size_t>(columns)};
     const CellFloats none = CellSplat(noData), low = CellSplat(-1e32f);
+    CellFloats los = CellSplat(lo), his = CellSplat(hi);
     int c = 1;
     for (; c + CellLanes <= columns - 1; c += CellLanes) {
         CellFloats sum{};
@@ -54,7 +56,15 @@ void ShadeInterior(const float *above, int columns, const float (&w)[3][3], floa
                 sum += w[i][j] * v;
             }
         const CellFloats centre = CellLoad(row[1] + c);
-        CellStore(out + c, (centre > low) & (centre != none) ? (all ? sum : none) : centre);
+        const CellFloats shaded = (centre > low) & (centre != none) ? (all ? sum : none) : centre;
+        CellStore(out + c, shaded);
+        const CellInts valued = (shaded > low) & (shaded != none);
+        los = (valued & (shaded < los)) ? shaded : los;
+        his = (valued & (shaded > his)) ? shaded : his;
+    }
+    for (int k = 0; k < CellLanes; ++k) {
+        lo = los[k] < lo ? los[k] : lo;
+        hi = his[k] > hi ? his[k] : hi;
     }
     const auto valid = [noData](float v) { return v > -1e32f && v != noData; };
     for (; c < columns - 1; ++c) {
@@ -68,6 +78,10 @@ void ShadeInterior(const float *above, int columns, const float (&w)[3][3], floa
             }
         const float centre = row[1][c];
         out[c] = !valid(centre) ? centre : all ? sum : noData;
+        if (valid(out[c])) {
+            lo = out[c] < lo ? out[c] : lo;
+            hi = out[c] > hi ? out[c] : hi;
+        }
     }
 }
 
@@ -152,7 +166,6 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
         return valid ? sum : NoDataValue;
     };
     const float noData = NoDataValue;
-    // The range is widened row by row while each row is still at hand.
     std::vector<float> lo(WorkerThreads(), 1e32f), hi(WorkerThreads(), -1e32f);
     ForAllRows(*this, [&](int first, int end, size_t worker) {
         for (int r = first; r < end; ++r) {
@@ -160,13 +173,15 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
             if (r == 0 || r == rows - 1 || columns < 3) {
                 for (int c = 0; c < columns; ++c)
                     out[c] = edgeCell(c, r);
+                shaded.WidenRange(out, out + columns, lo[worker], hi[worker]);
             } else {
                 out[0] = edgeCell(0, r);
                 out[columns - 1] = edgeCell(columns - 1, r);
+                shaded.WidenRange(out, out + 1, lo[worker], hi[worker]);
+                shaded.WidenRange(out + columns - 1, out + columns, lo[worker], hi[worker]);
                 ShadeInterior(Cells.get() + static_cast<size_t>(r - 1) * columns, columns, weight, noData,
-                              out);
+                              out, lo[worker], hi[worker]);
             }
-            shaded.WidenRange(out, out + columns, lo[worker], hi[worker]);
         }
     });
     const float sun[2] = {static_cast<float>(azimuth), static_cast<float>(inclination)};

@@ -1,5 +1,6 @@
 #include "grids/gridpainting.h"
 
+#include "core/cpustate.h"
 #include "core/inlines.h"
 #include "core/largepages.h"
 #include "core/workers.h"
@@ -28,6 +29,9 @@ void InParallel(GridDataDB &grid, int count, const std::function<void(int, int, 
     const auto run = [&](size_t worker) {
         for (int first = next.fetch_add(perJob); first < count; first = next.fetch_add(perJob)) {
             const int end = std::min(count, first + perJob);
+            // Reading or drawing a grid (Qt's routines) leaves the upper halves of the vector registers in
+            // use, and every vector instruction of the cell loops then pays for it.
+            ClearUpperVectorState();
             work(first, end, worker);
             const int finished = done.fetch_add(end - first) + end - first;
             if (worker == 0 && progress)

@@ -1,5 +1,6 @@
 #include "model/cdireader.h"
 
+#include "core/cpustate.h"
 #include "core/inlines.h"
 #include "model/globalobject.h"
 #include "model/sectionreading.h"
@@ -230,6 +231,9 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
         }
         if (pending.skipped || pending.tooDeep)
             continue;
+        // Each layer takes a logarithm: ten times as slow while a library routine (one that reads a line's
+        // decays does) has left the upper halves of the vector registers in use.
+        ClearUpperVectorState();
         if (addRow(cells, pending) && cells.Text(CLine) != lineName)
             lineName = cells.Text(CLine);
     }

@@ -91,11 +91,10 @@ int WantedCells::NotFiniteCells() const
         text = commatext::TrimBlanks(text);
         if (!text.empty() && (text[0] == '+' || text[0] == '-'))
             text.remove_prefix(1);
-        // Cheap for the numbers that fill a file: only a letter can start these words.
-        if (text.empty() || (text[0] | 0x20) < 'a')
+        // Cheap for the numbers and names that fill a file: only an n or an i can start these words.
+        if (text.empty() || ((text[0] | 0x20) != 'n' && (text[0] | 0x20) != 'i'))
             continue;
-        const std::string word = LowerCase(std::string(text));
-        n += word == "nan" || word == "inf" || word == "infinity";
+        n += SameText(text, "nan") || SameText(text, "inf") || SameText(text, "infinity");
     }
     return n;
 }

@@ -4,14 +4,12 @@
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "platform/interaction.h"
-#include "tables/mitablayer.h"
+#include "tables/gdallayer.h"
 
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
 #include <QPolygon>
-
-#include <gdal.h>
 
 #include <cmath>
 
@@ -25,71 +23,12 @@ QRect CanvasRect(const QPainter &painter)
     return device ? QRect(0, 0, device->width(), device->height()) : QRect();
 }
 
-// A raster table's image, read-only, by the picture formats alone: a file that only claims to be a
-// picture must not lead GDAL to other files (a virtual raster, a URL, an archive) or open them for
-// writing.
-GDALDatasetH OpenPicture(const std::string &fileName)
-{
-    RegisterGdalDrivers();
-    static const char *const pictureDrivers[] = {"PNG", "JPEG", "BMP", "GTiff", "GIF", nullptr};
-    return GDALOpenEx(fileName.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, pictureDrivers, nullptr, nullptr);
-}
-
-// A picture GDAL can read: three bands as red, green and blue, one band through its colour table or
-// as grey.
-QImage ReadThroughGdal(const std::string &fileName, std::string &error)
-{
-    GDALDatasetH dataset = OpenPicture(fileName);
-    if (!dataset) {
-        error = CPLGetLastErrorMsg();
-        return {};
-    }
-    const int width = GDALGetRasterXSize(dataset), height = GDALGetRasterYSize(dataset);
-    const int bands = GDALGetRasterCount(dataset);
-    QImage image(width, height, QImage::Format_RGBA8888);
-    if (image.isNull() || bands < 1) {
-        error = image.isNull() ? "not enough memory" : "it holds no image band";
-        GDALClose(dataset);
-        return {};
-    }
-    image.fill(Qt::white);
-    CPLErr result = CE_None;
-    if (bands >= 3) {
-        int bandMap[3] = {1, 2, 3};
-        result = GDALDatasetRasterIO(dataset, GF_Read, 0, 0, width, height, image.bits(), width, height,
-                                     GDT_Byte, 3, bandMap, 4, image.bytesPerLine(), 1);
-    } else {
-        GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
-        std::vector<uint8_t> row(static_cast<size_t>(width));
-        GDALColorTableH table = GDALGetRasterColorTable(band);
-        for (int y = 0; y < height && result == CE_None; ++y) {
-            result = GDALRasterIO(band, GF_Read, 0, y, width, 1, row.data(), width, 1, GDT_Byte, 0, 0);
-            uint8_t *out = image.scanLine(y);
-            for (int x = 0; x < width; ++x, out += 4) {
-                const GDALColorEntry *entry = table ? GDALGetColorEntry(table, row[x]) : nullptr;
-                out[0] = entry ? static_cast<uint8_t>(entry->c1) : row[x];
-                out[1] = entry ? static_cast<uint8_t>(entry->c2) : row[x];
-                out[2] = entry ? static_cast<uint8_t>(entry->c3) : row[x];
-            }
-        }
-    }
-    if (result != CE_None)
-        error = CPLGetLastErrorMsg();
-    GDALClose(dataset);
-    return result == CE_None ? image : QImage();
-}
-
 QSize PictureSize(const std::string &fileName)
 {
     QImageReader reader(QString::fromStdString(fileName));
     if (const QSize size = reader.size(); size.isValid())
         return size;
-    GDALDatasetH dataset = OpenPicture(fileName);
-    if (!dataset)
-        return {};
-    const QSize size(GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset));
-    GDALClose(dataset);
-    return size;
+    return PictureSizeThroughGdal(fileName);
 }
 
 } // namespace
@@ -151,7 +90,7 @@ QImage ReadRasterPicture(const std::string &fileName, std::string &error)
     if (!image.isNull())
         return image;
     std::string gdalError;
-    image = ReadThroughGdal(fileName, gdalError);
+    image = ReadPictureThroughGdal(fileName, gdalError);
     if (image.isNull())
         error = gdalError.empty() ? reader.errorString().toStdString() : gdalError;
     return image;

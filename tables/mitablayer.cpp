@@ -1,6 +1,7 @@
 #include "tables/mitablayer.h"
 
 #include "core/myutils_files.h"
+#include "tables/mitablayer_files.h"
 #include "tables/mitablayer_internal.h"
 
 #include <cpl_conv.h>
@@ -441,6 +442,11 @@ bool mitab_c_close(MitabDataset *dataset)
             ok = false;
             dataset->error = QuietErrors::Message();
         }
+    }
+    if (std::string reason;
+        dataset->writing && BlockCachedWritesFailed(dataset->temporaryBase, reason) && ok) {
+        ok = false;
+        dataset->error = reason;
     }
     if (dataset->writing) {
         ok = ok && PutInPlace(*dataset);

@@ -1,3 +1,4 @@
+#include "tables/mitablayer_files.h"
 #include "tables/mitablayer_internal.h"
 
 #include <ogr_srs_api.h>
@@ -65,7 +66,8 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
                                       std::to_string(::getpid()) + "_" + std::to_string(serial++);
     // Written straight to disk, as GDAL's own tools write a table: a table of millions of features
     // held in memory first would take as much memory again as its files.
-    GDALDatasetH gdal = GDALCreate(driver, (temporaryBase + ".tab").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    GDALDatasetH gdal =
+        GDALCreate(driver, BlockCachedPath(temporaryBase + ".tab").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!gdal) {
         OSRDestroySpatialReference(srs);
         MitabErrorText() = QuietErrors::Message();

@@ -306,6 +306,41 @@ TEST_F(GridModel, WrittenGridsReadBackAndFollowTheLayout)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("fresh.grd"))));
 }
 
+// Grids of several MB go out in large writes: every row keeps its place in both storage orders.
+TEST_F(GridModel, LargeGridsWriteEveryRowInPlace)
+{
+    for (const int storage : {1, -2}) {
+        SCOPED_TRACE(storage);
+        GridDataDB g;
+        g.cellsPerLine = 1031;
+        g.NoLines = 2203; // 9 MB: more than one batch, the last one short
+        g.StorageType = storage;
+        g.xCellSize = 10;
+        g.yCellSize = storage == -2 ? -10 : 10;
+        g.Loaded = 1;
+        ASSERT_TRUE(g.AllocateCells());
+        for (int r = 0; r < g.NoLines; ++r)
+            for (int c = 0; c < g.cellsPerLine; ++c)
+                g.Cells[static_cast<size_t>(r) * g.cellsPerLine + c] = static_cast<float>(r * 2000 + c);
+        g.ComputeExtents();
+        g.CalcMinVal = 0;
+        g.CalcMaxVal = 2202 * 2000 + 1030;
+        ASSERT_TRUE(g.WriteGrd(Path("large.grd"), false, false));
+        GridDataDB back(Path("large.grd"), true);
+        ASSERT_EQ(back.Loaded, 1);
+        ASSERT_EQ(back.NoLines, g.NoLines);
+        int wrong = 0;
+        for (int r = 0; r < g.NoLines; ++r) {
+            // Read back from the south: a grid held from the north comes back the other way up.
+            const int from = storage == -2 ? g.NoLines - 1 - r : r;
+            for (int c = 0; c < g.cellsPerLine; ++c)
+                wrong += back.Cells[static_cast<size_t>(r) * g.cellsPerLine + c] !=
+                         static_cast<float>(from * 2000 + c);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(GridModel, XyzSkipsNoValuesAndDbfGridsAreChecked)
 {
     GridDataDB g(Write("Mag.grd", 3, 2), true);

@@ -14,12 +14,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -247,6 +250,74 @@ TEST_F(MapInfoTables, StreamedPointsMakeTheSameTable)
     EXPECT_NE(once->WriteError.find("points.tab"), std::string::npos) << once->WriteError;
     EXPECT_TRUE(Snapshot(folder.Path() + "streamed") == got);
     EXPECT_EQ(interaction.Texts("error").size(), 1u);
+}
+
+// A table of many points (its files larger than what the writer keeps of them in memory) reads back point
+// for point; a table whose files cannot be written whole is no success, and the old one stays.
+TEST_F(MapInfoTables, LargePointTablesAreWrittenWholeOrNotAtAll)
+{
+    constexpr int Count = 40000; // about 1.5 MB of objects
+    const auto table = [] {
+        auto tab = std::make_unique<MITAB>();
+        tab->CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
+        tab->Fields = {Field("Name", 1, 10)};
+        return tab;
+    };
+    int next = 0;
+    const PointStream stream{[&] {
+                                 next = 0;
+                                 return true;
+                             },
+                             [&](TablePoint &point) {
+                                 if (next == Count)
+                                     return false;
+                                 point.X = 500000 + (next % 1000) * 10.0;
+                                 point.Y = 7000000 + (next / 1000) * 10.0;
+                                 point.PenWidth = 1 + next % 3;
+                                 point.PenColour = static_cast<int32_t>(next % 2 ? Red : Blue);
+                                 point.Texts = {"P" + std::to_string(next)};
+                                 ++next;
+                                 return true;
+                             }};
+    const std::string path = folder.Path() + "many.tab";
+    auto tab = table();
+    ASSERT_TRUE(tab->WriteMapInfoPoints(path, stream)) << tab->WriteError;
+    EXPECT_EQ(fs::file_size(folder.Path() + "many.id"), 4u * Count);
+
+    MitabDatasetPtr read(mitab_c_open(path));
+    ASSERT_TRUE(read) << MitabLastError();
+    ASSERT_EQ(mitab_c_get_feature_count(read.get()), Count);
+    int i = 0, wrong = 0;
+    for (int64_t id = mitab_c_next_feature_id(read.get(), -1); id != -1;
+         id = mitab_c_next_feature_id(read.get(), id), ++i) {
+        MitabFeaturePtr f(mitab_c_read_feature(read.get(), id));
+        const bool same =
+            f && mitab_c_get_type(f.get()) == MitabClass::FontPoint &&
+            std::abs(mitab_c_get_vertex_x(f.get(), 0, 0) - (500000 + (i % 1000) * 10.0)) < 0.01 &&
+            std::abs(mitab_c_get_vertex_y(f.get(), 0, 0) - (7000000 + (i / 1000) * 10.0)) < 0.01 &&
+            mitab_c_get_field_as_string(f.get(), 0) == "P" + std::to_string(i) &&
+            mitab_c_get_symbol_color(f.get()) == (i % 2 ? 0xFF0000 : 0x0000FF);
+        wrong += same ? 0 : 1;
+    }
+    EXPECT_EQ(i, Count);
+    EXPECT_EQ(wrong, 0);
+    read.reset();
+
+    // Files may grow to 256 KB only: the table cannot be written whole.
+    const auto before = Snapshot(folder.Path());
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 256 << 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto failing = table();
+    const bool written = failing->WriteMapInfoPoints(path, stream);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
+    EXPECT_NE(failing->WriteError.find("many"), std::string::npos) << failing->WriteError;
+    EXPECT_TRUE(Snapshot(folder.Path()) == before) << "the old table stays, no file of the new one is left";
 }
 
 TEST_F(MapInfoTables, BrushSymbolAndPenColoursOfATableFromElsewhere)

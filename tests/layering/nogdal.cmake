@@ -1,0 +1,15 @@
+# Fails when one of PROGRAMS needs GDAL at start-up (GDAL's hundred libraries are loaded with the
+# module that uses them, when a MapInfo table or picture is first read), or when MODULE does not.
+foreach(file IN LISTS PROGRAMS MODULE)
+  execute_process(COMMAND readelf -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "readelf could not read ${file}")
+  endif()
+  string(REGEX MATCH "\\[libgdal[^]]*\\]" found "${dynamic}")
+  if(file STREQUAL MODULE AND NOT found)
+    message(FATAL_ERROR "${file} does not need GDAL: the MapInfo layer is elsewhere")
+  elseif(NOT file STREQUAL MODULE AND found)
+    message(FATAL_ERROR "${file} needs ${found} at start-up")
+  endif()
+  message(STATUS "${file}: ${found}")
+endforeach()
