@@ -58,6 +58,7 @@ void InterpRepairsController::CorrectCoordinates1Click()
     const std::string suffix(InterpFileSuffixes[current]);
     AEMData &data = host_.LineData();
     AllLinesReport report;
+    std::string unflushed;
     {
         HourGlass hourGlass;
         state_.showOneSection();
@@ -67,8 +68,11 @@ void InterpRepairsController::CorrectCoordinates1Click()
         AllLinesOptions options;
         options.Read = ReadOptionsFrom(Globals);
         options.EveryStation = true; // positions between every pair of stations, not the sampled ones
+        options.Read.Decays = false; // the positions and the model are all the repair reads
         SteppedProgress progress(state_.startProgress, state_.stepProgress);
         bool stepped = false;
+        // Hundreds of files, each renamed into place whole; the disk is waited for once at the end.
+        DeferredFlush flush;
         report = RunAllLines(
             data.ProjectFolder, lines, options,
             [&](const LineJob &job) {
@@ -86,6 +90,8 @@ void InterpRepairsController::CorrectCoordinates1Click()
                 stepped = false;
                 return true;
             });
+        if (std::string reason; !flush.Finish(reason))
+            unflushed = "\nThe files written may not be on the disk: " + reason;
         // A line in memory takes its repaired file, so that its next save does not write the old
         // coordinates back.
         const std::set<std::string> written(report.FilesWritten.begin(), report.FilesWritten.end());
@@ -97,7 +103,7 @@ void InterpRepairsController::CorrectCoordinates1Click()
         }
     }
     c_.window->setWindowTitle(ToUi("Korvel DB: " + GetFileVersionString("v", 4) + ":"));
-    ShowMessage("Completed update for files: " + suffix + "\n" + report.Summary());
+    ShowMessage("Completed update for files: " + suffix + "\n" + report.Summary() + unflushed);
 }
 
 void InterpRepairsController::ButtonRemoveStationFromInterpCSVFilesClick(int tag)

@@ -5,7 +5,9 @@
 //
 //   bench_interprepairs seed <project folder>
 //   bench_interprepairs correct <project folder> [runs]   the command, as the window runs it
-//   bench_interprepairs load <project folder> [runs]      the lines read alone, as the command reads them
+//   bench_interprepairs load <project folder> [runs]      the lines read alone, as the window loads them
+//   bench_interprepairs model <project folder> [runs]     the lines read as the command reads them: the
+//                                                         model without the decays beside it
 //
 // Each run prints its own time beside the process's.
 
@@ -76,8 +78,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const std::string mode = argc > 2 ? argv[1] : "";
-    if (mode != "seed" && mode != "correct" && mode != "load") {
-        std::fprintf(stderr, "usage: bench_interprepairs seed|correct|load <project folder> [runs]\n");
+    if (mode != "seed" && mode != "correct" && mode != "load" && mode != "model") {
+        std::fprintf(stderr, "usage: bench_interprepairs seed|correct|load|model <project folder> [runs]\n");
         return 2;
     }
     const std::string folder = argv[2];
@@ -98,19 +100,24 @@ int main(int argc, char **argv)
     AllLinesReport report;
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        if (mode == "correct")
+        if (mode == "correct") {
             form.InterpRepairCommands->CorrectCoordinates1Click();
-        else
-            report = RunAllLines(
-                form.Data->ProjectFolder, Lines(form), ReadEveryStation(), [](const LineJob &job) {
-                    return LineOutcome{true, {}, std::int64_t(job.Section->Stations.size()), {}};
-                });
+        } else {
+            AllLinesOptions options = ReadEveryStation();
+            options.Read.Decays = mode == "load";
+            report = RunAllLines(form.Data->ProjectFolder, Lines(form), options, [](const LineJob &job) {
+                return LineOutcome{true, {}, std::int64_t(job.Section->Stations.size()), {}};
+            });
+        }
         best =
             std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::printf("%s, %d lines: best %.3f s of %d runs%s\n",
-                mode == "correct" ? "Correct Coordinates" : "lines read alone", form.Data->LineCount(), best,
-                runs, mode == "load" ? (", " + std::to_string(report.Rows) + " stations").c_str() : "");
+                mode == "correct" ? "Correct Coordinates"
+                : mode == "load"  ? "lines read alone"
+                                  : "models read alone",
+                form.Data->LineCount(), best, runs,
+                mode != "correct" ? (", " + std::to_string(report.Rows) + " stations").c_str() : "");
     DestroyApplicationForms();
     return 0;
 }

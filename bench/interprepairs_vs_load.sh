@@ -2,7 +2,8 @@
 # "Correct Coordinates" over a project of lines of 5,000 stations, each with a 5,000-node surface,
 # against reading the same lines alone, both as whole processes in turn on one core: 300 lines (budget:
 # at most 1.2 times the reading), then 600 lines against the reading of 300 (at most 2.2 times: the
-# command grows with the lines, not faster).
+# command grows with the lines, not faster). The reading is the window's load of a line; the command
+# reads the model alone (not the decays beside it), so it is also timed against that read of 300 lines.
 #   bench/interprepairs_vs_load.sh [build folder] [core] [lines] [stations]
 #   (needs bench_interprepairs and make_project)
 set -euo pipefail
@@ -23,3 +24,5 @@ in_turn "Correct Coordinates on $lines lines against reading them alone" \
     "'$bench' correct '$one'" "'$bench' load '$one'" --runs "${KORVEL_BENCH_RUNS:-5}"
 in_turn "Correct Coordinates on $((2 * lines)) lines against reading $lines alone" \
     "'$bench' correct '$two'" "'$bench' load '$one'" --runs "${KORVEL_BENCH_RUNS:-5}"
+in_turn "Correct Coordinates on $lines lines against reading their models alone, as it does" \
+    "'$bench' correct '$one'" "'$bench' model '$one'" --runs "${KORVEL_BENCH_RUNS:-5}"

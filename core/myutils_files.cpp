@@ -660,6 +660,34 @@ bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_vi
     return false;
 }
 
+WritebackWindow::WritebackWindow(int fd, std::int64_t stretch)
+    : fd_(fd), stretch_(std::max<std::int64_t>(stretch, 1))
+{
+}
+
+bool WritebackWindow::Written(std::int64_t size)
+{
+    if (size - sent_ < stretch_)
+        return true;
+    const std::int64_t end = size - size % stretch_;
+    // The disk starts on the new stretches without the writer waiting for it.
+    ::sync_file_range(fd_, sent_, end - sent_, SYNC_FILE_RANGE_WRITE);
+    sent_ = end;
+    // The stretches before those are on the disk by now (else this waits for them) and leave the
+    // cache. A failed write is told here: the descriptor's later flush would no longer see it.
+    const std::int64_t settled = sent_ - InFlight * stretch_;
+    if (settled > dropped_) {
+        if (::sync_file_range(fd_, dropped_, settled - dropped_,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+            errno != EINVAL && errno != ESPIPE && errno != ENOSYS && errno != EOPNOTSUPP)
+            return false; // a file system that cannot be told so is written as before
+        ::posix_fadvise(fd_, dropped_, settled - dropped_, POSIX_FADV_DONTNEED);
+        dropped_ = settled;
+    }
+    return true;
+}
+
 DeferredFlush::DeferredFlush() : outer_(CurrentDeferredFlush)
 {
     CurrentDeferredFlush = this;

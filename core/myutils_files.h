@@ -104,6 +104,27 @@ private:
     friend bool SaveWholeFile(const std::string &, std::initializer_list<std::string_view>, std::string &);
 };
 
+// Keeps a long file written in order from filling the page cache: each finished stretch is sent to
+// the disk at once and dropped from the cache once it is there. The dirty pages stay a few stretches
+// (the kernel never throttles the writer), and the files read meanwhile stay cached.
+class WritebackWindow {
+public:
+    static constexpr std::int64_t DefaultStretch = std::int64_t{32} << 20;
+    // Stretches handed to the disk and not yet waited for: the disk has that long to catch up before
+    // the writer waits for it.
+    static constexpr int InFlight = 4;
+    explicit WritebackWindow(int fd, std::int64_t stretch = DefaultStretch);
+    // The file now holds `size` bytes written through the descriptor. False when an earlier stretch
+    // did not reach the disk (errno says why): the file is then not what was written.
+    bool Written(std::int64_t size);
+
+private:
+    int fd_;
+    std::int64_t stretch_;
+    std::int64_t sent_ = 0;    // bytes handed to the disk
+    std::int64_t dropped_ = 0; // bytes on the disk and out of the cache
+};
+
 // The current folder without a trailing '/' (empty when it cannot be read).
 std::string CurrentDirectoryText();
 // The current folder followed by one '/'.

@@ -67,6 +67,7 @@ bool AEMDataSet::Load(ModelSection *section, bool useLineDirections, bool keepRe
     reader->SetControlID(Control->ControlID);
     reader->SetModelID(Control->ModelID);
     reader->SetSampleInterval(options.SampleInterval);
+    reader->SetReadDecays(options.Decays);
     const bool ok = reader->LoadLine(section, options.Files);
     section->Loaded = ok;
     Loaded = ok;

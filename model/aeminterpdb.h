@@ -54,6 +54,8 @@ public:
     AnsiString GetLineName() const { return LineName; }
     // Stations whose row ID is a multiple of the interval are read; at least 1.
     void SetSampleInterval(std::int32_t interval) { SampleInterval = interval < 1 ? 1 : interval; }
+    // False leaves the decays of the ".tem" file beside the line unread.
+    void SetReadDecays(bool read) { WithDecays = read; }
 
     // Reads the stations of the chosen control and initial model, in station order, with their
     // layers, channels and decay values. False when nothing could be read or the read failed part
@@ -113,6 +115,7 @@ public:
     std::int32_t ControlID = 1;
     std::int32_t ModelID = 1;
     std::int32_t SampleInterval = 1;
+    bool WithDecays = true;
     bool IsDatabase = false;
     std::vector<std::string> SurveyLines;
 

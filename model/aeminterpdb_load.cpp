@@ -60,7 +60,8 @@ bool AEMDB::LoadLine(ModelSection *section, const CDI &cdi)
         // The stations read before a failure are shown (the message has said the read was incomplete):
         // a line that stops part-way is loaded with what it has, not hidden whole.
         FillSectionFromRows(*section, std::move(line), false);
-        ReadTEMDecays(*section, section->FilePath);
+        if (WithDecays)
+            ReadTEMDecays(*section, section->FilePath);
         return read || !section->Stations.empty();
     }
     if (!AnsiFileExists(FileName))
@@ -71,10 +72,10 @@ bool AEMDB::LoadLine(ModelSection *section, const CDI &cdi)
     bool result = false;
     if (SameText(extension, ".cdi")) {
         if (cdi.Style == 0)
-            result = cdi.RLBottomOfLayer ? ReadCDIDepth(*section, FileName, cdi)
-                                         : ReadCDI(*section, FileName, cdi);
+            result = cdi.RLBottomOfLayer ? ReadCDIDepth(*section, FileName, cdi, WithDecays)
+                                         : ReadCDI(*section, FileName, cdi, WithDecays);
         else
-            result = ReadCDIFlat(*section, FileName, cdi);
+            result = ReadCDIFlat(*section, FileName, cdi, WithDecays);
         LineName = section->LineName;
     } else if (SameText(extension, ".mtm") || SameText(extension, ".ipm") || SameText(extension, ".awb") ||
                SameText(extension, ".grd")) {

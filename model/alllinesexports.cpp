@@ -165,11 +165,13 @@ std::string JoinRows(const std::vector<std::string> &rows, size_t from)
 
 StreamedExport::StreamedExport(std::string path) : path_(std::move(path)) {}
 
-void StreamedExport::Fail()
+void StreamedExport::Fail(const std::string &reason)
 {
     if (error_.empty())
-        error_ =
-            "Error saving file: " + path_ + (file_ ? "\n" + FromUi(file_->errorString()) : std::string());
+        error_ = "Error saving file: " + path_ +
+                 (!reason.empty() ? "\n" + reason
+                  : file_         ? "\n" + FromUi(file_->errorString())
+                                  : std::string());
     if (file_)
         file_->cancelWriting();
 }
@@ -181,6 +183,8 @@ bool StreamedExport::Open()
         Fail();
         return false;
     }
+    if (const int fd = file_->handle(); fd >= 0)
+        window_ = std::make_unique<WritebackWindow>(fd);
     return true;
 }
 
@@ -188,8 +192,15 @@ bool StreamedExport::Write(std::string_view text)
 {
     if (Failed() || !file_)
         return false;
-    if (file_->write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    // What the file keeps back is on the descriptor before the window acts on its bytes.
+    if (file_->write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        (window_ && !file_->flush())) {
         Fail();
+        return false;
+    }
+    size_ += static_cast<std::int64_t>(text.size());
+    if (window_ && !window_->Written(size_)) {
+        Fail(std::strerror(errno));
         return false;
     }
     return true;

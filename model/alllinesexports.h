@@ -7,8 +7,11 @@
 #include "model/alllines.h"
 #include "model/sectionstyle.h"
 
+#include "core/myutils_files.h"
+
 #include <QSaveFile>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,10 +34,13 @@ public:
     const std::string &Path() const { return path_; }
 
 private:
-    void Fail();
+    void Fail(const std::string &reason = {});
 
     std::string path_;
     std::unique_ptr<QSaveFile> file_;
+    // Gigabytes of rows go to the disk as they come, not into the page cache the lines are read from.
+    std::unique_ptr<WritebackWindow> window_;
+    std::int64_t size_ = 0;
     std::string error_;
 };
 

@@ -156,7 +156,7 @@ void ReserveForRows(ModelSection &section, int rows, const LineReader &lines, ui
 // is missing or a column is not found.
 template <class StartFn, class RowFn>
 bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cdi, bool depthLayout,
-                   StartFn &&startStation, RowFn &&addRow)
+                   bool withDecays, StartFn &&startStation, RowFn &&addRow)
 {
     // An empty file is left to the title search, which names the first title missing.
     FileDamage damaged = FileDamage::None;
@@ -241,13 +241,14 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
         ReportReadProblem(lines.Error(), path);
     finish();
     FinishReading(section, path, lineName, shortRows, 0, damage, notFinite);
-    ReadTEMDecays(section, path);
+    if (withDecays)
+        ReadTEMDecays(section, path);
     return true;
 }
 
 } // namespace
 
-bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi)
+bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi, bool withDecays)
 {
     const int skip = std::max(cdi.StnSkip, 1);
     // Station n of the file (from 0) is read when n is a multiple of the station increment.
@@ -270,10 +271,10 @@ bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi)
         section.AddLayer(rl, OpenBottom, cells.Number(CData), number);
         return true;
     };
-    return ReadLayerRows(section, path, cdi, false, start, add);
+    return ReadLayerRows(section, path, cdi, false, withDecays, start, add);
 }
 
-bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi)
+bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi, bool withDecays)
 {
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
         const float rl = cells.Number(CRL);
@@ -295,5 +296,5 @@ bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi
         p.lastDepth = depth;
         return true;
     };
-    return ReadLayerRows(section, path, cdi, true, start, add);
+    return ReadLayerRows(section, path, cdi, true, withDecays, start, add);
 }

@@ -8,5 +8,6 @@
 class CDI;
 class ModelSection;
 
-bool ReadCDI(ModelSection &section, const std::string &path, const CDI &options);
-bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &options);
+// Unless withDecays is false, the decays of the ".tem" file beside the file are read too.
+bool ReadCDI(ModelSection &section, const std::string &path, const CDI &options, bool withDecays = true);
+bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &options, bool withDecays = true);

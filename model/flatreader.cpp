@@ -37,7 +37,7 @@ std::string NoColumnMessage(const std::string &fileName, const CDI &cdi, int col
 
 } // namespace
 
-bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
+bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi, bool withDecays)
 {
     FileDamage damaged = FileDamage::None;
     if (!StartReading(section, path, true, damaged))
@@ -147,7 +147,8 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi)
             "Section file", MessageKind::Warning);
     CheckStationsRead(section, path, notFinite);
     OrderStations(section);
-    ReadTEMDecays(section, path);
+    if (withDecays)
+        ReadTEMDecays(section, path);
     section.Loaded = true;
     return true;
 }

@@ -7,6 +7,6 @@
 class CDI;
 class ModelSection;
 
-// Reads the file at path into the section (keeping the path as the section's file); returns the
-// loaded flag.
-bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &options);
+// Reads the file at path into the section (keeping the path as the section's file), and unless
+// withDecays is false the decays of the ".tem" file beside it; returns the loaded flag.
+bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &options, bool withDecays = true);

@@ -3,13 +3,13 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "model/modelsection.h"
 #include "model/rownumbers.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -383,26 +383,26 @@ bool InterpLine::SaveCSV(const std::string &fileName, bool append)
 
 bool InterpLine::WriteCSV(const std::string &fileName, bool append, std::string &error)
 {
-    QByteArray text;
+    QByteArray old;
+    std::string_view before = Header, between = "\r\n";
     if (append) {
-        QFile old(ToUi(fileName));
-        if (old.exists()) {
-            if (!old.open(QIODevice::ReadOnly)) {
-                error = "Error appending file: " + fileName + "\n" + FromUi(old.errorString());
+        before = between = {};
+        QFile file(ToUi(fileName));
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                error = "Error appending file: " + fileName + "\n" + FromUi(file.errorString());
                 return false;
             }
-            text = old.readAll();
-            if (!text.isEmpty() && !text.endsWith('\n'))
-                text += "\r\n";
+            old = file.readAll();
+            before = std::string_view(old.constData(), static_cast<size_t>(old.size()));
+            if (!old.isEmpty() && !old.endsWith('\n'))
+                between = "\r\n";
         }
-    } else {
-        text += QByteArray(Header.data(), static_cast<qsizetype>(Header.size())) + "\r\n";
     }
-    const std::string rows = RowsText();
-    text.append(rows.data(), static_cast<qsizetype>(rows.size()));
-    QSaveFile out(ToUi(fileName));
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-        error = "Error saving file: " + fileName + "\n" + FromUi(out.errorString());
+    // Written beside the file and renamed over it: the file is the old text or the new, never half.
+    std::string reason;
+    if (!SaveWholeFile(fileName, {before, between, RowsText()}, reason)) {
+        error = "Error saving file: " + fileName + "\n" + reason;
         return false;
     }
     Loaded = 1;

@@ -51,6 +51,9 @@ struct SectionReadOptions {
     CDI Files;                                  // columns and layout of ".cdi" section files
     int SampleInterval = 1;                     // every n-th station of an inversion database
     const LineDirections *Directions = nullptr; // the line-direction table the bearings come from
+    // The decays of the ".tem" file beside a line are read with its model; a command that uses the
+    // model alone leaves them (a second file per line).
+    bool Decays = true;
 };
 
 SectionReadOptions ReadOptionsFrom(const GlobalObject &settings);

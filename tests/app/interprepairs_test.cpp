@@ -120,6 +120,35 @@ TEST_F(InterpRepairs, CorrectCoordinatesRewritesTheCurrentSurfaceOfEveryLineAndN
     EXPECT_EQ(ReadBytes(File(central, 2)), repairedBytes);
 }
 
+TEST_F(InterpRepairs, CorrectCoordinatesReadsTheModelAloneNotTheDecaysBesideIt)
+{
+    TMainForm &form = Start();
+    form.AutoInterpolate1->setChecked(false);
+    ScriptedInteraction ui;
+    form.PanelIntSurfaceSelect->RadioGroup1->setItemIndex(0);
+    // A line not on screen whose ".tem" is damaged: reading it would stop the repair with a message.
+    int line = 0;
+    while (line < form.Data->LineCount() && form.Data->GetDataSet(line)->Loaded)
+        ++line;
+    ASSERT_LT(line, form.Data->LineCount());
+    const std::string lineFile = form.Data->FullPath(form.Data->ItemText(line));
+    const std::string tem = fs::path(lineFile).replace_extension(".tem").string();
+    ASSERT_TRUE(fs::is_regular_file(tem));
+    WriteBytes(File(line, 0), StaleNodes(line));
+    WriteBytes(tem, std::string("\0\x01\x02 binary", 10));
+
+    ui.ExpectQuestion("reload all Interp files based on station value", Answer::Ok);
+    form.InterpRepairCommands->CorrectCoordinates1Click();
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_FALSE(ui.Saw(tem));
+    EXPECT_TRUE(ui.Saw("1 lines done, 6 skipped, 2 rows written"));
+    InterpLine repaired;
+    ASSERT_TRUE(repaired.LoadCSV(File(line, 0), nullptr, false));
+    ASSERT_EQ(repaired.Nodes.size(), 2u);
+    for (const auto &[station, node] : repaired.Nodes)
+        EXPECT_NE(node.East, 1.0f) << station;
+}
+
 TEST_F(InterpRepairs, RemovingAColumnAsksNamingTheFileCountAndClosesOnlyAfterAChange)
 {
     TMainForm &form = Start();

@@ -10,8 +10,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -493,4 +496,48 @@ TEST(WholeFiles, SavedWholeWithTheFlushNowOrDeferredToTheBatch)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.csv", "b.csv"}));
+}
+
+// A long file written in order: the stretches behind the writer leave the page cache once they are on
+// the disk, the last ones stay, and every byte is in the file.
+TEST(WholeFiles, ALongWriteLeavesTheCacheBehindIt)
+{
+    TempFolder dir;
+    const std::string path = dir / "long.csv";
+    struct statfs where {};
+    ASSERT_EQ(::statfs(dir.Path().c_str(), &where), 0);
+    if (where.f_type == TMPFS_MAGIC)
+        GTEST_SKIP() << "a file in memory has no disk to go to";
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::int64_t stretch = 64 * page;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    WritebackWindow window(fd, stretch);
+    std::string expected;
+    for (int k = 0; k < 13; ++k) {
+        // Pieces that end inside a stretch, as the rows of a line do.
+        const std::string piece(static_cast<size_t>(stretch * 3 / 4), static_cast<char>('a' + k));
+        ASSERT_EQ(::write(fd, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+        expected += piece;
+        ASSERT_TRUE(window.Written(static_cast<std::int64_t>(expected.size())));
+    }
+    const size_t pages = (expected.size() + static_cast<size_t>(page) - 1) / static_cast<size_t>(page);
+    void *map = ::mmap(nullptr, expected.size(), PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    std::vector<unsigned char> resident(pages);
+    ASSERT_EQ(::mincore(map, expected.size(), resident.data()), 0);
+    ::munmap(map, expected.size());
+    ::close(fd);
+    // 9.75 stretches written, nine of them handed to the disk: all but the last few in flight are
+    // settled, the rest is still cached.
+    const std::int64_t settled = 9 - WritebackWindow::InFlight;
+    const auto cached = [&](std::int64_t from, std::int64_t to) {
+        int n = 0;
+        for (std::int64_t p = from / page; p < to / page; ++p)
+            n += resident[static_cast<size_t>(p)] & 1;
+        return n;
+    };
+    EXPECT_EQ(cached(0, settled * stretch), 0);
+    EXPECT_EQ(cached(settled * stretch, (settled + 1) * stretch), 64);
+    EXPECT_EQ(ReadBytes(path), expected);
 }

@@ -1,6 +1,7 @@
 // The measured decays of a section from the ".tem" file beside it: components, current, direction,
 // and channel times that belong to the line.
 
+#include "model/aeminterpdata.h"
 #include "model/cdireader.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
@@ -182,4 +183,53 @@ TEST_F(TemDecays, ATruncatedFileKeepsItsWholeRowsAndSaysSo)
     EXPECT_EQ(ui.Texts("warning")[0].rfind(Path("T.tem"), 0), 0u) << ui.Texts("warning")[0];
     EXPECT_TRUE(ui.Saw("1 row ended before the columns"));
     EXPECT_TRUE(section.Loaded);
+}
+
+TEST_F(TemDecays, AReadOfTheModelAloneLeavesTheTemFileUnread)
+{
+    // Each layout beside a ".tem" whose extra channel is warned about whenever the file is read.
+    const std::vector<std::string> tem = {"LINE,STATION,EAST,NORTH,DTM,CH01,CH02", "1,100,0,0,0,9,8"};
+    struct Case {
+        const char *name;
+        int style;
+        bool depth;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"top", 0, false, {"Line,Stn,East,North,RL,Res", "1,100,1,2,300,10", "1,100,1,2,280,20"}},
+        {"depth",
+         0,
+         true,
+         {"Line,Stn,East,North,RL,Depth,Res", "1,100,1,2,280,20,10", "1,100,1,2,260,40,20"}},
+        {"flat",
+         1,
+         false,
+         {"Line,C1,C2,C3,C4,C5,Stn,North,C8,Height,DTM,K1,K2", "L1,0,0,0,0,0,100,7000,0,30,300,0.1,0.05"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(std::string(c.name) + ".chn", {"0.1,0.01"});
+        Write(std::string(c.name) + ".tem", tem);
+        const std::string path = Write(std::string(c.name) + ".cdi", c.rows);
+        SectionReadOptions options;
+        options.Files.Style = c.style;
+        options.Files.RLBottomOfLayer = c.depth;
+        options.Files.FirstIDX = 11;
+        options.Files.LastIDX = 13;
+        std::vector<float> resistivities[2];
+        for (const bool decays : {true, false}) {
+            ScriptedInteraction ui;
+            options.Decays = decays;
+            AEMDataSet set(false);
+            set.FilePath = path;
+            ModelSection &read = *set.Section();
+            read.FilePath = path;
+            ASSERT_TRUE(set.Load(&read, false, false, options));
+            ASSERT_EQ(StationNumbers(read), (std::vector<int32_t>{100}));
+            resistivities[decays] = LayerValues(read, read.Stations[0], &layerDef::Resistivity);
+            EXPECT_EQ(read.EMProfile->Decays.size(), decays ? 1u : 0u);
+            EXPECT_EQ(ui.Saw("more channel columns than its channel file"), decays);
+        }
+        EXPECT_EQ(resistivities[0], resistivities[1]);
+        EXPECT_EQ(resistivities[0].size(), 2u);
+    }
 }
