@@ -77,11 +77,13 @@ bench_tabrixprofiles)
     "$bench" tem "$work/tem.csv" 5 3
     "$bench" make-multi "$work/multi.csv" "$work/multi.bin" 2000
     "$bench" multi "$work/multi.csv" "$work/multi.png"
+    ;;
 bench_charts)
     "$bench" line "$work/survey.csv" 1 2 2
     "$bench" las-make "$work/well.las" 200 3
     "$bench" las "$work/well.las" 5
     "$bench" histogram "$work/survey.csv" 3 64
+    ;;
 bench_welllog)
     "$bench" make "$work/log.csv" 200
     "$bench" save-las "$work/log.csv" "$work/log.las"
