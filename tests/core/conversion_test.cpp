@@ -173,6 +173,57 @@ void ExpectReadAsFromChars(const std::string &text)
 
 } // namespace
 
+// Short cells of every shape, made of digits, points, signs and the characters beside the digits'
+// codes: a text is a plain decimal exactly when it is an optional '-', digits and at most one '.' with
+// a digit somewhere, and then reads with its digit counts and from_chars' value.
+TEST(NumberParsing, ShortCellsOfAnyCharactersReadAsPlainDecimalsOrNot)
+{
+    const std::string alphabet = "0123456789.-+e/: 9.0";
+    std::mt19937_64 random(20261215);
+    int plainSeen = 0;
+    for (int i = 0; i < 400000; ++i) {
+        std::string text;
+        const size_t length = random() % 11;
+        const bool digitsOnly = i % 2 == 0; // mostly numbers, as files hold
+        for (size_t k = 0; k < length; ++k)
+            text += digitsOnly && random() % 8 != 0 ? char('0' + random() % 10)
+                                                    : alphabet[random() % alphabet.size()];
+        // The model: '-'? digits ('.' digits)?, at least one digit.
+        size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+        int digits = 0, decimals = -1, points = 0;
+        bool plain = at < text.size();
+        for (size_t k = at; k < text.size(); ++k) {
+            if (text[k] == '.') {
+                plain = plain && ++points == 1;
+                decimals = 0;
+            } else if (text[k] >= '0' && text[k] <= '9') {
+                ++digits;
+                decimals += decimals >= 0;
+            } else {
+                plain = false;
+            }
+        }
+        plain = plain && digits > 0;
+
+        float value = 0;
+        int readDecimals = 0, readDigits = 0;
+        ASSERT_EQ(TryParsePlainDecimal(text, value, readDecimals, readDigits), plain) << '"' << text << '"';
+        if (plain) {
+            ++plainSeen;
+            ASSERT_EQ(readDecimals, decimals) << text;
+            ASSERT_EQ(readDigits, digits) << text;
+            uint32_t want = 0;
+            float parsed = 0;
+            ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), parsed).ec, std::errc())
+                << text;
+            want = std::bit_cast<uint32_t>(parsed);
+            ASSERT_EQ(std::bit_cast<uint32_t>(value), want) << text;
+        }
+        ExpectReadAsFromChars(text);
+    }
+    EXPECT_GT(plainSeen, 100000);
+}
+
 // Numbers as files write them, with and without exponents, read to the value from_chars gives, bit for
 // bit: the quick path for the common shapes must never round differently from the general reader.
 TEST(NumberParsing, NumbersReadBitForBitAsFromChars)
