@@ -181,12 +181,40 @@ template <class T> T LoadBytes(const char *p)
     return true;
 }
 
+// An exponent after its 'e': an optional sign and one to four digits, p left after them; false
+// without a digit.
+bool ScanExponent(const char *&p, const char *end, int &exponent)
+{
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    const char *first = p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10 && p - first < 4; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (p == first)
+        return false;
+    if (negative)
+        exponent = -exponent;
+    return true;
+}
+
 bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
 {
     if (ScanShortDecimal(text, d))
         return true;
     const char *p = text.data();
     const char *end = p + text.size();
+    if (withExponent) {
+        // A short number before an exponent ("1.3561e+06"), as decays are written.
+        const size_t last = std::min<size_t>(text.size(), 10);
+        for (size_t k = 1; k < last; ++k)
+            if ((text[k] | 0x20) == 'e') {
+                if (!ScanShortDecimal(text.substr(0, k), d))
+                    break;
+                p += k + 1;
+                return ScanExponent(p, end, d.exponent) && p == end;
+            }
+    }
     d.negative = p != end && *p == '-';
     if (d.negative)
         ++p;
@@ -204,16 +232,8 @@ bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
     }
     if (withExponent && p != end && (*p == 'e' || *p == 'E')) {
         ++p;
-        const bool negativeExponent = p != end && *p == '-';
-        if (p != end && (*p == '-' || *p == '+'))
-            ++p;
-        const char *first = p;
-        for (; digitAt() && p - first < 4; ++p)
-            d.exponent = d.exponent * 10 + (*p - '0');
-        if (p == first)
+        if (!ScanExponent(p, end, d.exponent))
             return false;
-        if (negativeExponent)
-            d.exponent = -d.exponent;
     }
     return p == end && d.digits > 0;
 }

@@ -178,12 +178,12 @@ void ExpectReadAsFromChars(const std::string &text)
 // a digit somewhere, and then reads with its digit counts and from_chars' value.
 TEST(NumberParsing, ShortCellsOfAnyCharactersReadAsPlainDecimalsOrNot)
 {
-    const std::string alphabet = "0123456789.-+e/: 9.0";
+    const std::string alphabet = "0123456789.-+eE/: 9.0e";
     std::mt19937_64 random(20261215);
     int plainSeen = 0;
     for (int i = 0; i < 400000; ++i) {
         std::string text;
-        const size_t length = random() % 11;
+        const size_t length = random() % 13;
         const bool digitsOnly = i % 2 == 0; // mostly numbers, as files hold
         for (size_t k = 0; k < length; ++k)
             text += digitsOnly && random() % 8 != 0 ? char('0' + random() % 10)
@@ -220,6 +220,22 @@ TEST(NumberParsing, ShortCellsOfAnyCharactersReadAsPlainDecimalsOrNot)
             ASSERT_EQ(std::bit_cast<uint32_t>(value), want) << text;
         }
         ExpectReadAsFromChars(text);
+
+        // Any number, exponents too: taken when from_chars takes the text whole once the blanks
+        // around it and a '+' in front are left out (values out of range follow their own rules).
+        std::string_view body = text;
+        while (!body.empty() && body.front() == ' ')
+            body.remove_prefix(1);
+        while (!body.empty() && body.back() == ' ')
+            body.remove_suffix(1);
+        if (body.size() > 1 && body[0] == '+' && body[1] != '-')
+            body.remove_prefix(1);
+        float parsed = 0;
+        const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), parsed);
+        if (error != std::errc::result_out_of_range) {
+            const bool whole = error == std::errc() && end == body.data() + body.size();
+            ASSERT_EQ(TryParseFloat(text, value), whole) << '"' << text << '"';
+        }
     }
     EXPECT_GT(plainSeen, 100000);
 }
