@@ -244,6 +244,9 @@ bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
 template <typename T> bool ParseCommonNumber(std::string_view text, T &value)
 {
     DecimalText d;
+    // The short form first, without a call: it is most of a file's cells.
+    if (ScanShortDecimal(text, d))
+        return ScaledDecimal(d.negative, d.mantissa, -std::max(d.decimals, 0), value);
     return ScanDecimal(text, true, d) && d.digits <= 19 &&
            ScaledDecimal(d.negative, d.mantissa, d.exponent - std::max(d.decimals, 0), value);
 }
