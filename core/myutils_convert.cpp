@@ -122,10 +122,99 @@ struct DecimalText {
     int exponent = 0;
 };
 
+template <class T> T LoadBytes(const char *p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// The texts of at most eight characters after an optional '-', digits with at most one '.' among them
+// (most cells of a file), read eight bytes at once; false for any other text, which the scan below
+// then takes the long way. The bytes are the characters in file order, the first in the lowest byte.
+[[gnu::always_inline]] inline bool ScanShortDecimal(std::string_view text, DecimalText &d)
+{
+    static_assert(std::endian::native == std::endian::little);
+    const char *p = text.data();
+    size_t n = text.size();
+    const bool negative = n != 0 && *p == '-';
+    p += negative;
+    n -= negative;
+    if (n == 0 || n > 8)
+        return false;
+    uint64_t word = 0;
+    if (n >= 4) // two loads that may overlap cover the text
+        word = LoadBytes<uint32_t>(p) | (uint64_t(LoadBytes<uint32_t>(p + n - 4)) << (8 * (n - 4)));
+    else
+        for (size_t i = 0; i < n; ++i)
+            word |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    constexpr uint64_t Ones = 0x0101010101010101;
+    const uint64_t used = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+    // The first '.', taken out: the bytes after it move down by one.
+    const uint64_t notPoint = (word ^ (Ones * '.')) | ~used;
+    const uint64_t points = (notPoint - Ones) & ~notPoint & (Ones * 0x80);
+    int decimals = -1;
+    if (points != 0) {
+        const int at = std::countr_zero(points) / 8;
+        const uint64_t below = (uint64_t(1) << (8 * at)) - 1;
+        word = (word & below) | ((word >> 8) & ~below);
+        decimals = static_cast<int>(n) - 1 - at;
+        --n;
+        if (n == 0)
+            return false;
+    }
+    // The digits moved to the top, with '0's in front: eight digits, read at once.
+    const unsigned pad = 8 * (8 - static_cast<unsigned>(n));
+    word = pad == 0 ? word : (word << pad) | ((Ones * '0') >> (64 - pad));
+    const uint64_t high = Ones * 0xF0;
+    if (((word & high) | (((word + Ones * 0x06) & high) >> 4)) != Ones * 0x33)
+        return false;
+    word -= Ones * '0';
+    word = word * 10 + (word >> 8);
+    constexpr uint64_t Pairs = 0x000000FF000000FF;
+    word = (((word & Pairs) * 0x000F424000000064) + (((word >> 16) & Pairs) * 0x0000271000000001)) >> 32;
+    d.negative = negative;
+    d.mantissa = static_cast<uint32_t>(word);
+    d.digits = static_cast<int>(n);
+    d.decimals = decimals;
+    d.exponent = 0;
+    return true;
+}
+
+// An exponent after its 'e': an optional sign and one to four digits, p left after them; false
+// without a digit.
+bool ScanExponent(const char *&p, const char *end, int &exponent)
+{
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    const char *first = p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10 && p - first < 4; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (p == first)
+        return false;
+    if (negative)
+        exponent = -exponent;
+    return true;
+}
+
 bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
 {
+    if (ScanShortDecimal(text, d))
+        return true;
     const char *p = text.data();
     const char *end = p + text.size();
+    if (withExponent) {
+        // A short number before an exponent ("1.3561e+06"), as decays are written.
+        const size_t last = std::min<size_t>(text.size(), 10);
+        for (size_t k = 1; k < last; ++k)
+            if ((text[k] | 0x20) == 'e') {
+                if (!ScanShortDecimal(text.substr(0, k), d))
+                    break;
+                p += k + 1;
+                return ScanExponent(p, end, d.exponent) && p == end;
+            }
+    }
     d.negative = p != end && *p == '-';
     if (d.negative)
         ++p;
@@ -143,16 +232,8 @@ bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
     }
     if (withExponent && p != end && (*p == 'e' || *p == 'E')) {
         ++p;
-        const bool negativeExponent = p != end && *p == '-';
-        if (p != end && (*p == '-' || *p == '+'))
-            ++p;
-        const char *first = p;
-        for (; digitAt() && p - first < 4; ++p)
-            d.exponent = d.exponent * 10 + (*p - '0');
-        if (p == first)
+        if (!ScanExponent(p, end, d.exponent))
             return false;
-        if (negativeExponent)
-            d.exponent = -d.exponent;
     }
     return p == end && d.digits > 0;
 }
@@ -163,6 +244,9 @@ bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
 template <typename T> bool ParseCommonNumber(std::string_view text, T &value)
 {
     DecimalText d;
+    // The short form first, without a call: it is most of a file's cells.
+    if (ScanShortDecimal(text, d))
+        return ScaledDecimal(d.negative, d.mantissa, -std::max(d.decimals, 0), value);
     return ScanDecimal(text, true, d) && d.digits <= 19 &&
            ScaledDecimal(d.negative, d.mantissa, d.exponent - std::max(d.decimals, 0), value);
 }

@@ -88,6 +88,9 @@ int WantedCells::NotFiniteCells() const
 {
     int n = 0;
     for (std::string_view text : texts_) {
+        // A cell starting with a digit is a number or a name, never one of these words.
+        if (!text.empty() && static_cast<unsigned char>(text[0] - '0') < 10)
+            continue;
         text = commatext::TrimBlanks(text);
         if (!text.empty() && (text[0] == '+' || text[0] == '-'))
             text.remove_prefix(1);

@@ -173,6 +173,73 @@ void ExpectReadAsFromChars(const std::string &text)
 
 } // namespace
 
+// Short cells of every shape, made of digits, points, signs and the characters beside the digits'
+// codes: a text is a plain decimal exactly when it is an optional '-', digits and at most one '.' with
+// a digit somewhere, and then reads with its digit counts and from_chars' value.
+TEST(NumberParsing, ShortCellsOfAnyCharactersReadAsPlainDecimalsOrNot)
+{
+    const std::string alphabet = "0123456789.-+eE/: 9.0e";
+    std::mt19937_64 random(20261215);
+    int plainSeen = 0;
+    for (int i = 0; i < 400000; ++i) {
+        std::string text;
+        const size_t length = random() % 13;
+        const bool digitsOnly = i % 2 == 0; // mostly numbers, as files hold
+        for (size_t k = 0; k < length; ++k)
+            text += digitsOnly && random() % 8 != 0 ? char('0' + random() % 10)
+                                                    : alphabet[random() % alphabet.size()];
+        // The model: '-'? digits ('.' digits)?, at least one digit.
+        size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+        int digits = 0, decimals = -1, points = 0;
+        bool plain = at < text.size();
+        for (size_t k = at; k < text.size(); ++k) {
+            if (text[k] == '.') {
+                plain = plain && ++points == 1;
+                decimals = 0;
+            } else if (text[k] >= '0' && text[k] <= '9') {
+                ++digits;
+                decimals += decimals >= 0;
+            } else {
+                plain = false;
+            }
+        }
+        plain = plain && digits > 0;
+
+        float value = 0;
+        int readDecimals = 0, readDigits = 0;
+        ASSERT_EQ(TryParsePlainDecimal(text, value, readDecimals, readDigits), plain) << '"' << text << '"';
+        if (plain) {
+            ++plainSeen;
+            ASSERT_EQ(readDecimals, decimals) << text;
+            ASSERT_EQ(readDigits, digits) << text;
+            uint32_t want = 0;
+            float parsed = 0;
+            ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), parsed).ec, std::errc())
+                << text;
+            want = std::bit_cast<uint32_t>(parsed);
+            ASSERT_EQ(std::bit_cast<uint32_t>(value), want) << text;
+        }
+        ExpectReadAsFromChars(text);
+
+        // Any number, exponents too: taken when from_chars takes the text whole once the blanks
+        // around it and a '+' in front are left out (values out of range follow their own rules).
+        std::string_view body = text;
+        while (!body.empty() && body.front() == ' ')
+            body.remove_prefix(1);
+        while (!body.empty() && body.back() == ' ')
+            body.remove_suffix(1);
+        if (body.size() > 1 && body[0] == '+' && body[1] != '-')
+            body.remove_prefix(1);
+        float parsed = 0;
+        const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), parsed);
+        if (error != std::errc::result_out_of_range) {
+            const bool whole = error == std::errc() && end == body.data() + body.size();
+            ASSERT_EQ(TryParseFloat(text, value), whole) << '"' << text << '"';
+        }
+    }
+    EXPECT_GT(plainSeen, 100000);
+}
+
 // Numbers as files write them, with and without exponents, read to the value from_chars gives, bit for
 // bit: the quick path for the common shapes must never round differently from the general reader.
 TEST(NumberParsing, NumbersReadBitForBitAsFromChars)
