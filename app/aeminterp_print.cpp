@@ -58,6 +58,15 @@ void TMainForm::ConnectPrintCommands()
         }
         return view;
     };
+    controls.releaseLine = [this](int line) {
+        if (const auto it = SectionImages.find(line); it != SectionImages.end()) {
+            it->second->SetPicture(QImage());
+            it->second->hide();
+            it->second->deleteLater();
+            SectionImages.erase(it);
+        }
+        Data->ReleaseDataSet(line);
+    };
     PrintCommands = new PrintController(*this, controls, CurrentFolder, this);
     connect(this, &TMainForm::SectionsRedrawn, PrintCommands, &PrintController::RefreshLivePrintPreview);
     // The configuration list shows the project folder as it is when the page is opened.

@@ -436,10 +436,25 @@ void PrintController::ButtonSaveAllPDFClick()
     // A sheet prints the central line only: its neighbours are not loaded and drawn for each line.
     // The view comes back as it was at the end.
     const int shownLine = host_.DisplayView().CentralLine();
+    // Lines read only for their sheet are freed once another is shown, so memory holds one line at
+    // a time, as in every other pass over all lines, and the next line reuses that memory.
+    std::vector<bool> loadedBefore(static_cast<size_t>(data.LineCount()));
+    for (int line = 0; line < data.LineCount(); ++line)
+        loadedBefore[static_cast<size_t>(line)] = data.IsValid(line) && data.GetDataSet(line)->Loaded;
+    const auto releaseUnshown = [this, &data, &loadedBefore] {
+        if (!c_.releaseLine)
+            return;
+        const std::vector<int> &shown = host_.DisplayView().Lines();
+        for (int line = 0; line < static_cast<int>(loadedBefore.size()); ++line)
+            if (!loadedBefore[static_cast<size_t>(line)] && data.IsValid(line) &&
+                data.GetDataSet(line)->Loaded && std::find(shown.begin(), shown.end(), line) == shown.end())
+                c_.releaseLine(line);
+    };
     const int shownCount = c_.sectionCount ? c_.sectionCount(1) : 0;
-    LastAllLinesReport = RunAllLines(folder_, lines, options, [this](const LineJob &job) {
+    LastAllLinesReport = RunAllLines(folder_, lines, options, [&](const LineJob &job) {
         if (c_.showLine)
             c_.showLine(job.Index);
+        releaseUnshown();
         // Named after the line it was made for, which the change made the central one.
         if (host_.DisplayView().CentralLine() != job.Index)
             return LineOutcome::Skipped("the line could not be shown");
@@ -449,6 +464,7 @@ void PrintController::ButtonSaveAllPDFClick()
         c_.sectionCount(shownCount);
     if (c_.showLine && shownLine >= 0)
         c_.showLine(shownLine);
+    releaseUnshown();
     if (LastAllLinesReport.AnySkipped())
         ShowMessage(LastAllLinesReport.Summary(), "Save ALL PDF", MessageKind::Warning);
 }

@@ -36,6 +36,8 @@ struct PrintControls {
     std::function<void()> replayCursor;
     // Shows the central line in the plan-plot viewer and says what the viewer shows; none: no viewer.
     std::function<PlanPlotView()> planView;
+    // Frees a line's data and its section picture; showing it again reads it again.
+    std::function<void(int line)> releaseLine;
 };
 
 class PrintController : public QObject {

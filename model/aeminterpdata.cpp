@@ -175,6 +175,22 @@ bool AEMData::LoadDataSet(int i, const std::string &path, const SectionReadOptio
     return true;
 }
 
+void AEMData::ReleaseDataSet(int i)
+{
+    AEMDataSet *ds = GetDataSet(i);
+    if (!ds)
+        return;
+    ds->Unload();
+    for (const auto &section : ds->Sections)
+        if (section) {
+            section->Clear();
+            section->EMProfile = std::make_unique<eMProfile>();
+            section->NeedsRedraw = true;
+        }
+    ds->SectionImage = QImage();
+    ds->SecondImage = QImage();
+}
+
 bool AEMData::LoadInterpretation(int i, bool saveAfterLoad)
 {
     AEMDataSet *ds = GetDataSet(i);

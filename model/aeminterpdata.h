@@ -91,6 +91,10 @@ public:
     // True when the current surface's file was read.
     bool LoadInterpretation(int i, bool saveAfterLoad);
     bool LoadAnnotations(int i);
+    // Frees what reading line i put in memory (its stations, decays and pictures) and marks it not
+    // loaded, so that a pass over every line holds one line at a time. Its name, surfaces and
+    // annotations stay as read; showing it again reads it again.
+    void ReleaseDataSet(int i);
 
     // Draws line i in the style given with its overlays into its section image.
     void SelectLine(int i, const SectionStyle &style);

@@ -2,10 +2,12 @@
 // sheets stored in and loaded from configurations, the preview and its timer, the printers and the
 // PDF of every line. The preview and the PDFs are kept for a person to look at.
 
+#include "app/linetoolbar.h"
 #include "app/planprintpage.h"
 #include "app/printcontroller.h"
 #include "app/printpage.h"
 #include "app/printsheet.h"
+#include "app/reviewcontroller.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/recordingshell.h"
@@ -692,6 +694,47 @@ TEST_F(PrintWindow, SaveAllPdfWritesOneFilePerLineNamedAfterIt)
     ExpectSheetPdf(project + "/Line_1030.pdf");
     std::filesystem::copy_file(project + "/Line_1030.pdf", KeptPath("print", "save_all_1030.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// The lines read only for their sheets are freed again, with the review window following every
+// line, and read again when shown; the lines shown before stay as they were.
+TEST_F(PrintWindow, SaveAllPdfHoldsOneLineAtATimeAndShowsFreedLinesAgain)
+{
+    TMainForm &form = StartPrint();
+    RecordingShell shell;
+    form.SectCount1Click(form.SectCount3);
+    form.ToolBar1->SetCurrentLine(3);
+    form.FilesComboBoxChange();
+    form.ReviewCommands->EMProfilePlots1Click();
+    const std::vector<int> shown = form.View.Lines();
+    std::vector<int> loadedBefore;
+    for (int line = 0; line < form.Data->LineCount(); ++line)
+        if (form.Data->GetDataSet(line)->Loaded)
+            loadedBefore.push_back(line);
+    ASSERT_LT(loadedBefore.size(), static_cast<size_t>(form.Data->LineCount()));
+    Page().ButtonSaveAllPDF->click();
+    EXPECT_EQ(Commands().LastAllLinesReport.LinesDone, form.Data->LineCount());
+    EXPECT_EQ(form.View.Lines(), shown);
+    int freed = -1;
+    for (int line = 0; line < form.Data->LineCount(); ++line) {
+        const AEMDataSet &ds = *form.Data->GetDataSet(line);
+        const bool before = std::find(loadedBefore.begin(), loadedBefore.end(), line) != loadedBefore.end();
+        EXPECT_EQ(ds.Loaded, before) << line;
+        if (before)
+            continue;
+        freed = line;
+        EXPECT_TRUE(ds.Section()->Stations.empty()) << line;
+        EXPECT_TRUE(ds.SectionImage.isNull()) << line;
+        EXPECT_FALSE(ds.LineName.empty()) << line;
+    }
+    ASSERT_GE(freed, 0);
+    form.ToolBar1->SetCurrentLine(freed);
+    form.FilesComboBoxChange();
+    const AEMDataSet &again = *form.Data->GetDataSet(freed);
+    EXPECT_TRUE(again.Loaded);
+    EXPECT_FALSE(again.Section()->Stations.empty());
+    EXPECT_FALSE(again.SectionImage.isNull());
+    EXPECT_TRUE(Commands().SaveLinePdf(false).Done);
 }
 
 TEST_F(PrintWindow, ThePlanBandShowsThePlanViewerWhileItIsShown)
