@@ -2,7 +2,8 @@
 # The table viewer's chart pages on the viewer benchmark's 1,000,000-row table, in the same run:
 #   LINE PLOT: 10 columns against one X into a 1600 x 1000 window, to the painted chart, beside
 #   matplotlib Agg plot() of the same 10 lines and savefig at 1600 x 1000 (timed inside Python, the
-#   table read before), run by run in turn. Budget: under 400 ms and at most half of matplotlib's time.
+#   table read before), run by run in turn, both pinned to one core; ours also on all cores, as the
+#   viewer runs it. Budget: under 400 ms and at most half of matplotlib's time.
 #   LAS Plots: 20 logs of a 1,000,000-row LAS with a 51-row average under 1 s; a resize under 50 ms.
 #   Histogram: 4096 bins of a 1,000,000-row column under 150 ms.
 # Prints each run's figures and the median, min and max of both sides.
@@ -21,9 +22,10 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 table=/tmp/korvel_charts_1000000.csv
 [ -s "$table" ] || "$python" bench/make_tabrix_csv.py "$table" 1000000 20 3
 # East (column 1) as X, Ch01 to Ch10 (columns 3 to 12) as the lines.
-ours=() theirs=()
+ours=() cores=() theirs=()
 for _ in $(seq "$runs"); do
     ours+=("$($bench line "$table" 1 3 10 | awk '{print $(NF-5)}')")
+    cores+=("$("$build/bench/bench_charts" line "$table" 1 3 10 | awk '{print $(NF-5)}')")
     theirs+=("$(taskset -c "$core" "$python" - "$table" "$work/theirs.png" <<'PY'
 import sys, time
 import pandas as pd
@@ -45,8 +47,10 @@ PY
 done
 echo "== line plot, 10 columns of 1,000,000 rows (runs in turn, ours then matplotlib):"
 echo "   ours:       ${ours[*]}"
+echo "   all cores:  ${cores[*]}"
 echo "   matplotlib: ${theirs[*]}"
 summarise_ms "ours line plot" "${ours[@]}"
+summarise_ms "ours line plot, all cores" "${cores[@]}"
 summarise_ms "matplotlib line plot" "${theirs[@]}"
 
 las=/tmp/korvel_charts_1000000.las

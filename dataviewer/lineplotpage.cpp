@@ -1,5 +1,6 @@
 #include "dataviewer/lineplotpage.h"
 
+#include "core/largepages.h"
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartsketch.h"
@@ -30,7 +31,71 @@ bool IsDelete(int key)
     return key == Qt::Key_Delete;
 }
 
+// The smallest and largest of the values added.
+struct Extent {
+    double lo = std::numeric_limits<double>::infinity(), hi = -std::numeric_limits<double>::infinity();
+    void Add(double v)
+    {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    void Add(const Extent &e)
+    {
+        lo = std::min(lo, e.lo);
+        hi = std::max(hi, e.hi);
+    }
+};
+
 } // namespace
+
+// The lines' points stored as the chart keeps them as they come from the plan, with their extents, so
+// that a million points a line are written once and read once more for the ranges.
+class LinePlotPage::ChartPoints : public LinePointSink {
+public:
+    struct Line {
+        QVector<QCPGraphData> points;
+        Extent x, y;
+        bool sorted = true;
+    };
+    std::vector<Line> lines;
+
+    void Reserve(size_t series, size_t most) override
+    {
+        Line &line = At(series);
+        line.points.reserve(static_cast<qsizetype>(most));
+        // The fresh memory of a long line is made at once, in large pages where it can be.
+        PreferLargePages(line.points.constData(), most * sizeof(QCPGraphData));
+    }
+    void Add(size_t series, std::span<const double> x, std::span<const double> y) override
+    {
+        Line &line = At(series);
+        const qsizetype at = line.points.size();
+        line.points.resize(at + static_cast<qsizetype>(x.size()));
+        QCPGraphData *out = line.points.data() + at;
+        double last = at > 0 ? out[-1].key : -std::numeric_limits<double>::infinity();
+        bool sorted = line.sorted;
+        for (size_t i = 0; i < x.size(); ++i) {
+            out[i].key = x[i];
+            out[i].value = y[i];
+            sorted = sorted && last <= x[i];
+            last = x[i];
+            line.y.Add(y[i]);
+        }
+        line.sorted = sorted;
+        if (!x.empty()) {
+            line.x.Add(sorted ? x.front() : *std::min_element(x.begin(), x.end()));
+            line.x.Add(sorted ? x.back() : *std::max_element(x.begin(), x.end()));
+        }
+    }
+
+private:
+    Line &At(size_t series)
+    {
+        if (series >= lines.size())
+            lines.resize(series + 1);
+        return lines[series];
+    }
+};
 
 LinePlotPage::LinePlotPage(ViewerDocument *document, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::LinePlotPage>()), document_(document)
@@ -250,12 +315,13 @@ void LinePlotPage::ButtonGoLineClick()
     r.dashRight = context.dashRight;
     r.nullValue = table->Null;
     HourGlass busy;
+    ChartPoints points;
     plan_ = PlanLinePlot(document_->Grid, names_, std::filesystem::path(table->FileName).filename().string(),
-                         r, cache_);
-    ShowPlan();
+                         r, cache_, points);
+    ShowPlan(points);
 }
 
-void LinePlotPage::ShowPlan()
+void LinePlotPage::ShowPlan(ChartPoints &points)
 {
     QCustomPlot *chart = ui_->Chart2;
     chart->clearPlottables();
@@ -283,18 +349,10 @@ void LinePlotPage::ShowPlan()
         chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
     }
     bool tied = false;
-    // The axes' ranges are found while the points are handed over: one pass over them, not a second.
-    struct Extent {
-        double lo = std::numeric_limits<double>::infinity(), hi = -std::numeric_limits<double>::infinity();
-        void Add(double v)
-        {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    } xExtent, leftExtent, rightExtent;
-    for (const LineSeriesPlan &s : plan_.series) {
+    Extent xExtent, leftExtent, rightExtent;
+    for (size_t i = 0; i < plan_.series.size(); ++i) {
+        const LineSeriesPlan &s = plan_.series[i];
         QCPAxis *valueAxis = s.rightAxis && !s.bothAxes ? chart->yAxis2 : chart->yAxis;
-        Extent &yExtent = valueAxis == chart->yAxis ? leftExtent : rightExtent;
         tied = tied || s.bothAxes;
         auto *graph = new QCPGraph(chart->xAxis, valueAxis);
         graph->setName(ToUi(s.title));
@@ -305,18 +363,13 @@ void LinePlotPage::ShowPlan()
         graph->setPen(pen);
         // Thick lines of a million points are drawn several times faster without smoothing.
         graph->setAntialiased(false);
-        QVector<QCPGraphData> points(static_cast<qsizetype>(s.x.size()));
-        bool sorted = true;
-        for (size_t i = 0; i < s.x.size(); ++i) {
-            points[static_cast<qsizetype>(i)] = QCPGraphData(s.x[i], s.y[i]);
-            sorted = sorted && (i == 0 || s.x[i - 1] <= s.x[i]);
-            yExtent.Add(s.y[i]);
+        if (i < points.lines.size()) {
+            ChartPoints::Line &line = points.lines[i];
+            xExtent.Add(line.x);
+            (valueAxis == chart->yAxis ? leftExtent : rightExtent).Add(line.y);
+            graph->data()->set(line.points, line.sorted);
+            line.points = {};
         }
-        if (!s.x.empty()) {
-            xExtent.Add(sorted ? s.x.front() : *std::min_element(s.x.begin(), s.x.end()));
-            xExtent.Add(sorted ? s.x.back() : *std::max_element(s.x.begin(), s.x.end()));
-        }
-        graph->data()->set(points, sorted);
         if (!s.inLegend)
             graph->removeFromLegend();
     }

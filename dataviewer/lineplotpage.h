@@ -83,6 +83,7 @@ public:
     QPushButton *Button(const char *name) const;
     QCheckBox *CheckBoxInvertMultiXY_Y() const;
     QLabel *Label(const char *name) const;
+    // The last plot's series without their points: those are in the chart.
     const LinePlotPlan &LastPlan() const { return plan_; }
     const std::vector<XYFilterItem> &FilterTexts() const { return filterItems_; }
 
@@ -97,7 +98,8 @@ protected:
 
 private:
     void Connect();
-    void ShowPlan();
+    class ChartPoints;
+    void ShowPlan(ChartPoints &points);
     // Each item from current to the last becomes the list's only choice, is plotted and saved.
     void SaveEachItemFrom(QListWidget *list, int current);
     std::vector<int> Chosen(const QListWidget *list) const;

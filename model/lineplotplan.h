@@ -6,6 +6,8 @@
 #include "core/constants.h"
 #include "model/xyplotplan.h"
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,10 +54,25 @@ struct LinePlotPlan {
     int otherRows = 0;
 };
 
+// Takes the lines' points as they are made, a few thousand at a time in each line's order, so that a
+// chart can store them without a copy of every line in between. series is the line's index in the
+// plan's series; Reserve comes before a line's first points with the most it can get, on the calling
+// thread. Add may be called for different lines at once, from other threads, never for one line at once.
+class LinePointSink {
+public:
+    virtual ~LinePointSink() = default;
+    virtual void Reserve(size_t series, size_t most) = 0;
+    virtual void Add(size_t series, std::span<const double> x, std::span<const double> y) = 0;
+};
+
 // The plot of the request over the grid; names are the column names of the pickers, fileName the
 // loaded table's name with its extension.
 LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string> &names,
                           const std::string &fileName, const LinePlotRequest &request, XYPlotCache &cache);
+// The same plot with the lines' points handed to sink: the plan's series keep no points.
+LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string> &names,
+                          const std::string &fileName, const LinePlotRequest &request, XYPlotCache &cache,
+                          LinePointSink &sink);
 
 // The distinct non-empty texts of the column from the first row on, in order of first appearance, each
 // with the first and last grid row that holds it.

@@ -261,6 +261,45 @@ TEST(TabrixLinePlot, LinesAxesLegendAndEmptyChoice)
     EXPECT_EQ(chart->graphCount(), 0);
 }
 
+TEST(TabrixLinePlot, ChartHoldsThePlannedPointsOfLongLines)
+{
+    // A table longer than the lines are handed over at once, X out of order and repeated, cells that are
+    // no numbers: each graph holds its plan's points in the same order, and the axes span them.
+    std::string text = "Dist,A,B\r\n";
+    for (int i = 0; i < 5000; ++i)
+        text += std::to_string((i * 37) % 1000 - 500) + "," + (i % 13 == 0 ? "n/a" : std::to_string(i % 97)) +
+                "," + std::to_string(i * 0.5) + "\r\n";
+    LineFixture f("long.csv", text);
+    f.page->ComboBoxX2()->setCurrentIndex(0);
+    Choose(f.page->ListBoxY(), {1});
+    Choose(f.page->ListBoxYSecondAxis(), {2});
+    f.page->ButtonGoLineClick();
+    LinePlotRequest r;
+    r.xCol = 0;
+    r.left = {1};
+    r.right = {2};
+    r.firstRow = 1;
+    XYPlotCache cache;
+    const LinePlotPlan plan = PlanLinePlot(f.form.Document.Grid, {"Dist", "A", "B"}, "long.csv", r, cache);
+    QCustomPlot *chart = f.Chart();
+    ASSERT_EQ(chart->graphCount(), 2);
+    for (int g = 0; g < 2; ++g) {
+        const LineSeriesPlan &s = plan.series[static_cast<size_t>(g)];
+        ASSERT_EQ(chart->graph(g)->dataCount(), static_cast<int>(s.x.size()));
+        EXPECT_GT(s.x.size(), 4500u);
+        std::vector<double> keys, values;
+        for (const QCPGraphData &point : *chart->graph(g)->data()) {
+            keys.push_back(point.key);
+            values.push_back(point.value);
+        }
+        EXPECT_EQ(keys, s.x);
+        EXPECT_EQ(values, s.y);
+    }
+    EXPECT_EQ(chart->xAxis->range(), QCPRange(-500, 499));
+    EXPECT_EQ(chart->yAxis->range(), QCPRange(0, 96));
+    EXPECT_EQ(chart->yAxis2->range(), QCPRange(0, 2499.5));
+}
+
 TEST(TabrixLinePlot, ListColumnsFollowTheMenuTags)
 {
     LineFixture f;

@@ -2,6 +2,7 @@
 // curves with their moving average; the column histogram's bins.
 
 #include "core/mystats.h"
+#include "core/myutils_convert.h"
 #include "grids/colourlut.h"
 #include "model/histogramplan.h"
 #include "model/lasplotplan.h"
@@ -11,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -445,5 +450,71 @@ TEST(LasPlotPlan, CurvesRunDownTheDepthWhicheverWayTheLogRuns)
         const LasPlotPlan p = PlanLasPlots(*table, {"Depth", "GR", "RES"}, r);
         EXPECT_EQ(p.curves[0].depth, c.depth);
         EXPECT_EQ(p.curves[0].value, c.value);
+    }
+}
+
+TEST(LinePlotPlan, LongUnsortedLinesKeepEveryPointInXOrder)
+{
+    // Several thousand rows, more than the plan hands over at once: X out of order with negative values,
+    // 0 and -0, repeats, a text and an empty cell; lines with text, empty and null cells. Each line holds
+    // the rows whose X and value are numbers, by X, rows of equal X in row order.
+    const std::vector<std::string> x = {"-7.5", "0", "-0", "12", "3.25", "-0.001", "abc", "", "1e5", "12"};
+    std::vector<std::string> rows;
+    for (int i = 0; i < 9000; ++i) {
+        const std::string a = i % 17 == 0 ? "x" : std::to_string(i % 101);
+        const std::string b = i % 23 == 0 ? "" : i % 29 == 0 ? "-99999" : std::to_string(-i);
+        rows.push_back((i < 4500 ? "P," : "Q,") + x[static_cast<size_t>(i * 7 % 10)] +
+                       (i % 11 == 0 ? std::to_string(i) : "") + "," + a + "," + b);
+    }
+    const auto grid = Grid(Names, rows);
+    XYPlotCache cache;
+    const std::vector<XYFilterItem> texts = LineFilterItems(*grid, 0, 1, cache);
+    ASSERT_EQ(texts.size(), 2u);
+
+    // The expected line of a column over the grid rows first to last.
+    const auto expected = [&](int col, int first, int last) {
+        std::vector<std::pair<double, int>> kept;
+        for (int row = first; row <= last; ++row) {
+            double vx = 0, vy = 0;
+            if (TryParseDouble(grid->Cell(1, row), vx) && TryParseDouble(grid->Cell(col, row), vy) &&
+                std::fabs(vx) <= std::numeric_limits<float>::max() && vy != -99999)
+                kept.emplace_back(vx, row);
+        }
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const auto &p, const auto &q) { return p.first < q.first; });
+        std::pair<std::vector<double>, std::vector<double>> line;
+        for (const auto &[vx, row] : kept) {
+            line.first.push_back(vx);
+            double vy = 0;
+            TryParseDouble(grid->Cell(col, row), vy);
+            line.second.push_back(vy);
+        }
+        return line;
+    };
+    const int last = grid->RowCount() - 1;
+    struct Case {
+        LineGrouping grouping;
+        std::vector<std::pair<int, XYFilterItem>> lines; // column and range of each series in order
+    };
+    const XYFilterItem all{"", 1, last};
+    for (const Case &c : std::vector<Case>{
+             {LineGrouping::None, {{2, all}, {3, all}}},
+             {LineGrouping::Individual, {{2, texts[0]}, {2, texts[1]}, {3, texts[0]}, {3, texts[1]}}}}) {
+        LinePlotRequest r;
+        r.xCol = 1;
+        r.left = {2};
+        r.right = {3};
+        r.grouping = c.grouping;
+        r.filterCol = 0;
+        r.texts = texts;
+        const LinePlotPlan p = Plan(*grid, r);
+        ASSERT_EQ(p.series.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const auto [col, range] = c.lines[i];
+            const auto [ex, ey] = expected(col, range.first, range.last);
+            EXPECT_GT(ex.size(), 1000u);
+            EXPECT_EQ(p.series[i].x, ex) << "series " << i;
+            EXPECT_EQ(p.series[i].y, ey) << "series " << i;
+        }
     }
 }
