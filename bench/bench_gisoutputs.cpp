@@ -41,13 +41,13 @@ int AllColumns(const std::string &csv, const std::string &out)
     const auto start = Clock::now();
     FileGrid table(csv);
     table.ComputeColumnStats(-1);
-    PointTableSpec spec;
+    PointTableChoice choice;
     // "East" and "North" where the header names them, else the second and third columns.
     const int east = table.FindTextColumn("East", 0), north = table.FindTextColumn("North", 0);
-    spec.xColumn = east >= 0 ? east : 1;
-    spec.yColumn = north >= 0 ? north : 2;
-    spec.allColumns = true;
-    const GisOutcome outcome = WritePointTable(table, spec, Mga53, out);
+    choice.xColumn = east >= 0 ? east : 1;
+    choice.yColumn = north >= 0 ? north : 2;
+    choice.allColumns = true;
+    const GisOutcome outcome = WritePointTable(table, choice, Mga53, out);
     std::printf("%lld points of %d columns written in %.3f s\n", static_cast<long long>(outcome.features),
                 table.ColCount, Seconds(start));
     return outcome.ok ? 0 : 1;

@@ -203,13 +203,13 @@ std::optional<int> GisOutputsController::AskZone()
 
 // ---- MapInfo menu ----
 
-TabGrid *GisOutputsController::PointTableChoices(PointTableSpec &spec)
+TabGrid *GisOutputsController::PointTableChoices(PointTableChoice &choice)
 {
     TabGrid *table = form_.Document.LoadedTable.get();
-    spec.xColumn = Column("ComboBoxX");
-    spec.yColumn = Column("ComboBoxY");
-    spec.firstDataRow = FirstDataRow();
-    if (!table || !table->IsValidColumn(spec.xColumn) || !table->IsValidColumn(spec.yColumn)) {
+    choice.xColumn = Column("ComboBoxX");
+    choice.yColumn = Column("ComboBoxY");
+    choice.firstDataRow = FirstDataRow();
+    if (!table || !table->IsValidColumn(choice.xColumn) || !table->IsValidColumn(choice.yColumn)) {
         ShowError(NoXY);
         return nullptr;
     }
@@ -218,23 +218,23 @@ TabGrid *GisOutputsController::PointTableChoices(PointTableSpec &spec)
 
 void GisOutputsController::MenuSaveMITabpointsClick()
 {
-    PointTableSpec spec;
-    TabGrid *table = PointTableChoices(spec);
+    PointTableChoice choice;
+    TabGrid *table = PointTableChoices(choice);
     if (!table)
         return;
     const auto target = SaveSequence("_POINTS.tab");
     if (!target)
         return;
     HourGlass busy;
-    spec.linkColumn = Column("ComboBoxLinkCol");
-    spec.linkName = FromUi(form_.XYPlot()->Combo("ComboBoxLinkCol")->currentText());
-    Tell(WritePointTable(*table, spec, target->coordSys, target->fileName), Done);
+    choice.linkColumn = Column("ComboBoxLinkCol");
+    choice.linkName = FromUi(form_.XYPlot()->Combo("ComboBoxLinkCol")->currentText());
+    Tell(WritePointTable(*table, choice, target->coordSys, target->fileName), Done);
 }
 
 void GisOutputsController::SaveMITabALLPoints1Click()
 {
-    PointTableSpec spec;
-    TabGrid *table = PointTableChoices(spec);
+    PointTableChoice choice;
+    TabGrid *table = PointTableChoices(choice);
     if (!table)
         return;
     const bool noPrompts = form_.Options()->Checked("CheckBoxNoPromptsMIPoints");
@@ -257,8 +257,8 @@ void GisOutputsController::SaveMITabALLPoints1Click()
     if (!target)
         return;
     HourGlass busy;
-    spec.allColumns = true;
-    const GisOutcome outcome = WritePointTable(*table, spec, target->coordSys, target->fileName);
+    choice.allColumns = true;
+    const GisOutcome outcome = WritePointTable(*table, choice, target->coordSys, target->fileName);
     if (!outcome.ok || !noPrompts || table->Folder.empty())
         Tell(outcome, Done);
     else
@@ -418,12 +418,12 @@ void GisOutputsController::MIImageSaveKML1Click()
 void GisOutputsController::Button7Click()
 {
     TabGrid *table = form_.Document.LoadedTable.get();
-    VectorTableSpec spec;
-    spec.x1 = page_->ComboBoxPX1()->currentIndex();
-    spec.y1 = page_->ComboBoxPY1()->currentIndex();
-    spec.x2 = page_->ComboBoxPX2()->currentIndex();
-    spec.y2 = page_->ComboBoxPY2()->currentIndex();
-    if (!table || spec.x1 < 0 || spec.y1 < 0 || spec.x2 < 0 || spec.y2 < 0) {
+    VectorTableChoice choice;
+    choice.x1 = page_->ComboBoxPX1()->currentIndex();
+    choice.y1 = page_->ComboBoxPY1()->currentIndex();
+    choice.x2 = page_->ComboBoxPX2()->currentIndex();
+    choice.y2 = page_->ComboBoxPY2()->currentIndex();
+    if (!table || choice.x1 < 0 || choice.y1 < 0 || choice.x2 < 0 || choice.y2 < 0) {
         ShowError(NoXY);
         return;
     }
@@ -433,9 +433,9 @@ void GisOutputsController::Button7Click()
     HourGlass busy;
     page_->AddMemoLine("Save File: " + target->fileName);
     page_->AddMemoLine("Porjection : " + target->coordSys);
-    spec.allFields = page_->CheckBoxSaveAllFields()->isChecked();
-    spec.firstDataRow = FirstDataRow();
-    if (spec.allFields) {
+    choice.allFields = page_->CheckBoxSaveAllFields()->isChecked();
+    choice.firstDataRow = FirstDataRow();
+    if (choice.allFields) {
         page_->AddMemoLine("Adding all filed data");
         page_->AddMemoLine("Calculating statistics");
         table->ComputeColumnStats(-1);
@@ -444,7 +444,7 @@ void GisOutputsController::Button7Click()
     page_->AddMemoLine("Storing vector data");
     page_->AddMemoLine("Saving MI table");
     const GisOutcome outcome =
-        WriteVectorTable(*table, form_.Document.Grid, spec, target->coordSys, target->fileName);
+        WriteVectorTable(*table, form_.Document.Grid, choice, target->coordSys, target->fileName);
     if (!outcome.ok) {
         page_->AddMemoLine("Saving MI table - failed: " + outcome.message);
         Tell(outcome, "");

@@ -69,9 +69,9 @@ private:
     };
     std::optional<PolygonJob> AskPolygonJob(const std::string &folder);
     QAction *AddAction(QMenu *menu, const char *name, const char *caption);
-    // The loaded table with the X and Y columns and first data row put into spec; nullptr, told, when
+    // The loaded table with the X and Y columns and first data row put into choice; nullptr, told, when
     // no table is loaded or X or Y is not chosen.
-    TabGrid *PointTableChoices(PointTableSpec &spec);
+    TabGrid *PointTableChoices(PointTableChoice &choice);
     // The save dialog in the table's folder proposing its name with the suffix, then the projection
     // chooser; nothing when either is cancelled or no name is given.
     std::optional<Target> SaveSequence(const std::string &suffix, bool chooseProjection = true);

@@ -105,52 +105,52 @@ bool SameFile(const std::string &a, const std::string &b)
 
 // ---- Point tables ----
 
-GisOutcome WritePointTable(FileGrid &table, const PointTableSpec &spec, const std::string &coordSys,
+GisOutcome WritePointTable(FileGrid &table, const PointTableChoice &choice, const std::string &coordSys,
                            const std::string &fileName)
 {
     MITAB out;
     out.CoordSys = coordSys;
     out.Fields.push_back(Field("East", FloatType, 0));
     out.Fields.push_back(Field("North", FloatType, 0));
-    const bool link = !spec.allColumns && table.IsValidColumn(spec.linkColumn);
-    if (spec.allColumns) {
+    const bool link = !choice.allColumns && table.IsValidColumn(choice.linkColumn);
+    if (choice.allColumns) {
         AddColumnFields(table, out);
     } else if (link) {
         int width = MaxCharWidth;
-        if (table.HasColumnStats(spec.linkColumn))
-            width = std::clamp(table.GetColumnStats(spec.linkColumn)->Width(), 1, MaxCharWidth);
-        out.Fields.push_back(Field(spec.linkName, CharType, width));
+        if (table.HasColumnStats(choice.linkColumn))
+            width = std::clamp(table.GetColumnStats(choice.linkColumn)->Width(), 1, MaxCharWidth);
+        out.Fields.push_back(Field(choice.linkName, CharType, width));
     }
     const size_t textCount = out.Fields.size();
     // A table without features would pass for an export of the data.
     bool any = false;
-    for (int row = std::max(spec.firstDataRow, 0); row < table.RowCount && !any; ++row)
-        any = CoordinateOf(table.CellView(spec.xColumn, row)) != static_cast<double>(NullValue) &&
-              CoordinateOf(table.CellView(spec.yColumn, row)) != static_cast<double>(NullValue);
+    for (int row = std::max(choice.firstDataRow, 0); row < table.RowCount && !any; ++row)
+        any = CoordinateOf(table.CellView(choice.xColumn, row)) != static_cast<double>(NullValue) &&
+              CoordinateOf(table.CellView(choice.yColumn, row)) != static_cast<double>(NullValue);
     if (!any)
         return NoRecords(table, fileName);
 
     int row = 0;
     int64_t count = 0;
     const PointStream points{[&] {
-                                 row = std::max(spec.firstDataRow, 0);
+                                 row = std::max(choice.firstDataRow, 0);
                                  count = 0;
                                  return true;
                              },
                              [&](TablePoint &point) {
                                  point.Texts.resize(textCount);
                                  for (; row < table.RowCount; ++row) {
-                                     const std::string_view xs = table.CellView(spec.xColumn, row);
+                                     const std::string_view xs = table.CellView(choice.xColumn, row);
                                      point.X = CoordinateOf(xs);
                                      if (point.X == static_cast<double>(NullValue))
                                          continue;
                                      point.Texts[0].assign(xs);
-                                     const std::string_view ys = table.CellView(spec.yColumn, row);
+                                     const std::string_view ys = table.CellView(choice.yColumn, row);
                                      point.Y = CoordinateOf(ys);
                                      if (point.Y == static_cast<double>(NullValue))
                                          continue;
                                      point.Texts[1].assign(ys);
-                                     if (spec.allColumns) {
+                                     if (choice.allColumns) {
                                          for (size_t k = 2; k < textCount; ++k)
                                              point.Texts[k].clear();
                                          table.ForEachCellOfRow(row, [&](int c, std::string_view t) {
@@ -158,7 +158,7 @@ GisOutcome WritePointTable(FileGrid &table, const PointTableSpec &spec, const st
                                                  point.Texts[static_cast<size_t>(c) + 2].assign(t);
                                          });
                                      } else if (link) {
-                                         point.Texts[2].assign(table.CellView(spec.linkColumn, row));
+                                         point.Texts[2].assign(table.CellView(choice.linkColumn, row));
                                      }
                                      ++row;
                                      ++count;
@@ -172,17 +172,19 @@ GisOutcome WritePointTable(FileGrid &table, const PointTableSpec &spec, const st
 
 // ---- Vector table ----
 
-GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const VectorTableSpec &spec,
+GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const VectorTableChoice &choice,
                             const std::string &coordSys, const std::string &fileName)
 {
     MITAB out;
     out.CoordSys = coordSys;
-    if (spec.allFields)
+    if (choice.allFields)
         AddColumnFields(table, out);
     out.Fields.push_back(Field("Length_m", FloatType, 0));
-    for (int row = std::max(spec.firstDataRow, 0); row < grid.RowCount(); ++row) {
-        const double x1 = CoordinateOf(grid.Cell(spec.x1, row)), y1 = CoordinateOf(grid.Cell(spec.y1, row));
-        const double x2 = CoordinateOf(grid.Cell(spec.x2, row)), y2 = CoordinateOf(grid.Cell(spec.y2, row));
+    for (int row = std::max(choice.firstDataRow, 0); row < grid.RowCount(); ++row) {
+        const double x1 = CoordinateOf(grid.Cell(choice.x1, row)),
+                     y1 = CoordinateOf(grid.Cell(choice.y1, row));
+        const double x2 = CoordinateOf(grid.Cell(choice.x2, row)),
+                     y2 = CoordinateOf(grid.Cell(choice.y2, row));
         const auto null = static_cast<double>(NullValue);
         if (x1 == null || y1 == null || x2 == null || y2 == null)
             continue;
@@ -190,7 +192,7 @@ GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const Vecto
         p->AddPoint(x1, y1);
         if (x1 != x2 || y1 != y2)
             p->AddPoint(x2, y2);
-        if (spec.allFields)
+        if (choice.allFields)
             for (int c = 0; c < table.ColCount; ++c)
                 p->texts.push_back(grid.Cell(c, row));
         p->texts.push_back(TwoDecimals(p->Length()));

@@ -30,7 +30,7 @@ struct GisOutcome {
 double CoordinateOf(std::string_view text);
 
 // ---- Point tables ----
-struct PointTableSpec {
+struct PointTableChoice {
     int xColumn = -1;
     int yColumn = -1;
     int linkColumn = -1;     // -1 for no link field
@@ -40,18 +40,18 @@ struct PointTableSpec {
 };
 // Writes East, North (Float) and the link field (Char of the column's widest text once its statistics
 // are computed, else 254), or every column, one point per table row whose X and Y are numbers.
-GisOutcome WritePointTable(FileGrid &table, const PointTableSpec &spec, const std::string &coordSys,
+GisOutcome WritePointTable(FileGrid &table, const PointTableChoice &choice, const std::string &coordSys,
                            const std::string &fileName);
 
 // ---- Vector table ----
-struct VectorTableSpec {
+struct VectorTableChoice {
     int x1 = -1, y1 = -1, x2 = -1, y2 = -1; // grid columns
     int firstDataRow = 1;                   // 0-based grid row
     bool allFields = false;                 // the table's columns first, typed from the statistics
 };
 // One feature per grid row whose four ends are numbers: the vertex (X1, Y1), and (X2, Y2) unless the
 // two ends coincide; "Length_m" the distance as "%.2f".
-GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const VectorTableSpec &spec,
+GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const VectorTableChoice &choice,
                             const std::string &coordSys, const std::string &fileName);
 
 // ---- Flight paths ----

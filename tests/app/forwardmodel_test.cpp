@@ -38,7 +38,7 @@ protected:
     {
         InversionFixture db;
         db.Create();
-        StationSpec s;
+        StationRecord s;
         const std::vector<FloatRecord> three = {LayerRecord(0, 20, 50), LayerRecord(20, 40, 60),
                                                 LayerRecord(60, -1, 70)};
         for (int i = 0; i < count; ++i) {

@@ -39,7 +39,7 @@ TEST(InversionDatabaseLoad, LayersTakeTheirTopsFromTheSurfaceAndTheThicknessesAb
 {
     InversionFixture db;
     db.Create();
-    StationSpec s;
+    StationRecord s;
     s.ID = 70000; // above 16 bits: kept whole
     s.Station = 1234.9;
     s.East = 500100.5;
@@ -83,12 +83,12 @@ TEST(InversionDatabaseLoad, OnlyTheChosenRunAndEveryNthRowComeInStationOrder)
     InversionFixture db;
     db.Create("l1010"); // the line table's spelling differs in case from the rows'
     for (int id = 1; id <= 20; ++id) {
-        StationSpec s;
+        StationRecord s;
         s.ID = id;
         s.Station = 1000 - id * 10.5; // descending, so the order must come from the query
         db.AddStation(s);
     }
-    StationSpec other; // another run and another line are never read
+    StationRecord other; // another run and another line are never read
     other.ID = 25;
     other.ControlID = 2;
     db.AddStation(other);
@@ -96,7 +96,7 @@ TEST(InversionDatabaseLoad, OnlyTheChosenRunAndEveryNthRowComeInStationOrder)
     other.ControlID = 1;
     other.Line = "L2020";
     db.AddStation(other);
-    StationSpec negative;
+    StationRecord negative;
     negative.ID = 35;
     negative.Station = -12.5;
     db.AddStation(negative);
@@ -130,7 +130,7 @@ TEST(InversionDatabaseLoad, DecayValuesAreTheMisfitOfEachThirdAndTheMeanPercentD
 {
     InversionFixture db;
     db.Create();
-    StationSpec s;
+    StationRecord s;
     s.ID = 1;
     for (int c = 0; c < 30; ++c)
         s.Channels.push_back(ChannelRecord(float(c + 1) * 1e-5f, 0.0f, 0.0f)); // unused
@@ -172,7 +172,7 @@ TEST(InversionDatabaseLoad, ShortBlobsRepeatTheLastValuesAndEmptyOnesGiveNulls)
 {
     InversionFixture db;
     db.Create();
-    StationSpec s;
+    StationRecord s;
     s.ID = 1;
     Blob layers = EncodeRecords(std::vector<FloatRecord>{LayerRecord(0, 10, 50), LayerRecord(10, 20, 5)});
     layers.resize(32 + 12); // the second record ends after its resistivity
@@ -206,7 +206,7 @@ TEST(InversionDatabaseLoad, RunsJoinControlAndModelNames)
     Blob short1 = EncodeRecords(std::vector<FloatRecord>{LayerRecord(0, 15, 80)});
     db.AddModel(1, "Halfspace 100", 2, short1); // two layers, one record: the second stays null
     db.AddModel(3, "Three layers", 0, {});
-    StationSpec s;
+    StationRecord s;
     for (auto [id, control, model] : {std::tuple{1, 1, 1}, {2, 2, 1}, {3, 2, 1}, {4, 1, 3}, {5, 9, 1}}) {
         s.ID = id;
         s.ControlID = control;
@@ -238,7 +238,7 @@ TEST(InversionDatabaseLoad, ALineTableWithoutRowsLoadsNothingUnderNoLine)
 {
     InversionFixture db;
     db.Create("");
-    StationSpec s;
+    StationRecord s;
     db.AddStation(s);
     db.Close();
     AEMDB aem(db.Path());

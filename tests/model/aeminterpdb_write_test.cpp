@@ -130,7 +130,7 @@ TEST(InversionDatabaseWrite, ConstantHeightsAndTheTransmitterHeight)
 {
     InversionFixture db;
     db.Create();
-    StationSpec s;
+    StationRecord s;
     const FloatRecord tx{1, 2, 3, 4, 5, 6, 7, 8}, second{9, 10, 11, 12, 13, 14, 15, 16};
     const StoreValue configs[] = {EncodeRecords(std::vector<FloatRecord>{tx}),
                                   EncodeRecords(std::vector<FloatRecord>{tx, second}), // two transmitters

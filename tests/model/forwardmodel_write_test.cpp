@@ -54,7 +54,7 @@ TEST(ForwardModelWrites, LayerChangesReachEveryStationByItsFullRowID)
     ScriptedInteraction ui;
     InversionFixture db;
     db.Create();
-    StationSpec s;
+    StationRecord s;
     s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, 20, 60), LayerRecord(30, -1, 70)};
     // Forty stations whose row IDs pass 65535; row 7 (65543 cut to 16 bits) is another run's.
     for (int i = 0; i < 40; ++i) {
@@ -109,7 +109,7 @@ TEST(ForwardModelWrites, HeliZAndSyntheticModelsOnEveryStation)
     ScriptedInteraction ui;
     InversionFixture db;
     db.Create();
-    StationSpec s;
+    StationRecord s;
     s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, -1, 60)};
     const FloatRecord tx{1, 2, 3, 4, 5, 6, 7, 8};
     for (int i = 0; i < 500; ++i) {

@@ -197,7 +197,7 @@ TEST(InversionDatabaseBadFiles, ALineWhoseReadBreaksOffShowsTheStationsReadAndSa
     InversionFixture db;
     db.Create();
     for (int i = 1; i <= 5; ++i) {
-        StationSpec s;
+        StationRecord s;
         s.ID = i;
         s.Station = 100 * i;
         s.Layers = {LayerRecord(0, 10, 50)};

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-struct StationSpec {
+struct StationRecord {
     std::int64_t ID = 1;
     std::string Line = "L1010";
     std::int64_t ModelID = 1, ControlID = 1;
@@ -89,7 +89,7 @@ public:
         ASSERT_TRUE(store_->Insert(table, values)) << store_->LastError();
     }
 
-    void AddStation(const StationSpec &s)
+    void AddStation(const StationRecord &s)
     {
         const std::int64_t layers = s.NumLayers >= 0 ? s.NumLayers : std::int64_t(s.Layers.size());
         const std::int64_t channels = s.MaxChannels >= 0 ? s.MaxChannels : std::int64_t(s.Channels.size());
@@ -210,7 +210,7 @@ inline FloatRecord ChannelRecord(float time, float percentDiff, float use = 1.0f
 // and 120, two layers each; the middle one inverted (4 iterations), the others not yet.
 inline void AddStationsAcross16Bits(InversionFixture &db, const std::string &line = "L1010")
 {
-    StationSpec s;
+    StationRecord s;
     s.Line = line;
     s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, -1, 500)};
     for (auto [id, station, iterations] : {std::tuple{7, 100.0, 0}, {70000, 110.0, 4}, {70001, 120.0, 0}}) {

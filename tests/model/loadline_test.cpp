@@ -127,7 +127,7 @@ TEST(LoadLineDatabase, StationsLayersDecaysAndTheSystemLine)
     ResetDisplaySettings();
     InversionFixture db;
     db.Create();
-    StationSpec a;
+    StationRecord a;
     a.ID = 70001; // above 16 bits: the identifier keeps it whole
     a.Station = 200.7;
     a.East = 500200;
@@ -135,7 +135,7 @@ TEST(LoadLineDatabase, StationsLayersDecaysAndTheSystemLine)
     a.HeliZ = 30;
     a.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, 20, 5)};
     a.Channels = {ChannelRecord(0.1f, 3), ChannelRecord(0.2f, 4), ChannelRecord(0.4f, 5)};
-    StationSpec b = a;
+    StationRecord b = a;
     b.ID = 2;
     b.Station = 100;
     b.East = 500100;
@@ -187,7 +187,7 @@ TEST(LoadLineDatabase, ChannelTimesOfTheLastLineDoNotReplaceAnother)
     InversionFixture first, second;
     for (auto [db, time] : {std::pair<InversionFixture *, float>{&first, 0.1f}, {&second, 9.0f}}) {
         db->Create();
-        StationSpec s;
+        StationRecord s;
         s.Layers = {LayerRecord(0, 10, 50)};
         s.Channels = {ChannelRecord(time, 1)};
         db->AddStation(s);
@@ -250,7 +250,7 @@ TEST(LoadLineDatabase, ProjectLineLoadsFromItsDatabase)
     InversionFixture db;
     db.Create();
     for (int i = 1; i <= 3; ++i) {
-        StationSpec s;
+        StationRecord s;
         s.ID = i;
         s.Station = 100 * i;
         s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, 20, float(i))};

@@ -253,7 +253,7 @@ TEST(MdbStore, ACopyOfAnInversionDatabaseReadsTheSameLine)
     // with BLOBs and a row ID above 65535 comes through whole.
     InversionFixture db;
     db.Create();
-    StationSpec s;
+    StationRecord s;
     s.ID = 70000;
     s.Layers = {LayerRecord(0, 10, 50), LayerRecord(10, 20, 5)};
     s.Channels = {ChannelRecord(1e-5f, 3), ChannelRecord(2e-5f, -4), ChannelRecord(3e-5f, 5)};

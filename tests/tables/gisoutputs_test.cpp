@@ -125,14 +125,14 @@ TEST_F(GisOutputs, PointTablesTakeTheTableAsParsed)
             table.ComputeColumnStats(-1);
         else
             table.StatsReady = false;
-        PointTableSpec spec;
-        spec.xColumn = 1;
-        spec.yColumn = 2;
-        spec.linkColumn = c.link;
-        spec.linkName = "Site";
-        spec.firstDataRow = c.firstDataRow;
-        spec.allColumns = c.all;
-        const GisOutcome outcome = WritePointTable(table, spec, Mga53, Out(c.name));
+        PointTableChoice choice;
+        choice.xColumn = 1;
+        choice.yColumn = 2;
+        choice.linkColumn = c.link;
+        choice.linkName = "Site";
+        choice.firstDataRow = c.firstDataRow;
+        choice.allColumns = c.all;
+        const GisOutcome outcome = WritePointTable(table, choice, Mga53, Out(c.name));
         ASSERT_TRUE(outcome.ok) << outcome.message;
         EXPECT_EQ(outcome.features, c.features);
         const OgrInfo info = Read(c.name);
@@ -154,10 +154,10 @@ TEST_F(GisOutputs, PointTablesTakeTheTableAsParsed)
 TEST_F(GisOutputs, PointTableWithoutARecordIsRefusedAndWritesNothing)
 {
     FileGrid table(folder.Write("none.csv", "E,N\r\na,b\r\n,\r\n"));
-    PointTableSpec spec;
-    spec.xColumn = 0;
-    spec.yColumn = 1;
-    const GisOutcome outcome = WritePointTable(table, spec, Mga53, Out("none.tab"));
+    PointTableChoice choice;
+    choice.xColumn = 0;
+    choice.yColumn = 1;
+    const GisOutcome outcome = WritePointTable(table, choice, Mga53, Out("none.tab"));
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.message.find("none.csv"), std::string::npos) << outcome.message;
     EXPECT_FALSE(fs::exists(Out("none.tab")));
@@ -171,8 +171,8 @@ TEST_F(GisOutputs, VectorsWithLengthsAndEqualEnds)
                                            "c,1,x,2,2\r\n"));
     StringGrid grid;
     table.ToStringGrid(grid);
-    VectorTableSpec spec{1, 2, 3, 4, 1, true};
-    const GisOutcome outcome = WriteVectorTable(table, grid, spec, Mga53, Out("vec.tab"));
+    VectorTableChoice choice{1, 2, 3, 4, 1, true};
+    const GisOutcome outcome = WriteVectorTable(table, grid, choice, Mga53, Out("vec.tab"));
     ASSERT_TRUE(outcome.ok) << outcome.message;
     const OgrInfo info = Read("vec.tab");
     EXPECT_EQ(info.features, 2);
