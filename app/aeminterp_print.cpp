@@ -7,10 +7,6 @@
 #include "app/printcontroller.h"
 #include "app/printpage.h"
 #include "app/sectionimage.h"
-#include "dataviewer/mappage.h"
-#include "dataviewer/mappanel.h"
-#include "dataviewer/tabrixmainform.h"
-#include "dataviewer/xyplotpage.h"
 
 void TMainForm::ConnectPrintCommands()
 {
@@ -36,28 +32,7 @@ void TMainForm::ConnectPrintCommands()
             ImageSectionMouseMove(image, Qt::NoButton, Qt::NoModifier, 10, 10);
     };
     // The plan band shows the plan-plot viewer's XY chart, or its map picture with its own shape.
-    controls.planView = [this] {
-        PlanPlotView view;
-        view.shown = LinkCommands->ShowLineInTableViewer();
-        TCSVMainForm *viewer = LinkCommands->PlanViewer();
-        if (!view.shown || !viewer)
-            return view;
-        const MapPanel *map = viewer->Map()->PanelMap();
-        if (viewer->Pages()->currentWidget() == viewer->XYPlot()) {
-            view.kind = PlanPlotView::Kind::Chart;
-            QCustomPlot *chart = viewer->XYPlot()->Chart1();
-            view.paint = [chart](QPainter &painter, const QRect &r, double scale, int resolution) {
-                PaintChart(chart, painter, r, scale, resolution);
-            };
-        } else if (viewer->Pages()->currentWidget() == viewer->Map() && map->PictureShown()) {
-            view.kind = PlanPlotView::Kind::Map;
-            view.mapSize = map->Picture().size();
-            view.paint = [this](QPainter &painter, const QRect &r, double, int) {
-                LinkCommands->PaintPlanPlot(painter, r);
-            };
-        }
-        return view;
-    };
+    controls.planView = [this] { return PlanPlotOf(*LinkCommands); };
     controls.releaseLine = [this](int line) {
         if (const auto it = SectionImages.find(line); it != SectionImages.end()) {
             it->second->SetPicture(QImage());

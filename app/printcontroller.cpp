@@ -2,10 +2,15 @@
 
 #include "app/aemgridsample.h"
 #include "app/aemmultireviewprofile.h"
+#include "app/linkcontroller.h"
 #include "app/printpage.h"
 #include "core/inlines.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/formstate.h"
+#include "dataviewer/mappage.h"
+#include "dataviewer/mappanel.h"
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/xyplotpage.h"
 #include "model/aeminterpdata.h"
 #include "model/modelsection.h"
 #include "platform/interaction.h"
@@ -66,6 +71,29 @@ void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double
     painter.scale(dpiX, dpiY);
     painter.setClipRect(QRect(0, 0, width, height), Qt::IntersectClip);
     painter.drawPicture(0, 0, picture);
+}
+
+PlanPlotView PlanPlotOf(LinkController &links)
+{
+    PlanPlotView view;
+    view.shown = links.ShowLineInTableViewer();
+    const TCSVMainForm *viewer = links.PlanViewer();
+    if (!view.shown || !viewer)
+        return view;
+    if (viewer->CurrentPlotIsMap()) {
+        view.kind = PlanPlotView::Kind::Map;
+        view.mapSize = viewer->Map()->PanelMap()->Picture().size();
+        view.paint = [&links](QPainter &painter, const QRect &r, double, int) {
+            links.PaintPlanPlot(painter, r);
+        };
+    } else if (viewer->Pages()->currentWidget() == viewer->XYPlot()) {
+        view.kind = PlanPlotView::Kind::Chart;
+        QCustomPlot *chart = viewer->XYPlot()->Chart1();
+        view.paint = [chart](QPainter &painter, const QRect &r, double scale, int resolution) {
+            PaintChart(chart, painter, r, scale, resolution);
+        };
+    }
+    return view;
 }
 
 namespace {

@@ -161,6 +161,8 @@ public:
     bool DrawOverMap(const std::function<void(QPainter &, const TabGrid &)> &draw);
     // The current plot (the map on the MAP page, else the XY chart) painted into the rectangle.
     void PaintCurrentPlot(QPainter &painter, const QRect &target) const;
+    // Whether the current plot is the map's picture: the MAP page in front with its picture drawn.
+    bool CurrentPlotIsMap() const;
     void Button20Click();
     // The string grid of the page in front: the data grid, the Stats or the Distinct Values grid.
     StringGridView *ActiveGrid() const;

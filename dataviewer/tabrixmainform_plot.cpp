@@ -22,13 +22,18 @@ bool TCSVMainForm::DrawOverMap(const std::function<void(QPainter &, const TabGri
     return true;
 }
 
+bool TCSVMainForm::CurrentPlotIsMap() const
+{
+    const MapPanel *panel = map_->PanelMap();
+    return Pages()->currentWidget() == map_ && panel->PictureShown() && !panel->Picture().isNull();
+}
+
 void TCSVMainForm::PaintCurrentPlot(QPainter &painter, const QRect &target) const
 {
     if (target.isEmpty())
         return;
-    const MapPanel *panel = map_->PanelMap();
-    if (Pages()->currentWidget() == map_ && panel->PictureShown() && !panel->Picture().isNull()) {
-        painter.drawImage(target, panel->Picture());
+    if (CurrentPlotIsMap()) {
+        painter.drawImage(target, map_->PanelMap()->Picture());
         return;
     }
     // The chart laid out afresh at the rectangle's size, so its text keeps its size.
