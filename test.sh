@@ -19,7 +19,10 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null
 cmake --build build-release -j "$jobs" --target korvel tabrix mosvane
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+# GCC 12's runtime guesses at an old glibc header in front of dynamic TLS blocks (those of the GDAL
+# module, loaded on first use) and now and then reads a wild address, so the leak check's tracer
+# dies on a clean exit. Thread stacks and static TLS are still scanned without the interceptor.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen

@@ -136,6 +136,7 @@ seed fuzz_sqlite build-fuzz/line.sqlite
 
 # Leaks that libraries keep are known; any other is a finding.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
+export ASAN_OPTIONS="intercept_tls_get_addr=0:${ASAN_OPTIONS:-}" # see test.sh
 status=0
 for target in "${targets[@]}"; do
     mkdir -p "build-fuzz/findings/$target" "build-fuzz/corpus/$target"
