@@ -47,6 +47,7 @@ KorvelGdalLayer(const GdalLayerHost *host)
         &mitab_c_get_field_as_string,
         &mitab_c_get_extended_mif_coordsys,
         &mitab_c_close,
+        &mitab_c_close_with,
         &mitab_c_abandon,
         &mitab_c_create,
         &mitab_c_add_field,

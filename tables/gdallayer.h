@@ -55,6 +55,7 @@ struct GdalLayerCalls {
     std::string (*getFieldAsString)(MitabFeature *, int);
     std::string (*getExtendedMifCoordsys)(MitabDataset *);
     bool (*close)(MitabDataset *);
+    bool (*closeWith)(MitabDataset *, const std::function<std::string(const std::string &)> &);
     void (*abandon)(MitabDataset *);
 
     MitabDataset *(*create)(const std::string &, const std::string &, const std::string &, double, double,

@@ -213,6 +213,11 @@ bool mitab_c_close(MitabDataset *dataset)
     KORVEL_FORWARD(close, false, dataset);
 }
 
+bool mitab_c_close_with(MitabDataset *dataset, const std::function<std::string(const std::string &)> &fill)
+{
+    KORVEL_FORWARD(closeWith, false, dataset, fill);
+}
+
 void mitab_c_abandon(MitabDataset *dataset)
 {
     KORVEL_FORWARD(abandon, void(), dataset);

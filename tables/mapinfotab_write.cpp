@@ -4,6 +4,7 @@
 #include "core/myutils_convert.h"
 #include "platform/interaction.h"
 #include "tables/mitablayer.h"
+#include "tables/mitabpoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,34 +136,46 @@ bool TabGrid::WritePoints(const std::string &fileName, const PointStream &points
 {
     WriteError.clear();
     SkippedFeatures = 0;
+    std::vector<int> codes;
+    for (const FieldType &field : Fields)
+        codes.push_back(field.TypeCode);
+    if (int code = 0; !MitabPointFiles::Writable(codes, code))
+        return FailWrite(fileName, "a point table cannot hold a field of type " + std::to_string(code) + ".");
     TablePoint point;
     Bounds b;
     if (!points.Restart())
         return FailWrite(fileName, "the points could not be read.");
     while (points.Next(point))
         b.Add(point.X, point.Y);
-    if (!points.Restart())
-        return FailWrite(fileName, "the points could not be read again.");
+    // GDAL makes the empty table (its coordinate system, bounds and fields); the points go straight
+    // into its files, which is many times faster than handing GDAL one feature at a time.
     MitabDatasetPtr dataset = CreateTable(fileName, CoordSys, Fields, b, 1);
     if (!dataset)
         return FailWrite(fileName, MitabLastError());
-    size_t given = 0;
-    for (; points.Next(point); ++given) {
-        MitabFeaturePtr feature(mitab_c_create_feature(dataset.get(), MitabClass::FontPoint));
-        if (!feature) {
-            ++SkippedFeatures;
-            continue;
+    const auto fill = [&](const std::string &base) -> std::string {
+        MitabPointFiles files(base, codes, "Map Symbols");
+        std::string error;
+        if (!files.Open(error))
+            return error;
+        if (!points.Restart())
+            return "the points could not be read again.";
+        size_t given = 0;
+        for (; points.Next(point); ++given) {
+            const FontSymbol symbol{35, std::clamp(point.PenWidth + 5, 1, 48),
+                                    MapInfoColour(point.PenColour) & 0xFFFFFF};
+            if (!files.Add(point.X, point.Y, symbol, point.Texts))
+                ++SkippedFeatures;
         }
-        mitab_c_set_font(feature.get(), "Map Symbols");
-        mitab_c_set_symbol(feature.get(), 35, point.PenWidth + 5, MapInfoColour(point.PenColour));
-        for (size_t j = 0; j < point.Texts.size(); ++j)
-            mitab_c_set_field(feature.get(), static_cast<int>(j), point.Texts[j]);
-        mitab_c_set_points(feature.get(), 0, 1, &point.X, &point.Y);
-        if (!mitab_c_write_feature(dataset.get(), feature.get()))
-            ++SkippedFeatures;
-    }
-    const std::string why = CloseTable(std::move(dataset), SkippedFeatures, total > 0 ? total : given);
-    return why.empty() || FailWrite(fileName, why);
+        if (!files.Finish(error))
+            return error;
+        if (SkippedFeatures > 0)
+            return std::to_string(SkippedFeatures) + " of " + std::to_string(total > 0 ? total : given) +
+                   " features have no shape that can be written.";
+        return {};
+    };
+    if (!mitab_c_close_with(dataset.release(), fill))
+        return FailWrite(fileName, MitabLastError());
+    return true;
 }
 
 bool TabGrid::WriteFeatures(const std::string &fileName)

@@ -427,6 +427,11 @@ bool PutInPlace(MitabDataset &dataset)
 
 bool mitab_c_close(MitabDataset *dataset)
 {
+    return mitab_c_close_with(dataset, {});
+}
+
+bool mitab_c_close_with(MitabDataset *dataset, const std::function<std::string(const std::string &)> &fill)
+{
     if (!dataset)
         return false;
     if (dataset->writing)
@@ -447,6 +452,12 @@ bool mitab_c_close(MitabDataset *dataset)
         dataset->writing && BlockCachedWritesFailed(dataset->temporaryBase, reason) && ok) {
         ok = false;
         dataset->error = reason;
+    }
+    if (dataset->writing && ok && fill) {
+        if (std::string reason = fill(dataset->temporaryBase); !reason.empty()) {
+            ok = false;
+            dataset->error = reason;
+        }
     }
     if (dataset->writing) {
         ok = ok && PutInPlace(*dataset);

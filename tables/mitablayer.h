@@ -19,6 +19,7 @@
 // table as it was. It costs memory of the table's size while it is written.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ std::string mitab_c_get_extended_mif_coordsys(MitabDataset *dataset);
 // Completes a written table and puts it in place. False when anything on the way failed (the target
 // then stays as it was); MitabLastError() says why.
 bool mitab_c_close(MitabDataset *dataset);
+// The same, but the files GDAL wrote are first handed to fill (their path without the extension), which
+// may write them anew; a reason from fill fails the close as a failed write would.
+bool mitab_c_close_with(MitabDataset *dataset,
+                        const std::function<std::string(const std::string &base)> &fill);
 // Closes a table being written without putting anything in place: the target stays as it was.
 void mitab_c_abandon(MitabDataset *dataset);
 
