@@ -52,6 +52,16 @@ double Extent(double min, double max)
     return max == min ? 0.0001 : max - min;
 }
 
+std::string FieldTypeName(int code)
+{
+    switch (code) {
+    case 6: return "Date";
+    case 8: return "Time";
+    case 9: return "DateTime";
+    default: return "type " + std::to_string(code);
+    }
+}
+
 int MapInfoColour(int32_t canvasColour)
 {
     return static_cast<int>(SwapRedBlue(static_cast<TColor>(canvasColour)));
@@ -140,7 +150,7 @@ bool TabGrid::WritePoints(const std::string &fileName, const PointStream &points
     for (const FieldType &field : Fields)
         codes.push_back(field.TypeCode);
     if (int code = 0; !MitabPointFiles::Writable(codes, code))
-        return FailWrite(fileName, "a point table cannot hold a field of type " + std::to_string(code) + ".");
+        return FailWrite(fileName, "a point table holds no " + FieldTypeName(code) + " field.");
     TablePoint point;
     Bounds b;
     if (!points.Restart())

@@ -1,14 +1,37 @@
 #pragma once
-// A MapInfo point table written in code: one "Name" field, each point named by its text.
+// What the MapInfo table tests share: a field, a folder's files, a point table written in code.
 
 #include "tables/mapinfotab.h"
+#include "tests/support/tempfolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+inline FieldType Field(const std::string &name, int code, int width = 0, int precision = 0)
+{
+    FieldType f;
+    f.SetName(name);
+    f.TypeCode = code;
+    f.Width = width;
+    f.Precision = precision;
+    return f;
+}
+
+// Every file in the folder with its bytes.
+inline std::map<std::string, std::string> Snapshot(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
+// A point table of one "Name" field, each point named by its text.
 inline void WritePointTable(const std::string &path,
                             const std::vector<std::tuple<double, double, const char *>> &points)
 {

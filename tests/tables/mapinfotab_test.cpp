@@ -6,6 +6,7 @@
 #include "platform/uitext.h"
 #include "tables/mitablayer.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/tables/mapinfopoints.h"
 #include "tests/tables/ogrinfo.h"
 #include "tests/tables/tablefiles.h"
 
@@ -42,25 +43,6 @@ std::unique_ptr<POLYGON> Feature(std::initializer_list<std::pair<double, double>
     p->penColour = static_cast<int32_t>(pen);
     p->style.FeatureClass = featureClass;
     return p;
-}
-
-FieldType Field(const std::string &name, int code, int width = 0, int precision = 0)
-{
-    FieldType f;
-    f.SetName(name);
-    f.TypeCode = code;
-    f.Width = width;
-    f.Precision = precision;
-    return f;
-}
-
-// Every file in the folder with its bytes.
-std::map<std::string, std::string> Snapshot(const std::string &folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto &entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
-    return files;
 }
 
 class MapInfoTables : public ::testing::Test {
