@@ -198,9 +198,35 @@ bool ScanExponent(const char *&p, const char *end, int &exponent)
     return true;
 }
 
+// A decimal of up to eight digits before and up to eight after its point, as coordinates and
+// fiducials are written ("512345.67"): both parts read eight bytes at once. False for any other text.
+bool ScanTwoPartDecimal(std::string_view text, DecimalText &d)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view body = text.substr(negative);
+    const size_t point = body.find('.');
+    if (point == std::string_view::npos || point == 0 || point > 8 || body.size() - point - 1 > 8)
+        return false;
+    DecimalText whole, fraction;
+    const std::string_view after = body.substr(point + 1);
+    if (after.empty() || after.front() == '-' || body.front() == '-' ||
+        !ScanShortDecimal(body.substr(0, point), whole) || whole.decimals >= 0 ||
+        !ScanShortDecimal(after, fraction) || fraction.decimals >= 0)
+        return false;
+    constexpr uint64_t Scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    d.negative = negative;
+    d.mantissa = whole.mantissa * Scales[fraction.digits] + fraction.mantissa;
+    d.digits = whole.digits + fraction.digits;
+    d.decimals = fraction.digits;
+    d.exponent = 0;
+    return true;
+}
+
 bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
 {
     if (ScanShortDecimal(text, d))
+        return true;
+    if (text.size() > 8 && ScanTwoPartDecimal(text, d))
         return true;
     const char *p = text.data();
     const char *end = p + text.size();
