@@ -17,7 +17,7 @@ namespace {
 using RowOrder = std::vector<int>;
 
 // The rows in order of their X, rows of equal X (0 and -0 among them) in the order given: a stable sort
-// by the bits of X, one pass for each 11-bit digit in which the rows differ. No X is NaN.
+// by the bits of X, one pass for each digit of at most 11 bits in which the rows differ. No X is NaN.
 RowOrder RowsByX(const std::vector<double> &xs, RowOrder rows)
 {
     const size_t n = rows.size();
@@ -31,6 +31,40 @@ RowOrder RowsByX(const std::vector<double> &xs, RowOrder rows)
         // Negative numbers' bits run backwards: flipped, every key orders as its number does.
         keys[i] = bits >> 63 ? ~bits : bits | uint64_t(1) << 63;
         differing |= keys[i] ^ keys[0];
+    }
+    if (differing == 0)
+        return rows;
+    // Most X columns differ in a few bits only (a survey's coordinates or distances): those bits and the
+    // row's place, side by side in one number, are sorted in fewer and narrower passes.
+    const int low = std::countr_zero(differing);
+    const int span = static_cast<int>(std::bit_width(differing)) - low;
+    const int placeBits = static_cast<int>(std::bit_width(n - 1));
+    if (span + placeBits <= 64) {
+        const int passes = (span + Bits - 1) / Bits;
+        const int width = (span + passes - 1) / passes;
+        const uint64_t digit = (uint64_t(1) << width) - 1, place = (uint64_t(1) << placeBits) - 1;
+        const uint64_t spanMask = ~uint64_t(0) >> (64 - span);
+        std::vector<uint64_t> &items = keys, itemsOut(n);
+        std::vector<std::array<size_t, Mask + 1>> at(static_cast<size_t>(passes));
+        for (size_t i = 0; i < n; ++i) {
+            items[i] = (items[i] >> low & spanMask) << placeBits | i;
+            for (int d = 0; d < passes; ++d)
+                ++at[static_cast<size_t>(d)][(items[i] >> (placeBits + d * width)) & digit];
+        }
+        for (int d = 0; d < passes; ++d) {
+            std::array<size_t, Mask + 1> &next = at[static_cast<size_t>(d)];
+            size_t sum = 0;
+            for (size_t &count : next)
+                sum += std::exchange(count, sum);
+            const int shift = placeBits + d * width;
+            for (const uint64_t item : items)
+                itemsOut[next[(item >> shift) & digit]++] = item;
+            items.swap(itemsOut);
+        }
+        RowOrder sorted(n);
+        for (size_t i = 0; i < n; ++i)
+            sorted[i] = rows[items[i] & place];
+        return sorted;
     }
     std::vector<uint64_t> keysOut;
     RowOrder rowsOut;
