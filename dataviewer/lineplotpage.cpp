@@ -289,12 +289,14 @@ void LinePlotPage::FillColumns(const std::vector<std::string> &names, int x, int
     const QSignalBlocker blockX(ui_->ComboBoxX2);
     ui_->ComboBoxX2->setCurrentIndex(x);
     ui_->ComboBoxFilterLinePlot->setCurrentIndex(filter);
-    cache_.Invalidate();
+    // A shared cache is kept by its owner, which has just parsed the columns it shows.
+    if (cache_ == &ownCache_)
+        cache_->Invalidate();
 }
 
 void LinePlotPage::GridChanged()
 {
-    cache_.Invalidate();
+    cache_->Invalidate();
 }
 
 std::vector<int> LinePlotPage::Chosen(const QListWidget *list) const
@@ -331,7 +333,7 @@ void LinePlotPage::ButtonGoLineClick()
     HourGlass busy;
     ChartPoints points;
     plan_ = PlanLinePlot(document_->Grid, names_, std::filesystem::path(table->FileName).filename().string(),
-                         r, cache_, points);
+                         r, *cache_, points);
     ShowPlan(points);
 }
 
@@ -412,7 +414,7 @@ void LinePlotPage::RadioGroupMultiLineClick()
     const int col = ui_->ComboBoxFilterLinePlot->currentIndex();
     if (grouping > 0 && col >= 0) {
         const LinePlotContext context = Context ? Context() : LinePlotContext{};
-        filterItems_ = LineFilterItems(document_->Grid, col, context.firstDataRow, cache_);
+        filterItems_ = LineFilterItems(document_->Grid, col, context.firstDataRow, *cache_);
         const QSignalBlocker block(ui_->ListBoxIndividual);
         ui_->ListBoxIndividual->clear();
         for (const XYFilterItem &item : filterItems_)

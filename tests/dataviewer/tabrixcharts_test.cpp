@@ -261,6 +261,28 @@ TEST(TabrixLinePlot, LinesAxesLegendAndEmptyChoice)
     EXPECT_EQ(chart->graphCount(), 0);
 }
 
+TEST(TabrixLinePlot, ColumnsReadForTheXYPlotFollowTheGridsEdits)
+{
+    // The line plot reads the columns the XY plot has parsed: an edit of the grid is plotted, whichever
+    // page plots first.
+    LineFixture f;
+    f.page->ComboBoxX2()->setCurrentIndex(1);
+    Choose(f.page->ListBoxY(), {3});
+    f.page->ButtonGoLineClick();
+    QCustomPlot *chart = f.Chart();
+    ASSERT_EQ(chart->graphCount(), 1);
+    EXPECT_EQ(chart->graph(0)->data()->begin()->key, 0);
+    f.form.Document.Grid.SetCell(1, 1, "5");
+    f.form.Document.Grid.SetCell(3, 2, "25");
+    f.form.Pages()->setCurrentWidget(f.form.XYPlot());
+    f.form.XYPlot()->ButtonGoClick();
+    f.form.Pages()->setCurrentWidget(f.page);
+    f.page->ButtonGoLineClick();
+    ASSERT_EQ(chart->graphCount(), 1);
+    EXPECT_EQ(chart->graph(0)->data()->begin()->key, 5);
+    EXPECT_EQ((chart->graph(0)->data()->begin() + 1)->value, 25);
+}
+
 TEST(TabrixLinePlot, ChartHoldsThePlannedPointsOfLongLines)
 {
     // A table longer than the lines are handed over at once, X out of order and repeated, cells that are
