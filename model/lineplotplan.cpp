@@ -61,6 +61,14 @@ RowOrder RowsByX(const std::vector<double> &xs, RowOrder rows)
                 itemsOut[next[(item >> shift) & digit]++] = item;
             items.swap(itemsOut);
         }
+        // Rows without a gap (the common case) are their first and the place: no reading of rows out
+        // of order.
+        if (static_cast<size_t>(rows.back() - rows.front()) + 1 == n) {
+            const int first = rows.front();
+            for (size_t i = 0; i < n; ++i)
+                rows[i] = first + static_cast<int>(items[i] & place);
+            return rows;
+        }
         RowOrder sorted(n);
         for (size_t i = 0; i < n; ++i)
             sorted[i] = rows[items[i] & place];

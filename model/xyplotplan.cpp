@@ -1,5 +1,6 @@
 #include "model/xyplotplan.h"
 
+#include "core/decimaltext.h"
 #include "core/geomutils.h"
 #include "core/mystats.h"
 #include "core/myutils_convert.h"
@@ -124,7 +125,7 @@ namespace {
 double CellNumber(std::string_view text)
 {
     double v = 0;
-    if (!TryParseDouble(text, v) || !(std::fabs(v) <= std::numeric_limits<float>::max()))
+    if (!TryParseDoubleInline(text, v) || !(std::fabs(v) <= std::numeric_limits<float>::max()))
         return XYPlotCache::NotANumber;
     return v;
 }
