@@ -48,17 +48,25 @@ RowOrder RowsByX(const std::vector<double> &xs, RowOrder rows)
         std::vector<std::array<size_t, Mask + 1>> at(static_cast<size_t>(passes));
         for (size_t i = 0; i < n; ++i) {
             items[i] = (items[i] >> low & spanMask) << placeBits | i;
-            for (int d = 0; d < passes; ++d)
-                ++at[static_cast<size_t>(d)][(items[i] >> (placeBits + d * width)) & digit];
+            ++at[0][items[i] >> placeBits & digit];
         }
+        // Each pass counts the next pass's digits as it moves the numbers.
         for (int d = 0; d < passes; ++d) {
             std::array<size_t, Mask + 1> &next = at[static_cast<size_t>(d)];
             size_t sum = 0;
             for (size_t &count : next)
                 sum += std::exchange(count, sum);
             const int shift = placeBits + d * width;
-            for (const uint64_t item : items)
-                itemsOut[next[(item >> shift) & digit]++] = item;
+            if (d + 1 < passes) {
+                std::array<size_t, Mask + 1> &after = at[static_cast<size_t>(d + 1)];
+                for (const uint64_t item : items) {
+                    itemsOut[next[(item >> shift) & digit]++] = item;
+                    ++after[(item >> (shift + width)) & digit];
+                }
+            } else {
+                for (const uint64_t item : items)
+                    itemsOut[next[(item >> shift) & digit]++] = item;
+            }
             items.swap(itemsOut);
         }
         // Rows without a gap (the common case) are their first and the place: no reading of rows out
@@ -293,10 +301,13 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
         if (!added)
             return ordered;
         RowOrder &rows = ordered.rows;
-        rows.reserve(static_cast<size_t>(to - from));
-        for (int row = from; row < to; ++row)
-            if (!xs || !missing((*xs)[static_cast<size_t>(row)]))
-                rows.push_back(row);
+        rows.resize(static_cast<size_t>(to - from));
+        size_t kept = 0;
+        for (int row = from; row < to; ++row) {
+            rows[kept] = row;
+            kept += !xs || !missing((*xs)[static_cast<size_t>(row)]);
+        }
+        rows.resize(kept);
         const auto byX = [&](int a, int b) {
             return (*xs)[static_cast<size_t>(a)] < (*xs)[static_cast<size_t>(b)];
         };
