@@ -63,8 +63,14 @@ void PreferLargePages(const void *data, size_t bytes)
     const uintptr_t last = (begin + bytes) / LargePageBytes * LargePageBytes;
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    MakePagesNow(data, bytes);
+}
+
+void MakePagesNow(const void *data, size_t bytes)
+{
     // The pages are made in a few calls rather than one fault at a time as they are first written, and
     // on all cores, since clearing fresh pages is most of the cost of filling them.
+    const auto begin = reinterpret_cast<uintptr_t>(data);
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t from = (begin + page - 1) / page * page;
     const uintptr_t to = (begin + bytes) / page * page;

@@ -20,6 +20,9 @@ void FreeLarge(void *block, size_t bytes);
 // Asks for large memory pages for the whole 2 MB pages inside the range, and makes the range's pages
 // at once, on all cores, for a large buffer that is about to be filled.
 void PreferLargePages(const void *data, size_t bytes);
+// The same without asking for large pages, for memory written once and then only read in order: the
+// system may stall for a long time to find large pages, where small ones are at hand.
+void MakePagesNow(const void *data, size_t bytes);
 
 // A picture of 32-bit pixels (QImage::Format_RGB32) to draw on, its pixels in large pages when it
 // fills one or more, each row then starting on 64 bytes; a null picture when there is no memory for it. The

@@ -1,5 +1,7 @@
 #include "core/myutils_convert.h"
 
+#include "core/decimaltext.h"
+
 #include "platform/uitext.h"
 
 #include <algorithm>
@@ -11,6 +13,11 @@
 #include <limits>
 
 namespace {
+
+using decimaltext::DecimalText;
+using decimaltext::DoublePowers;
+using decimaltext::ScaledDecimal;
+using decimaltext::ScanShortDecimal;
 
 bool IsBlankOrTab(char c)
 {
@@ -69,9 +76,6 @@ bool IsTooSmall(std::string_view body)
 }
 
 constexpr float FloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-constexpr double DoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // mantissa x 10^exponent rounded once, correctly, as from_chars rounds it, where that can be done with
 // one exact operation; false when it cannot (the caller then takes from_chars).
 bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, float &value)
@@ -101,86 +105,6 @@ bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, float &value)
     return false;
 }
 
-bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, double &value)
-{
-    // Both operands exact: one double operation rounds correctly.
-    if (mantissa > (uint64_t(1) << 53) || exponent < -22 || exponent > 22)
-        return false;
-    const auto m = static_cast<double>(mantissa);
-    const double magnitude = exponent < 0 ? m / DoublePowers[-exponent] : m * DoublePowers[exponent];
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-// The parts of a decimal number's text: an optional '-', digits with an optional '.', and, when
-// exponents are allowed, an optional exponent of up to four digits; nothing around them.
-struct DecimalText {
-    bool negative = false;
-    uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
-    int digits = 0;
-    int decimals = -1; // the digits after the point; -1 without a point
-    int exponent = 0;
-};
-
-template <class T> T LoadBytes(const char *p)
-{
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-// The texts of at most eight characters after an optional '-', digits with at most one '.' among them
-// (most cells of a file), read eight bytes at once; false for any other text, which the scan below
-// then takes the long way. The bytes are the characters in file order, the first in the lowest byte.
-[[gnu::always_inline]] inline bool ScanShortDecimal(std::string_view text, DecimalText &d)
-{
-    static_assert(std::endian::native == std::endian::little);
-    const char *p = text.data();
-    size_t n = text.size();
-    const bool negative = n != 0 && *p == '-';
-    p += negative;
-    n -= negative;
-    if (n == 0 || n > 8)
-        return false;
-    uint64_t word = 0;
-    if (n >= 4) // two loads that may overlap cover the text
-        word = LoadBytes<uint32_t>(p) | (uint64_t(LoadBytes<uint32_t>(p + n - 4)) << (8 * (n - 4)));
-    else
-        for (size_t i = 0; i < n; ++i)
-            word |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-    constexpr uint64_t Ones = 0x0101010101010101;
-    const uint64_t used = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
-    // The first '.', taken out: the bytes after it move down by one.
-    const uint64_t notPoint = (word ^ (Ones * '.')) | ~used;
-    const uint64_t points = (notPoint - Ones) & ~notPoint & (Ones * 0x80);
-    int decimals = -1;
-    if (points != 0) {
-        const int at = std::countr_zero(points) / 8;
-        const uint64_t below = (uint64_t(1) << (8 * at)) - 1;
-        word = (word & below) | ((word >> 8) & ~below);
-        decimals = static_cast<int>(n) - 1 - at;
-        --n;
-        if (n == 0)
-            return false;
-    }
-    // The digits moved to the top, with '0's in front: eight digits, read at once.
-    const unsigned pad = 8 * (8 - static_cast<unsigned>(n));
-    word = pad == 0 ? word : (word << pad) | ((Ones * '0') >> (64 - pad));
-    const uint64_t high = Ones * 0xF0;
-    if (((word & high) | (((word + Ones * 0x06) & high) >> 4)) != Ones * 0x33)
-        return false;
-    word -= Ones * '0';
-    word = word * 10 + (word >> 8);
-    constexpr uint64_t Pairs = 0x000000FF000000FF;
-    word = (((word & Pairs) * 0x000F424000000064) + (((word >> 16) & Pairs) * 0x0000271000000001)) >> 32;
-    d.negative = negative;
-    d.mantissa = static_cast<uint32_t>(word);
-    d.digits = static_cast<int>(n);
-    d.decimals = decimals;
-    d.exponent = 0;
-    return true;
-}
-
 // An exponent after its 'e': an optional sign and one to four digits, p left after them; false
 // without a digit.
 bool ScanExponent(const char *&p, const char *end, int &exponent)
@@ -198,9 +122,35 @@ bool ScanExponent(const char *&p, const char *end, int &exponent)
     return true;
 }
 
+// A decimal of up to eight digits before and up to eight after its point, as coordinates and
+// fiducials are written ("512345.67"): both parts read eight bytes at once. False for any other text.
+bool ScanTwoPartDecimal(std::string_view text, DecimalText &d)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view body = text.substr(negative);
+    const size_t point = body.find('.');
+    if (point == std::string_view::npos || point == 0 || point > 8 || body.size() - point - 1 > 8)
+        return false;
+    DecimalText whole, fraction;
+    const std::string_view after = body.substr(point + 1);
+    if (after.empty() || after.front() == '-' || body.front() == '-' ||
+        !ScanShortDecimal(body.substr(0, point), whole) || whole.decimals >= 0 ||
+        !ScanShortDecimal(after, fraction) || fraction.decimals >= 0)
+        return false;
+    constexpr uint64_t Scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    d.negative = negative;
+    d.mantissa = whole.mantissa * Scales[fraction.digits] + fraction.mantissa;
+    d.digits = whole.digits + fraction.digits;
+    d.decimals = fraction.digits;
+    d.exponent = 0;
+    return true;
+}
+
 bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
 {
     if (ScanShortDecimal(text, d))
+        return true;
+    if (text.size() > 8 && ScanTwoPartDecimal(text, d))
         return true;
     const char *p = text.data();
     const char *end = p + text.size();

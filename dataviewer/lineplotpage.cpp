@@ -21,8 +21,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -51,9 +53,11 @@ struct Extent {
 // The lines' points stored as the chart keeps them as they come from the plan, with their extents, so
 // that a million points a line are written once and read once more for the ranges.
 class LinePlotPage::ChartPoints : public LinePointSink {
+    static_assert(sizeof(LinePoint) == sizeof(QCPGraphData) && std::is_trivially_copyable_v<QCPGraphData>);
+
 public:
     struct Line {
-        QVector<QCPGraphData> points;
+        QVector<QCPGraphData> points, chunk;
         Extent x, y;
         bool sorted = true;
     };
@@ -63,28 +67,38 @@ public:
     {
         Line &line = At(series);
         line.points.reserve(static_cast<qsizetype>(most));
-        // The fresh memory of a long line is made at once, in large pages where it can be.
-        PreferLargePages(line.points.constData(), most * sizeof(QCPGraphData));
+        // The fresh memory of a long line is made at once. In small pages: the chart reads it in order, and
+        // finding large ones may stall for longer than the whole plot takes.
+        MakePagesNow(line.points.constData(), most * sizeof(QCPGraphData));
     }
-    void Add(size_t series, std::span<const double> x, std::span<const double> y) override
+    void Add(size_t series, std::span<const LinePoint> points) override
     {
         Line &line = At(series);
         const qsizetype at = line.points.size();
-        line.points.resize(at + static_cast<qsizetype>(x.size()));
-        QCPGraphData *out = line.points.data() + at;
-        double last = at > 0 ? out[-1].key : -std::numeric_limits<double>::infinity();
-        bool sorted = line.sorted;
-        for (size_t i = 0; i < x.size(); ++i) {
-            out[i].key = x[i];
-            out[i].value = y[i];
-            sorted = sorted && last <= x[i];
-            last = x[i];
-            line.y.Add(y[i]);
+        // The points go to the line's memory in one block copy from a small buffer that stays in the
+        // cache. That is grown with a copy of one point: a plain resize calls the library's constructor
+        // point by point.
+        line.chunk.resize(static_cast<qsizetype>(points.size()), QCPGraphData());
+        std::memcpy(static_cast<void *>(line.chunk.data()), points.data(), points.size_bytes());
+        line.points.append(line.chunk);
+        double last = at > 0 ? line.points[at - 1].key : -std::numeric_limits<double>::infinity();
+        bool backwards = false;
+        double lo = line.y.lo, hi = line.y.hi;
+        for (const LinePoint &p : points) {
+            backwards |= p.x < last;
+            last = p.x;
+            lo = std::min(lo, p.y);
+            hi = std::max(hi, p.y);
         }
-        line.sorted = sorted;
-        if (!x.empty()) {
-            line.x.Add(sorted ? x.front() : *std::min_element(x.begin(), x.end()));
-            line.x.Add(sorted ? x.back() : *std::max_element(x.begin(), x.end()));
+        line.y.lo = lo;
+        line.y.hi = hi;
+        line.sorted = line.sorted && !backwards;
+        if (!points.empty()) {
+            const auto byX = [](const LinePoint &a, const LinePoint &b) { return a.x < b.x; };
+            line.x.Add(line.sorted ? points.front().x
+                                   : std::min_element(points.begin(), points.end(), byX)->x);
+            line.x.Add(line.sorted ? points.back().x
+                                   : std::max_element(points.begin(), points.end(), byX)->x);
         }
     }
 
@@ -275,12 +289,14 @@ void LinePlotPage::FillColumns(const std::vector<std::string> &names, int x, int
     const QSignalBlocker blockX(ui_->ComboBoxX2);
     ui_->ComboBoxX2->setCurrentIndex(x);
     ui_->ComboBoxFilterLinePlot->setCurrentIndex(filter);
-    cache_.Invalidate();
+    // A shared cache is kept by its owner, which has just parsed the columns it shows.
+    if (cache_ == &ownCache_)
+        cache_->Invalidate();
 }
 
 void LinePlotPage::GridChanged()
 {
-    cache_.Invalidate();
+    cache_->Invalidate();
 }
 
 std::vector<int> LinePlotPage::Chosen(const QListWidget *list) const
@@ -317,7 +333,7 @@ void LinePlotPage::ButtonGoLineClick()
     HourGlass busy;
     ChartPoints points;
     plan_ = PlanLinePlot(document_->Grid, names_, std::filesystem::path(table->FileName).filename().string(),
-                         r, cache_, points);
+                         r, *cache_, points);
     ShowPlan(points);
 }
 
@@ -398,7 +414,7 @@ void LinePlotPage::RadioGroupMultiLineClick()
     const int col = ui_->ComboBoxFilterLinePlot->currentIndex();
     if (grouping > 0 && col >= 0) {
         const LinePlotContext context = Context ? Context() : LinePlotContext{};
-        filterItems_ = LineFilterItems(document_->Grid, col, context.firstDataRow, cache_);
+        filterItems_ = LineFilterItems(document_->Grid, col, context.firstDataRow, *cache_);
         const QSignalBlocker block(ui_->ListBoxIndividual);
         ui_->ListBoxIndividual->clear();
         for (const XYFilterItem &item : filterItems_)

@@ -48,6 +48,10 @@ public:
 
     // After a load: the pickers get the names; x and the filter column are chosen (-1: none).
     void FillColumns(const std::vector<std::string> &names, int x, int filter);
+    // The columns parsed by another page over the same grid are read from its cache instead of parsed
+    // again: a column shown on the XY plot costs nothing here. That page and the grid's signals keep the
+    // cache current; cache outlives the page.
+    void ShareCache(XYPlotCache *cache) { cache_ = cache; }
     // The grid's texts or rows changed: the parsed columns are read again at the next plot.
     void GridChanged();
 
@@ -107,7 +111,8 @@ private:
     std::unique_ptr<Ui::LinePlotPage> ui_;
     ViewerDocument *document_;
     ChartSketch *sketch_ = nullptr;
-    XYPlotCache cache_;
+    XYPlotCache ownCache_;
+    XYPlotCache *cache_ = &ownCache_;
     LinePlotPlan plan_;
     std::vector<std::string> names_;
     std::vector<XYFilterItem> filterItems_;

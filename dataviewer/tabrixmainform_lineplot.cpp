@@ -18,6 +18,7 @@ void TCSVMainForm::ConnectLinePlotPage()
 {
     linePlot_ = new LinePlotPage(&Document, ui_->PageControl1);
     AddPage(linePlot_, QStringLiteral("LINE PLOT"));
+    linePlot_->ShareCache(&xyPlot_->Cache());
     const auto *dates = findChild<QAction *>(QStringLiteral("XAxisDateFormat"));
     linePlot_->Context = [this, dates] {
         LinePlotContext c;

@@ -16,24 +16,71 @@ namespace {
 
 using RowOrder = std::vector<int>;
 
-// The rows from to to - 1 in order of their X, rows of equal X (0 and -0 among them) in row order: a
-// stable sort by the bits of X, one pass for each 11-bit digit in which the rows differ. X as it is
-// read is never NaN.
-RowOrder RowsByX(const std::vector<double> &xs, int from, int to)
+// The rows in order of their X, rows of equal X (0 and -0 among them) in the order given: a stable sort
+// by the bits of X, one pass for each digit of at most 11 bits in which the rows differ. No X is NaN.
+RowOrder RowsByX(const std::vector<double> &xs, RowOrder rows)
 {
-    const auto n = static_cast<size_t>(std::max(to - from, 0));
+    const size_t n = rows.size();
     constexpr int Bits = 11, Digits = (64 + Bits - 1) / Bits;
     constexpr uint64_t Mask = (uint64_t(1) << Bits) - 1;
     std::vector<uint64_t> keys(n);
-    RowOrder rows(n);
     uint64_t differing = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double x = xs[static_cast<size_t>(from) + i];
+        const double x = xs[static_cast<size_t>(rows[i])];
         const auto bits = std::bit_cast<uint64_t>(x == 0 ? 0.0 : x);
         // Negative numbers' bits run backwards: flipped, every key orders as its number does.
         keys[i] = bits >> 63 ? ~bits : bits | uint64_t(1) << 63;
-        rows[i] = from + static_cast<int>(i);
         differing |= keys[i] ^ keys[0];
+    }
+    if (differing == 0)
+        return rows;
+    // Most X columns differ in a few bits only (a survey's coordinates or distances): those bits and the
+    // row's place, side by side in one number, are sorted in fewer and narrower passes.
+    const int low = std::countr_zero(differing);
+    const int span = static_cast<int>(std::bit_width(differing)) - low;
+    const int placeBits = static_cast<int>(std::bit_width(n - 1));
+    if (span + placeBits <= 64) {
+        const int passes = (span + Bits - 1) / Bits;
+        const int width = (span + passes - 1) / passes;
+        const uint64_t digit = (uint64_t(1) << width) - 1, place = (uint64_t(1) << placeBits) - 1;
+        const uint64_t spanMask = ~uint64_t(0) >> (64 - span);
+        std::vector<uint64_t> &items = keys, itemsOut(n);
+        std::vector<std::array<size_t, Mask + 1>> at(static_cast<size_t>(passes));
+        for (size_t i = 0; i < n; ++i) {
+            items[i] = (items[i] >> low & spanMask) << placeBits | i;
+            ++at[0][items[i] >> placeBits & digit];
+        }
+        // Each pass counts the next pass's digits as it moves the numbers.
+        for (int d = 0; d < passes; ++d) {
+            std::array<size_t, Mask + 1> &next = at[static_cast<size_t>(d)];
+            size_t sum = 0;
+            for (size_t &count : next)
+                sum += std::exchange(count, sum);
+            const int shift = placeBits + d * width;
+            if (d + 1 < passes) {
+                std::array<size_t, Mask + 1> &after = at[static_cast<size_t>(d + 1)];
+                for (const uint64_t item : items) {
+                    itemsOut[next[(item >> shift) & digit]++] = item;
+                    ++after[(item >> (shift + width)) & digit];
+                }
+            } else {
+                for (const uint64_t item : items)
+                    itemsOut[next[(item >> shift) & digit]++] = item;
+            }
+            items.swap(itemsOut);
+        }
+        // Rows without a gap (the common case) are their first and the place: no reading of rows out
+        // of order.
+        if (static_cast<size_t>(rows.back() - rows.front()) + 1 == n) {
+            const int first = rows.front();
+            for (size_t i = 0; i < n; ++i)
+                rows[i] = first + static_cast<int>(items[i] & place);
+            return rows;
+        }
+        RowOrder sorted(n);
+        for (size_t i = 0; i < n; ++i)
+            sorted[i] = rows[items[i] & place];
+        return sorted;
     }
     std::vector<uint64_t> keysOut;
     RowOrder rowsOut;
@@ -61,20 +108,26 @@ RowOrder RowsByX(const std::vector<double> &xs, int from, int to)
     return rows;
 }
 
+// The rows of a range that have an X, in order of X, with their X side by side: the lines over the
+// range then read X in order and only their own values out of order.
+struct OrderedRows {
+    RowOrder rows;
+    std::vector<double> x;
+};
+
 // Points handed to the sink a chunk at a time, for lines made a point at a time.
 class PointBuffers {
 public:
-    PointBuffers(LinePointSink &sink, size_t lines) : sink_(sink), x_(lines), y_(lines) {}
+    PointBuffers(LinePointSink &sink, size_t lines) : sink_(sink), points_(lines) {}
     ~PointBuffers()
     {
-        for (size_t line = 0; line < x_.size(); ++line)
+        for (size_t line = 0; line < points_.size(); ++line)
             Flush(line);
     }
     void Push(size_t line, double x, double y)
     {
-        x_[line].push_back(x);
-        y_[line].push_back(y);
-        if (x_[line].size() == Chunk)
+        points_[line].push_back({x, y});
+        if (points_[line].size() == Chunk)
             Flush(line);
     }
 
@@ -82,13 +135,12 @@ private:
     static constexpr size_t Chunk = 4096;
     void Flush(size_t line)
     {
-        if (!x_[line].empty())
-            sink_.Add(line, x_[line], y_[line]);
-        x_[line].clear();
-        y_[line].clear();
+        if (!points_[line].empty())
+            sink_.Add(line, points_[line]);
+        points_[line].clear();
     }
     LinePointSink &sink_;
-    std::vector<std::vector<double>> x_, y_;
+    std::vector<std::vector<LinePoint>> points_;
 };
 
 std::string NameOf(const std::vector<std::string> &names, int col)
@@ -125,10 +177,12 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
             x[series].reserve(most);
             y[series].reserve(most);
         }
-        void Add(size_t series, std::span<const double> xs, std::span<const double> ys) override
+        void Add(size_t series, std::span<const LinePoint> points) override
         {
-            x[series].insert(x[series].end(), xs.begin(), xs.end());
-            y[series].insert(y[series].end(), ys.begin(), ys.end());
+            for (const LinePoint &p : points) {
+                x[series].push_back(p.x);
+                y[series].push_back(p.y);
+            }
         }
     } points;
     LinePlotPlan plan = PlanLinePlot(grid, names, fileName, request, cache, points);
@@ -223,8 +277,9 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
     }
     plan.xTitle = hasX ? NameOf(names, request.xCol) : "Series";
 
-    const auto missing = [&](double v) {
-        return v == XYPlotCache::NotANumber || static_cast<float>(v) == request.nullValue;
+    // Without branches: it runs for every point of every line.
+    const auto missing = [null = request.nullValue](double v) {
+        return (v == XYPlotCache::NotANumber) | (static_cast<float>(v) == null);
     };
     std::vector<int> numeric = left;
     numeric.insert(numeric.end(), right.begin(), right.end());
@@ -238,21 +293,34 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
     };
     // Lines run along X ascending, as the chart keeps them: the rows of a range are put in X order once
     // for every series over it (and left as they are when they are in order already).
-    std::map<std::pair<int, int>, RowOrder> orders;
-    const auto inOrder = [&](int from, int to) -> const RowOrder & {
+    std::map<std::pair<int, int>, OrderedRows> orders;
+    const auto inOrder = [&](int from, int to) -> const OrderedRows & {
         to = std::max(from, to);
         auto [it, added] = orders.try_emplace({from, to});
-        RowOrder &rows = it->second;
+        OrderedRows &ordered = it->second;
         if (!added)
-            return rows;
-        if (!xs || std::is_sorted(xs->begin() + from, xs->begin() + to)) {
-            rows.resize(static_cast<size_t>(to - from));
-            for (size_t i = 0; i < rows.size(); ++i)
-                rows[i] = from + static_cast<int>(i);
-        } else {
-            rows = RowsByX(*xs, from, to);
+            return ordered;
+        RowOrder &rows = ordered.rows;
+        rows.resize(static_cast<size_t>(to - from));
+        size_t kept = 0;
+        for (int row = from; row < to; ++row) {
+            rows[kept] = row;
+            kept += !xs || !missing((*xs)[static_cast<size_t>(row)]);
         }
-        return rows;
+        rows.resize(kept);
+        const auto byX = [&](int a, int b) {
+            return (*xs)[static_cast<size_t>(a)] < (*xs)[static_cast<size_t>(b)];
+        };
+        if (xs && !std::is_sorted(rows.begin(), rows.end(), byX))
+            rows = RowsByX(*xs, std::move(rows));
+        ordered.x.resize(rows.size());
+        constexpr size_t Ahead = 32;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (xs && i + Ahead < rows.size())
+                __builtin_prefetch(xs->data() + rows[i + Ahead]);
+            ordered.x[i] = xOf(rows[i]);
+        }
+        return ordered;
     };
     // Sum lines are numbered after all data lines.
     const size_t sumsFrom = data.size();
@@ -300,14 +368,15 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
             a.inLegend = b.inLegend = false;
         }
         const std::vector<double> &av = column(a), &bv = column(b);
-        const RowOrder &rows = inOrder(first, end);
+        const OrderedRows &ordered = inOrder(first, end);
         const size_t lines = sumsFrom + 2;
         for (size_t i = originals ? 0 : sumsFrom; i < lines; ++i)
-            sink.Reserve(i, rows.size());
+            sink.Reserve(i, ordered.rows.size());
         PointBuffers points(sink, lines);
-        for (int row : rows) {
-            const double x = xOf(row), va = av[static_cast<size_t>(row)], vb = bv[static_cast<size_t>(row)];
-            if ((xs && missing(x)) || missing(va) || missing(vb))
+        for (size_t i = 0; i < ordered.rows.size(); ++i) {
+            const auto row = static_cast<size_t>(ordered.rows[i]);
+            const double x = ordered.x[i], va = av[row], vb = bv[row];
+            if (missing(va) || missing(vb))
                 continue;
             points.Push(sumsFrom, x, va + vb);
             points.Push(sumsFrom + 1, x, va - vb);
@@ -320,42 +389,40 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
         return plan;
     }
 
-    // The lines over one range of rows, a chunk of rows at a time: the chunk's X is found once for the
-    // lines of a group, and each line passes its points on as they are. The groups run on the cores.
+    // The lines over one range of rows, a chunk of rows at a time, each line passing its points on as
+    // they are. A line is made whole before the next, so that its reads out of order stay within the
+    // few pages of memory where its runs of X are. The lines run on the cores.
     const auto addLines = [&](const std::vector<size_t> &lines, int from, int to) {
-        const RowOrder &rows = inOrder(from, to);
+        const OrderedRows &ordered = inOrder(from, to);
         std::vector<const double *> values;
         for (size_t line : lines) {
-            sink.Reserve(line, rows.size());
+            sink.Reserve(line, ordered.rows.size());
             values.push_back(column(data[line]).data());
         }
-        const size_t groups = std::min(WorkerThreads(), lines.size());
-        std::atomic<size_t> nextGroup = 0;
-        RunOnThreads(groups, [&](size_t) {
-            constexpr size_t Chunk = 4096;
-            std::vector<double> chunkX(Chunk), x(Chunk), y(Chunk);
-            std::vector<unsigned char> xKept(Chunk);
-            for (size_t group = nextGroup++; group < groups; group = nextGroup++) {
-                const size_t firstLine = lines.size() * group / groups;
-                const size_t endLine = lines.size() * (group + 1) / groups;
-                for (size_t start = 0; start < rows.size(); start += Chunk) {
-                    const size_t count = std::min(Chunk, rows.size() - start);
-                    const int *row = rows.data() + start;
+        std::atomic<size_t> nextLine = 0;
+        RunOnThreads(std::min(WorkerThreads(), lines.size()), [&](size_t) {
+            constexpr size_t Chunk = 4096, Ahead = 32;
+            std::vector<LinePoint> points(Chunk);
+            for (size_t l = nextLine++; l < lines.size(); l = nextLine++) {
+                const double *v = values[l];
+                const size_t total = ordered.rows.size();
+                for (size_t start = 0; start < total; start += Chunk) {
+                    const size_t count = std::min(Chunk, total - start);
+                    const int *row = ordered.rows.data() + start;
+                    const double *x = ordered.x.data() + start;
+                    // Rows by X jump between the runs of a survey's lines: each value's memory is asked for
+                    // well before it is read, or the walk waits for memory at almost every run.
+                    const size_t ahead = total - start > Ahead ? std::min(count, total - start - Ahead) : 0;
+                    size_t kept = 0;
                     for (size_t i = 0; i < count; ++i) {
-                        chunkX[i] = xOf(row[i]);
-                        xKept[i] = !xs || !missing(chunkX[i]);
+                        if (i < ahead)
+                            __builtin_prefetch(v + row[i + Ahead]);
+                        const double y = v[row[i]];
+                        points[kept] = {x[i], y};
+                        kept += !missing(y);
                     }
-                    for (size_t l = firstLine; l < endLine; ++l) {
-                        const double *v = values[l];
-                        size_t kept = 0;
-                        for (size_t i = 0; i < count; ++i) {
-                            x[kept] = chunkX[i];
-                            y[kept] = v[row[i]];
-                            kept += xKept[i] && !missing(y[kept]);
-                        }
-                        if (kept > 0)
-                            sink.Add(lines[l], std::span(x.data(), kept), std::span(y.data(), kept));
-                    }
+                    if (kept > 0)
+                        sink.Add(lines[l], std::span(points.data(), kept));
                 }
             }
         });

@@ -54,6 +54,11 @@ struct LinePlotPlan {
     int otherRows = 0;
 };
 
+// A point of a line: X and the value side by side, as a chart stores its points.
+struct LinePoint {
+    double x = 0, y = 0;
+};
+
 // Takes the lines' points as they are made, a few thousand at a time in each line's order, so that a
 // chart can store them without a copy of every line in between. series is the line's index in the
 // plan's series; Reserve comes before a line's first points with the most it can get, on the calling
@@ -62,7 +67,7 @@ class LinePointSink {
 public:
     virtual ~LinePointSink() = default;
     virtual void Reserve(size_t series, size_t most) = 0;
-    virtual void Add(size_t series, std::span<const double> x, std::span<const double> y) = 0;
+    virtual void Add(size_t series, std::span<const LinePoint> points) = 0;
 };
 
 // The plot of the request over the grid; names are the column names of the pickers, fileName the

@@ -1,9 +1,11 @@
 #include "model/xyplotplan.h"
 
+#include "core/decimaltext.h"
 #include "core/geomutils.h"
 #include "core/mystats.h"
 #include "core/myutils_convert.h"
 #include "core/workers.h"
+#include "tables/commatext.h"
 #include "tables/mapinfotab.h"
 #include "tables/stringgrid.h"
 #include "tables/textcase.h"
@@ -124,7 +126,7 @@ namespace {
 double CellNumber(std::string_view text)
 {
     double v = 0;
-    if (!TryParseDouble(text, v) || !(std::fabs(v) <= std::numeric_limits<float>::max()))
+    if (!TryParseDoubleInline(text, v) || !(std::fabs(v) <= std::numeric_limits<float>::max()))
         return XYPlotCache::NotANumber;
     return v;
 }
@@ -207,13 +209,37 @@ void XYPlotCache::ReadNumbers(const StringGrid &grid, const std::vector<int> &co
     }
     if (!any)
         return;
+    // A row that is a line of the table's text is split up to the last wanted cell only, and each
+    // wanted cell goes straight to its column's values; a row with cells of its own goes through the
+    // grid's columns.
     const std::vector<int> columns = grid.ColumnsByStoreCell();
+    std::vector<double *> into(columns.size(), nullptr);
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c] >= 0 && wanted[static_cast<size_t>(columns[c])])
+            into[c] = wanted[static_cast<size_t>(columns[c])]->data();
+    while (!into.empty() && !into.back())
+        into.pop_back();
+    if (into.empty())
+        return;
+    const SplitRule rule = grid.SplitRuleOfRows();
     RunOnRowSlices(grid.RowCount(), [&](int begin, int end) {
-        for (int row = begin; row < end; ++row)
+        for (int row = begin; row < end; ++row) {
+            const auto at = static_cast<size_t>(row);
+            std::string_view line;
+            if (grid.RowLineText(row, line)) {
+                size_t c = 0;
+                ForEachCell<true>(line, rule, [&](std::string_view text) {
+                    if (double *values = into[c])
+                        values[at] = CellNumber(text);
+                    return ++c < into.size();
+                });
+                continue;
+            }
             grid.ForEachCellOfRow(row, columns, [&](int col, std::string_view text) {
                 if (std::vector<double> *values = wanted[static_cast<size_t>(col)])
-                    (*values)[static_cast<size_t>(row)] = CellNumber(text);
+                    (*values)[at] = CellNumber(text);
             });
+        }
     });
 }
 

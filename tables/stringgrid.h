@@ -63,14 +63,17 @@ public:
     // ForEachCellOfRow takes, made once for a walk over many rows.
     std::vector<int> ColumnsByStoreCell() const;
     // Calls fn(int col, std::string_view text) for the row's cells that hold text, splitting the row
-    // once; columns comes from ColumnsByStoreCell. The view is valid during the call only.
+    // once; columns comes from ColumnsByStoreCell. The view is valid during the call only. The split
+    // stops after the last cell columns names, so a map cut short after the cells wanted spares the
+    // rest of a wide row.
     template <class Fn> void ForEachCellOfRow(int row, const std::vector<int> &columns, Fn &&fn) const
     {
-        if (row < 0 || row >= RowCount() || rows_[static_cast<size_t>(row)] == NoRow)
+        if (row < 0 || row >= RowCount() || rows_[static_cast<size_t>(row)] == NoRow || columns.empty())
             return;
-        store_.ForEach(rows_[static_cast<size_t>(row)], [&](size_t c, std::string_view text) {
-            if (c < columns.size() && columns[c] >= 0)
+        store_.ForEachUntil(rows_[static_cast<size_t>(row)], [&](size_t c, std::string_view text) {
+            if (columns[c] >= 0)
                 fn(columns[c], text);
+            return c + 1 < columns.size();
         });
     }
     // The row of the grid's store (the loaded table's row, for a grid filled from one) that the grid row

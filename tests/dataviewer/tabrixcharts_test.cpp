@@ -30,6 +30,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -259,6 +261,58 @@ TEST(TabrixLinePlot, LinesAxesLegendAndEmptyChoice)
     f.form.Pages()->setCurrentWidget(f.form.CsvData());
     page->ButtonGoLineClick();
     EXPECT_EQ(chart->graphCount(), 0);
+}
+
+TEST(TabrixLinePlot, ColumnsReadForTheXYPlotFollowTheGridsEdits)
+{
+    // The line plot reads the columns the XY plot has parsed: an edit of the grid is plotted, whichever
+    // page plots first.
+    LineFixture f;
+    f.page->ComboBoxX2()->setCurrentIndex(1);
+    Choose(f.page->ListBoxY(), {3});
+    f.page->ButtonGoLineClick();
+    QCustomPlot *chart = f.Chart();
+    ASSERT_EQ(chart->graphCount(), 1);
+    EXPECT_EQ(chart->graph(0)->data()->begin()->key, 0);
+    f.form.Document.Grid.SetCell(1, 1, "5");
+    f.form.Document.Grid.SetCell(3, 2, "25");
+    f.form.Pages()->setCurrentWidget(f.form.XYPlot());
+    f.form.XYPlot()->ButtonGoClick();
+    f.form.Pages()->setCurrentWidget(f.page);
+    f.page->ButtonGoLineClick();
+    ASSERT_EQ(chart->graphCount(), 1);
+    EXPECT_EQ(chart->graph(0)->data()->begin()->key, 5);
+    EXPECT_EQ((chart->graph(0)->data()->begin() + 1)->value, 25);
+}
+
+TEST(TabrixLinePlot, ColumnsReadTogetherEqualColumnsReadOneByOne)
+{
+    // The line plot reads its columns in one walk over the rows of the loaded text, each row split only up
+    // to the last column wanted; every column must hold what reading it alone gives: quoted cells, blanks,
+    // short rows, texts, empty cells and rows edited since the load.
+    const std::string text = "A,B,C,D,E\r\n"
+                             "1,2,3,4,5\r\n"
+                             "\"1,5\",7.25, 8 ,x,\r\n"
+                             "10,20\r\n"
+                             "-3.5,\"6\",1e3,-0,2\r\n"
+                             "\"a \"\"q\"\"\",500012.50,,7000012.25,-99999\r\n"
+                             "4,5,6,7,8\r\n";
+    LineFixture f("cells.csv", text);
+    StringGrid &grid = f.form.Document.Grid;
+    grid.SetCell(2, 6, "9.5");
+    for (const std::vector<int> &cols : {std::vector<int>{1, 2, 4}, {0, 3}, {4}, {0, 1, 2, 3, 4}}) {
+        XYPlotCache together;
+        together.ReadNumbers(grid, cols);
+        for (int col : cols) {
+            XYPlotCache alone;
+            const std::vector<double> &want = alone.Numbers(grid, col);
+            const std::vector<double> &got = together.Numbers(grid, col);
+            ASSERT_EQ(got.size(), want.size()) << col;
+            for (size_t row = 0; row < want.size(); ++row)
+                EXPECT_EQ(std::bit_cast<uint64_t>(got[row]), std::bit_cast<uint64_t>(want[row]))
+                    << "column " << col << " row " << row;
+        }
+    }
 }
 
 TEST(TabrixLinePlot, ChartHoldsThePlannedPointsOfLongLines)

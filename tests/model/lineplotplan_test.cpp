@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -516,5 +517,49 @@ TEST(LinePlotPlan, LongUnsortedLinesKeepEveryPointInXOrder)
             EXPECT_EQ(p.series[i].x, ex) << "series " << i;
             EXPECT_EQ(p.series[i].y, ey) << "series " << i;
         }
+    }
+}
+
+TEST(LinePlotPlan, RepeatedRunsOfXKeepRowOrderAmongEqualX)
+{
+    // A survey's lines one after another, each with its own run of X (some backwards, some with a text or
+    // a null X): the rows of equal X stay in row order, whichever few bits of X differ.
+    struct Case {
+        const char *name;
+        std::function<std::string(int line, int station)> x;
+    };
+    const Case cases[] = {
+        {"coordinates", [](int, int s) { return std::to_string(500000 + s * 2.5); }},
+        {"backwards", [](int l, int s) { return std::to_string(l % 2 ? 100 - s : s); }},
+        {"negative and positive", [](int, int s) { return std::to_string((s - 20) * 0.125); }},
+        {"gaps", [](int l, int s) { return s == l       ? "n/a"
+                                           : s == 2 * l ? "-99999"
+                                                        : std::to_string(s); }},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> rows;
+        for (int line = 0; line < 60; ++line)
+            for (int station = 0; station < 41; ++station)
+                rows.push_back("L," + c.x(line, station) + "," + std::to_string(line * 1000 + station) +
+                               ",0,0");
+        const auto grid = Grid(Names, rows);
+        std::vector<std::pair<double, double>> want; // X and value, by X, stable
+        for (int row = 1; row < grid->RowCount(); ++row) {
+            double x = 0, y = 0;
+            if (TryParseDouble(grid->Cell(1, row), x) && x != -99999 && TryParseDouble(grid->Cell(2, row), y))
+                want.emplace_back(x, y);
+        }
+        std::stable_sort(want.begin(), want.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        LinePlotRequest r;
+        r.xCol = 1;
+        r.left = {2};
+        r.firstRow = 1;
+        const LinePlotPlan p = Plan(*grid, r);
+        ASSERT_EQ(p.series.size(), 1u) << c.name;
+        std::vector<std::pair<double, double>> got;
+        for (size_t i = 0; i < p.series[0].x.size(); ++i)
+            got.emplace_back(p.series[0].x[i], p.series[0].y[i]);
+        EXPECT_EQ(got, want) << c.name;
     }
 }
