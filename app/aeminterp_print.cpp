@@ -7,6 +7,7 @@
 #include "app/printcontroller.h"
 #include "app/printpage.h"
 #include "app/sectionimage.h"
+#include "platform/registry.h"
 
 void TMainForm::ConnectPrintCommands()
 {
@@ -41,6 +42,9 @@ void TMainForm::ConnectPrintCommands()
             SectionImages.erase(it);
         }
         Data->ReleaseDataSet(line);
+    };
+    controls.settingsFiles = [this] {
+        return std::vector<std::string>{RegistryFilePath("Korvel"), ProjectSettingsWritePath()};
     };
     PrintCommands = new PrintController(*this, controls, CurrentFolder, this);
     connect(this, &TMainForm::SectionsRedrawn, PrintCommands, &PrintController::RefreshLivePrintPreview);

@@ -14,6 +14,7 @@
 #include "model/aeminterpdata.h"
 #include "model/modelsection.h"
 #include "platform/interaction.h"
+#include "platform/settingsbatch.h"
 #include "platform/shell.h"
 #include "platform/uitext.h"
 
@@ -478,6 +479,9 @@ void PrintController::ButtonSaveAllPDFClick()
                 data.GetDataSet(line)->Loaded && std::find(shown.begin(), shown.end(), line) == shown.end())
                 c_.releaseLine(line);
     };
+    // Each line shown rewrites the settings files; they are written once, when the pass ends, even
+    // when it ends early.
+    SettingsWriteBatch settings(c_.settingsFiles ? c_.settingsFiles() : std::vector<std::string>());
     const int shownCount = c_.sectionCount ? c_.sectionCount(1) : 0;
     LastAllLinesReport = RunAllLines(folder_, lines, options, [&](const LineJob &job) {
         if (c_.showLine)
@@ -493,6 +497,9 @@ void PrintController::ButtonSaveAllPDFClick()
     if (c_.showLine && shownLine >= 0)
         c_.showLine(shownLine);
     releaseUnshown();
+    std::string settingsError;
+    if (!settings.Finish(settingsError))
+        ShowError(settingsError, "Save ALL PDF");
     if (LastAllLinesReport.AnySkipped())
         ShowMessage(LastAllLinesReport.Summary(), "Save ALL PDF", MessageKind::Warning);
 }

@@ -43,6 +43,8 @@ struct PrintControls {
     std::function<PlanPlotView()> planView;
     // Frees a line's data and its section picture; showing it again reads it again.
     std::function<void(int line)> releaseLine;
+    // The settings files that showing a line rewrites (the line shown, the section ranges).
+    std::function<std::vector<std::string>()> settingsFiles;
 };
 
 class PrintController : public QObject {

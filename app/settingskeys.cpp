@@ -3,6 +3,7 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_registry.h"
 #include "model/globalobject.h"
+#include "platform/settingsbatch.h"
 
 #include <charconv>
 #include <filesystem>
@@ -167,8 +168,11 @@ bool Normalised(SettingType type, std::string_view text, std::string &out)
     return false;
 }
 
+// A file written inside a batch exists though the disk has not seen it yet.
 bool FileExists(const std::string &path)
 {
+    if (const SettingsWriteBatch *batch = SettingsWriteBatch::Holding(path); batch && batch->Held(path))
+        return true;
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }

@@ -1,5 +1,6 @@
 #include "core/namevaluelist.h"
 
+#include "platform/settingsbatch.h"
 #include "platform/uitext.h"
 
 #include <QFile>
@@ -83,17 +84,22 @@ bool NameValueList::LoadFromFile(const std::string &path, std::string *error)
 {
     lines_.clear();
     encoding_ = Encoding::Bytes;
-    QFile file(ToUi(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = "Can't read \"" + path + "\": " + FromUi(file.errorString());
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = "Can't read \"" + path + "\": " + FromUi(file.errorString());
-        return false;
+    QByteArray data;
+    if (const SettingsWriteBatch *batch = SettingsWriteBatch::Holding(path); batch && batch->Held(path)) {
+        data = *batch->Held(path);
+    } else {
+        QFile file(ToUi(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = "Can't read \"" + path + "\": " + FromUi(file.errorString());
+            return false;
+        }
+        data = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = "Can't read \"" + path + "\": " + FromUi(file.errorString());
+            return false;
+        }
     }
     std::string text;
     if (data.startsWith("\xEF\xBB\xBF")) {
@@ -127,6 +133,10 @@ bool NameValueList::SaveToFile(const std::string &path, std::string *error) cons
         break;
     case Encoding::Utf16LE: data = ToUtf16(text, QStringConverter::Utf16LE); break;
     case Encoding::Utf16BE: data = ToUtf16(text, QStringConverter::Utf16BE); break;
+    }
+    if (SettingsWriteBatch *batch = SettingsWriteBatch::Holding(path)) {
+        batch->Hold(path, std::move(data));
+        return true;
     }
     QSaveFile file(ToUi(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {

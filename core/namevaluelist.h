@@ -20,7 +20,8 @@ public:
 
     // On failure the list is empty and error says why ("Can't read ...", "... is not a text file").
     bool LoadFromFile(const std::string &path, std::string *error = nullptr);
-    // On failure an existing file is left as it was and error says why.
+    // On failure an existing file is left as it was and error says why. A SettingsWriteBatch holding
+    // the file keeps the text until it ends, and loading the file meanwhile reads that text.
     bool SaveToFile(const std::string &path, std::string *error = nullptr) const;
 
     const std::vector<std::string> &Lines() const { return lines_; }

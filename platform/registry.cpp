@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/settingsbatch.h"
 #include "platform/uitext.h"
 
 #include <QFile>
@@ -90,7 +91,13 @@ RegistryKey::RegistryKey(const std::string &subKey) : path_(RegistryFilePath(sub
         openStatus_ = RegistryStatus::BadKey;
         return;
     }
-    settings_ = std::make_unique<QSettings>(ToUi(path_), QSettings::IniFormat);
+    // Inside a batch every key on the file shares one store, written when the batch ends.
+    if (SettingsWriteBatch *batch = SettingsWriteBatch::Holding(path_)) {
+        batch_ = batch;
+        settings_ = batch->SharedStore(path_);
+    } else {
+        settings_ = std::make_shared<QSettings>(ToUi(path_), QSettings::IniFormat);
+    }
     switch (settings_->status()) {
     case QSettings::NoError: break;
     case QSettings::FormatError: openStatus_ = RegistryStatus::Damaged; break;
@@ -147,8 +154,7 @@ RegistryStatus RegistryKey::Write(const std::string &name, const QVariant &value
     if (openStatus_ == RegistryStatus::Unreadable)
         return RegistryStatus::WriteFailed;
     settings_->setValue(StoredName(name), value);
-    settings_->sync();
-    return settings_->status() == QSettings::AccessError ? RegistryStatus::WriteFailed : RegistryStatus::Ok;
+    return Stored();
 }
 
 RegistryStatus RegistryKey::WriteStrings(const std::vector<std::pair<std::string, std::string>> &values)
@@ -159,7 +165,15 @@ RegistryStatus RegistryKey::WriteStrings(const std::vector<std::pair<std::string
         return RegistryStatus::WriteFailed;
     for (const auto &[name, value] : values)
         settings_->setValue(StoredName(name), ToUi(value));
-    settings_->sync();
+    return Stored();
+}
+
+RegistryStatus RegistryKey::Stored()
+{
+    if (batch_)
+        batch_->Changed(path_);
+    else
+        settings_->sync();
     return settings_->status() == QSettings::AccessError ? RegistryStatus::WriteFailed : RegistryStatus::Ok;
 }
 

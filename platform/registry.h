@@ -10,6 +10,7 @@
 
 class QSettings;
 class QString;
+class SettingsWriteBatch;
 class QVariant;
 
 // KORVEL_SETTINGS_DIR when set (tests point it at a temporary folder), else the user's configuration
@@ -30,7 +31,8 @@ struct RegistryValue {
 
 enum class RegistryStatus { Ok, Damaged, Unreadable, WriteFailed, BadKey };
 
-// One open sub key. Open one per call, as the registry key was: no value is kept between calls.
+// One open sub key. Open one per call, as the registry key was: no value is kept between calls
+// (inside a SettingsWriteBatch that holds its file the values wait there for the batch's end).
 class RegistryKey {
 public:
     explicit RegistryKey(const std::string &subKey);
@@ -51,10 +53,13 @@ public:
 
 private:
     RegistryStatus Write(const std::string &name, const QVariant &value);
+    // Writes the file now, or marks it for the batch holding it.
+    RegistryStatus Stored();
     // The stored spelling of a value name, or its escaped form when it is not stored yet.
     QString StoredName(const std::string &name) const;
 
     std::string path_;
-    std::unique_ptr<QSettings> settings_;
+    std::shared_ptr<QSettings> settings_;
+    SettingsWriteBatch *batch_ = nullptr;
     RegistryStatus openStatus_ = RegistryStatus::Ok;
 };

@@ -8,6 +8,8 @@
 #include "app/printpage.h"
 #include "app/printsheet.h"
 #include "app/reviewcontroller.h"
+#include "core/myutils_registry.h"
+#include "platform/registry.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/recordingshell.h"
@@ -27,6 +29,9 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -735,6 +740,67 @@ TEST_F(PrintWindow, SaveAllPdfHoldsOneLineAtATimeAndShowsFreedLinesAgain)
     EXPECT_FALSE(again.Section()->Stations.empty());
     EXPECT_FALSE(again.SectionImage.isNull());
     EXPECT_TRUE(Commands().SaveLinePdf(false).Done);
+}
+
+// Counts the saves of a file of a folder: each is a temporary beside it ("<name>.XXXXXX") renamed
+// over it. The temporaries' own names keep the kernel from merging the events of one save with the next.
+class FileSaves {
+public:
+    explicit FileSaves(const std::string &path)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          prefix_(std::filesystem::path(path).filename().string() + ".")
+    {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_MOVED_FROM), 0) << folder;
+    }
+    ~FileSaves() { close(fd_); }
+    FileSaves(const FileSaves &) = delete;
+    FileSaves &operator=(const FileSaves &) = delete;
+    int Count()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0 && std::string_view(event->name).starts_with(prefix_))
+                    ++count_;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return count_;
+    }
+
+private:
+    int fd_;
+    std::string prefix_;
+    int count_ = 0;
+};
+
+// Showing each line notes it and its section ranges in the settings; the pass saves them once, with
+// the line shown again at its end.
+TEST_F(PrintWindow, SaveAllPdfSavesTheSettingsOnceWithTheLineShownAtTheEnd)
+{
+    TMainForm &form = StartPrint();
+    RecordingShell shell;
+    form.ToolBar1->SetCurrentLine(2);
+    form.FilesComboBoxChange();
+    const std::string shownFile = RegReadString("Startup.File", "Korvel");
+    ASSERT_FALSE(shownFile.empty());
+    ASSERT_EQ(form.ReadProjectSetting("Startup.File"), shownFile);
+    FileSaves projectSaves(form.ProjectSettingsWritePath());
+    FileSaves registrySaves(RegistryFilePath("Korvel"));
+    Page().ButtonSaveAllPDF->click();
+    EXPECT_EQ(Commands().LastAllLinesReport.LinesDone, form.Data->LineCount());
+    EXPECT_TRUE(ui_.Texts("error").empty());
+    EXPECT_EQ(projectSaves.Count(), 1);
+    EXPECT_EQ(registrySaves.Count(), 1);
+    EXPECT_EQ(RegReadString("Startup.File", "Korvel"), shownFile);
+    EXPECT_EQ(form.ReadProjectSetting("Startup.File"), shownFile);
+    // Straight to the files again once the pass is over.
+    form.ToolBar1->SetCurrentLine(0);
+    form.FilesComboBoxChange();
+    EXPECT_GT(projectSaves.Count(), 1);
+    EXPECT_GT(registrySaves.Count(), 1);
+    EXPECT_NE(RegReadString("Startup.File", "Korvel"), shownFile);
 }
 
 TEST_F(PrintWindow, ThePlanBandShowsThePlanViewerWhileItIsShown)
