@@ -2,10 +2,14 @@
 // written beside the grid as "<name>.SunAngle" and read back as its companion.
 
 #include "core/inlines.h"
+#include "core/largepages.h"
+#include "core/workers.h"
 #include "grids/cellvectors.h"
+#include "grids/geosoftgrid.h"
 #include "grids/griddatadb.h"
 #include "grids/gridfileio.h"
 #include "grids/gridpainting.h"
+#include "platform/interaction.h"
 
 #include <algorithm>
 #include <cstring>
@@ -143,7 +147,12 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
     shaded.Histogram = GridHistogram();
     if (!shaded.AllocateCells(false))
         return false;
+    // Its cells are written once, go to the file as they are made and are then read in place.
+    PreferSmallPages(shaded.Cells.get(), static_cast<size_t>(CellCount()) * sizeof(float));
     shaded.Loaded = 1;
+    const float sun[2] = {static_cast<float>(azimuth), static_cast<float>(inclination)};
+    std::memcpy(shaded.HeaderUser.data() + AzimuthAt, &sun[0], 4);
+    std::memcpy(shaded.HeaderUser.data() + InclinationAt, &sun[1], 4);
     const int columns = cellsPerLine, rows = NoLines;
     float weight[3][3];
     for (int i = 0; i < 3; ++i)
@@ -167,34 +176,55 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
     };
     const float noData = NoDataValue;
     std::vector<float> lo(WorkerThreads(), 1e32f), hi(WorkerThreads(), -1e32f);
-    ForAllRows(*this, [&](int first, int end, size_t worker) {
-        for (int r = first; r < end; ++r) {
-            float *out = shaded.Cells.get() + static_cast<size_t>(r) * columns;
-            if (r == 0 || r == rows - 1 || columns < 3) {
-                for (int c = 0; c < columns; ++c)
-                    out[c] = edgeCell(c, r);
-                shaded.WidenRange(out, out + columns, lo[worker], hi[worker]);
-            } else {
-                out[0] = edgeCell(0, r);
-                out[columns - 1] = edgeCell(columns - 1, r);
-                shaded.WidenRange(out, out + 1, lo[worker], hi[worker]);
-                shaded.WidenRange(out + columns - 1, out + columns, lo[worker], hi[worker]);
-                ShadeInterior(Cells.get() + static_cast<size_t>(r - 1) * columns, columns, weight, noData,
-                              out, lo[worker], hi[worker]);
-            }
+    const auto shadeRow = [&](int r, size_t worker) {
+        float *out = shaded.Cells.get() + static_cast<size_t>(r) * columns;
+        if (r == 0 || r == rows - 1 || columns < 3) {
+            for (int c = 0; c < columns; ++c)
+                out[c] = edgeCell(c, r);
+            shaded.WidenRange(out, out + columns, lo[worker], hi[worker]);
+        } else {
+            out[0] = edgeCell(0, r);
+            out[columns - 1] = edgeCell(columns - 1, r);
+            shaded.WidenRange(out, out + 1, lo[worker], hi[worker]);
+            shaded.WidenRange(out + columns - 1, out + columns, lo[worker], hi[worker]);
+            ShadeInterior(Cells.get() + static_cast<size_t>(r - 1) * columns, columns, weight, noData, out,
+                          lo[worker], hi[worker]);
         }
-    });
-    const float sun[2] = {static_cast<float>(azimuth), static_cast<float>(inclination)};
-    std::memcpy(shaded.HeaderUser.data() + AzimuthAt, &sun[0], 4);
-    std::memcpy(shaded.HeaderUser.data() + InclinationAt, &sun[1], 4);
+    };
+
+    // The rows are shaded in the file's order, a piece at a time, and each piece is written while it is
+    // still in the cache; the header, which holds the range, goes in last.
+    const std::string name = SunAngleFileName();
+    uint8_t header[GeosoftHeaderBytes];
+    shaded.EncodeFileHeader(0, 0, header);
+    GridFileWriter file(name);
+    file.Add(header, GeosoftHeaderBytes);
+    // The file's rows run from the south: a grid held from the north goes the other way up.
+    const bool flip = StorageType == -2;
+    const size_t rowBytes = static_cast<size_t>(columns) * sizeof(float);
+    const auto row = [&](int n) { return flip ? rows - 1 - n : n; };
+    ForRowPiecesInOrder(
+        *this, static_cast<int>((GridFileWriter::PieceBytes + rowBytes - 1) / rowBytes),
+        [&](int first, int end, size_t worker) {
+            for (int n = first; n < end; ++n)
+                shadeRow(row(n), worker);
+        },
+        [&](int first, int end) {
+            if (!flip)
+                file.Add(shaded.Cells.get() + static_cast<size_t>(first) * columns, rowBytes * (end - first));
+            else
+                for (int n = first; n < end; ++n)
+                    file.Add(shaded.Cells.get() + static_cast<size_t>(row(n)) * columns, rowBytes);
+        });
     shaded.CalcMinVal = *std::min_element(lo.begin(), lo.end());
     shaded.CalcMaxVal = *std::max_element(hi.begin(), hi.end());
     shaded.CalcRangeValid = 1;
     shaded.ComputeMinMax();
     shaded.EqualiseHistogram(0.95f);
-
-    const std::string name = SunAngleFileName();
-    const bool written = shaded.WriteGrd(name, false, false);
+    shaded.EncodeFileHeader(shaded.CalcMinVal, shaded.CalcMaxVal, header);
+    const bool written = file.Finish(header, GeosoftHeaderBytes);
+    if (!written)
+        ShowError(name + ": the grid could not be written: " + file.Error(), "File Error");
     SunCompanion.reset();
     // Read back into the shaded cells' memory: it holds what the file holds, and its pages are made.
     // Rows written the other way up, or a file not written, are read from the file.
