@@ -102,6 +102,13 @@ void PreferSmallPages(const void *data, size_t bytes)
     MakePages(data, bytes);
 }
 
+void AvoidLargePages(const void *data, size_t bytes)
+{
+    const auto [from, to] = WholePages(data, bytes);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_NOHUGEPAGE);
+}
+
 QImage LargePagePicture(QSize size)
 {
     if (size.isEmpty())

@@ -24,6 +24,8 @@ void PreferLargePages(const void *data, size_t bytes);
 // read, where the speed large pages give later reads does not pay for their making. A fresh large page
 // may wait long for the memory to be gathered for it; a small one never does.
 void PreferSmallPages(const void *data, size_t bytes);
+// Lets the pages of the range that are not made yet be small ones.
+void AvoidLargePages(const void *data, size_t bytes);
 
 // A picture of 32-bit pixels (QImage::Format_RGB32) to draw on, its pixels in large pages when it
 // fills one or more, each row then starting on 64 bytes; a null picture when there is no memory for it. The

@@ -68,18 +68,30 @@ std::pair<long, long> ResidentAndLarge(const void *address)
     return {resident, large};
 }
 
-// A buffer asked for in small pages has every page made at once, none of them large, though the block
-// came from the large-page allocator.
-TEST(LargePages, SmallPagesAreMadeAtOnceAndStaySmall)
+// A buffer asked for in small pages, made at once or as it is written, has every page made and none of
+// them large, though the block came from the large-page allocator.
+TEST(LargePages, SmallPagesStaySmall)
 {
     constexpr size_t Bytes = size_t(16) << 20;
-    auto *block = static_cast<char *>(AllocateLarge(Bytes));
-    PreferSmallPages(block, Bytes);
-    const auto [resident, large] = ResidentAndLarge(block);
-    EXPECT_GE(resident, static_cast<long>(Bytes >> 10));
-    EXPECT_EQ(large, 0);
-    EXPECT_TRUE(std::all_of(block, block + Bytes, [](char c) { return c == 0; }));
-    FreeLarge(block, Bytes);
+    struct Case {
+        const char *name;
+        void (*ask)(const void *, size_t);
+        bool fill;
+    };
+    const Case cases[] = {{"made at once", PreferSmallPages, false},
+                          {"made as written", AvoidLargePages, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto *block = static_cast<char *>(AllocateLarge(Bytes));
+        k.ask(block, Bytes);
+        if (k.fill)
+            std::fill(block, block + Bytes, char(0));
+        const auto [resident, large] = ResidentAndLarge(block);
+        EXPECT_GE(resident, static_cast<long>(Bytes >> 10));
+        EXPECT_EQ(large, 0);
+        EXPECT_TRUE(std::all_of(block, block + Bytes, [](char c) { return c == 0; }));
+        FreeLarge(block, Bytes);
+    }
 }
 
 } // namespace
