@@ -226,6 +226,20 @@ TEST_F(GridShading, CompanionIsItsFile)
     }
 }
 
+// A companion that cannot be written is reported with its name and the reason, and nothing claims it
+// was made.
+TEST_F(GridShading, CompanionNotWrittenIsReported)
+{
+    std::vector<float> cells(600 * 500, 2.5f);
+    auto g = Memory(600, 500, cells);
+    g->SetFileName(Path("missing/far.grd"));
+    EXPECT_FALSE(g->MakeSunAngleGrid(90, 45));
+    EXPECT_TRUE(ui.Saw(Path("missing/far.SunAngle") + ": the grid could not be written"));
+    ASSERT_TRUE(g->SunCompanion);
+    EXPECT_EQ(g->SunCompanion->Loaded, 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("missing/far.SunAngle"))));
+}
+
 TEST_F(GridShading, AzimuthSnapping)
 {
     const std::pair<int, int> cases[] = {{0, 0},     {10, 0},    {22, 45},   {23, 45},   {45, 45},
