@@ -122,9 +122,6 @@ int ShadeNarrow(const float *const (&row)[3], int columns, float noData, float *
 }
 
 #if defined(__x86_64__)
-using WideFloats = float __attribute__((vector_size(32)));
-using WideInts = int32_t __attribute__((vector_size(32)));
-
 template <int S>
 __attribute__((target("avx2"))) int ShadeWide(const float *const (&row)[3], int columns, float noData,
                                               float *out, float &lo, float &hi)
