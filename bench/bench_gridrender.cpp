@@ -1,7 +1,8 @@
 // Drawing, counting and shading a 5,000 x 5,000 grid. Budgets (bench/gridrender_vs_gdaldem.sh runs them
 // side by side with GDAL on a GeoTIFF copy of the same cells): drawing with a 256-entry colour table in
 // at most half the time of gdaldem color-relief, counting the histogram in at most half the time of
-// gdalinfo -hist, shading (companion written and read back) in at most the time of gdaldem hillshade.
+// gdalinfo -hist, shading (companion written and read back) in at most 0.7 of the time of gdaldem
+// hillshade.
 //   bench_gridrender --render <grid>   reads the grid, opens and draws it, prints the times
 //   bench_gridrender --hist <grid>     reads the grid and counts its histogram
 //   bench_gridrender --shade <grid>    reads the grid and makes its sun-shaded companion

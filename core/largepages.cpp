@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,32 @@ constexpr size_t PopulateBytes = size_t(8) << 20;
 size_t Rounded(size_t bytes)
 {
     return (bytes + LargePageBytes - 1) / LargePageBytes * LargePageBytes;
+}
+
+// The whole pages inside the range.
+std::pair<uintptr_t, uintptr_t> WholePages(const void *data, size_t bytes)
+{
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    return {(begin + page - 1) / page * page, (begin + bytes) / page * page};
+}
+
+// The pages are made in a few calls rather than one fault at a time as they are first written, and
+// on all cores, since clearing fresh pages is most of the cost of filling them.
+void MakePages(const void *data, size_t bytes)
+{
+    const auto [from, to] = WholePages(data, bytes);
+    if (to <= from)
+        return;
+    const size_t jobs = (to - from + PopulateBytes - 1) / PopulateBytes;
+    RunInOrder(
+        jobs, std::min(WorkerThreads(), jobs),
+        [from, to](size_t job, size_t) {
+            const uintptr_t start = from + job * PopulateBytes;
+            madvise(reinterpret_cast<void *>(start), std::min<uintptr_t>(PopulateBytes, to - start),
+                    MADV_POPULATE_WRITE);
+        },
+        [](size_t, size_t) {});
 }
 
 } // namespace
@@ -63,28 +90,23 @@ void PreferLargePages(const void *data, size_t bytes)
     const uintptr_t last = (begin + bytes) / LargePageBytes * LargePageBytes;
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-    MakePagesNow(data, bytes);
+    MakePages(data, bytes);
 }
 
-void MakePagesNow(const void *data, size_t bytes)
+void PreferSmallPages(const void *data, size_t bytes)
 {
-    // The pages are made in a few calls rather than one fault at a time as they are first written, and
-    // on all cores, since clearing fresh pages is most of the cost of filling them.
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t from = (begin + page - 1) / page * page;
-    const uintptr_t to = (begin + bytes) / page * page;
-    if (to <= from)
-        return;
-    const size_t jobs = (to - from + PopulateBytes - 1) / PopulateBytes;
-    RunInOrder(
-        jobs, std::min(WorkerThreads(), jobs),
-        [from, to](size_t job, size_t) {
-            const uintptr_t start = from + job * PopulateBytes;
-            madvise(reinterpret_cast<void *>(start), std::min<uintptr_t>(PopulateBytes, to - start),
-                    MADV_POPULATE_WRITE);
-        },
-        [](size_t, size_t) {});
+    // Blocks from the heap are left as they are: they never get large pages.
+    const auto [from, to] = WholePages(data, bytes);
+    if (bytes >= LargePageBytes && to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_NOHUGEPAGE);
+    MakePages(data, bytes);
+}
+
+void AvoidLargePages(const void *data, size_t bytes)
+{
+    const auto [from, to] = WholePages(data, bytes);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_NOHUGEPAGE);
 }
 
 QImage LargePagePicture(QSize size)

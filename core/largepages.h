@@ -20,9 +20,12 @@ void FreeLarge(void *block, size_t bytes);
 // Asks for large memory pages for the whole 2 MB pages inside the range, and makes the range's pages
 // at once, on all cores, for a large buffer that is about to be filled.
 void PreferLargePages(const void *data, size_t bytes);
-// The same without asking for large pages, for memory written once and then only read in order: the
-// system may stall for a long time to find large pages, where small ones are at hand.
-void MakePagesNow(const void *data, size_t bytes);
+// Makes the range's pages at once, on all cores, as 4 KB pages: for a large buffer written once and then
+// read, where the speed large pages give later reads does not pay for their making. A fresh large page
+// may wait long for the memory to be gathered for it; a small one never does.
+void PreferSmallPages(const void *data, size_t bytes);
+// Lets the pages of the range that are not made yet be small ones.
+void AvoidLargePages(const void *data, size_t bytes);
 
 // A picture of 32-bit pixels (QImage::Format_RGB32) to draw on, its pixels in large pages when it
 // fills one or more, each row then starting on 64 bytes; a null picture when there is no memory for it. The

@@ -69,7 +69,7 @@ public:
         line.points.reserve(static_cast<qsizetype>(most));
         // The fresh memory of a long line is made at once. In small pages: the chart reads it in order, and
         // finding large ones may stall for longer than the whole plot takes.
-        MakePagesNow(line.points.constData(), most * sizeof(QCPGraphData));
+        PreferSmallPages(line.points.constData(), most * sizeof(QCPGraphData));
     }
     void Add(size_t series, std::span<const LinePoint> points) override
     {

@@ -1,5 +1,6 @@
 #include "grids/geosoftgrid.h"
 
+#include "core/largepages.h"
 #include "core/workers.h"
 #include "grids/gridfileio.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -139,7 +141,11 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
         constexpr uint64_t part = uint64_t{1} << 20;
         const uint64_t total = count * 4;
         const size_t pieces = static_cast<size_t>((total + piece - 1) / piece);
-        std::atomic<bool> good{true};
+        // A fresh large page costs well under a millisecond to clear, but on a virtual machine one whose
+        // memory the host has taken back costs ten or more, and once one does the pages after it do too.
+        // A part that slow leaves the cells still to come to small pages, which stay quick.
+        constexpr auto SlowPart = std::chrono::milliseconds(3);
+        std::atomic<bool> good{true}, small{false};
         RunInOrder(
             pieces, std::min(WorkerThreads(), pieces),
             [&](size_t i, size_t worker) {
@@ -147,10 +153,14 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
                 for (uint64_t at = i * piece; at < end && good; at += part) {
                     const uint64_t n = std::min(part, end - at);
                     float *cells = out + at / 4;
+                    const auto start = std::chrono::steady_clock::now();
                     if (!ReadFully(fd, cells, n, GeosoftHeaderBytes + at)) {
                         good = false;
                         return;
                     }
+                    if (!small && std::chrono::steady_clock::now() - start > SlowPart &&
+                        !small.exchange(true))
+                        AvoidLargePages(cells + n / 4, total - at - n);
                     if (!s.plain())
                         Decode(kind, reinterpret_cast<const uint8_t *>(cells), n / 4, cells, 1, s);
                     if (visit)

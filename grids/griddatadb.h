@@ -302,6 +302,8 @@ private:
                    std::array<int64_t, GridHistogram::Bins> &counts) const;
     void CopyFrom(const GridDataDB &other);
     bool StartColouring(bool inverted, bool histogramRange, float &lo, float &w);
+    // The header of the Geosoft grid the cells are written as, with the given range.
+    void EncodeFileHeader(float zmin, float zmax, uint8_t *bytes512) const;
     // Writes a Geosoft grid of this grid's header and the given range, row r of the cells from
     // rowCells(r), asked for in the file's order.
     bool WriteGeosoft(const std::string &name, float zmin, float zmax,

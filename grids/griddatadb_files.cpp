@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -349,8 +347,7 @@ bool GridDataDB::WriteGrd(std::string name, bool ask, bool forced)
                         [this, cells](int r) { return Cells.get() + static_cast<size_t>(r) * cells; });
 }
 
-bool GridDataDB::WriteGeosoft(const std::string &name, float zmin, float zmax,
-                              const std::function<const float *(int r)> &rowCells)
+void GridDataDB::EncodeFileHeader(float zmin, float zmax, uint8_t *bytes) const
 {
     // Rows from the south, as other software expects: a grid held from the north is written the
     // other way up, with its origin at the southern row.
@@ -366,30 +363,23 @@ bool GridDataDB::WriteGeosoft(const std::string &name, float zmin, float zmax,
     h.user = HeaderUser;
     h.zmin = zmin;
     h.zmax = zmax;
-    uint8_t header[GeosoftHeaderBytes];
-    EncodeGeosoftHeader(h, header);
+    EncodeGeosoftHeader(h, bytes);
+}
 
-    QSaveFile file(ToUi(name));
-    bool good = file.open(QIODevice::WriteOnly) &&
-                file.write(reinterpret_cast<const char *>(header), GeosoftHeaderBytes) == GeosoftHeaderBytes;
-    const qint64 rowBytes = qint64{cellsPerLine} * 4;
-    // The disk starts on every few MB as soon as they are written, so the flush that makes the file
-    // safe before it takes the old one's place waits only for the last of them.
-    constexpr qint64 WriteBackBytes = qint64{8} << 20;
-    qint64 written = GeosoftHeaderBytes, startedTo = 0;
-    for (int k = 0; good && k < NoLines; ++k) {
-        good = file.write(reinterpret_cast<const char *>(rowCells(flip ? NoLines - 1 - k : k)), rowBytes) ==
-               rowBytes;
-        written += rowBytes;
-        if (good && written - startedTo >= WriteBackBytes && file.flush()) {
-            ::sync_file_range(file.handle(), startedTo, written - startedTo, SYNC_FILE_RANGE_WRITE);
-            startedTo = written;
-        }
-    }
-    if (good && file.commit())
+bool GridDataDB::WriteGeosoft(const std::string &name, float zmin, float zmax,
+                              const std::function<const float *(int r)> &rowCells)
+{
+    uint8_t header[GeosoftHeaderBytes];
+    EncodeFileHeader(zmin, zmax, header);
+    GridFileWriter file(name);
+    bool good = file.Add(header, GeosoftHeaderBytes);
+    const bool flip = StorageType == -2;
+    const size_t rowBytes = static_cast<size_t>(cellsPerLine) * 4;
+    for (int k = 0; good && k < NoLines; ++k)
+        good = file.Add(rowCells(flip ? NoLines - 1 - k : k), rowBytes);
+    if (file.Finish())
         return true;
-    file.cancelWriting();
-    ShowError(name + ": the grid could not be written: " + FromUi(file.errorString()), "File Error");
+    ShowError(name + ": the grid could not be written: " + file.Error(), "File Error");
     return false;
 }
 

@@ -2,41 +2,72 @@
 // histogram's bins (four cells at a time, with the same results as one cell at a time), and the cells'
 // fingerprint that tells a redraw whether its counts still hold.
 
+#include "core/cpustate.h"
 #include "grids/cellvectors.h"
 #include "grids/griddatadb.h"
 #include "grids/gridpainting.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
-void GridDataDB::WidenRange(const float *first, const float *end, float &lo, float &hi) const
+namespace {
+
+// The cells from first on, two sets of sizeof(F) / 4 lanes at a time so that no lane waits for the
+// comparison before it; lo and hi are widened and the first cell not done is returned.
+template <class F, class I>
+inline __attribute__((always_inline)) const float *WidenLanes(const float *first, const float *end,
+                                                              float noData, float &lo, float &hi)
 {
-    // Two sets of four lanes, so that no lane waits for the comparison before it.
-    const CellFloats dummy = CellSplat(-1e32f), none = CellSplat(NoDataValue);
-    CellFloats lo0 = CellSplat(lo), hi0 = CellSplat(hi), lo1 = lo0, hi1 = hi0;
+    constexpr int Lanes = sizeof(F) / sizeof(float);
+    const F dummy = F{} - 1e32f, none = F{} + noData;
+    F lo0 = F{} + lo, hi0 = F{} + hi, lo1 = lo0, hi1 = hi0;
     const float *c = first;
-    for (; end - c >= 8; c += 8) {
-        const CellFloats a = CellLoad(c), b = CellLoad(c + 4);
-        const CellInts okA = (a > dummy) & (a != none), okB = (b > dummy) & (b != none);
+    for (; end - c >= 2 * Lanes; c += 2 * Lanes) {
+        F a, b;
+        std::memcpy(&a, c, sizeof a);
+        std::memcpy(&b, c + Lanes, sizeof b);
+        const I okA = (a > dummy) & (a != none), okB = (b > dummy) & (b != none);
         lo0 = (okA & (a < lo0)) ? a : lo0;
         hi0 = (okA & (a > hi0)) ? a : hi0;
         lo1 = (okB & (b < lo1)) ? b : lo1;
         hi1 = (okB & (b > hi1)) ? b : hi1;
     }
+    for (int k = 0; k < Lanes; ++k) {
+        lo = lo0[k] < lo ? lo0[k] : lo;
+        lo = lo1[k] < lo ? lo1[k] : lo;
+        hi = hi0[k] > hi ? hi0[k] : hi;
+        hi = hi1[k] > hi ? hi1[k] : hi;
+    }
+    return c;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) const float *WidenWide(const float *first, const float *end, float noData,
+                                                       float &lo, float &hi)
+{
+    return WidenLanes<WideFloats, WideInts>(first, end, noData, lo, hi);
+}
+#endif
+
+} // namespace
+
+void GridDataDB::WidenRange(const float *first, const float *end, float &lo, float &hi) const
+{
     float l = lo, h = hi;
+#if defined(__x86_64__)
+    const float *c = HasAVX2() ? WidenWide(first, end, NoDataValue, l, h)
+                               : WidenLanes<CellFloats, CellInts>(first, end, NoDataValue, l, h);
+#else
+    const float *c = WidenLanes<CellFloats, CellInts>(first, end, NoDataValue, l, h);
+#endif
     for (; c != end; ++c) {
         const float v = *c;
         if (!IsValid(v))
             continue;
         l = v < l ? v : l;
         h = v > h ? v : h;
-    }
-    for (int k = 0; k < 4; ++k) {
-        l = lo0[k] < l ? lo0[k] : l;
-        l = lo1[k] < l ? lo1[k] : l;
-        h = hi0[k] > h ? hi0[k] : h;
-        h = hi1[k] > h ? hi1[k] : h;
     }
     lo = l;
     hi = h;

@@ -1,8 +1,12 @@
 #include "grids/gridfileio.h"
 
+#include "platform/uitext.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 GridFile::GridFile(const std::string &path)
@@ -45,4 +49,101 @@ bool ReadFully(int fd, void *into, uint64_t bytes, uint64_t at)
         bytes -= static_cast<uint64_t>(got);
     }
     return true;
+}
+
+namespace {
+
+// The disk starts on every few MB as soon as they are written, so the flush that makes the file safe
+// before it takes the old one's place waits only for the last of them.
+constexpr int64_t WriteBackBytes = int64_t{8} << 20;
+
+} // namespace
+
+GridFileWriter::GridFileWriter(const std::string &name) : file_(ToUi(name))
+{
+    // Everything goes to the descriptor directly; the file's own buffer stays empty.
+    good_ = file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (good_)
+        held_ = std::make_unique_for_overwrite<char[]>(PieceBytes);
+}
+
+bool GridFileWriter::Add(const void *bytes, size_t count)
+{
+    if (!good_)
+        return false;
+    if (heldBytes_ + count < PieceBytes) {
+        std::memcpy(held_.get() + heldBytes_, bytes, count);
+        heldBytes_ += count;
+        return true;
+    }
+    return Send(bytes, count);
+}
+
+bool GridFileWriter::Send(const void *bytes, size_t count)
+{
+    // What is held and then the caller's bytes, in one write and without copying them.
+    iovec parts[2] = {{held_.get(), heldBytes_}, {const_cast<void *>(bytes), count}};
+    iovec *part = heldBytes_ > 0 ? parts : parts + 1;
+    int left = heldBytes_ > 0 ? 2 : 1;
+    const size_t total = heldBytes_ + count;
+    for (size_t done = 0; done < total;) {
+        const ssize_t n = ::writev(file_.handle(), part, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Failed(n < 0 ? errno : EIO);
+        done += static_cast<size_t>(n);
+        for (auto k = static_cast<size_t>(n); k > 0;) {
+            const size_t step = std::min(k, part->iov_len);
+            part->iov_base = static_cast<char *>(part->iov_base) + step;
+            part->iov_len -= step;
+            k -= step;
+            if (part->iov_len == 0 && left > 1) {
+                ++part;
+                --left;
+            }
+        }
+    }
+    heldBytes_ = 0;
+    written_ += static_cast<int64_t>(total);
+    if (written_ - sentTo_ >= WriteBackBytes) {
+        ::sync_file_range(file_.handle(), sentTo_, written_ - sentTo_, SYNC_FILE_RANGE_WRITE);
+        sentTo_ = written_;
+    }
+    return true;
+}
+
+bool GridFileWriter::Finish(const void *head, size_t headBytes)
+{
+    if (good_ && heldBytes_ > 0)
+        Send(nullptr, 0);
+    for (size_t done = 0; good_ && done < headBytes;) {
+        const ssize_t n = ::pwrite(file_.handle(), static_cast<const char *>(head) + done, headBytes - done,
+                                   static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            Failed(n < 0 ? errno : EIO);
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (good_ && file_.commit())
+        return true;
+    if (good_)
+        error_ = FromUi(file_.errorString());
+    good_ = false;
+    file_.cancelWriting();
+    return false;
+}
+
+bool GridFileWriter::Failed(int error)
+{
+    error_ = std::strerror(error);
+    good_ = false;
+    return false;
+}
+
+std::string GridFileWriter::Error() const
+{
+    return error_.empty() ? FromUi(file_.errorString()) : error_;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +62,38 @@ QSize PictureSize(int columns, int rows, int zoom, QSize limit)
 void ForAllRows(GridDataDB &grid, const std::function<void(int, int, size_t)> &work, bool showProgress)
 {
     InParallel(grid, grid.NoLines, work, showProgress);
+}
+
+void ForRowPiecesInOrder(GridDataDB &grid, int rowsPerPiece,
+                         const std::function<void(int first, int end, size_t worker)> &work,
+                         const std::function<void(int first, int end)> &commit)
+{
+    Progress *progress = grid.ProgressBar;
+    const int rows = std::max(grid.NoLines, 0), top = rows / 10, per = std::max(rowsPerPiece, 1);
+    if (progress)
+        progress->Start(top);
+    const auto piece = [&](size_t job) {
+        const int first = static_cast<int>(job) * per;
+        return std::pair{first, std::min(rows, first + per)};
+    };
+    const size_t jobs = static_cast<size_t>((rows + per - 1) / per);
+    RunInOrder(
+        jobs, std::min(WorkerThreads(), jobs),
+        [&](size_t job, size_t worker) {
+            ClearUpperVectorState();
+            const auto [first, end] = piece(job);
+            work(first, end, worker);
+        },
+        [&](size_t job, size_t worker) {
+            const auto [first, end] = piece(job);
+            commit(first, end);
+            if (worker == 0 && progress)
+                progress->Set(static_cast<int>(int64_t{top} * end / rows));
+        });
+    if (progress) {
+        progress->Set(top);
+        progress->Finish();
+    }
 }
 
 bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours)

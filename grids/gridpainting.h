@@ -37,3 +37,10 @@ bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours);
 // Calls work(first row, end row, worker) over all rows of the grid on all cores, with progress when asked.
 void ForAllRows(GridDataDB &grid, const std::function<void(int first, int end, size_t worker)> &work,
                 bool showProgress = true);
+
+// Calls work(first row, end row, worker) over pieces of rowsPerPiece rows on all cores, and
+// commit(first row, end row) for each piece in the order of the rows, one piece at a time (as a file
+// is written), with progress.
+void ForRowPiecesInOrder(GridDataDB &grid, int rowsPerPiece,
+                         const std::function<void(int first, int end, size_t worker)> &work,
+                         const std::function<void(int first, int end)> &commit);

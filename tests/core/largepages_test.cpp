@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +36,61 @@ TEST(LargePages, BlocksServedAgainStayWholeAndApart)
         }
         for (const auto &[block, bytes] : blocks)
             FreeLarge(block, bytes);
+    }
+}
+
+// Resident and large-page kilobytes of the mapping that holds the address, from the kernel's own account.
+std::pair<long, long> ResidentAndLarge(const void *address)
+{
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    long resident = -1, large = -1;
+    while (std::getline(maps, line)) {
+        uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (line.find(':') > line.find(' ') && (head >> std::hex >> from >> dash >> to) && dash == '-') {
+            inside = from <= at && at < to;
+            continue;
+        }
+        std::istringstream field(line);
+        std::string name;
+        long kb = 0;
+        if (!inside || !(field >> name >> kb))
+            continue;
+        if (name == "Rss:")
+            resident = kb;
+        else if (name == "AnonHugePages:")
+            large = kb;
+    }
+    return {resident, large};
+}
+
+// A buffer asked for in small pages, made at once or as it is written, has every page made and none of
+// them large, though the block came from the large-page allocator.
+TEST(LargePages, SmallPagesStaySmall)
+{
+    constexpr size_t Bytes = size_t(16) << 20;
+    struct Case {
+        const char *name;
+        void (*ask)(const void *, size_t);
+        bool fill;
+    };
+    const Case cases[] = {{"made at once", PreferSmallPages, false},
+                          {"made as written", AvoidLargePages, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto *block = static_cast<char *>(AllocateLarge(Bytes));
+        k.ask(block, Bytes);
+        if (k.fill)
+            std::fill(block, block + Bytes, char(0));
+        const auto [resident, large] = ResidentAndLarge(block);
+        EXPECT_GE(resident, static_cast<long>(Bytes >> 10));
+        EXPECT_EQ(large, 0);
+        EXPECT_TRUE(std::all_of(block, block + Bytes, [](char c) { return c == 0; }));
+        FreeLarge(block, Bytes);
     }
 }
 

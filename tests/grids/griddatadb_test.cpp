@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using namespace gridtest;
@@ -110,6 +113,42 @@ TEST_F(GridModel, CopiesRangesAndReports)
               "\r\nGrid Ranges\r\n\tMin East:     10.00\tMax East:     13.00\r\n\tMin North:     "
               "20.00\tMax North:     22.00\r\nImage Ranges\r\n\tMin East:      9.50\tMax East:     "
               "13.50\r\n\tMin North:     19.50\tMax North:     22.50\r\n");
+}
+
+TEST_F(GridModel, RangeLeavesOutCellsWithoutValueWhereverTheyFall)
+{
+    // Row lengths below, at and past the widths taken at once; the lowest and highest valued cells at
+    // every place, between cells without a value that lie beyond them.
+    const float none = -1000, inf = std::numeric_limits<float>::infinity();
+    const float without[] = {none, -1e33f, std::nanf(""), -inf};
+    for (const int width : {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47}) {
+        GridDataDB g(Write("range.grd", width, 1), true);
+        ASSERT_EQ(g.Loaded, 1);
+        g.NoDataValue = none;
+        for (int at = 0; at < width; ++at)
+            for (const bool anyValue : {true, false}) {
+                SCOPED_TRACE("width " + std::to_string(width) + ", at " + std::to_string(at) +
+                             (anyValue ? "" : ", no value"));
+                for (int c = 0; c < width; ++c)
+                    g.Cells[c] = without[(c + at) % 4];
+                float lo = 1e32f, hi = -1e32f;
+                if (anyValue) {
+                    for (int c = at % 3; c < width; c += 3)
+                        g.Cells[c] = static_cast<float>(c % 5);
+                    g.Cells[at] = -3.5f;
+                    g.Cells[(at * 7 + 2) % width] = at % 2 ? inf : 9.25f;
+                    for (int c = 0; c < width; ++c)
+                        if (g.Cells[c] > -1e32f && g.Cells[c] != none) {
+                            lo = std::min(lo, g.Cells[c]);
+                            hi = std::max(hi, g.Cells[c]);
+                        }
+                }
+                g.CalcRangeValid = 0;
+                g.ComputeMinMax();
+                EXPECT_EQ(g.CalcMinVal, lo);
+                EXPECT_EQ(g.CalcMaxVal, hi);
+            }
+    }
 }
 
 TEST_F(GridModel, HeaderRangeZoomAndHistogramFile)

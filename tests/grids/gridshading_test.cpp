@@ -95,7 +95,9 @@ TEST_F(GridShading, ShadedCellsFollowTheNeighbourhoodRule)
     struct Size {
         int columns, rows;
     };
-    const Size sizes[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2}, {3, 3}, {3, 6}, {6, 3}, {17, 9}, {41, 23}};
+    // The last goes to the file in two pieces (a megabyte and a few rows), under two suns only.
+    const Size sizes[] = {{1, 1}, {1, 4}, {4, 1},  {2, 2},   {3, 3},
+                          {3, 6}, {6, 3}, {17, 9}, {41, 23}, {512, 515}};
     const float special[] = {-1e32f,
                              -3e32f,
                              std::numeric_limits<float>::quiet_NaN(),
@@ -114,6 +116,8 @@ TEST_F(GridShading, ShadedCellsFollowTheNeighbourhoodRule)
         for (int storage : {1, -2})
             for (float noData : {-1e32f, 7.25f})
                 for (int azimuth : {0, 45, 90, 135, 180, 225, 270, 315}) {
+                    if (size.columns * size.rows > 100000 && azimuth != 45 && azimuth != 180)
+                        continue;
                     SCOPED_TRACE(::testing::Message()
                                  << size.columns << "x" << size.rows << " order " << storage << " no value "
                                  << noData << " sun " << azimuth);
@@ -181,43 +185,59 @@ TEST_F(GridShading, ShadedCellsFollowTheNeighbourhoodRule)
 }
 
 // The companion is what its file holds, in both row orders: the same cells, header, range and extents
-// as the file read afresh.
+// as the file read afresh; also when the file is written in more than one piece.
 TEST_F(GridShading, CompanionIsItsFile)
 {
-    std::vector<float> cells(30 * 20);
-    for (size_t i = 0; i < cells.size(); ++i)
-        cells[i] = i % 11 == 0 ? -1e32f : static_cast<float>((i * 37) % 101) - 40.5f;
-    for (int storage : {1, -2}) {
-        SCOPED_TRACE(storage);
-        auto g = Memory(30, 20, cells);
-        g->StorageType = storage;
-        g->XOrigin = 1000;
-        g->YOrigin = 2000;
-        g->SetFileName(Path("own.grd"));
-        ASSERT_TRUE(g->MakeSunAngleGrid(135, 45));
-        const GridDataDB &s = *g->SunCompanion;
-        GridDataDB file;
-        file.SetFileName(g->SunAngleFileName(), ".grd");
-        ASSERT_TRUE(file.ReadGrid(g->SunAngleFileName()));
-        ASSERT_EQ(s.Loaded, 1);
-        ASSERT_EQ(s.CellCount(), file.CellCount());
-        EXPECT_EQ(std::memcmp(s.Cells.get(), file.Cells.get(), cells.size() * sizeof(float)), 0);
-        EXPECT_EQ(s.StorageType, file.StorageType);
-        EXPECT_EQ(s.CalcRangeValid, file.CalcRangeValid);
-        EXPECT_EQ(s.CalcMinVal, file.CalcMinVal);
-        EXPECT_EQ(s.CalcMaxVal, file.CalcMaxVal);
-        EXPECT_EQ(s.ReadMinVal, file.ReadMinVal);
-        EXPECT_EQ(s.ReadMaxVal, file.ReadMaxVal);
-        EXPECT_EQ(s.DisplayMin, file.DisplayMin);
-        EXPECT_EQ(s.DisplayMax, file.DisplayMax);
-        EXPECT_EQ(s.Zoom, file.Zoom);
-        EXPECT_EQ(s.ImageWidth, file.ImageWidth);
-        EXPECT_EQ(s.ImageHeight, file.ImageHeight);
-        EXPECT_EQ(s.GridMinEast, file.GridMinEast);
-        EXPECT_EQ(s.GridMaxNorth, file.GridMaxNorth);
-        EXPECT_EQ(s.SunAzimuth(), 135.0f);
-        EXPECT_LT(s.CalcMinVal, s.CalcMaxVal);
+    for (const auto &[columns, rows] : {std::pair{30, 20}, std::pair{600, 500}}) {
+        std::vector<float> cells(static_cast<size_t>(columns) * rows);
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i] = i % 11 == 0 ? -1e32f : static_cast<float>((i * 37) % 101) - 40.5f;
+        for (int storage : {1, -2}) {
+            SCOPED_TRACE(::testing::Message() << columns << "x" << rows << " order " << storage);
+            auto g = Memory(columns, rows, cells);
+            g->StorageType = storage;
+            g->XOrigin = 1000;
+            g->YOrigin = 2000;
+            g->SetFileName(Path("own.grd"));
+            ASSERT_TRUE(g->MakeSunAngleGrid(135, 45));
+            const GridDataDB &s = *g->SunCompanion;
+            GridDataDB file;
+            file.SetFileName(g->SunAngleFileName(), ".grd");
+            ASSERT_TRUE(file.ReadGrid(g->SunAngleFileName()));
+            ASSERT_EQ(s.Loaded, 1);
+            ASSERT_EQ(s.CellCount(), file.CellCount());
+            EXPECT_EQ(std::memcmp(s.Cells.get(), file.Cells.get(), cells.size() * sizeof(float)), 0);
+            EXPECT_EQ(s.StorageType, file.StorageType);
+            EXPECT_EQ(s.CalcRangeValid, file.CalcRangeValid);
+            EXPECT_EQ(s.CalcMinVal, file.CalcMinVal);
+            EXPECT_EQ(s.CalcMaxVal, file.CalcMaxVal);
+            EXPECT_EQ(s.ReadMinVal, file.ReadMinVal);
+            EXPECT_EQ(s.ReadMaxVal, file.ReadMaxVal);
+            EXPECT_EQ(s.DisplayMin, file.DisplayMin);
+            EXPECT_EQ(s.DisplayMax, file.DisplayMax);
+            EXPECT_EQ(s.Zoom, file.Zoom);
+            EXPECT_EQ(s.ImageWidth, file.ImageWidth);
+            EXPECT_EQ(s.ImageHeight, file.ImageHeight);
+            EXPECT_EQ(s.GridMinEast, file.GridMinEast);
+            EXPECT_EQ(s.GridMaxNorth, file.GridMaxNorth);
+            EXPECT_EQ(s.SunAzimuth(), 135.0f);
+            EXPECT_LT(s.CalcMinVal, s.CalcMaxVal);
+        }
     }
+}
+
+// A companion that cannot be written is reported with its name and the reason, and nothing claims it
+// was made.
+TEST_F(GridShading, CompanionNotWrittenIsReported)
+{
+    std::vector<float> cells(600 * 500, 2.5f);
+    auto g = Memory(600, 500, cells);
+    g->SetFileName(Path("missing/far.grd"));
+    EXPECT_FALSE(g->MakeSunAngleGrid(90, 45));
+    EXPECT_TRUE(ui.Saw(Path("missing/far.SunAngle") + ": the grid could not be written"));
+    ASSERT_TRUE(g->SunCompanion);
+    EXPECT_EQ(g->SunCompanion->Loaded, 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("missing/far.SunAngle"))));
 }
 
 TEST_F(GridShading, AzimuthSnapping)
