@@ -1,5 +1,7 @@
 #include "core/myutils_convert.h"
 
+#include "core/shortdecimal.h"
+
 #include "platform/uitext.h"
 
 #include <algorithm>
@@ -68,7 +70,10 @@ bool IsTooSmall(std::string_view body)
     return exponent != std::string_view::npos && body.find('-', exponent) != std::string_view::npos;
 }
 
-constexpr float FloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+using shortdecimal::DecimalText;
+using shortdecimal::FloatPowers;
+using shortdecimal::ScanShortDecimal;
+
 constexpr double DoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
@@ -76,13 +81,8 @@ constexpr double DoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // one exact operation; false when it cannot (the caller then takes from_chars).
 bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, float &value)
 {
-    // A mantissa of up to 24 bits and a power of ten that a float holds exactly: one float operation.
-    if (mantissa <= (uint64_t(1) << 24) && exponent >= -10 && exponent <= 10) {
-        const auto m = static_cast<float>(mantissa);
-        const float magnitude = exponent < 0 ? m / FloatPowers[-exponent] : m * FloatPowers[exponent];
-        value = negative ? -magnitude : magnitude;
+    if (shortdecimal::ExactFloat(negative, mantissa, exponent, value))
         return true;
-    }
     // Up to 53 bits and an exact double power: the result is the exact value rounded once to a double.
     // Rounding that to a float gives the correctly rounded float unless the double lies exactly halfway
     // between two floats (its 29 bits below the float's last are 1000...0); only then may the first
@@ -112,75 +112,6 @@ bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, double &value
     return true;
 }
 
-// The parts of a decimal number's text: an optional '-', digits with an optional '.', and, when
-// exponents are allowed, an optional exponent of up to four digits; nothing around them.
-struct DecimalText {
-    bool negative = false;
-    uint64_t mantissa = 0; // wraps past 19 digits, when it is not used
-    int digits = 0;
-    int decimals = -1; // the digits after the point; -1 without a point
-    int exponent = 0;
-};
-
-template <class T> T LoadBytes(const char *p)
-{
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-// The texts of at most eight characters after an optional '-', digits with at most one '.' among them
-// (most cells of a file), read eight bytes at once; false for any other text, which the scan below
-// then takes the long way. The bytes are the characters in file order, the first in the lowest byte.
-[[gnu::always_inline]] inline bool ScanShortDecimal(std::string_view text, DecimalText &d)
-{
-    static_assert(std::endian::native == std::endian::little);
-    const char *p = text.data();
-    size_t n = text.size();
-    const bool negative = n != 0 && *p == '-';
-    p += negative;
-    n -= negative;
-    if (n == 0 || n > 8)
-        return false;
-    uint64_t word = 0;
-    if (n >= 4) // two loads that may overlap cover the text
-        word = LoadBytes<uint32_t>(p) | (uint64_t(LoadBytes<uint32_t>(p + n - 4)) << (8 * (n - 4)));
-    else
-        for (size_t i = 0; i < n; ++i)
-            word |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-    constexpr uint64_t Ones = 0x0101010101010101;
-    const uint64_t used = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
-    // The first '.', taken out: the bytes after it move down by one.
-    const uint64_t notPoint = (word ^ (Ones * '.')) | ~used;
-    const uint64_t points = (notPoint - Ones) & ~notPoint & (Ones * 0x80);
-    int decimals = -1;
-    if (points != 0) {
-        const int at = std::countr_zero(points) / 8;
-        const uint64_t below = (uint64_t(1) << (8 * at)) - 1;
-        word = (word & below) | ((word >> 8) & ~below);
-        decimals = static_cast<int>(n) - 1 - at;
-        --n;
-        if (n == 0)
-            return false;
-    }
-    // The digits moved to the top, with '0's in front: eight digits, read at once.
-    const unsigned pad = 8 * (8 - static_cast<unsigned>(n));
-    word = pad == 0 ? word : (word << pad) | ((Ones * '0') >> (64 - pad));
-    const uint64_t high = Ones * 0xF0;
-    if (((word & high) | (((word + Ones * 0x06) & high) >> 4)) != Ones * 0x33)
-        return false;
-    word -= Ones * '0';
-    word = word * 10 + (word >> 8);
-    constexpr uint64_t Pairs = 0x000000FF000000FF;
-    word = (((word & Pairs) * 0x000F424000000064) + (((word >> 16) & Pairs) * 0x0000271000000001)) >> 32;
-    d.negative = negative;
-    d.mantissa = static_cast<uint32_t>(word);
-    d.digits = static_cast<int>(n);
-    d.decimals = decimals;
-    d.exponent = 0;
-    return true;
-}
-
 // An exponent after its 'e': an optional sign and one to four digits, p left after them; false
 // without a digit.
 bool ScanExponent(const char *&p, const char *end, int &exponent)
@@ -198,10 +129,9 @@ bool ScanExponent(const char *&p, const char *end, int &exponent)
     return true;
 }
 
-bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
+// ScanDecimal for a text that ScanShortDecimal has refused.
+bool ScanLongDecimal(std::string_view text, bool withExponent, DecimalText &d)
 {
-    if (ScanShortDecimal(text, d))
-        return true;
     const char *p = text.data();
     const char *end = p + text.size();
     if (withExponent) {
@@ -238,6 +168,11 @@ bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
     return p == end && d.digits > 0;
 }
 
+bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
+{
+    return ScanShortDecimal(text, d) || ScanLongDecimal(text, withExponent, d);
+}
+
 // The commonest numbers of a file, read without from_chars: at most 19 digits, with an exponent or
 // not. False for any other text and for a value that cannot be rounded exactly here; the general
 // reader then decides.
@@ -247,7 +182,7 @@ template <typename T> bool ParseCommonNumber(std::string_view text, T &value)
     // The short form first, without a call: it is most of a file's cells.
     if (ScanShortDecimal(text, d))
         return ScaledDecimal(d.negative, d.mantissa, -std::max(d.decimals, 0), value);
-    return ScanDecimal(text, true, d) && d.digits <= 19 &&
+    return ScanLongDecimal(text, true, d) && d.digits <= 19 &&
            ScaledDecimal(d.negative, d.mantissa, d.exponent - std::max(d.decimals, 0), value);
 }
 

@@ -223,17 +223,18 @@ bool ReadDecaysByLine(ModelSection &section, const std::string &temFile)
     int row = 1;
     for (; row < head.RowCount; ++row)
         take(cells.Read(head, row), row);
-    // The store is sized from the bytes of the first rows and of those left.
-    constexpr size_t SampleRows = 64;
+    // The store is sized from the bytes of the first rows after the top ones and of those left.
+    constexpr int SampleRows = 64;
+    const int firstByLine = row;
     const uint64_t topBytes = lines.Consumed();
     while (lines.Next(line)) {
         if (!IsTableRow(line))
             continue;
-        if (stations.size() == SampleRows && lines.Consumed() > topBytes) {
+        if (row - firstByLine == SampleRows) {
             const uint64_t left =
                 lines.FileSize() > lines.Consumed() ? lines.FileSize() - lines.Consumed() : 0;
-            decays.reserve(SampleRows +
-                           static_cast<size_t>(left * SampleRows / (lines.Consumed() - topBytes)));
+            const uint64_t more = left * SampleRows / (lines.Consumed() - topBytes);
+            decays.reserve(static_cast<size_t>(row + more + more / 16));
         }
         take(cells.ReadLine(lines.FromLine()), row++);
     }
@@ -250,14 +251,10 @@ bool ReadDecaysByLine(ModelSection &section, const std::string &temFile)
     ShortRows shortRowsSeen;
     for (int r : shortRows)
         shortRowsSeen.Add(r);
-    eMProfile &profile = *section.EMProfile;
-    profile.Decays.reserve(profile.Decays.size() + decays.size());
-    for (EMDecay &decay : decays) {
+    for (const EMDecay &decay : decays)
         section.ComponentCounts[decay.Component] += 1;
-        profile.AddDecay(std::move(decay));
-    }
     shortRowsSeen.Report(temFile);
-    profile.SortByStation();
+    section.EMProfile->AddDecaysInStationOrder(std::move(decays));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "core/myutils_convert.h"
+#include "core/shortdecimal.h"
 
 #include <QTemporaryDir>
 
@@ -176,6 +177,50 @@ void ExpectReadAsFromChars(const std::string &text)
 // Short cells of every shape, made of digits, points, signs and the characters beside the digits'
 // codes: a text is a plain decimal exactly when it is an optional '-', digits and at most one '.' with
 // a digit somewhere, and then reads with its digit counts and from_chars' value.
+TEST(NumberParsing, ShortNumbersReadInlineAsTheGeneralReaderReadsThem)
+{
+    // Texts the inline reader takes give TryParseFloat's value bit for bit; it leaves the rest, the
+    // long and the odd, to TryParseFloat.
+    struct Case {
+        const char *text;
+        bool inline_;
+    } cases[] = {
+        {"326.65", true},      {"-163.464", true},   {"0", true},         {"-0", true},
+        {"0.000001", true},    {"-.5", true},        {"5.", true},        {"12345678", true},
+        {"16777216", true},    {"16777217", false},  {"99999999", false}, {"999999.9", true},
+        {"1.3561e+06", false}, {"123456789", false}, {"", false},         {"-", false},
+        {".", false},          {"1.2.3", false},     {" 1", false},       {"1 ", false},
+        {"+1", false},         {"1,5", false},       {"nan", false},      {"--1", false},
+    };
+    for (const Case &c : cases) {
+        float value = 0, general = 0;
+        EXPECT_EQ(TryParseShortFloat(c.text, value), c.inline_) << '"' << c.text << '"';
+        if (c.inline_) {
+            ASSERT_TRUE(TryParseFloat(c.text, general)) << c.text;
+            EXPECT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(general)) << c.text;
+        }
+    }
+
+    // Every length up to nine characters, about the largest mantissa a float holds exactly, with the
+    // point anywhere.
+    std::mt19937_64 random(20261215);
+    int taken = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const uint64_t mantissa = i % 4 == 0 ? (uint64_t(1) << 24) - 3 + random() % 7 : random();
+        text += std::to_string(mantissa).substr(0, 1 + random() % 9);
+        if (const size_t at = random() % (text.size() + 2); at <= text.size())
+            text.insert(at, ".");
+        float value = 0, general = 0;
+        if (!TryParseShortFloat(text, value))
+            continue;
+        ASSERT_TRUE(TryParseFloat(text, general)) << text;
+        ASSERT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(general)) << text;
+        ++taken;
+    }
+    EXPECT_GT(taken, 100000);
+}
+
 TEST(NumberParsing, ShortCellsOfAnyCharactersReadAsPlainDecimalsOrNot)
 {
     const std::string alphabet = "0123456789.-+eE/: 9.0e";
