@@ -82,7 +82,7 @@ std::optional<TitleColumns> FindColumns(const FileGrid &grid, const CDI &cdi, bo
 using shortdecimal::LoadBytes;
 
 // Texts of equal size, byte for byte: a cell is short, and two loads that may overlap cover it.
-bool SameBytes(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool SameBytes(std::string_view a, std::string_view b)
 {
     const size_t n = a.size();
     const char *x = a.data(), *y = b.data();
@@ -95,8 +95,15 @@ bool SameBytes(std::string_view a, std::string_view b)
     return a == b;
 }
 
-// Cell texts compare with case ignored; most that are equal are equal byte for byte.
-bool SameCellText(std::string_view a, std::string_view b)
+// Texts byte for byte, short ones without a call.
+[[gnu::always_inline]] inline bool SameBytesOfAnySize(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && SameBytes(a, b);
+}
+
+// Cell texts compare with case ignored; most that are equal are equal byte for byte. Inline: rows
+// compare two cells each.
+[[gnu::always_inline]] inline bool SameCellText(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && (SameBytes(a, b) || SameText(a, b));
 }
@@ -262,7 +269,7 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
         // Each layer takes a logarithm: ten times as slow while a library routine (one that reads a line's
         // decays does) has left the upper halves of the vector registers in use.
         ClearUpperVectorState();
-        if (addRow(cells, pending) && cells.Text(CLine) != lineName)
+        if (addRow(cells, pending) && !SameBytesOfAnySize(cells.Text(CLine), lineName))
             lineName = cells.Text(CLine);
     }
     if (!lines.Error().empty())
