@@ -103,3 +103,31 @@ inline bool ExactFloat(bool negative, uint64_t mantissa, int exponent, float &va
     return shortdecimal::ScanShortDecimal(text, d) &&
            shortdecimal::ExactFloat(d.negative, d.mantissa, d.decimals > 0 ? -d.decimals : 0, value);
 }
+
+// TryParseFloat's value of a short number with an exponent ("1.3561e+06", as decays are written): a
+// short number text, 'e' or 'E', an optional sign and one to four digits. Inline; false for any other
+// text and for a value one float operation cannot give, which TryParseFloat then reads.
+[[gnu::always_inline]] inline bool TryParseShortExponentFloat(std::string_view text, float &value)
+{
+    const char *p = text.data();
+    size_t k = text.size();
+    if (k < 3 || k > 15)
+        return false;
+    int exponent = 0;
+    int scale = 1;
+    const size_t last = k;
+    for (; k > 0 && last - k < 4 && static_cast<unsigned char>(p[k - 1] - '0') < 10; --k, scale *= 10)
+        exponent += (p[k - 1] - '0') * scale;
+    if (k == last || k < 2)
+        return false;
+    if (p[k - 1] == '-' || p[k - 1] == '+') {
+        exponent = p[k - 1] == '-' ? -exponent : exponent;
+        --k;
+    }
+    if (k < 2 || (p[k - 1] | 0x20) != 'e')
+        return false;
+    shortdecimal::DecimalText d;
+    return shortdecimal::ScanShortDecimal(text.substr(0, k - 1), d) &&
+           shortdecimal::ExactFloat(d.negative, d.mantissa, exponent - (d.decimals > 0 ? d.decimals : 0),
+                                    value);
+}

@@ -35,7 +35,10 @@ public:
     {
         float value = 0;
         const std::string_view text = Text(i);
-        return TryParseShortFloat(text, value) || TryParseFloat(text, value) ? value : NullValue;
+        return TryParseShortFloat(text, value) || TryParseShortExponentFloat(text, value) ||
+                       TryParseFloat(text, value)
+                   ? value
+                   : NullValue;
     }
     // Cells in the row (0 for a blank line); after reading a line, at most the widest wanted column's.
     int Count() const { return count_; }
