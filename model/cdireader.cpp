@@ -263,12 +263,13 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             finish();
             pending.skipped = pending.tooDeep = false;
             startStation(number, cells, ordinal++, pending);
+            // Each layer takes a logarithm: ten times as slow while a library routine (one that reads a
+            // line's decays does) has left the upper halves of the vector registers in use. Nothing
+            // between a station's rows leaves them so.
+            ClearUpperVectorState();
         }
         if (pending.skipped || pending.tooDeep)
             continue;
-        // Each layer takes a logarithm: ten times as slow while a library routine (one that reads a line's
-        // decays does) has left the upper halves of the vector registers in use.
-        ClearUpperVectorState();
         if (addRow(cells, pending) && !SameBytesOfAnySize(cells.Text(CLine), lineName))
             lineName = cells.Text(CLine);
     }
