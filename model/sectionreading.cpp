@@ -77,12 +77,41 @@ bool WantedCells::ReadLine(std::string_view line)
         count_ = static_cast<int>(CountCells<true>(line, CommaText));
         return true;
     }
-    ForEachCell<true>(line, CommaText, [&](std::string_view cell) {
-        const int c = count_++;
-        if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0)
-            Keep(static_cast<size_t>(slot), cell, begin, end);
-        return count_ < columns;
-    });
+    // Most rows hold neither quotes nor blanks: their cells lie between the separators (found as
+    // ForEachCell finds them), views of the line that need none of a decoded cell's care.
+    static_assert(CommaText.separator > ' ' && CommaText.separator != '"');
+    int count = 0;
+    bool wordy = false;
+    const char *start = begin;
+    const auto plain = [&](const char *at) {
+        const int c = count++;
+        if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0) {
+            texts_[static_cast<size_t>(slot)] = std::string_view(start, static_cast<size_t>(at - start));
+            wordy |= start != at && static_cast<unsigned char>(*start - '0') >= 10;
+        }
+        start = at + 1;
+        return count < columns;
+    };
+    if (const char *stop = commatext::ScanPlainSeparators(begin, end, CommaText.separator, plain)) {
+        if (commatext::Ends<true>(stop, end)) {
+            if (stop != begin)
+                plain(stop);
+        } else {
+            // The rest from the start of the cell the scan stopped in, byte by byte.
+            count_ = count;
+            commatext::ForEachCellByByte<true>(std::string_view(start, static_cast<size_t>(end - start)),
+                                               CommaText, [&](std::string_view cell) {
+                                                   const int c = count_++;
+                                                   if (const int slot = slotOfColumn_[static_cast<size_t>(c)];
+                                                       slot >= 0)
+                                                       Keep(static_cast<size_t>(slot), cell, begin, end);
+                                                   return count_ < columns;
+                                               });
+            count = count_;
+        }
+    }
+    count_ = count;
+    wordy_ = wordy_ || wordy;
     // Every slot is one column's: those of the row's cells were set, those after its end are emptied
     // (a slot of a column the table lacks is never set).
     for (int c = count_; c < columns; ++c)

@@ -2,10 +2,13 @@
 // through in a later, shorter one, and the words for values no float holds are counted per row.
 
 #include "model/sectionreading.h"
+#include "tables/commatext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 TEST(WantedCells, EachRowShowsOnlyItsOwnCells)
@@ -38,4 +41,42 @@ TEST(WantedCells, EachRowShowsOnlyItsOwnCells)
         EXPECT_EQ(texts, r.texts);
         EXPECT_EQ(cells.NotFiniteCells(), r.notFinite);
     }
+}
+
+// A row splits the same when a blank, tab or quote stops the quick separator scan anywhere in it: the
+// cells before the stop, those after it and the words among them are the general splitter's.
+TEST(WantedCells, ARowStoppedAnywhereSplitsAsTheGeneralSplitter)
+{
+    const std::vector<int> wanted = {0, 2, 5, 9, 11, 14, -1, 5};
+    const std::string row = "nan,12.5,abc,1e5,-3,x,7777777,88,9,10.25,ii,inf,12";
+    const auto notFinite = [](std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+            text.remove_prefix(1);
+        return text == "nan" || text == "inf" || text == "infinity";
+    };
+    WantedCells cells(wanted);
+    for (const char stop : {' ', '\t', '"'})
+        for (size_t at = 0; at <= row.size(); ++at)
+            for (const char *after : {"", "\r\n2,3", "\n"}) {
+                const std::string line = row.substr(0, at) + stop + row.substr(at) + after;
+                SCOPED_TRACE(line);
+                std::vector<std::string> all;
+                ForEachCell<true>(line, CommaText, [&all](std::string_view cell) { all.emplace_back(cell); });
+                const int count = std::min<int>(static_cast<int>(all.size()), 15);
+                EXPECT_EQ(cells.ReadLine(line), count == 15);
+                EXPECT_EQ(cells.Count(), count);
+                int words = 0;
+                for (size_t i = 0; i < wanted.size(); ++i) {
+                    const int c = wanted[i];
+                    const std::string want =
+                        c >= 0 && c < count ? all[static_cast<size_t>(c)] : std::string();
+                    EXPECT_EQ(cells.Text(i), want) << "column " << c;
+                    words += i + 1 < wanted.size() && notFinite(want); // the last repeats column 5
+                }
+                EXPECT_EQ(cells.NotFiniteCells(), words);
+            }
 }
