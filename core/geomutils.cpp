@@ -45,15 +45,6 @@ void MinMax::Reset()
     count = 0;
 }
 
-void MinMax::Add(float v)
-{
-    if (v < min)
-        min = v;
-    if (v > max)
-        max = v;
-    ++count;
-}
-
 void MinMax::AddLabelled(float v, const std::string &label)
 {
     Add(v);

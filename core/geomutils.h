@@ -19,8 +19,15 @@ struct MinMax {
 
     // Empties the range; the labels stay.
     void Reset();
-    // Widens the range by v, whatever v is.
-    void Add(float v);
+    // Widens the range by v, whatever v is. Inline: a range is often widened by every value of a table.
+    void Add(float v)
+    {
+        if (v < min)
+            min = v;
+        if (v > max)
+            max = v;
+        ++count;
+    }
     // As Add; a value equal to an end afterwards takes that end's label.
     void AddLabelled(float v, const std::string &label);
     // max - min, 0.0001 when they are equal (never 0, so it can divide); -2e32 when empty.

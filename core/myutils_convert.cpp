@@ -1,6 +1,6 @@
 #include "core/myutils_convert.h"
 
-#include "core/decimaltext.h"
+#include "core/shortdecimal.h"
 
 #include "platform/uitext.h"
 
@@ -14,10 +14,10 @@
 
 namespace {
 
-using decimaltext::DecimalText;
-using decimaltext::DoublePowers;
-using decimaltext::ScaledDecimal;
-using decimaltext::ScanShortDecimal;
+using shortdecimal::DecimalText;
+using shortdecimal::DoublePowers;
+using shortdecimal::ScaledDecimal;
+using shortdecimal::ScanShortDecimal;
 
 bool IsBlankOrTab(char c)
 {
@@ -75,18 +75,12 @@ bool IsTooSmall(std::string_view body)
     return exponent != std::string_view::npos && body.find('-', exponent) != std::string_view::npos;
 }
 
-constexpr float FloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 // mantissa x 10^exponent rounded once, correctly, as from_chars rounds it, where that can be done with
 // one exact operation; false when it cannot (the caller then takes from_chars).
 bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, float &value)
 {
-    // A mantissa of up to 24 bits and a power of ten that a float holds exactly: one float operation.
-    if (mantissa <= (uint64_t(1) << 24) && exponent >= -10 && exponent <= 10) {
-        const auto m = static_cast<float>(mantissa);
-        const float magnitude = exponent < 0 ? m / FloatPowers[-exponent] : m * FloatPowers[exponent];
-        value = negative ? -magnitude : magnitude;
+    if (shortdecimal::ExactFloat(negative, mantissa, exponent, value))
         return true;
-    }
     // Up to 53 bits and an exact double power: the result is the exact value rounded once to a double.
     // Rounding that to a float gives the correctly rounded float unless the double lies exactly halfway
     // between two floats (its 29 bits below the float's last are 1000...0); only then may the first
@@ -146,12 +140,9 @@ bool ScanTwoPartDecimal(std::string_view text, DecimalText &d)
     return true;
 }
 
-bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
+// ScanDecimal for a text that ScanShortDecimal and ScanTwoPartDecimal have refused.
+bool ScanLongDecimal(std::string_view text, bool withExponent, DecimalText &d)
 {
-    if (ScanShortDecimal(text, d))
-        return true;
-    if (text.size() > 8 && ScanTwoPartDecimal(text, d))
-        return true;
     const char *p = text.data();
     const char *end = p + text.size();
     if (withExponent) {
@@ -188,6 +179,12 @@ bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
     return p == end && d.digits > 0;
 }
 
+bool ScanDecimal(std::string_view text, bool withExponent, DecimalText &d)
+{
+    return ScanShortDecimal(text, d) || (text.size() > 8 && ScanTwoPartDecimal(text, d)) ||
+           ScanLongDecimal(text, withExponent, d);
+}
+
 // The commonest numbers of a file, read without from_chars: at most 19 digits, with an exponent or
 // not. False for any other text and for a value that cannot be rounded exactly here; the general
 // reader then decides.
@@ -197,7 +194,8 @@ template <typename T> bool ParseCommonNumber(std::string_view text, T &value)
     // The short form first, without a call: it is most of a file's cells.
     if (ScanShortDecimal(text, d))
         return ScaledDecimal(d.negative, d.mantissa, -std::max(d.decimals, 0), value);
-    return ScanDecimal(text, true, d) && d.digits <= 19 &&
+    return ((text.size() > 8 && ScanTwoPartDecimal(text, d)) || ScanLongDecimal(text, true, d)) &&
+           d.digits <= 19 &&
            ScaledDecimal(d.negative, d.mantissa, d.exponent - std::max(d.decimals, 0), value);
 }
 

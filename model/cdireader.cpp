@@ -2,6 +2,7 @@
 
 #include "core/cpustate.h"
 #include "core/inlines.h"
+#include "core/shortdecimal.h"
 #include "model/globalobject.h"
 #include "model/sectionreading.h"
 #include "model/temreader.h"
@@ -78,15 +79,10 @@ std::optional<TitleColumns> FindColumns(const FileGrid &grid, const CDI &cdi, bo
     return c;
 }
 
-template <class T> T LoadBytes(const char *p)
-{
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
+using shortdecimal::LoadBytes;
 
 // Texts of equal size, byte for byte: a cell is short, and two loads that may overlap cover it.
-bool SameBytes(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool SameBytes(std::string_view a, std::string_view b)
 {
     const size_t n = a.size();
     const char *x = a.data(), *y = b.data();
@@ -99,11 +95,50 @@ bool SameBytes(std::string_view a, std::string_view b)
     return a == b;
 }
 
-// Cell texts compare with case ignored; most that are equal are equal byte for byte.
-bool SameCellText(std::string_view a, std::string_view b)
+// Texts byte for byte, short ones without a call.
+[[gnu::always_inline]] inline bool SameBytesOfAnySize(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && SameBytes(a, b);
+}
+
+// Cell texts compare with case ignored; most that are equal are equal byte for byte. Inline: rows
+// compare two cells each.
+[[gnu::always_inline]] inline bool SameCellText(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && (SameBytes(a, b) || SameText(a, b));
 }
+
+// A cell's text kept for the next row. Most are short: they are kept in the object by two moves of
+// fixed size, which cost less than a string's assignment on every row.
+class KeptCell {
+public:
+    void Assign(std::string_view text)
+    {
+        size_ = text.size();
+        const char *p = text.data();
+        if (size_ > sizeof bytes_)
+            long_.assign(text);
+        else if (size_ >= 8) {
+            std::memcpy(bytes_, p, 8);
+            std::memcpy(bytes_ + size_ - 8, p + size_ - 8, 8);
+        } else if (size_ >= 4) {
+            std::memcpy(bytes_, p, 4);
+            std::memcpy(bytes_ + size_ - 4, p + size_ - 4, 4);
+        } else {
+            for (size_t i = 0; i < size_; ++i)
+                bytes_[i] = p[i];
+        }
+    }
+    std::string_view View() const
+    {
+        return size_ > sizeof bytes_ ? std::string_view(long_) : std::string_view(bytes_, size_);
+    }
+
+private:
+    char bytes_[16] = {};
+    size_t size_ = 0;
+    std::string long_;
+};
 
 // Wanted-cell positions of the row reader.
 enum Cell : size_t { CStation, CData, CLine, CEast, CNorth, CRL, CDepth };
@@ -111,8 +146,8 @@ enum Cell : size_t { CStation, CData, CLine, CEast, CNorth, CRL, CDepth };
 // The station being read: its rows become layers once the next row (or the end) gives the depth.
 struct PendingStation {
     modelStation *station = nullptr; // the section's last station while its rows are read
-    std::string stationText;         // of the row just before, for the duplicate test
-    std::string dataText;
+    KeptCell stationText;            // of the row just before, for the duplicate test
+    KeptCell dataText;
     float lastRL = 0;
     float lastDepth = 0;
     bool skipped = false; // not read: the station increment passes over it
@@ -211,15 +246,15 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             continue;
         }
         // A station's rows repeat its number: the text is read as a number only when it changes.
-        const bool sameStation = SameCellText(cells.Text(CStation), pending.stationText);
+        const bool sameStation = SameCellText(cells.Text(CStation), pending.stationText.View());
         if (!sameStation) {
             number = TruncSaturated<int32_t>(cells.Number(CStation));
-            pending.stationText.assign(cells.Text(CStation));
+            pending.stationText.Assign(cells.Text(CStation));
         }
         if (dropDuplicates) {
             const bool duplicate =
-                row > 1 && sameStation && SameCellText(cells.Text(CData), pending.dataText);
-            pending.dataText.assign(cells.Text(CData));
+                row > 1 && sameStation && SameCellText(cells.Text(CData), pending.dataText.View());
+            pending.dataText.Assign(cells.Text(CData));
             if (duplicate)
                 continue;
         }
@@ -228,13 +263,14 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             finish();
             pending.skipped = pending.tooDeep = false;
             startStation(number, cells, ordinal++, pending);
+            // Each layer takes a logarithm: ten times as slow while a library routine (one that reads a
+            // line's decays does) has left the upper halves of the vector registers in use. Nothing
+            // between a station's rows leaves them so.
+            ClearUpperVectorState();
         }
         if (pending.skipped || pending.tooDeep)
             continue;
-        // Each layer takes a logarithm: ten times as slow while a library routine (one that reads a line's
-        // decays does) has left the upper halves of the vector registers in use.
-        ClearUpperVectorState();
-        if (addRow(cells, pending) && cells.Text(CLine) != lineName)
+        if (addRow(cells, pending) && !SameBytesOfAnySize(cells.Text(CLine), lineName))
             lineName = cells.Text(CLine);
     }
     if (!lines.Error().empty())

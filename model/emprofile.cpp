@@ -131,6 +131,20 @@ void eMProfile::AddDecay(EMDecay decay)
     rmsErrorsValid_ = false;
 }
 
+void eMProfile::AddDecaysInStationOrder(std::vector<EMDecay> decays)
+{
+    for (const EMDecay &decay : decays)
+        ChannelCount =
+            std::max<int16_t>(ChannelCount, static_cast<int16_t>(std::min<size_t>(
+                                                decay.Samples.size(), std::numeric_limits<int16_t>::max())));
+    if (Decays.empty())
+        Decays = std::move(decays);
+    else
+        Decays.insert(Decays.end(), std::make_move_iterator(decays.begin()),
+                      std::make_move_iterator(decays.end()));
+    SortByStation();
+}
+
 void eMProfile::SortByStation()
 {
     const auto byStation = [](const EMDecay &a, const EMDecay &b) { return a.Station < b.Station; };

@@ -77,6 +77,9 @@ public:
     // Appends the decay and raises the channel count to its sample count. Decays are added only
     // through here (or SortByStation after), so that the station index stays true.
     void AddDecay(EMDecay decay);
+    // Appends the decays, in their order, as AddDecay would one by one, then puts the profile in
+    // station order as SortByStation does: a reader adds a file's decays at once.
+    void AddDecaysInStationOrder(std::vector<EMDecay> decays);
     // Restores ascending station order after decays were added out of order; decays of one station
     // keep the order they were added in.
     void SortByStation();

@@ -45,12 +45,14 @@ WantedCells::WantedCells(const std::vector<int> &columns)
     if (!cell.empty() && !(cell.data() >= begin && cell.data() + cell.size() <= end))
         cell = decoded_[slot].assign(cell);
     texts_[slot] = cell;
+    wordy_ |= !cell.empty() && static_cast<unsigned char>(cell[0] - '0') >= 10;
 }
 
 bool WantedCells::Read(const FileGrid &grid, int row)
 {
     std::fill(texts_.begin(), texts_.end(), std::string_view());
     count_ = 0;
+    wordy_ = false;
     const auto *text = grid.Lines.SharedText().get();
     const char *begin = text ? text->data() : nullptr;
     const char *end = text ? begin + text->size() : nullptr;
@@ -66,8 +68,8 @@ bool WantedCells::Read(const FileGrid &grid, int row)
 
 bool WantedCells::ReadLine(std::string_view line)
 {
-    std::fill(texts_.begin(), texts_.end(), std::string_view());
     count_ = 0;
+    wordy_ = false;
     const char *begin = line.data();
     const char *end = begin + line.size();
     const int columns = static_cast<int>(slotOfColumn_.size());
@@ -75,16 +77,50 @@ bool WantedCells::ReadLine(std::string_view line)
         count_ = static_cast<int>(CountCells<true>(line, CommaText));
         return true;
     }
-    ForEachCell<true>(line, CommaText, [&](std::string_view cell) {
-        const int c = count_++;
+    // Most rows hold neither quotes nor blanks: their cells lie between the separators (found as
+    // ForEachCell finds them), views of the line that need none of a decoded cell's care.
+    static_assert(CommaText.separator > ' ' && CommaText.separator != '"');
+    int count = 0;
+    bool wordy = false;
+    const char *start = begin;
+    const auto plain = [&](const char *at) {
+        const int c = count++;
+        if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0) {
+            texts_[static_cast<size_t>(slot)] = std::string_view(start, static_cast<size_t>(at - start));
+            wordy |= start != at && static_cast<unsigned char>(*start - '0') >= 10;
+        }
+        start = at + 1;
+        return count < columns;
+    };
+    if (const char *stop = commatext::ScanPlainSeparators(begin, end, CommaText.separator, plain)) {
+        if (commatext::Ends<true>(stop, end)) {
+            if (stop != begin)
+                plain(stop);
+        } else {
+            // The rest from the start of the cell the scan stopped in, byte by byte.
+            count_ = count;
+            commatext::ForEachCellByByte<true>(std::string_view(start, static_cast<size_t>(end - start)),
+                                               CommaText, [&](std::string_view cell) {
+                                                   const int c = count_++;
+                                                   if (const int slot = slotOfColumn_[static_cast<size_t>(c)];
+                                                       slot >= 0)
+                                                       Keep(static_cast<size_t>(slot), cell, begin, end);
+                                                   return count_ < columns;
+                                               });
+            count = count_;
+        }
+    }
+    count_ = count;
+    wordy_ = wordy_ || wordy;
+    // Every slot is one column's: those of the row's cells were set, those after its end are emptied
+    // (a slot of a column the table lacks is never set).
+    for (int c = count_; c < columns; ++c)
         if (const int slot = slotOfColumn_[static_cast<size_t>(c)]; slot >= 0)
-            Keep(static_cast<size_t>(slot), cell, begin, end);
-        return count_ < columns;
-    });
+            texts_[static_cast<size_t>(slot)] = std::string_view();
     return count_ >= needed_;
 }
 
-int WantedCells::NotFiniteCells() const
+int WantedCells::CountNotFinite() const
 {
     int n = 0;
     for (std::string_view text : texts_) {

@@ -3,6 +3,7 @@
 // stations read, and the notice about rows too short to read.
 
 #include "core/myutils_convert.h"
+#include "core/shortdecimal.h"
 #include "model/modelsection.h"
 
 #include <cstdint>
@@ -30,20 +31,25 @@ public:
     // quotes, into the reader's own copy; valid until the next Read or until the table changes.
     std::string_view Text(size_t i) const { return texts_[slots_[i]]; }
     // NullValue for a cell that is no number. Inline: a line's reader reads most of its cells.
-    float Number(size_t i) const
+    [[gnu::always_inline]] float Number(size_t i) const
     {
         float value = 0;
-        return TryParseFloat(Text(i), value) ? value : NullValue;
+        const std::string_view text = Text(i);
+        return TryParseShortFloat(text, value) || TryParseShortExponentFloat(text, value) ||
+                       TryParseFloat(text, value)
+                   ? value
+                   : NullValue;
     }
     // Cells in the row (0 for a blank line); after reading a line, at most the widest wanted column's.
     int Count() const { return count_; }
     // Wanted cells that spell a value no float holds ("NaN", "inf", "-Infinity"): Number reads them
     // as NullValue, like an empty cell, but they are values the file meant and cannot be shown.
-    int NotFiniteCells() const;
+    int NotFiniteCells() const { return wordy_ ? CountNotFinite() : 0; }
 
 private:
     // Sets the slot's text to the cell, a view into [begin, end) or a copy of a decoded cell.
     void Keep(size_t slot, std::string_view cell, const char *begin, const char *end);
+    int CountNotFinite() const;
 
     std::vector<int> slotOfColumn_; // -1 for columns nobody wants
     std::vector<size_t> slots_;     // wanted index -> text slot
@@ -51,6 +57,8 @@ private:
     std::vector<std::string> decoded_; // per slot: a cell that only lived during the split
     int needed_ = 0;
     int count_ = 0;
+    // A wanted cell of the row starts with something other than a digit: it may be such a word.
+    bool wordy_ = false;
 };
 
 // Puts the stations read (added to the section in file order) into ascending order, keeping stations

@@ -1,9 +1,9 @@
 #include "model/xyplotplan.h"
 
-#include "core/decimaltext.h"
 #include "core/geomutils.h"
 #include "core/mystats.h"
 #include "core/myutils_convert.h"
+#include "core/shortdecimal.h"
 #include "core/workers.h"
 #include "tables/commatext.h"
 #include "tables/mapinfotab.h"

@@ -75,6 +75,9 @@ public:
     // ---- Loading ----
     // Reads the file and parses it; a missing file gives an empty table, an unreadable one a notice.
     void LoadFile(const std::string &fileName);
+    // As LoadFile, with the file's text (or its first lines) read already by the caller; the file's
+    // name decides the format and where companion files are looked for.
+    void LoadText(const std::string &fileName, std::string text);
     // Rebuilds the rows from the lines with the current delimiter options.
     void ParseTable();
     void ClearRows();
@@ -226,6 +229,8 @@ private:
         Lines.Settle();
         return rows_;
     }
+    // Forgets what was loaded and takes the file's name and its parts.
+    void StartLoading(const std::string &fileName);
     bool ReadText();
     // Tells that the file is not loaded because the line is longer than MaxLineBytes.
     void ReportLongLine(size_t line) const;

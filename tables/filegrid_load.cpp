@@ -216,7 +216,7 @@ void FileGrid::SplitFileName()
     SplitPath(FileName, Folder, fileName, baseName, ext);
 }
 
-void FileGrid::LoadFile(const std::string &fileName)
+void FileGrid::StartLoading(const std::string &fileName)
 {
     FileName = fileName;
     Lines.Clear();
@@ -228,6 +228,23 @@ void FileGrid::LoadFile(const std::string &fileName)
     TabDelimited = CommaDelimited = false;
     ColCount = RowCount = 0;
     SplitPath(fileName, Folder, NameExt, Name, Ext);
+}
+
+void FileGrid::LoadText(const std::string &fileName, std::string text)
+{
+    StartLoading(fileName);
+    File.Set(fileName, "");
+    IsDefinitionFile = SameText(Ext, ".dfn") || SameText(Ext, ".nam");
+    IsLas = SameText(Ext, ".las");
+    IsTem = SameText(Ext, ".tem");
+    Lines.AssignText(std::move(text));
+    ReadDatDefinitions();
+    ParseTable();
+}
+
+void FileGrid::LoadFile(const std::string &fileName)
+{
+    StartLoading(fileName);
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec)) {

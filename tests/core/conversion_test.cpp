@@ -1,4 +1,5 @@
 #include "core/myutils_convert.h"
+#include "core/shortdecimal.h"
 
 #include <QTemporaryDir>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -182,11 +184,107 @@ void ExpectReadAsFromChars(const std::string &text)
     }
 }
 
+struct InlineCase {
+    const char *text;
+    bool inline_; // the inline reader takes it
+};
+
+// The inline reader takes the texts the table says, each with TryParseFloat's value bit for bit.
+template <class Inline> void ExpectInlineCases(Inline read, std::initializer_list<InlineCase> cases)
+{
+    for (const InlineCase &c : cases) {
+        float value = 0, general = 0;
+        EXPECT_EQ(read(c.text, value), c.inline_) << '"' << c.text << '"';
+        if (c.inline_) {
+            ASSERT_TRUE(TryParseFloat(c.text, general)) << c.text;
+            EXPECT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(general)) << c.text;
+        }
+    }
+}
+
+// Random short mantissas of every length up to nine characters, about the largest a float holds
+// exactly, with the point anywhere, each completed by more(text, random): every text the inline reader
+// takes gives TryParseFloat's value bit for bit. taken counts them.
+template <class Inline, class More> void ExpectRandomInline(Inline read, uint64_t seed, More more, int &taken)
+{
+    std::mt19937_64 random(seed);
+    taken = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const uint64_t mantissa = i % 4 == 0 ? (uint64_t(1) << 24) - 3 + random() % 7 : random();
+        text += std::to_string(mantissa).substr(0, 1 + random() % 9);
+        if (const size_t at = random() % (text.size() + 2); at <= text.size())
+            text.insert(at, ".");
+        more(text, random);
+        float value = 0, general = 0;
+        if (!read(text, value))
+            continue;
+        ASSERT_TRUE(TryParseFloat(text, general)) << text;
+        ASSERT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(general)) << text;
+        ++taken;
+    }
+}
+
 } // namespace
 
 // Short cells of every shape, made of digits, points, signs and the characters beside the digits'
 // codes: a text is a plain decimal exactly when it is an optional '-', digits and at most one '.' with
 // a digit somewhere, and then reads with its digit counts and from_chars' value.
+TEST(NumberParsing, ShortNumbersReadInlineAsTheGeneralReaderReadsThem)
+{
+    // Texts the inline reader takes give TryParseFloat's value bit for bit; it leaves the rest, the
+    // long and the odd, to TryParseFloat.
+    ExpectInlineCases(TryParseShortFloat, {
+                                              {"326.65", true},      {"-163.464", true},   {"0", true},
+                                              {"-0", true},          {"0.000001", true},   {"-.5", true},
+                                              {"5.", true},          {"12345678", true},   {"16777216", true},
+                                              {"16777217", false},   {"99999999", false},  {"999999.9", true},
+                                              {"1.3561e+06", false}, {"123456789", false}, {"", false},
+                                              {"-", false},          {".", false},         {"1.2.3", false},
+                                              {" 1", false},         {"1 ", false},        {"+1", false},
+                                              {"1,5", false},        {"nan", false},       {"--1", false},
+                                          });
+
+    int taken = 0;
+    ExpectRandomInline(
+        TryParseShortFloat, 20261215, [](std::string &, std::mt19937_64 &) {}, taken);
+    EXPECT_GT(taken, 100000);
+}
+
+// Short numbers with an exponent, as decays are written: the inline reader gives TryParseFloat's value
+// bit for bit and leaves every other text to it.
+TEST(NumberParsing, ShortNumbersWithExponentsReadInlineAsTheGeneralReaderReadsThem)
+{
+    ExpectInlineCases(
+        TryParseShortExponentFloat,
+        {
+            {"1.3561e+06", true},   {"8.293e+05", true},  {"-2.5E-3", true},     {"1e5", true},
+            {"1.e5", true},         {".5e1", true},       {"-0e0", true},        {"12345678e-10", true},
+            {"1e+0010", true},      {"16777216e1", true}, {"1e-10", true},       {"96435", false},
+            {"1e11", false},        {"1e-11", false},     {"16777217e1", false}, {"1e+12345", false},
+            {"123456789e1", false}, {"e5", false},        {"-e5", false},        {".e5", false},
+            {"1e", false},          {"1e+", false},       {"1e++5", false},      {"1e5 ", false},
+            {" 1e5", false},        {"+1e5", false},      {"1e1e5", false},      {"1x5", false},
+            {"1-5", false},         {"1.2.3e4", false},   {"nan", false},        {"", false},
+        });
+
+    // Exponents of every form, and now and then a character out of place.
+    const std::string odd = "eE+-.x 0";
+    int taken = 0;
+    ExpectRandomInline(
+        TryParseShortExponentFloat, 20261216,
+        [&odd](std::string &text, std::mt19937_64 &random) {
+            text += random() % 2 == 0 ? 'e' : 'E';
+            if (const uint64_t sign = random() % 3; sign != 2)
+                text += sign == 0 ? '+' : '-';
+            text += std::to_string(random() % 100000).substr(0, 1 + random() % 5);
+            if (random() % 8 == 0)
+                text[random() % text.size()] = odd[random() % odd.size()];
+        },
+        taken);
+    EXPECT_GT(taken, 20000);
+}
+
 TEST(NumberParsing, ShortCellsOfAnyCharactersReadAsPlainDecimalsOrNot)
 {
     const std::string alphabet = "0123456789.-+eE/: 9.0e";
