@@ -8,6 +8,7 @@
 //   bench_charts histogram <csv> <col> <bins>  the Histogram page of the column, to the painted chart
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
+#include "bench/viewerprocess.h"
 #include "core/ui/chartlib.h"
 #include "dataviewer/histogrampage.h"
 #include "dataviewer/lasplotspage.h"
@@ -34,17 +35,6 @@
 #include <string>
 
 namespace {
-
-// The large-table question is answered "load it all".
-class YesInteraction : public QuietInteraction {
-public:
-    Answer Ask(const std::string &, const std::string &, Buttons, Answer) override { return Answer::Yes; }
-};
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 void Paint(QCustomPlot *chart)
 {
@@ -173,12 +163,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_charts line|las-make|las|histogram ...\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    YesInteraction yes;
-    SetUserInteraction(&yes);
+    const HeadlessViewer viewer(argc, argv);
     const std::string mode = argv[1];
     if (mode == "line" && argc > 5)
         return Line(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));

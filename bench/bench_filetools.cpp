@@ -65,12 +65,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (mode == "shred") {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        YesInteraction yes;
-        SetUserInteraction(&yes);
+        const HeadlessViewer viewer(argc, argv);
         TCSVMainForm form(nullptr, false);
         if (!form.OpenFile(argv[2], false))
             return 1;

@@ -66,12 +66,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_tabrix open|sort|xlsx|analysis|distinct <csv> [column|out|n]\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    YesInteraction yes;
-    SetUserInteraction(&yes);
+    const HeadlessViewer viewer(argc, argv);
     const std::string mode = argv[1];
     const std::string csv = argv[2];
     int result = 0;

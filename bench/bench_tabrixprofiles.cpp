@@ -201,12 +201,7 @@ int Multi(const std::string &csv, const std::string &png)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    YesInteraction yes;
-    SetUserInteraction(&yes);
+    const HeadlessViewer viewer(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     int result = 2;
     if (mode == "make-tem" && argc > 4)

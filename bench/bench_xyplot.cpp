@@ -167,12 +167,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_xyplot make|render|plot ...\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    YesInteraction yes;
-    SetUserInteraction(&yes);
+    const HeadlessViewer viewer(argc, argv);
     const std::string mode = argv[1];
     if (mode == "make" && argc > 3)
         return Make(argv[2], static_cast<size_t>(std::atol(argv[3])));
