@@ -124,16 +124,8 @@ bool MyFile::OpenWrite(bool append)
 
 bool MyFile::Flush()
 {
-    size_t done = 0;
-    while (!failed_ && done < out_.size()) {
-        const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            failed_ = true;
-    }
+    if (!failed_ && WriteWhole(fd_, out_.data(), out_.size()) != 0)
+        failed_ = true;
     out_.clear();
     return !failed_;
 }

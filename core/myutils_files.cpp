@@ -572,6 +572,38 @@ void ShowNearestFolder(const AFile &file)
     }
 }
 
+namespace {
+
+template <class Call> int WriteInCalls(const char *at, size_t left, Call call)
+{
+    while (left > 0) {
+        const ssize_t n = call(at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+int WriteWhole(int fd, const void *bytes, size_t count)
+{
+    return WriteInCalls(static_cast<const char *>(bytes), count,
+                        [fd](const char *at, size_t left) { return ::write(fd, at, left); });
+}
+
+int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset)
+{
+    const char *first = static_cast<const char *>(bytes);
+    return WriteInCalls(first, count, [fd, first, offset](const char *at, size_t left) {
+        return ::pwrite(fd, at, left, static_cast<off_t>(offset + (at - first)));
+    });
+}
+
 int CreateFileBeside(const std::string &target, std::string &temporary)
 {
     static std::atomic<unsigned> counter{0};
@@ -605,22 +637,16 @@ bool SaveWholeFileUnflushed(const std::string &path, std::initializer_list<std::
     // A file replaced keeps its permissions, as a saved file does.
     struct stat old {};
     bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-    for (const std::string_view part : parts) {
-        const char *at = part.data();
-        size_t left = part.size();
-        while (ok && left > 0) {
-            const ssize_t n = ::write(fd, at, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            if (ok) {
-                at += n;
-                left -= static_cast<size_t>(n);
-            }
-        }
-    }
     if (!ok)
         reason = std::strerror(errno ? errno : EIO);
+    for (const std::string_view part : parts) {
+        if (!ok)
+            break;
+        if (const int error = WriteWhole(fd, part.data(), part.size())) {
+            reason = std::strerror(error);
+            ok = false;
+        }
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         reason = std::strerror(errno);

@@ -86,6 +86,12 @@ bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_vi
 // ".tmp-" ...) never matches the target's masks. -1 with errno set when none could be made.
 int CreateFileBeside(const std::string &target, std::string &temporary);
 
+// All the bytes written to the descriptor, at its position or at `offset`, however many calls that takes
+// (a call may be interrupted or take only part). 0, or the errno of the call that failed (EIO for one
+// that took nothing).
+int WriteWhole(int fd, const void *bytes, size_t count);
+int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset);
+
 // While one of these is alive on a thread, SaveWholeFile on that thread still writes beside the file and
 // renames it over, but leaves the flush to disk to Finish: one flush of the file system for a batch of
 // hundreds of files instead of a wait for the disk after every file.

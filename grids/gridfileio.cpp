@@ -1,12 +1,12 @@
 #include "grids/gridfileio.h"
 
+#include "core/myutils_files.h"
 #include "platform/uitext.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 GridFile::GridFile(const std::string &path)
@@ -81,29 +81,13 @@ bool GridFileWriter::Add(const void *bytes, size_t count)
 
 bool GridFileWriter::Send(const void *bytes, size_t count)
 {
-    // What is held and then the caller's bytes, in one write and without copying them.
-    iovec parts[2] = {{held_.get(), heldBytes_}, {const_cast<void *>(bytes), count}};
-    iovec *part = heldBytes_ > 0 ? parts : parts + 1;
-    int left = heldBytes_ > 0 ? 2 : 1;
+    // What is held, then the caller's bytes straight from where they are.
+    int error = WriteWhole(file_.handle(), held_.get(), heldBytes_);
+    if (error == 0)
+        error = WriteWhole(file_.handle(), bytes, count);
+    if (error != 0)
+        return Failed(error);
     const size_t total = heldBytes_ + count;
-    for (size_t done = 0; done < total;) {
-        const ssize_t n = ::writev(file_.handle(), part, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Failed(n < 0 ? errno : EIO);
-        done += static_cast<size_t>(n);
-        for (auto k = static_cast<size_t>(n); k > 0;) {
-            const size_t step = std::min(k, part->iov_len);
-            part->iov_base = static_cast<char *>(part->iov_base) + step;
-            part->iov_len -= step;
-            k -= step;
-            if (part->iov_len == 0 && left > 1) {
-                ++part;
-                --left;
-            }
-        }
-    }
     heldBytes_ = 0;
     written_ += static_cast<int64_t>(total);
     if (written_ - sentTo_ >= WriteBackBytes) {
@@ -117,16 +101,9 @@ bool GridFileWriter::Finish(const void *head, size_t headBytes)
 {
     if (good_ && heldBytes_ > 0)
         Send(nullptr, 0);
-    for (size_t done = 0; good_ && done < headBytes;) {
-        const ssize_t n = ::pwrite(file_.handle(), static_cast<const char *>(head) + done, headBytes - done,
-                                   static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            Failed(n < 0 ? errno : EIO);
-        else
-            done += static_cast<size_t>(n);
-    }
+    if (good_)
+        if (const int error = WriteWholeAt(file_.handle(), head, headBytes, 0))
+            Failed(error);
     if (good_ && file_.commit())
         return true;
     if (good_)

@@ -393,17 +393,8 @@ GisOutcome WriteInsideFromFile(const std::string &input, SplitRule rule, int xCo
     std::string buffer;
     bool failed = false;
     const auto flush = [&] {
-        size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failed = true;
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
+        if (WriteWhole(fd, buffer.data(), buffer.size()) != 0)
+            failed = true;
         buffer.clear();
     };
     const auto keep = [&](std::string_view line) {

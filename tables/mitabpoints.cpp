@@ -1,5 +1,7 @@
 #include "tables/mitabpoints.h"
 
+#include "core/myutils_files.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -134,8 +136,8 @@ public:
     void WriteAt(int64_t offset, const void *data, size_t n)
     {
         Drain();
-        if (!error_ && ::pwrite(fd_, data, n, offset) != static_cast<ssize_t>(n))
-            error_ = errno ? errno : EIO;
+        if (!error_)
+            error_ = WriteWholeAt(fd_, data, n, offset);
     }
     // Closes the file; false with the reason when anything on the way failed.
     bool Close(std::string &error)
@@ -152,17 +154,8 @@ public:
 private:
     void Drain()
     {
-        size_t done = 0;
-        while (!error_ && done < used_) {
-            const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                error_ = n < 0 ? errno : EIO;
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
+        if (!error_)
+            error_ = WriteWhole(fd_, buffer_.data(), used_);
         written_ += static_cast<int64_t>(used_);
         used_ = 0;
     }

@@ -149,13 +149,7 @@ private:
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (fd < 0)
             return false;
-        bool ok = true;
-        while (ok && !bytes.empty()) {
-            const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-            ok = n > 0;
-            if (ok)
-                bytes.remove_prefix(static_cast<size_t>(n));
-        }
+        const bool ok = WriteWhole(fd, bytes.data(), bytes.size()) == 0;
         return ::close(fd) == 0 && ok;
     }
     std::vector<File> files_;
