@@ -93,8 +93,8 @@ bool ReadAWB(ModelSection &section, const std::string &path)
                 thickness = nextTop - topDepth;
                 topDepth = nextTop;
             }
-            section.AddLayer(top, thickness, cells.Number(AwbRes + static_cast<size_t>(k)),
-                             static_cast<uint16_t>(k + 1));
+            section.AddReadLayer(top, thickness, cells.Number(AwbRes + static_cast<size_t>(k)),
+                                 static_cast<uint16_t>(k + 1));
             top -= thickness;
         }
     }

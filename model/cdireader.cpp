@@ -1,6 +1,5 @@
 #include "model/cdireader.h"
 
-#include "core/cpustate.h"
 #include "core/inlines.h"
 #include "core/shortdecimal.h"
 #include "model/globalobject.h"
@@ -263,10 +262,6 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             finish();
             pending.skipped = pending.tooDeep = false;
             startStation(number, cells, ordinal++, pending);
-            // Each layer takes a logarithm: ten times as slow while a library routine (one that reads a
-            // line's decays does) has left the upper halves of the vector registers in use. Nothing
-            // between a station's rows leaves them so.
-            ClearUpperVectorState();
         }
         if (pending.skipped || pending.tooDeep)
             continue;
@@ -304,7 +299,7 @@ bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi, boo
         if (s.NumLayers > 0)
             section.Layers.back().Thickness = section.Layers.back().TopRL - rl;
         const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
-        section.AddLayer(rl, OpenBottom, cells.Number(CData), number);
+        section.AddReadLayer(rl, OpenBottom, cells.Number(CData), number);
         return true;
     };
     return ReadLayerRows(section, path, cdi, false, withDecays, start, add);
@@ -325,7 +320,7 @@ bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
         const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
-        section.AddLayer(p.lastRL, depth - p.lastDepth,
+        section.AddReadLayer(p.lastRL, depth - p.lastDepth,
                          DepthLayoutResistivity(cells.Number(CData), section.ConductivityData, cdi.DataType),
                          number);
         p.lastRL = rl;

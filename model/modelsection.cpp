@@ -1,6 +1,7 @@
 #include "model/modelsection.h"
 
 #include "core/inlines.h"
+#include "core/log10floats.h"
 #include "model/emprofile.h"
 #include "model/interpline.h"
 #include "model/linedirections.h"
@@ -107,6 +108,13 @@ modelStation &ModelSection::AddStation(const modelStation &station, std::span<co
 
 layerDef &ModelSection::AddLayer(float topRL, float thickness, float resistivity, uint16_t layerNumber)
 {
+    layerDef &layer = AddReadLayer(topRL, thickness, resistivity, layerNumber);
+    layer = layerDef(topRL, thickness, resistivity, layerNumber);
+    return layer;
+}
+
+layerDef &ModelSection::AddReadLayer(float topRL, float thickness, float resistivity, uint16_t layerNumber)
+{
     modelStation &s = Stations.back();
     // A station put into the list by hand starts its run where the store ends.
     if (s.NumLayers == 0)
@@ -115,7 +123,29 @@ layerDef &ModelSection::AddLayer(float topRL, float thickness, float resistivity
         throw std::logic_error("layers are added to the station at the end of the store only");
     ++s.NumLayers;
     Places.emplace_back();
-    return Layers.emplace_back(topRL, thickness, resistivity, layerNumber);
+    layerDef &layer = Layers.emplace_back();
+    layer.TopRL = topRL;
+    layer.Thickness = thickness;
+    layer.Resistivity = resistivity;
+    layer.LayerNumber = layerNumber;
+    return layer;
+}
+
+void ModelSection::SetLogResistivities()
+{
+    constexpr size_t Chunk = 1024;
+    float values[Chunk];
+    for (size_t from = 0; from < Layers.size(); from += Chunk) {
+        const size_t n = std::min(Chunk, Layers.size() - from);
+        // A layer without a value takes no logarithm: 1 stands in for it.
+        for (size_t i = 0; i < n; ++i)
+            values[i] = Layers[from + i].Resistivity > 0 ? Layers[from + i].Resistivity : 1.0f;
+        Log10Floats(values, values, n);
+        for (size_t i = 0; i < n; ++i) {
+            layerDef &layer = Layers[from + i];
+            layer.LogResistivity = layer.Resistivity > 0 ? values[i] : 0.0f;
+        }
+    }
 }
 
 void ModelSection::DropLastStation()

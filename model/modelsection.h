@@ -142,6 +142,11 @@ public:
     modelStation &AddStation(const modelStation &station, std::span<const layerDef> layers);
     // Appends a layer to the last station.
     layerDef &AddLayer(float topRL, float thickness, float resistivity, uint16_t layerNumber);
+    // As AddLayer, for a reader: the layer's LogResistivity is left for SetLogResistivities, which
+    // takes the logarithms of the whole line at once.
+    layerDef &AddReadLayer(float topRL, float thickness, float resistivity, uint16_t layerNumber);
+    // Every layer's LogResistivity from its resistivity.
+    void SetLogResistivities();
     // Removes the last station with its layers.
     void DropLastStation();
     // Puts the stations into ascending order, keeping stations of equal number in their order, with

@@ -135,7 +135,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         if (s.NumLayers > 0)
             section.Layers.back().Thickness = section.Layers.back().TopRL - rl;
         const auto layer = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
-        section.AddLayer(rl, OpenBottom, cells.Number(MtmValue), layer);
+        section.AddReadLayer(rl, OpenBottom, cells.Number(MtmValue), layer);
         lineName = cells.Text(MtmLine);
     }
     finish();

@@ -317,6 +317,7 @@ void FinishReading(ModelSection &section, const std::string &path, const std::st
                    const ShortRows &shortRows, int unnumbered, const std::string &damage,
                    size_t notFiniteCells)
 {
+    section.SetLogResistivities();
     shortRows.Report(path);
     if (unnumbered > 0)
         ShowMessage(path + ":\n" + std::to_string(unnumbered) +

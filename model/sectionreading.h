@@ -115,8 +115,8 @@ std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, 
 void CheckStationsRead(ModelSection &section, const std::string &path, size_t notFiniteCells);
 
 // Ends a read that went well enough to show (the stations added to the section in file order):
-// reports the rows passed over (cut short, or without a station number) and a file that gave no
-// station, takes the layer count from the stations, puts
+// takes the layers' logarithms, reports the rows passed over (cut short, or without a station number)
+// and a file that gave no station, takes the layer count from the stations, puts
 // them in order, names the line and marks the section loaded.
 void FinishReading(ModelSection &section, const std::string &path, const std::string &lineName,
                    const ShortRows &shortRows, int unnumbered, const std::string &damage,
