@@ -109,6 +109,13 @@ void AvoidLargePages(const void *data, size_t bytes)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_NOHUGEPAGE);
 }
 
+void MakePagesNow(const void *data, size_t bytes)
+{
+    const auto [from, to] = WholePages(data, bytes);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 QImage LargePagePicture(QSize size)
 {
     if (size.isEmpty())

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -141,11 +140,12 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
         constexpr uint64_t part = uint64_t{1} << 20;
         const uint64_t total = count * 4;
         const size_t pieces = static_cast<size_t>((total + piece - 1) / piece);
-        // A fresh large page costs well under a millisecond to clear, but on a virtual machine one whose
-        // memory the host has taken back costs ten or more, and once one does the pages after it do too.
-        // A part that slow leaves the cells still to come to small pages, which stay quick.
-        constexpr auto SlowPart = std::chrono::milliseconds(3);
-        std::atomic<bool> good{true}, small{false};
+        // Small pages, each part's made in one call just before it is read: on a virtual machine a
+        // fresh large page whose memory the host has taken back can take ten milliseconds or more to
+        // clear, and a grid's worth of them seconds (400 MB on one core: 0.13 to 4 s in large pages,
+        // a steady 0.2 s in small ones).
+        AvoidLargePages(out, total);
+        std::atomic<bool> good{true};
         RunInOrder(
             pieces, std::min(WorkerThreads(), pieces),
             [&](size_t i, size_t worker) {
@@ -153,14 +153,11 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
                 for (uint64_t at = i * piece; at < end && good; at += part) {
                     const uint64_t n = std::min(part, end - at);
                     float *cells = out + at / 4;
-                    const auto start = std::chrono::steady_clock::now();
+                    MakePagesNow(cells, n);
                     if (!ReadFully(fd, cells, n, GeosoftHeaderBytes + at)) {
                         good = false;
                         return;
                     }
-                    if (!small && std::chrono::steady_clock::now() - start > SlowPart &&
-                        !small.exchange(true))
-                        AvoidLargePages(cells + n / 4, total - at - n);
                     if (!s.plain())
                         Decode(kind, reinterpret_cast<const uint8_t *>(cells), n / 4, cells, 1, s);
                     if (visit)
@@ -282,6 +279,9 @@ std::string ReadCompressed(int fd, uint64_t fileSize, const GeosoftHeader &h, Ki
         all.resize(static_cast<uint64_t>(h.CellCount()) * bytes);
 
     const size_t threads = std::min<size_t>(WorkerThreads(), static_cast<size_t>(t.blocks));
+    // Small pages, made block by block as they are filled (see ReadPlain).
+    if (straight)
+        AvoidLargePages(out, static_cast<uint64_t>(h.CellCount()) * sizeof(float));
     std::vector<std::vector<uint8_t>> packed(threads), unpacked(threads);
     std::mutex guard;
     std::string failure;
@@ -301,6 +301,8 @@ std::string ReadCompressed(int fd, uint64_t fileSize, const GeosoftHeader &h, Ki
             unpacked[worker].resize(expected);
             target = unpacked[worker].data();
         }
+        if (straight)
+            MakePagesNow(target, expected);
         const bool good =
             ReadFully(fd, in.data(), in.size(), static_cast<uint64_t>(t.offsets[b])) &&
             Inflate(in.data() + BlockHeaderBytes, in.size() - BlockHeaderBytes, target, expected);
