@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +52,41 @@ __attribute__((target("avx2"))) const float *WidenWide(const float *first, const
 }
 #endif
 
+// The cells from first on, sizeof(F) / 4 at a time, counted into the lanes' tallies (Bins each) as
+// CountBins bins them; returns the first cell not done.
+template <class F, class I, int Bins>
+inline __attribute__((always_inline)) const float *CountLanes(const float *first, const float *end, float lo,
+                                                              float w, float noData, uint32_t *lanes)
+{
+    constexpr int Lanes = sizeof(F) / sizeof(float);
+    const F dummy = F{} - 1e32f, none = F{} + noData, from = F{} + lo, width = F{} + w, below = F{} - 1.0f,
+            above = F{} + static_cast<float>(Bins), zero = F{};
+    const I left = I{} - 1;
+    const float *c = first;
+    for (; end - c >= Lanes; c += Lanes) {
+        F v;
+        std::memcpy(&v, c, sizeof v);
+        const I valid = (v > dummy) & (v != none);
+        const F q = (v - from) / width;
+        const I inside = (q > below) & (q < above);
+        // Only quotients inside the bins are converted: the others would not fit an integer.
+        const I bin = __builtin_convertvector(inside ? q : zero, I);
+        const I counted = (valid & (inside | (q != q))) ? bin : left;
+        for (int k = 0; k < Lanes; ++k)
+            if (counted[k] >= 0)
+                ++lanes[static_cast<size_t>(k) * Bins + static_cast<size_t>(counted[k])];
+    }
+    return c;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) const float *CountWide(const float *first, const float *end, float lo, float w,
+                                                       float noData, uint32_t *lanes)
+{
+    return CountLanes<WideFloats, WideInts, GridHistogram::Bins>(first, end, lo, w, noData, lanes);
+}
+#endif
+
 } // namespace
 
 void GridDataDB::WidenRange(const float *first, const float *end, float &lo, float &hi) const
@@ -84,22 +120,23 @@ void GridDataDB::CountBins(const float *first, const float *end, float lo, float
         const bool inside = q > -1.0f && q < static_cast<float>(Bins);
         return inside ? static_cast<int>(q) : q != q ? 0 : -1;
     };
-    const CellFloats dummy = CellSplat(-1e32f), none = CellSplat(NoDataValue), from = CellSplat(lo),
-                     width = CellSplat(w), below = CellSplat(-1.0f),
-                     above = CellSplat(static_cast<float>(Bins)), zero = CellSplat(0.0f);
-    const CellInts left = {-1, -1, -1, -1};
+    // A tally for each lane: a smooth grid puts neighbouring cells into one bin, and with a single
+    // tally each count would wait for the one before it. Each lane adds at most one a step, so a run
+    // of steps shorter than 2^32 fits the lanes' 32-bit counts.
+    std::vector<uint32_t> lanes(8 * static_cast<size_t>(Bins), 0);
+    constexpr ptrdiff_t CellsPerRun = ptrdiff_t(1) << 30;
     const float *c = first;
-    for (; end - c >= 4; c += 4) {
-        const CellFloats v = CellLoad(c);
-        const CellInts valid = (v > dummy) & (v != none);
-        const CellFloats q = (v - from) / width;
-        const CellInts inside = (q > below) & (q < above);
-        // Only quotients inside the bins are converted: the others would not fit an integer.
-        const CellInts bin = __builtin_convertvector(inside ? q : zero, CellInts);
-        const CellInts counted = (valid & (inside | (q != q))) ? bin : left;
-        for (int k = 0; k < 4; ++k)
-            if (counted[k] >= 0)
-                ++counts[static_cast<size_t>(counted[k])];
+    while (end - c >= 8) {
+        const float *runEnd = c + std::min(end - c, CellsPerRun);
+#if defined(__x86_64__)
+        c = HasAVX2() ? CountWide(c, runEnd, lo, w, NoDataValue, lanes.data())
+                      : CountLanes<CellFloats, CellInts, Bins>(c, runEnd, lo, w, NoDataValue, lanes.data());
+#else
+        c = CountLanes<CellFloats, CellInts, Bins>(c, runEnd, lo, w, NoDataValue, lanes.data());
+#endif
+        for (size_t k = 0; k < 8; ++k)
+            for (size_t b = 0; b < static_cast<size_t>(Bins); ++b)
+                counts[b] += std::exchange(lanes[k * Bins + b], 0u);
     }
     for (; c != end; ++c)
         if (IsValid(*c))

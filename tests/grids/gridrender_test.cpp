@@ -403,3 +403,39 @@ TEST_F(GridRender, BadInputDrawsSoundPictures)
         EXPECT_EQ(g->Image.size(), QSize(k.ne * 4, k.nv * 4));
     }
 }
+
+// The histogram's counts cell by cell: bins of width 1 from 0, so that each value's bin is known. The
+// cells run past every multiple of eight and the counting's tallies, with values on bin edges, just
+// below the first bin (still bin 0), past the last, and cells without a value or not a number.
+TEST_F(GridRender, HistogramCountsEachCellInItsOwnBin)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        int bin; // -1: not counted
+    } special[] = {{0.0f, 0},      {-0.5f, 0},     {-1.0f, -1},     {4095.99f, 4095}, {4096.0f, -1},
+                   {1e9f, -1},     {inf, -1},      {-inf, -1},      {std::nanf(""), -1}, {-1e32f, -1},
+                   {99999.0f, -1}, {2047.0f, 2047}, {2047.5f, 2047}};
+    for (const auto &[columns, rows] : {std::pair{61, 37}, std::pair{8, 1}, std::pair{3, 3}, std::pair{1000, 33}}) {
+        std::vector<float> cells;
+        std::array<int, GridHistogram::Bins> expected{};
+        uint32_t seed = 12345;
+        for (int i = 0; i < columns * rows; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            Case c{static_cast<float>(seed >> 20) + 0.25f, static_cast<int>(seed >> 20)};
+            if (i % 7 == 3)
+                c = special[(seed >> 8) % std::size(special)];
+            else if (i % 5 == 1)
+                c = {1234.5f, 1234}; // runs of one bin
+            cells.push_back(c.value);
+            if (c.bin >= 0)
+                ++expected[static_cast<size_t>(c.bin)];
+        }
+        auto g = MemoryGrid(columns, rows, cells);
+        g->NoDataValue = 99999;
+        g->Histogram.Min = 0;
+        g->Histogram.Max = 4096;
+        g->ComputeHistogram(false, true);
+        EXPECT_EQ(g->Histogram.Counts, expected) << columns << " x " << rows;
+    }
+}
