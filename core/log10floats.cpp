@@ -37,7 +37,8 @@ alignas(64) constexpr LogInterval Intervals[16] = {
     {0x1.886e6037841edp-1, 0x1.1058bc8a07ee1p-2},  {0x1.767dcf5534862p-1, 0x1.4043057b6ee09p-2},
 };
 constexpr double Ln2 = 0x1.62e42fefa39efp-1;
-constexpr double Cubic0 = -0x1.00ea348b88334p-2, Cubic1 = 0x1.5575b0be00b6ap-2, Cubic2 = -0x1.ffffef20a4123p-2;
+constexpr double Cubic0 = -0x1.00ea348b88334p-2, Cubic1 = 0x1.5575b0be00b6ap-2,
+                 Cubic2 = -0x1.ffffef20a4123p-2;
 constexpr float Log10Of2Low = 0x1.a84fb6p-21f, InverseLn10 = 0x1.bcb7b2p-2f, Log10Of2High = 0x1.3441p-2f;
 
 #define KORVEL_AVX2_FMA __attribute__((target("avx2,fma"), always_inline)) inline
@@ -55,7 +56,8 @@ KORVEL_AVX2_FMA __m128 LogOfFour(__m128i bits)
     const __m128i tmp = _mm_sub_epi32(bits, _mm_set1_epi32(0x3f330000));
     const __m128i interval = _mm_and_si128(_mm_srli_epi32(tmp, 19), _mm_set1_epi32(15));
     const __m128i k = _mm_srai_epi32(tmp, 23);
-    const __m128i zBits = _mm_sub_epi32(bits, _mm_and_si128(tmp, _mm_set1_epi32(static_cast<int>(0xff800000u))));
+    const __m128i zBits =
+        _mm_sub_epi32(bits, _mm_and_si128(tmp, _mm_set1_epi32(static_cast<int>(0xff800000u))));
     // Each interval is two doubles: its invc at index 2i, its logc at 2i + 1.
     const __m128i at = _mm_add_epi32(interval, interval);
     const auto *table = reinterpret_cast<const double *>(Intervals);

@@ -80,8 +80,8 @@ inline __attribute__((always_inline)) const float *CountLanes(const float *first
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) const float *CountWide(const float *first, const float *end, float lo, float w,
-                                                       float noData, uint32_t *lanes)
+__attribute__((target("avx2"))) const float *CountWide(const float *first, const float *end, float lo,
+                                                       float w, float noData, uint32_t *lanes)
 {
     return CountLanes<WideFloats, WideInts, GridHistogram::Bins>(first, end, lo, w, noData, lanes);
 }

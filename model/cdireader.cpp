@@ -320,9 +320,9 @@ bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
         const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
-        section.AddReadLayer(p.lastRL, depth - p.lastDepth,
-                         DepthLayoutResistivity(cells.Number(CData), section.ConductivityData, cdi.DataType),
-                         number);
+        section.AddReadLayer(
+            p.lastRL, depth - p.lastDepth,
+            DepthLayoutResistivity(cells.Number(CData), section.ConductivityData, cdi.DataType), number);
         p.lastRL = rl;
         p.lastDepth = depth;
         return true;

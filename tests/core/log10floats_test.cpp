@@ -34,8 +34,8 @@ float FromBits(uint32_t bits)
     const float library = std::log10(in);
     if (BitsOf(library) == BitsOf(ours) || (std::isnan(library) && std::isnan(ours)))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "log10(" << in << " = bits " << std::hex << BitsOf(in) << ") gave "
-                                         << std::hexfloat << ours << ", the library " << library;
+    return ::testing::AssertionFailure() << "log10(" << in << " = bits " << std::hex << BitsOf(in)
+                                         << ") gave " << std::hexfloat << ours << ", the library " << library;
 }
 
 } // namespace
@@ -67,8 +67,8 @@ TEST(Log10Floats, EqualsTheLibraryOverEveryExponentAndSignificand)
 TEST(Log10Floats, ValuesTheLibraryMustTakeMayStandAnywhereInARun)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    const float odd[] = {0.0f,   -0.0f, -5.0f, 1e-40f /* subnormal */, inf, -inf,
-                         std::numeric_limits<float>::quiet_NaN()};
+    const float odd[] = {
+        0.0f, -0.0f, -5.0f, 1e-40f /* subnormal */, inf, -inf, std::numeric_limits<float>::quiet_NaN()};
     for (size_t length : {0, 1, 7, 8, 9, 16, 23}) {
         for (size_t at = 0; at < std::max<size_t>(length, 1); ++at) {
             for (float bad : odd) {

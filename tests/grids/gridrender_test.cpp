@@ -413,10 +413,11 @@ TEST_F(GridRender, HistogramCountsEachCellInItsOwnBin)
     struct Case {
         float value;
         int bin; // -1: not counted
-    } special[] = {{0.0f, 0},      {-0.5f, 0},     {-1.0f, -1},     {4095.99f, 4095}, {4096.0f, -1},
-                   {1e9f, -1},     {inf, -1},      {-inf, -1},      {std::nanf(""), -1}, {-1e32f, -1},
+    } special[] = {{0.0f, 0},      {-0.5f, 0},      {-1.0f, -1},    {4095.99f, 4095},    {4096.0f, -1},
+                   {1e9f, -1},     {inf, -1},       {-inf, -1},     {std::nanf(""), -1}, {-1e32f, -1},
                    {99999.0f, -1}, {2047.0f, 2047}, {2047.5f, 2047}};
-    for (const auto &[columns, rows] : {std::pair{61, 37}, std::pair{8, 1}, std::pair{3, 3}, std::pair{1000, 33}}) {
+    for (const auto &[columns, rows] :
+         {std::pair{61, 37}, std::pair{8, 1}, std::pair{3, 3}, std::pair{1000, 33}}) {
         std::vector<float> cells;
         std::array<int, GridHistogram::Bins> expected{};
         uint32_t seed = 12345;

@@ -352,12 +352,14 @@ TEST_F(CdiReader, EveryLayerGetsItsOwnLogarithmOnceTheLineIsRead)
 {
     const char *values[] = {"0", "-5", "-99999", "1", "10", "0.1", "73.25", "1e-3", "4321.5", "2.5e6", "7"};
     for (bool depthLayout : {false, true}) {
-        std::vector<std::string> rows{depthLayout ? "Line,Stn,East,North,RL,Depth,Res" : "Line,Stn,East,North,RL,Res"};
+        std::vector<std::string> rows{depthLayout ? "Line,Stn,East,North,RL,Depth,Res"
+                                                  : "Line,Stn,East,North,RL,Res"};
         for (int s = 1; s <= 5; ++s)
             for (int k = 0; k < 11; ++k)
-                rows.push_back("L1," + std::to_string(s * 10) + ",1,0," + std::to_string(100 - k) +
-                               (depthLayout ? "," + std::to_string(k + 1) : std::string()) + "," +
-                               (k == 10 ? std::to_string(s) + "." + std::to_string(k) : values[(k + s) % 11]));
+                rows.push_back(
+                    "L1," + std::to_string(s * 10) + ",1,0," + std::to_string(100 - k) +
+                    (depthLayout ? "," + std::to_string(k + 1) : std::string()) + "," +
+                    (k == 10 ? std::to_string(s) + "." + std::to_string(k) : values[(k + s) % 11]));
         ModelSection read;
         read.FilePath = Write(depthLayout ? "D.cdi" : "T.cdi", rows);
         ASSERT_TRUE(depthLayout ? ReadCDIDepth(read, read.FilePath, Globals.CDISettings)
@@ -365,7 +367,8 @@ TEST_F(CdiReader, EveryLayerGetsItsOwnLogarithmOnceTheLineIsRead)
         ASSERT_EQ(read.Layers.size(), 55u) << depthLayout;
         for (const layerDef &layer : read.Layers) {
             const layerDef alone(0, 0, layer.Resistivity, 1);
-            EXPECT_EQ(std::bit_cast<uint32_t>(layer.LogResistivity), std::bit_cast<uint32_t>(alone.LogResistivity))
+            EXPECT_EQ(std::bit_cast<uint32_t>(layer.LogResistivity),
+                      std::bit_cast<uint32_t>(alone.LogResistivity))
                 << layer.Resistivity << " " << depthLayout;
             if (layer.Resistivity <= 0) {
                 EXPECT_EQ(layer.LogResistivity, 0.0f);
