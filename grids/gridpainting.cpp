@@ -105,10 +105,16 @@ bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours)
         return false;
     }
     // A picture of this size that nothing else holds is drawn over again: every pixel is written.
-    if (picture.size() != size || picture.format() != QImage::Format_RGB32 || !picture.isDetached())
+    const bool fresh =
+        picture.size() != size || picture.format() != QImage::Format_RGB32 || !picture.isDetached();
+    if (fresh)
         picture = LargePagePicture(size);
     if (picture.isNull())
         return false; // no memory for the picture: nothing drawn
+    // A fresh picture's pages are small ones, made by each thread just before it draws its rows (see
+    // the cells' reading for why).
+    if (fresh)
+        AvoidLargePages(picture.constBits(), static_cast<size_t>(picture.sizeInBytes()));
     // Row pointers are taken once here: threads then write to lines of their own.
     uchar *bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
@@ -119,6 +125,10 @@ bool PaintCells(QImage &picture, GridDataDB &grid, const RowColours &colours)
         std::vector<std::vector<QRgb>> buffers(
             WorkerThreads(), std::vector<QRgb>(zoom > 1 ? static_cast<size_t>(columns) : 0));
         InParallel(grid, rows, [&](int first, int end, size_t worker) {
+            if (fresh) {
+                const int a = northFirst ? first : rows - end, b = northFirst ? end : rows - first;
+                MakePagesNow(line(a * zoom), static_cast<size_t>(stride) * static_cast<size_t>(b - a) * zoom);
+            }
             QRgb *cells = buffers[worker].data();
             for (int r = first; r < end; ++r) {
                 const int top = (northFirst ? r : rows - 1 - r) * zoom;
