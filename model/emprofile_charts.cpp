@@ -1,6 +1,7 @@
 // The review windows' charts filled from a line's decays: one station's decay, the channels as
 // profiles along the line, the time constants, and the decays around a station.
 
+#include "core/cpustate.h"
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "core/templothelper.h"
@@ -125,6 +126,10 @@ void eMProfile::PlotProfiles(ChartData *charts, int count, int32_t first, int32_
     ClearCharts(charts, count);
     if (Decays.empty())
         return;
+    // Every point takes a logarithm, many times slower while a routine run before (reading the line,
+    // Qt's drawing) has left the upper halves of the vector registers in use: 86 ms for 600,000 points
+    // instead of 5.
+    ClearUpperVectorState();
     const bool filtered = HasComponentFilter(settings.Component);
     const int samples = static_cast<int>(Decays.front().Samples.size());
     COLOURS table(0, false);
