@@ -24,15 +24,23 @@ float Median(float *a, int n);
 // even count, 0 when there are none. The values keep their order; -0.0 counts as below 0.0.
 float MedianOfNumbers(std::span<const float> values);
 
-// Large-page memory whose new values are left unset when the list grows: a column written in place
-// would otherwise be written twice.
-template <class T> struct UnsetLargePageAllocator : LargePageAllocator<T> {
+// Memory whose new values are left unset when the list grows: a column written in place would
+// otherwise be written twice. Its pages are small ones: the values arrive by appending, a page at a
+// time, and on a virtual machine a fresh large page can wait for the host long enough to make the
+// statistics of a selection several times slower.
+template <class T> struct UnsetValueAllocator : LargePageAllocator<T> {
     using value_type = T;
     template <class U> struct rebind {
-        using other = UnsetLargePageAllocator<U>;
+        using other = UnsetValueAllocator<U>;
     };
-    UnsetLargePageAllocator() = default;
-    template <class U> UnsetLargePageAllocator(const UnsetLargePageAllocator<U> &) {}
+    UnsetValueAllocator() = default;
+    template <class U> UnsetValueAllocator(const UnsetValueAllocator<U> &) {}
+    T *allocate(size_t n)
+    {
+        T *block = LargePageAllocator<T>::allocate(n);
+        AvoidLargePages(block, n * sizeof(T));
+        return block;
+    }
     template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
     template <class U, class... Args> void construct(U *p, Args &&...args)
     {
@@ -207,7 +215,7 @@ private:
     void Invalidate();
     std::string FormatByType(double value);
 
-    std::vector<float, UnsetLargePageAllocator<float>> values_;
+    std::vector<float, UnsetValueAllocator<float>> values_;
     size_t head_ = 0; // values_[0, head_) have left the moving window
     float sd_ = 0;
     float mean_ = 0;
