@@ -52,6 +52,11 @@ __attribute__((target("avx2"))) const float *WidenWide(const float *first, const
 }
 #endif
 
+// The lanes' tallies lie this many counts apart: sixteen more than the bins, so that one bin of two
+// lanes falls at different places in their pages and the processor does not hold one count back
+// until the other is stored. The first place past the bins takes the cells not counted.
+constexpr size_t TallyStride = GridHistogram::Bins + 16;
+
 // The cells from first on, sizeof(F) / 4 at a time, counted into the lanes' tallies (Bins each) as
 // CountBins bins them; returns the first cell not done.
 template <class F, class I, int Bins>
@@ -61,7 +66,8 @@ inline __attribute__((always_inline)) const float *CountLanes(const float *first
     constexpr int Lanes = sizeof(F) / sizeof(float);
     const F dummy = F{} - 1e32f, none = F{} + noData, from = F{} + lo, width = F{} + w, below = F{} - 1.0f,
             above = F{} + static_cast<float>(Bins), zero = F{};
-    const I left = I{} - 1;
+    // A cell not counted goes to a spare place past the bins, which is never read: no branch.
+    const I left = I{} + Bins;
     const float *c = first;
     for (; end - c >= Lanes; c += Lanes) {
         F v;
@@ -73,8 +79,7 @@ inline __attribute__((always_inline)) const float *CountLanes(const float *first
         const I bin = __builtin_convertvector(inside ? q : zero, I);
         const I counted = (valid & (inside | (q != q))) ? bin : left;
         for (int k = 0; k < Lanes; ++k)
-            if (counted[k] >= 0)
-                ++lanes[static_cast<size_t>(k) * Bins + static_cast<size_t>(counted[k])];
+            ++lanes[static_cast<size_t>(k) * TallyStride + static_cast<size_t>(counted[k])];
     }
     return c;
 }
@@ -123,7 +128,7 @@ void GridDataDB::CountBins(const float *first, const float *end, float lo, float
     // A tally for each lane: a smooth grid puts neighbouring cells into one bin, and with a single
     // tally each count would wait for the one before it. Each lane adds at most one a step, so a run
     // of steps shorter than 2^32 fits the lanes' 32-bit counts.
-    std::vector<uint32_t> lanes(8 * static_cast<size_t>(Bins), 0);
+    std::vector<uint32_t> lanes(8 * TallyStride, 0);
     constexpr ptrdiff_t CellsPerRun = ptrdiff_t(1) << 30;
     const float *c = first;
     while (end - c >= 8) {
@@ -136,7 +141,7 @@ void GridDataDB::CountBins(const float *first, const float *end, float lo, float
 #endif
         for (size_t k = 0; k < 8; ++k)
             for (size_t b = 0; b < static_cast<size_t>(Bins); ++b)
-                counts[b] += std::exchange(lanes[k * Bins + b], 0u);
+                counts[b] += std::exchange(lanes[k * TallyStride + b], 0u);
     }
     for (; c != end; ++c)
         if (IsValid(*c))
