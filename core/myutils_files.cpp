@@ -604,6 +604,23 @@ int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset)
     });
 }
 
+bool ReadWholeAt(int fd, void *into, uint64_t count, uint64_t offset)
+{
+    auto *p = static_cast<char *>(into);
+    while (count > 0) {
+        const size_t piece = count > (uint64_t{1} << 30) ? size_t{1} << 30 : static_cast<size_t>(count);
+        const ssize_t got = ::pread(fd, p, piece, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        offset += static_cast<uint64_t>(got);
+        count -= static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
 int CreateFileBeside(const std::string &target, std::string &temporary)
 {
     static std::atomic<unsigned> counter{0};

@@ -91,6 +91,9 @@ int CreateFileBeside(const std::string &target, std::string &temporary);
 // that took nothing).
 int WriteWhole(int fd, const void *bytes, size_t count);
 int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset);
+// Exactly `count` bytes read from `offset`, however many calls that takes; false on an error or an early
+// end of file.
+bool ReadWholeAt(int fd, void *into, uint64_t count, uint64_t offset);
 
 // While one of these is alive on a thread, SaveWholeFile on that thread still writes beside the file and
 // renames it over, but leaves the flush to disk to Finish: one flush of the file system for a batch of

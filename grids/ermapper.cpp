@@ -1,6 +1,6 @@
 #include "grids/ermapper.h"
 
-#include "grids/gridfileio.h"
+#include "core/myutils_files.h"
 #include "platform/uitext.h"
 
 #include <QDir>
@@ -284,7 +284,7 @@ std::string ReadErsCells(int fd, const ErsHeader &h, float *out)
     for (uint64_t r = 0; r < static_cast<uint64_t>(h.rows);) {
         const uint64_t n = std::min<uint64_t>(rowsPerRead, h.rows - r);
         const uint64_t bytes = h.bands == 1 ? n * rowBytes : rowBytes;
-        if (!ReadFully(fd, raw.data(), bytes, h.headerOffset + r * stride))
+        if (!ReadWholeAt(fd, raw.data(), bytes, h.headerOffset + r * stride))
             return "the cells could not be read from " + h.dataFile;
         Decode(h.cellType, raw.data(), static_cast<size_t>(n * columns), h.bigEndian, out + r * columns);
         r += n;

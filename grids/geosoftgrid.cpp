@@ -1,6 +1,7 @@
 #include "grids/geosoftgrid.h"
 
 #include "core/largepages.h"
+#include "core/myutils_files.h"
 #include "core/workers.h"
 #include "grids/gridfileio.h"
 
@@ -154,7 +155,7 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
                     const uint64_t n = std::min(part, end - at);
                     float *cells = out + at / 4;
                     MakePagesNow(cells, n);
-                    if (!ReadFully(fd, cells, n, GeosoftHeaderBytes + at)) {
+                    if (!ReadWholeAt(fd, cells, n, GeosoftHeaderBytes + at)) {
                         good = false;
                         return;
                     }
@@ -169,7 +170,7 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
     }
     if (h.order == -1) {
         std::vector<uint8_t> raw(count * bytes);
-        if (!ReadFully(fd, raw.data(), raw.size(), GeosoftHeaderBytes))
+        if (!ReadWholeAt(fd, raw.data(), raw.size(), GeosoftHeaderBytes))
             return "the cells could not be read";
         DecodeColumns(kind, bytes, raw.data(), h, out, s);
         if (visit)
@@ -180,7 +181,7 @@ std::string ReadPlain(int fd, const GeosoftHeader &h, Kind kind, const Scale &s,
     std::vector<uint8_t> raw(std::min(count, chunk) * bytes);
     for (uint64_t done = 0; done < count;) {
         const uint64_t n = std::min(chunk, count - done);
-        if (!ReadFully(fd, raw.data(), n * bytes, GeosoftHeaderBytes + done * bytes))
+        if (!ReadWholeAt(fd, raw.data(), n * bytes, GeosoftHeaderBytes + done * bytes))
             return "the cells could not be read";
         Decode(kind, raw.data(), n, out + done, 1, s);
         if (visit)
@@ -199,7 +200,7 @@ struct BlockTable {
 std::string ReadBlockTable(int fd, uint64_t fileSize, const GeosoftHeader &h, BlockTable &t)
 {
     uint8_t head[16];
-    if (!ReadFully(fd, head, sizeof head, GeosoftHeaderBytes))
+    if (!ReadWholeAt(fd, head, sizeof head, GeosoftHeaderBytes))
         return "the compressed block table could not be read";
     t.blocks = LoadAt<int32_t>(head, 8);
     t.vectorsPerBlock = LoadAt<int32_t>(head, 12);
@@ -212,7 +213,7 @@ std::string ReadBlockTable(int fd, uint64_t fileSize, const GeosoftHeader &h, Bl
     if (GeosoftHeaderBytes + 16 + tableBytes > fileSize)
         return "the compressed block table runs past the end of the file";
     std::vector<uint8_t> table(tableBytes);
-    if (!ReadFully(fd, table.data(), table.size(), GeosoftHeaderBytes + 16))
+    if (!ReadWholeAt(fd, table.data(), table.size(), GeosoftHeaderBytes + 16))
         return "the compressed block table could not be read";
     t.offsets.resize(t.blocks);
     t.sizes.resize(t.blocks);
@@ -304,7 +305,7 @@ std::string ReadCompressed(int fd, uint64_t fileSize, const GeosoftHeader &h, Ki
         if (straight)
             MakePagesNow(target, expected);
         const bool good =
-            ReadFully(fd, in.data(), in.size(), static_cast<uint64_t>(t.offsets[b])) &&
+            ReadWholeAt(fd, in.data(), in.size(), static_cast<uint64_t>(t.offsets[b])) &&
             Inflate(in.data() + BlockHeaderBytes, in.size() - BlockHeaderBytes, target, expected);
         if (!good) {
             std::lock_guard lock(guard);

@@ -31,24 +31,7 @@ GridFile::~GridFile()
 
 bool GridFile::Read(void *into, uint64_t bytes, uint64_t at) const
 {
-    return fd_ >= 0 && ReadFully(fd_, into, bytes, at);
-}
-
-bool ReadFully(int fd, void *into, uint64_t bytes, uint64_t at)
-{
-    auto *p = static_cast<char *>(into);
-    while (bytes > 0) {
-        const size_t piece = bytes > (uint64_t{1} << 30) ? size_t{1} << 30 : static_cast<size_t>(bytes);
-        const ssize_t got = ::pread(fd, p, piece, static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        p += got;
-        at += static_cast<uint64_t>(got);
-        bytes -= static_cast<uint64_t>(got);
-    }
-    return true;
+    return fd_ >= 0 && ReadWholeAt(fd_, into, bytes, at);
 }
 
 namespace {

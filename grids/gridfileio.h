@@ -35,9 +35,6 @@ private:
     uint64_t size_ = 0;
 };
 
-// Reads exactly bytes from offset at; false on an error or an early end of file.
-bool ReadFully(int fd, void *into, uint64_t bytes, uint64_t at);
-
 // A grid file written from start to end, beside its name: Finish puts it in the name's place, and a
 // writer dropped before that leaves the old file as it was. The bytes go out in pieces of about a
 // megabyte: the page cache takes those several times faster than the row-sized writes a grid is made of.

@@ -175,17 +175,9 @@ bool ReadStart(const std::string &path, std::vector<uint8_t> &bytes, size_t size
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
+    const bool whole = ReadWholeAt(fd, bytes.data(), size, 0);
     ::close(fd);
-    if (done < size) {
+    if (!whole) {
         error = path + ": shorter than its header";
         return false;
     }
