@@ -47,21 +47,12 @@ long long Resident()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-FieldType Field(const std::string &name, int code, int width)
-{
-    FieldType f;
-    f.SetName(name);
-    f.TypeCode = code;
-    f.Width = width;
-    return f;
-}
-
 int Make(const std::string &dir)
 {
     constexpr int Lines = 1000, Vertices = 1000, Points = 1000000;
     MITAB lines;
     lines.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
-    lines.Fields = {Field("Line", 1, 12), Field("Length_km", 5, 0)};
+    lines.Fields = {FieldType::Named("Line", 1, 12), FieldType::Named("Length_km", 5, 0)};
     for (int l = 0; l < Lines; ++l) {
         auto p = std::make_unique<POLYGON>();
         for (int v = 0; v < Vertices; ++v)
@@ -107,7 +98,7 @@ int Points(const std::string &csvFile, const std::string &out)
     const auto start = Clock::now();
     MITAB tab;
     tab.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
-    tab.Fields = {Field("Name", 1, 12)};
+    tab.Fields = {FieldType::Named("Name", 1, 12)};
     LineReader lines;
     size_t count = 0;
     const PointStream rows{[&] {

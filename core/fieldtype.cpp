@@ -10,6 +10,16 @@ constexpr size_t MaxFieldNameLength = 31;
 
 } // namespace
 
+FieldType FieldType::Named(const std::string &name, int32_t type, int32_t width, int32_t precision)
+{
+    FieldType f;
+    f.SetName(name);
+    f.TypeCode = type;
+    f.Width = width;
+    f.Precision = precision;
+    return f;
+}
+
 void FieldType::SetName(const std::string &name)
 {
     Name = SanitiseName(name).substr(0, MaxFieldNameLength);

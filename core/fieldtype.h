@@ -13,6 +13,8 @@ struct FieldType {
     std::string Name;      // at most 31 characters, safe for a MapInfo field
     std::string Text;      // format text, such as 'F10.3', 'I10' or 'A4' for ASEG-GDF columns
 
+    // A field of the name (through SetName), type code, width and decimals.
+    static FieldType Named(const std::string &name, int32_t type, int32_t width = 0, int32_t precision = 0);
     // Every name that goes into a MapInfo table passes through here.
     void SetName(const std::string &name);
     std::string GetName() const;

@@ -233,11 +233,7 @@ void MakeTab::SetUpTable(MITAB &table, bool flightPath, const std::vector<std::s
 {
     table.CoordSys = CoordSys;
     const auto add = [&table](const std::string &name, int32_t type, int32_t width) {
-        FieldType field;
-        field.SetName(name);
-        field.TypeCode = type;
-        field.Width = width;
-        table.Fields.push_back(field);
+        table.Fields.push_back(FieldType::Named(name, type, width));
     };
     if (flightPath)
         add("Line", 1, 20);

@@ -256,13 +256,8 @@ bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coor
         {"StrikeLength", {2, 10}}, {"Trans", {2, 10}},
         {"LineWidth", {2, 10}},    {"BGColour", {2, 10}},
         {"FGColour", {2, 10}}};
-    for (const auto &[name, typeWidth] : fields) {
-        FieldType f;
-        f.SetName(name);
-        f.TypeCode = typeWidth[0];
-        f.Width = typeWidth[1];
-        tab.Fields.push_back(f);
-    }
+    for (const auto &[name, typeWidth] : fields)
+        tab.Fields.push_back(FieldType::Named(name, typeWidth[0], typeWidth[1]));
     std::vector<std::string> mid, csv;
     for (const auto &[key, members] : annotMapList) {
         if (AnnotGroupNumber(key) != 0 && members.size() > 1) {

@@ -168,13 +168,8 @@ std::unique_ptr<MITAB> MeshLayer(const std::string &meshFile, std::initializer_l
     auto layer = std::make_unique<MITAB>();
     layer->LoadTab(meshFile, false);
     layer->ReadMesh();
-    for (const char *name : fields) {
-        FieldType f;
-        f.SetName(name);
-        f.TypeCode = 1;
-        f.Width = 35;
-        layer->Fields.push_back(f);
-    }
+    for (const char *name : fields)
+        layer->Fields.push_back(FieldType::Named(name, 1, 35));
     layer->Loaded = layer->Vector = layer->FeaturesInMemory = true;
     return layer;
 }

@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FieldType Field(const std::string &name, int32_t type, int32_t width, int32_t precision = 0)
-{
-    FieldType f;
-    f.SetName(name);
-    f.TypeCode = type;
-    f.Width = width;
-    f.Precision = precision;
-    return f;
-}
-
 constexpr int32_t CharType = 1;
 constexpr int32_t FloatType = 5;
 constexpr int32_t MaxCharWidth = 254;
@@ -110,8 +100,8 @@ GisOutcome WritePointTable(FileGrid &table, const PointTableChoice &choice, cons
 {
     MITAB out;
     out.CoordSys = coordSys;
-    out.Fields.push_back(Field("East", FloatType, 0));
-    out.Fields.push_back(Field("North", FloatType, 0));
+    out.Fields.push_back(FieldType::Named("East", FloatType, 0));
+    out.Fields.push_back(FieldType::Named("North", FloatType, 0));
     const bool link = !choice.allColumns && table.IsValidColumn(choice.linkColumn);
     if (choice.allColumns) {
         AddColumnFields(table, out);
@@ -119,7 +109,7 @@ GisOutcome WritePointTable(FileGrid &table, const PointTableChoice &choice, cons
         int width = MaxCharWidth;
         if (table.HasColumnStats(choice.linkColumn))
             width = std::clamp(table.GetColumnStats(choice.linkColumn)->Width(), 1, MaxCharWidth);
-        out.Fields.push_back(Field(choice.linkName, CharType, width));
+        out.Fields.push_back(FieldType::Named(choice.linkName, CharType, width));
     }
     const size_t textCount = out.Fields.size();
     // A table without features would pass for an export of the data.
@@ -179,7 +169,7 @@ GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const Vecto
     out.CoordSys = coordSys;
     if (choice.allFields)
         AddColumnFields(table, out);
-    out.Fields.push_back(Field("Length_m", FloatType, 0));
+    out.Fields.push_back(FieldType::Named("Length_m", FloatType, 0));
     for (int row = std::max(choice.firstDataRow, 0); row < grid.RowCount(); ++row) {
         const double x1 = CoordinateOf(grid.Cell(choice.x1, row)),
                      y1 = CoordinateOf(grid.Cell(choice.y1, row));
@@ -210,11 +200,11 @@ GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const Vecto
 FlightPathBuilder::FlightPathBuilder(MITAB &table, bool withLink, std::function<TColor(float)> colourOf)
     : table_(table), withLink_(withLink), colourOf_(std::move(colourOf))
 {
-    table_.Fields.push_back(Field("Line", CharType, 20));
+    table_.Fields.push_back(FieldType::Named("Line", CharType, 20));
     if (withLink_)
-        table_.Fields.push_back(Field("Link", CharType, MaxCharWidth));
+        table_.Fields.push_back(FieldType::Named("Link", CharType, MaxCharWidth));
     for (const char *name : {"Length_km", "Direction_deg", "MinSpacing", "MaxSpacing"})
-        table_.Fields.push_back(Field(name, FloatType, 0));
+        table_.Fields.push_back(FieldType::Named(name, FloatType, 0));
 }
 
 void FlightPathBuilder::Add(const FlightRecord &record)
@@ -503,9 +493,9 @@ GisOutcome WriteHoleIdTable(const std::vector<std::string> &lines, const std::st
     const auto width = static_cast<int32_t>(std::min<size_t>(widest, MaxCharWidth));
     MITAB out;
     out.CoordSys = "CoordSys Earth Projection 1, 104";
-    out.Fields.push_back(Field("Path", CharType, MaxCharWidth));
-    out.Fields.push_back(Field("Hole_ID_file", CharType, width));
-    out.Fields.push_back(Field("Hole_ID_dir", CharType, width));
+    out.Fields.push_back(FieldType::Named("Path", CharType, MaxCharWidth));
+    out.Fields.push_back(FieldType::Named("Hole_ID_file", CharType, width));
+    out.Fields.push_back(FieldType::Named("Hole_ID_dir", CharType, width));
     for (size_t k = 1; k <= ids.size(); ++k) {
         auto p = std::make_unique<POLYGON>();
         p->texts = {ids[k - 1].path, ids[k - 1].file, ids[k - 1].dir};

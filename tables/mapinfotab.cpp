@@ -170,12 +170,9 @@ void TabGrid::ReadVectorTable(MitabDataset *dataset)
         const std::string name = mitab_c_get_field_name(dataset, i);
         LabelMenu.push_back({name, i, i == 0});
         header += name + ",";
-        FieldType field;
-        field.TypeCode = mitab_c_get_field_type(dataset, i);
-        field.Width = mitab_c_get_field_width(dataset, i);
-        field.Precision = mitab_c_get_field_precision(dataset, i);
-        field.SetName(name);
-        Fields.push_back(field);
+        Fields.push_back(FieldType::Named(name, mitab_c_get_field_type(dataset, i),
+                                          mitab_c_get_field_width(dataset, i),
+                                          mitab_c_get_field_precision(dataset, i)));
     }
     LabelMenu.push_back({"MI_ItemIndex", fieldCount, false});
     Labels = true;

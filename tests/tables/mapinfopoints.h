@@ -12,16 +12,6 @@
 #include <tuple>
 #include <vector>
 
-inline FieldType Field(const std::string &name, int code, int width = 0, int precision = 0)
-{
-    FieldType f;
-    f.SetName(name);
-    f.TypeCode = code;
-    f.Width = width;
-    f.Precision = precision;
-    return f;
-}
-
 // Every file in the folder with its bytes.
 inline std::map<std::string, std::string> Snapshot(const std::string &folder)
 {

@@ -133,7 +133,7 @@ TEST_F(PointTables, ReadBackThroughGdalAndOurLayer)
         const std::vector<Given> points = c.points();
         MITAB tab;
         tab.CoordSys = c.coordSys;
-        tab.Fields = {Field("Name", 1, 12)};
+        tab.Fields = {FieldType::Named("Name", 1, 12)};
         const std::string path = folder.Path() + std::string(c.name) + ".tab";
         ASSERT_TRUE(tab.WriteMapInfoPoints(path, StreamOf(points))) << tab.WriteError;
 
@@ -236,8 +236,9 @@ TEST_F(PointTables, FieldValuesAsGdalReadsThem)
 {
     MITAB tab;
     tab.CoordSys = Mga54;
-    tab.Fields = {Field("Name", 1, 6), Field("Count", 2), Field("Grade", 4, 10, 3),
-                  Field("Value", 5),   Field("Small", 3), Field("Flag", 7, 1)};
+    tab.Fields = {FieldType::Named("Name", 1, 6),      FieldType::Named("Count", 2),
+                  FieldType::Named("Grade", 4, 10, 3), FieldType::Named("Value", 5),
+                  FieldType::Named("Small", 3),        FieldType::Named("Flag", 7, 1)};
     struct Row {
         std::vector<std::string> given, read;
     };
@@ -289,7 +290,7 @@ TEST_F(PointTables, UnwritableValuesLeaveTheOldTable)
     const std::vector<Given> good = {{500000, 7000000, 1, 0xFF, "A"}, {500100, 7000100, 1, 0xFF, "B"}};
     MITAB first;
     first.CoordSys = Mga54;
-    first.Fields = {Field("Name", 1, 12)};
+    first.Fields = {FieldType::Named("Name", 1, 12)};
     ASSERT_TRUE(first.WriteMapInfoPoints(path, StreamOf(good))) << first.WriteError;
     const auto before = Snapshot(folder.Path());
     ASSERT_EQ(before.size(), 4u);
@@ -301,9 +302,9 @@ TEST_F(PointTables, UnwritableValuesLeaveTheOldTable)
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"decimal too wide", Field("Grade", 4, 6, 2), "123456.5", "1 of 2 features"},
-        {"date field", Field("Day", 6), "2024/01/31", "Date"},
-        {"time field", Field("At", 8), "10:00:00", "Time"},
+        {"decimal too wide", FieldType::Named("Grade", 4, 6, 2), "123456.5", "1 of 2 features"},
+        {"date field", FieldType::Named("Day", 6), "2024/01/31", "Date"},
+        {"time field", FieldType::Named("At", 8), "10:00:00", "Time"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +335,7 @@ TEST_F(PointTables, OgrinfoReadsTheTable)
         points.push_back({500000 + i * 7.5, 7000000 - i * 3.25, i % 3, 0x0000FF, "N" + std::to_string(i)});
     MITAB tab;
     tab.CoordSys = Mga54;
-    tab.Fields = {Field("Name", 1, 12)};
+    tab.Fields = {FieldType::Named("Name", 1, 12)};
     const std::string path = folder.Path() + "many.tab";
     ASSERT_TRUE(tab.WriteMapInfoPoints(path, StreamOf(points))) << tab.WriteError;
     const OgrInfo info = RunOgrinfo(path);
@@ -356,7 +357,7 @@ TEST_F(PointTables, IndexReachesEveryObjectBlockOnce)
         points.push_back({500000 + (i % 101) * 25.0, 7000000 + (i / 101) * 25.0, 1, 0xFF, "I"});
     MITAB tab;
     tab.CoordSys = Mga54;
-    tab.Fields = {Field("Name", 1, 4)};
+    tab.Fields = {FieldType::Named("Name", 1, 4)};
     const std::string path = folder.Path() + "index.tab";
     ASSERT_TRUE(tab.WriteMapInfoPoints(path, StreamOf(points))) << tab.WriteError;
     const std::string map = ReadBytes(folder.Path() + "index.map");

@@ -60,7 +60,8 @@ protected:
     void FillMixed(MITAB &tab)
     {
         tab.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
-        tab.Fields = {Field("Line", 1, 20), Field("Length_km", 5), Field("Count", 2)};
+        tab.Fields = {FieldType::Named("Line", 1, 20), FieldType::Named("Length_km", 5),
+                      FieldType::Named("Count", 2)};
         auto line =
             Feature({{500000, 7000000}, {500100, 7000050}, {500200, 7000000}}, {"L1", "1.5", "3"}, Red);
         line->penWidth = 2;
@@ -143,7 +144,7 @@ TEST_F(MapInfoTables, WrittenTableReadsBackHereAndInGdal)
 TEST_F(MapInfoTables, PointTableCarriesSymbolSizeAndColour)
 {
     MITAB tab;
-    tab.Fields = {Field("Name", 1, 10)};
+    tab.Fields = {FieldType::Named("Name", 1, 10)};
     tab.Features.push_back(Feature({{500000, 7000000}}, {"A"}, Red));
     tab.Features.push_back(Feature({{500010, 7000020}, {1, 1}}, {"B"}, Blue));
     tab.Features.push_back(Feature({}, {"none"}, Blue));
@@ -187,7 +188,7 @@ TEST_F(MapInfoTables, StreamedPointsMakeTheSameTable)
     const auto table = [] {
         auto tab = std::make_unique<MITAB>();
         tab->CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
-        tab->Fields = {Field("Name", 1, 10), Field("Value", 1, 10)};
+        tab->Fields = {FieldType::Named("Name", 1, 10), FieldType::Named("Value", 1, 10)};
         return tab;
     };
     fs::create_directory(folder.Path() + "held");
@@ -242,7 +243,7 @@ TEST_F(MapInfoTables, LargePointTablesAreWrittenWholeOrNotAtAll)
     const auto table = [] {
         auto tab = std::make_unique<MITAB>();
         tab->CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
-        tab->Fields = {Field("Name", 1, 10)};
+        tab->Fields = {FieldType::Named("Name", 1, 10)};
         return tab;
     };
     int next = 0;
@@ -350,7 +351,7 @@ TEST_F(MapInfoTables, FieldTypesWrittenAndReadBack)
     std::vector<std::string> values;
     for (size_t i = 0; i < std::size(cases); ++i) {
         tab.Fields.push_back(
-            Field("F" + std::to_string(i), cases[i].code, cases[i].width, cases[i].precision));
+            FieldType::Named("F" + std::to_string(i), cases[i].code, cases[i].width, cases[i].precision));
         values.push_back(cases[i].value);
     }
     tab.Features.push_back(Feature({{1, 2}}, values));
@@ -549,7 +550,7 @@ TEST_F(MapInfoTables, EmptyFeaturesDoNotStretchTheBounds)
 TEST_F(MapInfoTables, ColoursByAttributeValue)
 {
     MITAB tab;
-    tab.Fields = {Field("Name", 1, 10), Field("Value", 5)};
+    tab.Fields = {FieldType::Named("Name", 1, 10), FieldType::Named("Value", 5)};
     tab.Features.push_back(Feature({{0, 0}, {1, 1}}, {"low", "-1"}, Green));
     tab.Features.push_back(Feature({{0, 0}, {2, 1}}, {"high", "5"}, Green));
     tab.Features.push_back(Feature({{0, 0}, {3, 1}}, {"short"}, Green));
