@@ -16,7 +16,6 @@ namespace {
 
 using shortdecimal::DecimalText;
 using shortdecimal::DoublePowers;
-using shortdecimal::ScaledDecimal;
 using shortdecimal::ScanShortDecimal;
 
 bool IsBlankOrTab(char c)
@@ -79,16 +78,14 @@ bool IsTooSmall(std::string_view body)
 // one exact operation; false when it cannot (the caller then takes from_chars).
 bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, float &value)
 {
-    if (shortdecimal::ExactFloat(negative, mantissa, exponent, value))
+    if (shortdecimal::ExactScaled(negative, mantissa, exponent, value))
         return true;
     // Up to 53 bits and an exact double power: the result is the exact value rounded once to a double.
     // Rounding that to a float gives the correctly rounded float unless the double lies exactly halfway
     // between two floats (its 29 bits below the float's last are 1000...0); only then may the first
     // rounding have decided the second. The values lie within 1e-22 and 1e38, the floats' normal range,
     // where those 29 bits are the ones a float drops.
-    if (mantissa <= (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
-        const auto m = static_cast<double>(mantissa);
-        const double exact = exponent < 0 ? m / DoublePowers[-exponent] : m * DoublePowers[exponent];
+    if (double exact = 0; shortdecimal::ExactScaled(false, mantissa, exponent, exact)) {
         const uint64_t dropped = std::bit_cast<uint64_t>(exact) & ((uint64_t(1) << 29) - 1);
         if (dropped != (uint64_t(1) << 28)) {
             const auto magnitude = static_cast<float>(exact);
@@ -97,6 +94,12 @@ bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, float &value)
         }
     }
     return false;
+}
+
+// A double only where one exact operation gives it.
+bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, double &value)
+{
+    return shortdecimal::ExactScaled(negative, mantissa, exponent, value);
 }
 
 // An exponent after its 'e': an optional sign and one to four digits, p left after them; false

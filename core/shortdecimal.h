@@ -9,7 +9,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 
 namespace shortdecimal {
 
@@ -83,30 +86,30 @@ template <class T> T LoadBytes(const char *p)
 }
 
 inline constexpr float FloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
-// mantissa x 10^exponent with a mantissa of up to 24 bits and a power of ten that a float holds
-// exactly: one float operation, rounded once, correctly. False for any other.
-inline bool ExactFloat(bool negative, uint64_t mantissa, int exponent, float &value)
-{
-    if (mantissa > (uint64_t(1) << 24) || exponent < -10 || exponent > 10)
-        return false;
-    const auto m = static_cast<float>(mantissa);
-    const float magnitude = exponent < 0 ? m / FloatPowers[-exponent] : m * FloatPowers[exponent];
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
 inline constexpr double DoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The same for doubles: up to 53 bits and an exact double power, one operation rounded correctly.
-inline bool ScaledDecimal(bool negative, uint64_t mantissa, int exponent, double &value)
+// mantissa x 10^exponent with a mantissa that the type's significand holds (24 bits for a float, 53
+// for a double) and a power of ten that it holds exactly: one operation, rounded once, correctly.
+// False for any other.
+template <class T> inline bool ExactScaled(bool negative, uint64_t mantissa, int exponent, T &value)
 {
-    if (mantissa > (uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+    const T *powers = nullptr;
+    int largest = 0;
+    if constexpr (std::is_same_v<T, float>) {
+        powers = FloatPowers;
+        largest = static_cast<int>(std::size(FloatPowers)) - 1;
+    } else {
+        powers = DoublePowers;
+        largest = static_cast<int>(std::size(DoublePowers)) - 1;
+    }
+    if (mantissa > (uint64_t(1) << std::numeric_limits<T>::digits) || exponent < -largest ||
+        exponent > largest)
         return false;
-    const auto m = static_cast<double>(mantissa);
-    const double magnitude = exponent < 0 ? m / DoublePowers[-exponent] : m * DoublePowers[exponent];
+    const auto m = static_cast<T>(mantissa);
+    const T magnitude = exponent < 0 ? m / powers[-exponent] : m * powers[exponent];
     value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -118,7 +121,7 @@ inline bool TryParseDoubleInline(std::string_view text, double &value)
 {
     shortdecimal::DecimalText d;
     if (shortdecimal::ScanShortDecimal(text, d) &&
-        shortdecimal::ScaledDecimal(d.negative, d.mantissa, -std::max(d.decimals, 0), value))
+        shortdecimal::ExactScaled(d.negative, d.mantissa, -std::max(d.decimals, 0), value))
         return true;
     return TryParseDouble(text, value);
 }
@@ -129,7 +132,7 @@ inline bool TryParseDoubleInline(std::string_view text, double &value)
 {
     shortdecimal::DecimalText d;
     return shortdecimal::ScanShortDecimal(text, d) &&
-           shortdecimal::ExactFloat(d.negative, d.mantissa, d.decimals > 0 ? -d.decimals : 0, value);
+           shortdecimal::ExactScaled(d.negative, d.mantissa, d.decimals > 0 ? -d.decimals : 0, value);
 }
 
 // TryParseFloat's value of a short number with an exponent ("1.3561e+06", as decays are written): a
@@ -156,6 +159,6 @@ inline bool TryParseDoubleInline(std::string_view text, double &value)
         return false;
     shortdecimal::DecimalText d;
     return shortdecimal::ScanShortDecimal(text.substr(0, k - 1), d) &&
-           shortdecimal::ExactFloat(d.negative, d.mantissa, exponent - (d.decimals > 0 ? d.decimals : 0),
-                                    value);
+           shortdecimal::ExactScaled(d.negative, d.mantissa, exponent - (d.decimals > 0 ? d.decimals : 0),
+                                     value);
 }
