@@ -16,6 +16,7 @@
 #include "ui_xyplotpage.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -329,7 +330,9 @@ bool XYPlotPage::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == ui_->StringGridItem && event->type() == QEvent::KeyPress) {
+    // Enter from an open cell editor reaches the grid before the editor's text is committed; the
+    // delegate commits it and its close applies the edit.
+    if (watched == ui_->StringGridItem && event->type() == QEvent::KeyPress && !CellEditorOpen()) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             ButtonUpdateCSVDataPointClick();
@@ -337,6 +340,12 @@ bool XYPlotPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool XYPlotPage::CellEditorOpen() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && ui_->StringGridItem->viewport()->isAncestorOf(focus);
 }
 
 void XYPlotPage::Log(const std::string &line)

@@ -135,6 +135,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool CellEditorOpen() const;
     void Connect();
     XYPlotRequest Request(const XYPlotContext &context) const;
     void ShowPlot(const XYPlotContext &context);

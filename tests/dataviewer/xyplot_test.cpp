@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cstdio>
 #include <filesystem>
@@ -265,6 +266,27 @@ TEST(XYPlotWindow, AClickOnThePictureFindsThePointAndEnterApplies)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(w.page->StringGridItem(), &enter);
     EXPECT_EQ(w.form.Document.Grid.Cell(3, 4), "999");
+}
+
+TEST(XYPlotWindow, EnterInTheCellEditorAppliesTheTypedValue)
+{
+    XYWindow w("typed.csv", LinesTable());
+    QApplication::setActiveWindow(&w.form);
+    w.page->Series1ClickPointer(3);
+    ASSERT_EQ(w.page->DataPoint().GridRow(), 4);
+    QTableWidget *table = w.page->StringGridItem();
+    table->setFocus();
+    table->setCurrentCell(3, 1);
+    table->editItem(table->item(3, 1));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("99.99"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w.form.Document.Grid.Row(4), (std::vector<std::string>{"A", "3", "3", "99.99"}));
+    EXPECT_NE(ReadBytes(w.file + "_EDITING_BACKUP.csv").find("A,3,3,99.99"), std::string::npos);
+    EXPECT_EQ(w.PanelValue(3), "99.99");
 }
 
 TEST(XYPlotWindow, PointOptionsAndToggles)
