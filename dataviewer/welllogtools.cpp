@@ -1,6 +1,7 @@
 #include "dataviewer/welllogtools.h"
 
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "core/ui/hourglass.h"
 #include "dataviewer/formulasettingspage.h"
 #include "dataviewer/lasplotspage.h"
@@ -12,6 +13,7 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
+#include "tables/gisoutputs.h"
 #include "tables/ipheaders.h"
 #include "tables/testingtools.h"
 #include "tables/textcase.h"
@@ -103,10 +105,16 @@ bool WellLogController::Button4Click()
     o.defaultExtension = "las";
     o.filter = "Log ASCII (*.las);;All Files (*)";
     o.folder = table->Folder;
-    o.fileName = table->Name + ".las";
+    // The rewrite keeps only the curves and the rows, so the loaded LAS is never offered for it.
+    o.fileName = table->Name + (AFile(table->FileName, "").IsExtension(".las") ? "_new.las" : ".las");
     const auto name = UserInteraction().SaveFile(o);
     if (!name)
         return false;
+    if (SameFile(table->FileName, *name)) {
+        ShowError("The LAS file was not saved: " + *name + " is the loaded file; choose another name.",
+                  "File Error");
+        return false;
+    }
     std::string reason;
     bool written = false;
     {

@@ -249,6 +249,30 @@ TEST(TabrixWellLog, SaveLasReloadsThroughTheLasReader)
     EXPECT_TRUE(WellLogPage<WellLogPanel>(form)->Button4()->isVisible());
 }
 
+TEST(TabrixWellLog, SaveLasNeverReplacesTheLoadedLog)
+{
+    // The rewrite keeps the curves and rows only: API codes, descriptions and parameters would be lost.
+    TempFolder dir;
+    ScriptedInteraction ui;
+    fs::copy_file(std::string(KORVEL_FIXTURES) + "/tables/curves.las", dir / "curves.las");
+    const std::string original = ReadBytes(dir / "curves.las");
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(dir / "curves.las", false));
+    ui.ExpectDialog("save", dir / "curves.las");
+    EXPECT_FALSE(form.WellLogTools->Button4Click());
+    EXPECT_EQ(ui.LastFileDialog().folder, dir.Path() + "/");
+    EXPECT_EQ(ui.LastFileDialog().fileName, "curves_new.las");
+    EXPECT_TRUE(ui.Saw("is the loaded file"));
+    EXPECT_FALSE(ui.Saw("Output complete"));
+    EXPECT_EQ(ReadBytes(dir / "curves.las"), original);
+
+    ui.ExpectDialog("save", dir / "curves_new.las");
+    EXPECT_TRUE(form.WellLogTools->Button4Click());
+    EXPECT_TRUE(ui.Saw("Output complete"));
+    EXPECT_EQ(ReadBytes(dir / "curves.las"), original);
+    EXPECT_NE(ReadBytes(dir / "curves_new.las").find("~A "), std::string::npos);
+}
+
 TEST(TabrixWellLog, ConToLogResWritesTheModelBesideTheFile)
 {
     TempFolder dir;
