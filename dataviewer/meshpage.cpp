@@ -47,7 +47,7 @@ void MeshPage::Button21Click()
     o.defaultExtension = "bnd";
     o.filter = "Bounds File (*.bnd)";
     o.folder = folder;
-    o.fileName = folder + base + "_bounds.bnd";
+    o.fileName = base + "_bounds.bnd";
     const auto chosen = UserInteraction().SaveFile(o);
     if (!chosen) {
         ShowMessage("Nothing Done!");
@@ -120,7 +120,7 @@ void MeshPage::Button23Click()
     o.defaultExtension = "csv";
     o.filter = "Comma Separated Values (*.csv)";
     o.folder = table.Folder;
-    o.fileName = table.Folder + table.Name + "_mesh_vectors.csv";
+    o.fileName = table.Name + "_mesh_vectors.csv";
     const auto chosen = UserInteraction().SaveFile(o);
     if (!chosen)
         return;

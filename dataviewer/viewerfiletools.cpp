@@ -32,14 +32,14 @@ void Report(const RecordToolOutcome &outcome, const std::string &done)
         ShowMessage(done, "Tabrix");
 }
 
-// The save dialog in the table's folder, proposing its full name with the suffix.
+// The save dialog in the table's folder, proposing its file name with the suffix.
 std::optional<std::string> AskSaveName(const TabGrid &table, const char *caption, const std::string &suffix,
                                        const char *filter, const char *extension)
 {
     FileDialogOptions o;
     o.caption = caption;
     o.folder = table.Folder;
-    o.fileName = table.FileName + suffix;
+    o.fileName = table.NameExt + suffix;
     o.filter = filter;
     o.defaultExtension = extension;
     return UserInteraction().SaveFile(o);

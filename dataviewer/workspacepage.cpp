@@ -178,7 +178,7 @@ void WorkspacePage::ButtonWORClick(int tag)
         o.defaultExtension = "wor";
         o.filter = "Workspace (*.wor)";
         o.folder = LoadedFolder();
-        o.fileName = workspace + "_FIXED_.wor";
+        o.fileName = table.NameExt + "_FIXED_.wor";
         const auto chosen = UserInteraction().SaveFile(o);
         if (!chosen)
             return;
@@ -290,7 +290,7 @@ bool WorkspacePage::ButtonSaveWorkSpaceClick()
     o.defaultExtension = "wor";
     o.filter = "Workspace (*.wor)";
     o.folder = LoadedFolder();
-    o.fileName = document_->LoadedTable->FileName + "_FIXED_.wor";
+    o.fileName = document_->LoadedTable->NameExt + "_FIXED_.wor";
     const auto chosen = UserInteraction().SaveFile(o);
     if (!chosen)
         return false;

@@ -105,7 +105,8 @@ TEST(TabrixFileTools, AddSampleJoinsByTheLinkColumnAndSavesWhereTheUserSays)
     ui.ExpectDialog("save", input + "_AddSample.csv");
     form.FileTools->AddSample1Click();
     EXPECT_TRUE(ui.AllUsed());
-    EXPECT_EQ(ui.LastFileDialog().fileName, input + "_AddSample.csv");
+    EXPECT_EQ(ui.LastFileDialog().folder, dir.Path());
+    EXPECT_EQ(ui.LastFileDialog().fileName, "holes.csv_AddSample.csv");
     FileGrid joined(input + "_AddSample.csv");
     EXPECT_EQ(joined.RowCells(1), (std::vector<std::string>{"A", "2", "2", "0.7"}));
     EXPECT_EQ(joined.RowCells(2), (std::vector<std::string>{"B", "1", "1", "0.5"}));
@@ -152,7 +153,8 @@ TEST(TabrixFileTools, DefinitionToolsListSaveAndReloadTheFields)
     const std::string out = pair.dir.Path() + "copy.DAT";
     ui.ExpectDialog("save", out);
     tools.Action("MenuSaveGDF")->trigger();
-    EXPECT_EQ(ui.LastFileDialog().fileName, pair.dat + ".DAT");
+    EXPECT_EQ(ui.LastFileDialog().folder, pair.dir.Path());
+    EXPECT_EQ(ui.LastFileDialog().fileName, "w.dat.DAT");
     EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{"Completed OK!"});
     const auto defn = BlockShreddingPage::Lines(tools.BlockPage()->MemoDFN());
     ASSERT_EQ(defn.size(), 3u);
@@ -213,6 +215,8 @@ TEST(TabrixFileTools, ImportTemplateIsWrittenByteForByteAndTheLastCellFixBesideT
     ui.ExpectDialog("save", dfn + ".i3");
     form.FileTools->Action("Savei3files1")->trigger();
     EXPECT_EQ(ui.LastFileDialog().defaultExtension, "i3");
+    EXPECT_EQ(ui.LastFileDialog().folder, dir.Path());
+    EXPECT_EQ(ui.LastFileDialog().fileName, "t.dfn.i3");
     EXPECT_EQ(FileBytes(dfn + ".i3"),
               "[IMPORT ARCHIVE]\r\nFILEHEADER\t1\r\nRECORDFORM\tDELIM,\"\t\",\"\",\"\",\"\\\"\"\"\r\n"
               "SKIPSTRING \"/\"\"\r\n"
@@ -250,6 +254,8 @@ TEST(TabrixFileTools, BlockShreddingPageRunsAndSavesBesideTheFile)
     ui.ExpectDialog("save", file + "_BLOCK_FIXED.des");
     form.FileTools->Button1Click();
     EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(ui.LastFileDialog().folder, dir.Path());
+    EXPECT_EQ(ui.LastFileDialog().fileName, "blocks.txt_BLOCK_FIXED.des");
     EXPECT_EQ(FileBytes(file + "_BLOCK_FIXED.csv"),
               "TxLine,Read,Time,Ch1\r\n1001,7,0.1,5\r\n1001, 8,0.1,6\r\n");
     EXPECT_EQ(FileBytes(file + "_BLOCK_FIXED.des"), "COMM Header comment\r\n");

@@ -75,7 +75,8 @@ TEST(TabrixMeshPage, BoundsExportsViewsAndFloorFromThePage)
     ui.ExpectDialog("save", std::nullopt);
     page->Button21Click();
     EXPECT_TRUE(ui.Saw("Nothing Done!"));
-    EXPECT_EQ(ui.LastFileDialog().fileName, dir / "site_bounds.bnd");
+    EXPECT_EQ(ui.LastFileDialog().folder, dir.Path() + "/");
+    EXPECT_EQ(ui.LastFileDialog().fileName, "site_bounds.bnd");
     ui.ExpectDialog("save", dir / "site_bounds.bnd");
     page->Button21Click();
     EXPECT_TRUE(ui.Saw("240 cells"));
@@ -114,7 +115,8 @@ TEST(TabrixMeshPage, BoundsExportsViewsAndFloorFromThePage)
 
     ui.ExpectDialog("save", dir / "site_mesh_vectors.csv");
     page->Button23Click();
-    EXPECT_EQ(ui.LastFileDialog().fileName, dir / "site_mesh_vectors.csv");
+    EXPECT_EQ(ui.LastFileDialog().folder, dir.Path() + "/");
+    EXPECT_EQ(ui.LastFileDialog().fileName, "site_mesh_vectors.csv");
     EXPECT_TRUE(ui.Saw("Mesh to 3D Lines Completed OK!"));
     const std::string planes = ReadBytes(dir / "site_mesh_vectors.csv");
     EXPECT_EQ(std::count(planes.begin(), planes.end(), '\n'), 1 + (9 + 7 + 6) * 5);
@@ -349,7 +351,7 @@ TEST(TabrixWorkspacePage, TestRelativePathsWritesTheFixedWorkspaceAndItsScript)
     page->GridFrToRelativePaths.SetRow(1, {"T:\\DATA\\", tree.dir / "mnt/data/"});
     ui.ExpectDialog("save", std::nullopt);
     page->ButtonWORClick(1);
-    EXPECT_EQ(ui.LastFileDialog().fileName, tree.wor + "_FIXED_.wor");
+    EXPECT_EQ(ui.LastFileDialog().fileName, "site.wor_FIXED_.wor");
     EXPECT_EQ(ui.LastFileDialog().folder, tree.dir.Path() + "/ws/");
     EXPECT_FALSE(fs::exists(tree.wor + "_FIXED_.wor"));
 
@@ -394,6 +396,8 @@ TEST(TabrixWorkspacePage, TestRelativePathsWritesTheFixedWorkspaceAndItsScript)
     page->MemoFixedWor()->setPlainText(QStringLiteral("!Workspace\nedited"));
     ui.ExpectDialog("save", tree.dir / "out/edited.wor");
     EXPECT_TRUE(page->ButtonSaveWorkSpaceClick());
+    EXPECT_EQ(ui.LastFileDialog().folder, tree.dir.Path() + "/ws/");
+    EXPECT_EQ(ui.LastFileDialog().fileName, "site.wor_FIXED_.wor");
     EXPECT_EQ(ReadBytes(tree.dir / "out/edited.wor"), "!Workspace\r\nedited");
     // A folder that cannot be written: the message names the file.
     ui.ExpectDialog("save", tree.dir / "no/such/folder/x.wor");
