@@ -148,14 +148,24 @@ bool GridDataDB::SameCellSize(const GridDataDB &a, const GridDataDB &b)
 
 bool GridDataDB::SameDimensions(const GridDataDB &a, const GridDataDB &b)
 {
-    // The same cells on the ground, however each file stores them (element size, compression): cell
-    // (c, r) of one lies where cell (c, r) of the other does. Origins written by other programs may
-    // differ in their last digits, so a millionth of a cell counts as the same place.
+    // The same cells on the ground, however each file stores them (element size, compression, rows
+    // from the north or from the south): each row of one lies where a row of the other does. Origins
+    // written by other programs may differ in their last digits, so a millionth of a cell counts as the
+    // same place.
     const auto near = [](double u, double v, double cell) {
         return std::fabs(u - v) <= 1e-6 * std::fabs(cell);
     };
-    return a.cellsPerLine == b.cellsPerLine && a.NoLines == b.NoLines && SameCellSize(a, b) &&
-           near(a.XOrigin, b.XOrigin, a.xCellSize) && near(a.YOrigin, b.YOrigin, a.yCellSize);
+    const auto southRow = [](const GridDataDB &g) {
+        return g.yCellSize < 0 ? g.YOrigin + (g.NoLines - 1) * g.yCellSize : g.YOrigin;
+    };
+    return a.cellsPerLine == b.cellsPerLine && a.NoLines == b.NoLines && a.xCellSize == b.xCellSize &&
+           std::fabs(a.yCellSize) == std::fabs(b.yCellSize) && near(a.XOrigin, b.XOrigin, a.xCellSize) &&
+           near(southRow(a), southRow(b), a.yCellSize);
+}
+
+int GridDataDB::RowOf(const GridDataDB &other, int r) const
+{
+    return (yCellSize < 0) != (other.yCellSize < 0) ? NoLines - 1 - r : r;
 }
 
 bool GridDataDB::AllocateCells(bool prepare)

@@ -54,8 +54,10 @@ public:
     void CopyExtents(double gridMinEast, double gridMaxEast, double gridMinNorth, double gridMaxNorth,
                      double imageMinEast, double imageMaxEast, double imageMinNorth, double imageMaxNorth);
     static bool SameCellSize(const GridDataDB &a, const GridDataDB &b);
-    // Same columns, rows, origin and cell size.
+    // Same columns, rows, origin and cell size on the ground, whichever way each grid stores its rows.
     static bool SameDimensions(const GridDataDB &a, const GridDataDB &b);
+    // The row of this grid that lies where row r of the other does, for grids of the same dimensions.
+    int RowOf(const GridDataDB &other, int r) const;
     const QImage &GetImage() const { return SavedImage; }
     // A cell buffer for the header's size (cells not set; one of that size already held is kept); a
     // failed allocation is reported and the grid keeps no cells. Its pages are made at once unless the

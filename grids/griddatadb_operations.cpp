@@ -74,14 +74,18 @@ bool GridDataDB::Difference(const GridDataDB &other)
     // Each grid's own no-value rule: a cell another program left at -1e32 in a grid whose no-value
     // marker differs must not turn into a huge difference.
     int64_t both = 0;
-    const int64_t n = CellCount();
-    for (int64_t i = 0; i < n; ++i) {
-        const float a = Cells[i], b = other.Cells[i];
-        if (IsValid(a) && other.IsValid(b)) {
-            Cells[i] = a - b;
-            ++both;
-        } else {
-            Cells[i] = NoDataValue;
+    const size_t columns = static_cast<size_t>(cellsPerLine);
+    for (int r = 0; r < NoLines; ++r) {
+        float *ours = Cells.get() + static_cast<size_t>(r) * columns;
+        const float *theirs = other.Cells.get() + static_cast<size_t>(other.RowOf(*this, r)) * columns;
+        for (size_t c = 0; c < columns; ++c) {
+            const float a = ours[c], b = theirs[c];
+            if (IsValid(a) && other.IsValid(b)) {
+                ours[c] = a - b;
+                ++both;
+            } else {
+                ours[c] = NoDataValue;
+            }
         }
     }
     CalcRangeValid = 0;

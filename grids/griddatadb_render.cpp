@@ -261,11 +261,14 @@ QImage GridDataDB::TernaryImage(const GridDataDB &g2, const GridDataDB &g3)
     const auto channel = [&](int i, float v) { return std::clamp(tables[i].IndexForValue(v), 0, 255); };
     QImage picture;
     PaintCells(picture, *this, [&](int r, QRgb *out, size_t, std::span<const int> columns) {
-        const size_t at = static_cast<size_t>(r) * cellsPerLine;
-        const size_t n = columns.empty() ? static_cast<size_t>(cellsPerLine) : columns.size();
+        const size_t width = static_cast<size_t>(cellsPerLine);
+        const float *row1 = Cells.get() + static_cast<size_t>(r) * width;
+        const float *row2 = g2.Cells.get() + static_cast<size_t>(g2.RowOf(*this, r)) * width;
+        const float *row3 = g3.Cells.get() + static_cast<size_t>(g3.RowOf(*this, r)) * width;
+        const size_t n = columns.empty() ? width : columns.size();
         for (size_t i = 0; i < n; ++i) {
-            const size_t c = at + (columns.empty() ? i : static_cast<size_t>(columns[i]));
-            const float a = Cells[c], b = g2.Cells[c], d = g3.Cells[c];
+            const size_t c = columns.empty() ? i : static_cast<size_t>(columns[i]);
+            const float a = row1[c], b = row2[c], d = row3[c];
             if (!IsValid(a) || !g2.IsValid(b) || !g3.IsValid(d))
                 out[i] = White;
             else

@@ -399,9 +399,11 @@ TEST_F(GridOperations, DifferenceAndTernaryCompareWhereTheCellsLieNotHowTheyAreS
         const char *name;
         std::function<void(Geosoft &)> change;
         bool same;
+        std::vector<float> cells = {1, 2, 3, 4, 5, 6};
     };
     const Other others[] = {
         {"compressed short cells", [](Geosoft &g) { g.es = 2, g.sf = 1, g.compressed = true; }, true},
+        {"rows from the north", [](Geosoft &g) { g.dv = -10, g.y0 = 2010; }, true, {4, 5, 6, 1, 2, 3}},
         {"origin a millionth of a cell off", [](Geosoft &g) { g.x0 += 1e-6; }, true},
         {"origin one cell east", [](Geosoft &g) { g.x0 += 10; }, false},
         {"origin half a cell north", [](Geosoft &g) { g.y0 += 5; }, false},
@@ -413,8 +415,8 @@ TEST_F(GridOperations, DifferenceAndTernaryCompareWhereTheCellsLieNotHowTheyAreS
         ui.Clear();
         Geosoft g = base;
         o.change(g);
-        WriteBytes(Path("b.grd"), GeosoftFile(g, g.es == 2 ? Raw(std::vector<int16_t>{1, 2, 3, 4, 5, 6})
-                                                           : Raw(std::vector<float>{1, 2, 3, 4, 5, 6})));
+        WriteBytes(Path("b.grd"),
+                   GeosoftFile(g, g.es == 2 ? Raw(std::vector<int16_t>{1, 2, 3, 4, 5, 6}) : Raw(o.cells)));
         GridDataDB a(Path("a.grd"), true), b(Path("b.grd"), true);
         ASSERT_TRUE(a.Loaded && b.Loaded);
         EXPECT_EQ(a.TernaryImage(b, a).isNull(), !o.same);
@@ -425,6 +427,50 @@ TEST_F(GridOperations, DifferenceAndTernaryCompareWhereTheCellsLieNotHowTheyAreS
             EXPECT_EQ(ui.Texts("error")[0], "Grids are NOT equal dimension!");
         }
     }
+}
+
+// A real ER Mapper grid holds its rows from the north, its Geosoft copy from the south: the same cells
+// on the ground, so the two take part together and differ by nothing.
+TEST_F(GridOperations, AnErMapperGridAndItsGeosoftCopyDifferByNothing)
+{
+    const std::string ers = std::string(KORVEL_REALDATA) + "/ers/elevation.ers";
+    if (!fs::exists(ers))
+        GTEST_SKIP() << "no real-data grid " << ers;
+    const std::string grd = Path("elevation.grd");
+    {
+        GridDataDB source(ers, true);
+        ASSERT_TRUE(source.Loaded);
+        ASSERT_TRUE(source.WriteGrd(grd, false, true));
+    }
+    GridDataDB original(ers, true), copy(grd, true);
+    ASSERT_TRUE(original.Loaded && copy.Loaded);
+    ASSERT_NE(original.StorageType, copy.StorageType);
+    const QImage own = original.TernaryImage(original, original);
+    const QImage mixed = original.TernaryImage(copy, original);
+    ASSERT_FALSE(mixed.isNull());
+    EXPECT_TRUE(mixed == own);
+
+    for (const bool ersFirst : {true, false}) {
+        SCOPED_TRACE(ersFirst ? "ers - grd" : "grd - ers");
+        GridDataDB a(ersFirst ? ers : grd, true), b(ersFirst ? grd : ers, true);
+        ASSERT_TRUE(a.Difference(b));
+        int64_t zero = 0, none = 0;
+        for (int r = 0; r < a.NoLines; ++r)
+            for (int c = 0; c < a.cellsPerLine; ++c) {
+                const float v = a.GetCellFast(c, r);
+                const float was = original.GetCellFast(c, ersFirst ? r : a.NoLines - 1 - r);
+                ASSERT_EQ(a.IsValid(v), original.IsValid(was)) << c << "," << r;
+                if (a.IsValid(v)) {
+                    ASSERT_EQ(v, 0.0f) << c << "," << r;
+                    ++zero;
+                } else {
+                    ++none;
+                }
+            }
+        EXPECT_GT(zero, 1000);
+        EXPECT_EQ(zero + none, a.CellCount());
+    }
+    EXPECT_TRUE(ui.Texts("error").empty());
 }
 
 TEST_F(GridOperations, ClippingAppendsFourTimeStampedLinesToTheLog)
