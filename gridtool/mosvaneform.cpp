@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QUrl>
 
 #include <filesystem>
@@ -178,9 +179,15 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     ui_->setupUi(this);
     if (parentWidget())
         setWindowFlag(Qt::Window);
-    options_ = new MosvaneOptionsPage(ui_->PageControl1);
+    // The options scroll, so that the page control gives way to the sun dial on a small screen.
+    auto *optionsScroll = new QScrollArea(ui_->PageControl1);
+    optionsScroll->setObjectName(QStringLiteral("ScrollOptions"));
+    optionsScroll->setFrameShape(QFrame::NoFrame);
+    optionsScroll->setWidgetResizable(true);
+    options_ = new MosvaneOptionsPage(optionsScroll);
     options_->setObjectName(QStringLiteral("PanelOptions"));
-    ui_->PageControl1->addTab(options_, QStringLiteral("Options"));
+    optionsScroll->setWidget(options_);
+    ui_->PageControl1->addTab(optionsScroll, QStringLiteral("Options"));
     chart1_ = new HistogramChart(ui_->Panel1);
     chart1_->setObjectName(QStringLiteral("Chart1"));
     chart1_->resize(509, 359);

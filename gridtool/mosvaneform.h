@@ -11,6 +11,7 @@
 #include "gridtool/profiledrag.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QTimer>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -296,6 +298,8 @@ private:
     HistogramChart *chart1_ = nullptr;
     ColourBarChart *chart2_ = nullptr;
     SunCompass *compass_ = nullptr;
+    // The window's size before and after showing the sun dial made it taller.
+    std::optional<std::pair<QSize, QSize>> sunGrewWindow_;
     GridDetailsPage *details_ = nullptr;
     std::array<QLabel *, StatusPanels> status_{};
     QProgressBar *progressBar_ = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/uitext.h"
 #include "ui_mosvaneform.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -194,8 +195,21 @@ void TMosvaneForm::WriteColourTableTest()
 void TMosvaneForm::SunAngleMenu1Click()
 {
     const bool shown = ui_->SunAngleMenu1->isChecked();
-    ui_->PanelSun->setMinimumSize(shown ? compass_->size() : QSize());
+    const QSize before = size();
+    ui_->PanelSun->setMinimumSize(shown ? compass_->size() : QSize(0, 0));
     ui_->PanelSun->setVisible(shown);
+    // A changed minimum travels up one widget per pass of the event loop: settle it now, so that the
+    // window's size follows the dial at once.
+    for (QWidget *w = ui_->PanelSun; w; w = w->parentWidget())
+        QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
+    // A window the dial made taller takes its former size back without it, unless resized meanwhile.
+    if (shown) {
+        sunGrewWindow_ = size() != before ? std::optional(std::pair(before, size())) : std::nullopt;
+    } else if (sunGrewWindow_) {
+        if (size() == sunGrewWindow_->second)
+            resize(sunGrewWindow_->first);
+        sunGrewWindow_.reset();
+    }
 }
 
 void TMosvaneForm::SetSunAngleFromPoint(int x, int y)

@@ -63,6 +63,18 @@ TEST_F(WindowPlacementOnScreen, EveryWindowFitsTheSmallScreenAndOpensInsideTheAv
         ui.ExpectDialog("open", std::string(KORVEL_FIXTURES) + "/none.grd");
         form.LinkCommands->MenuGeosoftGridClick();
     }
+    // The grid tool at its tallest: with the sun dial.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *grids = qobject_cast<TMosvaneForm *>(window)) {
+            QAction *sun = grids->findChild<QAction *>(QStringLiteral("SunAngleMenu1"));
+            ASSERT_NE(sun, nullptr);
+            sun->trigger();
+            const QWidget *dial = grids->findChild<QWidget *>(QStringLiteral("ShapeSunAngle"));
+            ASSERT_TRUE(dial && dial->isVisibleTo(grids));
+        }
+    // A changed minimum travels up the widgets one pass of the event loop at a time.
+    for (int pass = 0; pass < 8; ++pass)
+        QApplication::processEvents();
     // A plain window opened at the screen's corner, over the main window's menus.
     QWidget plain(nullptr, Qt::Window);
     plain.setGeometry(0, 0, 300, 200);

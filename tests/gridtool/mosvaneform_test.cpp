@@ -716,3 +716,27 @@ TEST_F(GridToolTest, OptionsAreSavedUnderTheToolsKeyAndClosingClearsTheGrids)
     form.show();
     EXPECT_EQ(form.DisplayedPanels().size(), 1u);
 }
+
+// The sun dial fits a 1366 x 768 screen with a title bar and a desktop panel, and a window it made taller
+// takes its former size back without it.
+TEST_F(GridToolTest, SunDialKeepsTheWindowOnASmallScreen)
+{
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    Show(form);
+    form.resize(100, 100);
+    QCoreApplication::processEvents();
+    const QSize smallest = form.size();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        form.Controls().SunAngleMenu1->setChecked(on);
+        form.SunAngleMenu1Click();
+        // A changed minimum travels up the widgets one pass of the event loop at a time.
+        for (int pass = 0; pass < 8; ++pass)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(form.Compass()->isVisible(), on);
+        EXPECT_LE(form.minimumSizeHint().expandedTo(form.minimumSize()).height(), 768 - 60);
+        EXPECT_LE(form.height(), 768 - 60);
+    }
+    EXPECT_EQ(form.size(), smallest);
+}
