@@ -717,6 +717,16 @@ TEST_F(GridToolTest, OptionsAreSavedUnderTheToolsKeyAndClosingClearsTheGrids)
     EXPECT_EQ(form.DisplayedPanels().size(), 1u);
 }
 
+// The grid tool on its own opens at its designed size, which must leave room for a title bar and a
+// desktop panel on a 1366 x 768 screen.
+TEST_F(GridToolTest, OpensInsideASmallScreen)
+{
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    EXPECT_LE(form.width(), 1366);
+    EXPECT_LE(form.height(), 768 - 60);
+}
+
 // The sun dial fits a 1366 x 768 screen with a title bar and a desktop panel, and a window it made taller
 // takes its former size back without it.
 TEST_F(GridToolTest, SunDialKeepsTheWindowOnASmallScreen)
