@@ -293,6 +293,43 @@ TEST(TabrixRanges, GenerateCopyAndOpenSortedInANewViewer)
     EXPECT_TRUE(shot.save(ToUi(KeptPath("TabrixRanges", "ranges_page.png"))));
 }
 
+// The classes are made after the grid was sorted by another column, filtered and had a row deleted:
+// each row's class is that of the value it shows.
+TEST(TabrixRanges, ClassesOfTheValuesTheSortedAndFilteredGridShows)
+{
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(dir.Write("mag.csv", "Line,MAGCOMP,RAD_ALT\r\n"
+                                                   "10,58267.879,33.27\r\n20,58265.738,37.42\r\n"
+                                                   "10,58263.5,36.9\r\n20,58270.1,12\r\n10,58262,41.5\r\n"
+                                                   "30,58250,25.01\r\n"),
+                              false));
+    form.PopupCell = QPoint(1, 1);
+    form.SortClick(false, true);
+    form.StringGrid()->setCurrentIndex(form.StringGrid()->model()->index(0, 0)); // Line 30
+    form.FilterbySelection1Click(true);
+    form.StringGrid()->setCurrentIndex(form.StringGrid()->model()->index(1, 0));
+    form.DeleteClick(2);
+    ASSERT_EQ(form.Document.Grid.RowCount(), 5);
+
+    RangesPage *page = form.Ranges();
+    page->ComboBoxRangeField()->setCurrentIndex(2);
+    page->LERangeMin()->setText(QStringLiteral("0"));
+    page->LERangeMax()->setText(QStringLiteral("50"));
+    page->LERangeInc()->setText(QStringLiteral("2"));
+    ASSERT_TRUE(page->Button18Click());
+    ASSERT_EQ(page->Grid.RowCount(), form.Document.Grid.RowCount());
+    for (int row = 1; row < page->Grid.RowCount(); ++row) {
+        const std::string shown = form.Document.Grid.Cell(2, row);
+        SCOPED_TRACE("row " + std::to_string(row) + " shows " + shown);
+        EXPECT_EQ(page->Grid.Cell(2, row), shown);
+        EXPECT_EQ(page->Grid.Cell(5, row), shown) << "Val";
+        EXPECT_LE(std::stod(page->Grid.Cell(6, row)), std::stod(shown)) << "Min";
+        EXPECT_GE(std::stod(page->Grid.Cell(7, row)), std::stod(shown)) << "Max";
+    }
+}
+
 TEST(TabrixRanges, NoDataRowsOrTextOnlyColumnsGiveAMessage)
 {
     TableFolder dir;
