@@ -125,8 +125,7 @@ int main(int argc, char **argv)
                 StringGrid ranges;
                 int placed = 0;
                 timed("ranges", [&] {
-                    placed = FillRangeGrid(form.Document.Grid, table, 3, classes, 1, ranges,
-                                           !form.Document.GridDiffers());
+                    placed = FillRangeGrid(form.Document.Grid, table.FirstDataRow, 3, classes, 1, ranges);
                 });
                 UpdateRequest update;
                 update.column = 4;

@@ -254,19 +254,19 @@ double StatsCalculator::GetSumOfSquares()
     return sumOfSquares_;
 }
 
-float StatsCalculator::GetStdDev()
+double StatsCalculator::GetStdDev()
 {
     EnsureComputed();
     return sd_;
 }
 
-float StatsCalculator::GetMean()
+double StatsCalculator::GetMean()
 {
     EnsureComputed();
     return mean_;
 }
 
-float StatsCalculator::GetCV()
+double StatsCalculator::GetCV()
 {
     EnsureComputed();
     return cv_;

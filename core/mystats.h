@@ -151,9 +151,9 @@ public:
 
     double GetSum();
     double GetSumOfSquares();
-    float GetStdDev();
-    float GetMean();
-    float GetCV();
+    double GetStdDev();
+    double GetMean();
+    double GetCV();
     int64_t GetOutliers();
     float GetMin();
     float GetMax();
@@ -217,10 +217,11 @@ private:
 
     std::vector<float, UnsetValueAllocator<float>> values_;
     size_t head_ = 0; // values_[0, head_) have left the moving window
-    float sd_ = 0;
-    float mean_ = 0;
+    // Double: a mean northing kept in a float loses its decimetres.
+    double sd_ = 0;
+    double mean_ = 0;
     float median_ = 0;
-    float cv_ = 0;
+    double cv_ = 0;
     float min_ = 1e32f;
     float max_ = -1e32f;
     double sum_ = 0;

@@ -256,7 +256,10 @@ void StatsCalculator::ComputeStats()
 {
     const auto v = Values();
     const int64_t n = Count();
-    float sd = 0, mean = 0;
+    // The results are double. The clipping passes judge the values, which are floats, by bounds from the
+    // mean and deviation rounded to float, and stop once that float mean holds still: a double mean
+    // could go on moving by its rounding alone.
+    double sd = 0, mean = 0;
     outliers_ = 0;
     sum_ = sumOfSquares_ = 0;
     min_ = 1e32f;
@@ -269,39 +272,44 @@ void StatsCalculator::ComputeStats()
         sum_ = all.sum;
         sumOfSquares_ = all.sumSq;
         if (n > 1) {
-            mean = static_cast<float>(all.about.Mean(pivot));
+            mean = all.about.Mean(pivot);
             if (std::fabs(min_ - max_) > 0.0001f)
-                sd = static_cast<float>(std::sqrt(all.about.Variance()));
+                sd = std::sqrt(all.about.Variance());
         } else {
-            mean = static_cast<float>(sum_);
+            mean = sum_;
         }
         // Clip until a pass leaves the mean unchanged. The previous mean starts as "none", so data
         // whose mean is exactly 0 are clipped like any other.
         const bool clipping = factor_ != -1.0f;
-        const float allMean = mean, allSd = sd;
+        const double allMean = mean, allSd = sd;
+        float passMean = static_cast<float>(mean), passSd = static_cast<float>(sd);
         float previous = std::numeric_limits<float>::quiet_NaN();
-        while (sd != 0 && mean != previous) {
-            previous = mean;
-            const float low = mean - sd * factor_;
-            const float high = mean + sd * factor_;
+        while (passSd != 0 && passMean != previous) {
+            previous = passMean;
+            const float low = passMean - passSd * factor_;
+            const float high = passMean + passSd * factor_;
             if (!clipping || (min_ >= low && max_ <= high)) {
                 // Every value is kept: the statistics of all values, without another pass.
                 outliers_ = 0;
                 mean = allMean;
                 sd = allSd;
+                passMean = static_cast<float>(mean);
+                passSd = static_cast<float>(sd);
                 continue;
             }
             const Sums kept = ScanKept(v, low, high, previous);
             outliers_ = n - static_cast<int64_t>(kept.count);
             if (kept.count > 0)
-                mean = static_cast<float>(kept.Mean(previous));
+                mean = kept.Mean(previous);
             const double variance = kept.Variance();
-            sd = variance > 0 ? static_cast<float>(std::sqrt(variance)) : 0.0f;
+            sd = variance > 0 ? std::sqrt(variance) : 0.0;
+            passMean = static_cast<float>(mean);
+            passSd = static_cast<float>(sd);
         }
     }
     mean_ = mean;
     sd_ = sd;
-    cv_ = mean_ > 0 ? sd_ / mean_ * 100.0f : 0.0f;
+    cv_ = mean_ > 0 ? sd_ / mean_ * 100.0 : 0.0;
     minMaxValid_ = true;
     FortranFormat();
     valid_ = true;

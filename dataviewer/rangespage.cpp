@@ -99,8 +99,7 @@ bool RangesPage::Button18Click()
     }
     HourGlass busy;
     const double increment = StrToDoubleDefault(FromUi(ui_->LERangeInc->text()), 1);
-    const int placed =
-        FillRangeGrid(document_->Grid, table, field, classes, increment, Grid, !document_->GridDiffers());
+    const int placed = FillRangeGrid(document_->Grid, table.FirstDataRow, field, classes, increment, Grid);
     if (placed == 0)
         ShowMessage("No value of column " + FromUi(ui_->ComboBoxRangeField->currentText()) + " of " +
                         TableName(*document_) + " falls into a class between the min and max given.",

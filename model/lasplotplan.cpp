@@ -38,6 +38,23 @@ std::vector<std::vector<double>> ReadColumns(const FileGrid &table, const std::v
     return values;
 }
 
+// A running sum that keeps what rounding drops (Neumaier's compensation): after a spike has entered
+// and left the window, the sum is that of the values still in it, not what the spike's rounding left.
+class WindowSum {
+public:
+    void Add(double x)
+    {
+        const double t = sum_ + x;
+        lost_ += std::fabs(sum_) >= std::fabs(x) ? (sum_ - t) + x : (x - t) + sum_;
+        sum_ = t;
+    }
+    double Total() const { return sum_ + lost_; }
+
+private:
+    double sum_ = 0;
+    double lost_ = 0;
+};
+
 } // namespace
 
 LasPlotPlan PlanLasPlots(const FileGrid &table, const std::vector<std::string> &names,
@@ -97,20 +114,20 @@ LasPlotPlan PlanLasPlots(const FileGrid &table, const std::vector<std::string> &
         if (w > 1) {
             // The window's sum is carried from row to row: one row enters, one leaves. Absent rows add
             // nothing but still count in w.
-            double sum = 0;
+            WindowSum sum;
             for (int row = first - h; row < first - h + w - 1; ++row)
                 if (present(row))
-                    sum += v[static_cast<size_t>(row)];
+                    sum.Add(v[static_cast<size_t>(row)]);
             for (int r = first; r < end; ++r) {
                 const int enter = r - h + w - 1;
                 if (present(enter))
-                    sum += v[static_cast<size_t>(enter)];
+                    sum.Add(v[static_cast<size_t>(enter)]);
                 const double d = depth[static_cast<size_t>(r)];
                 if (!std::isnan(d))
-                    add(sum / w, d);
+                    add(sum.Total() / w, d);
                 const int leave = r - h;
                 if (present(leave))
-                    sum -= v[static_cast<size_t>(leave)];
+                    sum.Add(-v[static_cast<size_t>(leave)]);
             }
         } else {
             for (int r = first; r < end; ++r)

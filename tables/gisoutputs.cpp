@@ -232,11 +232,11 @@ void FlightPathBuilder::Close()
     const MinMax &spacing = p.extents[6];
     const bool spaced = spacing.count > 0;
     p.texts.push_back(TwoDecimals(p.Length() * 0.001));
-    // Bearings of a run that moves lie in (0, 360], due north 360; a run that ends where it starts
-    // has no direction.
+    // Bearings lie in (0, 360], due north 360. A run that ends where it starts (or has one record)
+    // takes the bearing of a zero-length segment, which the flight-path tables give as 270.
     const bool moved = p.points.front().x != p.points.back().x || p.points.front().y != p.points.back().y;
     const double bearing = p.Bearing();
-    p.texts.push_back(TwoDecimals(!moved ? 0.0 : bearing <= 0 ? 360.0 : bearing));
+    p.texts.push_back(TwoDecimals(!moved ? 270.0 : bearing <= 0 ? 360.0 : bearing));
     p.texts.push_back(TwoDecimals(spaced ? spacing.min : 0.0));
     p.texts.push_back(TwoDecimals(spaced ? spacing.max : 0.0));
 }

@@ -4,6 +4,7 @@
 #include "core/myutils_convert.h"
 #include "core/workers.h"
 #include "tables/commatext.h"
+#include "tables/rowstore.h"
 #include "tables/textblock.h"
 
 #include <algorithm>
@@ -143,8 +144,8 @@ int ClassOfValue(const std::vector<RangeClass> &classes, double value)
     return static_cast<int>(it - classes.begin());
 }
 
-int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
-                  const std::vector<RangeClass> &classes, double increment, StringGrid &out, bool gridIsTable)
+int FillRangeGrid(const StringGrid &data, int firstDataRow, int field, const std::vector<RangeClass> &classes,
+                  double increment, StringGrid &out)
 {
     const int cols = data.ColCount();
     const int rows = data.RowCount();
@@ -229,18 +230,12 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
                     text += ",Val,Min,Max,RangeIDX\n";
                     continue;
                 }
+                // The value is the one the grid shows: after a sort, filter or delete the grid's row
+                // is no longer the table's row of that number.
                 int k = -1;
                 double v = 0;
-                if (row >= table.FirstDataRow && row < table.RowCount) {
-                    std::string cell;
-                    if (gridIsTable)
-                        cell = valStr;
-                    else
-                        table.ForEachCellOfRow(row, [&](int col, std::string_view t) {
-                            if (col == field)
-                                cell.assign(t);
-                        });
-                    v = StrToDoubleDefault(cell, NullValue);
+                if (row >= firstDataRow) {
+                    v = StrToDoubleDefault(valStr, NullValue);
                     k = ClassOfValue(classes, v);
                 }
                 text += ',';
@@ -250,7 +245,7 @@ int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
                     AppendCell(text, valStr);
                     text += ',';
                     // A cell already in the general form is its own text; others are written anew.
-                    if (IsGeneralForm(valStr) && gridIsTable)
+                    if (IsGeneralForm(valStr))
                         text += valStr;
                     else
                         text += FloatToStr(v);

@@ -1,9 +1,8 @@
 #pragma once
-// The table viewer's value classes and correlation, without the window: every row of the table put into
+// The table viewer's value classes and correlation, without the window: every row of the grid put into
 // a class of one column's values (whole-number bounds, one increment wide), and the correlation of two
 // neighbouring selected columns.
 
-#include "tables/filegrid.h"
 #include "tables/stringgrid.h"
 #include "tables/viewergrid.h"
 
@@ -39,10 +38,8 @@ std::vector<RangeClass> RangeClasses(const std::string &minText, const std::stri
 int ClassOfValue(const std::vector<RangeClass> &classes, double value);
 
 // The result grid: the data grid with six columns appended ("Row", the field's texts, "Val", "Min",
-// "Max", "RangeIDX") whose cells are filled for every table row from the first data row that falls into
-// a class. The class's middle (lo + increment / 2) is its RangeIDX. gridIsTable tells that the grid's rows
-// are the table's, unchanged, so that the values are read from the grid's cells. Answers the number of
-// rows placed.
-int FillRangeGrid(const StringGrid &data, const FileGrid &table, int field,
-                  const std::vector<RangeClass> &classes, double increment, StringGrid &out,
-                  bool gridIsTable = false);
+// "Max", "RangeIDX") whose cells are filled for every grid row from the table's first data row on whose
+// value, read from the grid's cell, falls into a class. The class's middle (lo + increment / 2) is its
+// RangeIDX. Answers the number of rows placed.
+int FillRangeGrid(const StringGrid &data, int firstDataRow, int field, const std::vector<RangeClass> &classes,
+                  double increment, StringGrid &out);

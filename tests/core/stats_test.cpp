@@ -93,6 +93,34 @@ TEST(StatsCalculator, DeviationOfLargeValuesStaysExact)
     EXPECT_EQ(stats.GetOutliers(), 0);
 }
 
+// A float holds a northing only to half a metre: the mean and deviation shown must keep their decimals,
+// clipped or not.
+TEST(StatsCalculator, MeanOfNorthingsKeepsItsDecimals)
+{
+    struct Case {
+        const char *what;
+        float factor;
+        std::vector<const char *> extra;
+        int outliers;
+    } cases[] = {
+        {"no clipping", -1, {}, 0},
+        {"a far value clipped", 3, {"0.00"}, 1},
+    };
+    for (const Case &c : cases) {
+        StatsCalculator stats(c.factor);
+        // Ten at .00 and six at .50: mean .1875, deviation 0.25.
+        for (int i = 0; i < 16; ++i)
+            stats.AddText(i % 8 < 3 ? "6203195.50" : "6203195.00");
+        for (const char *text : c.extra)
+            stats.AddText(text);
+        EXPECT_DOUBLE_EQ(stats.GetMean(), 6203195.1875) << c.what;
+        EXPECT_DOUBLE_EQ(stats.GetStdDev(), 0.25) << c.what;
+        EXPECT_EQ(stats.GetOutliers(), c.outliers) << c.what;
+        EXPECT_EQ(stats.GetStatText(3), " 6203195.19") << c.what;
+        EXPECT_EQ(stats.GetStatText(1), "       0.25") << c.what;
+    }
+}
+
 // Stored statistics were summed in four interleaved lanes, each in row order, the lanes added last; the
 // sums must keep that rounding whatever the column's length, and the range its signed zeros.
 TEST(StatsCalculator, SumsKeepTheirLanesRounding)

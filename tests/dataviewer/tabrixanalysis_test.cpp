@@ -293,6 +293,43 @@ TEST(TabrixRanges, GenerateCopyAndOpenSortedInANewViewer)
     EXPECT_TRUE(shot.save(ToUi(KeptPath("TabrixRanges", "ranges_page.png"))));
 }
 
+// The classes are made after the grid was sorted by another column, filtered and had a row deleted:
+// each row's class is that of the value it shows.
+TEST(TabrixRanges, ClassesOfTheValuesTheSortedAndFilteredGridShows)
+{
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(dir.Write("mag.csv", "Line,MAGCOMP,RAD_ALT\r\n"
+                                                   "10,58267.879,33.27\r\n20,58265.738,37.42\r\n"
+                                                   "10,58263.5,36.9\r\n20,58270.1,12\r\n10,58262,41.5\r\n"
+                                                   "30,58250,25.01\r\n"),
+                              false));
+    form.PopupCell = QPoint(1, 1);
+    form.SortClick(false, true);
+    form.StringGrid()->setCurrentIndex(form.StringGrid()->model()->index(0, 0)); // Line 30
+    form.FilterbySelection1Click(true);
+    form.StringGrid()->setCurrentIndex(form.StringGrid()->model()->index(1, 0));
+    form.DeleteClick(2);
+    ASSERT_EQ(form.Document.Grid.RowCount(), 5);
+
+    RangesPage *page = form.Ranges();
+    page->ComboBoxRangeField()->setCurrentIndex(2);
+    page->LERangeMin()->setText(QStringLiteral("0"));
+    page->LERangeMax()->setText(QStringLiteral("50"));
+    page->LERangeInc()->setText(QStringLiteral("2"));
+    ASSERT_TRUE(page->Button18Click());
+    ASSERT_EQ(page->Grid.RowCount(), form.Document.Grid.RowCount());
+    for (int row = 1; row < page->Grid.RowCount(); ++row) {
+        const std::string shown = form.Document.Grid.Cell(2, row);
+        SCOPED_TRACE("row " + std::to_string(row) + " shows " + shown);
+        EXPECT_EQ(page->Grid.Cell(2, row), shown);
+        EXPECT_EQ(page->Grid.Cell(5, row), shown) << "Val";
+        EXPECT_LE(std::stod(page->Grid.Cell(6, row)), std::stod(shown)) << "Min";
+        EXPECT_GE(std::stod(page->Grid.Cell(7, row)), std::stod(shown)) << "Max";
+    }
+}
+
 TEST(TabrixRanges, NoDataRowsOrTextOnlyColumnsGiveAMessage)
 {
     TableFolder dir;
@@ -526,7 +563,8 @@ TEST(TabrixOverwrite, ConfirmedWritesTheShownFileEvenAfterACancelledLoad)
 namespace {
 
 // pandas' figures of every column of an ASEG-GDF file, the definition file's NULL values read as NaN:
-// count, minimum, maximum, median and the number of distinct texts (nunique of the file's texts).
+// count, minimum, maximum, median, the number of distinct texts (nunique of the file's texts), mean
+// and sample standard deviation.
 const char *const PandasColumnFigures = R"py(
 import re, sys
 import numpy as np, pandas as pd
@@ -547,7 +585,8 @@ for i in texts.columns:
     if i < len(nulls) and nulls[i] is not None:
         values = values.mask(values == nulls[i])
     values = values.mask(values == -99999)
-    print(int(values.count()), repr(values.min()), repr(values.max()), repr(values.median()), texts[i].nunique())
+    print(int(values.count()), repr(values.min()), repr(values.max()), repr(values.median()), texts[i].nunique(),
+          repr(values.mean()), repr(values.std()))
 )py";
 
 } // namespace
@@ -567,7 +606,7 @@ TEST(TabrixStats, RealSurveyAgreesWithPandas)
     std::istringstream lines(python.readAllStandardOutput().toStdString());
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
-        std::vector<std::string> f(5);
+        std::vector<std::string> f(7);
         for (std::string &x : f)
             fields >> x;
         expected.push_back(f);
@@ -591,7 +630,15 @@ TEST(TabrixStats, RealSurveyAgreesWithPandas)
         const double decimals = point == std::string::npos ? 0 : static_cast<double>(ours.size() - point - 1);
         return std::fabs(a - b) <= std::max(0.5 * std::pow(10.0, -decimals), 1.2e-7 * std::fabs(b)) + 1e-12;
     };
-    int compared = 0;
+    // The mean and deviation are double, but of values held as floats: they may be off by half a float
+    // step of the column's largest value.
+    const auto nearMean = [](const std::string &ours, const std::string &theirs, double largest) {
+        const double a = std::stod(ours), b = std::stod(theirs);
+        const size_t point = ours.find('.');
+        const double decimals = point == std::string::npos ? 0 : static_cast<double>(ours.size() - point - 1);
+        return std::fabs(a - b) <= 0.5 * std::pow(10.0, -decimals) + std::ldexp(largest, -24) + 1e-12;
+    };
+    int compared = 0, northings = 0;
     for (size_t col = 0; col < expected.size(); ++col) {
         SCOPED_TRACE("column " + std::to_string(col) + " " + stats.Cell(static_cast<int>(col) + 1, 0));
         const auto cell = [&](int row) {
@@ -607,9 +654,21 @@ TEST(TabrixStats, RealSurveyAgreesWithPandas)
         EXPECT_TRUE(near(cell(5), e[3])) << "median " << cell(5) << " pandas " << e[3];
         const std::string header = distinct.Cell(static_cast<int>(col), 0);
         EXPECT_EQ(header.substr(header.rfind('(') + 1), e[4] + ")") << header;
+        const double largest = std::max(std::fabs(std::stod(e[1])), std::fabs(std::stod(e[2])));
+        EXPECT_TRUE(nearMean(cell(4), e[5], largest)) << "mean " << cell(4) << " pandas " << e[5];
+        if (e[6] != "nan") {
+            EXPECT_TRUE(nearMean(cell(2), e[6], largest)) << "sd " << cell(2) << " pandas " << e[6];
+        }
+        // Over a thousand northings the float steps average out: the mean is right to the centimetre.
+        if (stats.Cell(static_cast<int>(col) + 1, 0) == "Northing") {
+            EXPECT_NEAR(std::stod(cell(4)), std::stod(e[5]), 0.01) << "mean northing";
+            EXPECT_NEAR(std::stod(cell(2)), std::stod(e[6]), 0.01) << "northing deviation";
+            ++northings;
+        }
         ++compared;
     }
     EXPECT_GE(compared, 100);
+    EXPECT_EQ(northings, 1);
     form.Pages()->setCurrentWidget(form.Stats());
     QImage shot(form.size(), QImage::Format_ARGB32);
     form.render(&shot);

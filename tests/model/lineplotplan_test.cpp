@@ -294,6 +294,36 @@ TEST(LasPlotPlan, MovingAverageAndGaps)
     EXPECT_EQ(PlanLasPlots(*gaps, {"Depth", "GR", "RES"}, r).curves[0].depth, (std::vector<double>{1, 2, 5}));
 }
 
+// One wild reading in a long log: once it has left the window, every point is the plain mean of the
+// rows around it again, however many rows follow.
+TEST(LasPlotPlan, MovingAverageRecoversAfterAHugeValue)
+{
+    std::vector<std::string> rows;
+    std::vector<double> gr;
+    for (int i = 0; i < 2000; ++i) {
+        gr.push_back(i == 100 ? 1e20 : 1.0 + 0.001 * (i % 13));
+        rows.push_back(std::to_string(i + 1) + "," + FloatToStr(gr.back()) + ",1");
+    }
+    const auto table = LasTable(rows);
+    LasPlotRequest r;
+    r.depthCol = 0;
+    r.logs = {1};
+    for (const int w : {2, 3, 7}) {
+        r.width = w;
+        const LasPlotPlan p = PlanLasPlots(*table, {"Depth", "GR", "RES"}, r);
+        ASSERT_EQ(p.curves.size(), 1u);
+        const LasCurvePlan &curve = p.curves[0];
+        ASSERT_EQ(curve.value.size(), gr.size() - static_cast<size_t>(w / 2 * 2)) << w;
+        for (size_t i = 0; i < curve.value.size(); ++i) {
+            const int row = static_cast<int>(curve.depth[i]) - 1;
+            double sum = 0;
+            for (int k = row - w / 2; k < row - w / 2 + w; ++k)
+                sum += gr[static_cast<size_t>(k)];
+            ASSERT_NEAR(curve.value[i], sum / w, 1e-12 * std::fabs(sum / w)) << "w " << w << " row " << row;
+        }
+    }
+}
+
 TEST(LasPlotPlan, LogAxisLeavesOutValuesAtOrBelowZeroAndColoursCurves)
 {
     const auto table = LasTable({"1,10,0", "2,0,5", "3,-4,50", "4,40,abc"});

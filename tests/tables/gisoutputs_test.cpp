@@ -220,8 +220,8 @@ TEST_F(GisOutputs, FlightPathRunsBearingsAndSpacings)
          {180, 270, 360},
          {0.01, 0.01, 0.01},
          {{10, 10}, {10, 10}, {10, 10}}},
-        // A line that comes back is a second polyline; a one-record run has no spacing and no
-        // direction (0.00), nor has a run that ends where it started.
+        // A line that comes back is a second polyline; a one-record run has no spacing, and like a run
+        // that ends where it started, the direction of a zero-length segment (270).
         {"return",
          {{"A", 0, 0, ""},
           {"A", 0, 100, ""},
@@ -232,14 +232,14 @@ TEST_F(GisOutputs, FlightPathRunsBearingsAndSpacings)
           {"C", 0, 10, ""},
           {"C", 0, 0, ""}},
          {"A", "B", "A", "C"},
-         {360, 0, 360, 0},
+         {360, 270, 360, 270},
          {0.1, 0, 0.3, 0.02},
          {{100, 100}, {0, 0}, {300, 300}, {10, 10}}},
         // The names the old reader started from are ordinary line names.
         {"sentinel",
          {{"OLD_LINE", 0, 0, ""}, {"OLD_LINE", 10, 0, ""}, {"NULL_OLDLINE", 0, 0, ""}},
          {"OLD_LINE", "NULL_OLDLINE"},
-         {90, 0},
+         {90, 270},
          {0.01, 0},
          {{10, 10}, {0, 0}}},
     };

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 namespace {
@@ -78,7 +79,7 @@ TEST(RangeClasses, ResultGridCopiesAndSortsByRangeIndex)
     const auto classes = RangeClasses("-30", "6712350", "10", error);
     ASSERT_EQ(error, "");
     StringGrid out;
-    EXPECT_EQ(FillRangeGrid(grid, table, 1, classes, 10, out), 5);
+    EXPECT_EQ(FillRangeGrid(grid, table.FirstDataRow, 1, classes, 10, out), 5);
     ASSERT_EQ(out.ColCount(), 8);
     ASSERT_EQ(out.RowCount(), 6);
     EXPECT_EQ(out.Row(0),
@@ -109,7 +110,7 @@ TEST(RangeClasses, ValuesOutsideEveryClassLeaveTheirCellsEmpty)
     Load(table, grid, "V\r\n5\r\nx\r\n50\r\n");
     std::string error;
     StringGrid out;
-    EXPECT_EQ(FillRangeGrid(grid, table, 0, RangeClasses("0", "10", "5", error), 5, out), 1);
+    EXPECT_EQ(FillRangeGrid(grid, table.FirstDataRow, 0, RangeClasses("0", "10", "5", error), 5, out), 1);
     EXPECT_EQ(out.Row(2), (std::vector<std::string>{"x", "", "x", "", "", "", ""}));
     EXPECT_EQ(out.Row(3), (std::vector<std::string>{"50", "", "50", "", "", "", ""}));
 }
@@ -122,15 +123,54 @@ TEST(RangeClasses, ResultFollowsTheGridsColumnsAndEmptyCells)
     grid.DeleteColumn(1); // the grid shows A and V; the table keeps B
     std::string error;
     StringGrid out;
-    // The texts are the grid's column 1 (V), the values the table's column 1 (B): no number.
-    EXPECT_EQ(FillRangeGrid(grid, table, 1, RangeClasses("0", "10", "10", error), 10, out), 0);
+    // The texts and the values are both the grid's column 1 (V), not the table's (B).
+    EXPECT_EQ(FillRangeGrid(grid, table.FirstDataRow, 1, RangeClasses("0", "10", "10", error), 10, out), 2);
     EXPECT_EQ(out.Row(0), (std::vector<std::string>{"A", "V", "Row", "V", "Val", "Min", "Max", "RangeIDX"}));
-    EXPECT_EQ(out.Row(1), (std::vector<std::string>{"a1", "5", "", "5", "", "", "", ""}));
-    EXPECT_EQ(out.Row(2), (std::vector<std::string>{"", "7", "", "7", "", "", "", ""}));
+    EXPECT_EQ(out.Row(1), (std::vector<std::string>{"a1", "5", "1", "5", "5", "0", "10", "5"}));
+    EXPECT_EQ(out.Row(2), (std::vector<std::string>{"", "7", "2", "7", "7", "0", "10", "5"}));
     EXPECT_EQ(out.Row(3), (std::vector<std::string>{"short", "", "", "", "", "", "", ""}));
-    StringGrid same;
-    EXPECT_EQ(FillRangeGrid(grid, table, 1, RangeClasses("0", "10", "10", error), 10, same, true), 2);
-    EXPECT_EQ(same.Row(1), (std::vector<std::string>{"a1", "5", "1", "5", "5", "0", "10", "5"}));
+}
+
+// Sorted, filtered or with rows deleted, the grid's row n is no longer the table's row n: every row
+// gets the class of the value it shows.
+TEST(RangeClasses, ClassesFollowTheGridAfterASortFilterOrDelete)
+{
+    FileGrid table;
+    StringGrid grid;
+    Load(table, grid, "Mag,Alt\r\n3,33.27\r\n1,12\r\n5,47.5\r\n2,36.1\r\n4,8\r\n1,20\r\n");
+    std::string error;
+    const auto classes = RangeClasses("0", "50", "2", error);
+    ASSERT_EQ(error, "");
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        std::vector<std::string> alt;
+    };
+    const Step steps[] = {
+        {"sorted",
+         [&] { SortStringGridByColumn(&grid, 0, false, true); },
+         {"12", "20", "36.1", "33.27", "8", "47.5"}},
+        {"filtered",
+         [&] { FilterRowsByCell(grid, table.FirstDataRow, 0, "1", true); },
+         {"36.1", "33.27", "8", "47.5"}},
+        {"a row deleted", [&] { grid.DeleteRow(1); }, {"33.27", "8", "47.5"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        StringGrid out;
+        EXPECT_EQ(FillRangeGrid(grid, table.FirstDataRow, 1, classes, 2, out),
+                  static_cast<int>(step.alt.size()));
+        ASSERT_EQ(out.RowCount(), static_cast<int>(step.alt.size()) + 1);
+        for (int row = 1; row < out.RowCount(); ++row) {
+            const std::string &alt = step.alt[static_cast<size_t>(row - 1)];
+            const double value = std::stod(alt);
+            EXPECT_EQ(out.Cell(1, row), alt);
+            EXPECT_EQ(out.Cell(4, row), alt) << "Val";
+            EXPECT_LE(std::stod(out.Cell(5, row)), value) << "Min of " << alt;
+            EXPECT_GE(std::stod(out.Cell(6, row)), value) << "Max of " << alt;
+        }
+    }
 }
 
 // A grid sharing the table's lines and a grid of the same cells set one by one give the same result,
@@ -160,8 +200,8 @@ TEST(RangeClasses, TableLinesGiveTheResultOfTheirCells)
             StringGrid cells;
             SetCellByCell(lines, cells);
             StringGrid fromLines, fromCells;
-            EXPECT_EQ(FillRangeGrid(lines, table, field, classes, 5, fromLines, true),
-                      FillRangeGrid(cells, table, field, classes, 5, fromCells, true));
+            EXPECT_EQ(FillRangeGrid(lines, table.FirstDataRow, field, classes, 5, fromLines),
+                      FillRangeGrid(cells, table.FirstDataRow, field, classes, 5, fromCells));
             ASSERT_EQ(fromLines.RowCount(), fromCells.RowCount());
             ASSERT_EQ(fromLines.ColCount(), fromCells.ColCount());
             for (int row = 0; row < fromLines.RowCount(); ++row)

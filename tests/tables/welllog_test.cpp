@@ -102,6 +102,9 @@ TEST(GammaFormula, GradesOfCountRates)
         {"a missing rate", GammaKFactor, "4.749E-05", -99999, " 0.000"},
         // Without a dead time there is no limit.
         {"a dead time of 0", GammaDeadTime, "0", 300, " 0.020"},
+        // A rate just below zero is a grade of no sign; further below, a negative grade.
+        {"a rate of -1", GammaKFactor, "4.749E-05", -1, " 0.000"},
+        {"a rate of -300", GammaKFactor, "4.749E-05", -300, "-0.020"},
     };
     for (const Case &c : cases) {
         GammaTexts texts = DefaultGammaTexts();
