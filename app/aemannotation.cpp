@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -247,6 +249,11 @@ bool TAEMAnnotForm::SnapToSurface() const
 void TAEMAnnotForm::SetEditedLine(int line)
 {
     AnnotPanel->setProperty("Tag", line);
+}
+
+void TAEMAnnotForm::SetAnnotationMenu(QMenu *menu)
+{
+    ToolButton1->setMenu(menu);
 }
 
 void TAEMAnnotForm::ButtonApplyClick()

@@ -19,6 +19,7 @@ class AnnotColourGrid;
 class LabeledEdit;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -70,6 +71,8 @@ public:
     bool SnapToSurface() const;
     // The line whose annotation is being edited.
     void SetEditedLine(int line);
+    // The menu the "Annotation" button drops down: the main window's annotation commands.
+    void SetAnnotationMenu(QMenu *menu);
 
     // Handlers.
     void AnnotTypeRGClick();

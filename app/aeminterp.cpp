@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QTabWidget>
 #include <QTimer>
 
 TMainForm *MainForm = nullptr;
@@ -100,6 +101,7 @@ void TMainForm::ConnectHandlers()
 void TMainForm::ConnectPages()
 {
     connect(ToolBar1, &LineToolBar::LineChosen, this, &TMainForm::FilesComboBoxChange);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     connect(TabSheetFileSetup, &FileSetupPage::FilterClicked, this, &TMainForm::Button3Click);
     connect(TabSheetFileSetup, &FileSetupPage::SaveFileTypesClicked, this,
             &TMainForm::ButtonSaveFileTypes_ToINIClick);

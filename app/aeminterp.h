@@ -167,6 +167,8 @@ public:
 
     // ---- Display (the section pipeline builds on these) ----
     void FilesComboBoxChange();
+    // Another page of the window in front: the sections, back in front, are drawn afresh and saved.
+    void PageControl1Change();
     void BuildDisplayedList();
     void LoadDisplayedSections();
     bool LoadSectionFile(int position);

@@ -68,6 +68,18 @@ void SwitchArrowsOffWithoutDirections(const AEMDataSet &ds)
 
 } // namespace
 
+void TMainForm::PageControl1Change()
+{
+    if (PageControl1->currentWidget() != TabSheet1Line)
+        return;
+    // The page is sized only while it is in front: the sections take the size it has now. What
+    // changed meanwhile (options, a first drawing put off) shows now.
+    LayoutSectionImages();
+    RefreshView(false);
+    MarkAllSectionsForRedraw();
+    SaveAndRedraw();
+}
+
 void TMainForm::BuildDisplayedList()
 {
     View.Reversed = ReverseSectionOrder1->isChecked();

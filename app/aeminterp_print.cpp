@@ -6,6 +6,7 @@
 #include "app/planprintpage.h"
 #include "app/printcontroller.h"
 #include "app/printpage.h"
+#include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
 #include "platform/registry.h"
 
@@ -28,10 +29,7 @@ void TMainForm::ConnectPrintCommands()
                 SectCount1Click(item);
         return before;
     };
-    controls.replayCursor = [this] {
-        if (SectionImage *image = SectionImageOf(View.CentralLine()))
-            ImageSectionMouseMove(image, Qt::NoButton, Qt::NoModifier, 10, 10);
-    };
+    controls.reviewColumn = [this](int line, int column) { ReviewCommands->ReviewColumn(line, column); };
     // The plan band shows the plan-plot viewer's XY chart, or its map picture with its own shape.
     controls.planView = [this] { return PlanPlotOf(*LinkCommands); };
     controls.releaseLine = [this](int line) {

@@ -90,6 +90,7 @@ TAEMAnnotForm *AnnotationController::Editor()
     if (!form || form == attached_)
         return form;
     attached_ = form;
+    form->SetAnnotationMenu(c_.menu);
     connect(form, &TAEMAnnotForm::ApplyRequested, this, [this] {
         ApplyAnnotationEdit();
         AutoSaveAnnotationcsv1Click();

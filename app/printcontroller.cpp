@@ -45,6 +45,8 @@ constexpr const char *pdfTitle = "EM Profile Plots";
 constexpr const char *pdfAuthor = "Drenwick Geophysics";
 constexpr const char *pdfSubject = "EM Profile Plots";
 constexpr const char *pdfKeywords = "Korvel";
+// The review windows print the station this far into the central section.
+constexpr int reviewedColumn = 10;
 const char *const configCaption = "Print Configuration";
 
 } // namespace
@@ -297,6 +299,11 @@ void PrintController::ShowLog()
 
 void PrintController::ComposePrintPage(QPainter &painter, int width, int height)
 {
+    // Their charts are printed as they stand: they must show the sheet's line, not the last one
+    // the mouse was over.
+    const int central = host_.DisplayView().CentralLine();
+    if (c_.reviewColumn && host_.LineData().IsValid(central))
+        c_.reviewColumn(central, reviewedColumn);
     ::ComposePrintPage(painter, width, height, c_.page->Options(), Sources(), Log);
     ShowLog();
 }
@@ -336,11 +343,8 @@ bool PrintController::RefreshLivePrintPreview()
 {
     if (!PreviewLive || refreshing_)
         return false;
-    // The cursor replay may redraw the sections, which would come back here.
+    // Should gathering the sheet redraw the sections, that redraw would come back here.
     refreshing_ = true;
-    const int central = host_.DisplayView().CentralLine();
-    if (host_.LineData().IsValid(central) && c_.replayCursor)
-        c_.replayCursor();
     ButtonPrintPreviewClick();
     refreshing_ = false;
     return true;
@@ -496,6 +500,9 @@ void PrintController::ButtonSaveAllPDFClick()
         c_.sectionCount(shownCount);
     if (c_.showLine && shownLine >= 0)
         c_.showLine(shownLine);
+    // The review windows leave the last line printed for the one shown again.
+    if (c_.reviewColumn && data.IsValid(shownLine))
+        c_.reviewColumn(shownLine, reviewedColumn);
     releaseUnshown();
     std::string settingsError;
     if (!settings.Finish(settingsError))

@@ -37,8 +37,8 @@ struct PrintControls {
     std::function<void(int line)> showLine;
     // Shows that many sections around the central line; returns the count shown before.
     std::function<int(int count)> sectionCount;
-    // A mouse move with no keys at (10, 10) over the central line's section.
-    std::function<void()> replayCursor;
+    // The review windows at the station under a pixel column of a line's section, hidden ones too.
+    std::function<void(int line, int column)> reviewColumn;
     // Shows the central line in the plan-plot viewer and says what the viewer shows; none: no viewer.
     std::function<PlanPlotView()> planView;
     // Frees a line's data and its section picture; showing it again reads it again.
@@ -65,8 +65,7 @@ public:
     void StartPrintPreviewTimer();
     void EditGridProfileHeightKeyPress();
     void CheckBox1Click();
-    // After a redraw: while the preview is live, the review windows follow the central section's left
-    // edge and the preview is made again; true when it was.
+    // After a redraw: while the preview is live, the preview is made again; true when it was.
     bool RefreshLivePrintPreview();
 
     // ---- Outputs ----
@@ -78,7 +77,8 @@ public:
     // file could not be written or an existing one could not be replaced, with the reason.
     LineOutcome SaveLinePdf(bool open);
 
-    // Draws the sheet; its log goes to the page's log.
+    // Draws the sheet of the central line, the review windows brought to that line's left edge
+    // first; its log goes to the page's log.
     void ComposePrintPage(QPainter &painter, int width, int height);
     // The central line's name and the PDF file name made from it.
     std::string CentralLineName() const;

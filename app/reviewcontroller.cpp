@@ -114,18 +114,34 @@ bool ReviewController::FeedReviewWindows(int32_t station, int L)
     if (!ds)
         return false;
     const ModelSection &s = *ds->Section();
-    if (AEMDecayForm && AEMDecayForm->isVisible() && station != CursorStation) {
+    const bool moved = station != CursorStation || L != stationLine_;
+    if (AEMDecayForm && AEMDecayForm->isVisible() && moved) {
         const int channels = s.EMProfile ? s.EMProfile->ChannelCount : 0;
         // Another line may come from another system with another number of channels.
         if (channels > 0 && channels != AEMDecayForm->ChannelCount())
             AEMDecayForm->SetChannelCount(channels);
         AEMDecayForm->ShowStation(s, station, Globals.Component);
     }
-    if (station != CursorStation)
+    if (moved)
         FeedMultiDecays(station, L);
     *c_.CursorX = s.StationToX(station);
     CursorStation = station;
+    stationLine_ = L;
     return true;
+}
+
+void ReviewController::ReviewColumn(int L, int32_t x)
+{
+    AEMData &data = host_.LineData();
+    if (!data.IsValid(L))
+        return;
+    const ModelSection &s = *data.GetDataSet(L)->Section();
+    const int32_t station = s.NearestStation(s.XToStation(x), true);
+    ResetLinkedWindowState();
+    *c_.CursorLine = static_cast<int16_t>(L);
+    FeedReviewWindows(station, L);
+    FeedProfileWindow(L, true);
+    FeedGridSampleWindow(station, L, true);
 }
 
 bool ReviewController::ReviewStationAtX(int32_t x, int L, bool forward)
@@ -287,14 +303,14 @@ void ReviewController::FeedMultiDecays(int32_t station, int L)
     FeedProfileWindow(L);
 }
 
-void ReviewController::FeedProfileWindow(int L)
+void ReviewController::FeedProfileWindow(int L, bool evenHidden)
 {
     TAEMMultiProfileForm *f = AEMMultiProfileForm;
     if (!f)
         return;
     AEMData &data = host_.LineData();
     AEMDataSet *ds = data.GetDataSet(L);
-    if (ds && f->isVisible() && (L != ProfileLine || ProfilesDirty)) {
+    if (ds && (evenHidden || f->isVisible()) && (L != ProfileLine || ProfilesDirty)) {
         ModelSection &s = *ds->Section();
         eMProfile *profile = s.EMProfile.get();
         auto &charts = f->ProfileData();
@@ -331,11 +347,11 @@ void ReviewController::RefreshProfileWindow()
     FeedProfileWindow(ProfileLine >= 0 ? ProfileLine : host_.DisplayView().CentralLine());
 }
 
-bool ReviewController::FeedGridSampleWindow(int32_t station, int L)
+bool ReviewController::FeedGridSampleWindow(int32_t station, int L, bool evenHidden)
 {
     TAEMGridSampleForm *f = AEMGridSampleForm;
     AEMDataSet *ds = host_.LineData().GetDataSet(L);
-    if (f && ds && f->isVisible() && L != GridSampleLine) {
+    if (f && ds && (evenHidden || f->isVisible()) && L != GridSampleLine) {
         auto &records = f->ProfileData();
         std::array<ChartSink *, 4> sinks{&records[0], &records[1], &records[2], &records[3]};
         ds->Section()->LoadGridOverlay(sinks, Globals.GridProfiles);
@@ -343,14 +359,14 @@ bool ReviewController::FeedGridSampleWindow(int32_t station, int L)
         f->MakeCursorImages();
         GridSampleLine = static_cast<int16_t>(L);
     }
-    MoveGridSampleCursor(station);
+    MoveGridSampleCursor(station, evenHidden);
     return true;
 }
 
-void ReviewController::MoveGridSampleCursor(int32_t station)
+void ReviewController::MoveGridSampleCursor(int32_t station, bool evenHidden)
 {
     TAEMGridSampleForm *f = AEMGridSampleForm;
-    if (!f || !f->isVisible())
+    if (!f || !(evenHidden || f->isVisible()))
         return;
     f->CursorStation = station;
     for (QCustomPlot *chart : f->GetProfileCharts())

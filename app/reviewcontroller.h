@@ -48,6 +48,9 @@ public:
     bool IsDecayReviewOpen() const;
     // Fills the review windows for the station of line L; true.
     bool FeedReviewWindows(int32_t station, int L);
+    // The review windows at the station under pixel column x of line L, as the mouse there shows
+    // them, hidden ones filled too: a printed sheet takes its charts from them.
+    void ReviewColumn(int L, int32_t x);
     // The station at a pixel column of line L, stepped past CursorStation; false when nothing was fed.
     bool ReviewStationAtX(int32_t x, int L, bool forward);
     int32_t ReviewAtStation(int32_t station);
@@ -67,10 +70,11 @@ public:
     void ResetLinkedWindowState();
     // The multi-profile window's cursor station and decay panels, then its profiles.
     void FeedMultiDecays(int32_t station, int L);
-    void FeedProfileWindow(int L);
+    // A hidden window is filled only when asked to be.
+    void FeedProfileWindow(int L, bool evenHidden = false);
     void RefreshProfileWindow();
-    bool FeedGridSampleWindow(int32_t station, int L);
-    void MoveGridSampleCursor(int32_t station);
+    bool FeedGridSampleWindow(int32_t station, int L, bool evenHidden = false);
+    void MoveGridSampleCursor(int32_t station, bool evenHidden = false);
     void ProfileStationPicked(int32_t station);
     void GridSampleStationPicked(int32_t station);
     void CentreViewOnStation(int32_t station);
@@ -97,4 +101,6 @@ Q_SIGNALS:
 private:
     SectionHost &host_;
     ReviewControls c_;
+    // The line of CursorStation: the same station number on another line is another station.
+    int stationLine_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "app/reviewpanels.h"
 
 #include "app/panelbinding.h"
+#include "core/inlines.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/radiogroup.h"
 
@@ -96,8 +97,9 @@ int DrawCursorLine(QCustomPlot *chart, QCPItemStraightLine *cursor, int32_t stat
 {
     PlaceStationCursor(cursor, station, visible);
     chart->replot(QCustomPlot::rpQueuedReplot);
+    // A station far outside the axis lies beyond any pixel.
     const double x = chart->xAxis->coordToPixel(station);
-    return std::isfinite(x) ? static_cast<int>(x) : noPixel;
+    return std::isfinite(x) ? TruncSaturated<int>(x) : noPixel;
 }
 
 void PanelListPage::Connect(QListWidget *list, QObject *receiver, const std::function<void()> &onChoose)

@@ -20,13 +20,16 @@
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -270,6 +273,42 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
     EXPECT_EQ(FromUi(controls->ValueListEditor->item(0, 1)->text()), "ignored (2)");
     // The groups follow the files.
     EXPECT_NE(ReadBytes(Combined()).find(",R,045,030,7,"), std::string::npos);
+}
+
+// The editor's "Annotation" button drops down the main window's annotation menu, and an item chosen
+// there does what it does from the menu bar.
+TEST_F(AnnotationWindow, TheEditorsAnnotationButtonDropsDownTheAnnotationMenu)
+{
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
+    Click(Pixel(20, 40));
+    Click(Pixel(40, 40));
+    AnnotLine &annotations = *ds->Annotations;
+    MainForm->AnnotationCommands->DeselectAnnotations(-1);
+    ASSERT_EQ(annotations.Count(true), 0);
+    auto *button = editor->findChild<QToolButton *>(QStringLiteral("ToolButton1"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(FromUi(button->text()), "Annotation");
+    QMenu *dropped = nullptr;
+    // Owned here, so that it cannot tick after the test when no menu opened.
+    QTimer choose;
+    choose.setInterval(10);
+    QObject::connect(&choose, &QTimer::timeout, [&choose, &dropped] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        choose.stop();
+        dropped = menu;
+        for (QAction *item : menu->actions())
+            if (item->objectName() == QLatin1String("SelectAll2"))
+                menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    choose.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The menu may drop down once the click has been handled.
+    ASSERT_TRUE(QTest::qWaitFor([&dropped] { return dropped != nullptr; }, 2000)) << "no menu dropped down";
+    EXPECT_EQ(dropped, MainForm->AnnotationMenu);
+    EXPECT_EQ(annotations.Count(true), 2);
 }
 
 TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)

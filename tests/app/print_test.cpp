@@ -2,12 +2,14 @@
 // sheets stored in and loaded from configurations, the preview and its timer, the printers and the
 // PDF of every line. The preview and the PDFs are kept for a person to look at.
 
+#include "app/aemmultireviewprofile.h"
 #include "app/linetoolbar.h"
 #include "app/planprintpage.h"
 #include "app/printcontroller.h"
 #include "app/printpage.h"
 #include "app/printsheet.h"
 #include "app/reviewcontroller.h"
+#include "app/sectionimage.h"
 #include "core/myutils_registry.h"
 #include "platform/registry.h"
 #include "tests/app/windowfixture.h"
@@ -493,24 +495,31 @@ TEST_F(PrintWindow, QuickKeysRebuildThePreviewOnceHalfASecondAfterTheFirst)
     EXPECT_TRUE(Page().MemoPrint->toPlainText().isEmpty());
     EXPECT_FALSE(Commands().PreviewLive);
 
-    int rebuilds = 0;
-    qint64 firstAfter = -1;
-    QElapsedTimer clock;
-    QObject::connect(Commands().Timer4, &QTimer::timeout, [&] {
-        if (rebuilds++ == 0)
-            firstAfter = clock.elapsed();
-    });
+    // The timer's ticks, timed as they come and not when the rebuild they start has ended: the sheet
+    // takes a while to draw.
+    struct Ticks : QObject {
+        QElapsedTimer clock;
+        int count = 0;
+        qint64 first = -1;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer && count++ == 0)
+                first = clock.elapsed();
+            return false;
+        }
+    } ticks;
+    Commands().Timer4->installEventFilter(&ticks);
     Page().EditTBAuth->setFocus();
-    clock.start();
+    ticks.clock.start();
     for (const char key : std::string("abcde")) {
         QTest::keyClick(Page().EditTBAuth, key);
         QTest::qWait(40);
     }
     EXPECT_TRUE(Commands().Timer4->isActive());
     QTest::qWait(900);
-    EXPECT_EQ(rebuilds, 1);
-    EXPECT_GE(firstAfter, 450);
-    EXPECT_LT(firstAfter, 700);
+    EXPECT_EQ(ticks.count, 1);
+    EXPECT_GE(ticks.first, 450);
+    EXPECT_LT(ticks.first, 700);
     EXPECT_FALSE(Commands().Timer4->isActive());
     EXPECT_TRUE(Commands().PreviewLive);
     EXPECT_EQ(Page().ImagePrintPreview->Picture().size(), QSize(1122, 795));
@@ -585,7 +594,9 @@ TEST_F(PrintWindow, SaveToPdfReplacesTheLinesFileAndOpensIt)
     ASSERT_NE(widthLine, log.end());
     const int frame = static_cast<int>(15 * 842.0 / std::stoi(widthLine->substr(11)));
     EXPECT_LT(qGray(page.pixel(frame, 300)), 128);
-    EXPECT_EQ(page.pixel(frame + 3, 300) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_LT(qGray(page.pixel(842 - frame - 1, 300)), 128);
+    // Inside the frame the charts fill the plot area; the right column is white.
+    EXPECT_EQ(page.pixel(842 - frame - 4, 300) & 0xFFFFFF, 0xFFFFFFu);
     page.save(QString::fromStdString(KeptPath("print", "save_to_pdf_page1.png")));
 }
 
@@ -699,6 +710,95 @@ TEST_F(PrintWindow, SaveAllPdfWritesOneFilePerLineNamedAfterIt)
     ExpectSheetPdf(project + "/Line_1030.pdf");
     std::filesystem::copy_file(project + "/Line_1030.pdf", KeptPath("print", "save_all_1030.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// The page of a sheet's PDF at 72 dpi cut to a rectangle of the sheet, given in drawing units of a
+// sheet drawingWidth wide; a null image when pdftoppm is missing.
+QImage PdfArea(const std::string &pdf, const QRect &area, int drawingWidth)
+{
+    const std::string png = pdf + "-page";
+    if (!Poppler("pdftoppm",
+                 {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), QString::fromStdString(pdf), QString::fromStdString(png)}))
+        return {};
+    const QImage page(QString::fromStdString(png + ".png"));
+    const double scale = page.width() / static_cast<double>(drawingWidth);
+    // Clear of the band's edges, where the frame's lines fall.
+    return page.copy(QRect(
+        QPoint(static_cast<int>(area.left() * scale) + 3, static_cast<int>(area.top() * scale) + 3),
+        QPoint(static_cast<int>(area.right() * scale) - 3, static_cast<int>(area.bottom() * scale) - 3)));
+}
+
+// The rectangles of the EM profile charts in the last sheet's log, joined.
+QRect ProfileBand(const std::vector<std::string> &log)
+{
+    QRect band;
+    for (const std::string &line : Matching(log, "TEMProfIDX;, ")) {
+        int index = 0, left = 0, top = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "TEMProfIDX;, %d, Rect:, %d, %d, %d, %d", &index, &left, &top, &right,
+                        &bottom) == 5)
+            band = band.united(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    return band;
+}
+
+// Each sheet prints the EM profiles of its own line, with no live preview: the band of a line in
+// "Save ALL PDF" is the one its own sheet prints once the mouse has shown that line in the profile
+// window, and lines whose data differ print different bands, also with the window closed.
+TEST_F(PrintWindow, EachSheetPrintsTheProfilesOfItsOwnLine)
+{
+    TMainForm &form = StartPrint();
+    RecordingShell shell;
+    form.ReviewCommands->EMProfilePlots1Click();
+    ASSERT_TRUE(AEMMultiProfileForm->isVisible());
+    ASSERT_FALSE(Commands().PreviewLive);
+    const std::vector<std::string> names = {"1000", "1030"};
+    const auto bandsOfAllLines = [&] {
+        Page().ButtonSaveAllPDF->click();
+        const std::vector<std::string> log = MemoLog();
+        const QRect band = ProfileBand(log);
+        const auto width = Matching(log, "Page Width ");
+        std::vector<QImage> bands;
+        if (band.isEmpty() || width.empty()) {
+            ADD_FAILURE() << "no profile band in the sheet's log";
+            return bands;
+        }
+        for (const std::string &name : names)
+            bands.push_back(
+                PdfArea(project + "/Line_" + name + ".pdf", band, std::stoi(width[0].substr(11))));
+        return bands;
+    };
+    const std::vector<QImage> all = bandsOfAllLines();
+    ASSERT_EQ(all.size(), names.size());
+    if (all[0].isNull())
+        GTEST_SKIP() << "pdftoppm is missing";
+    EXPECT_TRUE(all[0] != all[1]) << "lines whose EM data differ print the same profiles";
+    all[0].save(QString::fromStdString(KeptPath("print", "profile_band_1000.png")));
+    all[1].save(QString::fromStdString(KeptPath("print", "profile_band_1030.png")));
+
+    // A single sheet of each, as "Save ALL PDF" shows it, after the mouse went over it.
+    form.SectCount1Click(form.SectCount1);
+    for (size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        const int line = form.ToolBar1->Find("L" + names[k] + ".cdi");
+        ASSERT_GE(line, 0);
+        form.ToolBar1->SetCurrentLine(line);
+        form.FilesComboBoxChange();
+        SectionImage *image = form.SectionImageOf(line);
+        ASSERT_NE(image, nullptr);
+        form.ImageSectionMouseMove(image, Qt::NoButton, Qt::NoModifier, 200, 10);
+        form.ImageSectionMouseMove(image, Qt::NoButton, Qt::NoModifier, 10, 10);
+        ASSERT_TRUE(Commands().SaveLinePdf(false).Done);
+        const QRect band = ProfileBand(MemoLog());
+        const std::string width = Matching(MemoLog(), "Page Width ").at(0);
+        EXPECT_TRUE(PdfArea(project + "/Line_" + names[k] + ".pdf", band, std::stoi(width.substr(11))) ==
+                    all[k])
+            << "the line's own sheet prints other profiles than Save ALL PDF";
+    }
+
+    // Closed, the window still follows the sheets it prints.
+    AEMMultiProfileForm->close();
+    EXPECT_TRUE(bandsOfAllLines() == all) << "the closed window's profiles are not the lines'";
 }
 
 // The lines read only for their sheets are freed again, with the review window following every

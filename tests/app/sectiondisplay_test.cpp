@@ -218,6 +218,43 @@ TEST_F(SectionDisplayTest, NothingIsDrawnBeforeReadyOrWhileClosing)
     EXPECT_FALSE(ds->Section()->NeedsRedraw);
 }
 
+// The sections are drawn afresh and saved when their page comes back to the front, laid out for the
+// size the page has then: a first drawing put off because another page was in front shows, and a
+// window resized meanwhile gets sections that fit it.
+TEST_F(SectionDisplayTest, TheSectionPageComingBackDrawsAndSavesTheSections)
+{
+    CreateApplicationForms({project});
+    TMainForm &form = *MainForm;
+    form.resize(1000, 700);
+    form.show();
+    form.PageControl1->setCurrentWidget(form.TabSheetTools);
+    form.Timer3Timer();
+    for (int line : form.View.Lines()) {
+        SectionImage *image = form.SectionImageOf(line);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(Colours(image->Picture()), 1) << "nothing drawn while another page is in front";
+    }
+    form.resize(1000, 560);
+    form.Timer3Timer();
+    AEMDataSet *central = form.Data->GetDataSet(form.View.CentralLine());
+    ASSERT_NE(central, nullptr);
+    const modelStation &s = central->Section()->Stations[10];
+    central->Interp->AddNode(central->LineName, s.Station, central->Section()->LayersOf(s)[0].TopRL - 20,
+                             s.East, s.North, 0, 0, 1, 0, 0, 0, 0, 0);
+    ASSERT_FALSE(fs::exists(central->Interp->FileName));
+
+    form.PageControl1->setCurrentWidget(form.TabSheet1Line);
+    const int h = form.PanelSectionsBG->height() / form.View.Count;
+    for (int position = 0; position < form.View.Positions(); ++position) {
+        SectionImage *image = form.SectionImageOf(form.View.LineAt(position));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->geometry(), QRect(0, h * position, form.PanelSectionsBG->width(), h));
+        EXPECT_EQ(image->Picture().size(), image->size());
+        EXPECT_GE(Colours(image->Picture()), 8) << "position " << position;
+    }
+    EXPECT_TRUE(fs::exists(central->Interp->FileName));
+}
+
 TEST_F(SectionDisplayTest, DisplayedLinesAroundTheSelectedLine)
 {
     struct Case {

@@ -3,13 +3,13 @@
 # closing it each time as a user would, and checks that the main window comes back where it was saved
 # (a window manager's frame must not move it at every restart) and that the first start fits the
 # 1600 x 900 screen; then, on a 1366 x 768 screen, that the main window's least size fits it and that
-# the window is inside it.
+# the window is inside it, and that the windows opened from it open wholly inside that screen.
 # Usage: xvfb_placement.sh <korvel executable> <project folder>
 set -euo pipefail
 korvel=$1
 fixture=$2
 
-for tool in xvfb-run xwininfo xprop openbox wmctrl; do
+for tool in xvfb-run xwininfo xprop xdotool openbox wmctrl; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -86,12 +86,35 @@ for run in 2 3; do
 done
 grep -E "^Application\." "$work/project/Korvel.ini"
 
-# A small screen: a fresh start, its settings and place forgotten.
+# A small screen: a fresh start, its settings and place forgotten, but for the places its other windows
+# were given on a larger screen: too tall, too low or too far right for this one.
 fresh
+printf '%s\r\n' DecayFrom.Left=30 DecayFrom.Top=97 DecayFrom.Width=1098 DecayFrom.Height=840 \
+  MultiProfilePlot.Left=400 MultiProfilePlot.Top=300 MultiProfilePlot.Width=1044 MultiProfilePlot.Height=700 \
+  Histogram.Left=30 Histogram.Top=740 Histogram.Width=990 Histogram.Height=700 \
+  PlanMap.Left=500 PlanMap.Top=120 PlanMap.Width=1163 PlanMap.Height=800 >>"$work/project/Korvel.ini"
 small=$common'
   start -small "on the small screen"
   xwininfo -id "$id" >"$WORK/placesmall.txt"
   xprop -id "$id" WM_NORMAL_HINTS >"$WORK/hints-small.txt"
+  # The other windows, each opened from the main window: decays, profiles, histograms, the annotation
+  # editor, the plan map, the grid samples and the table viewer.
+  for keys in ctrl+e ctrl+w ctrl+h F6 "alt+v Return" "alt+v Up Return" "alt+g Down Return"; do
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    xdotool key $keys
+    sleep 2
+  done
+  # Each shown window: its client area and the frame the window manager drew around it. (xdotool
+  # getwindowgeometry is not used: it counts the frame twice, a client at y 97 under a 20-pixel title
+  # bar shows as y 117.)
+  for w in $(xdotool search --onlyvisible --pid "$pid"); do
+    name=$(xprop -id "$w" WM_NAME | sed -n "s/^WM_NAME([^)]*) = \"\(.*\)\"$/\1/p")
+    [ -n "$name" ] || continue
+    frame=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n "s/^_NET_FRAME_EXTENTS(CARDINAL) = //p" | tr -d ",")
+    client=$(xwininfo -id "$w" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
+      /^  Width/ {w=\$NF} /^  Height/ {h=\$NF} END {print x, y, w, h}")
+    printf "%s %s\t%s\n" "$client" "${frame:-0 0 0 0}" "$name"
+  done >"$WORK/windows-small.txt"
   kill "$pid"
 '
 xvfb-run -a -s "-screen 0 1366x768x24" bash -c "$small"
@@ -102,3 +125,20 @@ if [ "$mw" -gt 1366 ] || [ "$mh" -gt 768 ]; then
   exit 1
 fi
 fits 1366 768 "$(place small)"
+
+# Every window wholly inside the screen, its frame included.
+shown=0
+while IFS=$'\t' read -r numbers name; do
+  read -r x y w h left right top bottom <<<"$numbers"
+  echo "small screen: $name: client $x $y ${w}x${h}, frame $left $right $top $bottom"
+  shown=$((shown + 1))
+  if [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] || [ $((x + w + right)) -gt 1366 ] ||
+    [ $((y + h + bottom)) -gt 768 ]; then
+    echo "FAIL: the window \"$name\" is not wholly inside the 1366 x 768 screen"
+    exit 1
+  fi
+done <"$work/windows-small.txt"
+if [ "$shown" -lt 8 ]; then
+  echo "FAIL: only $shown windows were shown on the small screen"
+  exit 1
+fi

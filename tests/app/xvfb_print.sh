@@ -14,8 +14,20 @@ need_tools xvfb-run xwininfo xdotool import compare convert
 
 copy_project "$fixture" '\r\nSectionCount=3\r\n'
 
+# The number of pixels of the sheet's silver frame (0xC0C0C0) in the preview area right of the options
+# of the screenshot $1.
+silver_pixels='
+silver_pixels() {
+  local n
+  n=$(convert "$1" -crop 800x600+500+100 -fill black +opaque "rgb(192,192,192)" -fill white -opaque "rgb(192,192,192)" \
+    -format "%[fx:mean*w*h]" info: 2>/dev/null || echo 0)
+  echo "${n%.*}"
+}
+'
+eval "$silver_pixels"
+
 export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
-session='
+session=$silver_pixels'
   set -euo pipefail
   source "$XVFB_COMMON"
   start_korvel_and_wait
@@ -29,16 +41,19 @@ session='
   click 184 66
   import -window "$main" "${SHOT%.png}_page.png"
   click 240 600
-  sleep 1
-  import -window "$main" "$SHOT"
+  # The sheet brings the review windows to its line and prints their charts: on a busy machine that
+  # takes a while, so the screenshot is taken again until the sheet shows, for ten seconds at most.
+  for _ in $(seq 1 10); do
+    sleep 1
+    import -window "$main" "$SHOT"
+    [ "$(silver_pixels "$SHOT")" -ge 500 ] && break
+  done
   stop_program
 '
 run_in_display 1366x768 "$session"
 echo "Screenshot: $shot"
-# The sheet'"'"'s silver frame (0xC0C0C0) in the preview area right of the options.
-silver=$(convert "$shot" -crop 800x600+500+100 -fill black +opaque "rgb(192,192,192)" -fill white -opaque "rgb(192,192,192)" \
-  -format "%[fx:mean*w*h]" info: 2>/dev/null || echo 0)
-if [ "${silver%.*}" -lt 500 ]; then
+silver=$(silver_pixels "$shot")
+if [ "$silver" -lt 500 ]; then
   echo "FAIL: the preview shows no sheet (silver pixels: $silver)"
   exit 1
 fi
