@@ -197,7 +197,10 @@ TEST(RecordsPerLine, AToolKilledPartWayLeavesTheEarlierFileWhole)
             },
             ::testing::KilledBySignal(SIGKILL), "")
             << c.what;
-        EXPECT_EQ(ReadBytes(dir.Path() + c.output), complete) << c.what;
+        // Compared whole, without listing hundreds of kilobytes when they differ.
+        const std::string after = ReadBytes(dir.Path() + c.output);
+        EXPECT_EQ(after.size(), complete.size()) << c.what;
+        EXPECT_TRUE(after == complete) << c.what;
         EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"big.csv", c.output})) << c.what;
     }
 }
