@@ -5,6 +5,7 @@
 #include "app/filesetuppage.h"
 #include "app/linkcontroller.h"
 #include "app/slicespage.h"
+#include "app/statusbarpanels.h"
 #include "model/aeminterpdata.h"
 
 void TMainForm::ConnectAllLinesExports()
@@ -25,7 +26,11 @@ void TMainForm::ConnectAllLinesExports()
         {CurrentFolder, [this](QAction *item) { SectCount1Click(item); },
          [this](int maximum) { StartProgress(maximum, true); }, [this] { StepProgress(); },
          [this] { SaveSettings(); },
-         [this](const std::string &file, bool ask) { LinkCommands->OfferOpenInTableViewer(file, ask); }},
+         [this](const std::string &file, bool ask) { LinkCommands->OfferOpenInTableViewer(file, ask); },
+         [this](const std::string &text) {
+             StatusPanels->SetText(12, text);
+             StatusPanels->repaint();
+         }},
         this);
     // The line's own file in the viewer at once.
     connect(TabSheetFileSetup->ButtonPreviewCDI, &QPushButton::clicked, this, [this] {

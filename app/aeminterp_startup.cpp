@@ -8,6 +8,7 @@
 #include "app/projectscan.h"
 #include "app/recentprojects.h"
 #include "app/splash.h"
+#include "app/windowtitle.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
@@ -100,7 +101,7 @@ void TMainForm::FormShow()
 
     FilesComboBoxChange();
     LoadSectionRanges();
-    setWindowTitle(ToUi("Korvel DB: " + GetFileVersionString("v", 4) + ": " + current));
+    setWindowTitle(ToUi(MainWindowTitle(current)));
     RememberProjectFolder(current);
     SetDialogFolders(current);
     StartingUp = false;

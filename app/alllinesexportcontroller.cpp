@@ -8,6 +8,7 @@
 #include "app/sectionview.h"
 #include "app/slicespage.h"
 #include "app/taupage.h"
+#include "app/windowtitle.h"
 #include "core/myutils_files.h"
 #include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
@@ -118,10 +119,11 @@ std::vector<std::string> AllLinesExportController::LinePaths() const
     return paths;
 }
 
-std::string AllLinesExportController::AskOutputFile(const std::string &suggested) const
+std::string AllLinesExportController::AskOutputFile(const std::string &suggested,
+                                                    const std::string &caption) const
 {
     FileDialogOptions options;
-    options.caption = "Save Interpretation Points";
+    options.caption = caption;
     options.folder = state_.currentFolder;
     options.fileName = suggested;
     options.filter = "Comma Separated Values (*.csv);;All Files (*)";
@@ -138,7 +140,7 @@ void AllLinesExportController::SwitchToOneSection()
 
 void AllLinesExportController::ResetCaption()
 {
-    c_.window->setWindowTitle(ToUi("Korvel DB: " + GetFileVersionString("v", 4) + ":"));
+    c_.window->setWindowTitle(ToUi(MainWindowTitle(state_.currentFolder)));
 }
 
 void AllLinesExportController::ShowLineCaption(const std::string &text)
@@ -273,9 +275,18 @@ void AllLinesExportController::RunSlices(bool inMemory)
     options.Pick = PickOptionsFrom(Globals);
     const std::string span = options.TypeCaption + ": From " + page.MinText() + " to " + page.MaxText() +
                              " by " + page.IntervalText();
+    SliceSteps steps;
+    steps.ValueDone = [&](int value, const std::string &line) {
+        if (state_.showStatus)
+            state_.showStatus("Done " + options.TypeCaption + " Value: " + std::to_string(value) + ": " +
+                              line);
+    };
+    steps.Saving = [&](int value) {
+        ShowLineCaption("Saving " + options.TypeCaption + ": " + std::to_string(value));
+    };
     const ExportResult result = RunWithProgress(
         [&](Progress *progress, const LineCaption &caption) {
-            return ExportSlices(state_.currentFolder, LinePaths(), options, range, progress, caption);
+            return ExportSlices(state_.currentFolder, LinePaths(), options, range, progress, caption, steps);
         },
         [&](int done, int count, const std::string &name) {
             return "Done " + std::to_string(done) + " of " + std::to_string(count) + " " + span +
@@ -292,7 +303,7 @@ void AllLinesExportController::ButtonExportAllLinesClick()
 {
     if (state_.saveSettings)
         state_.saveSettings();
-    const std::string file = AskOutputFile("");
+    const std::string file = AskOutputFile("", "Export All Line Models to CSV");
     if (file.empty())
         return;
     LineModelOptions options;

@@ -47,6 +47,7 @@ struct AllLinesExportHostState {
     std::function<void()> saveSettings;
     // Offers a written file in the table viewer, asking first when told to.
     std::function<void(const std::string &, bool)> offerOpen;
+    std::function<void(const std::string &)> showStatus; // the status bar's message panel
 };
 
 class AllLinesExportController : public QObject {
@@ -77,7 +78,8 @@ private:
     void ConductanceTo(const std::string &file, ConductanceOptions options);
     std::vector<std::string> LinePaths() const;
     // The save dialog of the exports; empty when cancelled.
-    std::string AskOutputFile(const std::string &suggested) const;
+    std::string AskOutputFile(const std::string &suggested,
+                              const std::string &caption = "Save Interpretation Points") const;
     void SwitchToOneSection();
     void ResetCaption();
     void ShowLineCaption(const std::string &text);

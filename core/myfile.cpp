@@ -58,8 +58,7 @@ void MyFile::Reset()
     fd_ = -1;
     writing_ = false;
     failed_ = false;
-    target_.clear();
-    temporary_.clear();
+    replacing_.reset();
     begin_ = end_ = 0;
     bufferOffset_ = 0;
     atEnd_ = false;
@@ -101,20 +100,17 @@ bool MyFile::OpenWrite(bool append)
     Close();
     lineNumber_ = 0;
     lineOffsets_.assign(1, 0);
-    target_ = WriteTarget(file_.fullPath);
+    const std::string target = WriteTarget(file_.fullPath);
     int fd = -1;
     if (append) {
-        fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     } else {
-        fd = CreateFileBeside(target_, temporary_);
-        struct stat st {};
-        if (fd >= 0 && ::stat(target_.c_str(), &st) == 0)
-            ::fchmod(fd, st.st_mode & 07777);
+        replacing_ = std::make_unique<ReplacingFile>(target);
+        fd = replacing_->Open();
     }
     if (fd < 0) {
         std::printf("Error 2 opening input file: %s\n", name_.c_str());
-        target_.clear();
-        temporary_.clear();
+        replacing_.reset();
         return false;
     }
     fd_ = fd;
@@ -137,12 +133,9 @@ bool MyFile::Close()
     bool ok = true;
     if (writing_) {
         ok = Flush();
-        if (!temporary_.empty()) {
-            ok = ok && ::fdatasync(fd_) == 0;
-            ok = ::close(fd_) == 0 && ok;
-            ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
-            if (!ok)
-                ::unlink(temporary_.c_str());
+        if (replacing_) {
+            ok = ok && ::fdatasync(fd_) == 0 && replacing_->Commit();
+            replacing_->Discard();
         } else {
             ok = ::close(fd_) == 0 && ok;
         }

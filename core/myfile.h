@@ -8,6 +8,7 @@
 #include "core/largepages.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "core/replacingfile.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,8 +73,8 @@ private:
     int fd_ = -1;
     bool writing_ = false;
     bool failed_ = false;
-    std::string target_;    // the file a write replaces on Close
-    std::string temporary_; // where that write goes meanwhile; empty when appending
+    // Where a write that replaces its file goes until Close; none when appending.
+    std::unique_ptr<ReplacingFile> replacing_;
 
     // Reading: the bytes in [begin_, end_) of the buffer are not yet consumed.
     std::unique_ptr<char[]> buffer_;

@@ -1,5 +1,6 @@
 #include "core/myutils_files.h"
 
+#include "core/replacingfile.h"
 #include "korvel_version.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -8,7 +9,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -621,22 +621,6 @@ bool ReadWholeAt(int fd, void *into, uint64_t count, uint64_t offset)
     return true;
 }
 
-int CreateFileBeside(const std::string &target, std::string &temporary)
-{
-    static std::atomic<unsigned> counter{0};
-    const auto slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + '.' + name + ".tmp-" + std::to_string(::getpid()) + '-' +
-                    std::to_string(counter.fetch_add(1));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 namespace {
 
 thread_local DeferredFlush *CurrentDeferredFlush = nullptr;
@@ -645,36 +629,22 @@ thread_local DeferredFlush *CurrentDeferredFlush = nullptr;
 bool SaveWholeFileUnflushed(const std::string &path, std::initializer_list<std::string_view> parts,
                             std::string &reason)
 {
-    std::string temporary;
-    const int fd = CreateFileBeside(path, temporary);
+    ReplacingFile file(path);
+    const int fd = file.Open();
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
-    // A file replaced keeps its permissions, as a saved file does.
-    struct stat old {};
-    bool ok = ::stat(path.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (!ok)
-        reason = std::strerror(errno ? errno : EIO);
-    for (const std::string_view part : parts) {
-        if (!ok)
-            break;
+    for (const std::string_view part : parts)
         if (const int error = WriteWhole(fd, part.data(), part.size())) {
             reason = std::strerror(error);
-            ok = false;
+            return false;
         }
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
+    if (!file.Commit()) {
         reason = std::strerror(errno);
+        return false;
     }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return true;
 }
 
 } // namespace

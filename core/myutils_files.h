@@ -82,10 +82,6 @@ std::string ExistingFileFolder(const std::string &path);
 bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
                    std::string &reason);
 
-// A new file beside the target that nobody else uses, opened for writing; its name ("." name
-// ".tmp-" ...) never matches the target's masks. -1 with errno set when none could be made.
-int CreateFileBeside(const std::string &target, std::string &temporary);
-
 // All the bytes written to the descriptor, at its position or at `offset`, however many calls that takes
 // (a call may be interrupted or take only part). 0, or the errno of the call that failed (EIO for one
 // that took nothing).

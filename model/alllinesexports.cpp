@@ -9,15 +9,15 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +137,7 @@ public:
             headerWritten_ = true;
         }
     }
+    StreamedExport &Output() { return out_; }
 
 private:
     StreamedExport out_;
@@ -164,6 +165,12 @@ std::string JoinRows(const std::vector<std::string> &rows, size_t from)
 // ---- StreamedExport ----
 
 StreamedExport::StreamedExport(std::string path) : path_(std::move(path)) {}
+
+StreamedExport::~StreamedExport()
+{
+    if (readBack_ >= 0)
+        ::close(readBack_);
+}
 
 void StreamedExport::Fail(const std::string &reason)
 {
@@ -201,6 +208,21 @@ bool StreamedExport::Write(std::string_view text)
     size_ += static_cast<std::int64_t>(text.size());
     if (window_ && !window_->Written(size_)) {
         Fail(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool StreamedExport::ReadBack(std::int64_t offset, char *into, size_t count)
+{
+    if (Failed() || !file_ || !file_->flush())
+        return false;
+    // The file has no name yet; its descriptor is written to only.
+    if (readBack_ < 0)
+        readBack_ =
+            ::open(("/proc/self/fd/" + std::to_string(file_->handle())).c_str(), O_RDONLY | O_CLOEXEC);
+    if (readBack_ < 0 || !ReadWholeAt(readBack_, into, count, static_cast<std::uint64_t>(offset))) {
+        Fail(std::strerror(errno ? errno : EIO));
         return false;
     }
     return true;
@@ -372,24 +394,11 @@ private:
     size_t used_ = 0; // in the last block
 };
 
-// Appends to a slice file made at the start, without reading it back.
-bool AppendToFile(const std::string &path, const std::string &text, std::string &error)
-{
-    QFile file(ToUi(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.flush()) {
-        error = "Error saving file: " + path + "\n" + FromUi(file.errorString());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ExportResult ExportSlices(const std::string &projectFolder, const std::vector<std::string> &lines,
                           const SliceOptions &options, const SliceRange &range, Progress *progress,
-                          const LineCaption &caption)
+                          const LineCaption &caption, const SliceSteps &steps)
 {
     ExportResult result;
     const std::vector<int> values = range.Values();
@@ -400,16 +409,18 @@ ExportResult ExportSlices(const std::string &projectFolder, const std::vector<st
     for (int v : values)
         paths.push_back(
             (std::filesystem::path(options.Folder) / SliceFileName(options.TypeCaption, v)).string());
-    // Every file is made with its header before a line is read: rows of an earlier run never stay.
+    // Every file is begun before a line is read, so that a folder that cannot take them is found at
+    // once; each takes the place of an earlier run's file only when it is complete. Kept in memory,
+    // the rows wait for the end, and the files with them.
+    std::vector<std::unique_ptr<StreamedExport>> onDisk;
     for (const std::string &path : paths) {
-        std::string error;
-        QFile made(ToUi(path));
-        if (!made.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            made.write(header.data(), static_cast<qint64>(header.size())) !=
-                static_cast<qint64>(header.size())) {
-            result.Errors.push_back("Error saving file: " + path + "\n" + FromUi(made.errorString()));
+        auto out = std::make_unique<StreamedExport>(path);
+        if (!out->Open() || !out->Write(header)) {
+            result.Errors.push_back(out->Error());
             return result;
         }
+        if (!options.InMemory)
+            onDisk.push_back(std::move(out));
     }
     std::vector<TextBlocks> memory(options.InMemory ? values.size() : 0);
     bool failed = false;
@@ -445,12 +456,14 @@ ExportResult ExportSlices(const std::string &projectFolder, const std::vector<st
                             failed = true;
                             return LineOutcome::Skipped("out of memory");
                         }
-                    } else if (std::string error; !AppendToFile(paths[k], text, error)) {
-                        result.Errors.push_back(error);
+                    } else if (!onDisk[k]->Write(text)) {
+                        result.Errors.push_back(onDisk[k]->Error());
                         failed = true;
                         return LineOutcome::Skipped("a slice file could not be written");
                     }
                     result.Times.Write += Since(written);
+                    if (steps.ValueDone)
+                        steps.ValueDone(values[k], job.LineName);
                 }
                 return outcome;
             },
@@ -459,11 +472,14 @@ ExportResult ExportSlices(const std::string &projectFolder, const std::vector<st
                 return (!caption || caption(done, count, name)) && !failed;
             });
     }
+    // A failed run leaves every file of the earlier run as it was.
     if (failed)
         return result;
     for (size_t k = 0; k < values.size(); ++k) {
         const auto start = Clock::now();
         if (options.InMemory) {
+            if (steps.Saving)
+                steps.Saving(values[k]);
             StreamedExport out(paths[k]);
             const bool ok = out.Open() && out.Write(header) && memory[k].WriteTo(out) && out.Commit();
             memory[k].Clear();
@@ -471,6 +487,9 @@ ExportResult ExportSlices(const std::string &projectFolder, const std::vector<st
                 result.Errors.push_back(out.Error());
                 continue;
             }
+        } else if (!onDisk[k]->Commit()) {
+            result.Errors.push_back(onDisk[k]->Error());
+            continue;
         }
         result.Times.Write += Since(start);
         result.Files.push_back(paths[k]);
@@ -479,6 +498,65 @@ ExportResult ExportSlices(const std::string &projectFolder, const std::vector<st
 }
 
 // ---- Line models ----
+
+namespace {
+
+// Where a line's wide rows lie in the output, and how many layers they have.
+struct WideSpan {
+    std::int64_t Begin = 0;
+    std::int64_t Size = 0;
+    int Layers = 0;
+    size_t FileNameBytes = 0; // the file-name column that ends each row, with its comma
+};
+
+// The fields of layers a row lacks: five null values for each.
+std::string NullLayers(int count)
+{
+    std::string fields;
+    for (int i = 0; i < 5 * count; ++i)
+        fields += ",-99999";
+    return fields;
+}
+
+// The rows of the spans, read back from one output and written to the other, each filled with null
+// layers up to the widest line before its file-name column.
+bool PadToWidest(StreamedExport &from, const std::vector<WideSpan> &spans, int widest, StreamedExport &to)
+{
+    constexpr std::int64_t Piece = std::int64_t{8} << 20;
+    std::string text, padded;
+    for (const WideSpan &span : spans) {
+        const std::string fill = NullLayers(widest - span.Layers);
+        size_t kept = 0; // bytes of a row begun in the piece before
+        for (std::int64_t at = span.Begin, left = span.Size; left > 0;) {
+            const auto n = static_cast<size_t>(std::min(Piece, left));
+            text.resize(kept + n);
+            if (!from.ReadBack(at, text.data() + kept, n))
+                return false;
+            at += static_cast<std::int64_t>(n);
+            left -= static_cast<std::int64_t>(n);
+            // Rows end in CR LF; the names in them hold no line ends.
+            const size_t whole = fill.empty() ? text.size() : text.rfind('\n') + 1;
+            padded.clear();
+            for (size_t row = 0; row < whole && !fill.empty();) {
+                const size_t end = text.find('\n', row) + 1;
+                const size_t ending = (end - row >= 2 && text[end - 2] == '\r' ? 2 : 1) + span.FileNameBytes;
+                const size_t cut = end - std::min(ending, end - row);
+                padded.append(text, row, cut - row).append(fill).append(text, cut, end - cut);
+                row = end;
+            }
+            if (!to.Write(fill.empty() ? std::string_view(text) : std::string_view(padded)))
+                return false;
+            text.erase(0, whole);
+            kept = text.size();
+        }
+        if (!text.empty() && !to.Write(text))
+            return false;
+        text.clear();
+    }
+    return true;
+}
+
+} // namespace
 
 ExportResult ExportLineModels(const std::string &projectFolder, const std::vector<std::string> &lines,
                               const LineModelOptions &options, const std::string &outPath, Progress *progress,
@@ -489,6 +567,8 @@ ExportResult ExportLineModels(const std::string &projectFolder, const std::vecto
     if (!out.Open())
         return result;
     std::string header;
+    std::vector<WideSpan> spans;
+    int widest = 0;
     {
         CollectedMessages messages(result.Warnings);
         std::string text;
@@ -507,8 +587,16 @@ ExportResult ExportLineModels(const std::string &projectFolder, const std::vecto
                     header = options.Long ? section.LongHeader() : section.WideHeader();
                 const std::int64_t rows = CountLineEnds(text);
                 result.Times.Compute += Since(start);
+                const auto rowBytes = static_cast<std::int64_t>(text.size());
                 out.Header(text, header);
-                return out.Put(text, rows);
+                LineOutcome outcome = out.Put(text, rows);
+                if (outcome.Done && !options.Long) {
+                    const int layers = std::max<int>(section.LayerCount, 0);
+                    spans.push_back({out.Output().Size() - rowBytes, rowBytes, layers,
+                                     options.IncludeFileName ? section.FilePath.size() + 1 : 0});
+                    widest = std::max(widest, layers);
+                }
+                return outcome;
             },
             progress, out.Caption(caption));
     }
@@ -517,7 +605,21 @@ ExportResult ExportLineModels(const std::string &projectFolder, const std::vecto
         empty.FileNameColumn = options.IncludeFileName;
         header = options.Long ? empty.LongHeader() : empty.WideHeader();
     }
-    out.Finish(header);
+    const bool even =
+        std::all_of(spans.begin(), spans.end(), [&](const WideSpan &s) { return s.Layers == widest; });
+    if (even || out.Output().Failed()) {
+        out.Finish(header);
+        return result;
+    }
+    // Lines of different layer counts: the file is made again under the widest line's header.
+    const auto start = Clock::now();
+    StreamedExport padded(outPath);
+    if (padded.Open() && padded.Write(ModelSection::WideHeader(widest, options.IncludeFileName) + "\r\n") &&
+        PadToWidest(out.Output(), spans, widest, padded) && padded.Commit())
+        result.Files.push_back(outPath);
+    else
+        result.Errors.push_back(padded.Failed() ? padded.Error() : out.Output().Error());
+    result.Times.Write += Since(start);
     return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The exports over every line of the project: time constants, slices at constant RL or depth, the
-// line models, conductance between surfaces and the decays' percent differences. Each output is made
-// once at the start (so no earlier rows survive and a folder that cannot be written is found before
-// any line is read), gets its header once and the rows of each line after it, and is never read back.
+// line models, conductance between surfaces and the decays' percent differences. Each output is begun
+// at the start (so a folder that cannot be written is found before any line is read), gets its header
+// once and the rows of each line after it, and takes the place of an earlier file only when complete.
 
 #include "model/alllines.h"
 #include "model/sectionstyle.h"
@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,15 @@ class GlobalObject;
 class StreamedExport {
 public:
     explicit StreamedExport(std::string path);
+    ~StreamedExport();
+    StreamedExport(const StreamedExport &) = delete;
+    StreamedExport &operator=(const StreamedExport &) = delete;
     // False, with the reason in Error(), when the file cannot be made.
     bool Open();
     bool Write(std::string_view text);
+    // Bytes written so far, read back from the file being made.
+    bool ReadBack(std::int64_t offset, char *into, size_t count);
+    std::int64_t Size() const { return size_; }
     bool Commit();
     bool Failed() const { return !error_.empty(); }
     // "Error saving file: <path>" and the reason; empty while all went well.
@@ -41,6 +48,7 @@ private:
     // Gigabytes of rows go to the disk as they come, not into the page cache the lines are read from.
     std::unique_ptr<WritebackWindow> window_;
     std::int64_t size_ = 0;
+    int readBack_ = -1;
     std::string error_;
 };
 
@@ -106,11 +114,18 @@ struct SliceOptions {
     SectionReadOptions Read;
     PickOptions Pick;
 };
+// What a slice run tells as it goes.
+struct SliceSteps {
+    std::function<void(int value, const std::string &line)> ValueDone; // a value of a line is done
+    std::function<void(int value)> Saving; // kept in memory: the file of a value is about to be written
+};
 ExportResult ExportSlices(const std::string &projectFolder, const std::vector<std::string> &lines,
                           const SliceOptions &options, const SliceRange &range, Progress *progress = nullptr,
-                          const LineCaption &caption = {});
+                          const LineCaption &caption = {}, const SliceSteps &steps = {});
 
 // ---- Line models ----
+// The wide rows of lines with fewer layers than the widest line are filled with the null value, so
+// that every row has the columns of the header, which names the widest line's layers.
 struct LineModelOptions {
     bool Long = true; // one row per station and layer, else one per station with all layers
     bool IncludeFileName = true;

@@ -306,8 +306,8 @@ void eMProfile::AppendPCDiffRows(const std::string &line, std::string &text) con
     for (const EMDecay &d : Decays) {
         text += Format("%s,%d,%8.2f,%9.2f", line.c_str(), d.Station, static_cast<double>(d.East),
                        static_cast<double>(d.North));
-        for (float v : d.Values)
-            text += Format(",%7.3f", static_cast<double>(v));
+        for (size_t k = 0; k < DecayValueCount; ++k)
+            text += Format(",%7.3f", static_cast<double>(k < d.Values.size() ? d.Values[k] : NullValue));
         text += "\r\n";
     }
 }

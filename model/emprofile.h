@@ -42,6 +42,9 @@ struct EMDecayPoint {
     }
 };
 
+// A decay's summary values: the misfit average of each of its three parts, then the RMS error.
+inline constexpr size_t DecayValueCount = 4;
+
 // The decay of one station and one component.
 class EMDecay {
 public:
@@ -127,7 +130,8 @@ public:
     // written.
     bool SavePCDiffCSV(const std::string &line, const std::string &fileName, bool append) const;
     static constexpr const char *PCDiffHeader = "Line, Station, East, North, pc1, pc2, pc3, RMS_Error";
-    // The misfit rows alone, each with its line end, added to the text.
+    // The misfit rows alone, each with its line end, added to the text: every row has the header's
+    // columns, -99999 for a value the decay lacks.
     void AppendPCDiffRows(const std::string &line, std::string &text) const;
     // The time-constant rows of every decay that passes the filter.
     void AppendTauRows(const std::string &line, std::vector<std::string> *lines, bool noHeader,

@@ -43,8 +43,8 @@ struct StationRow {
     std::string Component = "Default";
     std::vector<LayerRow> Layers;
     std::vector<ChannelRow> Channels;
-    // Decay values: the mean misfit of each third of the channels and, for a database line, the
-    // absolute mean percent difference as a fourth value; -99999 where there is none.
+    // Decay values: the mean misfit of each third of the channels, then the absolute mean percent
+    // difference (the RMS error); -99999 where the source gives none.
     std::vector<float> DecayValues;
 
     // The system-RL line of a database line runs through RL = DTM + HeliZ, at depth -HeliZ.

@@ -248,6 +248,8 @@ public:
     // resistivity, depth, top RL and thickness (empty for layers the station lacks).
     bool ExportWide(const std::string &file, bool append) const;
     std::string WideHeader() const;
+    // The wide header of that many layers, with or without the file-name column.
+    static std::string WideHeader(int layers, bool fileNameColumn);
     // The wide rows alone, each with its line end, added to the text.
     void AppendWideRows(std::string &rows) const;
     // One row per station and layer.

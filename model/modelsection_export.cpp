@@ -182,8 +182,13 @@ std::string ModelSection::LongHeader() const
 
 std::string ModelSection::WideHeader() const
 {
+    return WideHeader(LayerCount, FileNameColumn);
+}
+
+std::string ModelSection::WideHeader(int layerCount, bool fileNameColumn)
+{
     std::string header = "Line,Station,East,North,SystemRL,SystemHeight,SURFACE_RL";
-    const int layers = std::max<int>(LayerCount, 0);
+    const int layers = std::max(layerCount, 0);
     const char *format = layers <= 9 ? ",Res_%d,LogRes_%d,Depth_%d,TopRL_%d,Thickness_%d"
                                      : ",Res_%02d,LogRes_%02d,Depth_%02d,TopRL_%02d,Thickness_%02d";
     for (int n = 1; n <= layers; ++n) {
@@ -191,7 +196,7 @@ std::string ModelSection::WideHeader() const
         std::snprintf(buf, sizeof buf, format, n, n, n, n, n);
         header += buf;
     }
-    if (FileNameColumn)
+    if (fileNameColumn)
         header += ",filename";
     return header;
 }

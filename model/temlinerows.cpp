@@ -2,6 +2,7 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "model/emprofile.h"
 
 #include <algorithm>
 #include <limits>
@@ -84,7 +85,7 @@ bool ReadTemLineRows(const TemTable &table, LineRows &line)
             band.Resistivity = float(value);
             station.Layers.push_back(band);
         }
-        station.DecayValues.assign(3, NullValue);
+        station.DecayValues.assign(DecayValueCount, NullValue);
         line.ComponentCounts[station.Component] += 1;
         line.Stations.push_back(std::move(station));
     }

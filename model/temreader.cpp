@@ -89,7 +89,7 @@ EMDecay RowDecay(const WantedCells &cells, const TEMHeader &tem, size_t channels
     EMDecay decay(TruncSaturated<int32_t>(cells.Number(TStation)), std::move(samples));
     decay.East = cells.Number(TEast);
     decay.North = cells.Number(TNorth);
-    decay.Values.assign(3, NullValue);
+    decay.Values.assign(DecayValueCount, NullValue);
     decay.Component = std::move(component);
     decay.HasModel = false;
     return decay;

@@ -2,6 +2,7 @@
 
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "core/replacingfile.h"
 #include "tables/commatext.h"
 #include "tables/linereader.h"
 #include "tables/mapinfotab.h"
@@ -376,8 +377,8 @@ GisOutcome WriteInsideFromFile(const std::string &input, SplitRule rule, int xCo
     LineReader reader;
     if (!reader.Open(input))
         return Refused("The file " + input + " could not be read: " + reader.Error());
-    std::string temporary;
-    const int fd = CreateFileBeside(output, temporary);
+    ReplacingFile file(output);
+    const int fd = file.Open();
     if (fd < 0)
         return Refused("The file " + output + " could not be written: " + std::strerror(errno));
     std::string buffer;
@@ -419,18 +420,9 @@ GisOutcome WriteInsideFromFile(const std::string &input, SplitRule rule, int xCo
     }
     flush();
     const std::string readError = reader.Error();
-    if (failed || !readError.empty() || ::fsync(fd) != 0) {
+    if (failed || !readError.empty() || ::fsync(fd) != 0 || !file.Commit()) {
         const std::string why = failed || readError.empty() ? std::string(std::strerror(errno)) : readError;
-        ::close(fd);
-        ::unlink(temporary.c_str());
         return Refused("The file " + output + " could not be written: " + why);
-    }
-    ::close(fd);
-    std::error_code ec;
-    fs::rename(temporary, output, ec);
-    if (ec) {
-        ::unlink(temporary.c_str());
-        return Refused("The file " + output + " could not be written: " + ec.message());
     }
     GisOutcome out;
     out.ok = true;

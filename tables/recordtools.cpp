@@ -4,13 +4,16 @@
 #include "core/myfile.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "core/replacingfile.h"
 #include "tables/filegrid.h"
 #include "tables/tablewriters.h"
 #include "tables/textcase.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -84,30 +87,38 @@ bool Exists(const std::string &path)
 class OutputFiles {
 public:
     // The handle of the file of that name, compared ignoring case as one line value's files are one
-    // file. A file started with replace is written anew; else it is appended to.
+    // file. A file started with replace is written anew and put in place whole once the next file is
+    // started or the run ends; else it is appended to.
     size_t Start(const std::string &path, bool replace)
     {
         const auto [it, added] = index_.try_emplace(LowerCase(path), files_.size());
+        // Appended files keep their buffers: an unsorted file changes line at almost every record.
+        if (it->second != current_ && current_ < files_.size() && files_[current_].replace)
+            Finish(files_[current_]);
         if (added) {
             File f;
             f.path = path;
             f.replace = replace;
             files_.push_back(std::move(f));
         }
-        return it->second;
+        current_ = it->second;
+        return current_;
     }
     bool Write(size_t file, std::string_view text)
     {
         File &f = files_[file];
         f.buffer.append(text);
-        return f.buffer.size() < FlushBytes || Flush(f);
+        return failed_.empty() && (f.buffer.size() < FlushBytes || Flush(f));
     }
+    // Every file finished; after a failure the files still open are dropped, the old ones left whole.
     bool FlushAll()
     {
         for (File &f : files_)
-            if (!Flush(f))
-                return false;
-        return true;
+            if (!failed_.empty())
+                f.whole.reset();
+            else
+                Finish(f);
+        return failed_.empty();
     }
     bool Known(const std::string &path) const { return index_.count(LowerCase(path)) != 0; }
     std::vector<std::string> Names() const
@@ -124,22 +135,37 @@ private:
         std::string path;
         std::string buffer;
         bool replace = false;
-        bool written = false;
+        bool written = false; // appended to, or put in place whole
+        // A replaced file while it is written: the old one stays whole until the new one is.
+        std::unique_ptr<ReplacingFile> whole;
     };
     bool Flush(File &f)
     {
-        if (f.buffer.empty() && (f.written || !f.replace))
-            return true;
-        bool ok = false;
-        if (f.replace && !f.written && Exists(f.path)) {
-            // A file replaced is put in place whole, so the old one is never left half written.
-            MyFile out(f.path);
-            ok = out.OpenWrite(false) && (f.buffer.empty() || out.Write(f.buffer)) && out.Close();
-        } else {
+        bool ok = true;
+        if (f.replace && !f.written) {
+            if (!f.whole) {
+                f.whole = std::make_unique<ReplacingFile>(f.path);
+                ok = f.whole->Open() >= 0;
+            }
+            ok = ok && WriteWhole(f.whole->Descriptor(), f.buffer.data(), f.buffer.size()) == 0;
+        } else if (!f.buffer.empty()) {
             ok = AppendBytes(f.path, f.buffer);
+            f.written = true;
         }
-        f.written = true;
         f.buffer.clear();
+        if (!ok)
+            failed_ = f.path;
+        return ok;
+    }
+    // The file's last bytes written and a replaced file put in place.
+    bool Finish(File &f)
+    {
+        bool ok = Flush(f);
+        if (f.whole) {
+            ok = ok && ::fdatasync(f.whole->Descriptor()) == 0 && f.whole->Commit();
+            f.whole.reset();
+            f.written = true;
+        }
         if (!ok)
             failed_ = f.path;
         return ok;
@@ -154,6 +180,7 @@ private:
     }
     std::vector<File> files_;
     std::unordered_map<std::string, size_t> index_;
+    size_t current_ = SIZE_MAX;
     std::string failed_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/myutils_convert.h"
 #include "platform/uitext.h"
+#include "tables/gisoutputs.h"
 #include "tables/linereader.h"
 
 #include <QSaveFile>
@@ -126,6 +127,13 @@ CombineResult CombineSliceFiles(const CombineRequest &request, const CombineProg
         result.Message = "None of the listed files exists in " + request.Folder + " - nothing done!";
         return result;
     }
+    // The table would take the place of one of the files it is made from.
+    for (const std::string &entry : present)
+        if (SameFile((fs::path(request.Folder) / entry).string(), request.Output)) {
+            result.Message = "Not combined: " + request.Output + " is one of the files to combine (" + entry +
+                             "); choose another name for the combined table.";
+            return result;
+        }
     long limit = 0;
     if (static_cast<long>(present.size()) > OpenFilesLeft(limit)) {
         result.Message = TooManyFiles(present.size(), limit, {});

@@ -14,12 +14,17 @@
 #include "dataviewer/tabrixmainform.h"
 #include "model/alllinesexports.h"
 #include "model/globalobject.h"
+#include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +193,24 @@ TEST_F(AllLinesWindow, SlicesOfEveryLineAreWrittenInTheProjectFolderBeforeTheWin
     Keep(project + "/RL_Slice_0120.csv", "RL_Slice_0120.csv");
 }
 
+TEST_F(AllLinesWindow, SlicesShowEachValueOfEachLineAndEachFileAsItIsSaved)
+{
+    TMainForm &w = Start();
+    SlicesPage &page = *w.TabSheetRLSlices;
+    page.LabeledEditMaxRLDepth->setText(QStringLiteral("80"));
+    std::vector<std::string> captions;
+    QObject::connect(&w, &QWidget::windowTitleChanged,
+                     [&](const QString &title) { captions.push_back(FromUi(title)); });
+    page.ButtonExecuteRLSlice->click();
+    ASSERT_EQ(ui_.Texts("message"),
+              (std::vector<std::string>{"Completed ALL Lines: RL: From 70 to 80 by 10"}));
+    const auto saving = std::find(captions.begin(), captions.end(), "Saving RL: 70");
+    ASSERT_NE(saving, captions.end());
+    ASSERT_NE(saving + 1, captions.end());
+    EXPECT_EQ(saving[1], "Saving RL: 80");
+    EXPECT_EQ(FromUi(w.StatusPanels->Panel(12)->text()), "Done RL Value: 80: 1060");
+}
+
 TEST_F(AllLinesWindow, SliceRangeErrorsStopBeforeAnythingIsWritten)
 {
     TMainForm &w = Start();
@@ -239,6 +262,20 @@ TEST_F(AllLinesWindow, LineModelsAndPercentDifferencesFromTheExportGroup)
                                         "Completed ALL Lines Export to: " + project + "/wide.csv",
                                         "Completed Pecent Diff output", "Nothing done!"}));
     Keep(project + "/pc.csv", "percent_diff.csv");
+}
+
+TEST_F(AllLinesWindow, ExportingTheLineModelsKeepsTheTitleAndAsksUnderItsOwnCaption)
+{
+    TMainForm &w = Start();
+    const std::string title = FromUi(w.windowTitle());
+    ASSERT_NE(title.find(project), std::string::npos) << title;
+    ui_.ExpectDialog("save", project + "/models.csv");
+    Commands().GroupBoxExport->ButtonExportAllLines->click();
+    EXPECT_EQ(ui_.LastFileDialog().caption, "Export All Line Models to CSV");
+    EXPECT_EQ(ui_.Texts("message"),
+              (std::vector<std::string>{"Completed ALL Lines Export to: " + project + "/models.csv"}));
+    EXPECT_EQ(FromUi(w.windowTitle()), title);
+    EXPECT_TRUE(ui_.AllUsed());
 }
 
 TEST_F(AllLinesWindow, ConductanceAboveTheActiveSurfaceAndBetweenTwo)

@@ -10,10 +10,14 @@
 
 #include <QFile>
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +35,17 @@ std::vector<std::string> ExportedRows(const std::string &path)
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> Fields(const std::string &row)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(row);
+    for (std::string field; std::getline(in, field, ',');)
+        fields.push_back(field);
+    if (!row.empty() && row.back() == ',')
+        fields.emplace_back();
+    return fields;
 }
 
 // Lines of three stations and three layers: tops at 0, 10 and 30 m below the ground, of 10, 100 and
@@ -56,6 +71,19 @@ protected:
             }
             lines.push_back(Write("L" + std::to_string(line) + ".cdi", rows));
         }
+    }
+
+    // A line of three stations with the ground at RL 100 and the given number of layers, 10 m each,
+    // of 10, 20, 30 ... ohm-m.
+    std::string LineOfLayers(int line, int layers)
+    {
+        std::vector<std::string> rows = {"Line,Station,East,North,RL,Res"};
+        for (int station : {10, 20, 30})
+            for (int k = 0; k < layers; ++k)
+                rows.push_back(std::to_string(line) + "," + std::to_string(station) + "," +
+                               std::to_string(1000 + station) + ",5000," + std::to_string(100 - 10 * k) +
+                               "," + std::to_string(10 * (k + 1)));
+        return Write("L" + std::to_string(line) + ".cdi", rows);
     }
 
     SectionReadOptions read;
@@ -166,6 +194,85 @@ TEST_F(ExportLines, BothSliceVariantsWriteTheSameRowsButForTheNullText)
               "1,30,85.00,1030.0,5100.0,1,1,0,-99999,-5.00,1,0.00");
 }
 
+// A run stopped part way, killed or failing to write, leaves the earlier run's slice files whole and
+// nothing beside them.
+TEST_F(ExportLines, ARunStoppedPartWayLeavesTheEarlierSliceFiles)
+{
+    ScriptedInteraction ui;
+    const std::string earlier = "Line,Station\r\nearlier,run\r\n";
+    const std::vector<std::string> names = {"L1.cdi", "L2.cdi", "L3.cdi", "RL_Slice_0085.csv",
+                                            "RL_Slice_0095.csv"};
+    for (bool inMemory : {true, false}) {
+        for (const char *name : {"RL_Slice_0085.csv", "RL_Slice_0095.csv"})
+            WriteRaw(name, earlier);
+        SliceOptions o;
+        o.Read = read;
+        o.Folder = Folder();
+        o.InMemory = inMemory;
+        EXPECT_EXIT(
+            {
+                ExportSlices(Folder(), lines, o, SliceRange{85, 95, 10}, nullptr,
+                             [](int done, int, const std::string &) {
+                                 if (done == 2)
+                                     ::kill(::getpid(), SIGKILL);
+                                 return true;
+                             });
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "")
+            << inMemory;
+        EXPECT_EQ(ReadBytes(Path("RL_Slice_0085.csv")), earlier) << inMemory;
+        EXPECT_EQ(ReadBytes(Path("RL_Slice_0095.csv")), earlier) << inMemory;
+        EXPECT_EQ(FolderNames(Folder()), names) << inMemory;
+    }
+
+    // Written line by line, and no room past the header and the first line's rows: the failure is
+    // reported.
+    SliceOptions o;
+    o.Read = read;
+    o.Folder = Folder();
+    o.InMemory = false;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 250;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ExportResult failed = ExportSlices(Folder(), lines, o, SliceRange{85, 95, 10});
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(failed.Written());
+    ASSERT_EQ(failed.Errors.size(), 1u);
+    EXPECT_EQ(failed.Errors[0].rfind("Error saving file: " + Path("RL_Slice_0085.csv"), 0), 0u)
+        << failed.Errors[0];
+    EXPECT_EQ(ReadBytes(Path("RL_Slice_0085.csv")), earlier);
+    EXPECT_EQ(ReadBytes(Path("RL_Slice_0095.csv")), earlier);
+    EXPECT_EQ(FolderNames(Folder()), names);
+}
+
+TEST_F(ExportLines, SlicesTellEachValueOfEachLineAndEachFileAsItIsSaved)
+{
+    ScriptedInteraction ui;
+    for (bool inMemory : {true, false}) {
+        SliceOptions o;
+        o.Read = read;
+        o.Folder = Folder();
+        o.InMemory = inMemory;
+        std::vector<std::string> told;
+        SliceSteps steps;
+        steps.ValueDone = [&](int value, const std::string &line) {
+            told.push_back("done " + std::to_string(value) + " " + line);
+        };
+        steps.Saving = [&](int value) { told.push_back("saving " + std::to_string(value)); };
+        ASSERT_TRUE(ExportSlices(Folder(), lines, o, SliceRange{85, 95, 10}, nullptr, {}, steps).Written());
+        std::vector<std::string> expected = {"done 85 1", "done 95 1", "done 85 2",
+                                             "done 95 2", "done 85 3", "done 95 3"};
+        if (inMemory)
+            expected.insert(expected.end(), {"saving 85", "saving 95"});
+        EXPECT_EQ(told, expected) << inMemory;
+    }
+}
+
 TEST_F(ExportLines, ADepthSliceOfZeroLiesOnTheGround)
 {
     ScriptedInteraction ui;
@@ -247,6 +354,40 @@ TEST_F(ExportLines, WideModelsHaveOneRowPerStationAndTheHeaderOnce)
     EXPECT_EQ(rows[0].find(",Res_3,"), rows[0].rfind(",Res_"));
 }
 
+TEST_F(ExportLines, WideModelsOfLinesOfDifferentLayerCountsHaveTheWidestLinesColumns)
+{
+    const std::vector<std::string> uneven = {LineOfLayers(4, 3), LineOfLayers(5, 5), LineOfLayers(6, 2)};
+    ScriptedInteraction ui;
+    for (bool fileName : {true, false}) {
+        LineModelOptions m;
+        m.Read = read;
+        m.Long = false;
+        m.IncludeFileName = fileName;
+        const std::string path = Path(fileName ? "named.csv" : "wide.csv");
+        const ExportResult models = ExportLineModels(Folder(), uneven, m, path);
+        ASSERT_TRUE(models.Written()) << models.Errors.front();
+        const std::vector<std::string> rows = ExportedRows(path);
+        ASSERT_EQ(rows.size(), 10u);
+        const size_t width = 7 + 5 * 5 + (fileName ? 1 : 0);
+        EXPECT_EQ(Fields(rows[0]).size(), width) << rows[0];
+        EXPECT_NE(rows[0].find(",Res_5,LogRes_5,Depth_5,TopRL_5,Thickness_5"), std::string::npos);
+        for (const std::string &row : rows)
+            EXPECT_EQ(Fields(row).size(), width) << row;
+        // Each line's own layers, then null layers up to the fifth; the file name stays last.
+        for (const auto &[row, layers, line] :
+             {std::tuple{1, 3, "L4.cdi"}, {4, 5, "L5.cdi"}, {7, 2, "L6.cdi"}}) {
+            const std::vector<std::string> f = Fields(rows[static_cast<size_t>(row)]);
+            for (int k = 0; k < 5; ++k) {
+                const std::string res = f[7 + 5 * static_cast<size_t>(k)];
+                EXPECT_EQ(res, k < layers ? std::to_string(10 * (k + 1)) + ".00000" : "-99999") << line << k;
+            }
+            if (fileName) {
+                EXPECT_EQ(f.back(), Path(line));
+            }
+        }
+    }
+}
+
 TEST_F(ExportLines, ConductanceBetweenSurfacesIsIntegratedOverTheLayers)
 {
     // Surface B of lines 1 and 3: 5 m down; surface C of line 1 only: 25 m down.
@@ -322,6 +463,25 @@ TEST_F(ExportLines, AFolderThatCannotBeWrittenIsReportedBeforeAnyLineIsRead)
     EXPECT_TRUE(!std::filesystem::is_directory(locked) || std::filesystem::is_empty(locked));
     EXPECT_TRUE(ui.Log().empty());
     std::filesystem::permissions(Folder() + "/locked", std::filesystem::perms::owner_all);
+}
+
+// A line read from its section file with the decays beside it, and one read from the decays alone.
+TEST(DemoExports, PercentDifferenceRowsHaveTheHeadersColumnsForEveryLineFormat)
+{
+    ResetDisplaySettings();
+    ScriptedInteraction ui;
+    TempFolder out;
+    for (const char *line : {"L1000.cdi", "L1000.tem"}) {
+        const ExportResult pc =
+            ExportPercentDiffs(DemoProject, {line}, ReadOptionsFrom(Globals), out / "pc.csv");
+        ASSERT_TRUE(pc.Written()) << line;
+        const std::vector<std::string> rows = ExportedRows(out / "pc.csv");
+        ASSERT_GT(rows.size(), 100u) << line;
+        for (const std::string &row : rows)
+            ASSERT_EQ(Fields(row).size(), 8u) << line << ": " << row;
+        EXPECT_EQ(Fields(rows[1]).back(), "-99999.000") << line;
+    }
+    ResetDisplaySettings();
 }
 
 TEST(DemoExports, TimeConstantsAndPercentDifferencesOfTheChosenLines)

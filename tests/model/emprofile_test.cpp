@@ -395,11 +395,13 @@ TEST_F(EMProfileTest, PercentDifferenceTable)
 
     const std::string file = folder / "pcdiff.csv";
     ASSERT_TRUE(p.SavePCDiffCSV("L100", file, false));
-    EXPECT_EQ(ReadBytes(file), "Line, Station, East, North, pc1, pc2, pc3, RMS_Error\r\n"
-                               "L100,100,500100.50,7000000.50,-99999.000,-99999.000,-99999.000\r\n");
+    // A decay that lacks a value still fills every column of the header.
+    EXPECT_EQ(ReadBytes(file),
+              "Line, Station, East, North, pc1, pc2, pc3, RMS_Error\r\n"
+              "L100,100,500100.50,7000000.50,-99999.000,-99999.000,-99999.000,-99999.000\r\n");
     ASSERT_TRUE(p.SavePCDiffCSV("L200", file, true));
     EXPECT_EQ(ReadBytes(file).substr(ReadBytes(file).rfind("L200")),
-              "L200,100,500100.50,7000000.50,-99999.000,-99999.000,-99999.000\r\n");
+              "L200,100,500100.50,7000000.50,-99999.000,-99999.000,-99999.000,-99999.000\r\n");
     EXPECT_NE(ReadBytes(file).find("RMS_Error\r\nL100"), std::string::npos);
 
     const std::string missing = folder / "new.csv";

@@ -75,7 +75,7 @@ TEST_F(TemDecays, ComponentsAndCurrent)
         EXPECT_EQ(Observed(d), expected[i % 3].observed) << i;
         EXPECT_EQ(d.East, 500100 + 10 * float(i / 3)) << i;
         EXPECT_FALSE(d.HasModel);
-        EXPECT_EQ(d.Values, (std::vector<float>{NullValue, NullValue, NullValue}));
+        EXPECT_EQ(d.Values, (std::vector<float>{NullValue, NullValue, NullValue, NullValue}));
         const EMDecayPoint &p = d.Samples[0];
         EXPECT_TRUE(p.use);
         EXPECT_EQ(p.weight, 1.0f);

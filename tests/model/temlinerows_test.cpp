@@ -93,7 +93,7 @@ TEST(TemLineRows, ChannelsBecomeTwentyMetreBandsBelowTheStation)
         EXPECT_EQ(first.Channels[i].PercentDiff, 0.5f);
         EXPECT_EQ(first.Channels[i].WeightedPercentDiff, 1.0f);
     }
-    EXPECT_EQ(first.DecayValues, std::vector<float>(3, -99999.0f));
+    EXPECT_EQ(first.DecayValues, std::vector<float>(4, -99999.0f));
     // A current of 0 or none at all keeps the raw values.
     EXPECT_EQ(line.Stations[1].Channels[0].Observed, 10.0f);
     EXPECT_EQ(line.Stations[2].Channels[0].Observed, 10.0f);

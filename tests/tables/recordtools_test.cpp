@@ -3,14 +3,19 @@
 
 #include "tables/filegrid.h"
 #include "tables/recordtools.h"
+#include "tests/support/tempfolder.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QDir>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,15 +30,6 @@ std::vector<std::string> FileLines(const std::string &path)
         lines.push_back(line);
     }
     return lines;
-}
-
-std::vector<std::string> FolderFiles(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // "Line,Fid,X" and rows of the given line values in order, fid counting from 1.
@@ -95,7 +91,7 @@ TEST(SplitByLine, WithoutAppendATakenNameIsNumberedBesideTheInput)
     o.dropLineField = true;
     const RecordToolOutcome r = SplitFileByLine(input, o);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(FolderFiles(dir.Path()),
+    EXPECT_EQ(FolderNames(dir.Path()),
               (std::vector<std::string>{"A_2_n.csv", "A_n.csv", "B_1_n.csv", "B_n.csv", "n.csv"}));
     EXPECT_EQ(FileLines(dir.Path() + "A_n.csv"), (std::vector<std::string>{"Fid,X", "1,5"}));
     EXPECT_EQ(FileLines(dir.Path() + "B_1_n.csv"), (std::vector<std::string>{"Fid,X", "2,5"}));
@@ -129,7 +125,7 @@ TEST(SplitByLine, ValuesThatLookLikePathsStayInTheInputFolder)
         }
         EXPECT_EQ(records, values.size() + 1) << "every record lands in a file, the leading empty value too";
     }
-    EXPECT_EQ(FolderFiles(dir.Path()), (std::vector<std::string>{"in0", "in1"}))
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"in0", "in1"}))
         << "nothing beside the input's folder";
     EXPECT_FALSE(std::filesystem::exists("/tmp/x_p.csv"));
 }
@@ -166,6 +162,47 @@ TEST(RecordsPerLine, KeepsTheFirstRecordsOfEachRunBesideTheInput)
     EXPECT_EQ(lines[100], "1,100,5");
     EXPECT_EQ(lines[101], "2,151,5");
     EXPECT_EQ(lines[104], "1,154,5");
+}
+
+// Tools that rewrite a file of an earlier run, killed when their file passes 100 kB: the earlier file
+// stays whole and nothing is left beside it.
+TEST(RecordsPerLine, AToolKilledPartWayLeavesTheEarlierFileWhole)
+{
+    struct Case {
+        const char *what;
+        std::string output;
+        std::function<RecordToolOutcome(const std::string &input)> run;
+    };
+    const std::vector<Case> cases = {
+        {"records per line", "big_100recPerLine.csv",
+         [](const std::string &input) { return SaveRecordsPerLine(input, 0, 2, 100000); }},
+        {"point separation", "big.csv_Line_10000.csv",
+         [](const std::string &input) { return SplitByPointSeparation(input, 1, 2, 2, 1000); }},
+    };
+    for (const Case &c : cases) {
+        TableFolder dir;
+        const std::string input = dir.Write("big.csv", LineTable({{"100", 20000}}));
+        ASSERT_TRUE(c.run(input).ok) << c.what;
+        const std::string complete = ReadBytes(dir.Path() + c.output);
+        ASSERT_GT(complete.size(), 200000u) << c.what;
+        EXPECT_EXIT(
+            {
+                std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+                rlimit small{};
+                ::getrlimit(RLIMIT_FSIZE, &small);
+                small.rlim_cur = 100000;
+                ::setrlimit(RLIMIT_FSIZE, &small);
+                c.run(input);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "")
+            << c.what;
+        // Compared whole, without listing hundreds of kilobytes when they differ.
+        const std::string after = ReadBytes(dir.Path() + c.output);
+        EXPECT_EQ(after.size(), complete.size()) << c.what;
+        EXPECT_TRUE(after == complete) << c.what;
+        EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"big.csv", c.output})) << c.what;
+    }
 }
 
 TEST(PointSeparation, AGapWiderThanTheDistanceStartsTheNextNumber)

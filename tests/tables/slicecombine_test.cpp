@@ -185,6 +185,23 @@ TEST(CombineSlices, FailuresLeaveNoTable)
     EXPECT_EQ(ReadBytes(dir / "out/combined.csv"), "old");
 }
 
+TEST(CombineSlices, AnOutputThatIsOneOfTheInputsIsRefused)
+{
+    TempFolder dir;
+    for (size_t i = 0; i < 3; ++i)
+        WriteSlice(dir / Eleven[i], 5, {"10"});
+    const std::string input = ReadBytes(dir / Eleven[1]);
+    for (const std::string &output : {dir / Eleven[1], dir / ("out/../" + Eleven[1])}) {
+        CombineRequest request = Request(dir, {Eleven[0], Eleven[1], Eleven[2]});
+        request.Output = output;
+        const CombineResult result = CombineSliceFiles(request);
+        EXPECT_FALSE(result.Ok) << output;
+        EXPECT_EQ(result.Message, "Not combined: " + output + " is one of the files to combine (" +
+                                      Eleven[1] + "); choose another name for the combined table.");
+        EXPECT_EQ(ReadBytes(dir / Eleven[1]), input);
+    }
+}
+
 TEST(CombineSlices, MoreFilesThanMayStayOpenAreRefusedNamingTheLimit)
 {
     TempFolder dir;

@@ -1,0 +1,34 @@
+#pragma once
+// A file written beside its target and put in the target's place only when it is finished. Until
+// then it has no name where the file system allows that, so a writer that fails, is stopped or is
+// killed leaves the target as it was and nothing beside it.
+
+#include <string>
+
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string target);
+    ~ReplacingFile(); // what was not committed is thrown away
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    // The descriptor to write to (and read back from), or -1 with errno set. A target that exists
+    // lends the new file its permissions.
+    int Open();
+    int Descriptor() const { return fd_; }
+    const std::string &Target() const { return target_; }
+    // Closes the file and puts it in place of the target in one step. False with errno set when it
+    // could not be done: the target is then unchanged and nothing is left beside it.
+    bool Commit();
+    void Discard();
+
+private:
+    // The hidden name the file takes just before it is renamed over the target.
+    std::string NameBeside(unsigned number) const;
+    bool Link(std::string &named);
+
+    std::string target_;
+    int fd_ = -1;
+    bool unnamed_ = false;
+    std::string named_; // the file's name while it has one
+};

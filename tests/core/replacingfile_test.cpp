@@ -1,0 +1,101 @@
+// Files put in place whole: a writer killed part way leaves the old file as it was and nothing beside
+// it.
+
+#include "core/myfile.h"
+#include "core/myutils_files.h"
+#include "core/replacingfile.h"
+#include "tests/support/tempfolder.h"
+
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void KillSelf(int)
+{
+    ::kill(::getpid(), SIGKILL);
+}
+
+// A write that passes a few kilobytes kills the process, as if it were killed in the middle of it.
+void KilledAfterAFewKilobytes()
+{
+    std::signal(SIGXFSZ, KillSelf);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
+} // namespace
+
+TEST(ReplacingFiles, AWriterKilledPartWayLeavesTheOldFileAndNothingBesideIt)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &path)> write;
+    };
+    const std::vector<Case> cases = {
+        {"line by line",
+         [](const std::string &path) {
+             MyFile file(path);
+             if (!file.OpenWrite(false))
+                 std::_Exit(1);
+             for (int i = 0; i < 20000; ++i)
+                 file.WriteLine("new row " + std::to_string(i));
+             KillSelf(0);
+         }},
+        {"whole, flushed with others",
+         [](const std::string &path) {
+             KilledAfterAFewKilobytes();
+             DeferredFlush batch;
+             std::string reason;
+             SaveWholeFile(path, {"new rows\r\n", std::string(1 << 20, 'x')}, reason);
+         }},
+        {"whole",
+         [](const std::string &path) {
+             KilledAfterAFewKilobytes();
+             std::string reason;
+             SaveWholeFile(path, {"new rows\r\n", std::string(1 << 20, 'x')}, reason);
+         }},
+    };
+    for (const Case &c : cases) {
+        TempFolder dir;
+        const std::string path = dir / "L1000.cdi";
+        WriteBytes(path, "old rows\r\n");
+        EXPECT_EXIT(
+            {
+                c.write(path);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "")
+            << c.what;
+        EXPECT_EQ(ReadBytes(path), "old rows\r\n") << c.what;
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"L1000.cdi"}) << c.what;
+    }
+}
+
+TEST(ReplacingFiles, TheNewFileTakesThePlaceOfTheOldOnlyWhenCommitted)
+{
+    TempFolder dir;
+    const std::string path = dir / "table.csv";
+    WriteBytes(path, "old");
+    {
+        ReplacingFile dropped(path);
+        ASSERT_GE(dropped.Open(), 0);
+        ASSERT_EQ(WriteWhole(dropped.Descriptor(), "dropped", 7), 0);
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+
+    ReplacingFile kept(path);
+    ASSERT_GE(kept.Open(), 0);
+    ASSERT_EQ(WriteWhole(kept.Descriptor(), "new", 3), 0);
+    EXPECT_EQ(ReadBytes(path), "old");
+    ASSERT_TRUE(kept.Commit());
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"table.csv"});
+}
