@@ -6,11 +6,13 @@
 #include "core/myutils_files.h"
 #include "platform/progress.h"
 #include "platform/uitext.h"
+#include "tables/ui/labelmenu.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
@@ -129,6 +131,14 @@ TAEMPlanMapForm::TAEMPlanMapForm(QWidget *parent) : QMainWindow(parent)
         connect(item, &QAction::triggered, this, &TAEMPlanMapForm::MenuMapRLClick);
     connect(ShowHideMITableList1, &QAction::triggered, this, &TAEMPlanMapForm::ShowHideMITableList1Click);
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &TAEMPlanMapForm::RadioGroup1Click);
+    labelMenu_ = new QMenu(this);
+    labelMenu_->setObjectName(QStringLiteral("LabelMenu"));
+    FileListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FileListBox1, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        if (const QListWidgetItem *item = FileListBox1->itemAt(at))
+            Q_EMIT LabelMenuRequested(tabFolder_ + "/" + FromUi(item->text()),
+                                      FileListBox1->viewport()->mapToGlobal(at));
+    });
     connect(CheckBoxMapPause, &QCheckBox::clicked, this, &TAEMPlanMapForm::CheckBoxMapPauseClick);
 }
 
@@ -209,6 +219,15 @@ std::vector<std::string> TAEMPlanMapForm::SelectedTabFiles() const
         if (FileListBox1->item(i)->isSelected())
             files.push_back(tabFolder_ + "/" + FromUi(FileListBox1->item(i)->text()));
     return files;
+}
+
+void TAEMPlanMapForm::ShowLabelMenu(const std::string &file, const std::vector<LabelItem> &items,
+                                    QPoint globalPos)
+{
+    FillLabelMenu(*labelMenu_, items,
+                  [this, file](int item, bool checked) { Q_EMIT LabelFieldToggled(file, item, checked); });
+    if (!labelMenu_->isEmpty())
+        labelMenu_->popup(globalPos);
 }
 
 void TAEMPlanMapForm::ShowSizes(int x, int y, int rotation)

@@ -5,6 +5,7 @@
 
 #include "core/constants.h"
 #include "model/planmap.h"
+#include "tables/mapinfotab.h"
 #include "ui_aemplanmap.h"
 
 #include <QMainWindow>
@@ -15,6 +16,7 @@
 
 class PlanPicture;
 class Progress;
+class QMenu;
 class QProgressBar;
 class QTimer;
 
@@ -36,6 +38,10 @@ public:
     // The "*.tab" files of a folder into the table list, and the chosen ones as full paths.
     void ListTabFiles(const std::string &folder);
     std::vector<std::string> SelectedTabFiles() const;
+    // The label fields of a listed table as the popup menu of its item; a choice is reported by
+    // LabelFieldToggled.
+    void ShowLabelMenu(const std::string &file, const std::vector<LabelItem> &items, QPoint globalPos);
+    QMenu *LabelMenu() const { return labelMenu_; }
     // The symbol size controls set by the program: no redraw for each.
     void ShowSizes(int x, int y, int rotation);
     int SizeX() const;
@@ -104,6 +110,10 @@ Q_SIGNALS:
     void SaveAnnotationRequested();
     // In (0 or more) or out (negative) about the picture's centre.
     void ZoomRequested(int direction);
+    // A right click on a table of the list: its label fields are wanted at that screen position.
+    void LabelMenuRequested(const std::string &file, QPoint globalPos);
+    // A label field of a table's menu ticked or unticked: its index in the table's label menu.
+    void LabelFieldToggled(const std::string &file, int item, bool checked);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -119,6 +129,7 @@ private:
     QTimer *Timer2 = nullptr;
     std::unique_ptr<Progress> progress_;
     std::string tabFolder_;
+    QMenu *labelMenu_ = nullptr;
     QImage colourBar_;
 };
 

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -113,6 +114,8 @@ TAEMPlanMapForm *PlanMapController::Window()
     connect(form, &TAEMPlanMapForm::ZoomRequested, this, &PlanMapController::ZoomPlanImage);
     connect(form, &TAEMPlanMapForm::SaveViewRequested, this, &PlanMapController::SaveViewToMapInfo);
     connect(form, &TAEMPlanMapForm::SaveAnnotationRequested, this, &PlanMapController::SaveAnnotationAsked);
+    connect(form, &TAEMPlanMapForm::LabelMenuRequested, this, &PlanMapController::PlanTableLabelMenu);
+    connect(form, &TAEMPlanMapForm::LabelFieldToggled, this, &PlanMapController::PlanTableLabelToggled);
     return form;
 }
 
@@ -240,6 +243,7 @@ void PlanMapController::DrawPlanMap(bool rebuild, int line)
         if (placed) {
             for (const std::string &file : form.SelectedTabFiles()) {
                 TabGrid layer(file, true, false, false, false, false, false);
+                ChosenLabels(file, layer);
                 layer.ClearCanvas = false;
                 layer.CoordSysCaption = false;
                 layer.WorldExtents[0].Reset();
@@ -286,6 +290,41 @@ void PlanMapController::DrawPlanMap(bool rebuild, int line)
     form.SetStatus("");
     form.ProgressBar1().Finish();
     form.Image()->update();
+}
+
+void PlanMapController::ChosenLabels(const std::string &file, TabGrid &layer)
+{
+    std::vector<LabelItem> &chosen = tableLabels_[file];
+    const bool same =
+        std::equal(chosen.begin(), chosen.end(), layer.LabelMenu.begin(), layer.LabelMenu.end(),
+                   [](const LabelItem &a, const LabelItem &b) { return a.Caption == b.Caption; });
+    if (same)
+        layer.LabelMenu = chosen;
+    else
+        chosen = layer.LabelMenu;
+}
+
+void PlanMapController::PlanTableLabelMenu(const std::string &file, QPoint globalPos)
+{
+    TAEMPlanMapForm *form = Window();
+    if (!form)
+        return;
+    if (!tableLabels_.count(file)) {
+        HourGlass wait;
+        TabGrid layer(file, false, false, false, false, false, false);
+        ChosenLabels(file, layer);
+    }
+    form->ShowLabelMenu(file, tableLabels_[file], globalPos);
+}
+
+void PlanMapController::PlanTableLabelToggled(const std::string &file, int item, bool checked)
+{
+    const auto it = tableLabels_.find(file);
+    if (it == tableLabels_.end() || item < 0 || static_cast<size_t>(item) >= it->second.size())
+        return;
+    it->second[static_cast<size_t>(item)].Checked = checked;
+    // The labels lie under the nodes: the whole map is drawn again.
+    DrawPlanMap(false, -1);
 }
 
 void PlanMapController::DrawPlanColourBar()

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class AnnotMap;
 class LineToolBar;
@@ -100,6 +101,10 @@ public:
     void ToSettings(MainSettings &s);
     // The plan window is shown.
     bool IsShown();
+    // The label fields of a table in the plan window's list, offered at a screen position: as chosen
+    // last for that table, else as the table gives them. A choice draws the map again.
+    void PlanTableLabelMenu(const std::string &file, QPoint globalPos);
+    void PlanTableLabelToggled(const std::string &file, int item, bool checked);
     // The map picture saved with its raster table and the colour bar with its own, for MapInfo, under a
     // name and a coordinate system the user chooses; a failed write is reported, never "Saved".
     void SaveViewToMapInfo();
@@ -132,8 +137,13 @@ private:
     // The plan window, its signals connected the first time it is seen.
     TAEMPlanMapForm *Window();
 
+    // The layer takes the label fields chosen for its table, unless the table's fields have changed
+    // since; then its own become the choice.
+    void ChosenLabels(const std::string &file, TabGrid &layer);
+
     SectionHost &host_;
     PlanMapControls c_;
     PlanMapHostState state_;
     TAEMPlanMapForm *attached_ = nullptr;
+    std::map<std::string, std::vector<LabelItem>> tableLabels_;
 };

@@ -154,6 +154,8 @@ public:
     void SetupMapPanel();
     void redrawMap1Click();
     void ImageMapDblClick();
+    // A label field of the map's menu chosen: the table's labels drawn again with it.
+    void LabelMenuItemClick(int item, bool checked);
     // Moves the MAP page's marker to a world position (East, North) of the loaded MapInfo table; false
     // when the table holds no MapInfo features.
     bool MarkMapPosition(float x, float y);

@@ -3,6 +3,7 @@
 
 #include "dataviewer/mappage.h"
 #include "dataviewer/tabrixmainform.h"
+#include "tables/mapinfotab.h"
 #include "ui_tabrixmainform.h"
 
 #include <QKeySequence>
@@ -22,6 +23,7 @@ void TCSVMainForm::ConnectMapPage()
     connect(redraw, &QAction::triggered, this, [this] { redrawMap1Click(); });
     connect(labels, &QAction::triggered, this, [this] { redrawMap1Click(); });
     connect(map_->PanelMap(), &MapPanel::DoubleClicked, this, [this] { ImageMapDblClick(); });
+    connect(map_, &MapPage::LabelFieldToggled, this, &TCSVMainForm::LabelMenuItemClick);
     // F5 reloads the file; on the MAP page it redraws the map instead, so one key is never taken twice.
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this, redraw] {
         const bool onMap = ui_->PageControl1->currentWidget() == map_;
@@ -51,6 +53,15 @@ void TCSVMainForm::redrawMap1Click()
     const auto *labels = findChild<QAction *>(QStringLiteral("LabelMap1"));
     map_->DrawMap(*Document.LoadedTable, labels && labels->isChecked());
     MapRedrawEnabled = false;
+}
+
+void TCSVMainForm::LabelMenuItemClick(int item, bool checked)
+{
+    TabGrid *table = Document.LoadedTable.get();
+    if (!table || item < 0 || static_cast<size_t>(item) >= table->LabelMenu.size())
+        return;
+    table->LabelMenu[static_cast<size_t>(item)].Checked = checked;
+    map_->RedrawLabels(*table);
 }
 
 void TCSVMainForm::ImageMapDblClick()

@@ -237,12 +237,14 @@ void MakeTab::SetUpTable(MITAB &table, bool flightPath, const std::vector<std::s
     };
     if (flightPath)
         add("Line", 1, 20);
+    // Texts of any length take the width of the longest: ten million short links at the format's
+    // widest 254 characters would pass the 2 GiB a table can hold.
     if (UseLink || !flightPath)
-        add("Link", 1, 254);
+        add("Link", 1, FitToValues);
     for (int32_t k : ExtraFields)
         add(k >= 0 && static_cast<size_t>(k) < labels.size() ? labels[static_cast<size_t>(k)]
                                                              : "Field" + std::to_string(k),
-            1, 254);
+            1, FitToValues);
     if (flightPath)
         add("Length_km", 5, 0);
 }

@@ -1,5 +1,7 @@
 #include "platform/uitext.h"
 
+#include <algorithm>
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; undefined codes map to themselves.
@@ -51,17 +53,38 @@ bool IsValidUtf8(std::string_view text)
     return true;
 }
 
-QString ToUi(std::string_view text)
+namespace {
+
+QString Windows1252ToUi(std::string_view bytes)
 {
-    if (IsValidUtf8(text))
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
-    for (char ch : text) {
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         out.append(QChar(c >= 0x80 && c < 0xA0 ? cp1252High[c - 0x80] : char16_t(c)));
     }
     return out;
+}
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+QString ToUi(std::string_view text)
+{
+    if (IsValidUtf8(text))
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return Windows1252ToUi(text);
+}
+
+std::string FromWindows1252(std::string_view bytes)
+{
+    if (IsAscii(bytes))
+        return std::string(bytes);
+    return FromUi(Windows1252ToUi(bytes));
 }
 
 std::string FromUi(const QString &text)
@@ -74,7 +97,8 @@ std::string ToWindows1252(std::string_view text, size_t *unmapped)
 {
     if (unmapped)
         *unmapped = 0;
-    if (!IsValidUtf8(text))
+    // Most texts are plain ASCII, the same in both.
+    if (IsAscii(text) || !IsValidUtf8(text))
         return std::string(text);
     const QString wide = ToUi(text);
     std::string out;

@@ -16,3 +16,5 @@ bool IsValidUtf8(std::string_view text);
 // recoded, other bytes are taken to be Windows-1252 already. A character the code page lacks becomes
 // '?' and is counted in unmapped.
 std::string ToWindows1252(std::string_view text, size_t *unmapped = nullptr);
+// Windows-1252 bytes as UTF-8, whatever they look like.
+std::string FromWindows1252(std::string_view bytes);

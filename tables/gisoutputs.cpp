@@ -203,7 +203,7 @@ FlightPathBuilder::FlightPathBuilder(MITAB &table, bool withLink, std::function<
 {
     table_.Fields.push_back(FieldType::Named("Line", CharType, 20));
     if (withLink_)
-        table_.Fields.push_back(FieldType::Named("Link", CharType, MaxCharWidth));
+        table_.Fields.push_back(FieldType::Named("Link", CharType, FitToValues));
     for (const char *name : {"Length_km", "Direction_deg", "MinSpacing", "MaxSpacing"})
         table_.Fields.push_back(FieldType::Named(name, FloatType, 0));
 }

@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+// The width of a Char field written as wide as its longest text (at most 254 characters).
+inline constexpr int32_t FitToValues = 0;
+
 // Colouring written features by one of their attribute values: the colour table in use, with its
 // range set, reached through a function so that this layer needs nothing of the grid side.
 struct AttributeColours {
@@ -117,9 +120,10 @@ public:
     bool LoadConFile(const std::string &fileName);
     bool LoadIpdFile(const std::string &fileName);
 
-    // Write the features (and the field list) as a native MapInfo table. False, with the reason shown
-    // and kept in WriteError, when the table could not be written whole (a feature without a shape that
-    // can be written included); the file of that name then stays as it was.
+    // Write the features (and the field list) as a native MapInfo table in Windows-1252. False, with the
+    // reason shown and kept in WriteError, when the table could not be written whole (a feature without a
+    // shape that can be written included, a data file past MapInfo's 2 GiB); the file of that name then
+    // stays as it was.
     bool WriteMapInfoTab(const std::string &fileName);
     bool WriteMapInfoPoints(const std::string &fileName);
     // The same table from points given one at a time in place of Features.
@@ -202,6 +206,8 @@ private:
     // total: the features asked for, for the message when some are not written; 0 counts the points.
     bool WritePoints(const std::string &fileName, const PointStream &points, size_t total);
     bool FailWrite(const std::string &fileName, const std::string &reason);
+    // A table written; the characters that became '?' are told.
+    bool Written(const std::string &fileName, size_t unmapped);
     bool BuildMeshCells(int view); // 0 plan, 1 x-z, 2 y-z
     void ReadRegistration();
     bool SetUpCanvas(QPainter &painter);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,17 @@ QRect CanvasRect(const QPainter &painter)
         return painter.clipBoundingRect().toAlignedRect();
     const QPaintDevice *device = painter.device();
     return device ? QRect(0, 0, device->width(), device->height()) : QRect();
+}
+
+// A MapInfo pen width in pixels of the device: 1 to 7 are pixels, 11 and more 10 plus tenths of a
+// point, which is 1/72 inch whatever the device's resolution.
+qreal PenPixels(int32_t penWidth, const QPainter &painter)
+{
+    if (penWidth <= 10)
+        return std::max(penWidth, 1);
+    const QPaintDevice *device = painter.device();
+    const double dpi = device && device->logicalDpiX() > 0 ? device->logicalDpiX() : 96.0;
+    return std::max((penWidth - 10) / 10.0 * dpi / 72.0, 1.0);
 }
 
 QSize PictureSize(const std::string &fileName)
@@ -340,7 +352,8 @@ void TabGrid::DrawTableFeatures(QPainter &painter)
             (feature.extents[0].max < seenMinX || feature.extents[0].min > seenMaxX ||
              feature.extents[1].max < seenMinY || feature.extents[1].min > seenMaxY))
             continue;
-        const QPen pen(ToQColor(static_cast<TColor>(feature.penColour)), std::max(feature.penWidth, 1));
+        const QPen pen(ToQColor(static_cast<TColor>(feature.penColour)),
+                       PenPixels(feature.penWidth, painter));
         const QBrush brush(ToQColor(info.BrushColour));
         int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
         QPoint labelStart, labelEnd;

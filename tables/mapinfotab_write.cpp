@@ -3,6 +3,7 @@
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "platform/interaction.h"
+#include "platform/uitext.h"
 #include "tables/mitablayer.h"
 #include "tables/mitabpoints.h"
 
@@ -67,8 +68,77 @@ int MapInfoColour(int32_t canvasColour)
     return static_cast<int>(SwapRedBlue(static_cast<TColor>(canvasColour)));
 }
 
-// A new table with the layer's fields, its bounds the features' widened by k times their extent each
-// side; empty (the reason in MitabLastError) when it cannot be made.
+constexpr int32_t CharType = 1;
+constexpr int32_t WidestChar = 254;
+
+// Char fields of width FitToValues take the width of their longest text as it is stored.
+class FieldWidths {
+public:
+    explicit FieldWidths(const std::vector<FieldType> &fields) : fields_(fields), longest_(fields.size(), 1)
+    {
+    }
+    void Measure(const std::vector<std::string> &texts)
+    {
+        for (size_t j = 0; j < texts.size() && j < fields_.size(); ++j)
+            if (Fitted(fields_[j]) && longest_[j] < WidestChar)
+                longest_[j] = std::max(longest_[j], ToWindows1252(texts[j]).size());
+    }
+    std::vector<FieldType> Fields() const
+    {
+        std::vector<FieldType> fields = fields_;
+        for (size_t j = 0; j < fields.size(); ++j)
+            if (Fitted(fields[j]))
+                fields[j].Width = static_cast<int32_t>(std::min<size_t>(longest_[j], WidestChar));
+        return fields;
+    }
+
+private:
+    static bool Fitted(const FieldType &field)
+    {
+        return field.TypeCode == CharType && field.Width == FitToValues;
+    }
+    std::vector<FieldType> fields_;
+    std::vector<size_t> longest_;
+};
+
+// The bytes of the table's .dat file: its header, then a record of a deletion mark and every field's
+// bytes for each feature; the widths as the layer writes them.
+int64_t DataFileBytes(const std::vector<FieldType> &fields, int64_t records)
+{
+    int64_t record = 1;
+    for (const FieldType &field : fields)
+        switch (field.TypeCode) {
+        case 2:
+        case 3:
+        case 6:
+        case 8: record += 4; break;
+        case 4: record += std::clamp(field.Width, 3, 20); break;
+        case 5:
+        case 9: record += 8; break;
+        case 7: record += 1; break;
+        default: record += std::clamp(field.Width, 1, WidestChar); break;
+        }
+    if (fields.empty())
+        record += 4; // the Integer field a table without fields is given
+    const int64_t header = 32 + 32 * static_cast<int64_t>(std::max<size_t>(fields.size(), 1)) + 1;
+    return header + record * records;
+}
+
+// Why a table of so many records cannot be written, or empty: MapInfo reads a .dat file only to 2 GiB,
+// so the records past it would be lost to every reader.
+std::string TooLarge(const std::vector<FieldType> &fields, int64_t records)
+{
+    constexpr int64_t Limit = std::numeric_limits<int32_t>::max();
+    const int64_t bytes = DataFileBytes(fields, records);
+    if (bytes <= Limit)
+        return {};
+    return "its data file would take " + std::to_string(bytes) + " bytes for " + std::to_string(records) +
+           " records, past the " + std::to_string(Limit) +
+           " bytes (2 GiB) a MapInfo table can hold. Write fewer records or narrower fields.";
+}
+
+// A new table with the fields, its bounds the features' widened by k times their extent each side;
+// empty (the reason in MitabLastError) when it cannot be made.
 MitabDatasetPtr CreateTable(const std::string &fileName, const std::string &coordSys,
                             const std::vector<FieldType> &fields, const Bounds &b, double k)
 {
@@ -79,12 +149,21 @@ MitabDatasetPtr CreateTable(const std::string &fileName, const std::string &coor
                                                        b.minY - k * dy, b.maxX + k * dx, b.minX - k * dx));
     if (dataset)
         for (const FieldType &field : fields)
-            if (!mitab_c_add_field(dataset.get(), field.GetName(), field.TypeCode, field.Width,
-                                   field.Precision, 0, 0)) {
+            if (!mitab_c_add_field(dataset.get(), FromWindows1252(ToWindows1252(field.GetName())),
+                                   field.TypeCode, field.Width, field.Precision, 0, 0)) {
                 dataset.reset();
                 break;
             }
     return dataset;
+}
+
+// A text as the table stores it, in Windows-1252; what the code page lacks becomes '?' and is counted.
+std::string Stored(const std::string &text, size_t &unmapped)
+{
+    size_t missing = 0;
+    std::string bytes = ToWindows1252(text, &missing);
+    unmapped += missing;
+    return bytes;
 }
 
 // Closes the table written; empty, or why it was not kept. A table short of some features would pass
@@ -106,6 +185,15 @@ bool TabGrid::FailWrite(const std::string &fileName, const std::string &reason)
     WriteError = "The MapInfo table " + fileName + " could not be written: " + reason;
     ShowError(WriteError, "File Error");
     return false;
+}
+
+bool TabGrid::Written(const std::string &fileName, size_t unmapped)
+{
+    if (unmapped > 0)
+        ShowMessage(std::to_string(unmapped) +
+                        " characters of the texts have no Windows-1252 code and are '?' in " + fileName + ".",
+                    "MapInfo Table", MessageKind::Warning);
+    return true;
 }
 
 bool TabGrid::WriteMapInfoTab(const std::string &fileName)
@@ -153,15 +241,23 @@ bool TabGrid::WritePoints(const std::string &fileName, const PointStream &points
         return FailWrite(fileName, "a point table holds no " + FieldTypeName(code) + " field.");
     TablePoint point;
     Bounds b;
+    FieldWidths widths(Fields);
+    int64_t count = 0;
     if (!points.Restart())
         return FailWrite(fileName, "the points could not be read.");
-    while (points.Next(point))
+    for (; points.Next(point); ++count) {
         b.Add(point.X, point.Y);
+        widths.Measure(point.Texts);
+    }
+    const std::vector<FieldType> fields = widths.Fields();
+    if (const std::string why = TooLarge(fields, count); !why.empty())
+        return FailWrite(fileName, why);
     // GDAL makes the empty table (its coordinate system, bounds and fields); the points go straight
     // into its files, which is many times faster than handing GDAL one feature at a time.
-    MitabDatasetPtr dataset = CreateTable(fileName, CoordSys, Fields, b, 1);
+    MitabDatasetPtr dataset = CreateTable(fileName, CoordSys, fields, b, 1);
     if (!dataset)
         return FailWrite(fileName, MitabLastError());
+    size_t unmapped = 0;
     const auto fill = [&](const std::string &base) -> std::string {
         MitabPointFiles files(base, codes, "Map Symbols");
         std::string error;
@@ -173,6 +269,8 @@ bool TabGrid::WritePoints(const std::string &fileName, const PointStream &points
         for (; points.Next(point); ++given) {
             const FontSymbol symbol{35, std::clamp(point.PenWidth + 5, 1, 48),
                                     MapInfoColour(point.PenColour) & 0xFFFFFF};
+            for (std::string &text : point.Texts)
+                text = Stored(text, unmapped);
             if (!files.Add(point.X, point.Y, symbol, point.Texts))
                 ++SkippedFeatures;
         }
@@ -185,16 +283,27 @@ bool TabGrid::WritePoints(const std::string &fileName, const PointStream &points
     };
     if (!mitab_c_close_with(dataset.release(), fill))
         return FailWrite(fileName, MitabLastError());
-    return true;
+    return Written(fileName, unmapped);
 }
 
 bool TabGrid::WriteFeatures(const std::string &fileName)
 {
     WriteError.clear();
     SkippedFeatures = 0;
-    MitabDatasetPtr dataset = CreateTable(fileName, CoordSys, Fields, FeatureBounds(Features), 2);
+    FieldWidths widths(Fields);
+    int64_t records = 0;
+    for (const auto &p : Features)
+        if (!p->points.empty()) {
+            widths.Measure(p->texts);
+            ++records;
+        }
+    const std::vector<FieldType> fields = widths.Fields();
+    if (const std::string why = TooLarge(fields, records); !why.empty())
+        return FailWrite(fileName, why);
+    MitabDatasetPtr dataset = CreateTable(fileName, CoordSys, fields, FeatureBounds(Features), 2);
     if (!dataset)
         return FailWrite(fileName, MitabLastError());
+    size_t unmapped = 0;
 
     // Features read from a table keep their class and parts; those a producer made are classed by shape.
     const bool readFeatures = FeatureInfos.size() == Features.size() && !FeatureInfos.empty();
@@ -232,7 +341,8 @@ bool TabGrid::WriteFeatures(const std::string &fileName)
             continue;
         }
         for (size_t j = 0; j < p.texts.size(); ++j)
-            mitab_c_set_field(feature.get(), static_cast<int>(j), p.texts[j]);
+            mitab_c_set_field(feature.get(), static_cast<int>(j),
+                              FromWindows1252(Stored(p.texts[j], unmapped)));
         if (p.style.FeatureClass == PolygonStyle::Ellipse)
             mitab_c_set_arc(feature.get(), p.points[0].x, p.points[0].y, p.style.XSize, p.style.YSize, 0, 0);
         const std::vector<double> xs = p.XCoords(-1), ys = p.YCoords(-1);
@@ -251,7 +361,7 @@ bool TabGrid::WriteFeatures(const std::string &fileName)
             ++SkippedFeatures;
     }
     const std::string why = CloseTable(std::move(dataset), SkippedFeatures, Features.size());
-    return why.empty() || FailWrite(fileName, why);
+    return why.empty() ? Written(fileName, unmapped) : FailWrite(fileName, why);
 }
 
 bool TabGrid::SaveCopy(const std::string &fileName)

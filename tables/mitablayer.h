@@ -14,6 +14,9 @@
 // - The CoordSys clause read back has no Bounds part (GDAL does not hand it out).
 // - Table bounds: GDAL stores coordinates as integers scaled to the bounds given at creation; bounds
 //   that hold no area (an empty table) leave GDAL's default bounds of the coordinate system.
+// - Texts: a table is written in Windows-1252 and declares it ("!charset WindowsLatin1"). Names and
+//   texts are handed to the writer as UTF-8; a character the code page lacks is dropped, so callers
+//   map it to '?' first.
 // A table is written in memory, then to a temporary name beside the target, and put in place of the
 // target's files only when all of it was written without an error, so a failed write leaves the old
 // table as it was. It costs memory of the table's size while it is written.

@@ -79,7 +79,9 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
                          std::isfinite(maxY) && minX < maxX && minY < maxY;
     if (hasArea)
         bounds = "BOUNDS=" + Number(minX) + "," + Number(minY) + "," + Number(maxX) + "," + Number(maxY);
-    const char *options[] = {hasArea ? bounds.c_str() : nullptr, nullptr};
+    // The table says which code page its texts are in, so that MapInfo shows them as written; GDAL
+    // recodes the UTF-8 it is handed.
+    const char *options[] = {"ENCODING=CP1252", hasArea ? bounds.c_str() : nullptr, nullptr};
     OGRLayerH layer = GDALDatasetCreateLayer(gdal, target.stem().string().c_str(), srs, wkbUnknown,
                                              const_cast<char **>(options));
     OSRDestroySpatialReference(srs);

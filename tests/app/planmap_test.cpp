@@ -24,17 +24,21 @@
 #include "model/modelsection.h"
 #include "model/planmap.h"
 #include "platform/uitext.h"
+#include "tables/mapinfotab.h"
 #include "tests/app/plansurfaces.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -285,6 +289,59 @@ TEST_F(PlanWindow, PauseHoldsEveryDrawingAndClipKeepsTheTrackBars)
     EXPECT_EQ(map.Image()->geometry(), PlanMap::Zoomed(before, 1));
     BitBtnZoomOut->click();
     EXPECT_EQ(map.Image()->geometry(), PlanMap::Zoomed(PlanMap::Zoomed(before, 1), -1));
+}
+
+// A right click on a MapInfo table of the window's list offers its label fields; a choice draws the map
+// again with that field labelled (or none), and the choice holds for every later drawing.
+TEST_F(PlanWindow, TableListOffersTheLabelFieldsOfATable)
+{
+    Open();
+    TAEMPlanMapForm &map = *AEMPlanMapForm;
+    const PlanFrame frame = Frame();
+    const double y = frame.MinNorth + frame.NorthExtent / 2;
+    MITAB tab;
+    tab.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
+    tab.Fields = {FieldType::Named("Name", 1, 20), FieldType::Named("Code", 1, 10)};
+    auto line = std::make_unique<POLYGON>();
+    line->AddPoint(frame.MinEast, y);
+    line->AddPoint(frame.MinEast + frame.EastExtent, y);
+    line->texts = {"Alpha Creek", "Z9"};
+    tab.Features.push_back(std::move(line));
+    ASSERT_TRUE(tab.WriteMapInfoTab(project + "/creek.tab")) << tab.WriteError;
+
+    auto *list = map.findChild<QListWidget *>(QStringLiteral("FileListBox1"));
+    auto *menu = map.findChild<QMenu *>(QStringLiteral("LabelMenu"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(menu) << "the table list offers no label menu";
+    map.ListTabFiles(project);
+    ASSERT_EQ(list->count(), 1);
+    const QImage before = Picture();
+    list->item(0)->setSelected(true);
+    const QImage named = Picture();
+    EXPECT_NE(named, before) << "the table is drawn";
+
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAction *> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Name"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Code"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("MI_ItemIndex"));
+    EXPECT_TRUE(items[0]->isChecked());
+    menu->hide();
+
+    items[0]->trigger();
+    const QImage unlabelled = Picture();
+    EXPECT_NE(unlabelled, named) << "the name is no longer labelled";
+    items[1]->trigger();
+    const QImage coded = Picture();
+    EXPECT_NE(coded, unlabelled);
+    EXPECT_NE(coded, named);
+    // A later drawing reads the table again and keeps the choice.
+    map.BitBtn1Click();
+    EXPECT_EQ(Picture(), coded);
 }
 
 TEST_F(PlanWindow, BadBaseAndPointFilesAndOneStationLinesGiveASoundPicture)

@@ -11,6 +11,7 @@
 #include "dataviewer/viewerpages.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
+#include "tables/mapinfotab.h"
 #include "tables/ui/stringgridview.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/recordingshell.h"
@@ -22,6 +23,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -463,6 +466,55 @@ TEST(TabrixMap, MarkerFollowsTheDraggedMapAndFitKeepsTheAspect)
     EXPECT_EQ(marker.pixelColor(10, 9 - 8), QColor(255, 0, 255));
     EXPECT_EQ(marker.pixelColor(11, 4), QColor(242, 242, 242));
     EXPECT_EQ(marker.pixelColor(0, 0).alpha(), 0);
+}
+
+// With "Label Map" ticked, a right click on the map offers the table's label fields; a choice draws the
+// labels again at once: the point names, the feature numbers, or none (the map drawn without labels).
+TEST(TabrixMap, RightClickChoosesTheFieldsLabelled)
+{
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    form.resize(1000, 700);
+    ASSERT_TRUE(form.OpenFile(PointTable(dir), false));
+    form.show();
+    form.Pages()->setCurrentWidget(form.Map());
+    MapPanel *panel = form.Map()->PanelMap();
+    ASSERT_TRUE(panel->PictureShown());
+    const QImage plain = panel->Picture();
+    auto *menu = form.findChild<QMenu *>(QStringLiteral("LabelMenu"));
+    ASSERT_TRUE(menu) << "the map has no label menu";
+    const auto rightClick = [panel] {
+        const QPoint at(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, panel->mapToGlobal(at));
+        QCoreApplication::sendEvent(panel, &event);
+    };
+    rightClick();
+    EXPECT_FALSE(menu->isVisible()) << "a map drawn without labels offers no fields";
+
+    Item(form, "LabelMap1")->trigger();
+    const QImage names = panel->Picture();
+    EXPECT_NE(names, plain);
+    rightClick();
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAction *> items = menu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Name"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("MI_ItemIndex"));
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_FALSE(items[1]->isChecked());
+    menu->hide();
+
+    items[1]->trigger();
+    items[0]->trigger();
+    const std::vector<LabelItem> &chosen = form.Document.LoadedTable->LabelMenu;
+    EXPECT_FALSE(chosen[0].Checked);
+    EXPECT_TRUE(chosen[1].Checked);
+    const QImage numbers = panel->Picture();
+    EXPECT_NE(numbers, names);
+    EXPECT_NE(numbers, plain);
+    items[1]->trigger();
+    EXPECT_EQ(panel->Picture(), plain) << "no field chosen: no label";
 }
 
 TEST(TabrixMap, RealMapInfoTableWithItsMarker)

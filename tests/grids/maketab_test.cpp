@@ -5,6 +5,7 @@
 #include "core/myutils_registry.h"
 #include "grids/colourlut.h"
 #include "tables/mapinfotab.h"
+#include "tables/mitablayer.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 #include "tests/tables/ogrinfo.h"
@@ -45,10 +46,15 @@ protected:
         RegWriteString("ProjectionFile", "", "ProjectionChooser");
         input = folder / "survey.csv";
         WriteBytes(input, Survey);
-        maker.InputFile = input;
-        maker.XField = 1;
-        maker.YField = 2;
-        maker.HeaderRow = 0;
+        ReadSurvey(maker);
+    }
+    // The survey file, East and North from its columns 1 and 2, the names from its first line.
+    void ReadSurvey(MakeTab &m) const
+    {
+        m.InputFile = input;
+        m.XField = 1;
+        m.YField = 2;
+        m.HeaderRow = 0;
     }
     bool NoTableLeft() const
     {
@@ -112,10 +118,7 @@ TEST_F(MakeTabTest, PointTablesWithLinkOrAllColumns)
     };
     for (const auto &c : cases) {
         MakeTab m;
-        m.InputFile = input;
-        m.XField = 1;
-        m.YField = 2;
-        m.HeaderRow = 0;
+        ReadSurvey(m);
         m.AllFields = c.all;
         m.LinkField = 4;
         m.OutputFile = folder / (c.all ? "all.tab" : "link.tab");
@@ -133,6 +136,45 @@ TEST_F(MakeTabTest, PointTablesWithLinkOrAllColumns)
         if (c.all) {
             EXPECT_EQ(Attribute(info, "Mag"), (std::vector<std::string>{"10", "20", "30", "40"}));
         }
+    }
+}
+
+// Text fields are as wide as their longest value (a link of a few characters takes a few bytes a
+// record, so that ten million points stay within what a table can hold); the line name keeps its 20.
+TEST_F(MakeTabTest, TextFieldsAreAsWideAsTheirLongestValue)
+{
+    const struct {
+        int32_t lineField;
+        bool all;
+        std::vector<int32_t> extra;
+        std::vector<std::pair<std::string, int>> widths; // Char fields in order
+    } cases[] = {
+        {0, false, {3}, {{"Line", 20}, {"Link", 4}, {"Mag", 2}}},
+        {-1, false, {}, {{"Link", 4}}},
+        {-1, true, {}, {{"Link", 4}, {"Line", 4}, {"East", 6}, {"North", 7}, {"Mag", 2}, {"Class", 4}}},
+    };
+    for (const auto &c : cases) {
+        MakeTab m;
+        ReadSurvey(m);
+        m.LineField = c.lineField;
+        m.LinkField = 4;
+        m.AllFields = c.all;
+        m.ExtraFields = c.extra;
+        m.OutputFile = folder / "widths.tab";
+        ASSERT_TRUE(m.Run()) << m.LogText();
+        MitabDatasetPtr read(mitab_c_open(m.OutputFile));
+        ASSERT_TRUE(read) << MitabLastError();
+        std::vector<std::pair<std::string, int>> widths;
+        for (int f = 0; f < mitab_c_get_field_count(read.get()); ++f)
+            if (mitab_c_get_field_type(read.get(), f) == 1)
+                widths.emplace_back(mitab_c_get_field_name(read.get(), f),
+                                    mitab_c_get_field_width(read.get(), f));
+        EXPECT_EQ(widths, c.widths) << "line field " << c.lineField << (c.all ? ", all fields" : "");
+        int64_t features = 0;
+        for (int64_t id = mitab_c_next_feature_id(read.get(), -1); id != -1;
+             id = mitab_c_next_feature_id(read.get(), id))
+            ++features;
+        EXPECT_EQ(features, c.lineField < 0 ? 4 : 3);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -265,6 +266,10 @@ TEST_F(GisOutputs, FlightPathRunsBearingsAndSpacings)
         }
         if (std::string(c.name) == "case") {
             EXPECT_EQ(values[0].at("Link"), "first");
+            // The link is as wide as the longest written, not the format's widest.
+            EXPECT_NE(std::find(info.fieldLines.begin(), info.fieldLines.end(), "Link: String (5.0)"),
+                      info.fieldLines.end())
+                << info.text;
         }
     }
 }

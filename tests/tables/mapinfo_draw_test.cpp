@@ -208,6 +208,35 @@ TEST(LayerDrawing, RegionRingsCloseOnceAndOpenLinesStayOpen)
     }
 }
 
+// A pen width of 11 and more is tenths of a point past 10: its pixels follow the canvas's resolution.
+// Widths up to 7 are pixels on any canvas; a line is never thinner than a pixel.
+TEST(LayerDrawing, PenWidthsInPointsFollowTheCanvasResolution)
+{
+    struct Case {
+        int penWidth;
+        int dpi;
+        int pixels;
+    };
+    const Case cases[] = {{3, 72, 3}, {3, 288, 3}, {20, 72, 1}, {15, 72, 1}, {20, 288, 4}, {30, 144, 4}};
+    for (const Case &c : cases) {
+        TabGrid layer;
+        InMemory(layer, 0, 0, 100, 100);
+        layer.FeaturesInMemory = false;
+        layer.CoordSysCaption = false;
+        AddTableFeature(layer, {{{0, 50}, {100, 50}}}, MitabClass::Polyline, 0);
+        layer.Features.back()->penWidth = c.penWidth;
+        QImage image = Canvas(100, 100);
+        const int dotsPerMetre = static_cast<int>(std::lround(c.dpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        ASSERT_TRUE(layer.DrawTab(&image));
+        int thickness = 0;
+        for (int y = 0; y < 100; ++y)
+            thickness += image.pixel(50, y) != White;
+        EXPECT_EQ(thickness, c.pixels) << "pen width " << c.penWidth << " at " << c.dpi << " dpi";
+    }
+}
+
 TEST(LayerDrawing, LabelsSitSideBySideAboutTheCentre)
 {
     EXPECT_EQ(LabelColumn(100, 3, 13, 0), 81);

@@ -229,9 +229,9 @@ TEST_F(PointTables, ReadBackThroughGdalAndOurLayer)
 }
 
 // The values of every field type a point table holds, as GDAL reads them back: texts cut to the field's
-// width in bytes (a name of non-ASCII letters included), numbers from the leading number of their text
-// (0 when there is none, an Integer held within 32 bits), Decimals rounded to their places, Logicals
-// from the first letter.
+// width in characters of the table's code page (a name of non-ASCII letters included), numbers from the
+// leading number of their text (0 when there is none, an Integer held within 32 bits), Decimals rounded to
+// their places, Logicals from the first letter.
 TEST_F(PointTables, FieldValuesAsGdalReadsThem)
 {
     MITAB tab;
@@ -244,7 +244,8 @@ TEST_F(PointTables, FieldValuesAsGdalReadsThem)
     };
     const std::vector<Row> rows = {
         {{"P0", "12", "3.14159", "2.5", "7", "T"}, {"P0", "12", "3.142", "2.5", "7", "T"}},
-        {{"Pünktchen", "-7", "-0.0126", "1e300", "-3", "no"}, {"Pünkt", "-7", "-0.013", "1e+300", "-3", "F"}},
+        {{"Pünktchen", "-7", "-0.0126", "1e300", "-3", "no"},
+         {"Pünktc", "-7", "-0.013", "1e+300", "-3", "F"}},
         {{"", "", "", "", "", ""}, {"", "0", "0.000", "0", "0", "F"}},
         {{"abcdefghij", "x12", "abc", "12abc", "99999", "yes"}, {"abcdef", "0", "0.000", "12", "99999", "T"}},
         {{"abüü", "99999999999", "1.5", "-0.25", "40000", "1"},

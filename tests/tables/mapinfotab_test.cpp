@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 
 #include <sys/resource.h>
@@ -44,6 +45,29 @@ std::unique_ptr<POLYGON> Feature(std::initializer_list<std::pair<double, double>
     p->style.FeatureClass = featureClass;
     return p;
 }
+
+// Files this process writes may grow to the given size while it lives; a write past it fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit old_{};
+    void (*signal_)(int);
+};
 
 class MapInfoTables : public ::testing::Test {
 protected:
@@ -288,19 +312,159 @@ TEST_F(MapInfoTables, LargePointTablesAreWrittenWholeOrNotAtAll)
 
     // Files may grow to 256 KB only: the table cannot be written whole.
     const auto before = Snapshot(folder.Path());
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 256 << 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     auto failing = table();
-    const bool written = failing->WriteMapInfoPoints(path, stream);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    bool written = true;
+    {
+        const FileSizeLimit limit(256 << 10);
+        written = failing->WriteMapInfoPoints(path, stream);
+    }
     EXPECT_FALSE(written);
     EXPECT_NE(failing->WriteError.find("many"), std::string::npos) << failing->WriteError;
     EXPECT_TRUE(Snapshot(folder.Path()) == before) << "the old table stays, no file of the new one is left";
+}
+
+// MapInfo shows a table's texts in the code page its header declares. The program's texts come as
+// UTF-8 or, read from Windows files, as Windows-1252 bytes; both writers store them in Windows-1252
+// under that name, and GDAL reading the table by its declared code page gives them back. A character
+// the code page lacks is stored as '?' and told.
+TEST_F(MapInfoTables, TextsAreStoredInTheCodePageTheTableDeclares)
+{
+    struct Case {
+        const char *given, *read, *stored;
+    };
+    const Case cases[] = {
+        {"Schärfl", "Schärfl", "Sch\xE4rfl"},
+        {"M\xFChle", "Mühle", "M\xFChle"}, // Windows-1252 bytes
+        {"€ 5", "€ 5", "\x80 5"},
+        {"Ω mine", "? mine", "? mine"},
+    };
+    for (const bool points : {false, true}) {
+        MITAB tab;
+        tab.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
+        tab.Fields = {FieldType::Named("Gebäude", 1, 20)};
+        double x = 500000;
+        for (const Case &c : cases)
+            tab.Features.push_back(Feature({{x += 10, 7000000}}, {c.given}));
+        const std::string path = folder.Path() + (points ? "points.tab" : "table.tab");
+        interaction.Clear();
+        ASSERT_TRUE(points ? tab.WriteMapInfoPoints(path) : tab.WriteMapInfoTab(path)) << tab.WriteError;
+
+        const std::string header = ReadBytes(path);
+        EXPECT_NE(header.find("!charset WindowsLatin1"), std::string::npos) << header;
+        EXPECT_EQ(header.find("Neutral"), std::string::npos) << header;
+        EXPECT_NE(header.find("Geb\xE4ude"), std::string::npos) << header;
+        const std::string data = ReadBytes(folder.Path() + (points ? "points.dat" : "table.dat"));
+        for (const Case &c : cases)
+            EXPECT_NE(data.find(c.stored), std::string::npos) << c.given << (points ? " (points)" : "");
+
+        MitabDatasetPtr read(mitab_c_open(path));
+        ASSERT_TRUE(read) << MitabLastError();
+        EXPECT_EQ(mitab_c_get_field_name(read.get(), 0), "Gebäude");
+        size_t k = 0;
+        for (int64_t id = mitab_c_next_feature_id(read.get(), -1); id != -1 && k < std::size(cases);
+             id = mitab_c_next_feature_id(read.get(), id), ++k) {
+            MitabFeaturePtr f(mitab_c_read_feature(read.get(), id));
+            ASSERT_TRUE(f);
+            EXPECT_EQ(mitab_c_get_field_as_string(f.get(), 0), cases[k].read) << cases[k].given;
+        }
+        EXPECT_EQ(k, std::size(cases));
+        const auto warnings = interaction.Texts("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("1 characters", 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+    }
+}
+
+// A Char field without a width is as wide as its longest text as stored, so that a short link takes a
+// few bytes a record and not the format's widest 254; a longer text is cut at 254.
+TEST_F(MapInfoTables, CharFieldsWithoutAWidthFitTheirLongestText)
+{
+    const std::string longText(300, 'x');
+    struct Case {
+        std::vector<std::string> texts;
+        int width;
+    };
+    const Case cases[] = {
+        {{"L1000", "L10", ""}, 5},
+        {{"Schärfl", "ab"}, 7},
+        {{"", ""}, 1},
+        {{"short", longText}, 254},
+    };
+    for (const bool points : {false, true})
+        for (const Case &c : cases) {
+            MITAB tab;
+            tab.Fields = {FieldType::Named("Link", 1, FitToValues), FieldType::Named("Fixed", 1, 12)};
+            double x = 0;
+            for (const std::string &text : c.texts)
+                tab.Features.push_back(Feature({{x += 1, 1}}, {text, "f"}));
+            const std::string path = folder.Path() + "fit.tab";
+            ASSERT_TRUE(points ? tab.WriteMapInfoPoints(path) : tab.WriteMapInfoTab(path)) << tab.WriteError;
+            MitabDatasetPtr read(mitab_c_open(path));
+            ASSERT_TRUE(read) << MitabLastError();
+            EXPECT_EQ(mitab_c_get_field_width(read.get(), 0), c.width) << c.texts.back();
+            EXPECT_EQ(mitab_c_get_field_width(read.get(), 1), 12);
+            int64_t id = mitab_c_next_feature_id(read.get(), -1);
+            for (const std::string &text : c.texts) {
+                ASSERT_NE(id, -1);
+                MitabFeaturePtr f(mitab_c_read_feature(read.get(), id));
+                EXPECT_EQ(mitab_c_get_field_as_string(f.get(), 0), text.substr(0, 254));
+                id = mitab_c_next_feature_id(read.get(), id);
+            }
+        }
+}
+
+// MapInfo reads a .dat file to 2 GiB only: a table whose records would pass it is refused with the
+// reason before anything is written, and the table there stays. (Files may not grow past 64 MB here,
+// so that a writer that tried would fail at once rather than fill the disk.)
+TEST_F(MapInfoTables, TablesPastTwoGibibytesAreRefusedWithTheReason)
+{
+    const std::string path = WriteKeptTable();
+    const auto before = Snapshot(folder.Path());
+    // 200 fields of 254 characters make records of 50,801 bytes after a header of 6,433; 42,272 such
+    // records stay within 2^31 - 1 bytes, 42,273 pass it.
+    constexpr int Fields = 200;
+    constexpr int64_t Within = 42272;
+    MITAB tab;
+    for (int f = 0; f < Fields; ++f)
+        tab.Fields.push_back(FieldType::Named("Text" + std::to_string(f), 1, FitToValues));
+    const std::vector<std::string> wide(Fields, std::string(254, 'w'));
+    int64_t next = 0, count = 0;
+    const PointStream stream{[&] {
+                                 next = 0;
+                                 return true;
+                             },
+                             [&](TablePoint &point) {
+                                 if (next == count)
+                                     return false;
+                                 point.X = 500000 + static_cast<double>(next % 1000);
+                                 point.Y = 7000000 + static_cast<double>(next / 1000);
+                                 point.Texts = next == 0 ? wide : std::vector<std::string>();
+                                 ++next;
+                                 return true;
+                             }};
+    std::optional<FileSizeLimit> limit(std::in_place, 64 << 20);
+    count = Within + 1;
+    const bool pointsWritten = tab.WriteMapInfoPoints(path, stream);
+    MITAB features;
+    features.Fields = tab.Fields;
+    for (int64_t i = 0; i < count; ++i)
+        features.Features.push_back(
+            Feature({{static_cast<double>(i), 1}}, i == 0 ? wide : std::vector<std::string>()));
+    const bool featuresWritten = features.WriteMapInfoTab(path);
+    // One record fewer is no reason to refuse: the write goes on and meets the file size limit here.
+    count = Within;
+    MITAB within;
+    within.Fields = tab.Fields;
+    within.WriteMapInfoPoints(path, stream);
+    limit.reset();
+
+    EXPECT_FALSE(pointsWritten);
+    EXPECT_FALSE(featuresWritten);
+    for (const MITAB *t : {&tab, &features})
+        for (const char *part : {"keep.tab", "2 GiB", "42273 records"})
+            EXPECT_NE(t->WriteError.find(part), std::string::npos) << part << ": " << t->WriteError;
+    EXPECT_EQ(within.WriteError.find("2 GiB"), std::string::npos) << within.WriteError;
+    EXPECT_TRUE(Snapshot(folder.Path()) == before) << "nothing written, the old table stays";
 }
 
 TEST_F(MapInfoTables, BrushSymbolAndPenColoursOfATableFromElsewhere)
