@@ -23,7 +23,16 @@
 
 namespace {
 
-using DemoInterpretation = DemoWindowTest;
+// The window tests start from the demo without its interpretation; these take it as committed.
+class DemoInterpretation : public DemoWindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        if (!HasFatalFailure())
+            project = CopyInterpretedDemo();
+    }
+};
 
 } // namespace
 
