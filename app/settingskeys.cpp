@@ -72,7 +72,8 @@ std::vector<SettingKey> BuildKeys()
         {"GridSample.Factor", T::Float, S::File, "1", G::Options},
         {"GridSample.Offset", T::Float, S::File, "0", G::Options},
         {"GridSample.DisplayOrder", T::Int, S::Combined, "0", G::Options},
-        {"ResBase.Threshold", T::Fixed4, S::Registry, "0.1000", G::Options},
+        // A survey's resistivities decide it, so a project's file holds its own.
+        {"ResBase.Threshold", T::Fixed4, S::Combined, "0.1000", G::Options},
         {"Section.FadeLast", T::Flag, S::Combined, "0", G::Options},
         {"Section.FadeLastColorLum", T::Int, S::Combined, "190", G::Options},
         {"RMSErrorThreshold.On", T::Flag, S::Combined, "0", G::Options},

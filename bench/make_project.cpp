@@ -6,9 +6,17 @@
 //
 //   make_project <folder> [--lines N] [--stations S] [--layers L] [--channels C] [--spacing M]
 //                         [--layout 0|flat] [--thickness M] [--seed K] [--exaggeration V] [--log] [--invert]
+//                         [--interpret]
 //
-// examples/demo is written by
+// examples/demo is written by the one command
 //   make_project examples/demo --layout flat --layers 20 --thickness 10 --exaggeration 10 --log --invert
+//                --interpret
+//
+// With --interpret every line also gets the interpretation a user would make with the program: the
+// conductive top of the weathered layer and the resistive basement below it as surfaces, the dipping
+// conductor and the palaeochannel as annotations, and the settings file the threshold that tells the
+// weathered layer from the rest. A settings file already in the folder keeps the keys not written here
+// (the demo's drill-hole settings).
 //
 // Layout 0: one row per station and layer with the titles Line, Station, East, North, RL (top of the
 // layer), Res. The flat layout: one row per station with the column positions of the program's
@@ -16,6 +24,11 @@
 // conductivities from column 20) and layers of 5 m unless told otherwise. The settings file holds the
 // reading options, and the vertical exaggeration and logarithmic colours when asked for.
 
+#include "bench/project_interpretation.h"
+#include "core/namevaluelist.h"
+#include "model/globalobject.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -42,6 +55,7 @@ struct Options {
     bool logColours = false;
     bool invertColours = false; // conductors in the warm colours
     bool flat = false;
+    bool interpret = false;
     uint32_t seed = 20240601;
 };
 
@@ -50,6 +64,9 @@ constexpr double FirstEast = 500000;
 constexpr double FirstNorth = 7000000;
 constexpr int FlatFirstColumn = 20; // the default first conductivity column
 constexpr double SensorHeight = 35; // metres above the ground
+// log10 ohm-metres: the weathered layer lies below it everywhere (0.4 to 1.04), the cover, the
+// basement and the dipping conductor (1.3 at its strongest) above.
+constexpr float ConductorThreshold = 1.2f;
 
 // Uniform numbers from the raw generator only: the standard distributions differ between libraries.
 class Random {
@@ -83,8 +100,7 @@ public:
         // inversion would.
         const double coverBase =
             22 + 8 * std::sin(along / 900 + phase_[2]) + 4 * std::sin(across / 700 + phase_[3]);
-        const double channel = 0.62 * lineLength_ - 0.25 * across;
-        const double trough = (along - channel) / (0.07 * lineLength_);
+        const double trough = (along - ChannelAlong(across)) / ChannelHalfWidth();
         const double weatheredBase = coverBase + 0.18 * modelDepth_ +
                                      0.06 * modelDepth_ * std::sin(along / 1300 + phase_[4]) +
                                      0.3 * modelDepth_ * std::exp(-trough * trough);
@@ -98,9 +114,8 @@ public:
             coverLog + belowCover * (weatheredLog - coverLog) + belowWeathered * (basementLog - weatheredLog);
         // A dipping conductor in the basement, about 15 m thick, whose subcrop moves along strike from
         // line to line.
-        const double subcrop = 0.25 * lineLength_ + 0.3 * across;
-        const double dip = std::atan(0.7 * modelDepth_ / (0.15 * lineLength_));
-        const double sheetDepth = (along - subcrop) * std::tan(dip);
+        const double dip = ConductorDip();
+        const double sheetDepth = (along - SubcropAlong(across)) * std::tan(dip);
         const double distance = std::fabs(depth - sheetDepth) * std::cos(dip);
         // Deep down an inversion no longer resolves it: it fades before the bottom layer, which the
         // program draws on down as the half-space.
@@ -114,6 +129,13 @@ public:
         lineLength_ = lineLength;
         modelDepth_ = modelDepth;
     }
+    double ModelDepth() const { return modelDepth_; }
+    // Where the palaeochannel is deepest, and its width, along a line.
+    double ChannelAlong(double across) const { return 0.62 * lineLength_ - 0.25 * across; }
+    double ChannelHalfWidth() const { return 0.07 * lineLength_; }
+    // Where the dipping conductor would reach the surface along a line, and its dip (radians).
+    double SubcropAlong(double across) const { return 0.25 * lineLength_ + 0.3 * across; }
+    double ConductorDip() const { return std::atan(0.7 * modelDepth_ / (0.15 * lineLength_)); }
 
 private:
     double phase_[6] = {};
@@ -158,6 +180,8 @@ bool Parse(int argc, char **argv, Options &o)
             o.logColours = true;
         else if (arg == "--invert")
             o.invertColours = true;
+        else if (arg == "--interpret")
+            o.interpret = true;
         else if (arg == "--layout") {
             const char *text = value();
             ok = text && (std::strcmp(text, "0") == 0 || std::strcmp(text, "flat") == 0);
@@ -247,10 +271,15 @@ double DecayValue(const std::vector<double> &res, const std::vector<double> &thi
     return 1000 * value / t;
 }
 
+std::string LineFileBase(int lineIndex)
+{
+    return "L" + std::to_string(1000 + 10 * lineIndex);
+}
+
 bool WriteLine(const Options &o, int lineIndex, Geology &geology, Random &random)
 {
     const int lineNumber = 1000 + 10 * lineIndex;
-    const std::string base = "L" + std::to_string(lineNumber);
+    const std::string base = LineFileBase(lineIndex);
     const std::filesystem::path folder(o.folder);
     Output cdi(folder / (base + ".cdi"));
     Output tem(folder / (base + ".tem"));
@@ -350,36 +379,99 @@ bool WriteLine(const Options &o, int lineIndex, Geology &geology, Random &random
     return cdi.Close() && tem.Close() && chn.Close();
 }
 
+// The reading options the files are written for: the program's defaults but for the layer
+// thickness and count, or the layered layout's options.
+CDI ReadingOptions(const Options &o)
+{
+    CDI c;
+    if (o.flat) {
+        c.CondThickness = static_cast<int16_t>(o.thickness);
+        c.LastIDX = static_cast<int16_t>(FlatFirstColumn + o.layers);
+    } else {
+        c.Style = 0;
+    }
+    return c;
+}
+
+// A settings file already there keeps the keys not set here.
 bool WriteSettings(const Options &o)
 {
-    Output ini(std::filesystem::path(o.folder) / "Korvel.ini");
-    if (!ini.Ok())
+    const std::string path = (std::filesystem::path(o.folder) / "Korvel.ini").string();
+    NameValueList ini;
+    std::string error;
+    if (std::filesystem::exists(path) && !ini.LoadFromFile(path, &error)) {
+        std::fprintf(stderr, "make_project: %s\n", error.c_str());
         return false;
-    // The reading options the files were written for, in the settings file's sorted order.
+    }
+    const CDI c = ReadingOptions(o);
+    const auto set = [&ini](const char *key, auto value) {
+        ini.SetValue(key, std::to_string(static_cast<int>(value)));
+    };
+    set("CDI.Style", c.Style);
     if (o.flat) {
-        ini.Line("CDI.CondThickness=%g", o.thickness);
-        ini.Line("CDI.DtmIDX=10");
-        ini.Line("CDI.EastIDX=6");
-        ini.Line("CDI.FirstIDX=%d", FlatFirstColumn);
-        ini.Line("CDI.LastIDX=%d", FlatFirstColumn + o.layers);
-        ini.Line("CDI.LineIDX=0");
-        ini.Line("CDI.NorthIDX=7");
-        ini.Line("CDI.SensorHeightIDX=9");
-        ini.Line("CDI.StnIDX=6");
-        ini.Line("CDI.Style=1");
-        ini.Line("CDI.ThicknessStyle=0");
+        set("CDI.CondThickness", c.CondThickness);
+        set("CDI.DtmIDX", c.DtmIDX);
+        set("CDI.EastIDX", c.EastIDX);
+        set("CDI.FirstIDX", c.FirstIDX);
+        set("CDI.LastIDX", c.LastIDX);
+        set("CDI.LineIDX", c.LineIDX);
+        set("CDI.NorthIDX", c.NorthIDX);
+        set("CDI.SensorHeightIDX", c.SensorHeightIDX);
+        set("CDI.StnIDX", c.StnIDX);
+        set("CDI.ThicknessStyle", c.ThicknessStyle);
     } else {
-        ini.Line("CDI.DataType=2");
-        ini.Line("CDI.RLBottomOfLayer=0");
-        ini.Line("CDI.Style=0");
+        set("CDI.DataType", c.DataType);
+        set("CDI.RLBottomOfLayer", c.RLBottomOfLayer);
     }
     if (o.invertColours)
-        ini.Line("Res.Invert=1");
+        set("Res.Invert", 1);
     if (o.logColours)
-        ini.Line("Res.Log=1");
-    if (o.exaggeration > 0)
-        ini.Line("VerticalExaggeration=%g", o.exaggeration);
-    return ini.Close();
+        set("Res.Log", 1);
+    char text[32];
+    if (o.exaggeration > 0) {
+        std::snprintf(text, sizeof text, "%g", o.exaggeration);
+        ini.SetValue("VerticalExaggeration", text);
+    }
+    if (o.interpret) {
+        std::snprintf(text, sizeof text, "%.4f", static_cast<double>(ConductorThreshold));
+        ini.SetValue("ResBase.Threshold", text);
+        set("Interp.Layer.B.On", 1); // the basement beside the current surface
+    }
+    ini.Sort();
+    if (!ini.SaveToFile(path, &error)) {
+        std::fprintf(stderr, "make_project: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Where an interpreter marks the dipping conductor and the palaeochannel on a line: inside the
+// weathered layer's depth, at the nearest station.
+std::vector<AnnotationMark> Marks(const Options &o, const Geology &geology, int lineIndex)
+{
+    const double across = LineSeparation * lineIndex;
+    const double depth = 0.35 * geology.ModelDepth();
+    const auto mark = [&](double along, uint8_t type, const char *comment, int32_t colour) {
+        along = std::clamp(std::round(along / o.spacing), 0.0, o.stations - 1.0) * o.spacing;
+        AnnotationMark m;
+        m.Type = type;
+        m.Station = static_cast<int32_t>(FirstEast + along);
+        m.RL = static_cast<int32_t>(std::lround(geology.SurfaceRL(along, across) - depth));
+        m.Index = 1;
+        m.Colour = colour;
+        m.Comment = comment;
+        return m;
+    };
+    const auto extent = [](double metres) { return static_cast<int16_t>(std::clamp(metres, 1.0, 32000.0)); };
+    const double dip = geology.ConductorDip();
+    AnnotationMark conductor =
+        mark(geology.SubcropAlong(across) + depth / std::tan(dip), 1, "Dipping conductor", 0x000000);
+    conductor.Dip = static_cast<int16_t>(std::lround(dip * 180 / 3.14159265358979));
+    conductor.DipExtent = extent(0.25 * geology.ModelDepth()); // fades out below
+    AnnotationMark channel = mark(geology.ChannelAlong(across), 2, "Palaeochannel", 0xFFFFFF);
+    channel.Width = extent(2 * geology.ChannelHalfWidth());
+    channel.DipExtent = extent(0.4 * geology.ModelDepth());
+    return {conductor, channel};
 }
 
 } // namespace
@@ -390,7 +482,7 @@ int main(int argc, char **argv)
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: make_project <folder> [--lines N] [--stations S] [--layers L] "
                              "[--channels C] [--spacing M] [--layout 0|flat] [--thickness M] [--seed K] "
-                             "[--exaggeration V] [--log] [--invert]\n");
+                             "[--exaggeration V] [--log] [--invert] [--interpret]\n");
         return 2;
     }
     std::error_code ec;
@@ -408,5 +500,20 @@ int main(int argc, char **argv)
     for (int line = 0; line < o.lines; ++line)
         if (!WriteLine(o, line, geology, random))
             return 1;
-    return WriteSettings(o) ? 0 : 1;
+    if (!WriteSettings(o))
+        return 1;
+    if (!o.interpret)
+        return 0;
+    std::vector<LineInterpretation> lines;
+    for (int line = 0; line < o.lines; ++line)
+        lines.push_back({LineFileBase(line) + ".cdi", Marks(o, geology, line)});
+    SectionReadOptions read;
+    read.Files = ReadingOptions(o);
+    read.Decays = false;
+    std::string error;
+    if (!WriteInterpretation(o.folder, lines, read, ConductorThreshold, error)) {
+        std::fprintf(stderr, "make_project: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -165,7 +165,9 @@ TEST_F(SettingsTest, MissingAndBadValuesFallBackByTheKeysRule)
         {"CDI.StnIDX", "9", "", "3", "3"},                    // file only: the current value is kept
         {"CDI.StnIDX", "", "seven", "3", "3"},                // not a number: kept
         {"GridSample.Factor", "", "0.25", "1", "0.25"},       // file only, round trip of 0.25
-        {"ResBase.Threshold", "", "0.5", "0.3000", "0.1000"}, // registry only, empty: 0.1
+        {"ResBase.Threshold", "", "0.5", "0.3000", "0.5000"}, // the project's own threshold
+        {"ResBase.Threshold", "0.8", "", "0.3000", "0.8000"}, // none in the file: the registry's
+        {"ResBase.Threshold", "", "", "0.3000", "0.1000"},    // neither: 0.1
         {"RMSErrorThreshold.Value", "", "", "1.5", "1.5"},    // empty: unchanged
         {"RMSErrorThreshold.Value", "abc", "", "1.5", "0"},   // not a number: 0
         {"RMSErrorThreshold.Max", "abc", "", "5", "20"},      // not a number: 20

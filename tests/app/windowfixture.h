@@ -4,6 +4,7 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "core/constants.h"
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -12,9 +13,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // A mouse move over the line's section at the first column whose station, rounded down to an existing
 // one, is the station.
@@ -51,9 +56,35 @@ protected:
         std::filesystem::copy(from, target, std::filesystem::copy_options::recursive);
         return target;
     }
-    std::string CopyDemo()
+    // The demo as committed, with the interpretation it ships with.
+    std::string CopyInterpretedDemo()
     {
         return CopyProject(std::filesystem::path(KORVEL_SOURCE_DIR) / "examples" / "demo", "demo");
+    }
+    // The demo without its surfaces, annotations and the settings that go with them, so that what a
+    // test finds on the lines is what the test put there.
+    std::string CopyDemo()
+    {
+        const std::string project = CopyInterpretedDemo();
+        std::vector<std::filesystem::path> interpretation;
+        for (const auto &entry : std::filesystem::directory_iterator(project)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(AnnotationFileSuffix) ||
+                std::any_of(InterpFileSuffixes.begin(), InterpFileSuffixes.end(),
+                            [&name](std::string_view suffix) { return name.ends_with(suffix); }))
+                interpretation.push_back(entry.path());
+        }
+        for (const std::filesystem::path &file : interpretation)
+            std::filesystem::remove(file);
+        const std::string ini = project + "/Korvel.ini";
+        std::ifstream in(ini, std::ios::binary);
+        std::string kept, line;
+        while (std::getline(in, line))
+            if (!line.starts_with("ResBase.Threshold=") && !line.starts_with("Interp.Layer.B.On="))
+                kept += line + '\n';
+        in.close();
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << kept;
+        return project;
     }
 
     // Starts the main window on the project without showing it, every displayed line given a picture of

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts korvel on a copy of a project under a virtual X server, gives every line a surface (the
-# example project has none), opens the plan map with Esc (its only ticked Esc action), moves the
+# Starts korvel on a copy of a project under a virtual X server, gives every line a surface of its
+# own (over any the project has), opens the plan map with Esc (its only ticked Esc action), moves the
 # mouse over the sections so the cursor cross follows, and takes a screenshot of the screen and one
 # of the plan window. Checks that the window opened and shows the coloured nodes. Exits 77 (CTest's
 # "skipped") when a tool it needs is missing.

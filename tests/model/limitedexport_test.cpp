@@ -63,7 +63,9 @@ TEST(LimitedExport, LinesLimitedByTheirSurfacesIntoThePartialFolder)
     fs::copy(demo, project.Path(), fs::copy_options::recursive);
     WriteSurface(project / "L1000.cdi", "-interp1.csv", 40); // A
     WriteSurface(project / "L1000.cdi", "-interp2.csv", 90); // B
-    // L1010 has no surface file: it is left out with its reason.
+    // L1010 without its surface files is left out with its reason.
+    fs::remove(project / "L1010.cdi-interp1.csv");
+    fs::remove(project / "L1010.cdi-interp2.csv");
 
     LimitedExportOptions options;
     options.Read = ReadOptionsFrom(Globals);
