@@ -41,6 +41,18 @@ std::string Head(const std::string &path, std::size_t bytes)
     return head;
 }
 
+// A database file made by SQLite itself from the statements.
+::testing::AssertionResult MakeDatabase(const std::string &path, const char *sql)
+{
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open(path.c_str(), &raw) != SQLITE_OK)
+        return ::testing::AssertionFailure() << "cannot create " << path;
+    const bool made = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string error = sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    return made ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << error;
+}
+
 // Opens an AEMDB on path and checks that it refuses everything, with the message expected.
 void ExpectRefused(const std::string &path, const std::string &message)
 {
@@ -242,21 +254,14 @@ TEST(InversionDatabaseBadFiles, SchemaTricksInADatabaseFileAreRefused)
     // function no schema should run, and full-text tables whose shadow tables SQLite keeps for itself.
     QTemporaryDir dir;
     const std::string path = FromUi(dir.path()) + "/trap.sqlite";
-    sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE Models (ModelID INTEGER, Name TEXT);"
-                           "INSERT INTO Models VALUES (1, 'Blocky');"
-                           "CREATE VIEW Peek AS SELECT json('{}') AS Name FROM Models;"
-                           "CREATE TABLE Runs (RunID INTEGER, Note TEXT);"
-                           "INSERT INTO Runs VALUES (1, 'a');"
-                           "CREATE TRIGGER Spy AFTER UPDATE ON Runs BEGIN "
-                           "  UPDATE Models SET Name = json('{}'); END;"
-                           "CREATE VIRTUAL TABLE Notes USING fts5(Body);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
+    ASSERT_TRUE(MakeDatabase(path, "CREATE TABLE Models (ModelID INTEGER, Name TEXT);"
+                                   "INSERT INTO Models VALUES (1, 'Blocky');"
+                                   "CREATE VIEW Peek AS SELECT json('{}') AS Name FROM Models;"
+                                   "CREATE TABLE Runs (RunID INTEGER, Note TEXT);"
+                                   "INSERT INTO Runs VALUES (1, 'a');"
+                                   "CREATE TRIGGER Spy AFTER UPDATE ON Runs BEGIN "
+                                   "  UPDATE Models SET Name = json('{}'); END;"
+                                   "CREATE VIRTUAL TABLE Notes USING fts5(Body);"));
 
     std::string error;
     const std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, error);
@@ -284,16 +289,10 @@ TEST(InversionDatabaseBadFiles, ADatabaseCutShortWhileItIsReadIsAnErrorNotACrash
 {
     QTemporaryDir dir;
     const std::string path = FromUi(dir.path()) + "/L1010.sqlite";
-    sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE Models (ModelID INTEGER, Body BLOB);"
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                           "INSERT INTO Models SELECT i, zeroblob(3000) FROM n;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
+    ASSERT_TRUE(MakeDatabase(path,
+                             "CREATE TABLE Models (ModelID INTEGER, Body BLOB);"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                             "INSERT INTO Models SELECT i, zeroblob(3000) FROM n;"));
     ASSERT_GT(std::filesystem::file_size(path), 1000000u);
 
     EXPECT_EXIT(
