@@ -42,6 +42,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <filesystem>
 
@@ -123,6 +125,21 @@ void ReportRefusedSettings(const std::string &iniPath, const std::vector<std::st
     std::string text = "Some settings read with " + iniPath + " were refused:";
     for (const std::string &line : refused)
         text += "\r\n" + line;
+    UserInteraction().Message(text, "Settings", MessageKind::Warning);
+}
+
+// Lines of the project file that are no settings: they stay in the file, and the user hears of them.
+void ReportLinesNotUnderstood(const std::string &iniPath, const std::vector<std::string> &lines)
+{
+    if (lines.empty())
+        return;
+    constexpr size_t Shown = 10;
+    std::string text = "These lines of " + iniPath +
+                       " were not understood as settings; they are kept in the file as they are:";
+    for (size_t i = 0; i < lines.size() && i < Shown; ++i)
+        text += "\r\n" + lines[i];
+    if (lines.size() > Shown)
+        text += "\r\n(and " + std::to_string(lines.size() - Shown) + " more)";
     UserInteraction().Message(text, "Settings", MessageKind::Warning);
 }
 
@@ -306,6 +323,7 @@ void TMainForm::LoadStartupSettings()
     CollectSettings();
     NameValueList list = Settings->Load(
         ProjectSettingsPath(), {SettingGroup::StartupDefaults, SettingGroup::Options, SettingGroup::CDIPage});
+    ReportLinesNotUnderstood(ProjectSettingsPath(), list.LinesNotPairs());
     ReportRefusedSettings(ProjectSettingsPath(), Globals.DHSettings.ReadSettings(&list));
     DrillingCommands->ShowDrillHoleSettings();
     DrillingCommands->ReadDrillHoleControls();

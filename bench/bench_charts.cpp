@@ -10,6 +10,7 @@
 
 #include "bench/viewerprocess.h"
 #include "core/ui/chartlib.h"
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/histogrampage.h"
 #include "dataviewer/lasplotspage.h"
 #include "dataviewer/lineplotpage.h"
@@ -54,7 +55,7 @@ int Line(const std::string &csv, int x, int firstY, int count)
     QApplication::processEvents();
     page->ComboBoxX2()->setCurrentIndex(x);
     for (int i = firstY; i < firstY + count; ++i)
-        page->ListBoxY()->item(i)->setSelected(true);
+        ChooseListRow(page->ListBoxY(), i, true);
     const auto start = std::chrono::steady_clock::now();
     page->ButtonGoLineClick();
     const double plotted = Ms(start);
@@ -108,7 +109,7 @@ int Las(const std::string &file, int width)
     // The curves alone, without charts.
     LasPlotRequest request;
     request.depthCol = 0;
-    for (int i = 1; i < page->ListBoxLASLogs()->count(); ++i)
+    for (int i = 1; i < ListCount(page->ListBoxLASLogs()); ++i)
         request.logs.push_back(i);
     request.width = width;
     auto start = std::chrono::steady_clock::now();
@@ -147,7 +148,7 @@ int Histogram(const std::string &csv, int col, int bins)
         const QSignalBlocker block(page->SpinEditHistBins());
         page->SpinEditHistBins()->setValue(bins);
     }
-    page->ListBoxHistogram()->item(col)->setSelected(true);
+    ChooseListRow(page->ListBoxHistogram(), col, true);
     const auto start = std::chrono::steady_clock::now();
     page->ButtonHistGoClick();
     Paint(page->Chart4());

@@ -1,6 +1,7 @@
 // The table viewer on a large CSV, one whole process per measurement so that it can stand beside
 // pandas' whole process:
-//   bench_tabrix open <csv>        window made, file loaded, the grid painted once (offscreen), exit
+//   bench_tabrix open <csv>        window made, file loaded, the grid painted once (offscreen), exit;
+//                                  prints the ms of it all and of making the window
 //   bench_tabrix sort <csv> <col> [n]  as open, then the grid sorted by the column (numeric), n times
 //                                  turn about up and down; prints the ms of each, wall and CPU
 //   bench_tabrix xlsx <csv> <out>  the table loaded, then written as .xlsx; prints ms
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
         const auto start = std::chrono::steady_clock::now();
         TCSVMainForm form(nullptr, false);
         form.resize(1600, 1000);
+        const double made = Ms(start);
         if (!form.OpenFile(csv, false)) {
             std::fprintf(stderr, "cannot load %s\n", csv.c_str());
             return 1;
@@ -83,8 +85,9 @@ int main(int argc, char **argv)
         form.render(&image);
         const double opened = Ms(start);
         if (mode == "open") {
-            std::printf("open+paint %.0f ms wall, %.0f ms CPU, %d rows x %d columns\n", opened, CpuMs(),
-                        form.Document.Grid.RowCount(), form.Document.Grid.ColCount());
+            std::printf(
+                "open+paint %.0f ms wall, %.0f ms CPU, %d rows x %d columns (the window made in %.0f ms)\n",
+                opened, CpuMs(), form.Document.Grid.RowCount(), form.Document.Grid.ColCount(), made);
         } else if (mode == "sort" && argc > 3) {
             const int column = std::atoi(argv[3]);
             const int times = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;

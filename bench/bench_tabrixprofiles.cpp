@@ -13,6 +13,7 @@
 
 #include "bench/viewerprocess.h"
 #include "core/ui/chartlib.h"
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/formxyplot.h"
 #include "dataviewer/multixypage.h"
 #include "dataviewer/tabrixmainform.h"
@@ -82,7 +83,7 @@ int Tem(const std::string &csv, int channels, int w)
     {
         const QSignalBlocker block(page->ListBoxTEM());
         for (int c = 1; c <= channels; ++c)
-            page->ListBoxTEM()->item(c)->setSelected(true);
+            ChooseListRow(page->ListBoxTEM(), c, true);
     }
     {
         const QSignalBlocker block(page->SpinEditTEMFilter());
@@ -170,10 +171,10 @@ int Multi(const std::string &csv, const std::string &png)
     form.XYPlot()->Combo("ComboBoxY")->setCurrentIndex(1);
     ShowPage(form, page);
     page->Chart()->setFixedSize(1600, 1000);
-    QListWidget *list = page->ListBoxMultiXY();
+    PickerList *list = page->ListBoxMultiXY();
     list->setProperty("tag", 1);
     for (int i = 2; i < 10; ++i)
-        list->item(i)->setSelected(true);
+        ChooseListRow(list, i, true);
     list->setProperty("tag", 0);
     // The column statistics the colour ranges read are the table's, made once at its first plot.
     auto start = std::chrono::steady_clock::now();

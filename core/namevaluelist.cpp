@@ -153,6 +153,15 @@ std::string_view NameValueList::NameOf(std::string_view line)
     return eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
 }
 
+std::vector<std::string> NameValueList::LinesNotPairs() const
+{
+    std::vector<std::string> lines;
+    for (const std::string &line : lines_)
+        if (NameOf(line).empty() && line.find_first_not_of(" \t") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
 int NameValueList::IndexOfName(std::string_view name) const
 {
     for (size_t i = 0; i < lines_.size(); ++i) {

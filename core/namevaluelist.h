@@ -41,6 +41,8 @@ public:
 
     // The part of a line before its first '='; the empty text for a line without one.
     static std::string_view NameOf(std::string_view line);
+    // The lines that are no name=value pair (no '=', or nothing before it), blank lines aside.
+    std::vector<std::string> LinesNotPairs() const;
 
 private:
     std::vector<std::string> lines_;

@@ -1,4 +1,5 @@
 #include "dataviewer/compositingpage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/ui/hourglass.h"
 #include "platform/interaction.h"
@@ -72,16 +73,12 @@ void CompositingPage::SetColumnNames(const std::vector<std::string> &names)
     if (names == names_)
         return;
     names_ = names;
-    QStringList items;
-    for (const std::string &name : names)
-        items.push_back(ToUi(name));
+    const QStringList items = PickerItems(names);
     // The hole list starts with "no hole": the whole table is then one hole.
     for (QComboBox *box : {ui_->ComboBoxHoleID, ui_->ComboBoxDepth, ui_->ComboBoxCompositing}) {
         const int kept = box->currentIndex();
-        box->clear();
-        if (box == ui_->ComboBoxHoleID)
-            box->addItem(QStringLiteral("(one hole)"));
-        box->addItems(items);
+        SetPickerItems(box, box == ui_->ComboBoxHoleID ? QStringList{QStringLiteral("(one hole)")} + items
+                                                       : items);
         const int none = box == ui_->ComboBoxHoleID ? 0 : -1;
         box->setCurrentIndex(kept >= 0 && kept < box->count() ? kept : none);
     }

@@ -1,4 +1,5 @@
 #include "dataviewer/histogrampage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/ui/chartlib.h"
 #include "core/ui/charttools.h"
@@ -76,7 +77,7 @@ QCustomPlot *HistogramPage::Chart4() const
     return ui_->Chart4;
 }
 
-QListWidget *HistogramPage::ListBoxHistogram() const
+PickerList *HistogramPage::ListBoxHistogram() const
 {
     return ui_->ListBoxHistogram;
 }
@@ -120,7 +121,7 @@ void HistogramPage::Connect()
 {
     const auto draw = [this] { ButtonHistGoClick(); };
     connect(ui_->ButtonHistGo, &QPushButton::clicked, this, draw);
-    connect(ui_->ListBoxHistogram, &QListWidget::itemClicked, this, draw);
+    connect(ui_->ListBoxHistogram, &QAbstractItemView::clicked, this, draw);
     connect(ui_->SpinEditHistBins, &QSpinBox::valueChanged, this, draw);
     connect(ui_->CheckBoxShowOutliers, &QCheckBox::clicked, this, draw);
     connect(ui_->CheckBoxHistAutoLimits, &QCheckBox::clicked, this,
@@ -153,9 +154,7 @@ bool HistogramPage::eventFilter(QObject *watched, QEvent *event)
 void HistogramPage::FillColumns(const std::vector<std::string> &names)
 {
     const QSignalBlocker block(ui_->ListBoxHistogram);
-    ui_->ListBoxHistogram->clear();
-    for (const std::string &name : names)
-        ui_->ListBoxHistogram->addItem(ToUi(name));
+    ui_->ListBoxHistogram->SetItems(PickerItems(names));
     cache_.Invalidate();
 }
 
@@ -168,8 +167,8 @@ void HistogramPage::ButtonHistGoClick()
 {
     const HistogramContext context = Context ? Context() : HistogramContext{};
     TabGrid *table = document_->LoadedTable.get();
-    const QList<QListWidgetItem *> chosen = ui_->ListBoxHistogram->selectedItems();
-    const int col = chosen.empty() ? -1 : ui_->ListBoxHistogram->row(chosen.front());
+    const std::vector<int> chosen = ChosenRows(ui_->ListBoxHistogram);
+    const int col = chosen.empty() ? -1 : chosen.front();
     const int bins = ui_->SpinEditHistBins->value();
     if (!context.active || !table || !table->IsValidColumn(col) || bins <= 0)
         return;
@@ -177,7 +176,7 @@ void HistogramPage::ButtonHistGoClick()
     QCustomPlot *chart = ui_->Chart4;
     RemoveTrendLine(chart);
     const std::filesystem::path file(table->FileName);
-    const std::string column = FromUi(ui_->ListBoxHistogram->item(col)->text());
+    const std::string column = FromUi(ListText(ui_->ListBoxHistogram, col));
     char title[64];
     std::snprintf(title, sizeof title, " (bins %d)", bins);
     SetChartTitle(chart, ToUi("HISTOGRAM: " + file.stem().string() + file.extension().string() + ": " +

@@ -24,7 +24,7 @@ class QCPGraph;
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class PickerList;
 class QPushButton;
 class QSpinBox;
 class RadioGroup;
@@ -67,7 +67,7 @@ public:
     // The outlier bars: below the lower limit, above the upper one (empty without outliers).
     QCPBars *BelowBar() const { return below_; }
     QCPBars *AboveBar() const { return above_; }
-    QListWidget *ListBoxHistogram() const;
+    PickerList *ListBoxHistogram() const;
     QSpinBox *SpinEditHistBins() const;
     QCheckBox *CheckBoxHistAutoLimits() const;
     QCheckBox *CheckBoxShowOutliers() const;

@@ -1,4 +1,5 @@
 #include "dataviewer/lasplotspage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
@@ -26,7 +27,7 @@ LasPlotsPage::LasPlotsPage(ViewerDocument *document, QWidget *parent)
 
 LasPlotsPage::~LasPlotsPage() = default;
 
-QListWidget *LasPlotsPage::ListBoxLASLogs() const
+PickerList *LasPlotsPage::ListBoxLASLogs() const
 {
     return ui_->ListBoxLASLogs;
 }
@@ -64,7 +65,7 @@ QWidget *LasPlotsPage::PanelLASPlots() const
 void LasPlotsPage::Connect()
 {
     const auto plot = [this] { ButtonGO_LASPlotsClick(); };
-    connect(ui_->ListBoxLASLogs, &QListWidget::itemClicked, this, plot);
+    connect(ui_->ListBoxLASLogs, &QAbstractItemView::clicked, this, plot);
     connect(ui_->ButtonGO_LASPlots, &QPushButton::clicked, this, plot);
     connect(ui_->CheckBoxOneLASChart, &QCheckBox::clicked, this, plot);
     connect(ui_->CheckBoxLAS_Log10, &QCheckBox::clicked, this, plot);
@@ -76,20 +77,17 @@ void LasPlotsPage::FillColumns(const std::vector<std::string> &names, int depth)
 {
     const QSignalBlocker blockList(ui_->ListBoxLASLogs);
     const QSignalBlocker blockDepth(ui_->ComboBoxLASY);
-    ui_->ListBoxLASLogs->clear();
-    ui_->ComboBoxLASY->clear();
-    for (const std::string &name : names) {
-        ui_->ListBoxLASLogs->addItem(ToUi(name));
-        ui_->ComboBoxLASY->addItem(ToUi(name));
-    }
+    const QStringList items = PickerItems(names);
+    ui_->ListBoxLASLogs->SetItems(items);
+    SetPickerItems(ui_->ComboBoxLASY, items);
     ui_->ComboBoxLASY->setCurrentIndex(depth);
 }
 
 void LasPlotsPage::SelectAllLogs()
 {
     const QSignalBlocker block(ui_->ListBoxLASLogs);
-    for (int i = 0; i < ui_->ListBoxLASLogs->count(); ++i)
-        ui_->ListBoxLASLogs->item(i)->setSelected(i > 0);
+    for (int i = 0; i < ListCount(ui_->ListBoxLASLogs); ++i)
+        ChooseListRow(ui_->ListBoxLASLogs, i, i > 0);
 }
 
 QCustomPlot *LasPlotsPage::NewChart(const std::string &title, bool legend)
@@ -134,8 +132,8 @@ void LasPlotsPage::ButtonGO_LASPlotsClick()
 
     LasPlotRequest request;
     request.depthCol = depth;
-    for (int i = 1; i < ui_->ListBoxLASLogs->count(); ++i)
-        if (ui_->ListBoxLASLogs->item(i)->isSelected())
+    for (int i : ChosenRows(ui_->ListBoxLASLogs))
+        if (i >= 1)
             request.logs.push_back(i);
     if (request.logs.empty())
         return;
@@ -143,8 +141,8 @@ void LasPlotsPage::ButtonGO_LASPlotsClick()
     request.log10 = ui_->CheckBoxLAS_Log10->isChecked();
     request.rainbow = context.rainbow;
     std::vector<std::string> names;
-    for (int i = 0; i < ui_->ListBoxLASLogs->count(); ++i)
-        names.push_back(FromUi(ui_->ListBoxLASLogs->item(i)->text()));
+    for (int i = 0; i < ListCount(ui_->ListBoxLASLogs); ++i)
+        names.push_back(FromUi(ListText(ui_->ListBoxLASLogs, i)));
     plan_ = PlanLasPlots(*document_->LoadedTable, names, request);
 
     const bool one = ui_->CheckBoxOneLASChart->isChecked();

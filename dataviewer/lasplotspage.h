@@ -19,7 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QCPRange;
 class QCustomPlot;
-class QListWidget;
+class PickerList;
 class QPushButton;
 class QSpinBox;
 class ViewerDocument;
@@ -51,7 +51,7 @@ public:
     // Every chart takes the sender's depth range.
     void LASChartScroll(QCustomPlot *sender);
 
-    QListWidget *ListBoxLASLogs() const;
+    PickerList *ListBoxLASLogs() const;
     QComboBox *ComboBoxLASY() const;
     QPushButton *ButtonGO_LASPlots() const;
     QCheckBox *CheckBoxOneLASChart() const;

@@ -1,4 +1,5 @@
 #include "dataviewer/lineplotpage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/largepages.h"
 #include "core/myutils_colour.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <type_traits>
 
@@ -140,7 +142,8 @@ LinePlotPage::LinePlotPage(ViewerDocument *document, QWidget *parent)
     SetLegendPosition(chart, ui_->RadioGroupLinePlotLegend->itemIndex());
     new ChartTools(chart, window());
     sketch_ = new ChartSketch(chart);
-    for (QListWidget *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis, ui_->ListBoxIndividual})
+    for (QListView *list :
+         std::initializer_list<QListView *>{ui_->ListBoxY, ui_->ListBoxYSecondAxis, ui_->ListBoxIndividual})
         SetListColumns(list, 4);
     for (QLabel *label : {ui_->LabelLineX, ui_->LabelLineY}) {
         QFont font = label->font();
@@ -163,12 +166,12 @@ QComboBox *LinePlotPage::ComboBoxX2() const
     return ui_->ComboBoxX2;
 }
 
-QListWidget *LinePlotPage::ListBoxY() const
+PickerList *LinePlotPage::ListBoxY() const
 {
     return ui_->ListBoxY;
 }
 
-QListWidget *LinePlotPage::ListBoxYSecondAxis() const
+PickerList *LinePlotPage::ListBoxYSecondAxis() const
 {
     return ui_->ListBoxYSecondAxis;
 }
@@ -208,9 +211,10 @@ void LinePlotPage::Connect()
     Ui::LinePlotPage &u = *ui_;
     const auto plot = [this] { ButtonGoLineClick(); };
     connect(u.ButtonGoLine, &QPushButton::clicked, this, plot);
-    for (QListWidget *list : {u.ListBoxY, u.ListBoxYSecondAxis, u.ListBoxIndividual}) {
-        connect(list, &QListWidget::itemClicked, this, plot);
-        connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { ListBoxYDblClick(list); });
+    for (QListView *list :
+         std::initializer_list<QListView *>{u.ListBoxY, u.ListBoxYSecondAxis, u.ListBoxIndividual}) {
+        connect(list, &QAbstractItemView::clicked, this, plot);
+        connect(list, &QAbstractItemView::doubleClicked, this, [this, list] { ListBoxYDblClick(list); });
         list->installEventFilter(this);
     }
     u.ComboBoxX2->installEventFilter(this);
@@ -253,7 +257,7 @@ bool LinePlotPage::eventFilter(QObject *watched, QEvent *event)
             ComboBoxX2KeyDown(key);
             return true;
         }
-        if (auto *list = qobject_cast<QListWidget *>(watched); list && IsDelete(key)) {
+        if (auto *list = qobject_cast<QListView *>(watched); list && IsDelete(key)) {
             ListBoxYSecondAxisKeyDown(list, key);
             return true;
         }
@@ -273,18 +277,14 @@ bool LinePlotPage::eventFilter(QObject *watched, QEvent *event)
 void LinePlotPage::FillColumns(const std::vector<std::string> &names, int x, int filter)
 {
     names_ = names;
-    QStringList items;
-    for (const std::string &name : names)
-        items.push_back(ToUi(name));
+    const QStringList items = PickerItems(names);
     for (QComboBox *combo : {ui_->ComboBoxX2, ui_->ComboBoxFilterLinePlot}) {
         const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItems(items);
+        SetPickerItems(combo, items);
     }
-    for (QListWidget *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis}) {
+    for (PickerList *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis}) {
         const QSignalBlocker block(list);
-        list->clear();
-        list->addItems(items);
+        list->SetItems(items);
     }
     const QSignalBlocker blockX(ui_->ComboBoxX2);
     ui_->ComboBoxX2->setCurrentIndex(x);
@@ -299,15 +299,6 @@ void LinePlotPage::GridChanged()
     cache_->Invalidate();
 }
 
-std::vector<int> LinePlotPage::Chosen(const QListWidget *list) const
-{
-    std::vector<int> rows;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            rows.push_back(i);
-    return rows;
-}
-
 void LinePlotPage::ButtonGoLineClick()
 {
     const LinePlotContext context = Context ? Context() : LinePlotContext{};
@@ -317,11 +308,11 @@ void LinePlotPage::ButtonGoLineClick()
     RemoveTrendLine(ui_->Chart2);
     LinePlotRequest r;
     r.xCol = ui_->ComboBoxX2->currentIndex();
-    r.left = Chosen(ui_->ListBoxY);
-    r.right = Chosen(ui_->ListBoxYSecondAxis);
+    r.left = ChosenRows(ui_->ListBoxY);
+    r.right = ChosenRows(ui_->ListBoxYSecondAxis);
     r.grouping = static_cast<LineGrouping>(std::max(ui_->RadioGroupMultiLine->itemIndex(), 0));
     r.filterCol = ui_->ComboBoxFilterLinePlot->currentIndex();
-    for (int i : Chosen(ui_->ListBoxIndividual))
+    for (int i : ChosenRows(ui_->ListBoxIndividual))
         if (static_cast<size_t>(i) < filterItems_.size())
             r.texts.push_back(filterItems_[static_cast<size_t>(i)]);
     r.firstRow = context.firstDataRow;
@@ -436,7 +427,7 @@ void LinePlotPage::ComboBoxX2KeyDown(int key)
     ButtonGoLineClick();
 }
 
-void LinePlotPage::ListBoxYSecondAxisKeyDown(QListWidget *list, int key)
+void LinePlotPage::ListBoxYSecondAxisKeyDown(QListView *list, int key)
 {
     if (!IsDelete(key))
         return;
@@ -444,7 +435,7 @@ void LinePlotPage::ListBoxYSecondAxisKeyDown(QListWidget *list, int key)
     ButtonGoLineClick();
 }
 
-void LinePlotPage::ListBoxYDblClick(QListWidget *list)
+void LinePlotPage::ListBoxYDblClick(QListView *list)
 {
     list->clearSelection();
     ButtonGoLineClick();
@@ -452,7 +443,7 @@ void LinePlotPage::ListBoxYDblClick(QListWidget *list)
 
 void LinePlotPage::N1Column1Click(int tag)
 {
-    for (QListWidget *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis})
+    for (PickerList *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis})
         SetListColumns(list, tag);
 }
 
@@ -480,16 +471,16 @@ std::string LinePlotPage::ButtonSaveChartImageClick()
     if (!table)
         return {};
     std::vector<std::string> yNames;
-    for (const QListWidget *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis})
-        for (int i : Chosen(list))
-            yNames.push_back(FromUi(list->item(i)->text()));
+    for (const PickerList *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis})
+        for (int i : ChosenRows(list))
+            yNames.push_back(FromUi(ListText(list, i)));
     if (yNames.empty())
         return {};
     const int x = ui_->ComboBoxX2->currentIndex();
     const std::string xName =
         x >= 0 && x < ui_->ComboBoxX2->count() ? FromUi(ui_->ComboBoxX2->itemText(x)) : "";
     std::string filterName, filterText;
-    const std::vector<int> texts = Chosen(ui_->ListBoxIndividual);
+    const std::vector<int> texts = ChosenRows(ui_->ListBoxIndividual);
     const bool filtered = ui_->RadioGroupMultiLine->itemIndex() == 1 &&
                           ui_->ComboBoxFilterLinePlot->currentIndex() >= 0 && !texts.empty();
     if (filtered) {
@@ -515,12 +506,12 @@ std::string LinePlotPage::ButtonSaveChartImageClick()
     return name;
 }
 
-void LinePlotPage::SaveEachItemFrom(QListWidget *list, int current)
+void LinePlotPage::SaveEachItemFrom(QListView *list, int current)
 {
     HourGlass busy;
-    for (int p = current; p < list->count(); ++p) {
+    for (int p = current; p < ListCount(list); ++p) {
         list->clearSelection();
-        list->item(p)->setSelected(true);
+        ChooseListRow(list, p, true);
         ButtonGoLineClick();
         ButtonSaveChartImageClick();
     }
@@ -529,7 +520,7 @@ void LinePlotPage::SaveEachItemFrom(QListWidget *list, int current)
 void LinePlotPage::Button13Click()
 {
     const TabGrid *table = document_->LoadedTable.get();
-    const int current = ui_->ListBoxYSecondAxis->currentRow();
+    const int current = ui_->ListBoxYSecondAxis->currentIndex().row();
     if (table && table->IsValidColumn(current))
         SaveEachItemFrom(ui_->ListBoxYSecondAxis, current);
 }

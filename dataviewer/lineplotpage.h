@@ -22,6 +22,8 @@ class QCheckBox;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
+class PickerList;
+class QListView;
 class QListWidget;
 class QPushButton;
 class RadioGroup;
@@ -61,8 +63,8 @@ public:
     // Delete in the X picker: no X column, then a plot.
     void ComboBoxX2KeyDown(int key);
     // Delete in a list: every item unchosen, then a plot.
-    void ListBoxYSecondAxisKeyDown(QListWidget *list, int key);
-    void ListBoxYDblClick(QListWidget *list);
+    void ListBoxYSecondAxisKeyDown(QListView *list, int key);
+    void ListBoxYDblClick(QListView *list);
     void Button13Click();
     void Button16Click();
     void Button8Click();
@@ -79,8 +81,8 @@ public:
     QCustomPlot *Chart2() const;
     ChartSketch *Sketch() const { return sketch_; }
     QComboBox *ComboBoxX2() const;
-    QListWidget *ListBoxY() const;
-    QListWidget *ListBoxYSecondAxis() const;
+    PickerList *ListBoxY() const;
+    PickerList *ListBoxYSecondAxis() const;
     QListWidget *ListBoxIndividual() const;
     QComboBox *ComboBoxFilterLinePlot() const;
     RadioGroup *Radio(const char *name) const;
@@ -105,8 +107,7 @@ private:
     class ChartPoints;
     void ShowPlan(ChartPoints &points);
     // Each item from current to the last becomes the list's only choice, is plotted and saved.
-    void SaveEachItemFrom(QListWidget *list, int current);
-    std::vector<int> Chosen(const QListWidget *list) const;
+    void SaveEachItemFrom(QListView *list, int current);
 
     std::unique_ptr<Ui::LinePlotPage> ui_;
     ViewerDocument *document_;

@@ -1,4 +1,5 @@
 #include "dataviewer/multixypage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/mystats.h"
 #include "core/myutils_colour.h"
@@ -50,7 +51,7 @@ MultiXYPage::MultiXYPage(ViewerDocument *document, QWidget *parent)
 
 MultiXYPage::~MultiXYPage() = default;
 
-QListWidget *MultiXYPage::ListBoxMultiXY() const
+PickerList *MultiXYPage::ListBoxMultiXY() const
 {
     return ui_->ListBoxMultiXY;
 }
@@ -90,7 +91,7 @@ void MultiXYPage::Connect()
 {
     const auto plot = [this] { ButtonGoMultiXYClick(); };
     connect(ui_->ButtonGoMultiXY, &QPushButton::clicked, this, plot);
-    connect(ui_->ListBoxMultiXY, &QListWidget::itemSelectionChanged, this, plot);
+    connect(ui_->ListBoxMultiXY, &PickerList::SelectionChanged, this, plot);
     connect(ui_->CheckBoxAbs, &QCheckBox::clicked, this, plot);
     connect(ui_->CheckBoxMultiXYDefaultRanges, &QCheckBox::clicked, this, plot);
     connect(ui_->ComboBoxFilterMultiXY, &QComboBox::currentIndexChanged, this, plot);
@@ -108,18 +109,16 @@ void MultiXYPage::Connect()
 void MultiXYPage::FillColumns(const std::vector<std::string> &names)
 {
     const QSignalBlocker block(ui_->ListBoxMultiXY);
-    ui_->ListBoxMultiXY->clear();
-    for (const std::string &name : names)
-        ui_->ListBoxMultiXY->addItem(ToUi(name));
+    ui_->ListBoxMultiXY->SetItems(PickerItems(names));
 }
 
 void MultiXYPage::MakeRecords()
 {
     // Records follow the list: a table with other columns gets records of its own.
-    const int count = ui_->ListBoxMultiXY->count();
+    const int count = ListCount(ui_->ListBoxMultiXY);
     bool same = static_cast<int>(MultiXYCharts.size()) == count;
     for (int i = 0; same && i < count; ++i)
-        same = MultiXYCharts[static_cast<size_t>(i)].name == FromUi(ui_->ListBoxMultiXY->item(i)->text());
+        same = MultiXYCharts[static_cast<size_t>(i)].name == FromUi(ListText(ui_->ListBoxMultiXY, i));
     if (same)
         return;
     const bool rainbow = Context && Context().rainbow;
@@ -129,7 +128,7 @@ void MultiXYPage::MakeRecords()
     MultiXYCharts.clear();
     for (int i = 0; i < count; ++i) {
         XYChart record;
-        record.name = FromUi(ui_->ListBoxMultiXY->item(i)->text());
+        record.name = FromUi(ListText(ui_->ListBoxMultiXY, i));
         record.colours.SelectTable(rainbow ? 2 : 0, false);
         MultiXYCharts.push_back(std::move(record));
     }
@@ -174,9 +173,9 @@ void MultiXYPage::ButtonGoMultiXYClick()
     }
     const bool defaults = ui_->CheckBoxMultiXYDefaultRanges->isChecked();
     std::vector<COLOURS> colours;
-    for (int i = 0; i < ui_->ListBoxMultiXY->count() && static_cast<size_t>(i) < MultiXYCharts.size(); ++i) {
-        if (!ui_->ListBoxMultiXY->item(i)->isSelected())
-            continue;
+    for (int i : ChosenRows(ui_->ListBoxMultiXY)) {
+        if (static_cast<size_t>(i) >= MultiXYCharts.size())
+            break;
         XYChart &record = MultiXYCharts[static_cast<size_t>(i)];
         float min = 0, max = 0;
         if (StatsCalculator *stats = table->GetColumnStats(i)) {
@@ -195,12 +194,8 @@ void MultiXYPage::ButtonGoMultiXYClick()
     }
     std::vector<PanelPoints> panels = PlanMultiXY(*table, request, colours);
     const QString xName =
-        ToUi(table->IsValidColumn(context.xColumn) && ui_->ListBoxMultiXY->count() > context.xColumn
-                 ? FromUi(ui_->ListBoxMultiXY->item(context.xColumn)->text())
-                 : std::string());
-    const QString yName = ToUi(ui_->ListBoxMultiXY->count() > context.yColumn
-                                   ? FromUi(ui_->ListBoxMultiXY->item(context.yColumn)->text())
-                                   : std::string());
+        table->IsValidColumn(context.xColumn) ? ListText(ui_->ListBoxMultiXY, context.xColumn) : QString();
+    const QString yName = ListText(ui_->ListBoxMultiXY, context.yColumn);
     const int size = ui_->TrackBarMultiXYSize->value();
     const int markerSize = size + ui_->TrackBarMultiXYSize->property("tag").toInt();
     for (size_t p = 0; p < shown_.size(); ++p) {
@@ -247,16 +242,16 @@ void MultiXYPage::ShowChartInXYPlotWindow(int tag)
         FloatingXYPlot = new TFormXYPlot(window());
         FloatingXYPlot->PositionFile = [this] { return XYWindowPosFile; };
         QStringList items;
-        for (int i = 0; i < ui_->ListBoxMultiXY->count(); ++i)
-            items << ui_->ListBoxMultiXY->item(i)->text();
+        for (int i = 0; i < ListCount(ui_->ListBoxMultiXY); ++i)
+            items << ListText(ui_->ListBoxMultiXY, i);
         FloatingXYPlot->SetItems(items);
         connect(FloatingXYPlot, &TFormXYPlot::PointClicked, this,
                 [this](int index) { Series1ClickPointer(FloatingChartIndex, index); });
         connect(FloatingXYPlot, &TFormXYPlot::ItemChosen, this, [this](int index) {
-            QListWidget *list = ui_->ListBoxMultiXY;
+            PickerList *list = ui_->ListBoxMultiXY;
             list->setProperty("tag", 1);
-            for (int i = 0; i < list->count(); ++i)
-                list->item(i)->setSelected(i == index);
+            list->clearSelection();
+            ChooseListRow(list, index, true);
             list->setProperty("tag", 0);
             ButtonGoMultiXYClick();
             ButtonShowFirstChartClick();
@@ -326,14 +321,14 @@ void MultiXYPage::TrackBarMultiXYSizeChange()
 
 void MultiXYPage::AutoSelectMultiXYItems(const std::string &text)
 {
-    QListWidget *list = ui_->ListBoxMultiXY;
+    PickerList *list = ui_->ListBoxMultiXY;
     std::vector<std::string> names;
-    for (int i = 0; i < list->count(); ++i)
-        names.push_back(FromUi(list->item(i)->text()));
+    for (int i = 0; i < ListCount(list); ++i)
+        names.push_back(FromUi(ListText(list, i)));
     const std::vector<bool> chosen = AutoSelectItems(names, text);
     list->setProperty("tag", 1);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSelected(chosen[static_cast<size_t>(i)]);
+    for (int i = 0; i < ListCount(list); ++i)
+        ChooseListRow(list, i, chosen[static_cast<size_t>(i)]);
     list->setProperty("tag", 0);
     ButtonGoMultiXYClick();
 }
@@ -437,7 +432,7 @@ int MultiXYPage::TagAt(const QPointF &pos) const
 
 void MultiXYPage::ClearChoice()
 {
-    QListWidget *list = ui_->ListBoxMultiXY;
+    PickerList *list = ui_->ListBoxMultiXY;
     list->setProperty("tag", 1);
     list->clearSelection();
     list->setProperty("tag", 0);

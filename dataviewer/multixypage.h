@@ -24,7 +24,7 @@ class QCheckBox;
 class QComboBox;
 class QCPAxisRect;
 class QCustomPlot;
-class QListWidget;
+class PickerList;
 class QSlider;
 class QTableWidget;
 class TFormXYPlot;
@@ -89,7 +89,7 @@ public:
 
     QCustomPlot *Chart() const { return chart_; }
     ColourBarView *Chart3() const { return colourBar_; }
-    QListWidget *ListBoxMultiXY() const;
+    PickerList *ListBoxMultiXY() const;
     QComboBox *ComboBoxFilterMultiXY() const;
     QComboBox *ComboBox1() const;
     QTableWidget *StringGridMultiXYItem() const;

@@ -1,4 +1,5 @@
 #include "dataviewer/outputtoolspage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "platform/uitext.h"
 #include "ui_outputtoolspage.h"
@@ -21,12 +22,9 @@ OutputToolsPage::~OutputToolsPage() = default;
 
 void OutputToolsPage::FillPickers(const std::vector<std::string> &names)
 {
-    QStringList items;
-    for (const std::string &name : names)
-        items.push_back(ToUi(name));
+    const QStringList items = PickerItems(names);
     for (QComboBox *box : {ui_->ComboBoxPX1, ui_->ComboBoxPY1, ui_->ComboBoxPX2, ui_->ComboBoxPY2}) {
-        box->clear();
-        box->addItems(items);
+        SetPickerItems(box, items);
         box->setCurrentIndex(-1);
     }
 }

@@ -1,4 +1,5 @@
 #include "dataviewer/rangespage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/myutils_convert.h"
 #include "core/ui/hourglass.h"
@@ -43,10 +44,8 @@ void RangesPage::FillPickers(const std::vector<std::string> &names)
 {
     QComboBox *box = ui_->ComboBoxRangeField;
     const QString chosen = box->currentText();
-    box->clear();
-    for (const std::string &name : names)
-        box->addItem(ToUi(name));
-    box->setCurrentIndex(box->findText(chosen));
+    SetPickerItems(box, PickerItems(names));
+    box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findText(chosen));
 }
 
 void RangesPage::Button17Click()

@@ -1,4 +1,5 @@
 #include "dataviewer/temprofilepage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
@@ -81,7 +82,7 @@ QComboBox *TemProfilePage::ComboBoxTEMPlotType() const
 {
     return ui_->ComboBoxTEMPlotType;
 }
-QListWidget *TemProfilePage::ListBoxTEM() const
+PickerList *TemProfilePage::ListBoxTEM() const
 {
     return ui_->ListBoxTEM;
 }
@@ -113,7 +114,7 @@ void TemProfilePage::Connect()
     connect(ui_->ComboBoxComp, &QComboBox::currentIndexChanged, this, plot);
     connect(ui_->LabeledEditLinearCutoff, &QLineEdit::textChanged, this, plot);
     connect(ui_->SpinEditTEMFilter, &QSpinBox::valueChanged, this, plot);
-    connect(ui_->ListBoxTEM, &QListWidget::itemSelectionChanged, this, plot);
+    connect(ui_->ListBoxTEM, &PickerList::SelectionChanged, this, plot);
     connect(ui_->CheckBoxTEMBW, &QCheckBox::clicked, this, plot);
     connect(ui_->CheckBoxTEMAutoRange, &QCheckBox::clicked, this, plot);
     connect(ui_->ComboBoxTEMPlotType, &QComboBox::activated, this, plot);
@@ -126,9 +127,7 @@ void TemProfilePage::FillColumns(const std::vector<std::string> &names)
 {
     const QSignalBlocker blockList(ui_->ListBoxTEM);
     const QSignalBlocker blockComp(ui_->ComboBoxComp);
-    ui_->ListBoxTEM->clear();
-    for (const std::string &name : names)
-        ui_->ListBoxTEM->addItem(ToUi(name));
+    ui_->ListBoxTEM->SetItems(PickerItems(names));
     ui_->ComboBoxComp->clear();
     const TabGrid *table = document_->LoadedTable.get();
     if (table && table->IsTem && table->Tem) {
@@ -148,8 +147,8 @@ void TemProfilePage::ChooseTemChannels()
     ui_->ListBoxTEM->clearSelection();
     const int first = table->Tem->FirstChannelColumn;
     const int last = table->Tem->LastChannelColumn;
-    for (int i = std::max(first, 0); first >= 0 && i <= last && i < ui_->ListBoxTEM->count(); ++i)
-        ui_->ListBoxTEM->item(i)->setSelected(true);
+    for (int i = std::max(first, 0); first >= 0 && i <= last && i < ListCount(ui_->ListBoxTEM); ++i)
+        ChooseListRow(ui_->ListBoxTEM, i, true);
 }
 
 void TemProfilePage::ButtonGOTEMClick()
@@ -166,9 +165,7 @@ void TemProfilePage::ButtonGOTEMClick()
     request.filterWidth = ui_->SpinEditTEMFilter->value();
     RemoveTrendLine(chart_);
     ClearChartSeries(chart_);
-    for (int i = 0; i < ui_->ListBoxTEM->count(); ++i)
-        if (ui_->ListBoxTEM->item(i)->isSelected())
-            request.channelColumns.push_back(i);
+    request.channelColumns = ChosenRows(ui_->ListBoxTEM);
     const int n = static_cast<int>(request.channelColumns.size());
     profile_ = TemProfile();
     if (n == 0) {
@@ -196,7 +193,7 @@ void TemProfilePage::ButtonGOTEMClick()
     for (int j = 0; j < n; ++j) {
         const TemSeries &s = profile_.series[static_cast<size_t>(j)];
         QCPGraph *graph = chart_->addGraph();
-        graph->setName(ui_->ListBoxTEM->item(s.column)->text());
+        graph->setName(ListText(ui_->ListBoxTEM, s.column));
         graph->setProperty("tag", s.column);
         const QColor colour =
             bw ? QColor(Qt::black) : ToQColor(colours.ColourForValue(static_cast<float>(j + 1), false));

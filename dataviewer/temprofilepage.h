@@ -21,7 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QCustomPlot;
 class QLineEdit;
-class QListWidget;
+class PickerList;
 class QPushButton;
 class QSpinBox;
 class ViewerDocument;
@@ -63,7 +63,7 @@ public:
     QCustomPlot *ChartDecay() const { return decay_; }
     QComboBox *ComboBoxComp() const;
     QComboBox *ComboBoxTEMPlotType() const;
-    QListWidget *ListBoxTEM() const;
+    PickerList *ListBoxTEM() const;
     QLineEdit *LabeledEditLinearCutoff() const;
     QCheckBox *CheckBoxTEMBW() const;
     QCheckBox *CheckBoxTEMAutoRange() const;

@@ -1,4 +1,5 @@
 #include "dataviewer/updatepage.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/constants.h"
 #include "core/ui/hourglass.h"
@@ -30,12 +31,11 @@ UpdatePage::~UpdatePage() = default;
 
 void UpdatePage::FillPickers(const std::vector<std::string> &names)
 {
+    const QStringList items = PickerItems(names);
     for (QComboBox *box : {ui_->ComboBoxUPDField, ui_->ComboBoxUPDWhere1, ui_->ComboBoxUPDWhere2}) {
         const QString chosen = box->currentText();
-        box->clear();
-        for (const std::string &name : names)
-            box->addItem(ToUi(name));
-        box->setCurrentIndex(box->findText(chosen));
+        SetPickerItems(box, items);
+        box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findText(chosen));
     }
 }
 

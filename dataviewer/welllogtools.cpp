@@ -1,4 +1,5 @@
 #include "dataviewer/welllogtools.h"
+#include "dataviewer/columnpickers.h"
 
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
@@ -79,9 +80,7 @@ void WellLogController::FillGammaPicker()
 {
     QComboBox *box = panel_->ComboBoxGammaCPS();
     const int kept = box->currentIndex();
-    box->clear();
-    for (const std::string &name : form_.PickerNames)
-        box->addItem(ToUi(name));
+    SetPickerItems(box, PickerItems(form_.PickerNames));
     box->setCurrentIndex(kept < box->count() ? kept : -1);
 }
 

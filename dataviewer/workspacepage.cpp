@@ -255,9 +255,19 @@ void WorkspacePage::ButtonFixWorClick()
     const QByteArray bytes = file.readAll();
     const std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
     crlf_ = text.find("\r\n") != std::string::npos;
-    fixed_ = FixWorkspaceText(text, rows_);
+    std::vector<std::string> refused;
+    fixed_ = FixWorkspaceText(text, rows_, &refused);
     ui_->MemoFixedWor->setPlainText(ToUi(fixed_));
     shown_ = ui_->MemoFixedWor->toPlainText();
+    if (refused.empty())
+        return;
+    std::string list;
+    for (const std::string &r : refused)
+        list += "\r\n" + r;
+    ShowMessage("These rewritten table paths hold a double quote or a line break, which a workspace line "
+                "cannot carry; their tables keep the paths they had:" +
+                    list,
+                "Fix Workspace", MessageKind::Warning);
 }
 
 std::string WorkspacePage::FixedBytes() const

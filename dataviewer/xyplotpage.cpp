@@ -1,4 +1,6 @@
 #include "dataviewer/xyplotpage.h"
+#include "dataviewer/columnpickers.h"
+#include "dataviewer/datapointpanel.h"
 
 #include "core/constants.h"
 #include "core/myutils_colour.h"
@@ -125,6 +127,12 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
     ui_->StringGridXYPlotLegend->verticalHeader()->hide();
     ui_->StringGridXYPlotLegend->horizontalHeader()->hide();
     ui_->StringGridXYPlotLegend->verticalHeader()->setDefaultSectionSize(20);
+    panel_ = new DataPointPanelModel(this);
+    panel_->Edited = [this](int row) {
+        if (!fillingPanel_)
+            StringGridItemSetEditText(row);
+    };
+    ui_->StringGridItem->setModel(panel_);
     ui_->StringGridItem->horizontalHeader()->hide();
     ui_->StringGridItem->verticalHeader()->hide();
     ui_->StringGridItem->horizontalHeader()->setStretchLastSection(true);
@@ -170,7 +178,7 @@ void XYPlotPage::ButtonEditChart1Click()
 
 XYPlotPage::~XYPlotPage() = default;
 
-QTableWidget *XYPlotPage::StringGridItem() const
+QTableView *XYPlotPage::StringGridItem() const
 {
     return ui_->StringGridItem;
 }
@@ -263,12 +271,8 @@ void XYPlotPage::Connect()
             &XYPlotPage::ButtonUpdateCSVDataPointClick);
     connect(u.Button10, &QPushButton::clicked, this, &XYPlotPage::Button10Click);
     connect(u.ButtonSaveColourBar, &QPushButton::clicked, this, &XYPlotPage::ButtonSaveColourBarClick);
-    connect(u.StringGridItem, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!fillingPanel_ && item->column() == 1)
-            StringGridItemSetEditText(item->row());
-    });
-    connect(u.StringGridItem, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
-        if (column == 0) {
+    connect(u.StringGridItem, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 0) {
             ui_->PanelXYPloLLeft->hide();
             CheckBoxSquareMapClick();
         }
@@ -358,16 +362,13 @@ void XYPlotPage::FillColumns(const std::vector<std::string> &names, int x, int y
                              int colour)
 {
     names_ = names;
-    QStringList items;
-    for (const std::string &name : names)
-        items.push_back(Qs(name));
+    const QStringList items = PickerItems(names);
     const int tag = ButtonGo()->property("Tag").toInt();
     ButtonGo()->setProperty("Tag", 1);
     for (QComboBox *combo :
          {ui_->ComboBoxX, ui_->ComboBoxY, ui_->ComboBoxColourBy, ui_->ComboBoxLine, ui_->ComboBoxLinkCol}) {
         const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItems(items);
+        SetPickerItems(combo, items);
         combo->setCurrentIndex(-1);
     }
     ui_->ComboBoxX->setCurrentIndex(x);
@@ -698,57 +699,33 @@ void XYPlotPage::ShowPanelRow(int gridRow)
 // The panel's rows are the grid's columns, each marked in its role's colour, and a last row "Index".
 void XYPlotPage::FillDataPointGrid()
 {
-    const StringGrid &grid = document_->Grid;
-    QTableWidget *table = ui_->StringGridItem;
     fillingPanel_ = true;
-    const int cols = grid.ColCount();
-    table->setRowCount(cols + 1);
     const XYPlotContext context = Context ? Context() : XYPlotContext{};
-    const int colourCol = ui_->ComboBoxColourBy->currentIndex();
+    DataPointPanelModel::Content content;
+    content.grid = &document_->Grid;
+    content.labelRow = context.labelRow;
+    content.colourColumn = ui_->ComboBoxColourBy->currentIndex();
     const std::pair<int, size_t> roles[] = {{ui_->ComboBoxX->currentIndex(), 0},
                                             {ui_->ComboBoxY->currentIndex(), 1},
                                             {ui_->ComboBoxLine->currentIndex(), 2},
                                             {ui_->ComboBoxLinkCol->currentIndex(), 3},
                                             {context.commandColumn, 4},
-                                            {colourCol, 5}};
-    const std::vector<std::string> &values = dataPoint_.Values();
-    for (int col = 0; col < cols; ++col) {
-        std::string name = grid.Cell(col, context.labelRow);
-        if (col == colourCol)
-            name += "   ------>";
-        auto *nameItem = new QTableWidgetItem(Qs(name));
-        nameItem->setFlags(nameItem->flags() & ~Qt::ItemIsEditable);
-        QFont bold = nameItem->font();
-        bold.setBold(true);
-        nameItem->setFont(bold);
-        auto *valueItem = new QTableWidgetItem(dataPoint_.Shown() && static_cast<size_t>(col) < values.size()
-                                                   ? Qs(values[static_cast<size_t>(col)])
-                                                   : QString());
-        for (const auto &[roleCol, colour] : roles)
-            if (roleCol == col) {
-                nameItem->setBackground(ToQColor(HighlightColours[colour]));
-                valueItem->setBackground(ToQColor(HighlightColours[colour]));
-            }
-        table->setItem(col, 0, nameItem);
-        table->setItem(col, 1, valueItem);
-    }
-    auto *indexName = new QTableWidgetItem(QStringLiteral("Index"));
-    indexName->setFlags(indexName->flags() & ~Qt::ItemIsEditable);
-    table->setItem(cols, 0, indexName);
-    auto *index = new QTableWidgetItem(dataPoint_.Shown() ? QString::number(dataPoint_.Index()) : QString());
-    index->setFlags(index->flags() & ~Qt::ItemIsEditable);
-    table->setItem(cols, 1, index);
-    table->setProperty("Tag", dataPoint_.Shown() ? dataPoint_.Index() : -2);
+                                            {content.colourColumn, 5}};
+    for (const auto &[column, colour] : roles)
+        content.roles.emplace_back(column, HighlightColours[colour]);
+    content.point = &dataPoint_;
+    panel_->SetContent(std::move(content));
+    ui_->StringGridItem->setProperty("Tag", dataPoint_.Shown() ? dataPoint_.Index() : -2);
     fillingPanel_ = false;
 }
 
 void XYPlotPage::SelectEditedItemCell()
 {
-    QTableWidget *table = ui_->StringGridItem;
-    if (EditedItemRow < 0 || EditedItemRow >= table->rowCount() - 1 || !table->isVisibleTo(this))
+    QTableView *table = ui_->StringGridItem;
+    if (EditedItemRow < 0 || EditedItemRow >= panel_->rowCount() - 1 || !table->isVisibleTo(this))
         return;
     table->setFocus();
-    table->setCurrentCell(EditedItemRow, 1);
+    table->setCurrentIndex(panel_->index(EditedItemRow, 1));
 }
 
 void XYPlotPage::Chart1Click()
@@ -772,8 +749,8 @@ void XYPlotPage::GotoIndex1Click()
 void XYPlotPage::StringGridItemSetEditText(int row)
 {
     EditedItemRow = row;
-    if (const QTableWidgetItem *item = ui_->StringGridItem->item(row, 1))
-        dataPoint_.SetValue(row, FromUi(item->text()));
+    if (row >= 0 && row < panel_->rowCount())
+        dataPoint_.SetValue(row, FromUi(panel_->index(row, 1).data().toString()));
 }
 
 bool XYPlotPage::WriteBackup()

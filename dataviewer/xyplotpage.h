@@ -27,8 +27,8 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTableView;
-class QTableWidget;
 class ViewerDocument;
+class DataPointPanelModel;
 class XYLegendModel;
 
 // What the page reads of its window when it plots.
@@ -113,7 +113,7 @@ public:
     QCustomPlot *Chart1() const { return chart_; }
     ColouredPoints *Series1() const { return points_; }
     ColourBarView *ChartColourBar() const { return colourBar_; }
-    QTableWidget *StringGridItem() const;
+    QTableView *StringGridItem() const;
     QTableView *StringGridXYPlotLegend() const;
     QPushButton *ButtonGo() const;
     QComboBox *Combo(const char *name) const;
@@ -153,6 +153,7 @@ private:
     ColouredPoints *points_ = nullptr;
     ColourBarView *colourBar_ = nullptr;
     XYLegendModel *legend_ = nullptr;
+    DataPointPanelModel *panel_ = nullptr;
     XYPlotCache cache_;
     XYPlotResult plot_;
     DataPointEdit dataPoint_;

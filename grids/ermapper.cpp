@@ -161,10 +161,11 @@ template <typename T> T Swapped(T v)
     return v;
 }
 
+// NaN and infinities go on as they are, for the reader to count and set aside.
 float ClampToFloat(double v)
 {
-    if (std::isnan(v))
-        return -1e32f;
+    if (!std::isfinite(v))
+        return static_cast<float>(v);
     return static_cast<float>(
         std::clamp<double>(v, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
 }

@@ -71,6 +71,9 @@ template <typename T> float Cell(const uint8_t *raw, const Scale &s)
 {
     const T v = LoadAt<T>(raw, 0);
     if constexpr (std::is_floating_point_v<T>) {
+        // NaN and infinities go on as they are, for the reader to count and set aside.
+        if (!std::isfinite(v))
+            return static_cast<float>(v);
         if (!(v > T(-1e32)))
             return -1e32f;
         return s.plain() ? ToFloat(static_cast<double>(v)) : ToFloat(v / s.mult + s.base);

@@ -298,6 +298,14 @@ private:
     bool TakeCells(const std::string &name, const std::string &why);
     // Widens lo and hi by the valid cells from first to end.
     void WidenRange(const float *first, const float *end, float &lo, float &hi) const;
+    // Empties (-1e32) the cells from first to end that hold no finite number (NaN, infinities), which
+    // no colour or statistic can take; returns how many there were.
+    static uint64_t SetAsideNotFinite(float *first, float *end);
+    // Empties the cells that hold no finite number on all cores, and with range takes the cells' range
+    // on the way; returns how many were emptied.
+    uint64_t SetAsideAllNotFinite(bool range);
+    // Tells how many cells were set aside as holding no finite number, when any were.
+    void CheckNotFinite(const std::string &name, uint64_t setAside);
     // Adds the valid cells from first to end to the counts of their bins, lo the start of the bins and w
     // their width, as the colouring bins them; cells beyond the bins are left out.
     void CountBins(const float *first, const float *end, float lo, float w,

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -150,6 +151,16 @@ void GridDataDB::CheckCellValues(const std::string &name)
          " cells holds a usable value (each is empty or not a number); the grid shows no values.");
 }
 
+void GridDataDB::CheckNotFinite(const std::string &name, uint64_t setAside)
+{
+    // A grid without a usable cell is told so by itself.
+    if (setAside == 0 || (CalcRangeValid != 0 && CalcMinVal > CalcMaxVal))
+        return;
+    Note(name + ": " + std::to_string(setAside) + " of its " + std::to_string(CellCount()) +
+         (setAside == 1 ? " cells holds" : " cells hold") +
+         " no finite number (NaN or an infinity); they are set aside and shown as empty cells.");
+}
+
 void GridDataDB::Note(const std::string &text)
 {
     ReadNote += (ReadNote.empty() ? "" : " ") + text;
@@ -195,8 +206,11 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     // pass over them all.
     const size_t workers = WorkerThreads();
     std::vector<float> lo(workers, 1e32f), hi(workers, -1e32f);
+    std::vector<uint64_t> setAside(workers, 0);
     const auto widen = [&](uint64_t first, uint64_t count, size_t worker) {
-        WidenRange(Cells.get() + first, Cells.get() + first + count, lo[worker], hi[worker]);
+        float *run = Cells.get() + first;
+        setAside[worker] += SetAsideNotFinite(run, run + count);
+        WidenRange(run, run + count, lo[worker], hi[worker]);
     };
     if (kept) {
         lo[0] = written.lo;
@@ -209,6 +223,7 @@ bool GridDataDB::ReadGrd(const std::string &name, bool cells)
     CalcMaxVal = *std::max_element(hi.begin(), hi.end());
     CalcRangeValid = 1;
     ComputeMinMax();
+    CheckNotFinite(name, std::accumulate(setAside.begin(), setAside.end(), uint64_t{0}));
     CheckCellValues(name);
     if (ReadMinVal != ReadMaxVal) {
         CalcMinVal = ReadMinVal;
@@ -273,7 +288,9 @@ bool GridDataDB::ReadErs(const std::string &name, bool cells)
     if (!TakeCells(name, ReadErsCells(data.Descriptor(), h, Cells.get())))
         return false;
     ComputeExtents();
+    const uint64_t setAside = SetAsideAllNotFinite(true);
     ComputeMinMax();
+    CheckNotFinite(name, setAside);
     CheckCellValues(name);
     return true;
 }
@@ -319,6 +336,7 @@ bool GridDataDB::ReadDbf(const std::string &name, bool cells)
     if (!TakeCells(name, read ? std::string() : "the cells could not be read"))
         return false;
     ComputeExtents();
+    CheckNotFinite(name, SetAsideAllNotFinite(false));
     return true;
 }
 

@@ -7,7 +7,10 @@
 #include "grids/griddatadb.h"
 #include "grids/gridpainting.h"
 
+#include "core/workers.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -112,6 +115,60 @@ void GridDataDB::WidenRange(const float *first, const float *end, float &lo, flo
     }
     lo = l;
     hi = h;
+}
+
+uint64_t GridDataDB::SetAsideNotFinite(float *first, float *end)
+{
+    // Exponent bits all set: NaN or an infinity. Four cells at a time are tested; the rare cells found
+    // are emptied one by one.
+    const CellInts exponent = CellInts{} + 0x7f800000;
+    uint64_t count = 0;
+    float *c = first;
+    for (; end - c >= CellLanes; c += CellLanes) {
+        CellInts bits;
+        std::memcpy(&bits, c, sizeof bits);
+        const CellInts odd = (bits & exponent) == exponent;
+        if ((odd[0] | odd[1] | odd[2] | odd[3]) == 0) [[likely]]
+            continue;
+        for (int k = 0; k < CellLanes; ++k)
+            if (!std::isfinite(c[k])) {
+                c[k] = -1e32f;
+                ++count;
+            }
+    }
+    for (; c != end; ++c)
+        if (!std::isfinite(*c)) {
+            *c = -1e32f;
+            ++count;
+        }
+    return count;
+}
+
+uint64_t GridDataDB::SetAsideAllNotFinite(bool range)
+{
+    const size_t workers = WorkerThreads();
+    std::vector<uint64_t> counts(workers, 0);
+    std::vector<float> lo(workers, 1e32f), hi(workers, -1e32f);
+    const size_t columns = static_cast<size_t>(std::max(cellsPerLine, 0));
+    ForAllRows(
+        *this,
+        [&](int first, int end, size_t worker) {
+            float *from = Cells.get() + static_cast<size_t>(first) * columns;
+            float *to = Cells.get() + static_cast<size_t>(end) * columns;
+            counts[worker] += SetAsideNotFinite(from, to);
+            if (range)
+                WidenRange(from, to, lo[worker], hi[worker]);
+        },
+        false);
+    if (range) {
+        CalcMinVal = *std::min_element(lo.begin(), lo.end());
+        CalcMaxVal = *std::max_element(hi.begin(), hi.end());
+        CalcRangeValid = 1;
+    }
+    uint64_t total = 0;
+    for (const uint64_t n : counts)
+        total += n;
+    return total;
 }
 
 void GridDataDB::CountBins(const float *first, const float *end, float lo, float w,

@@ -289,8 +289,12 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
     ForRowPiecesInOrder(
         *this, static_cast<int>((GridFileWriter::PieceBytes + rowBytes - 1) / rowBytes),
         [&](int first, int end, size_t worker) {
-            for (int n = first; n < end; ++n)
+            for (int n = first; n < end; ++n) {
                 shadeRow(row(n), worker);
+                // Written as the companion is read: a cell of no finite number is an empty one.
+                float *out = shaded.Cells.get() + static_cast<size_t>(row(n)) * columns;
+                SetAsideNotFinite(out, out + columns);
+            }
         },
         [&](int first, int end) {
             if (!flip)

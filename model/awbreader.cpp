@@ -69,6 +69,7 @@ bool ReadAWB(ModelSection &section, const std::string &path)
     WantedCells cells(wanted);
 
     ShortRows shortRows;
+    StationTexts stationTexts;
     int notNumbered = 0;
     int32_t ordinal = 0;
     std::string lineName = "NOLIONE";
@@ -83,6 +84,7 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         if (!section.Stations.empty() && section.Stations.back().Station == number)
             continue;
         const float terrain = cells.Number(AwbTopo);
+        stationTexts.Note(section.Stations.size(), stationValue, cells.Text(AwbStation));
         section.AddStation(number, cells.Number(AwbEast), cells.Number(AwbNorth), terrain, identifier);
         float topDepth = 0;
         float top = terrain;
@@ -98,6 +100,6 @@ bool ReadAWB(ModelSection &section, const std::string &path)
             top -= thickness;
         }
     }
-    FinishReading(section, path, lineName, shortRows, notNumbered, damage);
+    FinishReading(section, path, lineName, shortRows, notNumbered, damage, 0, &stationTexts);
     return true;
 }

@@ -147,6 +147,7 @@ struct PendingStation {
     modelStation *station = nullptr; // the section's last station while its rows are read
     KeptCell stationText;            // of the row just before, for the duplicate test
     KeptCell dataText;
+    bool textData = false; // the row's data cell holds text that is no number
     float lastRL = 0;
     float lastDepth = 0;
     bool skipped = false; // not read: the station increment passes over it
@@ -218,10 +219,13 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
                        columns->RL, depthLayout ? columns->Depth : -1});
     PendingStation pending;
     ShortRows shortRows;
+    TextRows textRows;
+    StationTexts stationTexts;
     std::string lineName(NoLineName);
     int32_t ordinal = 0;
     // The number of pending.stationText, which starts empty.
     int32_t number = TruncSaturated<int32_t>(NullValue);
+    float numberValue = NullValue;
     const auto finish = [&] {
         if (pending.station && pending.skipped)
             section.DropLastStation();
@@ -247,7 +251,8 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
         // A station's rows repeat its number: the text is read as a number only when it changes.
         const bool sameStation = SameCellText(cells.Text(CStation), pending.stationText.View());
         if (!sameStation) {
-            number = TruncSaturated<int32_t>(cells.Number(CStation));
+            numberValue = cells.Number(CStation);
+            number = TruncSaturated<int32_t>(numberValue);
             pending.stationText.Assign(cells.Text(CStation));
         }
         if (dropDuplicates) {
@@ -262,16 +267,21 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
             finish();
             pending.skipped = pending.tooDeep = false;
             startStation(number, cells, ordinal++, pending);
+            stationTexts.Note(section.Stations.size() - 1, numberValue, cells.Text(CStation));
         }
         if (pending.skipped || pending.tooDeep)
             continue;
+        pending.textData = false;
         if (addRow(cells, pending) && !SameBytesOfAnySize(cells.Text(CLine), lineName))
             lineName = cells.Text(CLine);
+        if (pending.textData)
+            textRows.Add(static_cast<size_t>(row) + 1, cells.Text(CData));
     }
     if (!lines.Error().empty())
         ReportReadProblem(lines.Error(), path);
     finish();
-    FinishReading(section, path, lineName, shortRows, 0, damage, notFinite);
+    textRows.Report(path, section.ConductivityData ? "conductivity cells" : "resistivity cells");
+    FinishReading(section, path, lineName, shortRows, 0, damage, notFinite, &stationTexts);
     if (withDecays)
         ReadTEMDecays(section, path);
     return true;
@@ -299,7 +309,9 @@ bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi, boo
         if (s.NumLayers > 0)
             section.Layers.back().Thickness = section.Layers.back().TopRL - rl;
         const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
-        section.AddReadLayer(rl, OpenBottom, cells.Number(CData), number);
+        const float value = cells.Number(CData);
+        p.textData = value == NullValue && cells.IsText(CData);
+        section.AddReadLayer(rl, OpenBottom, value, number);
         return true;
     };
     return ReadLayerRows(section, path, cdi, false, withDecays, start, add);
@@ -320,9 +332,10 @@ bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
         const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
-        section.AddReadLayer(
-            p.lastRL, depth - p.lastDepth,
-            DepthLayoutResistivity(cells.Number(CData), section.ConductivityData, cdi.DataType), number);
+        const float value = cells.Number(CData);
+        p.textData = value == NullValue && cells.IsText(CData);
+        section.AddReadLayer(p.lastRL, depth - p.lastDepth,
+                             DepthLayoutResistivity(value, section.ConductivityData, cdi.DataType), number);
         p.lastRL = rl;
         p.lastDepth = depth;
         return true;

@@ -88,6 +88,8 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi,
     section.Layers.reserve(rows * layerColumns);
     section.Places.reserve(rows * layerColumns);
     ShortRows shortRows;
+    TextRows textRows;
+    StationTexts stationTexts;
     size_t notFinite = 0;
     section.FlightHeightLine->LineName = section.LineName;
     for (int row = 1; row < grid.RowCount; row += rowStep) {
@@ -105,18 +107,23 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi,
         }
         section.LineName = cells.Text(FlatLine);
         section.FlightHeightLine->LineName = section.LineName;
-        const int32_t station = TruncSaturated<int32_t>(cells.Number(FlatStation));
+        const float stationValue = cells.Number(FlatStation);
+        const int32_t station = TruncSaturated<int32_t>(stationValue);
         const float east = cells.Number(FlatEast), north = cells.Number(FlatNorth),
                     dtm = cells.Number(FlatDTM);
         const float sensorRL = dtm + cells.Number(FlatSensor);
         section.FlightHeightLine->AddNode(section.LineName, station, sensorRL, east, north, 0, 0, 1, 0,
                                           NullValue, -sensorRL, 0, 0);
 
+        stationTexts.Note(section.Stations.size(), stationValue, cells.Text(FlatStation));
         const modelStation &s = section.AddStation(station, east, north, dtm, 0);
         float top = dtm;
         float thickness = baseThickness;
         for (size_t k = 0; k < layerColumns; ++k) {
-            float v = cells.Number(FlatFirstValue + k * perLayer);
+            const size_t cell = FlatFirstValue + k * perLayer;
+            float v = cells.Number(cell);
+            if (v == NullValue && cells.IsText(cell))
+                textRows.Add(static_cast<size_t>(row) + 1, cells.Text(cell));
             float resistivity = nullResistivity;
             if (IsValue(v)) {
                 if (cdi.LogCond)
@@ -141,11 +148,12 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi,
             section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));
     }
     shortRows.Report(path);
+    textRows.Report(path, "conductivity cells");
     if (section.Stations.empty() && !shortRows.Any())
         ShowMessage(
             NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
             "Section file", MessageKind::Warning);
-    CheckStationsRead(section, path, notFinite);
+    CheckStationsRead(section, path, notFinite, &stationTexts);
     OrderStations(section);
     if (withDecays)
         ReadTEMDecays(section, path);

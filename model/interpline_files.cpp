@@ -8,6 +8,8 @@
 #include "model/rownumbers.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
+#include "tables/commatext.h"
+#include "tables/textcase.h"
 
 #include <QFile>
 
@@ -202,7 +204,11 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         dot node;
     };
     std::vector<Read> rows;
-    std::vector<size_t> unread; // row numbers counted from 1, the header's included
+    std::vector<size_t> unread;    // row numbers counted from 1, the header's included
+    std::vector<size_t> otherLine; // rows naming a line other than the section's
+    std::string otherName;
+    // Read against a section, the surface is that line's: only a named line can tell another's rows.
+    const bool ownLineOnly = section != nullptr && !LineName.empty() && LineName != NoLineName;
     std::string lineName = LineName;
     bool recognised = false;
     bool blank = true;
@@ -260,6 +266,12 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
             notRead();
             continue;
         }
+        if (ownLineOnly && !SameText(commatext::TrimBlanks(f[0]), commatext::TrimBlanks(LineName))) {
+            if (otherLine.empty())
+                otherName = std::string(f[0]);
+            otherLine.push_back(i + 1);
+            continue;
+        }
         if (section == nullptr)
             lineName = std::string(f[0]);
         if (section != nullptr) {
@@ -296,13 +308,17 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
                 d.Resistivity, d.Depth, d.Layer, d.Conductance);
     }
     LineName = lineName;
-    if (!unread.empty()) {
+    if (!unread.empty() || !otherLine.empty()) {
         // The rows that did read are shown; saving them would drop the others from the file.
-        ShowError("Error reading file (please check file for valid data): " + fileName +
-                  "\nRows not read: " + RowNumbers(unread) +
-                  ". Each needs a line name, a station (or an East on the line), RL, East "
-                  "and North, with numbers that fit their columns.\nThe file is left as it is: this "
-                  "surface is not saved over it.");
+        std::string text = "Error reading file (please check file for valid data): " + fileName;
+        if (!unread.empty())
+            text += "\nRows not read: " + RowNumbers(unread) +
+                    ". Each needs a line name, a station (or an East on the line), RL, East and North, with "
+                    "numbers that fit their columns.";
+        if (!otherLine.empty())
+            text += "\nRows of another line than " + LineName + ", not taken: " + RowNumbers(otherLine) +
+                    " (the first names line " + otherName + ").";
+        ShowError(text + "\nThe file is left as it is: this surface is not saved over it.");
         UnreadFile = fileName;
         ReadRows = RowsText();
     } else if (UnreadFile == fileName) {

@@ -120,6 +120,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
             pending = false;
         }
     };
+    StationTexts stationTexts;
     for (int row = layout.firstDataRow; row < grid.RowCount; ++row) {
         if (!ReadNumberedRow(cells, grid, row, MtmStation, shortRows, notNumbered))
             continue;
@@ -128,6 +129,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         const float rl = cells.Number(MtmRL);
         if (!pending || number != section.Stations.back().Station) {
             finish();
+            stationTexts.Note(section.Stations.size(), stationValue, cells.Text(MtmStation));
             section.AddStation(number, cells.Number(MtmEast), cells.Number(MtmNorth), rl, ordinal++);
             pending = true;
         }
@@ -139,7 +141,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         lineName = cells.Text(MtmLine);
     }
     finish();
-    FinishReading(section, path, lineName, shortRows, notNumbered, damage);
+    FinishReading(section, path, lineName, shortRows, notNumbered, damage, 0, &stationTexts);
     return true;
 }
 

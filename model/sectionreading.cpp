@@ -2,12 +2,14 @@
 
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "model/rownumbers.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
 #include "tables/textcase.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -138,6 +140,39 @@ int WantedCells::CountNotFinite() const
     return n;
 }
 
+bool WantedCells::IsText(size_t i) const
+{
+    std::string_view text = commatext::TrimBlanks(Text(i));
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    // Numbers past a float's range, and the words for values no float holds, are numbers the file meant.
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return end != text.data() + text.size() ||
+           (error != std::errc() && error != std::errc::result_out_of_range);
+}
+
+void TextRows::Add(size_t fileRow, std::string_view text)
+{
+    if (!rows_.empty() && rows_.back() == fileRow)
+        return;
+    if (rows_.empty())
+        example_ = std::string(commatext::TrimBlanks(text).substr(0, 40));
+    rows_.push_back(fileRow);
+}
+
+void TextRows::Report(const std::string &fileName, const std::string &cells) const
+{
+    if (rows_.empty())
+        return;
+    ShowMessage(fileName + ":\nthe " + cells + " of " + (rows_.size() == 1 ? "row " : "rows ") +
+                    RowNumbers(rows_) + " hold text that is no number (such as \"" + example_ +
+                    "\"); each such cell was read as an empty one.",
+                "Section file", MessageKind::Warning);
+}
+
 void OrderStations(ModelSection &section)
 {
     const ModelStations &read = section.Stations;
@@ -245,7 +280,15 @@ void SayAboutStations(const std::string &path, const std::string &what)
 
 } // namespace
 
-void CheckStationsRead(ModelSection &section, const std::string &path, size_t notFiniteCells)
+std::string StationTexts::Of(size_t index, int32_t number) const
+{
+    const auto at = std::lower_bound(texts_.begin(), texts_.end(), index,
+                                     [](const auto &noted, size_t i) { return noted.first < i; });
+    return at != texts_.end() && at->first == index ? at->second : std::to_string(number);
+}
+
+void CheckStationsRead(ModelSection &section, const std::string &path, size_t notFiniteCells,
+                       const StationTexts *stationTexts)
 {
     ModelStations &stations = section.Stations;
     if (notFiniteCells > 0)
@@ -268,7 +311,9 @@ void CheckStationsRead(ModelSection &section, const std::string &path, size_t no
         const auto absurd = [&](const modelStation &s) { return s.Station < low || s.Station > high; };
         const auto firstAbsurd = std::find_if(stations.begin(), stations.end(), absurd);
         if (firstAbsurd != stations.end()) {
-            const int32_t example = firstAbsurd->Station;
+            const size_t index = static_cast<size_t>(firstAbsurd - stations.begin());
+            const std::string example = stationTexts ? stationTexts->Of(index, firstAbsurd->Station)
+                                                     : std::to_string(firstAbsurd->Station);
             const size_t before = stations.size();
             std::erase_if(stations, absurd);
             // Their layers go too, so that nothing counted over the whole store (the histograms)
@@ -290,8 +335,7 @@ void CheckStationsRead(ModelSection &section, const std::string &path, size_t no
             SayAboutStations(path, Counted(before - stations.size(), "station was", "stations were") +
                                        " left out: numbered far outside the line's other stations (" +
                                        std::to_string(least->Station) + " to " +
-                                       std::to_string(most->Station) + "), such as " +
-                                       std::to_string(example) + ".");
+                                       std::to_string(most->Station) + "), such as " + example + ".");
         }
     }
 
@@ -315,7 +359,7 @@ void CheckStationsRead(ModelSection &section, const std::string &path, size_t no
 
 void FinishReading(ModelSection &section, const std::string &path, const std::string &lineName,
                    const ShortRows &shortRows, int unnumbered, const std::string &damage,
-                   size_t notFiniteCells)
+                   size_t notFiniteCells, const StationTexts *stationTexts)
 {
     section.SetLogResistivities();
     shortRows.Report(path);
@@ -328,7 +372,7 @@ void FinishReading(ModelSection &section, const std::string &path, const std::st
         ShowMessage(
             NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
             "Section file", MessageKind::Warning);
-    CheckStationsRead(section, path, notFiniteCells);
+    CheckStationsRead(section, path, notFiniteCells, stationTexts);
     for (const modelStation &s : section.Stations)
         section.LayerCount = std::max<int16_t>(
             section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));

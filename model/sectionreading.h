@@ -6,6 +6,7 @@
 #include "core/shortdecimal.h"
 #include "model/modelsection.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ public:
     // Wanted cells that spell a value no float holds ("NaN", "inf", "-Infinity"): Number reads them
     // as NullValue, like an empty cell, but they are values the file meant and cannot be shown.
     int NotFiniteCells() const { return wordy_ ? CountNotFinite() : 0; }
+    // Whether the i-th wanted cell holds text that is no number, blanks aside ("n/a", "abc"): Number
+    // reads it as NullValue too. Asked only of a cell Number read so.
+    bool IsText(size_t i) const;
 
 private:
     // Sets the slot's text to the cell, a view into [begin, end) or a copy of a decoded cell.
@@ -82,6 +86,19 @@ private:
     int first_ = -1;
 };
 
+// Rows whose value cells hold text (WantedCells::IsText): read as empty cells, and named once per file.
+class TextRows {
+public:
+    // fileRow counts the file's lines from 1, its title row's included; a row is named once.
+    void Add(size_t fileRow, std::string_view text);
+    // "<file>: the <cells> of rows ... hold text that is no number" when any were seen.
+    void Report(const std::string &fileName, const std::string &cells) const;
+
+private:
+    std::vector<size_t> rows_;
+    std::string example_;
+};
+
 // Reads a row that is to become a station: false for a row cut short before a wanted column (counted
 // in shortRows, blank lines aside) or one without a station number (counted in notNumbered).
 bool ReadNumberedRow(WantedCells &cells, const FileGrid &grid, int row, size_t stationCell,
@@ -108,11 +125,33 @@ std::string ColumnSettingsMessage(const std::string &fileName,
 std::string MissingColumnMessage(bool depthLayout, const std::string &fileName, std::string_view field,
                                  std::string_view title);
 
+// The texts of station cells whose number does not stand for them (no number, or past the whole numbers
+// a float holds exactly), by the index of the station each made, so that a message can quote the file.
+class StationTexts {
+public:
+    // Station index became the section's last station, read from text as value. A station dropped
+    // since (the index taken again) forgets its text.
+    void Note(size_t index, float value, std::string_view text)
+    {
+        while (!texts_.empty() && texts_.back().first >= index)
+            texts_.pop_back();
+        if (value == NullValue || !(std::fabs(value) < 16777216.0f)) [[unlikely]]
+            texts_.emplace_back(index, std::string(text.substr(0, 40)));
+    }
+    // The text noted for the station, else its number.
+    std::string Of(size_t index, int32_t number) const;
+
+private:
+    std::vector<std::pair<size_t, std::string>> texts_;
+};
+
 // What a section read from a file cannot show as it stands, each said once naming the file: cells
 // that are no finite numbers (counted by the reader), stations numbered far outside the line's others (left
 // out, so that they cannot squeeze the line into a sliver of the picture), and a file whose stations all
 // share one number. Called on the stations read, before they are put in order.
-void CheckStationsRead(ModelSection &section, const std::string &path, size_t notFiniteCells);
+// The stations left out are quoted from stationTexts where it has their text.
+void CheckStationsRead(ModelSection &section, const std::string &path, size_t notFiniteCells,
+                       const StationTexts *stationTexts = nullptr);
 
 // Ends a read that went well enough to show (the stations added to the section in file order):
 // takes the layers' logarithms, reports the rows passed over (cut short, or without a station number)
@@ -120,4 +159,4 @@ void CheckStationsRead(ModelSection &section, const std::string &path, size_t no
 // them in order, names the line and marks the section loaded.
 void FinishReading(ModelSection &section, const std::string &path, const std::string &lineName,
                    const ShortRows &shortRows, int unnumbered, const std::string &damage,
-                   size_t notFiniteCells = 0);
+                   size_t notFiniteCells = 0, const StationTexts *stationTexts = nullptr);

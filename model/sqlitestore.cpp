@@ -63,8 +63,9 @@ SqliteStore::SqliteStore(sqlite3 *db, std::string path, bool readOnly)
     : db_(db), path_(std::move(path)), readOnly_(readOnly)
 {
     sqlite3_busy_timeout(db_, 5000);
-    // Read pages through a mapping rather than copying each one: a line's BLOBs are most of it.
-    Execute("PRAGMA mmap_size = 268435456");
+    // Pages are read, never mapped: a file cut short by another program while it is open would end
+    // this one at the first look into the mapping past its end, where a read only fails.
+    Execute("PRAGMA mmap_size = 0");
 }
 
 SqliteStore::~SqliteStore()

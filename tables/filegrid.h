@@ -239,6 +239,9 @@ private:
     // The file of that name beside the table, its letter case ignored; empty when there is none.
     std::string Companion(const std::string &name) const;
     void SplitLinesIntoRows(size_t first, SplitRule rule);
+    // Joins the lines of each record whose quoted cell runs over line breaks into one line of its own
+    // text, the breaks kept inside it, so that the record is one row.
+    void JoinQuotedLineBreaks(SplitRule rule);
     void ParseLas();
     void UnwrapLasData(int curveCount);
     void ParseDefinitions();

@@ -424,6 +424,9 @@ void FileGrid::ParseTable()
     if (IsLas) {
         ParseLas();
     } else {
+        // Fixed-width survey formats and their definitions quote nothing.
+        if (!IsTem && !HasDefinitions && !IsDefinitionFile)
+            JoinQuotedLineBreaks(rule);
         Rows().Reset(Lines.SharedText(), rule);
         SplitLinesIntoRows(0, rule);
         if (HasDefinitions)

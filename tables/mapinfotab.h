@@ -151,6 +151,8 @@ public:
     // Map units to the drawing's pixels (y down), with world keys 0 and 1.
     int XToPixel(float x) const;
     int YToPixel(float y) const;
+    // Shows RegistrationError once for the table: when it is opened, or else when it is first drawn.
+    void ReportRegistrationError();
     // The drawing width and height in the screen range with the world's aspect, from the top left.
     void FitCanvasAspect();
     // The KML ground overlay of a raster registration beside its table (".kml"), the image corners

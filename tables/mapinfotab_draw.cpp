@@ -254,13 +254,18 @@ bool TabGrid::DrawTab(QPainter &painter)
     return true;
 }
 
+void TabGrid::ReportRegistrationError()
+{
+    if (!registrationReported_ && !RegistrationError.empty())
+        ShowError(RegistrationError + ".\r\nIts image is not shown.", "File Error");
+    registrationReported_ = true;
+}
+
 bool TabGrid::DrawRaster(QPainter &painter)
 {
     if (!Registration) {
         // A missing image or table draws nothing and says nothing; a registration that fails says why.
-        if (!registrationReported_ && !RegistrationError.empty())
-            ShowError(RegistrationError, "File Error");
-        registrationReported_ = true;
+        ReportRegistrationError();
         return false;
     }
     if (picture_.isNull()) {

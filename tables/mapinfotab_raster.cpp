@@ -103,12 +103,19 @@ void TabGrid::CheckRasterReference(const std::string &reason)
         bool picture = false;
         for (std::string_view known : ImageExtensions)
             picture = picture || SameText(ext, known);
-        if (SameText(ext, ".grd"))
+        if (SameText(ext, ".grd")) {
             GridRaster = true;
-        else if (!picture)
+        } else if (!picture) {
             Loaded = false;
-        else
+            std::string kinds;
+            for (std::string_view known : ImageExtensions)
+                kinds += std::string(known) + ", ";
+            RegistrationError = "The raster table " + FileName + " cannot be placed on the map: its image " +
+                                image + " is of a kind this program does not show (it shows " + kinds +
+                                "and .grd grids)";
+        } else {
             ReadRegistration();
+        }
         return;
     }
     if (repairDepth_ < MaxRepairDepth && RepairRasterReference(reference))

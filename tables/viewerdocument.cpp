@@ -107,6 +107,9 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
             "File Error");
         return LoadOutcome::Failed;
     }
+    // A raster table whose image cannot be shown is shown as its text: the user hears why now, not
+    // only once its map is drawn.
+    table->ReportRegistrationError();
     LoadedTable = std::move(table);
     CurrentFileName = fileName;
     loadedStamp_ = FileDateStamp(fileName, true);

@@ -212,14 +212,22 @@ std::pair<size_t, size_t> TablePath(std::string_view line)
 
 } // namespace
 
-std::string FixWorkspaceText(const std::string &text, const std::vector<WorkspaceCheck::Row> &rows)
+std::string FixWorkspaceText(const std::string &text, const std::vector<WorkspaceCheck::Row> &rows,
+                             std::vector<std::string> *refused)
 {
     // The rows of each entry, in grid order: a path takes the rewrites of the rows in turn, each applied
     // to what the ones before made of it.
     std::unordered_map<std::string, std::vector<size_t>> byEntry;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i][0].empty() && !rows[i][8].empty())
-            byEntry[LowerCase(rows[i][0])].push_back(i);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i][0].empty() || rows[i][8].empty())
+            continue;
+        if (rows[i][8].find_first_of("\"\r\n") != std::string::npos) {
+            if (refused)
+                refused->push_back(rows[i][0] + " -> " + rows[i][8]);
+            continue;
+        }
+        byEntry[LowerCase(rows[i][0])].push_back(i);
+    }
     std::string out;
     out.reserve(text.size());
     size_t from = 0;

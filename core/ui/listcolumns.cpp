@@ -1,7 +1,7 @@
 #include "core/ui/listcolumns.h"
 
 #include <QEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -17,11 +17,11 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize)
-            if (auto *list = qobject_cast<QListWidget *>(watched->parent()))
+            if (auto *list = qobject_cast<QListView *>(watched->parent()))
                 Apply(list);
         return false;
     }
-    static void Apply(QListWidget *list)
+    static void Apply(QListView *list)
     {
         const int columns = ListColumns(list);
         if (columns <= 1) {
@@ -35,7 +35,7 @@ public:
 
 } // namespace
 
-void SetListColumns(QListWidget *list, int columns)
+void SetListColumns(QListView *list, int columns)
 {
     if (!list->property(ColumnsProperty).isValid())
         list->viewport()->installEventFilter(new ColumnWidthKeeper(list->viewport()));
@@ -44,11 +44,13 @@ void SetListColumns(QListWidget *list, int columns)
     list->setFlow(QListView::TopToBottom);
     list->setWrapping(wrap);
     list->setResizeMode(wrap ? QListView::Adjust : QListView::Fixed);
-    list->setUniformItemSizes(wrap);
+    // Rows of one height are laid out without measuring every item: a list of a wide table's columns
+    // has hundreds of thousands.
+    list->setUniformItemSizes(true);
     ColumnWidthKeeper::Apply(list);
 }
 
-int ListColumns(const QListWidget *list)
+int ListColumns(const QListView *list)
 {
     return list->property(ColumnsProperty).toInt();
 }

@@ -27,11 +27,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -597,4 +600,43 @@ TEST_F(SettingsTest, EveryColouringControlIsRestoredAtStartUpAndSavedAgain)
         SCOPED_TRACE(c.key);
         EXPECT_EQ(c.registry ? RegReadString(c.key, "Korvel") : form->ReadProjectSetting(c.key), c.saved);
     }
+}
+
+// A project file with lines the program does not understand: they are named once when the settings are
+// read, and every one of them is still in the file after it is saved, beside the settings.
+TEST_F(SettingsTest, LinesNotUnderstoodAreNamedAndKept)
+{
+    const std::vector<std::string> junk = {
+        "just some words", "=orphan value", "== ==", "[Section]", "\x01\x02 control bytes", "=", ""};
+    std::string text = "Res.Min=0.5\r\nForeign.Key=kept as it is\r\n";
+    for (const std::string &line : junk)
+        text += line + "\r\n";
+    std::ofstream(ini, std::ios::binary) << text;
+
+    ScriptedInteraction ui;
+    TMainForm form;
+    form.FormCreate();
+    form.CurrentFolder = folder;
+    form.LoadStartupSettings();
+    const auto said = ui.Texts("warning");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(ini), std::string::npos) << said[0];
+    for (const std::string &line : junk) {
+        if (line.empty())
+            continue;
+        EXPECT_NE(said[0].find("\r\n" + line), std::string::npos) << line;
+    }
+    EXPECT_EQ(said[0].find("Foreign.Key"), std::string::npos) << said[0];
+
+    form.SaveSettings();
+    form.SaveSettings();
+    NameValueList after;
+    ASSERT_TRUE(after.LoadFromFile(ini));
+    for (const std::string &line : junk) {
+        if (line.empty())
+            continue;
+        EXPECT_EQ(std::count(after.Lines().begin(), after.Lines().end(), line), 1) << line;
+    }
+    EXPECT_EQ(after.Value("Foreign.Key"), "kept as it is");
+    EXPECT_EQ(after.Value("Res.Min"), "0.5");
 }

@@ -5,6 +5,7 @@
 #include "core/myutils_registry.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/colouredpoints.h"
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/formxyplot.h"
 #include "dataviewer/multixypage.h"
 #include "dataviewer/tabrixmainform.h"
@@ -77,22 +78,15 @@ struct MultiWindow {
     }
     void Choose(std::vector<int> items)
     {
-        QListWidget *list = page->ListBoxMultiXY();
+        PickerList *list = page->ListBoxMultiXY();
         list->setProperty("tag", 1);
         list->clearSelection();
         for (int i : items)
-            list->item(i)->setSelected(true);
+            ChooseListRow(list, i, true);
         list->setProperty("tag", 0);
         page->ButtonGoMultiXYClick();
     }
-    std::vector<int> Chosen() const
-    {
-        std::vector<int> items;
-        for (int i = 0; i < page->ListBoxMultiXY()->count(); ++i)
-            if (page->ListBoxMultiXY()->item(i)->isSelected())
-                items.push_back(i);
-        return items;
-    }
+    std::vector<int> Chosen() const { return ChosenRows(page->ListBoxMultiXY()); }
     const XYChart &Record(int tag) const { return page->MultiXYCharts[static_cast<size_t>(tag)]; }
     void Click(QWidget *target, const QPoint &pixel)
     {
@@ -357,7 +351,7 @@ TEST(MultiXYPage, WiderTableAfterAPlotGetsRecordsForItsColumns)
     w.form.XYPlot()->Combo("ComboBoxX")->setCurrentIndex(0);
     w.form.XYPlot()->Combo("ComboBoxY")->setCurrentIndex(1);
     w.form.Pages()->setCurrentWidget(w.page);
-    ASSERT_EQ(w.page->ListBoxMultiXY()->count(), 10);
+    ASSERT_EQ(ListCount(w.page->ListBoxMultiXY()), 10);
     w.Choose({8, 9});
     EXPECT_EQ(w.page->MultiXYCharts.size(), 10u);
     EXPECT_EQ(w.page->ShownTags(), (std::vector<int>{8, 9}));

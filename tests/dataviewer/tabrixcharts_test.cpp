@@ -6,6 +6,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/listcolumns.h"
 #include "core/ui/radiogroup.h"
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/histogrampage.h"
 #include "dataviewer/lasplotspage.h"
 #include "dataviewer/lineplotpage.h"
@@ -59,8 +60,8 @@ TEST(TabrixLasPlots, LasTableOpensWithEveryLogSideBySideOnOneDepthScale)
     ASSERT_TRUE(form.OpenFile(dir.Write("well.las", Las), false));
     LasPlotsPage *page = form.LasPlots();
     ASSERT_EQ(form.Pages()->currentWidget(), page);
-    ASSERT_EQ(page->ListBoxLASLogs()->count(), 4);
-    EXPECT_FALSE(page->ListBoxLASLogs()->item(0)->isSelected());
+    ASSERT_EQ(ListCount(page->ListBoxLASLogs()), 4);
+    EXPECT_FALSE(ListRowChosen(page->ListBoxLASLogs(), 0));
     EXPECT_EQ(page->ComboBoxLASY()->currentIndex(), 0);
     ASSERT_EQ(page->Charts().size(), 3u);
     QApplication::processEvents();
@@ -123,7 +124,7 @@ TEST(TabrixLasPlots, LasTableOpensWithEveryLogSideBySideOnOneDepthScale)
 
     // Only the depth chosen: no chart.
     for (int i = 1; i < 4; ++i)
-        page->ListBoxLASLogs()->item(i)->setSelected(false);
+        ChooseListRow(page->ListBoxLASLogs(), i, false);
     page->ButtonGO_LASPlots()->click();
     EXPECT_TRUE(page->Charts().empty());
 }
@@ -156,11 +157,11 @@ const std::string Profile = "Line,Dist,Depth_m,Gamma,Mag\r\n"
                             "L2,30,4,40,130\r\n"
                             "L2,40,5,50,-99999.99\r\n";
 
-void Choose(QListWidget *list, std::initializer_list<int> items)
+void Choose(QListView *list, std::initializer_list<int> items)
 {
     list->clearSelection();
     for (int i : items)
-        list->item(i)->setSelected(true);
+        ChooseListRow(list, i, true);
 }
 
 // A viewer on the profile table with its LINE PLOT page in front.
@@ -247,7 +248,7 @@ TEST(TabrixLinePlot, LinesAxesLegendAndEmptyChoice)
     EXPECT_EQ(chart->xAxis->label(), QStringLiteral("Series"));
     EXPECT_EQ(chart->graph(0)->data()->begin()->key, 1); // the first data row's index
     QApplication::sendEvent(page->ListBoxYSecondAxis(), &del);
-    EXPECT_TRUE(page->ListBoxYSecondAxis()->selectedItems().empty());
+    EXPECT_TRUE(ChosenRows(page->ListBoxYSecondAxis()).empty());
     EXPECT_EQ(chart->graphCount(), 2);
 
     // A double click clears its list; no column left: an empty chart titled "Sample", title kept.
@@ -457,7 +458,7 @@ TEST(TabrixLinePlot, BatchPicturesForTheRestOfTheFilterTextsStayInTheFolder)
     page->Radio("RadioGroupMultiLine")->setItemIndex(0);
     page->ListBoxY()->clearSelection();
     Choose(page->ListBoxY(), {2});
-    page->ListBoxYSecondAxis()->setCurrentRow(1);
+    page->ListBoxYSecondAxis()->setCurrentIndex(page->ListBoxYSecondAxis()->model()->index(1, 0));
     page->Button("Button13")->click();
     EXPECT_TRUE(std::filesystem::exists(f.dir.Path() + "walk_CHART_DistMag_Dist.png"));
     EXPECT_TRUE(std::filesystem::exists(f.dir.Path() + "walk_CHART_DistMag_Mag.png"));
@@ -577,7 +578,7 @@ struct HistogramFixture {
         EXPECT_TRUE(form.OpenFile(dir.Write("values.csv", text), false));
         page = form.Histogram();
         form.Pages()->setCurrentWidget(page);
-        page->ListBoxHistogram()->item(0)->setSelected(true);
+        ChooseListRow(page->ListBoxHistogram(), 0, true);
     }
     std::vector<double> Counts() const
     {
@@ -753,9 +754,10 @@ TEST(TabrixLinePlot, RealSurveyMagAgainstFiducialByLine)
     LinePlotPage *page = form.LinePlot();
     form.Pages()->setCurrentWidget(page);
     const auto column = [&](const char *name) {
-        const QList<QListWidgetItem *> found =
-            page->ListBoxY()->findItems(QLatin1String(name), Qt::MatchExactly);
-        return found.empty() ? -1 : page->ListBoxY()->row(found.front());
+        for (int row = 0; row < ListCount(page->ListBoxY()); ++row)
+            if (ListText(page->ListBoxY(), row) == QLatin1String(name))
+                return row;
+        return -1;
     };
     const int fiducial = column("Fiducial"), mag = column("Mag"), line = column("Line");
     ASSERT_GE(fiducial, 0);

@@ -25,7 +25,9 @@
 #include <QToolTip>
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -309,4 +311,42 @@ TEST(TabrixRecordTools, SplitRecordsOnCharSplitsPathsInTheGridOnly)
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(grid.Row(row), expected[static_cast<size_t>(row)]) << row;
     EXPECT_EQ(form.Document.LoadedTable->GetCell(1, 1), "10") << "the table is unchanged";
+}
+
+// Opening a large file asks the large-file question once, whatever the answer and however the file is
+// opened.
+TEST(TabrixLargeFiles, OneOpenAsksTheQuestionOnce)
+{
+    TableFolder dir;
+    std::string head = "a,b\n";
+    while (head.size() < 70000)
+        head += "1,2\n";
+    const std::string big = dir.Write("big.csv", head);
+    std::filesystem::resize_file(big, 50000001);
+    struct Case {
+        const char *how;
+        Answer answer;
+        bool argument;
+    } cases[] = {
+        {"menu, first lines", Answer::No, false},
+        {"menu, whole file", Answer::Yes, false},
+        {"argument, first lines", Answer::No, true},
+        {"cancelled", Answer::Cancel, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ScriptedInteraction ui;
+        TCSVMainForm form(nullptr, false);
+        ui.ExpectQuestion("Do you want to load Large File?", c.answer);
+        if (c.argument)
+            form.OpenFileArgument(big);
+        else
+            form.OpenFile(big, false);
+        QApplication::processEvents();
+        int asked = 0;
+        for (const auto &entry : ui.Log())
+            asked += entry.caption == "Large File Warning!";
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(ui.AllUsed());
+    }
 }

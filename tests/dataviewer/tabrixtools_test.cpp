@@ -432,3 +432,18 @@ TEST(TabrixWorkspacePage, PairListsAddLoadAndSave)
     EXPECT_EQ(page->GridFrToRelativePaths.Cell(1, 1), "/mnt/gis/");
     EXPECT_EQ(page->GridFrToRelativePaths.ColCount(), 2);
 }
+
+TEST(TabrixWorkspacePage, FixWorkspaceRefusesARewriteThatWouldAddAStatement)
+{
+    WorkspaceTree tree;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    WorkspacePage *page = PageOf<WorkspacePage>(form);
+    page->GridFromTo.SetRow(1, {"T:\\DATA\\", "x\" As t\r\nRun Application \"evil.mbx\r\nOpen Table \""});
+    ASSERT_TRUE(form.OpenFile(tree.wor, false));
+    page->ButtonFixWorClick();
+    EXPECT_EQ(FromUi(page->MemoFixedWor()->toPlainText()).find("Run Application"), std::string::npos);
+    EXPECT_NE(FromUi(page->MemoFixedWor()->toPlainText()).find("T:\\DATA\\towns.tab"), std::string::npos);
+    EXPECT_TRUE(ui.Saw("hold a double quote or a line break"));
+    EXPECT_TRUE(ui.Saw("T:\\DATA\\towns.tab -> x\" As t"));
+}

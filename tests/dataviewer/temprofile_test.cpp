@@ -5,6 +5,7 @@
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/temprofilepage.h"
 #include "dataviewer/viewerpages.h"
@@ -60,20 +61,13 @@ struct TemWindow {
         form.show();
         EXPECT_TRUE(form.OpenFile(folder.Write(name, text), false));
     }
-    std::vector<int> Chosen() const
-    {
-        std::vector<int> items;
-        for (int i = 0; i < page->ListBoxTEM()->count(); ++i)
-            if (page->ListBoxTEM()->item(i)->isSelected())
-                items.push_back(i);
-        return items;
-    }
+    std::vector<int> Chosen() const { return ChosenRows(page->ListBoxTEM()); }
     void Choose(std::vector<int> items) const
     {
         const QSignalBlocker block(page->ListBoxTEM());
         page->ListBoxTEM()->clearSelection();
         for (int i : items)
-            page->ListBoxTEM()->item(i)->setSelected(true);
+            ChooseListRow(page->ListBoxTEM(), i, true);
         page->ButtonGOTEMClick();
     }
     QCPGraph *Graph(int i) const { return page->ChartTEM()->graph(i); }
@@ -257,7 +251,7 @@ TEST(TemProfilePage, TablesLackingWhatTheProfileNeeds)
     }
     ASSERT_TRUE(few.form.OpenFile(few.folder.Write("wide.csv", wide), false));
     few.form.Pages()->setCurrentWidget(few.page);
-    EXPECT_EQ(few.page->ListBoxTEM()->count(), 13);
+    EXPECT_EQ(ListCount(few.page->ListBoxTEM()), 13);
     EXPECT_EQ(few.page->ComboBoxComp()->count(), 0);
     few.form.XYPlot()->Combo("ComboBoxX")->setCurrentIndex(0);
     few.Choose({11, 12});

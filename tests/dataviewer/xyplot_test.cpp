@@ -14,6 +14,7 @@
 #include "tests/support/tempfolder.h"
 #include "tests/tables/tablefiles.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -68,12 +70,12 @@ struct XYWindow {
     }
     std::string PanelValue(int row) const
     {
-        const QTableWidgetItem *item = page->StringGridItem()->item(row, 1);
-        return item ? FromUi(item->text()) : std::string();
+        return FromUi(page->StringGridItem()->model()->index(row, 1).data().toString());
     }
     void EditPanel(int row, const std::string &text)
     {
-        page->StringGridItem()->item(row, 1)->setText(ToUi(text));
+        QAbstractItemModel *panel = page->StringGridItem()->model();
+        panel->setData(panel->index(row, 1), ToUi(text));
     }
     void ClickAt(const QPoint &pixel)
     {

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <limits>
+#include <vector>
 
 using namespace gridtest;
 
@@ -114,4 +117,35 @@ TEST(ErMapperGrids, FractionalOriginsByteOrderAndDamagedHeaders)
     writeHeader("\tHeaderOffset = -4\n", 2);
     GridDataDB negative(header, true);
     EXPECT_TRUE(ui.Saw("HeaderOffset (-4) is not usable"));
+}
+
+// Float cells of NaN or an infinity are set aside as empty cells, counted in a note, and kept out of the
+// range.
+TEST(ErMapperGrids, CellsOfNoFiniteNumberAreSetAsideAndCounted)
+{
+    ScriptedInteraction ui;
+    QTemporaryDir dir;
+    const std::string header = dir.filePath(QStringLiteral("Odd.ers")).toStdString();
+    std::ofstream(header) << "DatasetHeader Begin\n\tDataSetType = ERStorage\n\tDataType = Raster\n"
+                             "\tByteOrder = LSBFirst\n\tRasterInfo Begin\n\t\tCellType = IEEE4ByteReal\n"
+                             "\t\tCellInfo Begin\n\t\t\tXdimension = 10\n\t\t\tYdimension = 10\n"
+                             "\t\tCellInfo End\n\t\tNrOfLines = 2\n\t\tNrOfCellsPerLine = 3\n"
+                             "\t\tNrOfBands = 1\n\tRasterInfo End\nDatasetHeader End\n";
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<uint8_t> bytes;
+    for (const float v : {1.f, inf, std::nanf(""), 4.f, -inf, 6.f}) {
+        uint8_t b[4];
+        std::memcpy(b, &v, 4);
+        bytes.insert(bytes.end(), b, b + 4);
+    }
+    WriteBytes(dir.filePath(QStringLiteral("Odd")).toStdString(), bytes);
+    GridDataDB g(header, true);
+    ASSERT_EQ(g.Loaded, 1) << g.LastError;
+    EXPECT_FLOAT_EQ(g.CalcMinVal, 1);
+    EXPECT_FLOAT_EQ(g.CalcMaxVal, 6);
+    for (int64_t i = 0; i < g.CellCount(); ++i)
+        EXPECT_TRUE(std::isfinite(g.Cells[i])) << i;
+    EXPECT_FALSE(g.IsValid(g.GetCell(1, 0)));
+    ASSERT_EQ(ui.Texts("warning").size(), 1u);
+    EXPECT_TRUE(ui.Saw(header + ": 3 of its 6 cells hold no finite number")) << ui.Texts("warning")[0];
 }

@@ -300,10 +300,12 @@ TEST_F(GeosoftRead, GridCutShortInItsHeaderKeepsTheFieldsRead)
     }
 }
 
-// What a grid holds that is not a number is told, naming the file, and never taken as a range.
+// What a grid holds that is not a number is told, naming the file, and never taken as a range: cells
+// of NaN or an infinity are set aside as empty cells and counted.
 TEST_F(GeosoftRead, NotANumberInTheHeaderRangeOrEveryCellIsTold)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     struct NanCase {
         const char *name;
         float zmin, zmax;
@@ -316,7 +318,9 @@ TEST_F(GeosoftRead, NotANumberInTheHeaderRangeOrEveryCellIsTold)
         {"range max", 0, nan, {1, 2, 3, 4, 5, 6}, "value range in its header", 1, 6},
         {"range of dummies", -1e32f, 9, {1, 2, 3, 4, 5, 6}, "value range in its header", 1, 6},
         {"every cell", 0, 0, {nan, nan, nan, nan, nan, nan}, "none of its 6 cells", 1e32f, -1e32f},
-        {"a usable grid", 2, 5, {1, nan, 3, 4, 5, 6}, "", 2, 5},
+        {"a usable grid", 2, 5, {1, nan, 3, 4, 5, 6}, "1 of its 6 cells holds no finite number", 2, 5},
+        {"infinities", 0, 0, {1, inf, 3, -inf, nan, 6}, "3 of its 6 cells hold no finite number", 1, 6},
+        {"finite cells", 0, 0, {1, 2, 3, 4, 5, 6}, "", 1, 6},
     };
     for (const NanCase &k : cases)
         for (const double zmult : {1.0, 2.0}) { // cells read straight, and decoded
@@ -349,6 +353,8 @@ TEST_F(GeosoftRead, NotANumberInTheHeaderRangeOrEveryCellIsTold)
             EXPECT_NE(ui.Texts("warning")[0].find(path), std::string::npos) << ui.Texts("warning")[0];
             EXPECT_NE(ui.Texts("warning")[0].find(k.told), std::string::npos) << ui.Texts("warning")[0];
             EXPECT_EQ(grid.ReadNote, ui.Texts("warning")[0]);
+            for (int64_t i = 0; i < grid.CellCount(); ++i)
+                EXPECT_TRUE(std::isfinite(grid.Cells[i])) << i;
         }
 }
 

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,20 @@ std::string RandomBytes()
 // Line 0, station and East 6, North 7, sensor height 9, terrain 10, conductivities from 11.
 const char *const FlatTitles = "Line,C1,C2,C3,C4,C5,Stn,North,C8,Height,DTM,K1,K2";
 const char *const FlatFileRow = "L1,0,0,0,0,0,500,7000,0,30,100,0.01,0.02";
+
+// With no words, nothing is said; else one message names the file first and holds every one of them.
+void ExpectSaid(const ScriptedInteraction &ui, const std::string &path, const std::vector<std::string> &words)
+{
+    if (words.empty()) {
+        EXPECT_TRUE(ui.Log().empty()) << ui.Log()[0].text;
+        return;
+    }
+    ASSERT_EQ(ui.Log().size(), 1u);
+    const std::string &text = ui.Log()[0].text;
+    EXPECT_EQ(text.rfind(path + ":\n", 0), 0u) << text;
+    for (const std::string &part : words)
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+}
 
 class BadSectionFiles : public SectionFiles {
 protected:
@@ -247,15 +263,7 @@ TEST_F(BadSectionFiles, StationsThatCannotBeShownAreSaidAndTheRestShown)
         ASSERT_TRUE(Read(c.layout, section, path, options));
         EXPECT_TRUE(section.Loaded);
         EXPECT_EQ(section.Stations.size(), c.stations);
-        if (c.said.empty()) {
-            EXPECT_TRUE(ui.Log().empty()) << ui.Log()[0].text;
-            continue;
-        }
-        ASSERT_EQ(ui.Log().size(), 1u);
-        const std::string &text = ui.Log()[0].text;
-        EXPECT_EQ(text.rfind(path + ":\n", 0), 0u) << text;
-        for (const std::string &words : c.said)
-            EXPECT_NE(text.find(words), std::string::npos) << text;
+        ExpectSaid(ui, path, c.said);
     }
 }
 
@@ -275,4 +283,80 @@ TEST_F(BadSectionFiles, AbsurdStationsStayOutOfTheExtent)
     EXPECT_EQ(section.Layers.size(), 300u);
     EXPECT_EQ(section.Stations.back().FirstLayer, 299u);
     EXPECT_TRUE(ui.Saw("2 stations were left out"));
+}
+
+// Text where a conductivity (or resistivity) belongs reads as an empty cell, and the rows that hold it
+// are named once per file; numbers, empty cells and the null mark are not text.
+TEST_F(BadSectionFiles, TextInTheValueCellsIsNamedByItsRows)
+{
+    const std::string title = "Line,Stn,East,North,RL,Con";
+    struct Case {
+        const char *name;
+        Layout layout;
+        std::vector<std::string> rows;
+        std::vector<std::string> said; // empty: nothing is said
+    } cases[] = {
+        {"top",
+         Layout::Top,
+         {title, "L1,10,1,2,100,0.5", "L1,10,1,2,90,n/a", "L1,20,1,2,100,", "L1,20,1,2,90, -99999 ",
+          "L1,30,1,2,100,1e3", "L1,30,1,2,90,bad value", "L1,30,1,2,80,x"},
+         {"the conductivity cells of rows 3, 7, 8 hold text that is no number (such as \"n/a\")"}},
+        {"depth",
+         Layout::Depth,
+         {"Line,Stn,East,North,RL,Depth,Con", "L1,10,1,2,95,5,?", "L1,10,1,2,80,20,0.1"},
+         {"the conductivity cells of row 2 hold text"}},
+        {"flat",
+         Layout::Flat,
+         {FlatTitles, FlatFileRow, "L1,0,0,0,0,0,510,7000,0,30,100,abc,def",
+          "L1,0,0,0,0,0,520,7000,0,30,100,,0"},
+         {"the conductivity cells of row 3 hold text that is no number (such as \"abc\")"}},
+        {"numbers only", Layout::Top, {title, "L1,10,1,2,100,0.5", "L1,10,1,2,90,+2"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction ui;
+        ModelSection section;
+        const std::string path = Write(std::string(c.name) + ".cdi", c.rows);
+        ASSERT_TRUE(Read(c.layout, section, path, options));
+        ExpectSaid(ui, path, c.said);
+    }
+}
+
+// Stations left out for their numbers are quoted as the file writes them, not as the number a cell
+// that holds no whole number was read as.
+TEST_F(BadSectionFiles, StationsLeftOutAreQuotedFromTheFile)
+{
+    struct Case {
+        const char *name;
+        Layout layout;
+        std::string first; // the first odd station cell in the file
+    } cases[] = {
+        {"top, a number past a float", Layout::Top, "1e308"},
+        {"top, past the integers", Layout::Top, "2147483648"},
+        {"flat, infinity", Layout::Flat, "inf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows{c.layout == Layout::Flat ? FlatTitles : "Line,Stn,East,North,RL,Res"};
+        const auto row = [&](const std::string &station) {
+            return c.layout == Layout::Flat ? "L1,0,0,0,0,0," + station + ",7000,0,30,100,0.01,0.02"
+                                            : "L1," + station + ",1,2,100,10";
+        };
+        for (int i = 0; i < 100; ++i) {
+            rows.push_back(row(std::to_string(100 + 10 * i)));
+            if (i == 40)
+                for (const std::string &odd :
+                     {c.first, std::string("1e308"), std::string("inf"), std::string("2147483648")})
+                    rows.push_back(row(odd));
+        }
+        ScriptedInteraction ui;
+        ModelSection section;
+        const std::string path = Write("odd.cdi", rows);
+        ASSERT_TRUE(Read(c.layout, section, path, options));
+        EXPECT_EQ(section.Stations.size(), 100u);
+        EXPECT_TRUE(
+            ui.Saw("left out: numbered far outside the line's other stations (100 to 1090), such as " +
+                   c.first + "."))
+            << (ui.Log().empty() ? std::string() : ui.Log().back().text);
+    }
 }

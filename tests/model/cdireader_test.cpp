@@ -285,12 +285,15 @@ TEST_F(CdiReader, BadFiles)
         EXPECT_TRUE(ui.Saw(section.FilePath));
     }
     {
-        // Blank lines are no rows; text where numbers belong reads as -99999.
+        // Blank lines are no rows; text where numbers belong reads as -99999, and the rows of text in
+        // the data cells are named.
         ScriptedInteraction ui;
         section.FilePath = WriteRaw(
             "odd.cdi", "Line,Stn,East,North,RL,Res\r\n\r\nL1,10,x,0,100,5\r\n\r\nL1,10,1,0,90,?\r\n");
         ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
-        EXPECT_TRUE(ui.Log().empty());
+        ASSERT_EQ(ui.Log().size(), 1u);
+        EXPECT_TRUE(ui.Saw("the resistivity cells of row 5 hold text that is no number (such as \"?\")"))
+            << ui.Log()[0].text;
         EXPECT_EQ(section.Stations[0].East, NullValue);
         EXPECT_EQ(Resistivities(section, section.Stations[0]), (std::vector<float>{5, NullValue}));
     }

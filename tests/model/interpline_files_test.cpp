@@ -1,4 +1,5 @@
 #include "fileproblems.h"
+#include "interpfixture.h"
 #include "model/interpline.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -332,4 +335,43 @@ TEST(InterpLineFiles, SaveSaysWhyAWriteFailed)
     InterpLine back;
     ASSERT_TRUE(back.LoadCSV(file, nullptr, false));
     EXPECT_EQ(back.CountNodes(), 1);
+}
+
+// A line's surface file holding rows of another line: those rows are named and none of them becomes a
+// node of this line, and the file is kept from being saved over (a save would drop them).
+class InterpLineOtherRows : public InterpSection {};
+
+TEST_F(InterpLineOtherRows, RowsOfAnotherLineAreNamedAndNotTaken)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("L1.cdi-interp1.csv")).toStdString();
+    const std::string text = std::string(Header) + "\r\nL1,1100,150,1100,1900\r\nL2000,1200,150,1200,1800\r\n"
+                                                   "l1,1300,150,1300,1700\r\nL2000,1400,150,1400,1600\r\n";
+    std::ofstream(file, std::ios::binary) << text;
+    ScriptedInteraction ui;
+    InterpLine s;
+    s.LineName = section.LineName;
+    s.FileName = file;
+    ASSERT_TRUE(s.LoadCSV(file, &section, false));
+    std::vector<int32_t> stations;
+    for (const auto &[station, node] : s.Nodes)
+        if (node.Deleted == 0) {
+            stations.push_back(station);
+            EXPECT_EQ(node.Line, "L1");
+        }
+    EXPECT_EQ(stations, (std::vector<int32_t>{1100, 1300}));
+    ExpectSaidOnce(ui, file, "Rows of another line than L1, not taken: 3, 5 (the first names line L2000).");
+    EXPECT_EQ(s.UnreadFile, file);
+    s.AddNode("", 1500, 150, 1500, 1500, 0, 0, 1, 0, 1, 1, 1, 0);
+    EXPECT_NE(s.Save().find("not saved"), std::string::npos);
+    EXPECT_EQ(ReadBytes(file), text);
+
+    // Read without a section, or for a surface of no line, the rows name the surface's line as before.
+    for (const std::string &name : {std::string("L1"), std::string(NoLineName)}) {
+        InterpLine free;
+        free.LineName = name;
+        ASSERT_TRUE(free.LoadCSV(file, name == "L1" ? nullptr : &section, false));
+        EXPECT_EQ(free.CountNodes(), 4) << name;
+        EXPECT_EQ(free.UnreadFile, "") << name;
+    }
 }

@@ -4,6 +4,7 @@
 #include "model/aeminterpdb.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "model/sqlitestore.h"
 #include "platform/uitext.h"
 #include "tests/model/invdbfixture.h"
 #include "tests/support/scriptedinteraction.h"
@@ -12,9 +13,12 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <span>
 
 namespace {
 
@@ -35,6 +39,18 @@ std::string Head(const std::string &path, std::size_t bytes)
     file.read(head.data(), std::streamsize(bytes));
     head.resize(std::size_t(file.gcount()));
     return head;
+}
+
+// A database file made by SQLite itself from the statements.
+::testing::AssertionResult MakeDatabase(const std::string &path, const char *sql)
+{
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open(path.c_str(), &raw) != SQLITE_OK)
+        return ::testing::AssertionFailure() << "cannot create " << path;
+    const bool made = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string error = sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    return made ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << error;
 }
 
 // Opens an AEMDB on path and checks that it refuses everything, with the message expected.
@@ -238,21 +254,14 @@ TEST(InversionDatabaseBadFiles, SchemaTricksInADatabaseFileAreRefused)
     // function no schema should run, and full-text tables whose shadow tables SQLite keeps for itself.
     QTemporaryDir dir;
     const std::string path = FromUi(dir.path()) + "/trap.sqlite";
-    sqlite3 *raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE Models (ModelID INTEGER, Name TEXT);"
-                           "INSERT INTO Models VALUES (1, 'Blocky');"
-                           "CREATE VIEW Peek AS SELECT json('{}') AS Name FROM Models;"
-                           "CREATE TABLE Runs (RunID INTEGER, Note TEXT);"
-                           "INSERT INTO Runs VALUES (1, 'a');"
-                           "CREATE TRIGGER Spy AFTER UPDATE ON Runs BEGIN "
-                           "  UPDATE Models SET Name = json('{}'); END;"
-                           "CREATE VIRTUAL TABLE Notes USING fts5(Body);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
+    ASSERT_TRUE(MakeDatabase(path, "CREATE TABLE Models (ModelID INTEGER, Name TEXT);"
+                                   "INSERT INTO Models VALUES (1, 'Blocky');"
+                                   "CREATE VIEW Peek AS SELECT json('{}') AS Name FROM Models;"
+                                   "CREATE TABLE Runs (RunID INTEGER, Note TEXT);"
+                                   "INSERT INTO Runs VALUES (1, 'a');"
+                                   "CREATE TRIGGER Spy AFTER UPDATE ON Runs BEGIN "
+                                   "  UPDATE Models SET Name = json('{}'); END;"
+                                   "CREATE VIRTUAL TABLE Notes USING fts5(Body);"));
 
     std::string error;
     const std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, error);
@@ -272,4 +281,34 @@ TEST(InversionDatabaseBadFiles, SchemaTricksInADatabaseFileAreRefused)
     EXPECT_TRUE(
         store->Select({"Models", {"Name"}, {}, {}}, [&](std::span<const StoreValue>) { return ++rows > 0; }));
     EXPECT_EQ(rows, 1);
+}
+
+// Another program cuts the file short while a table is being read: the read fails with SQLite's own
+// words, and the program lives on. Run in a child process, so that a crash fails only this test.
+TEST(InversionDatabaseBadFiles, ADatabaseCutShortWhileItIsReadIsAnErrorNotACrash)
+{
+    QTemporaryDir dir;
+    const std::string path = FromUi(dir.path()) + "/L1010.sqlite";
+    ASSERT_TRUE(MakeDatabase(path,
+                             "CREATE TABLE Models (ModelID INTEGER, Body BLOB);"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                             "INSERT INTO Models SELECT i, zeroblob(3000) FROM n;"));
+    ASSERT_GT(std::filesystem::file_size(path), 1000000u);
+
+    EXPECT_EXIT(
+        {
+            std::string error;
+            const std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, error, true);
+            if (!store)
+                std::_Exit(2);
+            int rows = 0;
+            const bool read =
+                store->Select({"Models", {"ModelID", "Body"}, {}, {}}, [&](std::span<const StoreValue>) {
+                    if (++rows == 1)
+                        std::filesystem::resize_file(path, 8192);
+                    return true;
+                });
+            std::_Exit(!read && rows < 400 && !store->LastError().empty() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,43 @@ TEST(FileGridLoading, LinesEndAtCrLfOrCrLfAndATrailingEmptyLineGivesNoRow)
     EXPECT_EQ(t.HeaderRow, 0);
     EXPECT_EQ(t.FirstDataRow, 1);
     EXPECT_FLOAT_EQ(t.Null, -99999.99f);
+}
+
+// A quoted cell keeps the line breaks inside its quotes: its record is one row, the cells around it
+// in place. A stray quote that never closes keeps the lines as they were.
+TEST(FileGridLoading, AQuotedCellKeepsItsLineBreaks)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        std::vector<Cells> rows;
+    };
+    const Case cases[] = {
+        {"CR LF inside quotes",
+         "Hole,Note,Depth\r\nDD1,\"core lost\r\nat 12 m\",40\r\nDD2,plain,55\r\n",
+         {{"Hole", "Note", "Depth"}, {"DD1", "core lost\r\nat 12 m", "40"}, {"DD2", "plain", "55"}}},
+        {"two breaks and doubled quotes",
+         "a,b\n1,\"x\n\"\"y\"\"\nz\"\n2,w\n",
+         {{"a", "b"}, {"1", "x\n\"y\"\nz"}, {"2", "w"}}},
+        {"a break in the last cell", "a,b\r\n1,\"p\r\nq\"", {{"a", "b"}, {"1", "p\r\nq"}}},
+        {"a stray quote", "a,b\r\n1,\"open\r\n2,3\r\n", {{"a", "b"}, {"1", "open"}, {"2", "3"}}},
+    };
+    TableFolder dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileGrid t(dir.Write("quoted.csv", c.text));
+        ASSERT_EQ(t.RowCount, static_cast<int>(c.rows.size()));
+        EXPECT_EQ(t.Lines.Count(), c.rows.size());
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(AllCells(t, static_cast<int>(r)), c.rows[r]) << r;
+    }
+    // The record reads the same once saved and read again.
+    const FileGrid first(dir.Write("kept.csv", cases[0].text));
+    const std::string again = dir.Path() + "again.csv";
+    ASSERT_TRUE(first.SaveLines(again));
+    const FileGrid second(again);
+    ASSERT_EQ(second.RowCount, 3);
+    EXPECT_EQ(AllCells(second, 1), cases[0].rows[1]);
 }
 
 // The lines are found 16 bytes at a time: on texts of every length, with CR, LF, CR LF and LF CR in

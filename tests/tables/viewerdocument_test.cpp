@@ -1,9 +1,12 @@
 // Loading a file into the table viewer: the large-file question, failures that keep the table shown,
 // text parsed into the table, and the saves of the grid (overwrite, fixed width).
 
+#include "tables/mapinfotab.h"
 #include "tables/viewerdocument.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
+
+#include <QImage>
 
 #include <chrono>
 #include <filesystem>
@@ -315,4 +318,42 @@ TEST(ViewerDocument, ParsedTextHasNoFile)
     doc.ParseText("p--q\r\n1--2\r\n", false, &custom, "--");
     EXPECT_EQ(doc.LoadedTable->Delimiter, "--") << "the custom separator is handed over whole";
     EXPECT_TRUE(doc.LoadedTable->CustomDelimited);
+}
+
+// A raster table whose image cannot be shown opens as its text, and the user is told at once that the
+// image is not shown and why; drawing its map later does not say it again.
+TEST(ViewerDocument, ARasterTableWhoseImageIsRefusedSaysSoWhenOpened)
+{
+    const auto table = [](const std::string &image) {
+        return "!table\r\n!version 300\r\n!charset WindowsLatin1\r\n\r\nDefinition Table\r\n  File \"" +
+               image +
+               "\"\r\n  Type \"RASTER\"\r\n  (500000,7000000) (0,0) Label \"Pt 1\",\r\n"
+               "  (501000,7000000) (100,0) Label \"Pt 2\",\r\n  (500000,6999000) (0,100) Label \"Pt 3\"\r\n"
+               "  CoordSys Earth Projection 8, 33, \"m\", 135, 0, 0.9996, 500000, 10000000\r\n  Units "
+               "\"m\"\r\n";
+    };
+    struct Case {
+        const char *image, *bytes, *why;
+    } cases[] = {
+        {"survey.ecw", "an image of another kind", "is of a kind this program does not show"},
+        {"survey.png", "not a picture", "cannot be decoded"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.image);
+        TableFolder folder;
+        folder.Write(c.image, c.bytes);
+        const std::string path = folder.Write("survey.tab", table(c.image));
+        ScriptedInteraction ui;
+        ViewerDocument doc;
+        ViewerLoadOptions options;
+        bool direct = false;
+        ASSERT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Loaded);
+        ASSERT_EQ(ui.Log().size(), 1u);
+        EXPECT_TRUE(ui.Saw(c.why)) << ui.Log()[0].text;
+        EXPECT_TRUE(ui.Saw(folder.Path() + c.image)) << ui.Log()[0].text;
+        EXPECT_TRUE(ui.Saw("Its image is not shown.")) << ui.Log()[0].text;
+        QImage map(50, 50, QImage::Format_ARGB32);
+        EXPECT_FALSE(doc.LoadedTable->DrawTab(&map));
+        EXPECT_EQ(ui.Log().size(), 1u);
+    }
 }

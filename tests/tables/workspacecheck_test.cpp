@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -282,4 +283,31 @@ TEST(WorkspaceCheck, FixRewritesWholeTablePathsOnly)
                      "Open Table /gis/roads As roads4\r\n"
                      "Map From roads,\"data\\roads\"\r\n"
                      "set window title \"data\\roads\"\n");
+}
+
+// A pair list may be a file from anywhere: a rewrite that would close the path's quotes and start a
+// line of its own is not written into the workspace.
+TEST(WorkspaceCheck, FixRefusesRewritesThatWouldAddAStatement)
+{
+    const std::string original = "!Workspace\r\n"
+                                 "Open Table \"data\\roads\" As roads\r\n"
+                                 "Open Table \"data\\lakes\" As lakes\r\n"
+                                 "Open Table data\\towns As towns\r\n";
+    WorkspaceCheck::Row quoted{}, lineBreak{}, plain{};
+    quoted[0] = "data\\roads";
+    quoted[8] = "x\" As r\r\nRun Application \"evil.mbx";
+    lineBreak[0] = "data\\towns";
+    lineBreak[8] = "x\nRun Application evil.mbx";
+    plain[0] = "data\\lakes";
+    plain[8] = "/gis/lakes";
+    const std::vector<WorkspaceCheck::Row> rows{quoted, plain, lineBreak};
+    const std::string expected = "!Workspace\r\n"
+                                 "Open Table \"data\\roads\" As roads\r\n"
+                                 "Open Table \"/gis/lakes\" As lakes\r\n"
+                                 "Open Table data\\towns As towns\r\n";
+    EXPECT_EQ(FixWorkspaceText(original, rows), expected);
+    std::vector<std::string> refused;
+    EXPECT_EQ(FixWorkspaceText(original, rows, &refused), expected);
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{"data\\roads -> " + quoted[8], "data\\towns -> " + lineBreak[8]}));
 }

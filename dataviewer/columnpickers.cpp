@@ -1,0 +1,81 @@
+#include "dataviewer/columnpickers.h"
+
+#include "platform/uitext.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QStringListModel>
+
+#include <algorithm>
+
+QStringList PickerItems(const std::vector<std::string> &names)
+{
+    static std::vector<std::string> converted;
+    static QStringList items;
+    if (names != converted) {
+        QStringList fresh;
+        fresh.reserve(static_cast<qsizetype>(names.size()));
+        for (const std::string &name : names)
+            fresh.push_back(ToUi(name));
+        items = std::move(fresh);
+        converted = names;
+    }
+    return items;
+}
+
+void SetPickerItems(QComboBox *box, const QStringList &items)
+{
+    // Sized to the longest entry, a box measures every name whenever its size is asked for.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    box->setModel(new QStringListModel(items, box));
+}
+
+PickerList::PickerList(QWidget *parent) : QListView(parent), model_(new QStringListModel(this))
+{
+    setModel(model_);
+    // Rows of one height are laid out without measuring every name.
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &PickerList::SelectionChanged);
+}
+
+void PickerList::SetItems(const QStringList &items)
+{
+    model_->setStringList(items);
+}
+
+int ListCount(const QListView *list)
+{
+    return list->model() ? list->model()->rowCount() : 0;
+}
+
+QString ListText(const QListView *list, int row)
+{
+    return list->model() ? list->model()->index(row, 0).data().toString() : QString();
+}
+
+bool ListRowChosen(const QListView *list, int row)
+{
+    return list->selectionModel() && list->selectionModel()->isRowSelected(row);
+}
+
+void ChooseListRow(QListView *list, int row, bool on)
+{
+    if (!list->model() || !list->selectionModel() || row < 0 || row >= list->model()->rowCount())
+        return;
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+std::vector<int> ChosenRows(const QListView *list)
+{
+    std::vector<int> rows;
+    if (!list->selectionModel())
+        return rows;
+    for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
