@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as
-# errors, a dozen sources compiled as one to keep the build short on two cores)
+# errors, a dozen sources compiled as one to keep the build short on two cores, and each changed one
+# also compiled on its own, so that one that leaves out an include fails here and not in a plain build)
 # in build/, with the benchmarks and the fuzz targets, and the Release build that korvel.sh starts in
 # build-release/, and runs every test under CTest: one entry per test suite, the slow ones (label
 # "slow") included, the format check (scripts/check-format.sh, label "format"), each benchmark once at
@@ -31,6 +32,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKOR
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 -DKORVEL_BENCH=ON \
   -DKORVEL_RELEASE_KORVEL="$PWD/build-release/korvel" >/dev/null
 cmake --build build -j "$jobs"
+./scripts/compile-changed.sh build "$jobs"
 # The programs as korvel.sh builds them; a fault that shows only with optimisation shows here.
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 >/dev/null

@@ -7,6 +7,7 @@
 #include "app/printcontroller.h"
 #include "app/printpage.h"
 #include "app/sectionimage.h"
+#include "model/aeminterpdata.h"
 #include "platform/registry.h"
 
 void TMainForm::ConnectPrintCommands()
