@@ -24,10 +24,10 @@ trap 'rm -rf "$folder"' EXIT
 cdi="$folder/L1000.cdi"
 echo "== $cdi: $(stat -c %s "$cdi") bytes, $(($(wc -l <"$cdi") - 1)) rows; .tem $(stat -c %s "$folder/L1000.tem") bytes"
 export KORVEL_SECTION_FILE="$cdi"
-read -r stations layers < <(counters BM_LoadCdiLineWithTem "stations layers" \
-    "$build/bench/bench_sections" --benchmark_filter=BM_LoadCdiLineWithTem)
+# The section's layers are its rows, one per layer of each station.
+layers=$(counters BM_LoadCdiLineWithTem layers "$build/bench/bench_sections" --benchmark_filter=BM_LoadCdiLineWithTem)
 rows=$("$python" bench/pandas_read_csv.py "$cdi" 1 | sed -nE 's/.*, ([0-9,]+) rows$/\1/p' | tr -d ,)
-same "rows read (stations x layers)" "$((stations * layers))" "$rows"
+same "rows read (layers of all stations)" "$layers" "$rows"
 taskset -c "$core" "$build/bench/bench_sections" --benchmark_filter=BM_LoadedLineMemory 2>/dev/null |
     grep -E 'BM_LoadedLineMemory'
 in_turn "section line against read_csv, memory reused (budget 0.25)" \
