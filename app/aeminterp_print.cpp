@@ -8,6 +8,7 @@
 #include "app/printpage.h"
 #include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
+#include "model/aeminterpdata.h"
 #include "platform/registry.h"
 
 void TMainForm::ConnectPrintCommands()

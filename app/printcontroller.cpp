@@ -4,6 +4,7 @@
 #include "app/aemmultireviewprofile.h"
 #include "app/linkcontroller.h"
 #include "app/printpage.h"
+#include "app/sectionview.h"
 #include "core/inlines.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/formstate.h"

@@ -4,7 +4,8 @@
 //                                           column x, in a 1600 x 1000 window, to the painted chart
 //   bench_charts las-make <las> <rows> <logs>  a LAS well log of rows depths and logs curves
 //   bench_charts las <las> <width>          the LAS Plots of every log with a width-row moving average, to
-//                                           the painted charts; then resizes of the window
+//                                           the painted charts; then resizes of the window, and the
+//                                           curves alone once more
 //   bench_charts histogram <csv> <col> <bins>  the Histogram page of the column, to the painted chart
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
@@ -20,7 +21,6 @@
 #include "tables/mapinfotab.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -34,13 +34,28 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
-void Paint(QCustomPlot *chart)
+// The charts as the screen shows them after a press: the event loop lays them out and runs the drawing
+// the press queued, a chart nothing drew yet is drawn now, and each is painted on the window at once,
+// as the screen paints it. A chart hidden or without a size was never drawn: that fails the run
+// rather than time nothing.
+bool Paint(const std::vector<QCustomPlot *> &charts)
 {
-    QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
-    chart->render(&image);
+    QApplication::processEvents();
+    for (QCustomPlot *chart : charts) {
+        if (!chart->isVisible() || chart->width() <= 0 || chart->height() <= 0) {
+            std::fprintf(stderr, "a chart of %d x %d pixels, %s: nothing was drawn\n", chart->width(),
+                         chart->height(), chart->isVisible() ? "shown" : "hidden");
+            return false;
+        }
+        if (chart->replotTime() <= 0)
+            chart->replot();
+        chart->repaint();
+    }
+    return !charts.empty();
 }
 
 int Line(const std::string &csv, int x, int firstY, int count)
@@ -59,7 +74,8 @@ int Line(const std::string &csv, int x, int firstY, int count)
     const auto start = std::chrono::steady_clock::now();
     page->ButtonGoLineClick();
     const double plotted = Ms(start);
-    Paint(page->Chart2());
+    if (!Paint({page->Chart2()}))
+        return 1;
     std::printf(
         "line plot (%.1f ms plotted and drawn once) of %d columns, %d points each: %.1f ms to the painted "
         "chart\n",
@@ -100,37 +116,38 @@ int Las(const std::string &file, int width)
     form.show();
     if (!form.OpenFile(file, false))
         return 1;
-    QApplication::processEvents();
     LasPlotsPage *page = form.LasPlots();
+    form.Pages()->setCurrentWidget(page);
+    QApplication::processEvents();
     {
         const QSignalBlocker block(page->EditFilterWidth());
         page->EditFilterWidth()->setValue(width);
     }
-    // The curves alone, without charts.
-    LasPlotRequest request;
-    request.depthCol = 0;
-    for (int i = 1; i < ListCount(page->ListBoxLASLogs()); ++i)
-        request.logs.push_back(i);
-    request.width = width;
+    // The first press does all the work: nothing of the table is read before it.
     auto start = std::chrono::steady_clock::now();
-    const LasPlotPlan plan = PlanLasPlots(*form.Document.LoadedTable, {}, request);
-    std::printf("LAS curves of %zu logs, %d-row average: %.1f ms\n", plan.curves.size(), width, Ms(start));
-    start = std::chrono::steady_clock::now();
     page->ButtonGO_LASPlotsClick();
-    QApplication::processEvents();
-    for (QCustomPlot *chart : page->Charts())
-        Paint(chart);
+    if (!Paint(page->Charts()))
+        return 1;
     std::printf("LAS plots of %zu logs, %d-row average: %.1f ms to the painted charts\n",
                 page->Charts().size(), width, Ms(start));
     for (const QSize size : {QSize(1400, 900), QSize(1600, 1000), QSize(1366, 768)}) {
         start = std::chrono::steady_clock::now();
         form.resize(size);
-        QApplication::processEvents();
-        for (QCustomPlot *chart : page->Charts())
-            Paint(chart);
+        if (!Paint(page->Charts()))
+            return 1;
         std::printf("resize to %dx%d: %.1f ms to the painted charts\n", size.width(), size.height(),
                     Ms(start));
     }
+    // The curves alone once more, for the share of the charts in the press: the table's columns are
+    // read already, so this is the least the curves cost.
+    LasPlotRequest request;
+    request.depthCol = 0;
+    for (int i = 1; i < ListCount(page->ListBoxLASLogs()); ++i)
+        request.logs.push_back(i);
+    request.width = width;
+    start = std::chrono::steady_clock::now();
+    const LasPlotPlan plan = PlanLasPlots(*form.Document.LoadedTable, {}, request);
+    std::printf("again, the curves alone of %zu logs: %.1f ms\n", plan.curves.size(), Ms(start));
     return 0;
 }
 
@@ -151,7 +168,8 @@ int Histogram(const std::string &csv, int col, int bins)
     ChooseListRow(page->ListBoxHistogram(), col, true);
     const auto start = std::chrono::steady_clock::now();
     page->ButtonHistGoClick();
-    Paint(page->Chart4());
+    if (!Paint({page->Chart4()}))
+        return 1;
     std::printf("histogram of %d bins: %.1f ms to the painted chart\n", bins, Ms(start));
     return 0;
 }

@@ -136,6 +136,13 @@ int RunOnce()
     profile->PlotProfiles(charts.data(), 4, -99999, -99999, Globals);
     std::printf("%zu decays, %zu series in the first panel\n", profile->Decays.size(),
                 charts[0].Series.size());
+    // The fits' sums, for the check beside numpy's.
+    double tau = 0, tauAlt = 0;
+    for (const auto &decay : profile->Decays) {
+        tau += decay.Tau;
+        tauAlt += decay.TauAlt;
+    }
+    std::printf("time constants: sum %.6g, second fit sum %.6g\n", tau, tauAlt);
     return 0;
 }
 

@@ -8,10 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -59,6 +62,11 @@ void BM_ExportWideAppend(benchmark::State &state)
             }
     }
     state.counters["MB"] = double(std::filesystem::file_size(file)) / 1e6;
+    // The lines written, for the check beside pandas' rows.
+    std::ifstream written(file, std::ios::binary);
+    state.counters["lines"] =
+        double(std::count(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>(), '\n'));
+    written.close();
     std::filesystem::remove(file);
 }
 

@@ -64,6 +64,8 @@ def main():
     stations = frame["STATION"].to_numpy()
     t = pd.read_csv(chn)["Time"].to_numpy(dtype=np.float64)
     best, median = median_ms(lambda: fits(obs, t, 2, 20), repeats)
+    tau, tau_alt = fits(obs, t, 2, 20)
+    print(f"time constants: sum {tau.sum():.6g}, second fit sum {tau_alt.sum():.6g}")
     print(f"numpy {np.__version__} time constants of {len(obs):,} decays x {obs.shape[1]}: "
           f"best {best:.2f} ms, median {median:.2f} ms")
 

@@ -2,7 +2,8 @@
 # The wide export of a project's lines in append mode: bench_exports (lines of 5,000 stations x 30
 # layers appended to one file) against pandas DataFrame.to_csv of the same rows appended the same number
 # of times (bench/pandas_to_csv.py, Debian's python3-pandas), in turn on one core. Budgets: the second
-# count of lines at most 2.2 times the first, and at most half pandas' time.
+# count of lines at most 2.2 times the first, and at most half pandas' time. Both must append as many
+# rows.
 #   bench/exports_vs_pandas.sh [build folder] [core] [lines] [more lines]   (needs bench_exports)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,3 +22,7 @@ taskset -c "$core" "$build/bench/bench_exports" 2>/dev/null | grep -E '^BM_'
 in_turn "$first lines appended" "$build/bench/bench_exports --benchmark_filter=BM_ExportWideAppend/$first/" \
     "$python bench/pandas_to_csv.py $folder/line.csv $first $folder/out.csv" \
     --ours-figure "BM_ExportWideAppend/$first/\\S*\\s+([0-9.]+) ms" --reference-figure '^ms ([0-9.]+)'
+# The same rows: ours below its header line, pandas' the sample's rows appended as often.
+lines=$(counters "BM_ExportWideAppend/$first/" lines "$build/bench/bench_exports" --benchmark_filter="BM_ExportWideAppend/$first/")
+rows=$("$python" bench/pandas_to_csv.py "$folder/line.csv" 1 "$folder/out.csv" | sed -nE 's/.* x ([0-9,]+) rows x .*/\1/p' | tr -d ,)
+same "rows appended" "$((lines - 1))" "$((rows * first))"

@@ -4,7 +4,7 @@
 # the string-grid view) against pandas read_csv plus describe() and median() with Debian's
 # python3-pandas (bench/pandas_table_stats.py), in turn on one core, with the peak memory of both.
 # Budgets: on one thread at most 0.15 x pandas' time, peak memory at most twice the file size, first
-# paint under 1 s.
+# paint under 1 s. Both must read the same rows and columns and count the same numbers.
 #   bench/filegrid_vs_pandas.sh [build folder] [core]   (needs bench_filegrid)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +38,13 @@ echo "== I/O floor: wc -l"
 /usr/bin/time -f "wc -l: %e s" wc -l "$csv"
 
 export KORVEL_FILEGRID_CSV="$csv"
+read -r rows columns values < <(counters BM_LoadTableWithStatistics/0/ "rows columns values" \
+    "$build/bench/bench_filegrid" --benchmark_filter=BM_LoadTableWithStatistics/0/)
+read -r their_rows their_columns their_values < <("$python" bench/pandas_table_stats.py "$csv" |
+    sed -nE 's/.* of ([0-9,]+) x ([0-9]+), ([0-9]+) numbers$/\1 \2 \3/p' | tr -d ,)
+same "rows" "$rows" "$their_rows"
+same "columns" "$columns" "$their_columns"
+same "numbers in the statistics" "$values" "$their_values"
 echo "== Korvel FileGrid, in process on core $core"
 taskset -c "$core" "$build/bench/bench_filegrid" 2>/dev/null | grep -E '^BM_'
 # The statistics on one thread, as printed, against pandas' whole work in its process.

@@ -23,6 +23,7 @@ in_turn "all columns against ogr2ogr" "$bench allcolumns $data/survey.csv $data/
     "ogr2ogr -f 'MapInfo File' -oo X_POSSIBLE_NAMES=East -oo Y_POSSIBLE_NAMES=North -a_srs EPSG:28353 \
      -oo AUTODETECT_TYPE=YES -oo AUTODETECT_WIDTH=YES -oo AUTODETECT_SIZE_LIMIT=0 $data/gdal.tab $data/survey.csv" \
     --prepare "rm -f $data/gdal.tab $data/gdal.dat $data/gdal.map $data/gdal.id" --runs "${KORVEL_BENCH_RUNS:-3}"
+same "points of every column written" "$(features "$data/ours.tab")" "$(features "$data/gdal.tab")"
 in_turn "inside polygons against ogr2ogr -clipsrc" "$bench inside $data/survey.csv $data/polys.tab $data/inside.csv" \
     "ogr2ogr -f CSV -oo X_POSSIBLE_NAMES=East -oo Y_POSSIBLE_NAMES=North -clipsrc $data/polys.tab \
      $data/clipped.csv $data/survey.csv" \

@@ -8,7 +8,8 @@
 #      Budget: at most 1.5 times.
 #   3. "Save as new model ALL LINES" over 300 and 600 line databases against a loop of sqlite3
 #      doing the same insert into each. Budget: 1.5 times (300), 2.2 times (600).
-# Each database a run changes is copied afresh before every run, for both sides alike.
+# Each database a run changes is copied afresh before every run, for both sides alike. Afterwards both
+# sides write once more into fresh copies, and what they wrote must be the same rows.
 #   bench/invsetup_vs_sqlite3.sh [build folder] [core]   (needs bench_invsetup)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,3 +40,18 @@ for n in 300 600; do
         "$bench save-new ours" "sh -c 'for f in ours/*.mdb; do sqlite3 \"\$f\" \"$model\"; done'" \
         --prepare "sh -c 'rm -rf ours && cp -r lines$n ours'" --runs "${KORVEL_BENCH_RUNS:-7}"
 done
+
+# Both sides' writes once more, each into fresh copies: the same rows must come out.
+cp readings.mdb q1.mdb
+cp readings.mdb q2.mdb
+"$bench" queue q1.mdb >/dev/null
+sqlite3 q2.mdb "$queue"
+queued() { sqlite3 "$1" 'SELECT Line, Station, ControlID, InitialModelID FROM [Process Control Table] ORDER BY rowid' | sha1sum | cut -c1-40; }
+same "readings queued" "$(queued q1.mdb)" "$(queued q2.mdb)"
+rm -rf ours theirs
+cp -r lines300 ours
+cp -r lines300 theirs
+"$bench" save-new ours >/dev/null
+for f in theirs/*.mdb; do sqlite3 "$f" "$model"; done
+models() { for f in "$1"/*.mdb; do sqlite3 "$f" 'SELECT ID, NumLayers, length(LayerDefs) FROM [Initial Inversion Models] ORDER BY ID'; done | sha1sum | cut -c1-40; }
+same "models of every line after the new one" "$(models ours)" "$(models theirs)"

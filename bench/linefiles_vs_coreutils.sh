@@ -4,7 +4,8 @@
 #  - combining eleven slice files of 1.5 M records (300 lines x 5,000 stations), keys Line and Station,
 #    data Resistivity, against `paste -d,` of the files piped through `cut` taking the same columns;
 #    again with 3 M records. Budgets: at most 2x paste | cut, 3 M at most 2.2x 1.5 M (our medians of
-#    the two), peak memory under 64 MB (the peak resident set size printed beside the times).
+#    the two), peak memory under 64 MB (the peak resident set size printed beside the times). Both
+#    must write as many lines.
 #  - the limited export of 300 and 600 lines of 5,000 stations x 30 layers (every line the same
 #    generated line, surface A 60 m down). Budgets: 600 lines at most 2.2x 300 (our medians of the
 #    two); the write phase at most 2x `cat` of the same bytes into one file.
@@ -28,6 +29,7 @@ for size in 300 600; do
     in_turn "combine $((size * 5000)) records x 11 files against paste | cut" \
         "'$bench' combine '$work/s$size' '$work/combined.csv'" \
         "sh -c \"paste -d, $files | cut -d, -f$slices_columns >'$work/pasted.csv'\"" --peak --runs "$runs"
+    same "lines of the combined file" "$(wc -l <"$work/combined.csv")" "$(wc -l <"$work/pasted.csv")"
     rm -rf "$work/s$size" "$work/combined.csv" "$work/pasted.csv"
 done
 

@@ -3,7 +3,7 @@
 # lines to a flight-path table (no reference tool builds one; its budget is 2 s), and the same 1,000,000
 # readings to a point table against `ogr2ogr -f "MapInfo File"` of the same points from CSV, in turn on
 # one core with the peak memory of both. Budgets: points at most 0.6 x ogr2ogr's time, peak memory at
-# most 2 x ogr2ogr's.
+# most 2 x ogr2ogr's. Both must write the same number of points.
 #   bench/maketab_vs_gdal.sh [build folder] [core]   (needs bench_maketab)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,3 +20,4 @@ in_turn "survey to points against ogr2ogr" "$bench --points $data/survey.csv $da
     "ogr2ogr -f 'MapInfo File' -a_srs EPSG:28354 -oo X_POSSIBLE_NAMES=X -oo Y_POSSIBLE_NAMES=Y \
      -oo AUTODETECT_TYPE=YES -oo AUTODETECT_WIDTH=YES -select Link $data/gdal.tab $data/points.csv" \
     --prepare "rm -f $data/gdal.tab $data/gdal.dat $data/gdal.map $data/gdal.id" --peak --runs "${KORVEL_BENCH_RUNS:-3}"
+same "points written" "$(features "$data/ours.tab")" "$(features "$data/gdal.tab")"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""pandas read_csv of one file, or of every .csv file of a folder, repeated in one process (its memory
-then reused, as a program that reads many files reuses its own): prints the best of the runs as
-"ms <number>".
+"""pandas read_csv of one file, or of every .csv file of a folder, repeated in one process: prints the
+best of the runs as "ms <number>". Whether a run reuses the memory of the one before is glibc's
+choice: by default it gives large blocks back to the system at once (bench/sections_vs_pandas.sh
+shows the difference GLIBC_TUNABLES make).
     pandas_read_csv.py FILE|FOLDER [RUNS (15)] [COLUMN ...]"""
 import glob
 import os

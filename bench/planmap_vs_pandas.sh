@@ -4,7 +4,7 @@
 # turn on one core, its first, cold collection against pandas read_csv of the same 300 surface files
 # (the columns the plan uses; bench/pandas_read_csv.py, once per process) with Debian's python3-pandas.
 # Budgets: the collection over unchanged files with its drawing under 30 ms, the edited line under
-# 10 ms, a pick under 1 ms.
+# 10 ms, a pick under 1 ms. Both must read the same number of nodes.
 #   bench/planmap_vs_pandas.sh [build folder] [core]   (needs bench_planmap)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +18,9 @@ trap 'rm -rf "$folder"' EXIT
 export KORVEL_PLAN_FOLDER="$folder"
 taskset -c "$core" "$build/bench/bench_planmap" 2>/dev/null | grep -E '^BM_'
 echo "== $(ls "$folder" | wc -l) surface files, $(du -sh "$folder" | cut -f1)"
+same "surface nodes read" "$(counters BM_PlanCollectAndDraw/0 nodes "$build/bench/bench_planmap" \
+    --benchmark_filter=BM_PlanCollectAndDraw/0)" "$("$python" bench/pandas_read_csv.py "$folder" 1 Station RL |
+    sed -nE 's/.*, ([0-9,]+) rows$/\1/p' | tr -d ,)"
 in_turn "cold collection and drawing against read_csv of the files" \
     "$build/bench/bench_planmap --benchmark_filter=BM_PlanCollectAndDraw" \
     "$python bench/pandas_read_csv.py $folder 1 Station RL East North Resistivity Depth Conductance" \

@@ -39,3 +39,42 @@ in_turn() {
 
 echo "== $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2); pinned to core $core;" \
     "load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# features <MapInfo table>: the number of features GDAL reads in it.
+features() {
+    ogrinfo -so -al "$1" | sed -nE 's/^Feature Count: ([0-9]+)$/\1/p'
+}
+
+# same <what> <ours> <reference> [relative tolerance]: the two sides' results must agree before their
+# times mean anything; stops the script when they do not. Numbers agree within the tolerance (0 unless
+# given), anything else when the texts are equal.
+same() {
+    /usr/bin/python3 - "$@" <<'PY' || exit 1
+import sys
+what, ours, reference = sys.argv[1:4]
+tolerance = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
+try:
+    agree = abs(float(ours) - float(reference)) <= tolerance * max(1.0, abs(float(reference)))
+except ValueError:
+    agree = ours == reference
+print(f"{'check' if agree else 'FAIL'}: {what}: ours {ours}, reference {reference}")
+sys.exit(0 if agree else 1)
+PY
+}
+
+# counters <benchmark name> "<counter>..." <command...>: counters of one Google Benchmark of the
+# command's run, read from its JSON report, on one line.
+counters() {
+    local name=$1 keys=$2
+    shift 2
+    "$@" --benchmark_format=json 2>/dev/null | /usr/bin/python3 -c '
+import json, sys
+name, keys = sys.argv[1], sys.argv[2].split()
+for b in json.load(sys.stdin)["benchmarks"]:
+    if b["name"].startswith(name):
+        print(" ".join(f"{b[k]:.10g}" for k in keys))
+        break
+else:
+    sys.exit(f"no benchmark {name} in the report")
+' "$name" "$keys"
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Statistics of the same 10,000,000 floats, in turn on one core: bench_stats (count, mean, deviation
 # with outlier clipping, minimum, maximum, median) against pandas describe() plus median() with
-# Debian's python3-pandas (bench/pandas_describe.py). The budget: no slower than pandas.
+# Debian's python3-pandas (bench/pandas_describe.py), after a check that both find the same median.
+# The budget: no slower than pandas.
 #   bench/stats_vs_pandas.sh [build folder] [core]   (needs bench_stats)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,9 @@ PY
 
 export KORVEL_STATS_FLOATS="$data"
 taskset -c "$core" "$build/bench/bench_stats" 2>/dev/null | grep -E '^BM_'
+ours=$(counters BM_StatsAddAndSummarise median "$build/bench/bench_stats" --benchmark_filter=BM_StatsAddAndSummarise)
+theirs=$("$python" bench/pandas_describe.py "$data" | sed -nE 's/.*median ([-0-9.]+)\)$/\1/p')
+same "median of the values" "$ours" "$theirs" 1e-6
 in_turn "statistics against describe() + median()" \
     "$build/bench/bench_stats --benchmark_filter=BM_StatsAddAndSummarise" "$python bench/pandas_describe.py $data" \
     --ours-figure 'BM_StatsAddAndSummarise\S*\s+([0-9.]+) ms' --reference-figure '^ms ([0-9.]+)'

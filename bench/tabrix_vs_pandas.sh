@@ -5,7 +5,8 @@
 #   most half of pandas' time, peak memory at most 2.5 x the file. Sorting by a numeric column: under
 #   300 ms.
 #   100,000 rows x 20 columns (17 numbers, 3 texts) written as .xlsx: under 3 s (pandas' to_excel is not installed here).
-# Whole processes in turn on one core, with their peak memory.
+# Whole processes in turn on one core, with their peak memory, after a check that both read the same
+# rows and columns.
 #   bench/tabrix_vs_pandas.sh [build folder] [core]   (needs bench_tabrix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,8 @@ make_csv() {
 echo "== $big: $(( $(stat -c %s "$big") / 1000000 )) MB; $small: $(( $(stat -c %s "$small") / 1000000 )) MB"
 
 bench=$build/bench/bench_tabrix
+same "rows x columns read" "$("$bench" open "$big" | sed -nE 's/.*, ([0-9]+) rows x ([0-9]+) columns$/\1 x \2/p')" \
+    "$("$python" -c 'import pandas, sys; f = pandas.read_csv(sys.argv[1]); print(f"{len(f)} x {len(f.columns)}")' "$big")"
 in_turn "open and first paint against read_csv" "$bench open $big" \
     "$python -c 'import pandas, sys; pandas.read_csv(sys.argv[1])' $big" --peak --runs "${KORVEL_BENCH_RUNS:-5}"
 taskset -c "$core" "$bench" sort "$big" 5

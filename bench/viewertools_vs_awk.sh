@@ -8,7 +8,7 @@
 #   workspace  bench_viewertools (2,000 references checked as written, under the workspace's folder and
 #              through a pair, and the workspace rewritten) against sh testing the same four paths of each
 # Budgets (the step itself, printed by bench_viewertools): bounds under 2 s, compositing under 300 ms,
-# the workspace check under 1 s.
+# the workspace check under 1 s. The bounds and composite references must write as many lines as ours.
 #   bench/viewertools_vs_awk.sh [build folder] [core]   (needs bench_viewertools)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,8 +26,10 @@ trap 'rm -rf "$work"' EXIT
 awk -F'"' '/^Open Table/ { print $2 }' "$work/wor/ws/big.wor" | tr '\\' '/' >"$work/paths.txt"
 
 echo "== the steps alone"
-"$bench" bounds "$work/mesh"
-"$bench" composite "$work/holes.csv"
+bounds=$("$bench" bounds "$work/mesh")
+echo "$bounds"
+composite=$("$bench" composite "$work/holes.csv")
+echo "$composite"
 "$bench" workspace "$work/wor"
 
 # The references as small scripts: the commands are started without a shell.
@@ -49,3 +51,7 @@ SH
 in_turn "bounds file against awk" "$bench bounds $work/mesh" "sh $work/bounds.sh" --runs "$runs"
 in_turn "compositing against awk" "$bench composite $work/holes.csv" "sh $work/composite.sh" --runs "$runs"
 in_turn "workspace check against sh" "$bench workspace $work/wor" "sh $work/workspace.sh" --runs "$runs"
+# What the references wrote in their last run: as many lines and intervals as ours.
+same "lines of the bounds file" "$(echo "$bounds" | sed -nE 's/.*, ([0-9]+) lines$/\1/p')" "$(wc -l <"$work/awk.bnd")"
+same "lines of the bounds file as written" "$(wc -l <"$work/mesh/mesh_bounds.bnd")" "$(wc -l <"$work/awk.bnd")"
+same "composited intervals" "$(echo "$composite" | sed -nE 's/.*, ([0-9]+) intervals$/\1/p')" "$(wc -l <"$work/awk.csv")"

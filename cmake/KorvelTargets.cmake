@@ -120,3 +120,63 @@ function(korvel_tests name)
   set_tests_properties(${name}.OtherSuites PROPERTIES
     LABELS ${name} ENVIRONMENT "${environment}" SKIP_RETURN_CODE 77)
 endfunction()
+
+# In a unity build a source that leaves out an include still compiles when a neighbour in its batch
+# has it, and a plain build then stops at it. So each source of a target built in batches can also be
+# compiled on its own, for its syntax alone, into an empty object (<target>_alone; not part of the
+# default build: checking every source costs as much as a second build, so scripts/compile-changed.sh
+# checks the changed ones). Called at the end of each folder's CMakeLists.txt, for the targets made
+# there.
+function(korvel_compile_alone)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|MODULE_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR NOT unity)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(alone)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+        if(NOT skip)
+          list(APPEND alone ${source})
+        endif()
+      endif()
+    endforeach()
+    list(LENGTH alone count)
+    if(count LESS 2)
+      continue()
+    endif()
+    set(check ${target}_alone)
+    add_library(${check} OBJECT EXCLUDE_FROM_ALL ${alone})
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES LINK_LIBRARIES
+        CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN)
+      get_target_property(value ${target} ${property})
+      if(value)
+        set_property(TARGET ${check} PROPERTY ${property} "${value}")
+      endif()
+    endforeach()
+    # The precompiled header of the target serves, so its flags must be the target's.
+    if(type MATCHES "^(MODULE|SHARED)_LIBRARY$")
+      set_property(TARGET ${check} PROPERTY POSITION_INDEPENDENT_CODE ON)
+    endif()
+    get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(pch ${target} PRECOMPILE_HEADERS)
+    if(reuse)
+      set_property(TARGET ${check} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${reuse})
+    elseif(pch)
+      set_property(TARGET ${check} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${target})
+    endif()
+    set_target_properties(${check} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+      CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/scripts/compile-alone.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    # The forms' headers that uic makes for the target.
+    add_dependencies(${check} ${target})
+  endforeach()
+endfunction()

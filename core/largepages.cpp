@@ -33,7 +33,10 @@ std::pair<uintptr_t, uintptr_t> WholePages(const void *data, size_t bytes)
 // on all cores, since clearing fresh pages is most of the cost of filling them.
 void MakePages(const void *data, size_t bytes)
 {
-    const auto [from, to] = WholePages(data, bytes);
+    // Plain names: clang before 16 cannot capture structured bindings in a lambda.
+    const std::pair<uintptr_t, uintptr_t> pages = WholePages(data, bytes);
+    const uintptr_t from = pages.first;
+    const uintptr_t to = pages.second;
     if (to <= from)
         return;
     const size_t jobs = (to - from + PopulateBytes - 1) / PopulateBytes;

@@ -12,6 +12,7 @@
 #include "grids/gridsampling.h"
 #include "grids/maketab.h"
 #include "platform/interaction.h"
+#include "platform/uitext.h"
 #include "tables/columntools.h"
 #include "tables/gisoutputs.h"
 #include "tables/tablewriters.h"

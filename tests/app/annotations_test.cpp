@@ -16,6 +16,7 @@
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
@@ -449,7 +450,7 @@ TEST_F(AnnotationWindow, ScreenshotOfASectionWithAnnotations)
     EXPECT_EQ(ds->AnnotationsDrawn, 4);
     const QImage picture = ds->SectionImage;
     ASSERT_FALSE(picture.isNull());
-    const std::string shot = (fs::current_path() / "annotated_section.png").string();
+    const std::string shot = KeptPath("Annotations", "annotated_section.png");
     EXPECT_TRUE(picture.save(ToUi(shot)));
     EXPECT_EQ(MainForm->Annotations->GroupList().size(), 4u);
 }

@@ -3,9 +3,9 @@
 
 #include "grids/griddatadb.h"
 #include "tests/grids/gridfixtures.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -201,19 +201,20 @@ TEST_F(GridExport, RealGridPicturesKept)
     // A copy, so that the companion is written beside the copy and not beside the shared file.
     const std::string copy = Path("TMI.GRD");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(tmi), QString::fromStdString(copy)));
-    const QString kept = QDir::current().absoluteFilePath(QStringLiteral("grid_pictures"));
-    QDir().mkpath(kept);
+    const auto kept = [](const char *name) {
+        return QString::fromStdString(KeptPath("grid_pictures", name));
+    };
 
     GridDataDB g;
     g.SetFileName(copy);
     const QImage linear = g.OpenAndRender();
     ASSERT_FALSE(linear.isNull());
-    EXPECT_TRUE(linear.save(kept + QStringLiteral("/TMI_linear.png")));
+    EXPECT_TRUE(linear.save(kept("TMI_linear.png")));
 
     g.Histogram.UseOwnRange = 1;
     g.RenderImage(false);
     EXPECT_NE(g.Image, linear);
-    EXPECT_TRUE(g.Image.save(kept + QStringLiteral("/TMI_equalised.png")));
+    EXPECT_TRUE(g.Image.save(kept("TMI_equalised.png")));
 
     ASSERT_TRUE(g.MakeSunAngleGrid(45, 45));
     GridDataDB &sun = *g.SunCompanion;
@@ -221,6 +222,6 @@ TEST_F(GridExport, RealGridPicturesKept)
     sun.GreyScale = 1;
     sun.RenderImage(false);
     ASSERT_EQ(sun.Image.size(), linear.size());
-    EXPECT_TRUE(sun.Image.save(kept + QStringLiteral("/TMI_sunshaded.png")));
-    std::cout << "pictures kept in " << kept.toStdString() << "\n";
+    EXPECT_TRUE(sun.Image.save(kept("TMI_sunshaded.png")));
+    std::cout << "pictures kept beside " << KeptPath("grid_pictures", "TMI_linear.png") << "\n";
 }

@@ -6,6 +6,7 @@
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/progress.h"
+#include "tests/support/democopy.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
@@ -13,8 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-const std::string Demo = std::string(KORVEL_SOURCE_DIR) + "/examples/demo";
 
 struct CountingProgress : Progress {
     int maximum = -1, last = -1, finished = 0;
@@ -29,6 +28,7 @@ TEST(AllLines, EachLineIsReadForItsStepAndTheOutcomesAddUp)
 {
     ResetDisplaySettings();
     ScriptedInteraction ui;
+    const DemoCopy demo;
     TempFolder out;
     WriteBytes(out / "L9999.cdi", "this is not a section file\n");
     AllLinesOptions options;
@@ -39,7 +39,7 @@ TEST(AllLines, EachLineIsReadForItsStepAndTheOutcomesAddUp)
     std::vector<std::string> captions;
     std::vector<size_t> stations;
     const AllLinesReport report = RunAllLines(
-        Demo, {"L1000.cdi", "Missing.cdi", out / "L9999.cdi", "L1010.cdi", "L1020.cdi"}, options,
+        demo.Path(), {"L1000.cdi", "Missing.cdi", out / "L9999.cdi", "L1010.cdi", "L1020.cdi"}, options,
         [&](const LineJob &job) {
             stations.push_back(job.Section->Stations.size());
             if (job.LineName == "1020")
@@ -73,9 +73,10 @@ TEST(AllLines, EachLineIsReadForItsStepAndTheOutcomesAddUp)
 
 TEST(AllLines, WithoutModelsTheStepGetsPathsAndTheCaptionCanStopTheRun)
 {
+    const DemoCopy demo;
     std::vector<std::string> paths;
     const AllLinesReport report = RunAllLines(
-        Demo, {"L1000.cdi", "/elsewhere/L1010.mdb", "L1020.cdi"},
+        demo.Path(), {"L1000.cdi", "/elsewhere/L1010.mdb", "L1020.cdi"},
         AllLinesOptions{false, {}, false, false, false},
         [&](const LineJob &job) {
             EXPECT_EQ(job.Section, nullptr);
@@ -83,7 +84,7 @@ TEST(AllLines, WithoutModelsTheStepGetsPathsAndTheCaptionCanStopTheRun)
             return LineOutcome{};
         },
         nullptr, [](int done, int, const std::string &) { return done < 2; });
-    EXPECT_EQ(paths, (std::vector<std::string>{Demo + "/L1000.cdi", "/elsewhere/L1010.mdb"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{demo.Path() + "/L1000.cdi", "/elsewhere/L1010.mdb"}));
     EXPECT_EQ(report.LinesDone, 2);
     EXPECT_TRUE(report.Cancelled);
 }

@@ -5,6 +5,7 @@
 #include "model/alllinesexports.h"
 #include "model/globalobject.h"
 #include "tests/model/sectionfixture.h"
+#include "tests/support/democopy.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-const std::string DemoProject = std::string(KORVEL_SOURCE_DIR) + "/examples/demo";
 
 // The file's lines without their line ends.
 std::vector<std::string> ExportedRows(const std::string &path)
@@ -488,6 +487,7 @@ TEST(DemoExports, TimeConstantsAndPercentDifferencesOfTheChosenLines)
 {
     ResetDisplaySettings();
     ScriptedInteraction ui;
+    const DemoCopy project;
     TempFolder out;
     const std::vector<std::string> demo = {"L1000.cdi", "Missing.cdi", "L1020.cdi", "L1030.cdi"};
     WriteBytes(out / "tau.csv", "stale\r\nstale\r\n");
@@ -497,7 +497,7 @@ TEST(DemoExports, TimeConstantsAndPercentDifferencesOfTheChosenLines)
     t.Range = TauLineRange(2, 3, 4); // the missing line and L1020
     t.Read = ReadOptionsFrom(Globals);
     t.Settings = &Globals;
-    const ExportResult tau = ExportTimeConstants(DemoProject, demo, t, out / "tau.csv");
+    const ExportResult tau = ExportTimeConstants(project.Path(), demo, t, out / "tau.csv");
     ASSERT_TRUE(tau.Written());
     EXPECT_EQ(tau.Lines.LinesDone, 1);
     ASSERT_EQ(tau.Lines.Skipped.size(), 1u);
@@ -508,7 +508,8 @@ TEST(DemoExports, TimeConstantsAndPercentDifferencesOfTheChosenLines)
     EXPECT_EQ(tau.Lines.Rows, 300);
 
     WriteBytes(out / "pc.csv", "stale\r\nstale\r\n");
-    const ExportResult pc = ExportPercentDiffs(DemoProject, demo, ReadOptionsFrom(Globals), out / "pc.csv");
+    const ExportResult pc =
+        ExportPercentDiffs(project.Path(), demo, ReadOptionsFrom(Globals), out / "pc.csv");
     ASSERT_TRUE(pc.Written());
     const std::vector<std::string> pcRows = ExportedRows(out / "pc.csv");
     ASSERT_EQ(pcRows.size(), 901u);

@@ -6,6 +6,7 @@
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
+#include "tests/support/democopy.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <filesystem>
@@ -15,9 +16,9 @@ TEST(DemoProject, EveryLineLoadsWithTheDefaultOptions)
 {
     ResetDisplaySettings();
     ScriptedInteraction ui;
-    const std::string folder = std::string(KORVEL_SOURCE_DIR) + "/examples/demo";
+    const DemoCopy demo;
     AEMData data;
-    data.ProjectFolder = folder;
+    data.ProjectFolder = demo.Path();
     for (int line = 1000; line <= 1060; line += 10)
         data.AddDataSet("L" + std::to_string(line) + ".cdi");
     for (int i = 0; i < data.LineCount(); ++i) {

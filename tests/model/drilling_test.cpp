@@ -9,6 +9,8 @@
 #include "model/modelsection.h"
 #include "tables/filegrid.h"
 #include "tests/model/sectionfixture.h"
+#include "tests/support/democopy.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QDir>
@@ -507,8 +509,9 @@ TEST(DrillHolePlan, CollarsAreDotsAtTheirPlace)
 TEST(DemoDrillHoles, TheExampleLineShowsItsHolesWithLogsAndLabels)
 {
     ResetDisplaySettings();
+    const DemoCopy demo;
     AEMData data;
-    data.ProjectFolder = std::string(KORVEL_SOURCE_DIR) + "/examples/demo";
+    data.ProjectFolder = demo.Path();
     const std::string folder = data.ProjectFolder + "/drillholes";
     ASSERT_TRUE(DrillHoles::ReadCollars(data.Holes, folder + "/collars.csv"));
     ASSERT_TRUE(DrillHoles::ReadLogs(data.Holes, folder + "/logs"));
@@ -525,8 +528,8 @@ TEST(DemoDrillHoles, TheExampleLineShowsItsHolesWithLogsAndLabels)
     data.SelectLine(0, style);
     EXPECT_EQ(data.HoleLogLabels[0], "Resistivity");
     EXPECT_EQ(data.HoleLogLabels[1], "ohm.m");
-    QDir().mkpath(QStringLiteral("drilling"));
-    EXPECT_TRUE(data.GetDataSet(0)->SectionImage.save(QStringLiteral("drilling/demo_L1000_holes.png")));
+    EXPECT_TRUE(data.GetDataSet(0)->SectionImage.save(
+        QString::fromStdString(KeptPath("drilling", "demo_L1000_holes.png"))));
     ResetDisplaySettings();
 }
 

@@ -9,9 +9,9 @@
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "model/sectiondrawing.h"
+#include "tests/support/democopy.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
-
-#include <QDir>
 
 #include <algorithm>
 #include <functional>
@@ -28,7 +28,7 @@ protected:
         ResetDisplaySettings();
         Globals.SectionBGTwoColours = false;
         Globals.SectionBG1 = SectionBackground;
-        data_.ProjectFolder = std::string(KORVEL_SOURCE_DIR) + "/examples/demo";
+        data_.ProjectFolder = demo_.Path();
         data_.AddDataSet("L1000.cdi");
         ASSERT_TRUE(data_.LoadDataSet(0, data_.ItemText(0), ReadOptionsFrom(Globals)));
         section_ = data_.GetDataSet(0)->Section();
@@ -66,8 +66,7 @@ protected:
     {
         section_->NeedsRedraw = true;
         PaintSection(*section_, image_, cache_, log, SectionStyleFrom(Globals));
-        QDir().mkpath(QStringLiteral("sectiondraw"));
-        image_.save(QStringLiteral("sectiondraw/") + QString::fromStdString(png));
+        image_.save(QString::fromStdString(KeptPath("sectiondraw", png)));
     }
     // Probes the middle of every laid-out layer tall and wide enough to hold its own colour; expected
     // gives the colour each should have from the layer and its layout.
@@ -94,6 +93,7 @@ protected:
     }
 
     ScriptedInteraction ui_;
+    const DemoCopy demo_;
     AEMData data_;
     ModelSection *section_ = nullptr;
     QImage image_;
@@ -232,7 +232,7 @@ TEST_F(DemoSection, ConductanceBarColoursEachStation)
     Globals.ColourBars[0] = {true, 0.0f, 20.0f};
     Render(false, "bars.png");
     PaintValueBars(*section_, image_, SectionStyleFrom(Globals));
-    image_.save(QStringLiteral("sectiondraw/bars.png"));
+    image_.save(QString::fromStdString(KeptPath("sectiondraw", "bars.png")));
     Canvas metrics(cache_);
     metrics.Font.Size = 12;
     const int h = metrics.TextHeight("X");

@@ -13,6 +13,8 @@
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "model/sectiondrawing.h"
+#include "tests/support/democopy.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QDir>
@@ -53,7 +55,7 @@ protected:
     void SetUp() override
     {
         ResetDisplaySettings();
-        data_.ProjectFolder = std::string(KORVEL_SOURCE_DIR) + "/examples/demo";
+        data_.ProjectFolder = demo_.Path();
         for (int line = 1000; line <= 1060; line += 10)
             data_.AddDataSet("L" + std::to_string(line) + ".cdi");
         for (int i = 0; i < data_.LineCount(); ++i)
@@ -128,6 +130,7 @@ protected:
     }
 
     ScriptedInteraction ui_;
+    const DemoCopy demo_;
     AEMData data_;
 };
 
@@ -163,8 +166,7 @@ TEST_F(DemoRedraw, EveryModeGivesTheReferencePicture)
             ASSERT_TRUE(picture.save(file));
             continue;
         }
-        QDir().mkpath(QStringLiteral("sectionredraw"));
-        picture.save(QStringLiteral("sectionredraw/") + QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        picture.save(QString::fromStdString(KeptPath("sectionredraw", std::string(c.name) + ".png")));
         const QImage reference = QImage(file).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(reference.isNull()) << file.toStdString();
         ASSERT_EQ(reference.size(), picture.size());

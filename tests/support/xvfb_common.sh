@@ -162,8 +162,9 @@ start_and_wait_for_window() {
   echo "no window with the caption $pattern appeared"; xwininfo -root -tree; kill "$pid"; exit 1
 }
 
-# Inside the display: the whole screen into $SHOT with $GRABBER.
+# Inside the display: the whole screen into $SHOT with $GRABBER; the folder is made when missing.
 grab_screen() {
+  mkdir -p "$(dirname "$SHOT")"
   if [ "$GRABBER" = import ]; then import -window root "$SHOT"; else xwd -root -silent | convert xwd:- "$SHOT"; fi
 }
 

@@ -5,12 +5,12 @@
 
 #include "core/inlines.h"
 #include "tables/mitablayer.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -385,7 +385,6 @@ TEST(RasterDrawing, RealWorldPictureWithATableOver)
     vectors.WorldExtents = raster.WorldExtents; // drawn over the picture's range
     vectors.ClearCanvas = false;
     ASSERT_TRUE(vectors.DrawTab(&image));
-    const QString kept = QDir::current().absoluteFilePath(QStringLiteral("maplayer_small_world.png"));
-    EXPECT_TRUE(image.save(kept));
+    EXPECT_TRUE(image.save(QString::fromStdString(KeptPath("RasterDrawing", "maplayer_small_world.png"))));
     EXPECT_TRUE(interaction.Texts("error").empty());
 }
