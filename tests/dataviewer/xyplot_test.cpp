@@ -25,7 +25,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 
 #include <cstdio>
@@ -276,10 +275,11 @@ TEST(XYPlotWindow, EnterInTheCellEditorAppliesTheTypedValue)
     QApplication::setActiveWindow(&w.form);
     w.page->Series1ClickPointer(3);
     ASSERT_EQ(w.page->DataPoint().GridRow(), 4);
-    QTableWidget *table = w.page->StringGridItem();
+    QTableView *table = w.page->StringGridItem();
     table->setFocus();
-    table->setCurrentCell(3, 1);
-    table->editItem(table->item(3, 1));
+    const QModelIndex cell = table->model()->index(3, 1);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->selectAll();

@@ -469,10 +469,11 @@ TEST(DemoExports, PercentDifferenceRowsHaveTheHeadersColumnsForEveryLineFormat)
 {
     ResetDisplaySettings();
     ScriptedInteraction ui;
+    const DemoCopy project;
     TempFolder out;
     for (const char *line : {"L1000.cdi", "L1000.tem"}) {
         const ExportResult pc =
-            ExportPercentDiffs(DemoProject, {line}, ReadOptionsFrom(Globals), out / "pc.csv");
+            ExportPercentDiffs(project.Path(), {line}, ReadOptionsFrom(Globals), out / "pc.csv");
         ASSERT_TRUE(pc.Written()) << line;
         const std::vector<std::string> rows = ExportedRows(out / "pc.csv");
         ASSERT_GT(rows.size(), 100u) << line;
