@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (profile.Decays[i].Station < profile.Decays[i - 1].Station)
             std::abort();
     section.ComputeExtents();
-    float east = 0, north = 0, depth = 0;
+    double east = 0, north = 0;
+    float depth = 0;
     int32_t layer = 0;
     (void)section.StationPosition(section.MinStation + 1, east, north);
     (void)section.ResistivityAtDepth(section.MinStation + 1, section.MaxRL - 1, depth, layer);

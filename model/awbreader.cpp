@@ -28,16 +28,16 @@ int FindTitle(const FileGrid &grid, const char *key)
 // Stations run along East on lines that run more east-west, along North otherwise.
 int StationColumn(const FileGrid &grid)
 {
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
     for (int row = 0; row < grid.RowCount; ++row)
         for (int k = 0; k < 2; ++k) {
-            const float v = grid.GetCellFloat(EastColumn + k, row);
+            const double v = grid.GetCellDouble(EastColumn + k, row);
             if (v == NullValue)
                 continue;
             lo[k] = std::min(lo[k], v);
             hi[k] = std::max(hi[k], v);
         }
-    const float extent[2] = {hi[0] - lo[0], hi[1] - lo[1]};
+    const double extent[2] = {hi[0] - lo[0], hi[1] - lo[1]};
     return extent[0] >= extent[1] || hi[1] < lo[1] ? EastColumn : NorthColumn;
 }
 
@@ -83,7 +83,8 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         if (!section.Stations.empty() && section.Stations.back().Station == number)
             continue;
         const float terrain = cells.Number(AwbTopo);
-        section.AddStation(number, cells.Number(AwbEast), cells.Number(AwbNorth), terrain, identifier);
+        section.AddStation(number, cells.Coordinate(AwbEast), cells.Coordinate(AwbNorth), terrain,
+                           identifier);
         float topDepth = 0;
         float top = terrain;
         for (int k = 0; k < Layers; ++k) {

@@ -284,8 +284,8 @@ bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi, boo
     const int skip = std::max(cdi.StnSkip, 1);
     // Station n of the file (from 0) is read when n is a multiple of the station increment.
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
-        p.station = &section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), cells.Number(CRL),
-                                        ordinal);
+        p.station = &section.AddStation(number, cells.Coordinate(CEast), cells.Coordinate(CNorth),
+                                        cells.Number(CRL), ordinal);
         // Until the next station starts, the rows of a skipped station are passed over.
         p.skipped = ordinal % skip != 0;
     };
@@ -310,8 +310,8 @@ bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
-        p.station =
-            &section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), rl + depth, ordinal);
+        p.station = &section.AddStation(number, cells.Coordinate(CEast), cells.Coordinate(CNorth), rl + depth,
+                                        ordinal);
         p.lastRL = rl + depth; // the first layer starts at the surface
         p.lastDepth = 0;
     };

@@ -106,8 +106,8 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi,
         section.LineName = cells.Text(FlatLine);
         section.FlightHeightLine->LineName = section.LineName;
         const int32_t station = TruncSaturated<int32_t>(cells.Number(FlatStation));
-        const float east = cells.Number(FlatEast), north = cells.Number(FlatNorth),
-                    dtm = cells.Number(FlatDTM);
+        const double east = cells.Coordinate(FlatEast), north = cells.Coordinate(FlatNorth);
+        const float dtm = cells.Number(FlatDTM);
         const float sensorRL = dtm + cells.Number(FlatSensor);
         section.FlightHeightLine->AddNode(section.LineName, station, sensorRL, east, north, 0, 0, 1, 0,
                                           NullValue, -sensorRL, 0, 0);

@@ -147,7 +147,8 @@ bool ReadGRD(ModelSection &section, const std::string &path)
         if (repeat)
             continue;
         const modelStation &s =
-            section.AddStation(number, profile.GetCellFloat(2, row), profile.GetCellFloat(3, row),
+            section.AddStation(number, StrToCoordinateDefault(profile.CellView(2, row), NullValue),
+                               StrToCoordinateDefault(profile.CellView(3, row), NullValue),
                                profile.GetCellFloat(4, row), ordinal++);
         double top = s.SurfaceRL;
         for (int k = 0; k < grid.NoLines && step > 0; ++k, top -= step) {

@@ -128,7 +128,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         const float rl = cells.Number(MtmRL);
         if (!pending || number != section.Stations.back().Station) {
             finish();
-            section.AddStation(number, cells.Number(MtmEast), cells.Number(MtmNorth), rl, ordinal++);
+            section.AddStation(number, cells.Coordinate(MtmEast), cells.Coordinate(MtmNorth), rl, ordinal++);
             pending = true;
         }
         const modelStation &s = section.Stations.back();

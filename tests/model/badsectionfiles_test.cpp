@@ -186,7 +186,7 @@ TEST_F(BadSectionFiles, StationNumbersPastTheIntegerRangeAreHeldAtItsEnds)
     section.ViewMaxStation = 100;
     QImage image(200, 100, QImage::Format_RGB32), cache;
     EXPECT_EQ(PaintSection(section, image, cache, false, SectionStyle()), 2);
-    float east = 0, north = 0;
+    double east = 0, north = 0;
     section.StationPosition(5, east, north);
     EXPECT_TRUE(std::isfinite(east));
 }

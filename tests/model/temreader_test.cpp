@@ -12,6 +12,7 @@
 #include "tests/support/scriptedinteraction.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,11 @@ namespace {
 uint32_t Bits(float v)
 {
     return std::bit_cast<uint32_t>(v);
+}
+
+uint64_t Bits(double v)
+{
+    return std::bit_cast<uint64_t>(v);
 }
 
 // Everything a read of the decays leaves in the section, floats as their bits, and what was shown.
