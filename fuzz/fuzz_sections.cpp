@@ -4,9 +4,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/sectionchecks.h"
-#include "model/cdireader.h"
 #include "model/emprofile.h"
-#include "model/flatreader.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 
@@ -54,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ModelSection section;
     section.FilePath = cdiFile.string();
-    const bool loaded = cdi.Style != 0        ? ReadCDIFlat(section, section.FilePath, Globals.CDISettings)
-                        : cdi.RLBottomOfLayer ? ReadCDIDepth(section, section.FilePath, Globals.CDISettings)
-                                              : ReadCDI(section, section.FilePath, Globals.CDISettings);
+    const bool loaded = cdi.Style != 0        ? section.LoadCDIFlat(section.FilePath, Globals.CDISettings)
+                        : cdi.RLBottomOfLayer ? section.LoadCDIDepth(section.FilePath, Globals.CDISettings)
+                                              : section.LoadCDI(section.FilePath, Globals.CDISettings);
     fuzz::CheckReadSection(section, loaded);
     const eMProfile &profile = *section.EMProfile;
     for (std::size_t i = 1; i < profile.Decays.size(); ++i)

@@ -1,5 +1,3 @@
-#include "model/awbreader.h"
-
 #include "core/inlines.h"
 #include "model/modelsection.h"
 #include "model/sectionreading.h"
@@ -14,7 +12,7 @@ constexpr int EastColumn = 1;
 constexpr int NorthColumn = 2;
 constexpr int FirstResistivityColumn = 17; // layers 1 to 5
 constexpr int FirstTopDepthColumn = 33;    // depths of the tops of layers 2 to 5
-constexpr int Layers = 5;
+constexpr int AwbLayers = 5;
 
 int FindTitle(const FileGrid &grid, const char *key)
 {
@@ -41,16 +39,24 @@ int StationColumn(const FileGrid &grid)
     return extent[0] >= extent[1] || hi[1] < lo[1] ? EastColumn : NorthColumn;
 }
 
-enum AwbCell : size_t { AwbLine, AwbEast, AwbNorth, AwbTopo, AwbStation, AwbRes, AwbDepth = AwbRes + Layers };
+enum AwbCell : size_t {
+    AwbLine,
+    AwbEast,
+    AwbNorth,
+    AwbTopo,
+    AwbStation,
+    AwbRes,
+    AwbDepth = AwbRes + AwbLayers
+};
 
 } // namespace
 
-bool ReadAWB(ModelSection &section, const std::string &path)
+bool ModelSection::LoadAWB(const std::string &path)
 {
     FileDamage damaged = FileDamage::None;
-    if (!StartReading(section, path, false, damaged))
+    if (!StartReading(*this, path, false, damaged))
         return false;
-    section.ConductivityData = false;
+    ConductivityData = false;
     const std::string damage = DamageReason(damaged);
     const FileGrid grid(path);
     const int line = FindTitle(grid, "line");
@@ -62,9 +68,9 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         return false;
     }
     std::vector<int> wanted{line, EastColumn, NorthColumn, topo, StationColumn(grid)};
-    for (int k = 0; k < Layers; ++k)
+    for (int k = 0; k < AwbLayers; ++k)
         wanted.push_back(FirstResistivityColumn + k);
-    for (int k = 0; k < Layers - 1; ++k)
+    for (int k = 0; k < AwbLayers - 1; ++k)
         wanted.push_back(FirstTopDepthColumn + k);
     WantedCells cells(wanted);
 
@@ -80,25 +86,24 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         const int32_t number = TruncSaturated<int32_t>(stationValue);
         const int32_t identifier = ordinal++;
         // A row repeating the station of the row before adds nothing.
-        if (!section.Stations.empty() && section.Stations.back().Station == number)
+        if (!Stations.empty() && Stations.back().Station == number)
             continue;
         const float terrain = cells.Number(AwbTopo);
-        section.AddStation(number, cells.Coordinate(AwbEast), cells.Coordinate(AwbNorth), terrain,
-                           identifier);
+        AddStation(number, cells.Coordinate(AwbEast), cells.Coordinate(AwbNorth), terrain, identifier);
         float topDepth = 0;
         float top = terrain;
-        for (int k = 0; k < Layers; ++k) {
+        for (int k = 0; k < AwbLayers; ++k) {
             float thickness = OpenBottom;
-            if (k + 1 < Layers) {
+            if (k + 1 < AwbLayers) {
                 const float nextTop = cells.Number(AwbDepth + static_cast<size_t>(k));
                 thickness = nextTop - topDepth;
                 topDepth = nextTop;
             }
-            section.AddReadLayer(top, thickness, cells.Number(AwbRes + static_cast<size_t>(k)),
-                                 static_cast<uint16_t>(k + 1));
+            AddReadLayer(top, thickness, cells.Number(AwbRes + static_cast<size_t>(k)),
+                         static_cast<uint16_t>(k + 1));
             top -= thickness;
         }
     }
-    FinishReading(section, path, lineName, shortRows, notNumbered, damage);
+    FinishReading(*this, path, lineName, shortRows, notNumbered, damage);
     return true;
 }

@@ -27,6 +27,7 @@ struct BarChart;
 struct PickOptions;
 struct SectionStyle;
 
+class CDI;
 class ChartSink;
 class GridProfile;
 class InterpLine;
@@ -228,7 +229,26 @@ public:
     // "Default" and then the component names, in name order.
     std::vector<std::string> GetFieldNames() const;
 
-    // ---- Readers of section files: cdireader.h, flatreader.h and temreader.h ----
+    // ---- Readers of section files ----
+    // Each reads the file at path into the section, keeping the path as the section's file, and
+    // returns the loaded flag. The ".cdi" readers, unless withDecays is false, read the decays of the
+    // ".tem" file beside it too.
+    // ".cdi", one row per station and layer, columns found by title: the RL at the top of each layer.
+    bool LoadCDI(const std::string &path, const CDI &options, bool withDecays = true);
+    // ".cdi", one row per station and layer, columns found by title: RL and Depth at each layer's bottom.
+    bool LoadCDIDepth(const std::string &path, const CDI &options, bool withDecays = true);
+    // ".cdi", one row per station: the conductivities of all its layers in a run of columns given by
+    // index, the layer thickness constant, read from a column or growing downwards.
+    bool LoadCDIFlat(const std::string &path, const CDI &options, bool withDecays = true);
+    // The model tables of other inversion programs, one row per station and layer with the RL of each
+    // layer's top: ".mtm" (titles in row 28) and ".ipm" (titles in row 0).
+    bool LoadMTM(const std::string &path);
+    bool LoadIPM(const std::string &path);
+    // ".awb": one row per station with a five-layer model in fixed columns, the terrain RL in "TOPO".
+    bool LoadAWB(const std::string &path);
+    // A section grid (".grd") with its station file (".sct", grdreader.h) and the profile file that
+    // names; a missing companion file is a failed load that leaves the section as it was.
+    bool LoadGRD(const std::string &path);
     // The measured decays of the ".tem" file beside the section file, when there is one.
     void LoadTEMDecays();
 

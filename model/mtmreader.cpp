@@ -1,5 +1,3 @@
-#include "model/mtmreader.h"
-
 #include "core/inlines.h"
 #include "model/modelsection.h"
 #include "model/sectionreading.h"
@@ -145,12 +143,12 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
 
 } // namespace
 
-bool LoadMTM(ModelSection &section, const std::string &path)
+bool ModelSection::LoadMTM(const std::string &path)
 {
-    return ReadModelTable(section, path, Mtm);
+    return ReadModelTable(*this, path, Mtm);
 }
 
-bool ReadIPM(ModelSection &section, const std::string &path)
+bool ModelSection::LoadIPM(const std::string &path)
 {
-    return ReadModelTable(section, path, Ipm);
+    return ReadModelTable(*this, path, Ipm);
 }

@@ -2,7 +2,6 @@
 // float holds a northing near 7,000,000 only to half a metre (7000003.3 became 7000003.5).
 
 #include "model/alllinesexports.h"
-#include "model/cdireader.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/interprepairs.h"
@@ -43,7 +42,7 @@ protected:
 
     ModelSection &Loaded()
     {
-        EXPECT_TRUE(ReadCDI(section, line, Settings()));
+        EXPECT_TRUE(section.LoadCDI(line, Settings()));
         return section;
     }
 

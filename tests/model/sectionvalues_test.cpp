@@ -2,7 +2,6 @@
 // texts: numbers in every shape files write, in plain cells, cells with blanks around them and quoted
 // cells, so that the readers' quick paths can never round a value differently.
 
-#include "model/cdireader.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -115,7 +114,7 @@ TEST_F(SectionValues, LayersAndDecaysTakeTheValuesOfTheirTexts)
     ScriptedInteraction ui;
     ModelSection section;
     section.FilePath = Path("L1000.cdi");
-    ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
     EXPECT_TRUE(ui.Log().empty());
     EXPECT_EQ(section.LineName, "L\"1000");
     ASSERT_EQ(StationNumbers(section), (std::vector<int32_t>{100, 110, 120, 130}));

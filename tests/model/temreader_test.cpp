@@ -3,7 +3,6 @@
 // notices, on written files with the odd rows real files have and on decays of other programs
 // (../shared/realdata/aem).
 
-#include "model/cdireader.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
