@@ -401,7 +401,7 @@ void AnnotationController::AnnotationPress(int line, int x, int y)
         state_.editing().StartAnnotationDrag(&ds->SectionImage, x, y);
         return;
     }
-    float east = NullValue, north = NullValue;
+    double east = NullValue, north = NullValue;
     section.StationPosition(station, east, north);
     if (east <= 0)
         return;
@@ -427,7 +427,7 @@ void AnnotationController::DragAnnotation(int line, int x, int y)
     ModelSection &section = *ds->Section();
     AnnotLine &annotations = *ds->Annotations;
     const int32_t station = section.XToStation(x);
-    float east = NullValue, north = NullValue;
+    double east = NullValue, north = NullValue;
     section.StationPosition(station, east, north);
     // Dragged where the line has no position, it stays where it last was.
     if (east > 0) {

@@ -16,7 +16,9 @@ namespace {
 // The model at a pixel of a section.
 struct ModelAt {
     int32_t station = 0;
-    float rl = 0, east = NullValue, north = NullValue, conductance = 0;
+    float rl = 0;
+    double east = NullValue, north = NullValue;
+    float conductance = 0;
     float resistivity = NullValue, depth = NullValue;
     int32_t layer = 0;
 };
@@ -307,11 +309,10 @@ void SectionEditor::DrawRubberBand(const EditLine &target, int x, int y, EditEff
                          std::max(DragStart.x(), x) + 1, std::max(DragStart.y(), y) + 1);
     }
     const ModelSection &section = *target.Section;
-    float e1 = 0, n1 = 0, e2 = 0, n2 = 0;
+    double e1 = 0, n1 = 0, e2 = 0, n2 = 0;
     section.StationPosition(section.XToStation(DragStart.x()), e1, n1);
     section.StationPosition(section.XToStation(x), e2, n2);
-    fx.DistanceText =
-        Format("Dist: %.1f", std::hypot(static_cast<double>(e2) - e1, static_cast<double>(n2) - n1));
+    fx.DistanceText = Format("Dist: %.1f", std::hypot(e2 - e1, n2 - n1));
 }
 
 void SectionEditor::Copy(const InterpLine &surface)

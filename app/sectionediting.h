@@ -69,8 +69,8 @@ struct SectionReadout {
     int32_t CursorNorth = 0;
     int32_t Station = 0;
     int32_t NearestStation = 0;
-    float East = NullValue;
-    float North = NullValue;
+    double East = NullValue;
+    double North = NullValue;
 };
 SectionReadout ReadoutAt(const ModelSection &section, const InterpLine &surface, int nodesDrawn, int x,
                          int y);

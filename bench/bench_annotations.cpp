@@ -53,8 +53,8 @@ struct Project {
         map.CollectFiles(Files());
         for (const auto &[key, members] : map.annotMapList)
             for (const annot *a : members) {
-                extents[0].Add(a->East);
-                extents[1].Add(a->North);
+                extents[0].Add(static_cast<float>(a->East));
+                extents[1].Add(static_cast<float>(a->North));
             }
     }
     ~Project()

@@ -47,7 +47,7 @@ std::string WriteAnnotations(const ModelSection &section, const std::vector<Anno
 {
     AnnotLine annotations(section.LineName);
     for (const AnnotationMark &m : marks) {
-        float east = NullValue, north = NullValue;
+        double east = NullValue, north = NullValue;
         section.StationPosition(m.Station, east, north);
         if (east <= 0)
             return file + ": no station " + std::to_string(m.Station) + " on the line";

@@ -250,6 +250,14 @@ double StrToDoubleDefault(std::string_view text, double defaultValue)
     return TryParseDouble(text, value) ? value : defaultValue;
 }
 
+double StrToCoordinateDefault(std::string_view text, double defaultValue)
+{
+    double value = 0;
+    return TryParseDouble(text, value) && std::fabs(value) <= std::numeric_limits<float>::max()
+               ? value
+               : defaultValue;
+}
+
 float TextToFloatOrZero(std::string_view text)
 {
     return StrToFloatDefault(text, 0.0f);

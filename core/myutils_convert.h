@@ -27,6 +27,9 @@ bool TryParseDouble(std::string_view text, double &value);
 float StrToFloatDefault(std::string_view text, float defaultValue);
 double StrToDoubleDefault(std::string_view text, double defaultValue);
 float TextToFloatOrZero(std::string_view text);
+// A coordinate: the texts StrToFloatDefault takes as numbers, read to a double's precision (a float
+// holds a survey northing only to half a metre); the default for any other text.
+double StrToCoordinateDefault(std::string_view text, double defaultValue);
 // When the text is not a number: the default, or with useKey the text's key value (the sum of the
 // signed 8-bit codes of its last TextKeyLength characters), so text columns can be coloured and
 // counted like numbers.

@@ -5,10 +5,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/sectionchecks.h"
-#include "model/awbreader.h"
-#include "model/grdreader.h"
 #include "model/modelsection.h"
-#include "model/mtmreader.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,15 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::Write("F.sct", std::string("stations\r\n\r\nValues,") +
                                  ((size > 0 && (data[0] & 1)) ? "log" : "resistivity") +
                                  ",resistivity\r\nF_profile.dat\r\n");
-        loaded = ReadGRD(section, gridPath);
+        loaded = section.LoadGRD(gridPath);
     } else {
         const std::string path = fuzz::Write(reader == 0   ? "F.mtm"
                                              : reader == 1 ? "F.ipm"
                                                            : "F.awb",
                                              std::string_view(reinterpret_cast<const char *>(data), size));
-        loaded = reader == 0   ? LoadMTM(section, path)
-                 : reader == 1 ? ReadIPM(section, path)
-                               : ReadAWB(section, path);
+        loaded = reader == 0   ? section.LoadMTM(path)
+                 : reader == 1 ? section.LoadIPM(path)
+                               : section.LoadAWB(path);
     }
     fuzz::CheckReadSection(section, loaded);
     section.ComputeExtents();

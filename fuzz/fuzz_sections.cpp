@@ -4,9 +4,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/sectionchecks.h"
-#include "model/cdireader.h"
 #include "model/emprofile.h"
-#include "model/flatreader.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 
@@ -54,16 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ModelSection section;
     section.FilePath = cdiFile.string();
-    const bool loaded = cdi.Style != 0        ? ReadCDIFlat(section, section.FilePath, Globals.CDISettings)
-                        : cdi.RLBottomOfLayer ? ReadCDIDepth(section, section.FilePath, Globals.CDISettings)
-                                              : ReadCDI(section, section.FilePath, Globals.CDISettings);
+    const bool loaded = cdi.Style != 0        ? section.LoadCDIFlat(section.FilePath, Globals.CDISettings)
+                        : cdi.RLBottomOfLayer ? section.LoadCDIDepth(section.FilePath, Globals.CDISettings)
+                                              : section.LoadCDI(section.FilePath, Globals.CDISettings);
     fuzz::CheckReadSection(section, loaded);
     const eMProfile &profile = *section.EMProfile;
     for (std::size_t i = 1; i < profile.Decays.size(); ++i)
         if (profile.Decays[i].Station < profile.Decays[i - 1].Station)
             std::abort();
     section.ComputeExtents();
-    float east = 0, north = 0, depth = 0;
+    double east = 0, north = 0;
+    float depth = 0;
     int32_t layer = 0;
     (void)section.StationPosition(section.MinStation + 1, east, north);
     (void)section.ResistivityAtDepth(section.MinStation + 1, section.MaxRL - 1, depth, layer);

@@ -202,8 +202,8 @@ StationRow StationFromRow(std::span<const StoreValue> row, LineRows &line, bool 
 {
     StationRow station;
     station.Station = TruncSaturated<std::int32_t>(AsDouble(row[0]).value_or(0.0));
-    station.East = FloatOf(row[1]);
-    station.North = FloatOf(row[2]);
+    station.East = AsDouble(row[1]).value_or(0.0);
+    station.North = AsDouble(row[2]).value_or(0.0);
     station.HeliZ = FloatOf(row[3]);
     station.DTM = FloatOf(row[4]);
     station.TotalTime = FloatOf(row[5]);

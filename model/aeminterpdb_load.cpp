@@ -3,13 +3,8 @@
 
 #include "core/myutils_files.h"
 #include "model/aeminterpdb.h"
-#include "model/awbreader.h"
-#include "model/cdireader.h"
-#include "model/flatreader.h"
 #include "model/globalobject.h"
-#include "model/grdreader.h"
 #include "model/modelsection.h"
-#include "model/mtmreader.h"
 #include "model/sectionrows.h"
 #include "model/temlinerows.h"
 #include "model/temreader.h"
@@ -72,17 +67,17 @@ bool AEMDB::LoadLine(ModelSection *section, const CDI &cdi)
     bool result = false;
     if (SameText(extension, ".cdi")) {
         if (cdi.Style == 0)
-            result = cdi.RLBottomOfLayer ? ReadCDIDepth(*section, FileName, cdi, WithDecays)
-                                         : ReadCDI(*section, FileName, cdi, WithDecays);
+            result = cdi.RLBottomOfLayer ? section->LoadCDIDepth(FileName, cdi, WithDecays)
+                                         : section->LoadCDI(FileName, cdi, WithDecays);
         else
-            result = ReadCDIFlat(*section, FileName, cdi, WithDecays);
+            result = section->LoadCDIFlat(FileName, cdi, WithDecays);
         LineName = section->LineName;
     } else if (SameText(extension, ".mtm") || SameText(extension, ".ipm") || SameText(extension, ".awb") ||
                SameText(extension, ".grd")) {
-        result = SameText(extension, ".mtm")   ? LoadMTM(*section, FileName)
-                 : SameText(extension, ".ipm") ? ReadIPM(*section, FileName)
-                 : SameText(extension, ".awb") ? ReadAWB(*section, FileName)
-                                               : ReadGRD(*section, FileName);
+        result = SameText(extension, ".mtm")   ? section->LoadMTM(FileName)
+                 : SameText(extension, ".ipm") ? section->LoadIPM(FileName)
+                 : SameText(extension, ".awb") ? section->LoadAWB(FileName)
+                                               : section->LoadGRD(FileName);
         LineName = section->LineName;
     } else if (SameText(extension, ".tem")) {
         LineRows line;

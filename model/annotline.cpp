@@ -107,8 +107,8 @@ uint8_t AnnotTypeOfCell(const std::vector<std::string> &cells)
 
 // ---- annot ----
 
-annot::annot(std::string line, int32_t stn, int32_t rl, float east, float north, bool selected, uint8_t type,
-             int16_t dip, int16_t azimuth, int16_t index, int16_t width, int16_t dipExtent,
+annot::annot(std::string line, int32_t stn, int32_t rl, double east, double north, bool selected,
+             uint8_t type, int16_t dip, int16_t azimuth, int16_t index, int16_t width, int16_t dipExtent,
              int16_t strikeLength, int16_t trans, int16_t lineWidth, int32_t bgColour, int32_t fgColour,
              std::string comment)
     : Line(std::move(line)), Stn(stn), RL(rl), East(east), North(north), Selected(selected),
@@ -208,7 +208,7 @@ std::vector<std::string> annot::FieldValues() const
 std::string annot::MIFPoint() const
 {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%6.0f %7.0f", static_cast<double>(East), static_cast<double>(North));
+    std::snprintf(buf, sizeof buf, "%6.0f %7.0f", East, North);
     return buf;
 }
 
@@ -268,8 +268,8 @@ std::unique_ptr<POLYGON> annot::ToPolygon() const
 
 // ---- AnnotLine ----
 
-void AnnotLine::Add(const std::string &, int32_t station, int32_t rl, float east, float north, bool selected,
-                    uint8_t type, int16_t dip, int16_t azimuth, int16_t index, int16_t width,
+void AnnotLine::Add(const std::string &, int32_t station, int32_t rl, double east, double north,
+                    bool selected, uint8_t type, int16_t dip, int16_t azimuth, int16_t index, int16_t width,
                     int16_t dipExtent, int16_t strikeLength, int16_t trans, int16_t lineWidth,
                     int32_t bgColour, int32_t fgColour, const std::string &comment)
 {
@@ -449,18 +449,18 @@ std::string AnnotLine::LoadText(std::string_view text, ModelSection *section)
             continue;
         int32_t station = AnnotCellInt(cells, 1, -99999);
         int32_t rl = -99999;
-        float east = NullValue, north = NullValue;
+        double east = NullValue, north = NullValue;
         if (station != -99999) {
             rl = AnnotCellInt(cells, 2, -99999);
-            east = static_cast<float>(AnnotCellInt(cells, 3, -99999));
-            north = static_cast<float>(AnnotCellInt(cells, 4, -99999));
+            east = AnnotCellInt(cells, 3, -99999);
+            north = AnnotCellInt(cells, 4, -99999);
         } else if (!section) {
             continue;
         } else {
             PositionsCompleted = true;
             auto real = [&](size_t i) {
-                const float v = i < cells.size() ? StrToFloatDefault(cells[i], NullValue) : NullValue;
-                return v == NullValue ? NullValue : static_cast<float>(TruncSaturated<int32_t>(v));
+                const double v = i < cells.size() ? StrToCoordinateDefault(cells[i], NullValue) : NullValue;
+                return v == NullValue ? v : TruncSaturated<int32_t>(v);
             };
             east = real(3);
             north = real(4);

@@ -37,7 +37,7 @@ void ForEachAnnotTextLine(std::string_view text, const std::function<void(std::s
 class annot {
 public:
     annot() = default;
-    annot(std::string line, int32_t stn, int32_t rl, float east, float north, bool selected, uint8_t type,
+    annot(std::string line, int32_t stn, int32_t rl, double east, double north, bool selected, uint8_t type,
           int16_t dip, int16_t azimuth, int16_t index, int16_t width, int16_t dipExtent, int16_t strikeLength,
           int16_t trans, int16_t lineWidth, int32_t bgColour, int32_t fgColour, std::string comment);
 
@@ -67,8 +67,8 @@ public:
     std::string Line = "NOLINE";
     int32_t Stn = -99999;
     int32_t RL = -99999;
-    float East = NullValue;
-    float North = NullValue;
+    double East = NullValue;
+    double North = NullValue;
     bool Selected = false;
     bool Deleted = false;
     uint8_t TYPE = 1; // 0 Conductor, 1 Fault/Line, 2 Ellipse, 3 Rectangle
@@ -97,7 +97,7 @@ public:
 
     // A new annotation at the station with the line's own name (the line argument is not used),
     // replacing one already there.
-    void Add(const std::string &line, int32_t station, int32_t rl, float east, float north, bool selected,
+    void Add(const std::string &line, int32_t station, int32_t rl, double east, double north, bool selected,
              uint8_t type, int16_t dip, int16_t azimuth, int16_t index, int16_t width, int16_t dipExtent,
              int16_t strikeLength, int16_t trans, int16_t lineWidth, int32_t bgColour, int32_t fgColour,
              const std::string &comment);
@@ -189,7 +189,7 @@ private:
     // written without formatting every row again.
     // What the plan drawing reads of a member, kept side by side for the thousands drawn at a time.
     struct Mark {
-        float East, North;
+        double East, North;
         int32_t FGColour, BGColour;
     };
     struct Member {

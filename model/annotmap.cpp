@@ -64,7 +64,7 @@ bool AnnotWriteLines(const std::string &fileName, const std::vector<std::string>
     return AnnotWriteText(fileName, text, what);
 }
 
-bool AnnotHasPosition(float east, float north)
+bool AnnotHasPosition(double east, double north)
 {
     return east != NullValue && north != NullValue && std::isfinite(east) && std::isfinite(north);
 }
@@ -458,7 +458,7 @@ void AnnotMap::DrawOnPlan(QPainter &painter, const MinMaxMap &extents, int width
         return;
     const double xmin = east->second.min, ymin = north->second.min;
     const double xspan = east->second.Extent(), yspan = north->second.Extent();
-    DrawGroups(painter, [&](float e, float n) {
+    DrawGroups(painter, [&](double e, double n) {
         return AnnotPixel(std::trunc((e - xmin) / xspan * width),
                           std::trunc(height - (n - ymin) / yspan * height));
     });
@@ -466,7 +466,9 @@ void AnnotMap::DrawOnPlan(QPainter &painter, const MinMaxMap &extents, int width
 
 void AnnotMap::DrawOnPrintPlan(QPainter &painter, const TabGrid &grid) const
 {
-    DrawGroups(painter, [&](float e, float n) { return AnnotPixel(grid.XToPixel(e), grid.YToPixel(n)); });
+    DrawGroups(painter, [&](double e, double n) {
+        return AnnotPixel(grid.XToPixel(static_cast<float>(e)), grid.YToPixel(static_cast<float>(n)));
+    });
 }
 
 bool MergeAnnotationFiles(const std::vector<std::string> &files, const std::string &outFile, int &records,

@@ -1,5 +1,3 @@
-#include "model/awbreader.h"
-
 #include "core/inlines.h"
 #include "model/modelsection.h"
 #include "model/sectionreading.h"
@@ -14,7 +12,7 @@ constexpr int EastColumn = 1;
 constexpr int NorthColumn = 2;
 constexpr int FirstResistivityColumn = 17; // layers 1 to 5
 constexpr int FirstTopDepthColumn = 33;    // depths of the tops of layers 2 to 5
-constexpr int Layers = 5;
+constexpr int AwbLayers = 5;
 
 int FindTitle(const FileGrid &grid, const char *key)
 {
@@ -28,29 +26,37 @@ int FindTitle(const FileGrid &grid, const char *key)
 // Stations run along East on lines that run more east-west, along North otherwise.
 int StationColumn(const FileGrid &grid)
 {
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
     for (int row = 0; row < grid.RowCount; ++row)
         for (int k = 0; k < 2; ++k) {
-            const float v = grid.GetCellFloat(EastColumn + k, row);
+            const double v = grid.GetCellDouble(EastColumn + k, row);
             if (v == NullValue)
                 continue;
             lo[k] = std::min(lo[k], v);
             hi[k] = std::max(hi[k], v);
         }
-    const float extent[2] = {hi[0] - lo[0], hi[1] - lo[1]};
+    const double extent[2] = {hi[0] - lo[0], hi[1] - lo[1]};
     return extent[0] >= extent[1] || hi[1] < lo[1] ? EastColumn : NorthColumn;
 }
 
-enum AwbCell : size_t { AwbLine, AwbEast, AwbNorth, AwbTopo, AwbStation, AwbRes, AwbDepth = AwbRes + Layers };
+enum AwbCell : size_t {
+    AwbLine,
+    AwbEast,
+    AwbNorth,
+    AwbTopo,
+    AwbStation,
+    AwbRes,
+    AwbDepth = AwbRes + AwbLayers
+};
 
 } // namespace
 
-bool ReadAWB(ModelSection &section, const std::string &path)
+bool ModelSection::LoadAWB(const std::string &path)
 {
     FileDamage damaged = FileDamage::None;
-    if (!StartReading(section, path, false, damaged))
+    if (!StartReading(*this, path, false, damaged))
         return false;
-    section.ConductivityData = false;
+    ConductivityData = false;
     const std::string damage = DamageReason(damaged);
     const FileGrid grid(path);
     const int line = FindTitle(grid, "line");
@@ -62,9 +68,9 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         return false;
     }
     std::vector<int> wanted{line, EastColumn, NorthColumn, topo, StationColumn(grid)};
-    for (int k = 0; k < Layers; ++k)
+    for (int k = 0; k < AwbLayers; ++k)
         wanted.push_back(FirstResistivityColumn + k);
-    for (int k = 0; k < Layers - 1; ++k)
+    for (int k = 0; k < AwbLayers - 1; ++k)
         wanted.push_back(FirstTopDepthColumn + k);
     WantedCells cells(wanted);
 
@@ -81,25 +87,25 @@ bool ReadAWB(ModelSection &section, const std::string &path)
         const int32_t number = TruncSaturated<int32_t>(stationValue);
         const int32_t identifier = ordinal++;
         // A row repeating the station of the row before adds nothing.
-        if (!section.Stations.empty() && section.Stations.back().Station == number)
+        if (!Stations.empty() && Stations.back().Station == number)
             continue;
         const float terrain = cells.Number(AwbTopo);
-        stationTexts.Note(section.Stations.size(), stationValue, cells.Text(AwbStation));
-        section.AddStation(number, cells.Number(AwbEast), cells.Number(AwbNorth), terrain, identifier);
+        stationTexts.Note(Stations.size(), stationValue, cells.Text(AwbStation));
+        AddStation(number, cells.Coordinate(AwbEast), cells.Coordinate(AwbNorth), terrain, identifier);
         float topDepth = 0;
         float top = terrain;
-        for (int k = 0; k < Layers; ++k) {
+        for (int k = 0; k < AwbLayers; ++k) {
             float thickness = OpenBottom;
-            if (k + 1 < Layers) {
+            if (k + 1 < AwbLayers) {
                 const float nextTop = cells.Number(AwbDepth + static_cast<size_t>(k));
                 thickness = nextTop - topDepth;
                 topDepth = nextTop;
             }
-            section.AddReadLayer(top, thickness, cells.Number(AwbRes + static_cast<size_t>(k)),
-                                 static_cast<uint16_t>(k + 1));
+            AddReadLayer(top, thickness, cells.Number(AwbRes + static_cast<size_t>(k)),
+                         static_cast<uint16_t>(k + 1));
             top -= thickness;
         }
     }
-    FinishReading(section, path, lineName, shortRows, notNumbered, damage, 0, &stationTexts);
+    FinishReading(*this, path, lineName, shortRows, notNumbered, damage, 0, &stationTexts);
     return true;
 }

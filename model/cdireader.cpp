@@ -1,4 +1,4 @@
-#include "model/cdireader.h"
+#include "model/modelsection.h"
 
 #include "core/inlines.h"
 #include "core/shortdecimal.h"
@@ -289,13 +289,13 @@ bool ReadLayerRows(ModelSection &section, const std::string &path, const CDI &cd
 
 } // namespace
 
-bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi, bool withDecays)
+bool ModelSection::LoadCDI(const std::string &path, const CDI &cdi, bool withDecays)
 {
     const int skip = std::max(cdi.StnSkip, 1);
     // Station n of the file (from 0) is read when n is a multiple of the station increment.
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
-        p.station = &section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), cells.Number(CRL),
-                                        ordinal);
+        p.station = &AddStation(number, cells.Coordinate(CEast), cells.Coordinate(CNorth), cells.Number(CRL),
+                                ordinal);
         // Until the next station starts, the rows of a skipped station are passed over.
         p.skipped = ordinal % skip != 0;
     };
@@ -307,23 +307,23 @@ bool ReadCDI(ModelSection &section, const std::string &path, const CDI &cdi, boo
             return false;
         }
         if (s.NumLayers > 0)
-            section.Layers.back().Thickness = section.Layers.back().TopRL - rl;
+            Layers.back().Thickness = Layers.back().TopRL - rl;
         const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
         const float value = cells.Number(CData);
         p.textData = value == NullValue && cells.IsText(CData);
-        section.AddReadLayer(rl, OpenBottom, value, number);
+        AddReadLayer(rl, OpenBottom, value, number);
         return true;
     };
-    return ReadLayerRows(section, path, cdi, false, withDecays, start, add);
+    return ReadLayerRows(*this, path, cdi, false, withDecays, start, add);
 }
 
-bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi, bool withDecays)
+bool ModelSection::LoadCDIDepth(const std::string &path, const CDI &cdi, bool withDecays)
 {
     const auto start = [&](int32_t number, const WantedCells &cells, int32_t ordinal, PendingStation &p) {
         const float rl = cells.Number(CRL);
         const float depth = cells.Number(CDepth);
         p.station =
-            &section.AddStation(number, cells.Number(CEast), cells.Number(CNorth), rl + depth, ordinal);
+            &AddStation(number, cells.Coordinate(CEast), cells.Coordinate(CNorth), rl + depth, ordinal);
         p.lastRL = rl + depth; // the first layer starts at the surface
         p.lastDepth = 0;
     };
@@ -334,11 +334,11 @@ bool ReadCDIDepth(ModelSection &section, const std::string &path, const CDI &cdi
         const auto number = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
         const float value = cells.Number(CData);
         p.textData = value == NullValue && cells.IsText(CData);
-        section.AddReadLayer(p.lastRL, depth - p.lastDepth,
-                             DepthLayoutResistivity(value, section.ConductivityData, cdi.DataType), number);
+        AddReadLayer(p.lastRL, depth - p.lastDepth,
+                     DepthLayoutResistivity(value, ConductivityData, cdi.DataType), number);
         p.lastRL = rl;
         p.lastDepth = depth;
         return true;
     };
-    return ReadLayerRows(section, path, cdi, true, withDecays, start, add);
+    return ReadLayerRows(*this, path, cdi, true, withDecays, start, add);
 }

@@ -115,8 +115,8 @@ inline constexpr int64_t LargestLogFileBytes = 64LL * 1024 * 1024;
 // Where a hole meets a line: the place on the line nearest to the collar in plan.
 struct HolePlacement {
     int32_t Station = 0;
-    float LineEast = 0;
-    float LineNorth = 0;
+    double LineEast = 0;
+    double LineNorth = 0;
     double Distance = 0; // from the line to the collar, metres
 };
 
@@ -126,18 +126,18 @@ class LinePlacer {
 public:
     explicit LinePlacer(const ModelSection &section);
     // False when no place of the line lies within radius metres of the position.
-    bool Place(float east, float north, float radius, HolePlacement &place) const;
+    bool Place(double east, double north, float radius, HolePlacement &place) const;
 
 private:
     struct Chunk {
         size_t first, last; // stations [first, last]
-        float minEast, maxEast, minNorth, maxNorth;
+        double minEast, maxEast, minNorth, maxNorth;
         // The box widened by reach holds the position.
-        bool Reaches(float east, float north, double reach) const;
+        bool Reaches(double east, double north, double reach) const;
     };
     const ModelSection &section_;
     std::vector<Chunk> chunks_;
-    Chunk whole_{0, 0, 1e30f, -1e30f, 1e30f, -1e30f}; // the box of the whole line
+    Chunk whole_{0, 0, 1e30, -1e30, 1e30, -1e30}; // the box of the whole line
 };
 
 // The hole's name as drawn above it, with its distance and side off the line when the options ask.

@@ -125,13 +125,13 @@ LinePlacer::LinePlacer(const ModelSection &section) : section_(section)
     }
 }
 
-bool LinePlacer::Chunk::Reaches(float east, float north, double reach) const
+bool LinePlacer::Chunk::Reaches(double east, double north, double reach) const
 {
     return east >= minEast - reach && east <= maxEast + reach && north >= minNorth - reach &&
            north <= maxNorth + reach;
 }
 
-bool LinePlacer::Place(float east, float north, float radius, HolePlacement &place) const
+bool LinePlacer::Place(double east, double north, float radius, HolePlacement &place) const
 {
     // Most holes of a survey lie far from any one line.
     if (!(radius >= 0) || chunks_.empty() || !whole_.Reaches(east, north, radius))
@@ -156,8 +156,8 @@ bool LinePlacer::Place(float east, float north, float radius, HolePlacement &pla
                 reach = std::sqrt(best);
                 found = true;
                 place.Station = StationAt(a, b, t);
-                place.LineEast = static_cast<float>(a.East + t * (static_cast<double>(b.East) - a.East));
-                place.LineNorth = static_cast<float>(a.North + t * (static_cast<double>(b.North) - a.North));
+                place.LineEast = a.East + t * (b.East - a.East);
+                place.LineNorth = a.North + t * (b.North - a.North);
             }
         }
     }

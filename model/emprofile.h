@@ -56,8 +56,8 @@ public:
     bool ComputeTau(unsigned from, unsigned to, const eMTimes &times, float fraction = 0.63f);
 
     int32_t Station = 0;
-    float East = 0;
-    float North = 0;
+    double East = 0;
+    double North = 0;
     std::vector<EMDecayPoint> Samples; // index = channel index
     // The misfit average of each part of the decay, then the RMS error; -99999 where none is given.
     std::vector<float> Values;

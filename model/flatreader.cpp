@@ -1,4 +1,4 @@
-#include "model/flatreader.h"
+#include "model/modelsection.h"
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
@@ -37,10 +37,10 @@ std::string NoColumnMessage(const std::string &fileName, const CDI &cdi, int col
 
 } // namespace
 
-bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi, bool withDecays)
+bool ModelSection::LoadCDIFlat(const std::string &path, const CDI &cdi, bool withDecays)
 {
     FileDamage damaged = FileDamage::None;
-    if (!StartReading(section, path, true, damaged))
+    if (!StartReading(*this, path, true, damaged))
         return false;
     const std::string damage = DamageReason(damaged);
     const FileGrid grid(path);
@@ -84,14 +84,14 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi,
     const int requiredCells = required.empty() ? 0 : *std::max_element(required.begin(), required.end()) + 1;
 
     const size_t rows = static_cast<size_t>(std::max(grid.RowCount, 1) / rowStep + 1);
-    section.Stations.reserve(rows);
-    section.Layers.reserve(rows * layerColumns);
-    section.Places.reserve(rows * layerColumns);
+    Stations.reserve(rows);
+    Layers.reserve(rows * layerColumns);
+    Places.reserve(rows * layerColumns);
     ShortRows shortRows;
     TextRows textRows;
     StationTexts stationTexts;
     size_t notFinite = 0;
-    section.FlightHeightLine->LineName = section.LineName;
+    FlightHeightLine->LineName = LineName;
     for (int row = 1; row < grid.RowCount; row += rowStep) {
         cells.Read(grid, row);
         if (cells.Count() < requiredCells) {
@@ -105,18 +105,18 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi,
             ShowError(NoColumnMessage(path, cdi, grid.ColCount));
             return false;
         }
-        section.LineName = cells.Text(FlatLine);
-        section.FlightHeightLine->LineName = section.LineName;
+        LineName = cells.Text(FlatLine);
+        FlightHeightLine->LineName = LineName;
         const float stationValue = cells.Number(FlatStation);
         const int32_t station = TruncSaturated<int32_t>(stationValue);
-        const float east = cells.Number(FlatEast), north = cells.Number(FlatNorth),
-                    dtm = cells.Number(FlatDTM);
+        const double east = cells.Coordinate(FlatEast), north = cells.Coordinate(FlatNorth);
+        const float dtm = cells.Number(FlatDTM);
         const float sensorRL = dtm + cells.Number(FlatSensor);
-        section.FlightHeightLine->AddNode(section.LineName, station, sensorRL, east, north, 0, 0, 1, 0,
-                                          NullValue, -sensorRL, 0, 0);
+        FlightHeightLine->AddNode(LineName, station, sensorRL, east, north, 0, 0, 1, 0, NullValue, -sensorRL,
+                                  0, 0);
 
-        stationTexts.Note(section.Stations.size(), stationValue, cells.Text(FlatStation));
-        const modelStation &s = section.AddStation(station, east, north, dtm, 0);
+        stationTexts.Note(Stations.size(), stationValue, cells.Text(FlatStation));
+        const modelStation &s = AddStation(station, east, north, dtm, 0);
         float top = dtm;
         float thickness = baseThickness;
         for (size_t k = 0; k < layerColumns; ++k) {
@@ -135,28 +135,27 @@ bool ReadCDIFlat(ModelSection &section, const std::string &path, const CDI &cdi,
                 if (t != NullValue)
                     thickness = t;
             }
-            section.AddLayer(top, thickness, resistivity,
-                             static_cast<uint16_t>(std::min<size_t>(k + 1, UINT16_MAX)));
+            AddLayer(top, thickness, resistivity, static_cast<uint16_t>(std::min<size_t>(k + 1, UINT16_MAX)));
             top -= thickness;
             if (cdi.ThicknessStyle == 2)
                 thickness *= cdi.ThicknessMultiplier;
             if (cdi.MaxDepth != 0 && cdi.MaxDepth < TruncSaturated<int32_t>(dtm - top))
                 break;
         }
-        section.Layers.back().Thickness = OpenBottom;
-        section.LayerCount = std::max<int16_t>(
-            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));
+        Layers.back().Thickness = OpenBottom;
+        LayerCount =
+            std::max<int16_t>(LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));
     }
     shortRows.Report(path);
     textRows.Report(path, "conductivity cells");
-    if (section.Stations.empty() && !shortRows.Any())
+    if (Stations.empty() && !shortRows.Any())
         ShowMessage(
             NoStationMessage(path, damage.empty() ? "the file has no rows below its title row" : damage),
             "Section file", MessageKind::Warning);
-    CheckStationsRead(section, path, notFinite, &stationTexts);
-    OrderStations(section);
+    CheckStationsRead(*this, path, notFinite, &stationTexts);
+    OrderStations(*this);
     if (withDecays)
-        ReadTEMDecays(section, path);
-    section.Loaded = true;
+        ReadTEMDecays(*this, path);
+    Loaded = true;
     return true;
 }

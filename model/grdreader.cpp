@@ -94,11 +94,11 @@ std::optional<std::string> SectionGridStationFile(const std::string &gridPath)
     return AnsiFileExists(shared) ? std::optional<std::string>(shared) : std::nullopt;
 }
 
-bool ReadGRD(ModelSection &section, const std::string &path)
+bool ModelSection::LoadGRD(const std::string &path)
 {
-    section.FilePath = path;
-    section.Loaded = false;
-    section.ExtentsComputed = false;
+    FilePath = path;
+    Loaded = false;
+    ExtentsComputed = false;
     const auto sctPath = SectionGridStationFile(path);
     if (!sctPath)
         return false;
@@ -126,9 +126,9 @@ bool ReadGRD(ModelSection &section, const std::string &path)
                                              (grid.LastError.empty() ? "" : " (" + grid.LastError + ")")));
         return false;
     }
-    section.ClearStations();
-    section.LayerCount = -1;
-    section.ConductivityData = false;
+    ClearStations();
+    LayerCount = -1;
+    ConductivityData = false;
     const FileGrid profile(*profilePath);
     std::string lineName = DefaultLineName;
     const double step = grid.yCellSize;
@@ -147,8 +147,9 @@ bool ReadGRD(ModelSection &section, const std::string &path)
         if (repeat)
             continue;
         const modelStation &s =
-            section.AddStation(number, profile.GetCellFloat(2, row), profile.GetCellFloat(3, row),
-                               profile.GetCellFloat(4, row), ordinal++);
+            AddStation(number, StrToCoordinateDefault(profile.CellView(2, row), NullValue),
+                       StrToCoordinateDefault(profile.CellView(3, row), NullValue),
+                       profile.GetCellFloat(4, row), ordinal++);
         double top = s.SurfaceRL;
         for (int k = 0; k < grid.NoLines && step > 0; ++k, top -= step) {
             const float v = grid.ValueAt(distance, top);
@@ -156,18 +157,18 @@ bool ReadGRD(ModelSection &section, const std::string &path)
             if (v == grid.NoDataValue || v <= -1e32f)
                 continue;
             const auto layer = static_cast<uint16_t>(std::min<size_t>(s.NumLayers + 1, UINT16_MAX));
-            section.AddLayer(static_cast<float>(top), static_cast<float>(step), Resistivity(v, type), layer);
+            AddLayer(static_cast<float>(top), static_cast<float>(step), Resistivity(v, type), layer);
         }
         if (s.NumLayers == 0) {
-            section.DropLastStation();
+            DropLastStation();
             continue;
         }
-        section.Layers.back().Thickness = OpenBottom;
-        section.LayerCount = std::max<int16_t>(
-            section.LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));
+        Layers.back().Thickness = OpenBottom;
+        LayerCount =
+            std::max<int16_t>(LayerCount, static_cast<int16_t>(std::min<size_t>(s.NumLayers, INT16_MAX)));
     }
-    OrderStations(section);
-    section.LineName = lineName;
-    section.Loaded = true;
+    OrderStations(*this);
+    LineName = lineName;
+    Loaded = true;
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-dot::dot(const std::string &line, int32_t station, float rl, float east, float north, uint8_t endPoint,
+dot::dot(const std::string &line, int32_t station, float rl, double east, double north, uint8_t endPoint,
          uint8_t selected, uint8_t original, int16_t endPointMode, float resistivity, float depth,
          int16_t layer, float conductance)
     : Line(line), Station(station), RL(rl), East(east), North(north), Selected(selected), EndPoint(endPoint),
@@ -11,10 +11,10 @@ dot::dot(const std::string &line, int32_t station, float rl, float east, float n
 {
 }
 
-float dot::DistanceTo(float east, float north) const
+double dot::DistanceTo(double east, double north) const
 {
-    const float de = East - east;
-    const float dn = North - north;
+    const double de = East - east;
+    const double dn = North - north;
     return std::sqrt(de * de + dn * dn);
 }
 
@@ -33,7 +33,7 @@ int InterpLine::CountNodes() const
     return n;
 }
 
-dot InterpLine::AddNode(const std::string &, int32_t station, float rl, float east, float north,
+dot InterpLine::AddNode(const std::string &, int32_t station, float rl, double east, double north,
                         uint8_t endPoint, uint8_t selected, uint8_t original, int16_t endPointMode,
                         float resistivity, float depth, int16_t layer, float conductance)
 {
@@ -44,8 +44,9 @@ dot InterpLine::AddNode(const std::string &, int32_t station, float rl, float ea
     if (!Nodes.empty() && std::prev(at)->first >= station)
         at = Nodes.lower_bound(station);
     Nodes.insert_or_assign(at, station, node);
-    Ranges[0].Add(east);
-    Ranges[1].Add(north);
+    // The ranges are for drawing, where a float's half metre does not show.
+    Ranges[0].Add(static_cast<float>(east));
+    Ranges[1].Add(static_cast<float>(north));
     Ranges[2].Add(rl);
     // A null resistivity would stretch the plan map's colour range to -99999.
     if (resistivity != NullValue)

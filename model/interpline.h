@@ -19,17 +19,17 @@ class dot {
 public:
     dot() = default;
     // A Layer below 1 is stored as 1; Deleted starts at 0.
-    dot(const std::string &line, int32_t station, float rl, float east, float north, uint8_t endPoint,
+    dot(const std::string &line, int32_t station, float rl, double east, double north, uint8_t endPoint,
         uint8_t selected, uint8_t original, int16_t endPointMode, float resistivity, float depth,
         int16_t layer, float conductance);
     // Planar distance to a map point.
-    float DistanceTo(float east, float north) const;
+    double DistanceTo(double east, double north) const;
 
     std::string Line{NoLineName};
     int32_t Station = -99999;
     float RL = NullValue;
-    float East = NullValue;
-    float North = NullValue;
+    double East = NullValue;
+    double North = NullValue;
     uint8_t Selected = 0;
     uint8_t Deleted = 0;
     uint8_t EndPoint = 0;
@@ -52,9 +52,9 @@ public:
     int CountNodes() const;
     // Stores a node under its station, replacing any node there (live or deleted); the node's line is
     // the surface's LineName. Returns a copy of the stored node.
-    dot AddNode(const std::string &line, int32_t station, float rl, float east, float north, uint8_t endPoint,
-                uint8_t selected, uint8_t original, int16_t endPointMode, float resistivity, float depth,
-                int16_t layer, float conductance);
+    dot AddNode(const std::string &line, int32_t station, float rl, double east, double north,
+                uint8_t endPoint, uint8_t selected, uint8_t original, int16_t endPointMode, float resistivity,
+                float depth, int16_t layer, float conductance);
     // Selects the live nodes whose tolerance box strictly contains the point; true when any was.
     bool SelectAt(int32_t station, float rl, bool onlyOriginal);
     // Selects the live nodes whose tolerance box overlaps the rectangle (s1 <= s2, top >= bottom).

@@ -40,14 +40,16 @@ std::string CsvField(const std::string &text)
 
 // Numbers written as printf's "%.Nf" and "%d" would write them (to_chars promises the same digits),
 // without printf's cost: a surface file of every station is written at each all-lines command.
-void PutFixed(std::string &out, float value, int decimals)
+void PutFixed(std::string &out, double value, int decimals)
 {
-    // A float times 10, 100 or 1000 is exact in a double, so rounding it to a whole number half to
-    // even is what printf does to its decimal expansion; the whole number prints far faster.
+    // The value times 10, 100 or 1000 is off the exact product by at most half its last place (a
+    // float's product is exact): unless it lies that close to a half, the whole number nearest to it
+    // is the one printf rounds the decimal expansion to, and the whole number prints far faster.
     static constexpr double Scale[] = {1, 10, 100, 1000};
-    if (decimals >= 0 && decimals <= 3 && std::isfinite(value) &&
-        std::fabs(static_cast<double>(value)) * Scale[decimals] < 1e15) {
-        const double scaled = std::nearbyint(std::fabs(static_cast<double>(value)) * Scale[decimals]);
+    const double product = decimals >= 0 && decimals <= 3 ? std::fabs(value) * Scale[decimals] : -1;
+    const double scaled = std::nearbyint(product);
+    if (std::isfinite(value) && product >= 0 && product < 1e15 &&
+        std::fabs(std::fabs(product - scaled) - 0.5) > product * 0x1p-52) {
         char digits[24];
         const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(scaled));
         const auto count = static_cast<size_t>(r.ptr - digits);
@@ -76,8 +78,7 @@ void PutFixed(std::string &out, float value, int decimals)
         return;
     }
     char buf[64];
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, decimals);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     out += ',';
     out.append(buf, r.ec == std::errc{} ? r.ptr : buf);
 }
@@ -135,7 +136,8 @@ struct RowReader {
         return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(value);
     }
 
-    float Real(size_t i, float fallback)
+    // A number within a float's range, to a double's precision: East and North are kept in double.
+    double Coordinate(size_t i, double fallback)
     {
         double value = 0;
         if (!Number(i, value))
@@ -144,8 +146,10 @@ struct RowReader {
             outOfRange = true;
             return fallback;
         }
-        return static_cast<float>(value);
+        return value;
     }
+
+    float Real(size_t i, float fallback) { return static_cast<float>(Coordinate(i, fallback)); }
 
     // Truncated: integer columns may have been written with a decimal part by other tools.
     template <typename Int> Int Whole(size_t i, Int fallback)
@@ -249,7 +253,8 @@ bool InterpLine::LoadCSV(const std::string &fileName, ModelSection *section, boo
         // when the row reaches them.
         RowReader r{f};
         int32_t station = r.Whole<int32_t>(1, -99999);
-        float rl = r.Real(2, NullValue), east = r.Real(3, NullValue), north = r.Real(4, NullValue);
+        float rl = r.Real(2, NullValue);
+        double east = r.Coordinate(3, NullValue), north = r.Coordinate(4, NullValue);
         const bool endPoint = r.Whole<int32_t>(5, 0) == 1;
         const bool original = f.size() <= 6 || r.Whole<int32_t>(6, 0) == 1;
         const int16_t mode = r.Whole<int16_t>(7, 0);

@@ -28,7 +28,7 @@ bool IsWord(const QByteArray &line, const char *word)
     return text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
-float Whole(float value)
+double WholeOrNull(double value)
 {
     return value == NullValue ? value : std::trunc(value);
 }
@@ -58,10 +58,10 @@ bool InterpLine::ImportDXF(const std::string &fileName, ModelSection &section, i
             ShowError("Error reading file: " + fileName);
             return false;
         }
-        const float x = Whole(StrToFloatDefault(Trimmed(lines[i + 4]), NullValue));
-        const float rl = Whole(StrToFloatDefault(Trimmed(lines[i + 6]), NullValue));
+        const double x = WholeOrNull(StrToCoordinateDefault(Trimmed(lines[i + 4]), NullValue));
+        const auto rl = static_cast<float>(WholeOrNull(StrToFloatDefault(Trimmed(lines[i + 6]), NullValue)));
         int32_t station = -99999;
-        float east = NullValue, north = NullValue;
+        double east = NullValue, north = NullValue;
         if (mode == 1) {
             east = x;
             section.StationAtEast(east, station, north);
@@ -77,8 +77,8 @@ bool InterpLine::ImportDXF(const std::string &fileName, ModelSection &section, i
         // A vertex off the line has no station to stand at; the interpretation file drops such rows too.
         if (station == -99999)
             continue;
-        read.emplace_back(LineName, station, rl, Whole(east), Whole(north), static_cast<uint8_t>(last), 0, 1,
-                          0, NullValue, NullValue, 1, 0.0f);
+        read.emplace_back(LineName, station, rl, WholeOrNull(east), WholeOrNull(north),
+                          static_cast<uint8_t>(last), 0, 1, 0, NullValue, NullValue, 1, 0.0f);
     }
     Clear();
     for (const dot &d : read)
@@ -105,8 +105,8 @@ bool InterpLine::LoadGrid(const std::string &gridFileName, ModelSection &section
         return false;
     }
     section.ComputeExtents();
-    const double midEast = (static_cast<double>(section.MinEast) + section.MaxEast) / 2;
-    const double midNorth = (static_cast<double>(section.MinNorth) + section.MaxNorth) / 2;
+    const double midEast = (section.MinEast + section.MaxEast) / 2;
+    const double midNorth = (section.MinNorth + section.MaxNorth) / 2;
     if (!GridExtentsContain(grid.ImageMinEast, grid.ImageMaxEast, grid.ImageMinNorth, grid.ImageMaxNorth,
                             midEast, midNorth))
         return true;

@@ -33,7 +33,7 @@ struct LayerRow {
 
 struct StationRow {
     std::int32_t Station = 0;
-    float East = 0, North = 0;
+    double East = 0, North = 0;
     float DTM = 0; // surface RL
     float HeliZ = 0;
     float TotalTime = 0;

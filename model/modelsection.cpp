@@ -21,9 +21,9 @@ layerDef::layerDef(float topRL, float thickness, float resistivity, uint16_t lay
 {
 }
 
-modelStation::modelStation(int32_t station, float east, float north, float surfaceRL, int32_t identifier,
+modelStation::modelStation(int32_t station, double east, double north, float surfaceRL, int32_t identifier,
                            std::string component)
-    : Station(station), East(east), North(north), SurfaceRL(surfaceRL), Identifier(identifier),
+    : East(east), North(north), Station(station), SurfaceRL(surfaceRL), Identifier(identifier),
       Component(std::move(component))
 {
 }
@@ -87,7 +87,7 @@ void ModelSection::ClearStations()
     Outlines.shrink_to_fit();
 }
 
-modelStation &ModelSection::AddStation(int32_t station, float east, float north, float surfaceRL,
+modelStation &ModelSection::AddStation(int32_t station, double east, double north, float surfaceRL,
                                        int32_t identifier, std::string component)
 {
     modelStation &s =
@@ -208,9 +208,11 @@ void ModelSection::ResetExtents()
 {
     MinStation = 999999999;
     MaxStation = -999999999;
-    MinEast = MinNorth = MinRL = MinRes = MinLogRes = 1e9f;
-    MaxEast = MaxNorth = MaxRL = MaxRes = MaxLogRes = -1e9f;
-    FirstEast = LastEast = FirstNorth = LastNorth = -1e9f;
+    MinEast = MinNorth = 1e9;
+    MaxEast = MaxNorth = -1e9;
+    MinRL = MinRes = MinLogRes = 1e9f;
+    MaxRL = MaxRes = MaxLogRes = -1e9f;
+    FirstEast = LastEast = FirstNorth = LastNorth = -1e9;
     if (!ClipLocked) {
         ClipMinRes = ClipMinLogRes = 1e9f;
         ClipMaxRes = ClipMaxLogRes = -1e9f;
@@ -403,7 +405,7 @@ float ModelSection::RLToY(float rl) const
     return static_cast<float>(ImageHeight - (rl - s.lo) * (ImageHeight / NonZero(s.hi - s.lo, 0.001)));
 }
 
-float ModelSection::StationPosition(int32_t station, float &east, float &north) const
+float ModelSection::StationPosition(int32_t station, double &east, double &north) const
 {
     east = north = NullValue;
     if (station < MinStation || station > MaxStation)
@@ -426,8 +428,8 @@ float ModelSection::StationPosition(int32_t station, float &east, float &north) 
         const double d = static_cast<double>(station) - base.Station;
         const double dx = other.East - base.East, dy = other.North - base.North;
         const double len = NonZero(std::sqrt(dx * dx + dy * dy), 0.0001);
-        east = static_cast<float>(base.East + dx / len * d);
-        north = static_cast<float>(base.North + dy / len * d);
+        east = base.East + dx / len * d;
+        north = base.North + dy / len * d;
         return a.Conductance;
     }
     if (Stations.size() == 1 && Stations[0].Station == station) {
@@ -529,12 +531,12 @@ float ModelSection::SurfaceRLAtStation(int32_t station) const
 namespace {
 
 // Where a coordinate lies along one segment: 0 at a, 1 at b; nothing when it lies outside it.
-bool Fraction(float value, float a, float b, double &t)
+bool Fraction(double value, double a, double b, double &t)
 {
     const bool inside = (a < value && value < b) || (b < value && value < a);
     if (!inside)
         return false;
-    t = (static_cast<double>(value) - a) / (static_cast<double>(b) - a);
+    t = (value - a) / (b - a);
     return true;
 }
 
@@ -547,7 +549,7 @@ int32_t StationAt(const modelStation &a, const modelStation &b, double t)
 
 double NearestOnSegment(const modelStation &a, const modelStation &b, double east, double north, double &t)
 {
-    const double dx = static_cast<double>(b.East) - a.East, dy = static_cast<double>(b.North) - a.North;
+    const double dx = b.East - a.East, dy = b.North - a.North;
     const double len2 = dx * dx + dy * dy;
     t = len2 > 0 ? std::clamp(((east - a.East) * dx + (north - a.North) * dy) / len2, 0.0, 1.0) : 0.0;
     const double px = a.East + t * dx - east, py = a.North + t * dy - north;
@@ -558,8 +560,8 @@ namespace {
 
 // The station where the line passes a coordinate (one of East or North), and the other coordinate
 // there: a station at exactly that coordinate, else the first pair of stations it lies between.
-void StationAtCoordinate(const ModelStations &stations, float value, float modelStation::*given,
-                         float modelStation::*other, int32_t &station, float &otherValue)
+void StationAtCoordinate(const ModelStations &stations, double value, double modelStation::*given,
+                         double modelStation::*other, int32_t &station, double &otherValue)
 {
     for (size_t i = 0; i < stations.size(); ++i) {
         const modelStation &a = stations[i];
@@ -574,7 +576,7 @@ void StationAtCoordinate(const ModelStations &stations, float value, float model
         double t = 0;
         if (b.*given != value && Fraction(value, a.*given, b.*given, t)) {
             station = StationAt(a, b, t);
-            otherValue = static_cast<float>(a.*other + t * (static_cast<double>(b.*other) - a.*other));
+            otherValue = a.*other + t * (b.*other - a.*other);
             return;
         }
     }
@@ -582,7 +584,7 @@ void StationAtCoordinate(const ModelStations &stations, float value, float model
 
 } // namespace
 
-void ModelSection::StationAtEast(float east, int32_t &station, float &north) const
+void ModelSection::StationAtEast(double east, int32_t &station, double &north) const
 {
     station = static_cast<int32_t>(NullValue);
     north = NullValue;
@@ -590,7 +592,7 @@ void ModelSection::StationAtEast(float east, int32_t &station, float &north) con
         StationAtCoordinate(Stations, east, &modelStation::East, &modelStation::North, station, north);
 }
 
-void ModelSection::StationAtNorth(float north, int32_t &station, float &east) const
+void ModelSection::StationAtNorth(double north, int32_t &station, double &east) const
 {
     station = static_cast<int32_t>(NullValue);
     east = NullValue;
@@ -598,7 +600,7 @@ void ModelSection::StationAtNorth(float north, int32_t &station, float &east) co
         StationAtCoordinate(Stations, north, &modelStation::North, &modelStation::East, station, east);
 }
 
-void ModelSection::StationAtEastNorth(float east, float north, int32_t &station) const
+void ModelSection::StationAtEastNorth(double east, double north, int32_t &station) const
 {
     station = static_cast<int32_t>(NullValue);
     if (Stations.empty() || east < MinEast || east > MaxEast || north < MinNorth || north > MaxNorth)

@@ -27,6 +27,7 @@ struct BarChart;
 struct PickOptions;
 struct SectionStyle;
 
+class CDI;
 class ChartSink;
 class GridProfile;
 class InterpLine;
@@ -84,16 +85,16 @@ const layerDef *FindLayerBelowConductor(std::span<const layerDef> layers, float 
 // One station of a section; its layers are a run of the section's layer store.
 class modelStation {
 public:
-    modelStation(int32_t station, float east, float north, float surfaceRL, int32_t identifier,
+    modelStation(int32_t station, double east, double north, float surfaceRL, int32_t identifier,
                  std::string component);
 
     size_t LayerCount() const { return NumLayers; }
 
     int32_t PixelX = 1;
     int32_t PixelWidth = 1;
+    double East = 0;
+    double North = 0;
     int32_t Station = 0;
-    float East = 0;
-    float North = 0;
     float SurfaceRL = 0;
     // The run of the section's layer store that holds this station's layers, top layer first.
     uint32_t FirstLayer = 0;
@@ -136,7 +137,7 @@ public:
 
     // ---- Stations and their layers ----
     // Appends a station without layers.
-    modelStation &AddStation(int32_t station, float east, float north, float surfaceRL, int32_t identifier,
+    modelStation &AddStation(int32_t station, double east, double north, float surfaceRL, int32_t identifier,
                              std::string component = "Default");
     // Appends a copy of a station with those layers (its own run in the store is not read).
     modelStation &AddStation(const modelStation &station, std::span<const layerDef> layers);
@@ -199,7 +200,7 @@ public:
     float RLToY(float rl) const;
     // The position of a station on the line, between stations by metres along the segment; returns
     // the conductance of the station found (0 when none). East and North are -99999 outside the line.
-    float StationPosition(int32_t station, float &east, float &north) const;
+    float StationPosition(int32_t station, double &east, double &north) const;
 
     // ---- Station look-ups (the list ascends by station number) ----
     const modelStation *FindStation(int32_t station) const;
@@ -214,9 +215,9 @@ public:
     float SurfaceRLAtStation(int32_t station) const;
     // Inverse look-ups from a coordinate: the station of the place on the line at that coordinate and
     // the other coordinate there; -99999 when the coordinate is outside the section's extents.
-    void StationAtEast(float east, int32_t &station, float &north) const;
-    void StationAtNorth(float north, int32_t &station, float &east) const;
-    void StationAtEastNorth(float east, float north, int32_t &station) const;
+    void StationAtEast(double east, int32_t &station, double &north) const;
+    void StationAtNorth(double north, int32_t &station, double &east) const;
+    void StationAtEastNorth(double east, double north, int32_t &station) const;
 
     // ---- Layer look-ups ----
     // The resistivity at an RL below a station; depth and layer receive the depth below the surface
@@ -228,7 +229,26 @@ public:
     // "Default" and then the component names, in name order.
     std::vector<std::string> GetFieldNames() const;
 
-    // ---- Readers of section files: cdireader.h, flatreader.h and temreader.h ----
+    // ---- Readers of section files ----
+    // Each reads the file at path into the section, keeping the path as the section's file, and
+    // returns the loaded flag. The ".cdi" readers, unless withDecays is false, read the decays of the
+    // ".tem" file beside it too.
+    // ".cdi", one row per station and layer, columns found by title: the RL at the top of each layer.
+    bool LoadCDI(const std::string &path, const CDI &options, bool withDecays = true);
+    // ".cdi", one row per station and layer, columns found by title: RL and Depth at each layer's bottom.
+    bool LoadCDIDepth(const std::string &path, const CDI &options, bool withDecays = true);
+    // ".cdi", one row per station: the conductivities of all its layers in a run of columns given by
+    // index, the layer thickness constant, read from a column or growing downwards.
+    bool LoadCDIFlat(const std::string &path, const CDI &options, bool withDecays = true);
+    // The model tables of other inversion programs, one row per station and layer with the RL of each
+    // layer's top: ".mtm" (titles in row 28) and ".ipm" (titles in row 0).
+    bool LoadMTM(const std::string &path);
+    bool LoadIPM(const std::string &path);
+    // ".awb": one row per station with a five-layer model in fixed columns, the terrain RL in "TOPO".
+    bool LoadAWB(const std::string &path);
+    // A section grid (".grd") with its station file (".sct", grdreader.h) and the profile file that
+    // names; a missing companion file is a failed load that leaves the section as it was.
+    bool LoadGRD(const std::string &path);
     // The measured decays of the ".tem" file beside the section file, when there is one.
     void LoadTEMDecays();
 
@@ -293,21 +313,21 @@ public:
     // One per station, worked out with the extents (and so trusted only while they are computed).
     std::vector<LayerOutline> Outlines;
     int32_t MinStation = 999999999;
-    float MinEast = 1e9f;
-    float MinNorth = 1e9f;
+    double MinEast = 1e9;
+    double MinNorth = 1e9;
     float MinRL = 1e9f;
     int32_t MaxStation = -999999999;
     float MinRes = 1e9f;
     float MinLogRes = 1e9f;
-    float MaxEast = -1e9f;
-    float MaxNorth = -1e9f;
+    double MaxEast = -1e9;
+    double MaxNorth = -1e9;
     float MaxRL = -1e9f;
     float MaxRes = -1e9f;
     float MaxLogRes = -1e9f;
-    float FirstEast = -1e9f;
-    float LastEast = -1e9f;
-    float FirstNorth = -1e9f;
-    float LastNorth = -1e9f;
+    double FirstEast = -1e9;
+    double LastEast = -1e9;
+    double FirstNorth = -1e9;
+    double LastNorth = -1e9;
     float ClipMinRes = 1e9f;
     float ClipMinLogRes = 1e9f;
     float ClipMaxRes = -1e9f;

@@ -63,10 +63,9 @@ void Integrate(std::span<const layerDef> layers, int sectionLayers, ConductanceS
 std::string ConductanceRow(const ModelSection &section, const modelStation &s, const ConductanceSum &r)
 {
     char buf[640];
-    std::snprintf(buf, sizeof buf, ",%10d,%8.1f,%9.1f,%.2f,%d,%.2f,%.2f,%d,%.2f,%.4f", s.Station,
-                  static_cast<double>(s.East), static_cast<double>(s.North), static_cast<double>(s.SurfaceRL),
-                  r.maxLayer, static_cast<double>(r.minDepth), static_cast<double>(r.maxDepth),
-                  r.lastLayer + 1, r.thickness, r.conductance);
+    std::snprintf(buf, sizeof buf, ",%10d,%8.1f,%9.1f,%.2f,%d,%.2f,%.2f,%d,%.2f,%.4f", s.Station, s.East,
+                  s.North, static_cast<double>(s.SurfaceRL), r.maxLayer, static_cast<double>(r.minDepth),
+                  static_cast<double>(r.maxDepth), r.lastLayer + 1, r.thickness, r.conductance);
     return section.LineName + buf;
 }
 

@@ -321,9 +321,8 @@ void ModelSection::StationInfoText(int32_t station, std::vector<std::string> &li
     if (!s)
         return;
     char buf[256];
-    std::snprintf(buf, sizeof buf, "Station: %d, East: %6.0f, North: %7.0f, RL: %6.2f", s->Station,
-                  static_cast<double>(s->East), static_cast<double>(s->North),
-                  static_cast<double>(s->SurfaceRL));
+    std::snprintf(buf, sizeof buf, "Station: %d, East: %6.0f, North: %7.0f, RL: %6.2f", s->Station, s->East,
+                  s->North, static_cast<double>(s->SurfaceRL));
     lines.emplace_back(buf);
     lines.emplace_back("Layer,   Depth,   Thick,   Res");
     double depth = 0;

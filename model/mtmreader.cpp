@@ -1,5 +1,3 @@
-#include "model/mtmreader.h"
-
 #include "core/inlines.h"
 #include "model/modelsection.h"
 #include "model/sectionreading.h"
@@ -130,7 +128,7 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
         if (!pending || number != section.Stations.back().Station) {
             finish();
             stationTexts.Note(section.Stations.size(), stationValue, cells.Text(MtmStation));
-            section.AddStation(number, cells.Number(MtmEast), cells.Number(MtmNorth), rl, ordinal++);
+            section.AddStation(number, cells.Coordinate(MtmEast), cells.Coordinate(MtmNorth), rl, ordinal++);
             pending = true;
         }
         const modelStation &s = section.Stations.back();
@@ -147,12 +145,12 @@ bool ReadModelTable(ModelSection &section, const std::string &path, const TableL
 
 } // namespace
 
-bool LoadMTM(ModelSection &section, const std::string &path)
+bool ModelSection::LoadMTM(const std::string &path)
 {
-    return ReadModelTable(section, path, Mtm);
+    return ReadModelTable(*this, path, Mtm);
 }
 
-bool ReadIPM(ModelSection &section, const std::string &path)
+bool ModelSection::LoadIPM(const std::string &path)
 {
-    return ReadModelTable(section, path, Ipm);
+    return ReadModelTable(*this, path, Ipm);
 }

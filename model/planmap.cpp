@@ -99,7 +99,7 @@ void PlanMap::FillLine(LineCache &cache, const std::string &label, const dots &n
     cache.Ranges.clear();
     cache.SymbolsKept = false;
     cache.Nodes.reserve(nodes.size());
-    float lastEast = -99999, lastNorth = -99999;
+    double lastEast = -99999, lastNorth = -99999;
     bool first = true;
     for (const auto &[station, d] : nodes) {
         if (d.Deleted)
@@ -110,8 +110,8 @@ void PlanMap::FillLine(LineCache &cache, const std::string &label, const dots &n
         if (!PlanPlaced(node))
             continue;
         cache.Nodes.push_back(node);
-        cache.Ranges[0].Add(node.East);
-        cache.Ranges[1].Add(node.North);
+        cache.Ranges[0].Add(static_cast<float>(node.East));
+        cache.Ranges[1].Add(static_cast<float>(node.North));
         PlanAddValue(cache.Ranges[2], node.RL);
         PlanAddValue(cache.Ranges[3], node.Resistivity);
         PlanAddValue(cache.Ranges[7], node.Depth);
@@ -243,9 +243,9 @@ std::string PlanMap::PointsCSV(int surface) const
             }
             const int n = std::snprintf(
                 buf, sizeof buf, ",%d,%6.2f,%7.1f,%8.1f,%d,%d,%d,%d,%7.2f,%7.2f,%d\r\n", node.Station,
-                static_cast<double>(node.RL), static_cast<double>(node.East), static_cast<double>(node.North),
-                node.EndPoint != 0 ? 1 : 0, node.Original != 0 ? 1 : 0, static_cast<int>(node.EndPointMode),
-                surface, static_cast<double>(node.Resistivity), static_cast<double>(node.Depth),
+                static_cast<double>(node.RL), node.East, node.North, node.EndPoint != 0 ? 1 : 0,
+                node.Original != 0 ? 1 : 0, static_cast<int>(node.EndPointMode), surface,
+                static_cast<double>(node.Resistivity), static_cast<double>(node.Depth),
                 static_cast<int>(node.Layer));
             text.append(buf, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
         }

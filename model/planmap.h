@@ -22,8 +22,8 @@ class XYPoints;
 struct PlanNode {
     std::string Line; // the line name the node carries
     int32_t Station = 0;
-    float East = NullValue;
-    float North = NullValue;
+    double East = NullValue;
+    double North = NullValue;
     float RL = NullValue;
     float Resistivity = NullValue;
     float Depth = NullValue;

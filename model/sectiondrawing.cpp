@@ -968,7 +968,7 @@ int PaintSection(ModelSection &section, QImage &image, QImage &second, bool logR
         if (drawn > 0) {
             int leftStation = section.XToStation(leftX);
             const int rightStation = section.XToStation(rightX);
-            float east = 0, north = 0;
+            double east = 0, north = 0;
             section.StationPosition(leftStation, east, north);
             while (std::atoi(General(east, 6).c_str()) == NullValue && leftStation < rightStation)
                 section.StationPosition(++leftStation, east, north);

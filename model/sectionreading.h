@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,15 @@ public:
         const std::string_view text = Text(i);
         return TryParseShortFloat(text, value) || TryParseShortExponentFloat(text, value) ||
                        TryParseFloat(text, value)
+                   ? value
+                   : NullValue;
+    }
+    // The cell to a double's precision (a float holds a northing only to half a metre); NullValue for
+    // a cell that is no number or lies past a float's range, as Number reads it.
+    [[gnu::always_inline]] double Coordinate(size_t i) const
+    {
+        double value = 0;
+        return TryParseDoubleInline(Text(i), value) && std::fabs(value) <= std::numeric_limits<float>::max()
                    ? value
                    : NullValue;
     }

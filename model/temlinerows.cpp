@@ -18,6 +18,13 @@ float NumberAt(const TemTable &table, std::size_t row, int column)
     return StrToFloatDefault(table.Cell(row, column), NullValue);
 }
 
+double CoordinateAt(const TemTable &table, std::size_t row, int column)
+{
+    if (column < 0 || !table.Cell)
+        return NullValue;
+    return StrToCoordinateDefault(table.Cell(row, column), NullValue);
+}
+
 std::int32_t Truncated(float value)
 {
     return TruncSaturated<std::int32_t>(value);
@@ -55,8 +62,8 @@ bool ReadTemLineRows(const TemTable &table, LineRows &line)
                                 ? std::string(table.Cell(row, table.ComponentColumn))
                                 : std::string("Default");
         station.Station = Truncated(NumberAt(table, row, table.StationColumn));
-        station.East = float(NumberAt(table, row, table.EastColumn));
-        station.North = float(NumberAt(table, row, table.NorthColumn));
+        station.East = CoordinateAt(table, row, table.EastColumn);
+        station.North = CoordinateAt(table, row, table.NorthColumn);
         station.DTM = float(NumberAt(table, row, table.ElevationColumn));
         station.RowID = std::int32_t(std::min<std::size_t>(row, std::numeric_limits<std::int32_t>::max()));
         const double current =

@@ -87,8 +87,8 @@ EMDecay RowDecay(const WantedCells &cells, const TEMHeader &tem, size_t channels
         samples.emplace_back(true, 1.0f, v, 0.0f, 0.5f, 1.0f);
     }
     EMDecay decay(TruncSaturated<int32_t>(cells.Number(TStation)), std::move(samples));
-    decay.East = cells.Number(TEast);
-    decay.North = cells.Number(TNorth);
+    decay.East = cells.Coordinate(TEast);
+    decay.North = cells.Coordinate(TNorth);
     decay.Values.assign(DecayValueCount, NullValue);
     decay.Component = std::move(component);
     decay.HasModel = false;

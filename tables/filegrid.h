@@ -31,12 +31,12 @@ struct mesh {
     int32_t CountX = -99999;
     int32_t CountY = -99999;
     int32_t CountZ = -99999;
-    float OriginX = -99999;
-    float OriginY = -99999;
-    float OriginZ = -99999;
-    std::vector<float> WidthsX;
-    std::vector<float> WidthsY;
-    std::vector<float> WidthsZ;
+    double OriginX = -99999;
+    double OriginY = -99999;
+    double OriginZ = -99999;
+    std::vector<double> WidthsX;
+    std::vector<double> WidthsY;
+    std::vector<double> WidthsZ;
     int32_t ValueCount = 0;
     bool Loaded = false;
 };

@@ -18,7 +18,7 @@ class WidthSink {
 public:
     explicit WidthSink(mesh &m) : m_(m) {}
     // Adds n widths w, in order: first to the x list, then y, then z; later ones are dropped.
-    void Add(int64_t n, float w)
+    void Add(int64_t n, double w)
     {
         const int64_t x = std::max<int64_t>(m_.CountX, 0);
         const int64_t y = std::max<int64_t>(m_.CountY, 0);
@@ -33,7 +33,7 @@ public:
 
 private:
     // The run (from, to] of width numbers that falls in (lo, hi] goes to the list.
-    static void Fill(std::vector<float> &list, int64_t from, int64_t to, int64_t lo, int64_t hi, float w)
+    static void Fill(std::vector<double> &list, int64_t from, int64_t to, int64_t lo, int64_t hi, double w)
     {
         const int64_t first = std::max(from, lo);
         const int64_t last = std::min(to, hi);
@@ -46,7 +46,7 @@ private:
 };
 
 // The first count widths (fewer when the list is shorter).
-double SumWidths(const std::vector<float> &widths, int count)
+double SumWidths(const std::vector<double> &widths, int count)
 {
     double sum = 0;
     const size_t n = std::min(widths.size(), static_cast<size_t>(std::max(count, 0)));
@@ -64,9 +64,9 @@ void FileGrid::ReadMesh()
     Mesh.CountX = GetCellInt(0, 0, 0);
     Mesh.CountY = GetCellInt(1, 0, 0);
     Mesh.CountZ = GetCellInt(2, 0, 0);
-    Mesh.OriginX = GetCellFloat(0, 1);
-    Mesh.OriginY = GetCellFloat(1, 1);
-    Mesh.OriginZ = GetCellFloat(2, 1);
+    Mesh.OriginX = GetCellDouble(0, 1);
+    Mesh.OriginY = GetCellDouble(1, 1);
+    Mesh.OriginZ = GetCellDouble(2, 1);
     Mesh.ValueCount = 0;
     WidthSink sink(Mesh);
     for (int row = 2; row < RowCount; ++row)
@@ -75,7 +75,7 @@ void FileGrid::ReadMesh()
                 return;
             double w = 0;
             if (TryParseDouble(cell, w)) {
-                sink.Add(1, static_cast<float>(w));
+                sink.Add(1, w);
                 return;
             }
             const size_t star = cell.find('*');
@@ -83,7 +83,7 @@ void FileGrid::ReadMesh()
                 return;
             const int n = StrToIntDefault(cell.substr(0, star), 0);
             if (n > 0 && TryParseDouble(cell.substr(star + 1), w))
-                sink.Add(n, static_cast<float>(w));
+                sink.Add(n, w);
         });
     Mesh.Loaded = true;
 }
@@ -104,10 +104,10 @@ namespace {
 
 using Rectangle = std::array<std::array<double, 3>, 4>;
 
-double Total(const std::vector<float> &widths)
+double Total(const std::vector<double> &widths)
 {
     double sum = 0;
-    for (float w : widths)
+    for (double w : widths)
         sum += w;
     return sum;
 }
@@ -133,7 +133,6 @@ bool FileGrid::WriteXYZPlanes(const std::string &fileName)
                       "File Error");
             return false;
         }
-    // Sums in double: float steps are half a metre at survey northings.
     const double x0 = Mesh.OriginX, y0 = Mesh.OriginY, z0 = Mesh.OriginZ;
     const double X = Total(Mesh.WidthsX), Y = Total(Mesh.WidthsY), Z = Total(Mesh.WidthsZ);
     MyFile file(fileName);
@@ -148,7 +147,7 @@ bool FileGrid::WriteXYZPlanes(const std::string &fileName)
     };
     int line = 0;
     // One closed rectangle per plane: at the origin, then after each width in turn (none without widths).
-    const auto family = [&](const std::vector<float> &widths, double from, double sign, int plane,
+    const auto family = [&](const std::vector<double> &widths, double from, double sign, int plane,
                             auto corners) {
         if (widths.empty())
             return;

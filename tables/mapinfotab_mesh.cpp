@@ -5,7 +5,7 @@
 namespace {
 
 // Where the core of one axis starts, how long it is and its cell width: the first run of equal
-// neighbouring widths. Sums in double: origins near 6,000,000 plus widths drift by half a metre in float.
+// neighbouring widths.
 struct CoreRun {
     double Start = 0;
     double Length = 0;
@@ -13,14 +13,14 @@ struct CoreRun {
     double Total = 0;
 };
 
-CoreRun FindCore(double origin, const std::vector<float> &widths)
+CoreRun FindCore(double origin, const std::vector<double> &widths)
 {
     CoreRun core;
     core.Start = origin;
     bool found = false, running = false, first = true;
     double before = 0; // widths before the current cell
-    float previous = 0;
-    for (const float w : widths) {
+    double previous = 0;
+    for (const double w : widths) {
         core.Total += w;
         if (!found && !first && w == previous) {
             found = running = true;

@@ -109,7 +109,7 @@ TEST_F(InterpRepairs, CorrectCoordinatesRewritesTheCurrentSurfaceOfEveryLineAndN
     ASSERT_TRUE(repaired.LoadCSV(File(central, 2), nullptr, false));
     const ModelSection &section = *form.Data->GetDataSet(central)->Section();
     for (const auto &[station, node] : repaired.Nodes) {
-        float east = 0, north = 0;
+        double east = 0, north = 0;
         section.StationPosition(station, east, north);
         EXPECT_FLOAT_EQ(node.East, east) << station;
         EXPECT_FLOAT_EQ(node.North, north) << station;

@@ -60,8 +60,8 @@ TEST(InversionDatabaseLoad, LayersTakeTheirTopsFromTheSurfaceAndTheThicknessesAb
     const StationRow &station = line.Stations[0];
     EXPECT_EQ(station.Station, 1234);
     EXPECT_EQ(station.RowID, 70000);
-    EXPECT_EQ(station.East, 500100.5f);
-    EXPECT_EQ(station.North, 7000200.25f);
+    EXPECT_EQ(station.East, 500100.5);
+    EXPECT_EQ(station.North, 7000200.25); // a float would give 7000200.0
     EXPECT_EQ(line.MaxLayers, 3);
     ASSERT_EQ(station.Layers.size(), 3u);
     const float tops[] = {100, 90, 70}, thicknesses[] = {10, 20, -999.9f}, resistivities[] = {50, 5, 500};

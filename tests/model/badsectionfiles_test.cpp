@@ -2,8 +2,6 @@
 // the file, numbers that are no values and station numbers past the integer range. Each gives one
 // message naming the file and the reason, and the section keeps what could be read.
 
-#include "model/cdireader.h"
-#include "model/flatreader.h"
 #include "model/modelsection.h"
 #include "model/sectiondrawing.h"
 #include "model/sectionstyle.h"
@@ -26,9 +24,9 @@ enum class Layout { Flat, Top, Depth };
 bool Read(Layout layout, ModelSection &section, const std::string &path, const CDI &options)
 {
     switch (layout) {
-    case Layout::Flat: return ReadCDIFlat(section, path, options);
-    case Layout::Top: return ReadCDI(section, path, options);
-    case Layout::Depth: return ReadCDIDepth(section, path, options);
+    case Layout::Flat: return section.LoadCDIFlat(path, options);
+    case Layout::Top: return section.LoadCDI(path, options);
+    case Layout::Depth: return section.LoadCDIDepth(path, options);
     }
     return false;
 }
@@ -194,7 +192,7 @@ TEST_F(BadSectionFiles, StationNumbersPastTheIntegerRangeAreHeldAtItsEnds)
     ModelSection section;
     const std::string path = Write("L1.cdi", {"Line,Stn,East,North,RL,Res", "L1,2147483648,1,2,100,10",
                                               "L1,10,1,2,100,20", "L1,-2147483649,1,2,100,30"});
-    ASSERT_TRUE(ReadCDI(section, path, CDI()));
+    ASSERT_TRUE(section.LoadCDI(path, CDI()));
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{INT32_MIN, 10, INT32_MAX}));
     // A view of another line's stations puts both ends far outside the picture.
     section.ComputeExtents();
@@ -202,7 +200,7 @@ TEST_F(BadSectionFiles, StationNumbersPastTheIntegerRangeAreHeldAtItsEnds)
     section.ViewMaxStation = 100;
     QImage image(200, 100, QImage::Format_RGB32), cache;
     EXPECT_EQ(PaintSection(section, image, cache, false, SectionStyle()), 2);
-    float east = 0, north = 0;
+    double east = 0, north = 0;
     section.StationPosition(5, east, north);
     EXPECT_TRUE(std::isfinite(east));
 }
@@ -276,7 +274,7 @@ TEST_F(BadSectionFiles, AbsurdStationsStayOutOfTheExtent)
     rows.push_back("L1,-99999,1,2,100,10");
     rows.push_back("L1,2147483647,1,2,100,10");
     ModelSection section;
-    ASSERT_TRUE(ReadCDI(section, Write("L1.cdi", rows), CDI()));
+    ASSERT_TRUE(section.LoadCDI(Write("L1.cdi", rows), CDI()));
     section.ComputeExtents();
     EXPECT_EQ(section.Stations.front().Station, 100);
     EXPECT_EQ(section.Stations.back().Station, 3090);

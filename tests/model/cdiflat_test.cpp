@@ -1,7 +1,6 @@
 // The flat ".cdi" layout: conductivity columns by index, the three thickness styles, the sensor RL
 // line and the failures of a file that does not fit the settings.
 
-#include "model/flatreader.h"
 #include "model/globalobject.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
@@ -50,7 +49,7 @@ protected:
     bool Load(const std::vector<std::string> &rows)
     {
         section.FilePath = Write("F.cdi", rows);
-        return ReadCDIFlat(section, section.FilePath, Globals.CDISettings);
+        return section.LoadCDIFlat(section.FilePath, Globals.CDISettings);
     }
     ModelSection section;
 };
@@ -171,7 +170,7 @@ TEST_F(FlatReader, MissingFileIsAFailureAndKeepsNoOldStations)
     Settings().LastIDX = 22;
     ASSERT_TRUE(Load({Titles(), FlatRow(500)}));
     section.FilePath = Path("gone.cdi");
-    EXPECT_FALSE(ReadCDIFlat(section, section.FilePath, Globals.CDISettings));
+    EXPECT_FALSE(section.LoadCDIFlat(section.FilePath, Globals.CDISettings));
     EXPECT_FALSE(section.Loaded);
 }
 

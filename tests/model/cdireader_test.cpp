@@ -1,7 +1,6 @@
 // The ".cdi" readers with one row per station and layer: the title search, the station order, the
 // duplicate rows and the maximum depth, and the depth layout's value conversions.
 
-#include "model/cdireader.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -22,8 +21,8 @@ protected:
               const std::string &name = "L1.cdi")
     {
         section.FilePath = Write(name, rows);
-        return depthLayout ? ReadCDIDepth(section, section.FilePath, Globals.CDISettings)
-                           : ReadCDI(section, section.FilePath, Globals.CDISettings);
+        return depthLayout ? section.LoadCDIDepth(section.FilePath, Globals.CDISettings)
+                           : section.LoadCDI(section.FilePath, Globals.CDISettings);
     }
     ModelSection section;
 };
@@ -73,7 +72,7 @@ TEST_F(CdiReader, TitleSearch)
         ScriptedInteraction ui;
         ModelSection s;
         s.FilePath = Write("T.cdi", {c.titles, c.row});
-        EXPECT_EQ(ReadCDI(s, s.FilePath, Globals.CDISettings), c.loads) << c.titles;
+        EXPECT_EQ(s.LoadCDI(s.FilePath, Globals.CDISettings), c.loads) << c.titles;
         EXPECT_EQ(s.Loaded, c.loads) << c.titles;
         if (c.missing) {
             // The message names the file and the column, in the reader's own layout.
@@ -154,7 +153,7 @@ TEST_F(CdiReader, StationOrder)
     for (const Case &c : cases) {
         ModelSection s;
         s.FilePath = Write("O.cdi", ThreeStations(c.file));
-        ASSERT_TRUE(ReadCDI(s, s.FilePath, Globals.CDISettings));
+        ASSERT_TRUE(s.LoadCDI(s.FilePath, Globals.CDISettings));
         EXPECT_EQ(StationNumbers(s), c.list) << ::testing::PrintToString(c.list);
         EXPECT_EQ(s.Reversed, c.reversed) << ::testing::PrintToString(c.list);
     }
@@ -163,7 +162,7 @@ TEST_F(CdiReader, StationOrder)
     std::vector<std::string> rows{"Line,Stn,East,North,RL,Res", "L1,10,1,0,100,1", "L1,20,2,0,100,2",
                                   "L1,10,3,0,100,3"};
     twice.FilePath = Write("D.cdi", rows);
-    ASSERT_TRUE(ReadCDI(twice, twice.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(twice.LoadCDI(twice.FilePath, Globals.CDISettings));
     EXPECT_EQ(twice.Stations[0].East, 1);
     EXPECT_EQ(twice.Stations[1].East, 3);
 }
@@ -238,7 +237,7 @@ TEST_F(CdiReader, DepthLayoutConversions)
         ModelSection s;
         s.FilePath = Write("D.cdi", {std::string("Line,Stn,East,North,RL,Depth,") + c.title,
                                      std::string("L1,10,1,0,95,5,") + c.value, "L1,10,1,0,80,20,1"});
-        ASSERT_TRUE(ReadCDIDepth(s, s.FilePath, Globals.CDISettings)) << c.title << c.value;
+        ASSERT_TRUE(s.LoadCDIDepth(s.FilePath, Globals.CDISettings)) << c.title << c.value;
         EXPECT_FLOAT_EQ(s.LayersOf(s.Stations[0])[0].Resistivity, c.resistivity) << c.title << " " << c.value;
     }
 }
@@ -260,14 +259,14 @@ TEST_F(CdiReader, BadFiles)
 {
     // A missing file: false, and nothing else changes.
     section.FilePath = Path("missing.cdi");
-    EXPECT_FALSE(ReadCDI(section, section.FilePath, Globals.CDISettings));
-    EXPECT_FALSE(ReadCDIDepth(section, section.FilePath, Globals.CDISettings));
+    EXPECT_FALSE(section.LoadCDI(section.FilePath, Globals.CDISettings));
+    EXPECT_FALSE(section.LoadCDIDepth(section.FilePath, Globals.CDISettings));
 
     {
         // An empty file has no titles: the first search reports it.
         ScriptedInteraction ui;
         section.FilePath = WriteRaw("empty.cdi", "");
-        EXPECT_FALSE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+        EXPECT_FALSE(section.LoadCDI(section.FilePath, Globals.CDISettings));
         EXPECT_TRUE(ui.Saw("Line Field NOT found!"));
         EXPECT_TRUE(ui.Saw(section.FilePath));
     }
@@ -277,7 +276,7 @@ TEST_F(CdiReader, BadFiles)
         ScriptedInteraction ui;
         section.FilePath = WriteRaw(
             "cut.cdi", "Line,Stn,East,North,RL,Res\r\nL1,10,1,0,100,5\r\nL1,10,1,0,90,6\r\nL1,10,1,0");
-        ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+        ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
         ASSERT_EQ(section.Stations.size(), 1u);
         EXPECT_EQ(Tops(section, section.Stations[0]), (std::vector<float>{100, 90}));
         ASSERT_EQ(ui.Texts("warning").size(), 1u);
@@ -290,7 +289,7 @@ TEST_F(CdiReader, BadFiles)
         ScriptedInteraction ui;
         section.FilePath = WriteRaw(
             "odd.cdi", "Line,Stn,East,North,RL,Res\r\n\r\nL1,10,x,0,100,5\r\n\r\nL1,10,1,0,90,?\r\n");
-        ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+        ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
         ASSERT_EQ(ui.Log().size(), 1u);
         EXPECT_TRUE(ui.Saw("the resistivity cells of row 5 hold text that is no number (such as \"?\")"))
             << ui.Log()[0].text;
@@ -301,7 +300,7 @@ TEST_F(CdiReader, BadFiles)
         // A binary file is no table.
         ScriptedInteraction ui;
         section.FilePath = WriteRaw("binary.cdi", std::string("Line\0\x01\x02", 7));
-        EXPECT_FALSE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+        EXPECT_FALSE(section.LoadCDI(section.FilePath, Globals.CDISettings));
         EXPECT_FALSE(section.Loaded);
     }
 }
@@ -309,7 +308,7 @@ TEST_F(CdiReader, BadFiles)
 TEST_F(CdiReader, LoadingTwiceGivesTheSameSection)
 {
     ASSERT_TRUE(Load(ThreeStations({10, 20})));
-    ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{10, 20}));
 }
 
@@ -327,7 +326,7 @@ TEST_F(CdiReader, LongLineThenShortLine)
                     "\n";
     ASSERT_GT(text.size(), size_t(256) << 10);
     section.FilePath = WriteRaw("long.cdi", text);
-    ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
     ASSERT_EQ(section.Stations.size(), size_t(Stations));
     for (int s = 0; s < Stations; ++s) {
         const modelStation &st = section.Stations[static_cast<size_t>(s)];
@@ -365,8 +364,8 @@ TEST_F(CdiReader, EveryLayerGetsItsOwnLogarithmOnceTheLineIsRead)
                     (k == 10 ? std::to_string(s) + "." + std::to_string(k) : values[(k + s) % 11]));
         ModelSection read;
         read.FilePath = Write(depthLayout ? "D.cdi" : "T.cdi", rows);
-        ASSERT_TRUE(depthLayout ? ReadCDIDepth(read, read.FilePath, Globals.CDISettings)
-                                : ReadCDI(read, read.FilePath, Globals.CDISettings));
+        ASSERT_TRUE(depthLayout ? read.LoadCDIDepth(read.FilePath, Globals.CDISettings)
+                                : read.LoadCDI(read.FilePath, Globals.CDISettings));
         ASSERT_EQ(read.Layers.size(), 55u) << depthLayout;
         for (const layerDef &layer : read.Layers) {
             const layerDef alone(0, 0, layer.Resistivity, 1);

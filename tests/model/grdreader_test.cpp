@@ -1,6 +1,6 @@
 // Section grids with their station and profile files, written by the tests.
 
-#include "model/grdreader.h"
+#include "model/modelsection.h"
 #include "sectionfixture.h"
 #include "tests/support/geosoftgrid.h"
 #include "tests/support/scriptedinteraction.h"
@@ -34,7 +34,7 @@ TEST_F(GrdReader, SamplesTheGridDownFromTheSurfaceLeavingGapsAtNullCells)
     ScriptedInteraction ui;
     const std::string grid = WriteSection("L100.grd", "L100.sct", "log,resistivity");
     ModelSection section;
-    ASSERT_TRUE(ReadGRD(section, grid));
+    ASSERT_TRUE(section.LoadGRD(grid));
     EXPECT_TRUE(ui.Log().empty());
     // The file lists 110 before 100: ascending, reversed; 100.5 repeats 100.
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{100, 110}));
@@ -61,7 +61,7 @@ TEST_F(GrdReader, ValueTypesAndTheSharedStationFile)
         // L100_nn.grd without L100_nn.sct takes L100.sct.
         const std::string grid = WriteSection("L100_nn.grd", "L100.sct", c.type);
         ModelSection section;
-        ASSERT_TRUE(ReadGRD(section, grid));
+        ASSERT_TRUE(section.LoadGRD(grid));
         ASSERT_FALSE(section.Stations.empty());
         EXPECT_FLOAT_EQ(section.LayersOf(section.Stations[0])[0].Resistivity, c.resistivity);
     }
@@ -92,7 +92,7 @@ TEST_F(GrdReader, MissingOrUnsafeCompanionsFailAndLeaveTheSection)
             std::filesystem::remove(grid);
         ModelSection section;
         section.Stations.emplace_back(7, 0.0f, 0.0f, 0.0f, 0, "Default");
-        EXPECT_FALSE(ReadGRD(section, grid));
+        EXPECT_FALSE(section.LoadGRD(grid));
         EXPECT_FALSE(section.Loaded);
         EXPECT_EQ(StationNumbers(section), std::vector<int32_t>{7});
         if (c.said.empty()) {
@@ -104,14 +104,14 @@ TEST_F(GrdReader, MissingOrUnsafeCompanionsFailAndLeaveTheSection)
     }
     // No station file at all.
     ModelSection section;
-    EXPECT_FALSE(ReadGRD(section, Path("L200.grd")));
+    EXPECT_FALSE(section.LoadGRD(Path("L200.grd")));
 
     // A grid cut short is reported; the section keeps what it held.
     ScriptedInteraction ui;
     const std::string grid = WriteSection("L100.grd", "L100.sct", "log,resistivity");
     std::filesystem::resize_file(grid, std::filesystem::file_size(grid) - 7);
     section.Stations.emplace_back(7, 0.0f, 0.0f, 0.0f, 0, "Default");
-    EXPECT_FALSE(ReadGRD(section, grid));
+    EXPECT_FALSE(section.LoadGRD(grid));
     EXPECT_EQ(StationNumbers(section), std::vector<int32_t>{7});
     ASSERT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_NE(ui.Texts("error")[0].find("the grid cannot be read"), std::string::npos);

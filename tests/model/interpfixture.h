@@ -55,7 +55,7 @@ protected:
     // A node at the line's position of the station.
     void Add(int32_t station, float rl, uint8_t endPoint = 0, uint8_t original = 1)
     {
-        float east = 0, north = 0;
+        double east = 0, north = 0;
         section.StationPosition(station, east, north);
         surface.AddNode("", station, rl, east, north, endPoint, 0, original, 0, NullValue, NullValue, 1, 0);
     }

@@ -406,7 +406,8 @@ TEST(SectionLookups, AnAscendingLineAnswersAsTheSameLineListedDescending)
         if (station == 5 || station == 15)
             continue; // midway: a tie goes to the first of the pair, which the order decides
         SCOPED_TRACE(station);
-        float e1 = 0, n1 = 0, e2 = 0, n2 = 0, d1 = 0, d2 = 0;
+        double e1 = 0, n1 = 0, e2 = 0, n2 = 0;
+        float d1 = 0, d2 = 0;
         int32_t l1 = 0, l2 = 0;
         ascending.StationPosition(station, e1, n1);
         descending.StationPosition(station, e2, n2);
@@ -420,7 +421,7 @@ TEST(SectionLookups, AnAscendingLineAnswersAsTheSameLineListedDescending)
             EXPECT_EQ(l1, l2);
         }
     }
-    float east = 0, north = 0;
+    double east = 0, north = 0;
     ascending.StationPosition(27, east, north);
     // 7 m along the segment from station 20 (East 40, North -13) towards 35 (East 70, North -28).
     EXPECT_NEAR(east, 40 + 7 * 30 / std::sqrt(30.0 * 30 + 15 * 15), 1e-4);

@@ -81,7 +81,7 @@ TEST(InterpRepairs, CoordinatesComeFromTheStationsOfTheChosenSurfaceOnly)
 
     InterpLine repaired;
     ASSERT_TRUE(repaired.LoadCSV(project / "L1000.cdi-interp3.csv", nullptr, false));
-    float east = 0, north = 0;
+    double east = 0, north = 0;
     line->Section()->StationPosition(station, east, north);
     ASSERT_NE(east, NullValue);
     EXPECT_FLOAT_EQ(repaired.Nodes.at(station).East, east);
@@ -200,7 +200,7 @@ TEST(InterpRepairs, EmptiedColumnsArePlacedAgainAtTheNextRead)
     InterpLine surface;
     surface.LineName = "L1";
     for (const auto &[station, depth] : {std::pair{1000, 10.0f}, {1500, 30.0f}, {2000, 45.5f}}) {
-        float east = 0, north = 0;
+        double east = 0, north = 0;
         old.StationPosition(station, east, north);
         surface.AddNode("L1", station, 180.0f - depth, east, north, 0, 0, 1, 0, NullValue, depth, 1, 0);
     }

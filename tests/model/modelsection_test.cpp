@@ -97,7 +97,7 @@ TEST_F(Section, EmptySectionKeepsTheResetExtents)
     EXPECT_EQ(section.MinStation, 999999999);
     EXPECT_EQ(section.MaxStation, -999999999);
     EXPECT_TRUE(section.ExtentsComputed);
-    float east = 0, north = 0;
+    double east = 0, north = 0;
     EXPECT_EQ(section.StationPosition(0, east, north), 0.0f);
     EXPECT_EQ(east, NullValue);
     EXPECT_EQ(section.NearestStation(5, true), 999999999);
@@ -236,7 +236,7 @@ TEST_F(Section, StationPositionIsMetresAlongTheSegment)
         s.Stations.push_back(Station(200, c.bx, c.by, 0));
         s.Stations[0].Conductance = 3.5f;
         s.ComputeExtents();
-        float east = 1, north = 1;
+        double east = 1, north = 1;
         const float conductance = s.StationPosition(c.station, east, north);
         EXPECT_NEAR(east, c.east, 1e-3) << c.station;
         EXPECT_NEAR(north, c.north, 1e-3) << c.station;
@@ -355,7 +355,7 @@ TEST_F(Section, StationsAtACoordinateInterpolateAlongTheLine)
     Add(Station(300, 1300, 5100, 0));
     Compute();
     int32_t station = 0;
-    float other = 0;
+    double other = 0;
     section.StationAtEast(1050, station, other);
     EXPECT_EQ(station, 150);
     EXPECT_FLOAT_EQ(other, 5050);

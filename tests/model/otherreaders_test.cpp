@@ -1,8 +1,7 @@
+#include "model/modelsection.h"
 // The readers of the model tables of other programs (".mtm", ".ipm") and of the ".awb" topography
 // model, on small files written by the tests.
 
-#include "model/awbreader.h"
-#include "model/mtmreader.h"
 #include "sectionfixture.h"
 #include "tests/support/otherformats.h"
 #include "tests/support/scriptedinteraction.h"
@@ -29,7 +28,7 @@ TEST_F(OtherReaders, MtmReadsTitlesFromRow28AndLayersDownToTheOpenBottom)
                                       {"L5,20,500,600,100,10", "L5,20,500,600,90,20", "L5,20,500,600,70,30",
                                        "L5,10,490,600,101,11", "L5,10,490,600,91,21"});
     ModelSection section;
-    ASSERT_TRUE(LoadMTM(section, path));
+    ASSERT_TRUE(section.LoadMTM(path));
     EXPECT_TRUE(ui.Log().empty());
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{10, 20}));
     EXPECT_TRUE(section.Reversed);
@@ -85,7 +84,7 @@ TEST_F(OtherReaders, ModelTableTitleSearch)
             path = WriteMtm("t" + std::to_string(n++) + ".mtm", c.titles, rows);
         }
         ModelSection section;
-        EXPECT_EQ(c.ipm ? ReadIPM(section, path) : LoadMTM(section, path), c.loads);
+        EXPECT_EQ(c.ipm ? section.LoadIPM(path) : section.LoadMTM(path), c.loads);
         EXPECT_EQ(section.Loaded, c.loads);
         if (!c.loads) {
             // No section of null values is drawn as if it were one.
@@ -111,7 +110,7 @@ TEST_F(OtherReaders, AwbBuildsFiveLayersFromTheDepthsOfTheirTops)
                         AwbRow("L9", 702, 4980, 203, res, tops)});
     ModelSection section;
     ScriptedInteraction ui;
-    ASSERT_TRUE(ReadAWB(section, path));
+    ASSERT_TRUE(section.LoadAWB(path));
     EXPECT_TRUE(ui.Log().empty());
     // North spans more than East: stations by North; 5000.7 repeats 5000 and adds nothing.
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{4980, 5000, 5040}));
@@ -127,7 +126,7 @@ TEST_F(OtherReaders, AwbBuildsFiveLayersFromTheDepthsOfTheirTops)
     // On an east-west line the stations go by East.
     const std::string ew = Write("B.awb", {AwbTitles(), AwbRow("L9", 700, 5000, 200, res, tops),
                                            AwbRow("L9", 760, 5001, 200, res, tops)});
-    ASSERT_TRUE(ReadAWB(section, ew));
+    ASSERT_TRUE(section.LoadAWB(ew));
     EXPECT_EQ(StationNumbers(section), (std::vector<int32_t>{700, 760}));
 }
 
@@ -172,10 +171,7 @@ TEST_F(OtherReaders, BadFilesSayWhyAndLeaveNoSection)
         const std::string path = WriteRaw(c.file, c.bytes);
         ModelSection section;
         const bool awb = c.file.ends_with(".awb"), ipm = c.file.ends_with(".ipm");
-        EXPECT_EQ(awb   ? ReadAWB(section, path)
-                  : ipm ? ReadIPM(section, path)
-                        : LoadMTM(section, path),
-                  c.loads);
+        EXPECT_EQ(awb ? section.LoadAWB(path) : ipm ? section.LoadIPM(path) : section.LoadMTM(path), c.loads);
         EXPECT_EQ(section.Stations.size(), c.stations);
         ASSERT_EQ(ui.Log().size(), 1u);
         EXPECT_EQ(ui.Log()[0].text.rfind(path, 0), 0u) << ui.Log()[0].text;
@@ -184,7 +180,7 @@ TEST_F(OtherReaders, BadFilesSayWhyAndLeaveNoSection)
     // A missing file is a failed load that keeps what the section held.
     ModelSection section;
     section.Stations.emplace_back(1, 0.0f, 0.0f, 0.0f, 0, "Default");
-    EXPECT_FALSE(ReadAWB(section, Path("none.awb")));
-    EXPECT_FALSE(LoadMTM(section, Path("none.mtm")));
+    EXPECT_FALSE(section.LoadAWB(Path("none.awb")));
+    EXPECT_FALSE(section.LoadMTM(Path("none.mtm")));
     EXPECT_EQ(section.Stations.size(), 1u);
 }

@@ -5,7 +5,6 @@
 
 #include "core/myfile.h"
 #include "core/myutils_convert.h"
-#include "model/cdireader.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "tests/model/sectionfixture.h"
@@ -89,7 +88,7 @@ protected:
             ScriptedInteraction ui;
             ModelSection section;
             section.FilePath = file;
-            ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+            ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
             EXPECT_TRUE(ui.Log().empty());
             EXPECT_EQ(section.LineName, line);
             EXPECT_EQ(section.Stations.size(), counts.at(line));
@@ -220,7 +219,7 @@ TEST_F(RealSections, EveryNumberOfTheSourcesReadsAsItsText)
             out << row << "\r\n";
     }
     ScriptedInteraction ui;
-    ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
     ASSERT_EQ(section.Layers.size(), numbers.size());
     for (size_t i = 0; i < numbers.size(); ++i) {
         float want = 0;

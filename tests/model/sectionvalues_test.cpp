@@ -2,7 +2,6 @@
 // texts: numbers in every shape files write, in plain cells, cells with blanks around them and quoted
 // cells, so that the readers' quick paths can never round a value differently.
 
-#include "model/cdireader.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -11,15 +10,17 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-float FromChars(const std::string &text)
+// Values are floats; coordinates are doubles.
+template <class T = float> T FromChars(const std::string &text)
 {
-    float value = 0;
+    T value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
     return value;
@@ -113,15 +114,16 @@ TEST_F(SectionValues, LayersAndDecaysTakeTheValuesOfTheirTexts)
     ScriptedInteraction ui;
     ModelSection section;
     section.FilePath = Path("L1000.cdi");
-    ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
     EXPECT_TRUE(ui.Log().empty());
     EXPECT_EQ(section.LineName, "L\"1000");
     ASSERT_EQ(StationNumbers(section), (std::vector<int32_t>{100, 110, 120, 130}));
-    const std::vector<float> eastValues = {500000.0f, FromChars("5.0001e5"), 500020.5f, 500030.0f};
+    const std::vector<double> eastValues = {500000.0, FromChars<double>("5.0001e5"), 500020.5, 500030.0};
     for (size_t s = 0; s < section.Stations.size(); ++s) {
         const modelStation &station = section.Stations[s];
-        EXPECT_EQ(std::bit_cast<uint32_t>(station.East), std::bit_cast<uint32_t>(eastValues[s])) << s;
-        EXPECT_EQ(std::bit_cast<uint32_t>(station.North), std::bit_cast<uint32_t>(FromChars("7000000.2")));
+        EXPECT_EQ(std::bit_cast<uint64_t>(station.East), std::bit_cast<uint64_t>(eastValues[s])) << s;
+        EXPECT_EQ(std::bit_cast<uint64_t>(station.North),
+                  std::bit_cast<uint64_t>(FromChars<double>("7000000.2")));
         const auto layers = section.LayersOf(station);
         ASSERT_EQ(layers.size(), OddNumbers.size()) << s;
         for (size_t k = 0; k < layers.size(); ++k) {

@@ -2,7 +2,6 @@
 // and channel times that belong to the line.
 
 #include "model/aeminterpdata.h"
-#include "model/cdireader.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -37,7 +36,7 @@ protected:
         Write(base + ".chn", chn);
         Write(base + ".tem", tem);
         section.FilePath = Write(base + ".cdi", {"Line,Stn,East,North,RL,Res", "1,100,1,2,300,10"});
-        EXPECT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+        EXPECT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
         return section;
     }
     ModelSection section;
@@ -49,7 +48,7 @@ TEST_F(TemDecays, ComponentsAndCurrent)
 {
     // The fixture's companion is named "L1010.TEM": found whatever its letter case.
     section.FilePath = Fixtures + "/L1010.cdi";
-    ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
     const eMProfile &profile = *section.EMProfile;
     ASSERT_EQ(profile.Decays.size(), 9u);
     EXPECT_EQ(profile.ChannelCount, 3);
@@ -142,7 +141,7 @@ TEST_F(TemDecays, EachLineKeepsItsOwnChannelTimes)
     Write("A.chn", {"0.1,0.01", "0.2,0.02"});
     Write("A.tem", {"LINE,STATION,EAST,NORTH,DTM,CH1,CH2", "1,100,0,0,0,9,8"});
     first.FilePath = Write("A.cdi", {"Line,Stn,East,North,RL,Res", "1,100,1,2,300,10"});
-    ASSERT_TRUE(ReadCDI(first, first.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(first.LoadCDI(first.FilePath, Globals.CDISettings));
     // The second line's folder holds its own channel file with more channels.
     QTemporaryDir other;
     const std::string folder = other.path().toStdString();
@@ -151,7 +150,7 @@ TEST_F(TemDecays, EachLineKeepsItsOwnChannelTimes)
         << "LINE,STATION,EAST,NORTH,DTM,CH1,CH2,CH3,CH4\r\n1,100,0,0,0,1,2,3,4\r\n";
     std::ofstream(folder + "/B.cdi") << "Line,Stn,East,North,RL,Res\r\n1,100,1,2,300,10\r\n";
     second.FilePath = folder + "/B.cdi";
-    ASSERT_TRUE(ReadCDI(second, second.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(second.LoadCDI(second.FilePath, Globals.CDISettings));
 
     // Loading the second line leaves the first line's times as they were.
     ASSERT_EQ(first.EMProfile->Times.size(), 2u);
@@ -164,7 +163,7 @@ TEST_F(TemDecays, EachLineKeepsItsOwnChannelTimes)
 TEST_F(TemDecays, NoCompanionLeavesTheProfileEmpty)
 {
     section.FilePath = Write("N.cdi", {"Line,Stn,East,North,RL,Res", "1,200,1,2,300,10", "1,100,1,2,300,10"});
-    ASSERT_TRUE(ReadCDI(section, section.FilePath, Globals.CDISettings));
+    ASSERT_TRUE(section.LoadCDI(section.FilePath, Globals.CDISettings));
     EXPECT_TRUE(section.EMProfile->Decays.empty());
     EXPECT_TRUE(section.Reversed); // the section file's own direction stays
 }

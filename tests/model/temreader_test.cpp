@@ -3,7 +3,6 @@
 // notices, on written files with the odd rows real files have and on decays of other programs
 // (../shared/realdata/aem).
 
-#include "model/cdireader.h"
 #include "model/emprofile.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
@@ -12,6 +11,7 @@
 #include "tests/support/scriptedinteraction.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +25,11 @@ namespace {
 uint32_t Bits(float v)
 {
     return std::bit_cast<uint32_t>(v);
+}
+
+uint64_t Bits(double v)
+{
+    return std::bit_cast<uint64_t>(v);
 }
 
 // Everything a read of the decays leaves in the section, floats as their bits, and what was shown.

@@ -124,10 +124,10 @@ TEST(FileGridMesh, ReadsCountsOriginsAndRepeatedWidths)
     EXPECT_EQ(t.Mesh.CountX, 3);
     EXPECT_EQ(t.Mesh.CountY, 2);
     EXPECT_EQ(t.Mesh.CountZ, 1);
-    EXPECT_FLOAT_EQ(t.Mesh.OriginX, 1000);
-    EXPECT_EQ(t.Mesh.WidthsX, (std::vector<float>{10, 10, 20}));
-    EXPECT_EQ(t.Mesh.WidthsY, (std::vector<float>{50, 50}));
-    EXPECT_EQ(t.Mesh.WidthsZ, (std::vector<float>{5}));
+    EXPECT_DOUBLE_EQ(t.Mesh.OriginX, 1000);
+    EXPECT_EQ(t.Mesh.WidthsX, (std::vector<double>{10, 10, 20}));
+    EXPECT_EQ(t.Mesh.WidthsY, (std::vector<double>{50, 50}));
+    EXPECT_EQ(t.Mesh.WidthsZ, (std::vector<double>{5}));
     EXPECT_EQ(t.Mesh.ValueCount, 8);
     EXPECT_TRUE(t.Mesh.Loaded);
     double x = 0, y = 0, z = 0;

@@ -250,3 +250,16 @@ TEST(MeshPlanes, RectanglesPerFamilyClosedAndNumbered)
     EXPECT_TRUE(ui.Saw("empty.txt holds no mesh"));
     EXPECT_TRUE(ui.Saw("no/such/folder/planes.csv"));
 }
+
+// Origins and widths are read to the centimetre: in a float 6123456.7 was 6123456.5.
+TEST(MeshPlanes, OriginsAndWidthsAsTheMeshFileGivesThem)
+{
+    TempFolder folder;
+    WriteBytes(folder / "mesh.txt", "1 1 1\n612345.7 6123456.7 310.3\n10.1\n20.2\n5.3\n");
+    FileGrid table(folder / "mesh.txt");
+    ASSERT_TRUE(table.WriteXYZPlanes(folder / "planes.csv"));
+    const std::vector<std::string> lines = Split(ReadAll(folder / "planes.csv"), '\n');
+    ASSERT_EQ(lines.size(), 31u);
+    EXPECT_EQ(lines[1], "612345.70,6123456.70,310.30,1,1\r");
+    EXPECT_EQ(lines[8], "612355.80,6123476.90,305.00,2,1\r");
+}

@@ -6,8 +6,8 @@
 
 namespace {
 
-mesh Mesh(std::vector<float> x, std::vector<float> y, std::vector<float> z = {}, float ox = 0, float oy = 0,
-          float oz = 0)
+mesh Mesh(std::vector<double> x, std::vector<double> y, std::vector<double> z = {}, double ox = 0,
+          double oy = 0, double oz = 0)
 {
     mesh m;
     m.CountX = static_cast<int>(x.size());
@@ -24,8 +24,8 @@ mesh Mesh(std::vector<float> x, std::vector<float> y, std::vector<float> z = {},
 }
 
 struct CoreCase {
-    std::vector<float> widths;
-    float origin;
+    std::vector<double> widths;
+    double origin;
     double start, end;
     const char *label;
 };
@@ -50,7 +50,7 @@ TEST(MeshOutline, CoreIsTheFirstRunOfEqualWidths)
         const POLYGON &core = *layer.Features[1];
         EXPECT_EQ(total.texts, std::vector<std::string>{"Total"});
         double sum = 0;
-        for (float w : c.widths)
+        for (double w : c.widths)
             sum += w;
         EXPECT_DOUBLE_EQ(total.points[2].x, c.origin + sum);
         ASSERT_EQ(core.points.size(), 5u);
@@ -64,7 +64,7 @@ TEST(MeshOutline, SumsKeepMetresAtSurveyNorthings)
 {
     // 400 cells of 12.5 m from 6,000,000: a float sum ends half a metre or more away.
     TabGrid layer;
-    layer.Mesh = Mesh({10}, std::vector<float>(400, 12.5f), {}, 500000, 6000000);
+    layer.Mesh = Mesh({10}, std::vector<double>(400, 12.5), {}, 500000, 6000000);
     layer.BuildMeshOutline();
     EXPECT_DOUBLE_EQ(layer.Features[0]->points[1].y, 6005000.0);
     EXPECT_DOUBLE_EQ(layer.Features[1]->points[1].y, 6005000.0);

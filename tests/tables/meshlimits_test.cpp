@@ -51,7 +51,7 @@ TEST(MeshLimits, CountsCheckedAgainstTheFileAndTheMost)
     EXPECT_NE(MeshFault(big, {MeshAxis::X}, INT64_MAX).find("claims"), std::string::npos);
     mesh m;
     m.CountX = m.CountY = m.CountZ = 1000;
-    m.WidthsX = m.WidthsY = m.WidthsZ = std::vector<float>(1000, 1.0f);
+    m.WidthsX = m.WidthsY = m.WidthsZ = std::vector<double>(1000, 1.0);
     EXPECT_EQ(MeshFault(m, {MeshAxis::X, MeshAxis::Y, MeshAxis::Z}, 1'000'000'000), "");
     EXPECT_NE(MeshFault(m, {MeshAxis::X, MeshAxis::Y, MeshAxis::Z}, 999'999'999), "");
 }
