@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <map>
