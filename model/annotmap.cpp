@@ -287,17 +287,22 @@ bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coor
             tab.Features.push_back(std::move(p));
         }
     }
-    // The MIF declares Windows-1252, so the texts of the MID are written in it.
+    // The MIF declares Windows-1252, so the texts of the MID are written in it. The table holds the
+    // same texts: they are stored the same way here, so that a character the code page lacks is told
+    // once for both files.
     size_t unmapped = 0;
     for (std::string &row : mid) {
         size_t missing = 0;
         row = ToWindows1252(row, &missing);
         unmapped += missing;
     }
+    for (auto &feature : tab.Features)
+        for (std::string &text : feature->texts)
+            text = ToWindows1252(text);
     if (unmapped > 0)
         ShowMessage(std::to_string(unmapped) +
                         " characters of the annotations have no Windows-1252 code and are '?' in " + base +
-                        ".mid.",
+                        ".mid and " + tabFileName + ".",
                     "Annotation Export", MessageKind::Warning);
     bool ok = AnnotWriteLines(base + ".mid", mid, "MapInfo data file");
     ok = AnnotWriteLines(base + ".mif", mif, "MapInfo interchange file") && ok;

@@ -474,8 +474,9 @@ TEST_F(PlanWindow, SavePointsWritesEveryCollectedNodeOfTheCurrentSurfaceAndOffer
         EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), rows.size());
         EXPECT_EQ(rows[0], "Line, Station, RL, East, North, EndPoint, Original, EndPointMode, Surface, "
                            "ResValue, Depth, Layer");
-        // The first station of the first line: 60 m below its ground of 326.65 m.
-        EXPECT_EQ(rows[1], std::string("1000,500000,266.65,500000.0,7000000.0,0,1,0,") + c.number +
+        // The first station of the first line: 60 m below its ground of 326.65 m, at its northing as
+        // the section file gives it.
+        EXPECT_EQ(rows[1], std::string("1000,500000,266.65,500000.0,7000000.2,0,1,0,") + c.number +
                                ",  10.00,  60.00,1");
         EXPECT_EQ(rows.size(), c.rows + 1);
         EXPECT_EQ(viewers(), c.viewers);

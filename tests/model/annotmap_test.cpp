@@ -232,6 +232,7 @@ TEST(AnnotMapExport, TextsAreWrittenInTheCodePageTheMifDeclares)
     EXPECT_NE(ReadText(dir / "Far.mid").find("\"?\""), std::string::npos);
     ASSERT_EQ(ui.Texts("warning").size(), 1u);
     EXPECT_NE(ui.Texts("warning")[0].find("Far.mid"), std::string::npos) << ui.Texts("warning")[0];
+    EXPECT_NE(ui.Texts("warning")[0].find("Far.tab"), std::string::npos) << ui.Texts("warning")[0];
 }
 
 TEST(AnnotMapExport, LineNamesAreWrittenWhole)
