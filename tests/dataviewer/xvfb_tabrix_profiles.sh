@@ -20,34 +20,31 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 
-# A TEM line of 200 stations and 12 channels decaying with time, and its channel file.
-{
-  printf '/ test line\r\nChannelFile:twelve.chn\r\nOperator: test\r\nDate: 2024-05-01\r\nLoop: 100x100\r\nSystem: ground\r\n'
-  printf 'Stn,Line,Easting,Northing,RL'
-  for c in $(seq 1 12); do printf ',CH%02d' "$c"; done
-  printf '\r\n'
-  for s in $(seq 0 199); do
-    printf '%d,1000,%d,7000000,250' $((1000 + s * 10)) $((500000 + s * 10))
-    for c in $(seq 1 12); do
-      awk -v s="$s" -v c="$c" 'BEGIN { printf ",%.5g", 1000 * exp(-c / 2.5) * (1.5 + sin(s / 15)) }'
-    done
-    printf '\r\n'
-  done
-} >"$work/L1000.tem"
-{
-  printf 'Centre Width\r\n'
-  for c in $(seq 1 12); do awk -v c="$c" 'BEGIN { printf "%.4f 0.01\r\n", 0.01 * 1.5 ^ c }'; done
-} >"$work/twelve.chn"
+# A TEM line of 200 stations and 12 channels decaying with time, and its channel file (one awk each:
+# a process per cell took most of a minute on a busy machine).
+awk 'BEGIN {
+  printf "/ test line\r\nChannelFile:twelve.chn\r\nOperator: test\r\nDate: 2024-05-01\r\nLoop: 100x100\r\nSystem: ground\r\n"
+  printf "Stn,Line,Easting,Northing,RL"
+  for (c = 1; c <= 12; c++) printf ",CH%02d", c
+  printf "\r\n"
+  for (s = 0; s <= 199; s++) {
+    printf "%d,1000,%d,7000000,250", 1000 + s * 10, 500000 + s * 10
+    for (c = 1; c <= 12; c++) printf ",%.5g", 1000 * exp(-c / 2.5) * (1.5 + sin(s / 15))
+    printf "\r\n"
+  }
+}' >"$work/L1000.tem"
+awk 'BEGIN {
+  printf "Centre Width\r\n"
+  for (c = 1; c <= 12; c++) printf "%.4f 0.01\r\n", 0.01 * 1.5 ^ c
+}' >"$work/twelve.chn"
 
 # An induced-polarisation pseudo-section: 40 stations by 8 levels.
-{
-  printf 'pltpt,depth,phz,phz(%%diff),rho,pltpte\r\n'
-  for s in $(seq 0 39); do
-    for l in $(seq 1 8); do
-      awk -v s="$s" -v l="$l" 'BEGIN { printf "%d,%d,%.2f,%.2f,%.1f,L100\r\n", s * 25, l * 20, 10 + 8 * sin(s / 6) * cos(l / 3), 25 * sin(s / 4 + l), 100 * (1 + l / 4) }'
-    done
-  done
-} >"$work/ip_line.out"
+awk 'BEGIN {
+  printf "pltpt,depth,phz,phz(%%diff),rho,pltpte\r\n"
+  for (s = 0; s <= 39; s++)
+    for (l = 1; l <= 8; l++)
+      printf "%d,%d,%.2f,%.2f,%.1f,L100\r\n", s * 25, l * 20, 10 + 8 * sin(s / 6) * cos(l / 3), 25 * sin(s / 4 + l), 100 * (1 + l / 4)
+}' >"$work/ip_line.out"
 
 export TABRIX="$tabrix" PREFIX="$prefix" WORK="$work" GRABBER="$grabber" SIZE="$size"
 session='
@@ -60,6 +57,9 @@ session='
   window=$(xdotool search --name "Tabrix: v" | head -1)
   xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
   sleep 2
+  # A window still settling (its saved or maximised size) can undo the first move; the second holds.
+  xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
+  sleep 0.5
   # Across the middle of the profile chart, a few pixels at a time, ending over a station.
   for x in $(seq $((width / 5)) 7 $((width / 2))); do
     xdotool mousemove "$x" $((height / 2 + 40))
@@ -75,6 +75,9 @@ session='
   window=$(xdotool search --name "Tabrix: v" | head -1)
   xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
   sleep 2
+  # A window still settling (its saved or maximised size) can undo the first move; the second holds.
+  xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
+  sleep 0.5
   # A click on the lower panel brings up the floating window with that panel.
   xdotool mousemove $((width / 3)) $((height * 3 / 4)) click 1
   floating=$(wait_for_window "^XY Plot$")
