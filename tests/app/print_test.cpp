@@ -4,6 +4,7 @@
 
 #include "app/aemmultireviewprofile.h"
 #include "app/linetoolbar.h"
+#include "app/linkcontroller.h"
 #include "app/planprintpage.h"
 #include "app/printcontroller.h"
 #include "app/printpage.h"
@@ -11,6 +12,7 @@
 #include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
 #include "core/myutils_registry.h"
+#include "dataviewer/tabrixmainform.h"
 #include "platform/registry.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/keptfiles.h"
@@ -25,6 +27,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>

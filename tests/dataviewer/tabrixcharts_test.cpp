@@ -11,6 +11,7 @@
 #include "dataviewer/lasplotspage.h"
 #include "dataviewer/lineplotpage.h"
 #include "dataviewer/tabrixmainform.h"
+#include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/recordingshell.h"
