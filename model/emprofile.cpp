@@ -304,8 +304,7 @@ bool eMProfile::SavePCDiffCSV(const std::string &line, const std::string &fileNa
 void eMProfile::AppendPCDiffRows(const std::string &line, std::string &text) const
 {
     for (const EMDecay &d : Decays) {
-        text += Format("%s,%d,%8.2f,%9.2f", line.c_str(), d.Station, static_cast<double>(d.East),
-                       static_cast<double>(d.North));
+        text += Format("%s,%d,%8.2f,%9.2f", line.c_str(), d.Station, d.East, d.North);
         for (size_t k = 0; k < DecayValueCount; ++k)
             text += Format(",%7.3f", static_cast<double>(k < d.Values.size() ? d.Values[k] : NullValue));
         text += "\r\n";
@@ -324,8 +323,7 @@ void eMProfile::AppendTauRows(const std::string &line, std::vector<std::string> 
         if (filtered && !MatchesComponentFilter(componentFilter, d.Component))
             continue;
         lines->push_back(Format("%s, %d, %8.2f, %9.2f, %7.3f, %i, %i, %7.3f, %i", line.c_str(), d.Station,
-                                static_cast<double>(d.East), static_cast<double>(d.North),
-                                static_cast<double>(d.Tau), d.ChFrom, d.ChTo, static_cast<double>(d.TauAlt),
-                                d.ChToAlt));
+                                d.East, d.North, static_cast<double>(d.Tau), d.ChFrom, d.ChTo,
+                                static_cast<double>(d.TauAlt), d.ChToAlt));
     }
 }
