@@ -3,7 +3,7 @@
 
 #include "tables/filegrid.h"
 
-#include "tables/commatext.h"
+#include "tables/recordreader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,55 +12,14 @@
 
 namespace {
 
-bool LineBreak(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-// Where the record that starts at p ends (at the line break after it, or end), its cells split as the
-// rule splits a line but a quoted cell going on over line breaks. Nullptr when the record ends with
-// its first line, or when a quoted cell does not close within limit bytes: such a stray quote keeps
-// the lines as they were.
+// Where the record that starts at p ends (at the line break after it, or end). Nullptr when the record
+// ends with its first line, or when a quoted cell does not close within limit bytes: such a stray quote
+// keeps the lines as they were.
 const char *RecordEnd(const char *p, const char *end, SplitRule rule, size_t limit)
 {
-    const char *start = p;
-    const char sep = rule.separator;
-    const bool loose = !rule.strict;
-    const auto skipBlanks = [&] {
-        if (loose)
-            while (p != end && commatext::IsBlank(*p) && !LineBreak(*p))
-                ++p;
-    };
-    bool crossed = false;
-    skipBlanks();
-    while (p != end && *p != '\0' && !LineBreak(*p)) {
-        if (*p == '"') {
-            for (++p;; ++p) {
-                if (p == end || *p == '\0' || static_cast<size_t>(p - start) > limit)
-                    return nullptr;
-                if (*p == '"') {
-                    if (p + 1 == end || p[1] != '"')
-                        break;
-                    ++p;
-                } else if (LineBreak(*p)) {
-                    crossed = true;
-                }
-            }
-            ++p; // the closing quote
-        } else if (loose) {
-            while (p != end && static_cast<unsigned char>(*p) > 32 && *p != sep)
-                ++p;
-        } else {
-            while (p != end && *p != '\0' && !LineBreak(*p) && *p != sep)
-                ++p;
-        }
-        skipBlanks();
-        if (p != end && *p == sep) {
-            ++p;
-            skipBlanks();
-        }
-    }
-    return crossed ? p : nullptr;
+    RecordScan scan(rule);
+    const char *stop = scan.Scan(p, end, limit);
+    return scan.Result() == RecordScan::State::Ended && scan.Crossed() ? stop : nullptr;
 }
 
 } // namespace

@@ -4,8 +4,9 @@
 #include "core/myutils_files.h"
 #include "core/replacingfile.h"
 #include "tables/commatext.h"
-#include "tables/linereader.h"
+#include "tables/filegrid.h"
 #include "tables/mapinfotab.h"
+#include "tables/recordreader.h"
 #include "tables/stringgrid.h"
 #include "tables/textcase.h"
 
@@ -374,9 +375,10 @@ GisOutcome WriteInsideFromFile(const std::string &input, SplitRule rule, int xCo
 {
     if (auto refused = RefuseSameFile(input, output))
         return *refused;
-    LineReader reader;
+    // Records as the table viewer reads them: a quoted cell's line break does not cut its record.
+    RecordReader reader(rule, FileGrid::DefaultMaxLineBytes);
     if (!reader.Open(input))
-        return Refused("The file " + input + " could not be read: " + reader.Error());
+        return Refused("The file could not be read: " + reader.Error());
     ReplacingFile file(output);
     const int fd = file.Open();
     if (fd < 0)
@@ -419,11 +421,10 @@ GisOutcome WriteInsideFromFile(const std::string &input, SplitRule rule, int xCo
         ++kept;
     }
     flush();
-    const std::string readError = reader.Error();
-    if (failed || !readError.empty() || ::fsync(fd) != 0 || !file.Commit()) {
-        const std::string why = failed || readError.empty() ? std::string(std::strerror(errno)) : readError;
-        return Refused("The file " + output + " could not be written: " + why);
-    }
+    if (!reader.Error().empty())
+        return Refused("The file " + output + " was not written: " + reader.Error());
+    if (failed || ::fsync(fd) != 0 || !file.Commit())
+        return Refused("The file " + output + " could not be written: " + std::strerror(errno));
     GisOutcome out;
     out.ok = true;
     out.features = kept;

@@ -99,6 +99,7 @@ bool LineReader::Next(std::string_view &line)
             }
             line = std::string_view(line0, static_cast<size_t>(at - line0));
             lineStart_ = begin_;
+            lineEnd_ = static_cast<size_t>(at - buffer_.get());
             const char *next = at == stop ? stop : at + 1;
             if (at != stop && *at == '\r' && next != stop && *next == '\n')
                 ++next;

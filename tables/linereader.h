@@ -24,6 +24,8 @@ public:
     // The text read from the start of the last line on: a splitter that stops at the line's end (as
     // ForEachCell<true> does) can scan it 16 bytes at a time right up to the line break.
     std::string_view FromLine() const { return {buffer_.get() + lineStart_, end_ - lineStart_}; }
+    // The line break that ended the last line: CR LF, LF or CR, or nothing at the end of the file.
+    std::string_view LineBreak() const { return {buffer_.get() + lineEnd_, begin_ - lineEnd_}; }
     const std::string &Error() const { return error_; }
     // The file's size when it was opened, and the bytes of it taken as lines so far.
     uint64_t FileSize() const { return fileSize_; }
@@ -39,7 +41,8 @@ private:
     size_t capacity_ = 0;
     size_t begin_ = 0; // the first unread byte
     size_t lineStart_ = 0;
-    size_t end_ = 0; // after the last byte read
+    size_t lineEnd_ = 0; // where the last line's break starts
+    size_t end_ = 0;     // after the last byte read
     bool atEnd_ = false;
     bool first_ = true; // nothing taken yet: a byte-order mark may follow
     uint64_t fileSize_ = 0;

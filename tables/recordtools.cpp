@@ -1,11 +1,12 @@
 #include "tables/recordtools.h"
 
 #include "core/inlines.h"
-#include "core/myfile.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/replacingfile.h"
+#include "tables/commatext.h"
 #include "tables/filegrid.h"
+#include "tables/recordreader.h"
 #include "tables/tablewriters.h"
 #include "tables/textcase.h"
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -56,11 +58,11 @@ std::string HeaderBlock(const std::vector<std::string> &lines)
     return joined.empty() ? joined : joined + "\r\n";
 }
 
-// Reads the header lines; each is passed through make.
-template <class Make> std::string ReadHeader(MyFile &in, int firstDataRow, Make &&make)
+// Reads the header records; each is passed through make.
+template <class Input, class Make> std::string ReadHeader(Input &in, int firstDataRow, Make &&make)
 {
     std::vector<std::string> lines;
-    for (int i = 1; i < firstDataRow && in.ReadLine(true); ++i)
+    for (int i = 1; i < firstDataRow && in.Next(); ++i)
         lines.push_back(make(in));
     return HeaderBlock(lines);
 }
@@ -200,6 +202,75 @@ RecordToolOutcome Finish(OutputFiles &out, const std::string &lead = "")
     return result;
 }
 
+// The input's records as the table viewer reads them, a quoted cell keeping its line breaks, each split
+// into its fields.
+class InputRecords {
+public:
+    explicit InputRecords(const std::string &fileName) : fileName_(fileName) {}
+    // The file is read through once first, so that a quote that never closes is refused before a file
+    // is written; then it is read again from its start.
+    std::optional<RecordToolOutcome> Refusal()
+    {
+        if (!reader_.Open(fileName_))
+            return Unreadable(fileName_);
+        std::string_view record;
+        while (reader_.Next(record)) {
+        }
+        if (!reader_.Error().empty())
+            return RecordToolOutcome{false, ReadError("Nothing was written."), {}};
+        if (!reader_.Open(fileName_))
+            return Unreadable(fileName_);
+        return std::nullopt;
+    }
+    bool Next()
+    {
+        if (!reader_.Next(record_))
+            return false;
+        fields_.Split(record_, ',');
+        return true;
+    }
+    std::string_view Text() const { return record_; }
+    const DelimitedFields &Fields() const { return fields_; }
+    std::string Field(int index) const
+    {
+        return index >= 0 && static_cast<size_t>(index) < fields_.size()
+                   ? std::string(fields_[static_cast<size_t>(index)])
+                   : std::string();
+    }
+    // The other fields as comma text: a field that holds a separator or a line break stays quoted.
+    std::string WithoutField(int index) const
+    {
+        if (index < 0 || static_cast<size_t>(index) >= fields_.size())
+            return std::string(record_);
+        std::vector<std::string> cells;
+        cells.reserve(fields_.size());
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (i != static_cast<size_t>(index))
+                cells.emplace_back(fields_[i]);
+        return JoinCommaText(cells);
+    }
+    bool Failed() const { return !reader_.Error().empty(); }
+    std::string ReadError(const std::string &then) const
+    {
+        return "Unable to read input file!\n" + reader_.Error() + " " + then;
+    }
+
+private:
+    std::string fileName_;
+    RecordReader reader_{CommaText, FileGrid::DefaultMaxLineBytes};
+    std::string_view record_;
+    DelimitedFields fields_;
+};
+
+// A read that failed part-way fails the run, whatever was written before it.
+RecordToolOutcome ReadFailed(OutputFiles &out, const InputRecords &in)
+{
+    RecordToolOutcome result = Finish(out);
+    result.ok = false;
+    result.message = in.ReadError("The files written stop before that record.");
+    return result;
+}
+
 bool FieldNumber(const DelimitedFields &fields, int index, double &value)
 {
     return index >= 0 && static_cast<size_t>(index) < fields.size() &&
@@ -219,13 +290,13 @@ std::string OutputNameFromValue(const std::string &value)
 
 RecordToolOutcome SplitFileByLine(const std::string &fileName, const SplitByLineOptions &options)
 {
-    MyFile in(fileName);
-    if (!in.OpenRead())
-        return Unreadable(fileName);
+    InputRecords in(fileName);
+    if (auto refused = in.Refusal())
+        return *refused;
     const InputName input(fileName);
     const int lineField = options.lineField;
-    const std::string header = ReadHeader(in, options.firstDataRow, [&](MyFile &f) {
-        return options.dropLineField ? f.LineWithoutField(lineField) : f.LineText();
+    const std::string header = ReadHeader(in, options.firstDataRow, [&](InputRecords &f) {
+        return options.dropLineField ? f.WithoutField(lineField) : std::string(f.Text());
     });
 
     OutputFiles out;
@@ -237,7 +308,7 @@ RecordToolOutcome SplitFileByLine(const std::string &fileName, const SplitByLine
     int records = 0;
     int numbered = 0;
     std::string line;
-    while (in.ReadLine(true)) {
+    while (in.Next()) {
         const DelimitedFields &fields = in.Fields();
         const std::string_view value = lineField < static_cast<int>(fields.size())
                                            ? fields[static_cast<size_t>(lineField)]
@@ -276,61 +347,67 @@ RecordToolOutcome SplitFileByLine(const std::string &fileName, const SplitByLine
         if (options.maxRecords > 0 && records >= options.maxRecords)
             continue;
         if (options.dropLineField) {
-            line = in.LineWithoutField(lineField);
+            line = in.WithoutField(lineField);
         } else {
-            line = in.LineText();
+            line = in.Text();
         }
         line += "\r\n";
         if (!out.Write(file, line))
             return Finish(out);
         ++records;
     }
+    if (in.Failed())
+        return ReadFailed(out, in);
     return Finish(out);
 }
 
 RecordToolOutcome SaveRecordsPerLine(const std::string &fileName, int lineField, int firstDataRow,
                                      int maxRecords)
 {
-    MyFile in(fileName);
-    if (!in.OpenRead())
-        return Unreadable(fileName);
+    InputRecords in(fileName);
+    if (auto refused = in.Refusal())
+        return *refused;
     const InputName input(fileName);
-    const std::string header = ReadHeader(in, firstDataRow, [](MyFile &f) { return f.LineText(); });
+    const std::string header =
+        ReadHeader(in, firstDataRow, [](InputRecords &f) { return std::string(f.Text()); });
     OutputFiles out;
     const size_t file = out.Start(input.folder + input.base + "_100recPerLine" + input.ext, true);
     if (!out.Write(file, header))
         return Finish(out, "Error opening file for writing!\n");
     std::optional<std::string> current;
     int records = 0;
-    while (in.ReadLine(true)) {
-        const std::string value = in.GetField(lineField);
+    while (in.Next()) {
+        const std::string value = in.Field(lineField);
         if (!current || !SameText(*current, value)) {
             current = value;
             records = 0;
         }
         if (records >= maxRecords)
             continue;
-        if (!out.Write(file, in.LineText() + "\r\n"))
+        if (!out.Write(file, std::string(in.Text()) + "\r\n"))
             return Finish(out, "Error opening file for writing!\n");
         ++records;
     }
+    if (in.Failed())
+        return ReadFailed(out, in);
     return Finish(out, "Error opening file for writing!\n");
 }
 
 RecordToolOutcome SplitByPointSeparation(const std::string &fileName, int xField, int yField,
                                          int firstDataRow, double distance)
 {
-    MyFile in(fileName);
-    if (!in.OpenRead())
-        return Unreadable(fileName);
+    InputRecords in(fileName);
+    if (auto refused = in.Refusal())
+        return *refused;
     const InputName input(fileName);
-    const std::string header = ReadHeader(in, firstDataRow, [](MyFile &f) { return "Line " + f.LineText(); });
+    const std::string header =
+        ReadHeader(in, firstDataRow, [](InputRecords &f) { return "Line " + std::string(f.Text()); });
     OutputFiles out;
     int lineNumber = 10000;
     size_t file = 0;
     bool first = true;
     double px = 0, py = 0;
-    while (in.ReadLine(true)) {
+    while (in.Next()) {
         // Coordinates in double: a float loses the metres of a northing near 7,000,000.
         double x = 0, y = 0;
         const bool known = FieldNumber(in.Fields(), xField, x) && FieldNumber(in.Fields(), yField, y);
@@ -347,9 +424,11 @@ RecordToolOutcome SplitByPointSeparation(const std::string &fileName, int xField
             if (!out.Write(file, header))
                 return Finish(out);
         }
-        if (!out.Write(file, std::to_string(lineNumber) + " " + in.LineText() + "\r\n"))
+        if (!out.Write(file, std::to_string(lineNumber) + " " + std::string(in.Text()) + "\r\n"))
             return Finish(out);
     }
+    if (in.Failed())
+        return ReadFailed(out, in);
     return Finish(out);
 }
 

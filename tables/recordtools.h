@@ -1,8 +1,10 @@
 #pragma once
 // Tools that rewrite a survey file record by record: one file per flight line (by the line field or by
 // gaps between consecutive points), the first records of each line, a gravity export's
-// degrees-minutes-seconds text made decimal. The streaming tools read whole lines of any length and
-// write raw lines beside the input file; a name made from a data value never leaves that folder.
+// degrees-minutes-seconds text made decimal. The streaming tools read records of any length as the table
+// viewer reads them (a quoted cell keeps its line breaks) and write them as read beside the input file; a
+// file whose quote never closes is refused before anything is written. A name made from a data value
+// never leaves that folder.
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "core/inlines.h"
 #include "core/myutils_files.h"
 #include "platform/interaction.h"
+#include "tables/recordreader.h"
 #include "tables/textcase.h"
 #include "tables/viewergrid.h"
 #include "tables/viewerrules.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 std::string UnloadableReason(const std::string &fileName)
 {
@@ -235,19 +237,22 @@ bool ViewerDocument::SaveFixedWidth(const std::string &fileName, int labelRow, i
     }
     std::vector<std::string> lines;
     {
-        // Text parsed into the table has no file: the table still names the file loaded before it.
-        std::ifstream in;
-        if (!CurrentFileName.empty())
-            in.open(CurrentFileName, std::ios::binary);
-        if (!in && !CurrentFileName.empty()) {
-            ShowError("Error Saving File: " + fileName + "\r\ncannot read " + CurrentFileName, "File Error");
-            return false;
-        }
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            lines.push_back(std::move(line));
+        // Text parsed into the table has no file: the table still names the file loaded before it. The
+        // file is read in records as the grid's rows were, so that a quoted line break keeps them in step.
+        RecordReader in(Grid.SplitRuleOfRows(), LoadedTable->MaxLineBytes);
+        if (!CurrentFileName.empty()) {
+            if (!in.Open(CurrentFileName)) {
+                ShowError("Error Saving File: " + fileName + "\r\ncannot read " + CurrentFileName,
+                          "File Error");
+                return false;
+            }
+            std::string_view record;
+            while (in.Next(record))
+                lines.emplace_back(record);
+            if (!in.Error().empty()) {
+                ShowError("Error Saving File: " + fileName + "\r\n" + in.Error(), "File Error");
+                return false;
+            }
         }
     }
     lines = FixedWidthLines(lines, Grid, labelRow, width);

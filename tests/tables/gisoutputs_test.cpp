@@ -395,6 +395,27 @@ TEST_F(GisOutputs, RecordsInsidePolygonsOnceEachFromTheGridAndTheFile)
     EXPECT_NE(outcome.message.find("missing/out.csv"), std::string::npos) << outcome.message;
 }
 
+// Read from the file, a record whose quoted cell holds a line break is kept or left whole, as the viewer
+// reads it; a quote that never closes is refused and nothing is written.
+TEST_F(GisOutputs, RecordsInsidePolygonsFromTheFileKeepAQuotedLineBreak)
+{
+    const TabGrid layer(WritePolygons(Out("polys.tab")), false, false, false, false, false, false);
+    std::string reason;
+    const auto polygons = UsablePolygons(layer, reason);
+    ASSERT_TRUE(polygons) << reason;
+    const std::string input = folder.Write("q.csv", "Id,X,Y,Note\r\nin,2,2,\"two\r\nlines\"\r\n"
+                                                    "out,30,30,\"x\ny\"\r\nboth,7,7,z\r\n");
+    GisOutcome outcome = WriteInsideFromFile(input, CommaText, 1, 2, 1, *polygons, Out("q_in.csv"));
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(ReadBytes(Out("q_in.csv")), "Id,X,Y,Note\r\nin,2,2,\"two\r\nlines\"\r\nboth,7,7,z\r\n");
+
+    const std::string open = folder.Write("u.csv", "Id,X,Y,Note\r\nin,2,2,\"open\r\nboth,7,7,z\r\n");
+    outcome = WriteInsideFromFile(open, CommaText, 1, 2, 1, *polygons, Out("u_in.csv"));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.message.find(open), std::string::npos) << outcome.message;
+    EXPECT_FALSE(fs::exists(Out("u_in.csv")));
+}
+
 TEST_F(GisOutputs, InsidePolygonsFollowTheGridsRowsAfterASort)
 {
     const TabGrid layer(WritePolygons(Out("polys.tab")), false, false, false, false, false, false);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,18 @@ std::string LineTable(const std::vector<std::pair<std::string, int>> &runs)
         for (int i = 0; i < count; ++i)
             text += value + "," + std::to_string(++fid) + ",5\r\n";
     return text;
+}
+
+// The split by line field 0 as a tool of the record-tool tables.
+std::function<RecordToolOutcome(const std::string &)> SplitByFirstField(bool drop, bool append)
+{
+    return [drop, append](const std::string &input) {
+        SplitByLineOptions o;
+        o.lineField = 0;
+        o.dropLineField = drop;
+        o.append = append;
+        return SplitFileByLine(input, o);
+    };
 }
 
 } // namespace
@@ -148,6 +161,104 @@ TEST(SplitByLine, AnUnreadableInputIsReportedByName)
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("Unable to read input file!"), std::string::npos);
     EXPECT_NE(r.message.find("/nonexistent/q.csv"), std::string::npos);
+}
+
+// A quoted cell holding a line break (CR LF in one, LF in the other, with doubled quotes) is part of its
+// record, as the table viewer reads it: every tool writes whole records, the cell quoted as it was.
+TEST(RecordTools, AQuotedLineBreakStaysInsideItsRecord)
+{
+    const std::string first = "\"first\r\nsecond\"";
+    const std::string other = "\"a \"\"quoted\"\" word\nand more\"";
+    const std::string text = "Line,X,Y,Note\r\n"
+                             "1000,500000,7000000," +
+                             first +
+                             "\r\n"
+                             "1000,500010,7000000,plain\r\n"
+                             "2000,600000,7000000," +
+                             other +
+                             "\r\n"
+                             "2000,600010,7000000,x\r\n";
+    struct Case {
+        const char *what;
+        std::function<RecordToolOutcome(const std::string &input)> run;
+        std::map<std::string, std::string> files; // name: bytes
+    };
+    const std::vector<Case> cases = {
+        {"split by line",
+         SplitByFirstField(false, false),
+         {{"1000_in.csv",
+           "Line,X,Y,Note\r\n1000,500000,7000000," + first + "\r\n1000,500010,7000000,plain\r\n"},
+          {"2000_in.csv",
+           "Line,X,Y,Note\r\n2000,600000,7000000," + other + "\r\n2000,600010,7000000,x\r\n"}}},
+        {"split without the line field",
+         SplitByFirstField(true, false),
+         {{"1000_in.csv", "X,Y,Note\r\n500000,7000000," + first + "\r\n500010,7000000,plain\r\n"},
+          {"2000_in.csv", "X,Y,Note\r\n600000,7000000," + other + "\r\n600010,7000000,x\r\n"}}},
+        {"records per line",
+         [](const std::string &input) { return SaveRecordsPerLine(input, 0, 2, 1); },
+         {{"in_100recPerLine.csv",
+           "Line,X,Y,Note\r\n1000,500000,7000000," + first + "\r\n2000,600000,7000000," + other + "\r\n"}}},
+        {"point separation",
+         [](const std::string &input) { return SplitByPointSeparation(input, 1, 2, 2, 50); },
+         {{"in.csv_Line_10000.csv", "Line Line,X,Y,Note\r\n10000 1000,500000,7000000," + first +
+                                        "\r\n10000 1000,500010,7000000,plain\r\n"},
+          {"in.csv_Line_10010.csv", "Line Line,X,Y,Note\r\n10010 2000,600000,7000000," + other +
+                                        "\r\n10010 2000,600010,7000000,x\r\n"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder dir;
+        const std::string input = dir.Write("in.csv", text);
+        const RecordToolOutcome r = c.run(input);
+        ASSERT_TRUE(r.ok) << r.message;
+        std::vector<std::string> names = {"in.csv"};
+        for (const auto &[name, bytes] : c.files) {
+            names.push_back(name);
+            EXPECT_EQ(ReadBytes(dir.Path() + name), bytes) << name;
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(FolderNames(dir.Path()), names);
+    }
+    // The written cells read back as the viewer read them from the input.
+    TableFolder dir;
+    SplitByFirstField(true, false)(dir.Write("in.csv", text));
+    const FileGrid in(dir.Path() + "in.csv"), out(dir.Path() + "2000_in.csv");
+    ASSERT_EQ(out.RowCount, 3);
+    EXPECT_EQ(out.GetCell(2, 1), in.GetCell(3, 3));
+    EXPECT_EQ(out.GetCell(2, 1), "a \"quoted\" word\nand more");
+}
+
+// A quote that never closes leaves no way to tell where its record ends: the file is refused by name
+// and nothing is written, not even appended to a file of an earlier run.
+TEST(RecordTools, AQuoteThatNeverClosesIsRefusedNamingTheFile)
+{
+    const std::string text = "Line,X,Y,Note\r\n"
+                             "1000,500000,7000000,ok\r\n"
+                             "1000,500010,7000000,\"never closed\r\n"
+                             "2000,600000,7000000,x\r\n";
+    const struct {
+        const char *what;
+        std::function<RecordToolOutcome(const std::string &input)> run;
+    } cases[] = {
+        {"split by line", SplitByFirstField(false, false)},
+        {"split appending", SplitByFirstField(false, true)},
+        {"records per line", [](const std::string &input) { return SaveRecordsPerLine(input, 0, 2, 100); }},
+        {"point separation",
+         [](const std::string &input) { return SplitByPointSeparation(input, 1, 2, 2, 50); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder dir;
+        const std::string input = dir.Write("open.csv", text);
+        const std::string earlier = dir.Write("1000_open.csv", "Line,X,Y,Note\r\n1000,1,1,old\r\n");
+        const RecordToolOutcome r = c.run(input);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find(input), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("line 3"), std::string::npos) << r.message;
+        EXPECT_TRUE(r.files.empty());
+        EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"1000_open.csv", "open.csv"}));
+        EXPECT_EQ(ReadBytes(earlier), "Line,X,Y,Note\r\n1000,1,1,old\r\n");
+    }
 }
 
 TEST(RecordsPerLine, KeepsTheFirstRecordsOfEachRunBesideTheInput)

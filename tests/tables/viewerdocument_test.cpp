@@ -212,6 +212,42 @@ TEST(ViewerDocument, FixedWidthSaveIsRefusedAfterASort)
     EXPECT_NE(ui.Texts("error")[0].find("Error Saving File: " + out), std::string::npos);
 }
 
+// The grid's rows are the file's records: a quoted line break neither shifts the rows written in place of
+// records nor leaves the file's last line behind them. A quote that never closes leaves the records
+// unknown: nothing is written.
+TEST(ViewerDocument, FixedWidthSaveKeepsRecordsWithAQuotedLineBreakInStep)
+{
+    const struct {
+        const char *text;
+        int labelRow;
+        const char *bytes; // nullptr: refused
+    } cases[] = {
+        {"name,v\r\n\"two\r\nlines\",1\r\nb,2\r\n", 0,
+         "  name     v\r\ntwo\r\nlines     1\r\n     b     2\r\n"},
+        {"name,v\r\n\"two\r\nlines\",1\r\nb,2\r\n", 2, "name,v\r\n\"two\r\nlines\",1\r\n     b     2\r\n"},
+        {"name,v\r\n\"two,1\r\nb,2\r\n", 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.labelRow);
+        TableFolder folder;
+        const std::string path = folder.Write("q.csv", c.text);
+        const std::string out = folder.Path() + "fixed.txt";
+        ScriptedInteraction ui;
+        ViewerDocument doc;
+        ViewerLoadOptions options;
+        bool direct = false;
+        ASSERT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Loaded);
+        EXPECT_EQ(doc.SaveFixedWidth(out, c.labelRow, 6), c.bytes != nullptr);
+        if (c.bytes) {
+            EXPECT_EQ(ReadBytes(out), c.bytes);
+            continue;
+        }
+        EXPECT_FALSE(std::filesystem::exists(out));
+        ASSERT_EQ(ui.Texts("error").size(), 1u);
+        EXPECT_NE(ui.Texts("error")[0].find(path), std::string::npos) << ui.Texts("error")[0];
+    }
+}
+
 TEST(ViewerDocument, OnlyDelimitedTablesAreSavedOverOrInFixedWidth)
 {
     TableFolder folder;
