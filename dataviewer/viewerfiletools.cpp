@@ -1,6 +1,7 @@
 #include "dataviewer/viewerfiletools.h"
 
 #include "core/myutils_convert.h"
+#include "core/myutils_files.h"
 #include "core/ui/hourglass.h"
 #include "dataviewer/blockshreddingpage.h"
 #include "dataviewer/tabrixmainform.h"
@@ -12,6 +13,7 @@
 #include "tables/gdftools.h"
 #include "tables/recordtools.h"
 #include "tables/tablewriters.h"
+#include "tables/textcase.h"
 
 #include <QAction>
 #include <QMenu>
@@ -295,11 +297,26 @@ void ViewerFileToolsController::Savei3files1Click()
     const TabGrid *table = form_.Document.LoadedTable.get();
     if (!table || table->FileName.empty())
         return;
+    form_.LoadTextTab(false);
+    const std::vector<std::string> entries = I3Entries(BlockShreddingPage::Lines(form_.Text()->Memo()));
+    if (entries.size() <= I3HeaderEntries) {
+        // A template without a field imports nothing: asked for one, the user learns why there is none.
+        const auto dfn = ResolvePathCase(table->Folder + table->Name + ".dfn");
+        ShowMessage(table->FileName +
+                        " gives the template no field: no line after its first is a field definition "
+                        "(DEFN ... ;name:format:...) with a part after the format. No .i3 file was written." +
+                        (dfn && !SameText(*dfn, table->FileName)
+                             ? " The fields of its data are defined in " + *dfn +
+                                   ": open that file and save the .i3 from it."
+                             : ""),
+                    "Tabrix", MessageKind::Warning);
+        return;
+    }
     const auto target = AskSaveName(*table, "Save .i3 files", ".i3", "Input File (*.i3)", "i3");
     if (!target)
         return;
-    form_.LoadTextTab(false);
-    WriteLinesCrLf(*target, I3Entries(BlockShreddingPage::Lines(form_.Text()->Memo())));
+    // A failed write is told by the writer.
+    WriteLinesCrLf(*target, entries);
 }
 
 void ViewerFileToolsController::LastNonEmptyCell1Click()

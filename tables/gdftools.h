@@ -3,6 +3,7 @@
 // from a companion ".dfn" for a header-less data file, the table saved as a ".DAT" and ".dfn" pair, an
 // import template (".i3") made from a ".dfn" text, and the last non-empty cell appended to each line.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@ bool TryDfnLoad(FileGrid &table, std::string &reason);
 // lines come back in defnLines. False with the reason shown when a file was not written.
 bool SaveGdf(FileGrid &table, const std::string &datFile, std::vector<std::string> &defnLines);
 // The import template's entries for the lines of a ".dfn" text; the first line is never converted.
-// An entry may hold a line feed; the entries are written one a line.
+// An entry may hold a line feed; the entries are written one a line. The first I3HeaderEntries entries
+// head every template; one more follows for each field found.
 std::vector<std::string> I3Entries(const std::vector<std::string> &dfnLines);
+inline constexpr size_t I3HeaderEntries = 4;
 // Every row's raw line and, when one of the cells 15 down to 6 is not empty, the first such cell
 // quoted after a comma.
 std::vector<std::string> LastNonEmptyCellLines(const FileGrid &table);

@@ -232,6 +232,46 @@ TEST(TabrixFileTools, ImportTemplateIsWrittenByteForByteAndTheLastCellFixBesideT
     EXPECT_EQ(FileBytes(csv + "fixed.txt"), "a,b,c,d,e,f,g,h,\"h\"\r\n1,2,3,4,5,6,7,,\"7\"\r\n");
 }
 
+// A template is made from a definition file's lines: a loaded .dat gives it no field, so nothing is asked
+// or written and the user is told why (and where its fields are defined, when a .dfn is beside it); the
+// .dfn itself still gives its template.
+TEST(TabrixFileTools, ImportTemplateWithoutAFieldIsToldAndNotWritten)
+{
+    TableFolder dir;
+    const std::string dat = dir.Write("s.dat", "  1001   12.5\r\n  1002   13.5\r\n");
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(dat, false));
+    form.FileTools->Action("Savei3files1")->trigger();
+    ASSERT_EQ(ui.Texts("warning").size(), 1u);
+    EXPECT_NE(ui.Texts("warning")[0].find(dat + " gives the template no field"), std::string::npos)
+        << ui.Texts("warning")[0];
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"s.dat"});
+
+    const std::string dfn = dir.Write("s.dfn", "DEFN   ST=RECD,RT=COMM;RT:A4;COMMENTS:A76\r\n"
+                                               "DEFN 1 ST=RECD,RT=;Fid:I6:NULL=-99999:NAME=Fiducial\r\n"
+                                               "DEFN 2 ST=RECD,RT=;Mag:F7.1:UNITS=nT\r\n");
+    ASSERT_TRUE(form.OpenFile(dat, false));
+    ASSERT_EQ(form.Document.LoadedTable->ColumnNames, (std::vector<std::string>{"Fid", "Mag"}));
+    ui.Clear();
+    form.FileTools->Action("Savei3files1")->trigger();
+    ASSERT_EQ(ui.Texts("warning").size(), 1u);
+    EXPECT_NE(ui.Texts("warning")[0].find("defined in " + dfn), std::string::npos) << ui.Texts("warning")[0];
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"s.dat", "s.dfn"}));
+
+    ASSERT_TRUE(form.OpenFile(dfn, false));
+    ui.Clear();
+    ui.ExpectDialog("save", dfn + ".i3");
+    form.FileTools->Action("Savei3files1")->trigger();
+    EXPECT_TRUE(ui.Texts("warning").empty());
+    EXPECT_EQ(FileBytes(dfn + ".i3"),
+              "[IMPORT ARCHIVE]\r\nFILEHEADER\t1\r\nRECORDFORM\tDELIM,\"\t\",\"\",\"\",\"\\\"\"\"\r\n"
+              "SKIPSTRING \"/\"\"\r\n"
+              "DATA\t0,6,NORMAL,,,-99999,\nCHAN\tFid,LONG,NORMAL,6,0,LABEL=\"Fiducial\"\r\n"
+              "DATA\t1,7,NORMAL,,,,,\nCHAN\tMag,DOUBLE,NORMAL,7,0,LABEL=\"Mag\"\r\n");
+    EXPECT_TRUE(ui.AllUsed());
+}
+
 TEST(TabrixFileTools, BlockShreddingPageRunsAndSavesBesideTheFile)
 {
     TableFolder dir;
