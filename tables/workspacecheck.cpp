@@ -248,8 +248,14 @@ std::string FixWorkspaceText(const std::string &text, const std::vector<Workspac
             next = *row + 1;
         }
         if (length > 0) {
+            // A bare path ends at a blank or a tab: a rewrite holding one would leave its rest to be read
+            // as the statement's next clauses, so it is written in quotes.
+            const bool bare = at == 0 || line[at - 1] != '"';
+            const bool quote = bare && std::any_of(path.begin(), path.end(), [](char c) {
+                                   return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
+                               });
             out.append(line.substr(0, at));
-            out += path;
+            out += quote ? '"' + path + '"' : path;
             out.append(line.substr(at + length));
         } else {
             out.append(line);

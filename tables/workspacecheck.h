@@ -52,7 +52,9 @@ WorkspaceCheck CheckWorkspace(const FileGrid &table, const std::string &workspac
 
 // The workspace text with the table paths rewritten: in the lines that open a table only, the path (in
 // quotes, or the bare third word) when it equals an entry, case ignored, becomes the entry's rewritten
-// text; rows in order. An empty rewrite leaves its path alone. Everything else stays byte for byte. A
+// text; rows in order. A bare path whose rewrite holds a blank or a control character is put in quotes,
+// so that the line stays one statement. An empty rewrite leaves its path alone. Everything else stays
+// byte for byte. A
 // rewrite holding a double quote or a line break would close the path's quotes or its line and put text
 // of the pair list's making into the workspace as a statement of its own: it is not applied, and
 // "entry -> rewrite" of its row goes to refused.

@@ -311,3 +311,36 @@ TEST(WorkspaceCheck, FixRefusesRewritesThatWouldAddAStatement)
     EXPECT_EQ(refused,
               (std::vector<std::string>{"data\\roads -> " + quoted[8], "data\\towns -> " + lineBreak[8]}));
 }
+
+// A rewrite into a bare path with a blank or a tab would end the path there and make the rest of it the
+// statement's next clauses: it is quoted, and the line still opens the one path under its alias.
+TEST(WorkspaceCheck, FixQuotesABarePathThatARewriteGivesBlanks)
+{
+    const struct {
+        const char *what;
+        std::string line, rewrite, fixed;
+    } cases[] = {
+        {"blank", "Open Table data\\y As t Interactive", "/My Data/y",
+         "Open Table \"/My Data/y\" As t Interactive"},
+        {"tab", "Open Table data\\y As t Interactive", "/My\tData/y",
+         "Open Table \"/My\tData/y\" As t Interactive"},
+        {"quoted already", "Open Table \"data\\y\" As t Interactive", "/My Data/y",
+         "Open Table \"/My Data/y\" As t Interactive"},
+        {"no blank", "Open Table data\\y As t Interactive", "/gis/y", "Open Table /gis/y As t Interactive"},
+    };
+    TempFolder dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkspaceCheck::Row row{};
+        row[0] = "data\\y";
+        row[8] = c.rewrite;
+        const std::string fixed = FixWorkspaceText("!Workspace\r\n" + c.line + "\r\n", {row});
+        EXPECT_EQ(fixed, "!Workspace\r\n" + c.fixed + "\r\n");
+        // Read back as the checker reads a workspace: one table line, the path whole, the alias after it.
+        WriteBytes(dir / "fixed.wor", fixed);
+        const FileGrid back(dir / "fixed.wor");
+        ASSERT_EQ(back.RowCount, 2);
+        EXPECT_EQ(back.RowCells(1),
+                  (std::vector<std::string>{"Open", "Table", c.rewrite, "As", "t", "Interactive"}));
+    }
+}
