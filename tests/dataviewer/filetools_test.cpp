@@ -74,6 +74,37 @@ TEST(TabrixFileTools, SplitCommandsRunFromTheToolsMenu)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "survey.csv_Line_12500.csv"));
 }
 
+// The split writes the records the window shows, a quoted line break inside its record; a file whose
+// quote never closes is refused with an error naming it, and nothing is written or called complete.
+TEST(TabrixFileTools, SplitWritesTheRecordsTheWindowShows)
+{
+    TableFolder dir;
+    const std::string input =
+        dir.Write("q.csv", "Line,Note\r\n1000,\"first\r\nsecond\"\r\n1000,plain\r\n2000,\"x\ny\"\r\n");
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(input, false));
+    ASSERT_EQ(form.Document.Grid.RowCount(), 4);
+    form.Roles.line = 0;
+    form.FileTools->Action("SplitFileByField11")->trigger();
+    EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{"Split of file is complete"});
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"1000_q.csv", "2000_q.csv", "q.csv"}));
+    const FileGrid first(dir.Path() + "1000_q.csv");
+    ASSERT_EQ(first.RowCount, 3);
+    EXPECT_EQ(first.RowCells(1), form.Document.Grid.Row(1));
+    EXPECT_EQ(first.RowCells(2), form.Document.Grid.Row(2));
+
+    const std::string open = dir.Write("open.csv", "Line,Note\r\n1000,\"never closed\r\n2000,x\r\n");
+    ASSERT_TRUE(form.OpenFile(open, false));
+    ui.Clear();
+    form.FileTools->Action("SplitFileByField11")->trigger();
+    EXPECT_TRUE(ui.Texts("message").empty());
+    ASSERT_EQ(ui.Texts("error").size(), 1u);
+    EXPECT_NE(ui.Texts("error")[0].find(open), std::string::npos) << ui.Texts("error")[0];
+    EXPECT_EQ(FolderNames(dir.Path()),
+              (std::vector<std::string>{"1000_q.csv", "2000_q.csv", "open.csv", "q.csv"}));
+}
+
 TEST(TabrixFileTools, GravityFixWritesBesideTheExportAndToldOfShortCells)
 {
     TableFolder dir;
