@@ -2,6 +2,7 @@
 // the ternary picture, clipping by an overlay's polygons, station files and the details view.
 
 #include "grids/griddatadb.h"
+#include "grids/gridpainting.h"
 #include "gridtool/griddetailspage.h"
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvaneform.h"
@@ -174,6 +175,55 @@ TEST_F(GridToolsTest, ClipKeepsCellsInsideEitherOfTwoDisjointSquares)
     form.OverlayFileName = root / "gone.tab";
     form.Clip1Click(1);
     EXPECT_TRUE(ui.Saw("Overlay MapInfo TAB file name is invalid!"));
+}
+
+// The tool's pictures after "Clip" and "Clip Inside" show the cells they emptied as empty, as the
+// read-out does; the grid shown is drawn from its clipped cells, not read again.
+TEST_F(GridToolsTest, ClippedCellsAreDrawnEmpty)
+{
+    Grid("mag.grd");
+    const std::string table = root / "squares.mif";
+    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1005, 2005, 1035, 2035)}, "A", 1},
+                               gridtest::Region{{gridtest::Box(1095, 2045, 1125, 2075)}, "B", 2}});
+    const auto insideSquare = [](int c, int r) {
+        return (c >= 1 && c <= 3 && r >= 1 && r <= 3) || (c >= 10 && c <= 12 && r >= 5 && r <= 7);
+    };
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowWith(form, {"mag.grd"});
+    form.Controls().MenuUseAutoClipNames->setChecked(false);
+    form.OverlayFileName = table;
+    ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+    GridPanel *panel = form.DisplayedPanels()[0];
+    // The painted colour and the read-out in the middle of each cell's block of pixels.
+    const auto expectDrawn = [&](const std::function<bool(int, int)> &empty) {
+        const GridDataDB &grid = *panel->Grid();
+        const QImage shot = panel->grab().toImage();
+        const int bw = grid.ImageWidth / 20, bh = grid.ImageHeight / 10;
+        int drawn = 0, read = 0;
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 20; ++c) {
+                const int x = grid.ColumnToPixel(c) + bw / 2, y = grid.RowToPixel(r) - bh / 2;
+                const bool white = shot.pixel(grid.ImageLeft + x, grid.ImageTop + y) == White;
+                drawn += white != empty(c, r) ? 1 : 0;
+                form.ImageMouseMove(panel, x, y);
+                read += (form.StatusText(2) == "Val: NULL") != empty(c, r) ? 1 : 0;
+            }
+        EXPECT_EQ(drawn, 0) << "cells drawn otherwise than they are";
+        EXPECT_EQ(read, 0) << "cells read out otherwise than they are";
+    };
+    expectDrawn([](int, int) { return false; });
+    form.Clip1Click(0);
+    EXPECT_EQ(form.StatusText(4), "Clip Completed");
+    expectDrawn([&](int c, int r) { return !insideSquare(c, r); });
+    // A second clip, inside the same squares, empties what the first one kept.
+    ui.ExpectQuestion("Output Clipped file Exists!", Answer::Ok);
+    form.Clip1Click(1);
+    expectDrawn([](int, int) { return true; });
+    // Drawn anew from the cells held, as a double click does: still empty.
+    form.FileListBox1DblClick();
+    expectDrawn([](int, int) { return true; });
+    EXPECT_TRUE(ui.AllUsed());
 }
 
 // A grid that cannot be written is told with its file and reason, and the status never calls the tool
