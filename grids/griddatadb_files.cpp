@@ -392,13 +392,29 @@ bool GridDataDB::WriteGeosoft(const std::string &name, float zmin, float zmax,
     GridFileWriter file(name);
     bool good = file.Add(header, GeosoftHeaderBytes);
     const bool flip = StorageType == -2;
-    const size_t rowBytes = static_cast<size_t>(cellsPerLine) * 4;
-    for (int k = 0; good && k < NoLines; ++k)
-        good = file.Add(rowCells(flip ? NoLines - 1 - k : k), rowBytes);
+    const size_t columns = static_cast<size_t>(cellsPerLine);
+    const auto needsDummy = [this](float v) { return !IsValid(v) && v != GeosoftDummy; };
+    std::vector<float> stored(columns);
+    for (int k = 0; good && k < NoLines; ++k) {
+        const float *row = rowCells(flip ? NoLines - 1 - k : k);
+        // Rows are written as they are held unless a cell needs the dummy; the grid keeps its cells.
+        if (const float *odd = std::find_if(row, row + columns, needsDummy); odd != row + columns) {
+            std::copy(row, row + columns, stored.begin());
+            NullsAsDummy(stored.data() + (odd - row), stored.data() + columns);
+            row = stored.data();
+        }
+        good = file.Add(row, columns * sizeof(float));
+    }
     if (file.Finish())
         return true;
     ShowError(name + ": the grid could not be written: " + file.Error(), "File Error");
     return false;
+}
+
+void GridDataDB::NullsAsDummy(float *first, float *end) const
+{
+    for (float *c = first; c != end; ++c)
+        *c = IsValid(*c) ? *c : GeosoftDummy;
 }
 
 bool GridDataDB::WriteXyz(std::string name)
