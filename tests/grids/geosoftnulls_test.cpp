@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,10 +34,10 @@ constexpr float ErsNull = -999999.0f;
 // The Geosoft dummy of 4-byte float cells, as other software reads it.
 constexpr float Dummy = -1e32f;
 
-// Row r counts from the north. Row 2 and a diagonal stripe are empty.
+// Row r counts from the north. The northern row and a diagonal stripe are empty.
 bool Empty(int c, int r)
 {
-    return r == 2 || (c + r) % 4 == 0;
+    return r == 0 || (c + r) % 7 == 3;
 }
 
 float Value(int c, int r)
@@ -89,6 +90,7 @@ void ExpectCells(const GridDataDB &out, const Expected &want)
     ASSERT_TRUE(out.Loaded) << out.FileName << ": " << out.LastError;
     ASSERT_EQ(out.cellsPerLine, Columns);
     ASSERT_EQ(out.NoLines, Rows);
+    float lo = 1e32f, hi = -1e32f;
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns; ++c) {
             const float v = out.ValueAt(Left + (c + 0.5) * Size, Top - (r + 0.5) * Size);
@@ -97,7 +99,15 @@ void ExpectCells(const GridDataDB &out, const Expected &want)
             if (w && !std::isnan(*w)) {
                 EXPECT_EQ(v, *w) << out.FileName << " " << c << "," << r;
             }
+            if (w) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
         }
+    // The header's range is that of the cells the file holds.
+    ASSERT_LE(lo, hi) << out.FileName << " holds no value";
+    EXPECT_EQ(out.ReadMinVal, lo);
+    EXPECT_EQ(out.ReadMaxVal, hi);
 }
 
 class ErMapperNulls : public ::testing::Test {
