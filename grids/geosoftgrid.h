@@ -30,6 +30,8 @@ struct GeosoftHeader {
 };
 
 constexpr int GeosoftHeaderBytes = 512;
+// The dummy of a 4-byte float grid: the one value other software takes for an empty cell.
+constexpr float GeosoftDummy = -1e32f;
 
 // The header fields and its user area, as stored.
 GeosoftHeader DecodeGeosoftHeader(const uint8_t *bytes);

@@ -314,10 +314,14 @@ private:
     bool StartColouring(bool inverted, bool histogramRange, float &lo, float &w);
     // The header of the Geosoft grid the cells are written as, with the given range.
     void EncodeFileHeader(float zmin, float zmax, uint8_t *bytes512) const;
-    // Writes a Geosoft grid of this grid's header and the given range, row r of the cells from
-    // rowCells(r), asked for in the file's order.
-    bool WriteGeosoft(const std::string &name, float zmin, float zmax,
-                      const std::function<const float *(int r)> &rowCells);
+    // Writes a Geosoft grid of this grid's header, row r of the cells from rowCells(r), asked for in the
+    // file's order. A cell without a value goes out as the dummy. The header holds the range of the
+    // values written (none, 0 to 0, without any), which comes back in zmin and zmax.
+    bool WriteGeosoft(const std::string &name, const std::function<const float *(int r)> &rowCells,
+                      float &zmin, float &zmax);
+    // Cells without a value (this grid's own marker, such as an ER Mapper null, or no number) become
+    // the Geosoft dummy, so that other software and a later read take them as empty.
+    void NullsAsDummy(float *first, float *end) const;
     // One of a split's outputs written and counted; false with the report when it could not be.
     bool WriteSplitOutput(const std::string &name, const std::function<const float *(int r)> &rowCells,
                           int &written, size_t total);

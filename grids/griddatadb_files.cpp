@@ -358,11 +358,14 @@ bool GridDataDB::WriteGrd(std::string name, bool ask, bool forced)
             return false;
         }
     }
-    ReadMinVal = CalcMinVal;
-    ReadMaxVal = CalcMaxVal;
     const size_t cells = static_cast<size_t>(cellsPerLine);
-    return WriteGeosoft(name, ReadMinVal, ReadMaxVal,
-                        [this, cells](int r) { return Cells.get() + static_cast<size_t>(r) * cells; });
+    float zmin = 0, zmax = 0;
+    if (!WriteGeosoft(
+            name, [this, cells](int r) { return Cells.get() + static_cast<size_t>(r) * cells; }, zmin, zmax))
+        return false;
+    ReadMinVal = zmin;
+    ReadMaxVal = zmax;
+    return true;
 }
 
 void GridDataDB::EncodeFileHeader(float zmin, float zmax, uint8_t *bytes) const
@@ -384,21 +387,44 @@ void GridDataDB::EncodeFileHeader(float zmin, float zmax, uint8_t *bytes) const
     EncodeGeosoftHeader(h, bytes);
 }
 
-bool GridDataDB::WriteGeosoft(const std::string &name, float zmin, float zmax,
-                              const std::function<const float *(int r)> &rowCells)
+bool GridDataDB::WriteGeosoft(const std::string &name, const std::function<const float *(int r)> &rowCells,
+                              float &zmin, float &zmax)
 {
     uint8_t header[GeosoftHeaderBytes];
-    EncodeFileHeader(zmin, zmax, header);
+    EncodeFileHeader(0, 0, header);
     GridFileWriter file(name);
     bool good = file.Add(header, GeosoftHeaderBytes);
     const bool flip = StorageType == -2;
-    const size_t rowBytes = static_cast<size_t>(cellsPerLine) * 4;
-    for (int k = 0; good && k < NoLines; ++k)
-        good = file.Add(rowCells(flip ? NoLines - 1 - k : k), rowBytes);
-    if (file.Finish())
+    const size_t columns = static_cast<size_t>(cellsPerLine);
+    const auto needsDummy = [this](float v) { return !IsValid(v) && v != GeosoftDummy; };
+    std::vector<float> stored(columns);
+    // The range is that of the cells written, whatever range the grid last settled (a clip or a split
+    // leaves fewer values).
+    float lo = 1e32f, hi = -1e32f;
+    for (int k = 0; good && k < NoLines; ++k) {
+        const float *row = rowCells(flip ? NoLines - 1 - k : k);
+        WidenRange(row, row + columns, lo, hi);
+        // Rows are written as they are held unless a cell needs the dummy; the grid keeps its cells.
+        if (const float *odd = std::find_if(row, row + columns, needsDummy); odd != row + columns) {
+            std::copy(row, row + columns, stored.begin());
+            NullsAsDummy(stored.data() + (odd - row), stored.data() + columns);
+            row = stored.data();
+        }
+        good = file.Add(row, columns * sizeof(float));
+    }
+    zmin = lo <= hi ? lo : 0;
+    zmax = lo <= hi ? hi : 0;
+    EncodeFileHeader(zmin, zmax, header);
+    if (file.Finish(header, GeosoftHeaderBytes))
         return true;
     ShowError(name + ": the grid could not be written: " + file.Error(), "File Error");
     return false;
+}
+
+void GridDataDB::NullsAsDummy(float *first, float *end) const
+{
+    for (float *c = first; c != end; ++c)
+        *c = IsValid(*c) ? *c : GeosoftDummy;
 }
 
 bool GridDataDB::WriteXyz(std::string name)

@@ -231,7 +231,8 @@ bool GridDataDB::WriteSplitOutput(const std::string &name,
                                   const std::function<const float *(int r)> &rowCells, int &written,
                                   size_t total)
 {
-    if (!WriteGeosoft(name, CalcMinVal, CalcMaxVal, rowCells)) {
+    float zmin = 0, zmax = 0;
+    if (!WriteGeosoft(name, rowCells, zmin, zmax)) {
         if (ProgressBar)
             ProgressBar->Finish();
         OperationReport = name + ": the grid could not be written; " + std::to_string(written) + " of " +

@@ -291,9 +291,11 @@ bool GridDataDB::MakeSunAngleGrid(int azimuth, int inclination)
         [&](int first, int end, size_t worker) {
             for (int n = first; n < end; ++n) {
                 shadeRow(row(n), worker);
-                // Written as the companion is read: a cell of no finite number is an empty one.
+                // Written as the companion is read: a cell of no finite number is an empty one, and
+                // an empty one holds the dummy whatever marker the grid's own file uses.
                 float *out = shaded.Cells.get() + static_cast<size_t>(row(n)) * columns;
                 SetAsideNotFinite(out, out + columns);
+                shaded.NullsAsDummy(out, out + columns);
             }
         },
         [&](int first, int end) {

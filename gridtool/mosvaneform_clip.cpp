@@ -74,8 +74,9 @@ void TMosvaneForm::Clip1Click(int tag)
     }
     if (autoLoad)
         Timer1.start();
-    // The clipped grids join the file list.
+    // The clipped grids join the file list; the shown ones are drawn again from their clipped cells.
     ApplyMask(Mask);
+    RebuildImages = true;
     RedrawGrids(false);
     ReportOutputs("Clip Completed", notWritten);
 }

@@ -168,8 +168,9 @@ TEST_F(GridShading, ShadedCellsFollowTheNeighbourhoodRule)
                             // The companion is written from the south and read back so.
                             const int stored = s.StorageType == storage ? r : size.rows - 1 - r;
                             const float got = s.Cells[static_cast<size_t>(stored) * size.columns + c];
-                            // Read back, a cell of no finite number is set aside as an empty one.
-                            if (!std::isfinite(expected))
+                            // Read back, a cell of no finite number is set aside as an empty one; an
+                            // empty one holds the dummy, not the grid's own marker.
+                            if (!std::isfinite(expected) || !valid(expected))
                                 expected = -1e32f;
                             if (bits(got) != bits(expected) && ++differ <= 5)
                                 ADD_FAILURE()

@@ -2,6 +2,7 @@
 // the ternary picture, clipping by an overlay's polygons, station files and the details view.
 
 #include "grids/griddatadb.h"
+#include "grids/gridpainting.h"
 #include "gridtool/griddetailspage.h"
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvaneform.h"
@@ -9,6 +10,7 @@
 #include "gridtool/mosvaneoptionspage.h"
 #include "platform/uitext.h"
 #include "tests/grids/polygontables.h"
+#include "tests/support/ermappergrid.h"
 #include "tests/support/geosoftgrid.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -174,6 +177,144 @@ TEST_F(GridToolsTest, ClipKeepsCellsInsideEitherOfTwoDisjointSquares)
     form.OverlayFileName = root / "gone.tab";
     form.Clip1Click(1);
     EXPECT_TRUE(ui.Saw("Overlay MapInfo TAB file name is invalid!"));
+}
+
+// The tool's pictures after "Clip" and "Clip Inside" show the cells they emptied as empty, as the
+// read-out does; the grid shown is drawn from its clipped cells, not read again.
+TEST_F(GridToolsTest, ClippedCellsAreDrawnEmpty)
+{
+    Grid("mag.grd");
+    const std::string table = root / "squares.mif";
+    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1005, 2005, 1035, 2035)}, "A", 1},
+                               gridtest::Region{{gridtest::Box(1095, 2045, 1125, 2075)}, "B", 2}});
+    const auto insideSquare = [](int c, int r) {
+        return (c >= 1 && c <= 3 && r >= 1 && r <= 3) || (c >= 10 && c <= 12 && r >= 5 && r <= 7);
+    };
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowWith(form, {"mag.grd"});
+    form.Controls().MenuUseAutoClipNames->setChecked(false);
+    form.OverlayFileName = table;
+    ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+    GridPanel *panel = form.DisplayedPanels()[0];
+    // The painted colour and the read-out in the middle of each cell's block of pixels.
+    const auto expectDrawn = [&](const std::function<bool(int, int)> &empty) {
+        const GridDataDB &grid = *panel->Grid();
+        const QImage shot = panel->grab().toImage();
+        const int bw = grid.ImageWidth / 20, bh = grid.ImageHeight / 10;
+        int drawn = 0, read = 0;
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 20; ++c) {
+                const int x = grid.ColumnToPixel(c) + bw / 2, y = grid.RowToPixel(r) - bh / 2;
+                const bool white = shot.pixel(grid.ImageLeft + x, grid.ImageTop + y) == White;
+                drawn += white != empty(c, r) ? 1 : 0;
+                form.ImageMouseMove(panel, x, y);
+                read += (form.StatusText(2) == "Val: NULL") != empty(c, r) ? 1 : 0;
+            }
+        EXPECT_EQ(drawn, 0) << "cells drawn otherwise than they are";
+        EXPECT_EQ(read, 0) << "cells read out otherwise than they are";
+    };
+    expectDrawn([](int, int) { return false; });
+    form.Clip1Click(0);
+    EXPECT_EQ(form.StatusText(4), "Clip Completed");
+    expectDrawn([&](int c, int r) { return !insideSquare(c, r); });
+    // A second clip, inside the same squares, empties what the first one kept.
+    ui.ExpectQuestion("Output Clipped file Exists!", Answer::Ok);
+    form.Clip1Click(1);
+    expectDrawn([](int, int) { return true; });
+    // Drawn anew from the cells held, as a double click does: still empty.
+    form.FileListBox1DblClick();
+    expectDrawn([](int, int) { return true; });
+    EXPECT_TRUE(ui.AllUsed());
+}
+
+// Every grid the tool writes from an ER Mapper grid leaves its empty cells empty (the Geosoft dummy),
+// and the tool reads them as empty when it shows the output.
+TEST_F(GridToolsTest, ErMapperNullsStayEmptyInEveryGridTheToolWrites)
+{
+    // 20 x 10 cells of 10 m on the same cells as Grid(), rows from the north; a stripe of them empty.
+    constexpr float Null = -999999.0f;
+    const auto empty = [](int c, int r) { return (c + r) % 3 == 0; };
+    const auto value = [&](int c, int r) { return empty(c, r) ? Null : static_cast<float>(c + 100 * r); };
+    const std::string table = root / "square.mif";
+    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1015, 2015, 1085, 2065)}, "A", 1}});
+    // The cell (c, r from the north) as written: its value, or none.
+    struct Tool {
+        const char *name;
+        std::function<void(TMosvaneForm &, ScriptedInteraction &)> run;
+        const char *output;
+        std::function<std::optional<float>(int c, int r)> want;
+    };
+    const auto kept = [&](int c, int r) { return empty(c, r) ? std::nullopt : std::optional(value(c, r)); };
+    const Tool tools[] = {
+        {"save grid",
+         [&](TMosvaneForm &form, ScriptedInteraction &ui) {
+             ui.ExpectDialog("save", dir + "/saved.grd");
+             form.MenuSaveGridClick();
+         },
+         "saved.grd", kept},
+        {"difference",
+         [&](TMosvaneForm &form, ScriptedInteraction &ui) {
+             form.FileListBox1()
+                 ->findItems(QStringLiteral("other.grd"), Qt::MatchExactly)
+                 .first()
+                 ->setSelected(true);
+             ui.ExpectDialog("save", dir + "/diff.grd");
+             form.MenuDifferenceClick();
+         },
+         "diff.grd",
+         [&](int c, int r) {
+             // other.grd holds c + 100 r' + 1 with r' counted from the south.
+             return empty(c, r) ? std::nullopt : std::optional(value(c, r) - (c + 100.0f * (9 - r) + 1));
+         }},
+        {"clip",
+         [&](TMosvaneForm &form, ScriptedInteraction &) {
+             form.OverlayFileName = table;
+             form.Clip1Click(0);
+         },
+         "mag_CLIP.grd",
+         [&](int c, int r) { return c >= 2 && c <= 8 && r >= 3 && r <= 7 ? kept(c, r) : std::nullopt; }},
+        {"shift origin", [](TMosvaneForm &form, ScriptedInteraction &) { form.ShiftGridOrigin1Click(); },
+         "mag.ers_ORI_MOVED.grd", kept},
+        {"trim",
+         [](TMosvaneForm &form, ScriptedInteraction &) {
+             form.Options()->EditTrimMargin()->setText(QStringLiteral("2"));
+             form.MenuTrimLeftRightCells1Click();
+         },
+         "mag_LRTrim_2.grd", [&](int c, int r) { return c >= 2 && c < 18 ? kept(c, r) : std::nullopt; }},
+    };
+    for (const Tool &t : tools) {
+        SCOPED_TRACE(t.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ASSERT_TRUE(WriteErMapperGrid(dir + "/mag.ers", 20, 10, 995, 2095, 10, Null, value));
+        Grid("other.grd", 20, 10, 1);
+        ScriptedInteraction ui;
+        TMosvaneForm form(nullptr, true);
+        ShowWith(form, {"mag.ers"});
+        form.Controls().MenuUseAutoClipNames->setChecked(false);
+        t.run(form, ui);
+        EXPECT_TRUE(ui.AllUsed());
+        EXPECT_TRUE(ui.Texts("error").empty());
+        // The output holds its rows from the south.
+        GridDataDB out(dir + "/" + t.output, true);
+        ASSERT_TRUE(out.Loaded) << t.output;
+        int wrong = 0;
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 20; ++c) {
+                const float v = out.GetCell(c, 9 - r);
+                const std::optional<float> w = t.want(c, r);
+                wrong += out.IsValid(v) != w.has_value() || (w && v != *w) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << "cells of " << t.output << " otherwise than the source gives";
+        // Shown by the tool, the output reads empty over the north-west cell, which the source left empty.
+        form.ApplyMask(form.Mask);
+        form.FileListBox1()->clearSelection();
+        form.FileListBox1()->findItems(QLatin1String(t.output), Qt::MatchExactly).first()->setSelected(true);
+        ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+        form.ImageMouseMove(form.DisplayedPanels()[0], 1, 1);
+        EXPECT_EQ(form.StatusText(2), "Val: NULL");
+    }
 }
 
 // A grid that cannot be written is told with its file and reason, and the status never calls the tool
