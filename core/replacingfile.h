@@ -23,9 +23,9 @@ public:
     void Discard();
 
 private:
-    // The hidden name the file takes just before it is renamed over the target.
-    std::string NameBeside(unsigned number) const;
-    bool Link(std::string &named);
+    bool Link(const std::string &name) const;
+    // Links the file under a hidden name beside the target.
+    bool LinkBeside(std::string &named) const;
 
     std::string target_;
     int fd_ = -1;

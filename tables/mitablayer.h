@@ -33,6 +33,9 @@ struct MitabFeature;
 // Registers every driver GDAL has, for the pictures read through it; the tables need none of this.
 void RegisterGdalDrivers();
 
+// The files of a native table, in the letter case GDAL writes them.
+inline constexpr const char *MitabCompanions[] = {".tab", ".dat", ".map", ".id", ".ind"};
+
 // MapInfo feature classes, as get_type answers and create_feature takes them.
 namespace MitabClass {
 inline constexpr int None = 0;

@@ -5,6 +5,7 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/replacingfile.h"
+#include "core/temporaries.h"
 #include "tables/filegrid.h"
 #include "tables/tablewriters.h"
 #include "tables/textcase.h"
@@ -96,6 +97,9 @@ public:
         if (it->second != current_ && current_ < files_.size() && files_[current_].replace)
             Finish(files_[current_]);
         if (added) {
+            // What a run killed in this folder left is cleared as this one starts.
+            if (files_.empty())
+                RemoveStaleTemporaries(TargetFolder(path));
             File f;
             f.path = path;
             f.replace = replace;
