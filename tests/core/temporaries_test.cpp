@@ -147,3 +147,33 @@ TEST(ReplacingFileSets, AWriterKilledAtAnyStepLeavesTheOldSetOrTheNewWhole)
     }
     std::cout << cutShort << " of 21 writers were killed part way through the switch\n";
 }
+
+// A hidden folder of that form whose record names files outside its set (damaged, or put there by
+// someone else) is thrown away, and no other file is moved or removed.
+TEST(ReplacingFileSets, ARecordNamingOtherFilesIsNeverCarriedOut)
+{
+    const pid_t ended = EndedProcess();
+    const std::vector<std::string> records = {
+        "main L1.tab\nextension .tab\nfile ../L1.tab\nend\n",
+        "main L1.tab\nextension .tab\nfile L1.tab\nfile other.tab\nend\n",
+        "main ../L1.tab\nextension .tab\nfile ../L1.tab\nend\n",
+        "main L1.tab\nextension .tab\nfile L1.tab\n",
+    };
+    for (const std::string &record : records) {
+        SCOPED_TRACE(record);
+        TempFolder dir;
+        const std::string inner = dir / "inner", stale = inner + '/' + Temporary("L1.tab", ended, 1);
+        std::filesystem::create_directories(stale);
+        WriteBytes(dir / "L1.tab", "outside");
+        WriteBytes(inner + "/L1.tab", "old");
+        WriteBytes(inner + "/other.tab", "other");
+        WriteBytes(stale + "/L1.tab", "planted");
+        WriteBytes(stale + "/other.tab", "planted");
+        WriteBytes(stale + "/.complete", record);
+        FinishInterruptedReplacement(inner + "/L1.tab");
+        RemoveStaleTemporaries(inner);
+        EXPECT_EQ(Contents(inner),
+                  (std::map<std::string, std::string>{{"L1.tab", "old"}, {"other.tab", "other"}}));
+        EXPECT_EQ(ReadBytes(dir / "L1.tab"), "outside");
+    }
+}
