@@ -1,6 +1,7 @@
 #include "core/myutils_files.h"
 
 #include "core/replacingfile.h"
+#include "core/temporaries.h"
 #include "korvel_version.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -662,6 +663,7 @@ bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_vi
             batch->folders_.push_back(std::move(folder));
         return true;
     }
+    RemoveStaleTemporaries(TargetFolder(path));
     QSaveFile file(ToUi(path));
     bool ok = file.open(QIODevice::WriteOnly);
     for (const std::string_view part : parts)

@@ -1,14 +1,13 @@
 #include "core/replacingfile.h"
 
-#include <atomic>
+#include "core/temporaries.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::atomic<unsigned> NameCounter{0};
 
 // An unnamed file is linked into its folder through its /proc entry.
 bool CanLinkUnnamed()
@@ -26,29 +25,18 @@ ReplacingFile::~ReplacingFile()
     Discard();
 }
 
-std::string ReplacingFile::NameBeside(unsigned number) const
-{
-    const auto slash = target_.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    // Hidden, and never matching the target's masks.
-    return folder + '.' + name + ".tmp-" + std::to_string(::getpid()) + '-' + std::to_string(number);
-}
-
 int ReplacingFile::Open()
 {
     Discard();
-    const auto slash = target_.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : target_.substr(0, slash);
+    const std::string folder = TargetFolder(target_);
+    RemoveStaleTemporaries(folder);
     if (CanLinkUnnamed()) {
         fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         unnamed_ = fd_ >= 0;
     }
     // A file system without unnamed files gets a hidden name until the rename.
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        named_ = NameBeside(NameCounter.fetch_add(1));
+        named_ = TemporaryNameBeside(target_);
         fd_ = ::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0) {
             const int error = errno;
@@ -68,12 +56,17 @@ int ReplacingFile::Open()
     return fd_;
 }
 
-bool ReplacingFile::Link(std::string &named)
+bool ReplacingFile::Link(const std::string &name) const
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool ReplacingFile::LinkBeside(std::string &named) const
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = NameBeside(NameCounter.fetch_add(1));
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        std::string name = TemporaryNameBeside(target_);
+        if (Link(name)) {
             named = std::move(name);
             return true;
         }
@@ -89,8 +82,10 @@ bool ReplacingFile::Commit()
         errno = EBADF;
         return false;
     }
-    // No call replaces a file by an unnamed one: it takes a hidden name for the moment of the rename.
-    bool ok = !unnamed_ || Link(named_);
+    // A new file takes the target's name at once. No call replaces a file by an unnamed one: a file that
+    // is replaced takes a hidden name for the moment of the rename.
+    const bool placed = unnamed_ && Link(target_);
+    bool ok = placed || !unnamed_ || LinkBeside(named_);
     int error = ok ? 0 : errno;
     if (::close(fd_) != 0 && ok) {
         ok = false;
@@ -98,10 +93,12 @@ bool ReplacingFile::Commit()
     }
     fd_ = -1;
     unnamed_ = false;
-    if (ok && ::rename(named_.c_str(), target_.c_str()) != 0) {
+    if (ok && !placed && ::rename(named_.c_str(), target_.c_str()) != 0) {
         ok = false;
         error = errno;
     }
+    if (!ok && placed)
+        ::unlink(target_.c_str());
     if (!ok && !named_.empty())
         ::unlink(named_.c_str());
     named_.clear();

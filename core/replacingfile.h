@@ -1,7 +1,9 @@
 #pragma once
 // A file written beside its target and put in the target's place only when it is finished. Until
 // then it has no name where the file system allows that, so a writer that fails, is stopped or is
-// killed leaves the target as it was and nothing beside it.
+// killed leaves the target as it was and nothing beside it. Where it needs a name for a moment (to
+// replace a file, or on a file system without unnamed files), what a killed writer left under it is
+// cleared by the next writer in the folder (temporaries.h).
 
 #include <string>
 
@@ -23,9 +25,9 @@ public:
     void Discard();
 
 private:
-    // The hidden name the file takes just before it is renamed over the target.
-    std::string NameBeside(unsigned number) const;
-    bool Link(std::string &named);
+    bool Link(const std::string &name) const;
+    // Links the file under a hidden name beside the target.
+    bool LinkBeside(std::string &named) const;
 
     std::string target_;
     int fd_ = -1;

@@ -2,13 +2,17 @@
 
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "core/replacingfileset.h"
+#include "core/temporaries.h"
 #include "platform/uitext.h"
 #include "tables/mapinfotab.h"
+#include "tables/mitablayer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,20 +72,6 @@ void PolygonDigitiser::Clear()
     digitising_ = false;
 }
 
-namespace {
-
-// The table's four files under the base name in the folder, as they exist.
-std::vector<QString> WrittenTableFiles(const QString &folder, const QString &base)
-{
-    std::vector<QString> files;
-    for (const char *ext : {".tab", ".dat", ".map", ".id", ".ind"})
-        if (QFileInfo::exists(folder + QLatin1Char('/') + base + QLatin1String(ext)))
-            files.push_back(base + QLatin1String(ext));
-    return files;
-}
-
-} // namespace
-
 bool WriteDigitisedPolygon(const POLYGON &polygon, const std::string &fileName, const std::string &coordSys,
                            std::string &error)
 {
@@ -92,12 +82,14 @@ bool WriteDigitisedPolygon(const POLYGON &polygon, const std::string &fileName, 
         return false;
     }
     const QFileInfo target(ToUi(fileName));
-    const QString folder = target.absolutePath();
-    const QString base = target.completeBaseName();
-    QTemporaryDir scratch(folder + QStringLiteral("/.polygon-XXXXXX"));
-    if (!scratch.isValid()) {
-        error = "The MapInfo table " + fileName + " could not be written: the folder " + FromUi(folder) +
-                " cannot be written to.";
+    const std::string main =
+        FromUi(target.absolutePath() + QLatin1Char('/') + target.completeBaseName()) + ".tab";
+    // Written and read back beside the table, then put in its place whole.
+    ReplacingFileSet files(main,
+                           std::vector<std::string>(std::begin(MitabCompanions), std::end(MitabCompanions)));
+    if (std::string reason; !files.Open(reason)) {
+        error = "The MapInfo table " + fileName + " could not be written: the folder " + TargetFolder(main) +
+                " cannot be written to (" + reason + ").";
         return false;
     }
     MITAB table;
@@ -114,7 +106,7 @@ bool WriteDigitisedPolygon(const POLYGON &polygon, const std::string &fileName, 
     closed->texts = {AFile(fileName, "").baseName, FloatToStr(closed->Length())};
     const size_t vertices = closed->points.size();
     table.Features.push_back(std::move(closed));
-    const std::string written = FromUi(scratch.path() + QLatin1Char('/') + base + QStringLiteral(".tab"));
+    const std::string written = files.Folder() + '/' + TargetName(main);
     if (!table.WriteMapInfoTab(written)) {
         error = table.WriteError;
         return false;
@@ -127,14 +119,9 @@ bool WriteDigitisedPolygon(const POLYGON &polygon, const std::string &fileName, 
             "The MapInfo table " + fileName + " could not be written: it did not read back as one polygon.";
         return false;
     }
-    QDir into(folder);
-    for (const QString &name : WrittenTableFiles(folder, base))
-        into.remove(name);
-    for (const QString &name : WrittenTableFiles(scratch.path(), base))
-        if (!QFile::rename(scratch.path() + QLatin1Char('/') + name, folder + QLatin1Char('/') + name)) {
-            error = "The MapInfo table " + fileName + " could not be written: " + FromUi(name) +
-                    " could not be moved into " + FromUi(folder) + ".";
-            return false;
-        }
+    if (std::string reason; !files.Commit(reason)) {
+        error = "The MapInfo table " + fileName + " could not be written: " + reason + ".";
+        return false;
+    }
     return true;
 }

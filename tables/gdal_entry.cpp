@@ -1,5 +1,6 @@
 #include "core/myutils_files.h"
 #include "tables/gdallayer.h"
+#include "tables/mitablayer_internal.h"
 
 namespace {
 
@@ -11,6 +12,23 @@ const GdalLayerHost *Host = nullptr;
 std::optional<std::string> ResolvePathCase(const std::string &path)
 {
     return Host->resolvePathCase(path);
+}
+
+ReplacingFileSet *OpenFileSet(const std::string &main, const std::vector<std::string> &extensions,
+                              std::string &folder, std::string &error)
+{
+    return Host->openFileSet(main, extensions, folder, error);
+}
+
+bool CommitFileSet(ReplacingFileSet *set, std::string &error)
+{
+    return Host->commitFileSet(set, error);
+}
+
+void DiscardFileSet(ReplacingFileSet *set)
+{
+    if (set)
+        Host->discardFileSet(set);
 }
 
 extern "C" __attribute__((visibility("default"))) const GdalLayerCalls *

@@ -20,9 +20,17 @@ QImage ReadPictureThroughGdal(const std::string &fileName, std::string &error);
 // Its size without reading it; invalid when GDAL cannot open it.
 QSize PictureSizeThroughGdal(const std::string &fileName);
 
+class ReplacingFileSet;
+
 // What the module takes from the program that loads it.
 struct GdalLayerHost {
     std::optional<std::string> (*resolvePathCase)(const std::string &path);
+    // A table written is put in place as a set of files (core/replacingfileset.h): opened with the
+    // folder its files are written into (null with the reason), then committed or discarded, which ends it.
+    ReplacingFileSet *(*openFileSet)(const std::string &main, const std::vector<std::string> &extensions,
+                                     std::string &folder, std::string &error);
+    bool (*commitFileSet)(ReplacingFileSet *set, std::string &error);
+    void (*discardFileSet)(ReplacingFileSet *set);
 };
 
 // The module's functions, one entry per function above and in mitablayer.h.

@@ -1,9 +1,12 @@
 #include "core/myutils_files.h"
+#include "core/replacingfileset.h"
+#include "core/temporaries.h"
 #include "tables/gdallayer.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -29,10 +32,31 @@ std::vector<std::string> ModulePlaces()
     return places;
 }
 
+ReplacingFileSet *OpenFileSet(const std::string &main, const std::vector<std::string> &extensions,
+                              std::string &folder, std::string &error)
+{
+    auto set = std::make_unique<ReplacingFileSet>(main, extensions);
+    if (!set->Open(error))
+        return nullptr;
+    folder = set->Folder();
+    return set.release();
+}
+
+bool CommitFileSet(ReplacingFileSet *set, std::string &error)
+{
+    const std::unique_ptr<ReplacingFileSet> ended(set);
+    return set->Commit(error);
+}
+
+void DiscardFileSet(ReplacingFileSet *set)
+{
+    delete set;
+}
+
 const LoadedLayer &Layer()
 {
     static const LoadedLayer layer = [] {
-        static const GdalLayerHost host{&ResolvePathCase};
+        static const GdalLayerHost host{&ResolvePathCase, &OpenFileSet, &CommitFileSet, &DiscardFileSet};
         LoadedLayer loaded;
         for (const std::string &place : ModulePlaces()) {
             if (!std::filesystem::exists(place))
@@ -95,6 +119,7 @@ QSize PictureSizeThroughGdal(const std::string &fileName)
 
 MitabDataset *mitab_c_open(const std::string &fileName)
 {
+    FinishInterruptedReplacement(fileName);
     KORVEL_FORWARD(open, nullptr, fileName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/temporaries.h"
 #include "core/workers.h"
 #include "platform/interaction.h"
 #include "tables/commatext.h"
@@ -139,6 +140,8 @@ void TabGrid::LoadTab(const std::string &fileName, bool asText)
     }
     Loaded = true;
     Lines.Clear();
+    // A table whose writer was killed while its files were switched is missing until the switch is done.
+    FinishInterruptedReplacement(fileName);
     if (!AnsiFileExists(fileName))
         return;
     MitabDataset *dataset = mitab_c_open(fileName);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -93,9 +94,6 @@ int ClassOf(OGRGeometryH g, const MitabStyle &style)
     default: return MitabClass::None;
     }
 }
-
-// The table's companion files, as GDAL writes them, in the letter case of the target's extension.
-constexpr const char *Companions[] = {".tab", ".dat", ".map", ".id", ".ind"};
 
 std::string WithCase(std::string ext, bool upper)
 {
@@ -383,44 +381,59 @@ std::string mitab_c_get_extended_mif_coordsys(MitabDataset *dataset)
 
 // ---- Closing ----
 
-void RemoveTemporaryFiles(const std::string &base)
+namespace {
+
+// The target's companions take the letter case of its extension.
+bool UpperCase(const fs::path &target)
 {
-    for (const char *ext : Companions) {
-        std::error_code ec;
-        fs::remove(base + ext, ec);
-    }
+    const std::string ext = target.extension().string();
+    return !ext.empty() && ext == WithCase(ext, true) && ext != WithCase(ext, false);
+}
+
+} // namespace
+
+bool StartFileSet(MitabDataset &dataset)
+{
+    const fs::path target(dataset.target);
+    const std::string main =
+        (target.parent_path() / target.stem()).string() + WithCase(".tab", UpperCase(target));
+    std::string folder;
+    dataset.files =
+        OpenFileSet(main, std::vector<std::string>(std::begin(MitabCompanions), std::end(MitabCompanions)),
+                    folder, dataset.error);
+    if (!dataset.files)
+        return false;
+    dataset.temporaryBase = folder + '/' + target.stem().string();
+    return true;
+}
+
+void EndFileSet(MitabDataset &dataset)
+{
+    DiscardFileSet(dataset.files);
+    dataset.files = nullptr;
 }
 
 namespace {
 
-// The written files replace the target's: the target's companions go first, so none of an older
-// table stays beside the new one.
+// The written files replace the target's whole, none of an older table left beside them
+// (core/replacingfileset.h).
 bool PutInPlace(MitabDataset &dataset)
 {
-    const fs::path target(dataset.target);
-    const std::string targetExt = target.extension().string();
-    const bool upper = !targetExt.empty() && targetExt == WithCase(targetExt, true) &&
-                       targetExt != WithCase(targetExt, false);
-    const std::string targetBase = (target.parent_path() / target.stem()).string();
-    for (const char *ext : Companions)
-        for (const bool up : {false, true}) {
-            std::error_code ec;
-            if (const auto existing = ResolvePathCase(targetBase + WithCase(ext, up)))
-                fs::remove(*existing, ec);
-        }
-    for (const char *ext : Companions) {
-        const std::string from = dataset.temporaryBase + ext;
+    const bool upper = UpperCase(dataset.target);
+    for (const char *ext : MitabCompanions) {
+        const std::string from = dataset.temporaryBase + ext,
+                          to = dataset.temporaryBase + WithCase(ext, upper);
         std::error_code ec;
-        if (!fs::exists(from, ec))
-            continue;
-        fs::rename(from, targetBase + WithCase(ext, upper), ec);
+        if (from != to && fs::exists(from, ec))
+            fs::rename(from, to, ec);
         if (ec) {
             dataset.error = "cannot rename " + from + ": " + ec.message();
-            RemoveTemporaryFiles(dataset.temporaryBase);
             return false;
         }
     }
-    return true;
+    ReplacingFileSet *files = dataset.files;
+    dataset.files = nullptr;
+    return CommitFileSet(files, dataset.error);
 }
 
 } // namespace
@@ -461,8 +474,7 @@ bool mitab_c_close_with(MitabDataset *dataset, const std::function<std::string(c
     }
     if (dataset->writing) {
         ok = ok && PutInPlace(*dataset);
-        if (!ok)
-            RemoveTemporaryFiles(dataset->temporaryBase);
+        EndFileSet(*dataset);
     }
     if (!ok)
         MitabErrorText() = dataset->error;

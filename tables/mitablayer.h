@@ -17,9 +17,10 @@
 // - Texts: a table is written in Windows-1252 and declares it ("!charset WindowsLatin1"). Names and
 //   texts are handed to the writer as UTF-8; a character the code page lacks is dropped, so callers
 //   map it to '?' first.
-// A table is written in memory, then to a temporary name beside the target, and put in place of the
-// target's files only when all of it was written without an error, so a failed write leaves the old
-// table as it was. It costs memory of the table's size while it is written.
+// A table is written into a hidden folder beside the target and its files are put in place of the
+// target's as one set only when all of it was written without an error (core/replacingfileset.h): a
+// failed or killed write leaves the old table or the new one, whole, with no file of the other beside
+// it; a switch cut short by a kill is completed by the next write in the folder or the next open.
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,9 @@ struct MitabFeature;
 
 // Registers every driver GDAL has, for the pictures read through it; the tables need none of this.
 void RegisterGdalDrivers();
+
+// The files of a native table, in the letter case GDAL writes them.
+inline constexpr const char *MitabCompanions[] = {".tab", ".dat", ".map", ".id", ".ind"};
 
 // MapInfo feature classes, as get_type answers and create_feature takes them.
 namespace MitabClass {

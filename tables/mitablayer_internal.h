@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class ReplacingFileSet;
+
 struct MitabDataset {
     GDALDatasetH gdal = nullptr;
     OGRLayerH layer = nullptr;
@@ -18,8 +20,9 @@ struct MitabDataset {
     bool writing = false;
     bool failed = false;
     std::string error;
-    std::string target;        // the table asked for
-    std::string temporaryBase; // where GDAL writes it beside the target, before it takes the target's place
+    std::string target;                // the table asked for
+    ReplacingFileSet *files = nullptr; // where a table written goes before it takes the target's place
+    std::string temporaryBase;         // its files there, without their extension
     std::vector<int> fieldCodes;
 };
 
@@ -61,7 +64,14 @@ public:
 void RegisterDrivers();
 // The reason of the last failure on this thread.
 std::string &MitabErrorText();
-// Removes the files of a table written under the name base (without extension).
-void RemoveTemporaryFiles(const std::string &base);
+// The table being written gets the hidden folder its files are written into; false with the reason.
+bool StartFileSet(MitabDataset &dataset);
+// Throws away what is left of the table being written.
+void EndFileSet(MitabDataset &dataset);
+// The program's sets of files put in place whole (core/replacingfileset.h), through the module's host.
+ReplacingFileSet *OpenFileSet(const std::string &main, const std::vector<std::string> &extensions,
+                              std::string &folder, std::string &error);
+bool CommitFileSet(ReplacingFileSet *set, std::string &error); // ends the set
+void DiscardFileSet(ReplacingFileSet *set);                    // ends the set, when there is one
 // Gives a table being written the field every native table needs, when it has none yet.
 void EnsureField(MitabDataset *dataset);

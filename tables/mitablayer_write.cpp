@@ -4,12 +4,10 @@
 #include <ogr_srs_api.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -61,17 +59,24 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
         MitabErrorText() = "the folder does not exist: " + target.parent_path().string();
         return nullptr;
     }
-    static std::atomic<int> serial{0};
-    const std::string temporaryBase = (target.parent_path() / target.stem()).string() + "~writing" +
-                                      std::to_string(::getpid()) + "_" + std::to_string(serial++);
+    auto *dataset = new MitabDataset;
+    dataset->target = fileName;
+    dataset->writing = true;
+    if (!StartFileSet(*dataset)) {
+        OSRDestroySpatialReference(srs);
+        MitabErrorText() = "the table cannot be written beside " + fileName + ": " + dataset->error;
+        delete dataset;
+        return nullptr;
+    }
     // Written straight to disk, as GDAL's own tools write a table: a table of millions of features
     // held in memory first would take as much memory again as its files.
-    GDALDatasetH gdal =
-        GDALCreate(driver, BlockCachedPath(temporaryBase + ".tab").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    GDALDatasetH gdal = GDALCreate(driver, BlockCachedPath(dataset->temporaryBase + ".tab").c_str(), 0, 0, 0,
+                                   GDT_Unknown, nullptr);
     if (!gdal) {
         OSRDestroySpatialReference(srs);
         MitabErrorText() = QuietErrors::Message();
-        RemoveTemporaryFiles(temporaryBase);
+        EndFileSet(*dataset);
+        delete dataset;
         return nullptr;
     }
     std::string bounds;
@@ -88,15 +93,12 @@ MitabDataset *mitab_c_create(const std::string &fileName, const std::string &kin
     if (!layer) {
         MitabErrorText() = QuietErrors::Message();
         GDALClose(gdal);
-        RemoveTemporaryFiles(temporaryBase);
+        EndFileSet(*dataset);
+        delete dataset;
         return nullptr;
     }
-    auto *dataset = new MitabDataset;
     dataset->gdal = gdal;
     dataset->layer = layer;
-    dataset->writing = true;
-    dataset->target = fileName;
-    dataset->temporaryBase = temporaryBase;
     return dataset;
 }
 

@@ -4,6 +4,7 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/replacingfile.h"
+#include "core/temporaries.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
 #include "tables/recordreader.h"
@@ -98,6 +99,9 @@ public:
         if (it->second != current_ && current_ < files_.size() && files_[current_].replace)
             Finish(files_[current_]);
         if (added) {
+            // What a run killed in this folder left is cleared as this one starts.
+            if (files_.empty())
+                RemoveStaleTemporaries(TargetFolder(path));
             File f;
             f.path = path;
             f.replace = replace;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -98,4 +99,29 @@ TEST(ReplacingFiles, TheNewFileTakesThePlaceOfTheOldOnlyWhenCommitted)
     ASSERT_TRUE(kept.Commit());
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"table.csv"});
+}
+
+// A new file takes its name at once, without the hidden name a replacing file needs for a moment: a
+// writer killed as it commits one leaves nothing beside it.
+TEST(ReplacingFiles, ANewFileIsNeverSeenUnderAnotherName)
+{
+    TempFolder dir;
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    ReplacingFile file(dir / "table.csv");
+    ASSERT_GE(file.Open(), 0);
+    ASSERT_EQ(WriteWhole(file.Descriptor(), "new", 3), 0);
+    ASSERT_TRUE(file.Commit());
+    std::vector<std::string> seen;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n = ::read(watch, buffer, sizeof buffer), at = 0; at < n;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        if (event->len > 0)
+            seen.emplace_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    ::close(watch);
+    EXPECT_EQ(seen, std::vector<std::string>{"table.csv"});
+    EXPECT_EQ(ReadBytes(dir / "table.csv"), "new");
 }

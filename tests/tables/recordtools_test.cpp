@@ -3,6 +3,7 @@
 
 #include "tables/filegrid.h"
 #include "tables/recordtools.h"
+#include "tests/support/processes.h"
 #include "tests/support/tempfolder.h"
 #include "tests/tables/tablefiles.h"
 
@@ -313,6 +314,48 @@ TEST(RecordsPerLine, AToolKilledPartWayLeavesTheEarlierFileWhole)
         EXPECT_EQ(after.size(), complete.size()) << c.what;
         EXPECT_TRUE(after == complete) << c.what;
         EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"big.csv", c.output})) << c.what;
+    }
+}
+
+// What a run killed in the folder left is gone once the next run writes there, in either way of
+// writing; what a run still going writes is kept.
+TEST(PointSeparation, ARunClearsWhatAKilledRunLeftInItsFolder)
+{
+    const pid_t ended = EndedProcess();
+    const RunningProcess running;
+    const auto temporary = [](pid_t pid, int n) {
+        return ".big.cdi_Line_10020.cdi.tmp-" + std::to_string(pid) + "-" + std::to_string(n);
+    };
+    struct Case {
+        const char *what;
+        std::function<RecordToolOutcome(const std::string &input)> run;
+        const char *output;
+    };
+    const std::vector<Case> cases = {
+        {"point separation",
+         [](const std::string &input) { return SplitByPointSeparation(input, 1, 2, 2, 50); },
+         "big.cdi_Line_10000.cdi"},
+        {"split by line, appended to",
+         [](const std::string &input) {
+             SplitByLineOptions options;
+             options.lineField = 0;
+             options.firstDataRow = 2;
+             options.append = true;
+             return SplitFileByLine(input, options);
+         },
+         "L7_big.cdi"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder dir;
+        const std::string input = dir.Write("big.cdi", "Line,X,Y\r\nL7,500000,7000000\r\n");
+        dir.Write(temporary(ended, 3), "half a file");
+        dir.Write(temporary(running.Pid(), 4), "being written");
+        const RecordToolOutcome r = c.run(input);
+        ASSERT_TRUE(r.ok) << r.message;
+        std::vector<std::string> expected = {temporary(running.Pid(), 4), "big.cdi", c.output};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderNames(dir.Path()), expected);
     }
 }
 

@@ -1,0 +1,266 @@
+#include "core/replacingfileset.h"
+
+#include "core/myutils_files.h"
+#include "core/temporaries.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The record of a switch, and the file it is written to before it is renamed in whole.
+constexpr const char *Record = ".complete";
+constexpr const char *RecordPart = ".complete-part";
+constexpr size_t RecordLimit = 64 * 1024;
+
+struct Switch {
+    std::string main;
+    std::vector<std::string> extensions;
+    std::vector<std::string> files; // main's name among them
+};
+
+std::string Stem(const std::string &name)
+{
+    const auto dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string Extension(const std::string &name)
+{
+    const auto dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+bool PlainName(const std::string &name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\n\r\0", 4)) == std::string::npos;
+}
+
+// One of the set's files, in the hidden folder or beside the target: main's name up to its extension,
+// ignoring case, with one of the extensions. Nothing else is ever moved or removed.
+bool Companion(const Switch &s, const std::string &name)
+{
+    if (!PlainName(name) || ::strcasecmp(Stem(name).c_str(), Stem(s.main).c_str()) != 0)
+        return false;
+    const std::string extension = Extension(name);
+    return !extension.empty() &&
+           std::any_of(s.extensions.begin(), s.extensions.end(),
+                       [&](const std::string &e) { return ::strcasecmp(e.c_str(), extension.c_str()) == 0; });
+}
+
+bool Exists(const std::string &path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The names in folder; only regular files when asked.
+std::vector<std::string> Names(const std::string &folder, bool filesOnly)
+{
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (name == "." || name == ".." ||
+            (filesOnly && (::lstat((folder + '/' + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))))
+            continue;
+        names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::string RecordText(const Switch &s)
+{
+    std::string text = "main " + s.main + "\n";
+    for (const std::string &e : s.extensions)
+        text += "extension " + e + "\n";
+    for (const std::string &f : s.files)
+        text += "file " + f + "\n";
+    return text + "end\n";
+}
+
+// The record of folder, when there is one whole, naming files of one set.
+bool ReadRecord(const std::string &folder, Switch &s)
+{
+    const int fd = ::open((folder + '/' + Record).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    std::string text(RecordLimit + 1, '\0');
+    size_t got = 0;
+    for (ssize_t n = 0; got < text.size(); got += static_cast<size_t>(n)) {
+        n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) {
+            n = 0;
+            continue;
+        }
+        if (n <= 0)
+            break;
+    }
+    ::close(fd);
+    if (got > RecordLimit)
+        return false;
+    text.resize(got);
+    bool ended = false;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos || ended)
+            return false;
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t blank = line.find(' ');
+        const std::string key = line.substr(0, blank),
+                          value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (key == "main" && s.main.empty() && PlainName(value))
+            s.main = value;
+        else if (key == "extension" && value.size() > 1 && value[0] == '.' && PlainName(value))
+            s.extensions.push_back(value);
+        else if (key == "file")
+            s.files.push_back(value);
+        else if (key == "end" && value.empty())
+            ended = true;
+        else
+            return false;
+    }
+    return ended && std::find(s.files.begin(), s.files.end(), s.main) != s.files.end() &&
+           std::all_of(s.files.begin(), s.files.end(), [&](const std::string &f) { return Companion(s, f); });
+}
+
+enum class Outcome { Done, Untouched, CutShort };
+
+// Carries a recorded switch out from whichever step it was cut at. The main file moves last, so while it
+// waits in the folder no step past the removals has finished.
+Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
+{
+    const std::string parent = TargetFolder(folder);
+    const auto beside = [&](const std::string &name) { return parent + '/' + name; };
+    const auto inside = [&](const std::string &name) { return folder + '/' + name; };
+    if (Exists(inside(s.main))) {
+        if (::unlink(beside(s.main).c_str()) != 0 && errno != ENOENT) {
+            error = "cannot remove " + beside(s.main) + ": " + std::strerror(errno);
+            return Outcome::Untouched;
+        }
+        for (const std::string &name : Names(parent, false))
+            if (Companion(s, name) && std::find(s.files.begin(), s.files.end(), name) == s.files.end())
+                ::unlink(beside(name).c_str());
+        std::vector<std::string> order = s.files;
+        std::stable_partition(order.begin(), order.end(), [&](const std::string &f) { return f != s.main; });
+        for (const std::string &name : order)
+            if (Exists(inside(name)) && ::rename(inside(name).c_str(), beside(name).c_str()) != 0) {
+                error = "cannot move " + name + " into " + parent + ": " + std::strerror(errno);
+                return Outcome::CutShort;
+            }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return Outcome::Done;
+}
+
+} // namespace
+
+ReplacingFileSet::ReplacingFileSet(std::string main, std::vector<std::string> extensions)
+    : main_(std::move(main)), extensions_(std::move(extensions))
+{
+}
+
+ReplacingFileSet::~ReplacingFileSet()
+{
+    Discard();
+}
+
+bool ReplacingFileSet::Open(std::string &error)
+{
+    Discard();
+    RemoveStaleTemporaries(TargetFolder(main_));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string folder = TemporaryNameBeside(main_);
+        if (::mkdir(folder.c_str(), 0777) == 0) {
+            folder_ = std::move(folder);
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    error = std::strerror(errno);
+    return false;
+}
+
+bool ReplacingFileSet::Commit(std::string &error)
+{
+    if (folder_.empty()) {
+        error = "nothing was written";
+        return false;
+    }
+    Switch s{TargetName(main_), extensions_, Names(folder_, true)};
+    std::sort(s.files.begin(), s.files.end());
+    const auto stray =
+        std::find_if(s.files.begin(), s.files.end(), [&](const std::string &f) { return !Companion(s, f); });
+    if (stray != s.files.end() || std::find(s.files.begin(), s.files.end(), s.main) == s.files.end()) {
+        error = stray != s.files.end() ? "the file " + *stray + " is none of " + s.main + "'s"
+                                       : "the file " + s.main + " was not written";
+        Discard();
+        return false;
+    }
+    const std::string part = folder_ + '/' + RecordPart, record = folder_ + '/' + Record;
+    const std::string text = RecordText(s);
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int failure = fd < 0 ? errno : WriteWhole(fd, text.data(), text.size());
+    if (fd >= 0 && ::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(part.c_str(), record.c_str()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        error = "cannot record the switch in " + folder_ + ": " + std::strerror(failure);
+        Discard();
+        return false;
+    }
+    const Outcome outcome = Apply(folder_, s, error);
+    if (outcome == Outcome::Untouched)
+        Discard();
+    // A switch cut short stays recorded: the next writer in the folder after this process completes it.
+    folder_.clear();
+    return outcome == Outcome::Done;
+}
+
+void ReplacingFileSet::Discard()
+{
+    if (folder_.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
+}
+
+bool ResumeOrRemoveFileSet(const std::string &folder, bool removeUnfinished)
+{
+    Switch s;
+    if (!ReadRecord(folder, s)) {
+        std::error_code ec;
+        if (removeUnfinished)
+            std::filesystem::remove_all(folder, ec);
+        return false;
+    }
+    // Taken under a name of this process, so that one process resumes it; should this one be killed in
+    // turn, that name is left to the next.
+    const std::string taken =
+        TemporaryNameBeside(TargetFolder(folder) + '/' + TargetOfTemporary(TargetName(folder)));
+    if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, taken.c_str(), RENAME_NOREPLACE) != 0 &&
+        (errno != EINVAL || ::rename(folder.c_str(), taken.c_str()) != 0))
+        return false;
+    std::string error;
+    return Apply(taken, s, error) == Outcome::Done;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The temporaries the program's writers make beside their targets: a file (replacingfile.h) or a
+// folder of files (replacingfileset.h) named ".<target's name>.tmp-<pid>-<n>", hidden and never
+// matching the target's masks. One left by a writer that was killed is cleared by the next writer
+// that starts in its folder. A name of any other form is never touched, nor one whose process still
+// runs: a pid that another process took since counts as running, which keeps its temporary.
+
+#include <string>
+
+// A path's folder ("." for a bare name) and its last part.
+std::string TargetFolder(const std::string &path);
+std::string TargetName(const std::string &path);
+
+// A name of that form beside target, not yet given out in this process.
+std::string TemporaryNameBeside(const std::string &target);
+
+// The target's name in the name of a temporary; empty for a name of another form.
+std::string TargetOfTemporary(const std::string &name);
+
+// Clears folder of the temporaries of writers that are gone: a file or an unfinished set is removed,
+// a set recorded complete is put in place (replacingfileset.h).
+void RemoveStaleTemporaries(const std::string &folder);
+
+// Puts in place a set of target's files that was recorded complete when its writer was killed, so a
+// reader opens the new files whole; leaves every other temporary to the writers.
+void FinishInterruptedReplacement(const std::string &target);

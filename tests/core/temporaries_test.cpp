@@ -1,0 +1,179 @@
+// Temporaries of writers that were killed: cleared by the next writer in their folder, never another
+// file nor a running writer's; a set of files switched whole whatever step its writer was killed at.
+
+#include "core/myfile.h"
+#include "core/myutils_files.h"
+#include "core/replacingfile.h"
+#include "core/replacingfileset.h"
+#include "core/temporaries.h"
+#include "tests/support/processes.h"
+#include "tests/support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> TableExtensions = {".tab", ".dat", ".map", ".id", ".ind"};
+
+std::string Temporary(const std::string &name, pid_t pid, int n)
+{
+    return '.' + name + ".tmp-" + std::to_string(pid) + '-' + std::to_string(n);
+}
+
+// Every file of the folder with its bytes; a folder as "<folder>".
+std::map<std::string, std::string> Contents(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string &name : FolderNames(folder))
+        files[name] =
+            std::filesystem::is_directory(folder + '/' + name) ? "<folder>" : ReadBytes(folder + '/' + name);
+    return files;
+}
+
+} // namespace
+
+TEST(StaleTemporaries, TheNextWriterClearsWhatKilledWritersLeftAndNothingElse)
+{
+    const pid_t ended = EndedProcess();
+    const RunningProcess running;
+    ASSERT_GT(running.Pid(), 0);
+    struct Writer {
+        const char *what;
+        const char *written; // the name it writes in the folder
+        std::function<bool(const std::string &path)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"a file written line by line", "out",
+         [](const std::string &path) {
+             MyFile file(path);
+             return file.OpenWrite(false) && file.WriteLine("new") && file.Close();
+         }},
+        {"a file written whole", "out",
+         [](const std::string &path) {
+             std::string reason;
+             return SaveWholeFile(path, {"new\r\n"}, reason);
+         }},
+        {"a set of files", "out.tab",
+         [](const std::string &path) {
+             ReplacingFileSet set(path + ".tab", TableExtensions);
+             std::string reason;
+             if (!set.Open(reason))
+                 return false;
+             WriteBytes(set.Folder() + '/' + TargetName(path) + ".tab", "new");
+             return set.Commit(reason);
+         }},
+    };
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.what);
+        TempFolder dir;
+        const std::vector<std::string> gone = {Temporary("big.cdi_Line_10020.cdi", ended, 3),
+                                               Temporary("grid.tab", ended, 0)};
+        const std::vector<std::string> kept = {
+            Temporary("big.cdi_Line_10020.cdi", running.Pid(), 4), // its writer still runs
+            Temporary("big.cdi", ::getpid(), 1000000),             // a writer of this process
+            "big.cdi.tmp-" + std::to_string(ended) + "-1",         // not hidden
+            Temporary("big.cdi", ended, 1) + "x",
+            ".big.cdi.tmp-" + std::to_string(ended),
+            ".big.cdi.tmp--1",
+            ".tmp-" + std::to_string(ended) + "-1", // no name
+            ".big.cdi.tmp-x" + std::to_string(ended) + "-1",
+            Temporary("big.cdi", ended, 1) + ".bak",
+            "big.cdi"};
+        WriteBytes(dir / gone[0], "half a file");
+        std::filesystem::create_directory(dir / gone[1]);
+        WriteBytes(dir / gone[1] + "/grid.tab", "half a table");
+        for (const std::string &name : kept)
+            WriteBytes(dir / name, "kept");
+        ASSERT_TRUE(w.write(dir / "out"));
+        std::vector<std::string> expected = kept;
+        expected.push_back(w.written);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderNames(dir.Path()), expected);
+    }
+}
+
+// A writer of three files replacing four (one in another letter case) is killed at each step of the
+// switch and before it. A reader of the set then finds the old set or the new one, whole; the next
+// writer leaves nothing else in the folder.
+TEST(ReplacingFileSets, AWriterKilledAtAnyStepLeavesTheOldSetOrTheNewWhole)
+{
+    const std::map<std::string, std::string> oldSet = {
+        {"L1.tab", "old tab"}, {"L1.dat", "old dat"}, {"L1.id", "old id"}, {"L1.IND", "old ind"}};
+    const std::map<std::string, std::string> newSet = {
+        {"L1.tab", "new tab"}, {"L1.dat", "new dat"}, {"L1.map", "new map"}};
+    int cutShort = 0;
+    for (int round = 0; round < 21; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder dir;
+        for (const auto &[name, bytes] : oldSet)
+            WriteBytes(dir / name, bytes);
+        WriteBytes(dir / "L1.csv", "not the table's");
+        const std::string main = dir / "L1.tab";
+        const bool killed = KilledPartWay(
+            [&] {
+                ReplacingFileSet set(main, TableExtensions);
+                std::string reason;
+                if (!set.Open(reason))
+                    return;
+                for (const auto &[name, bytes] : newSet)
+                    WriteBytes(set.Folder() + '/' + name, bytes);
+                set.Commit(reason);
+            },
+            dir.Path(), round % 7, std::chrono::microseconds(100 * round));
+        auto after = Contents(dir.Path());
+        cutShort += killed && std::any_of(after.begin(), after.end(),
+                                          [](const auto &f) { return f.second == "<folder>"; });
+
+        FinishInterruptedReplacement(main);
+        after = Contents(dir.Path());
+        std::map<std::string, std::string> table;
+        for (const auto &[name, bytes] : after)
+            if (name[0] != '.' && name != "L1.csv")
+                table[name] = bytes;
+        EXPECT_TRUE(table == oldSet || table == newSet) << ::testing::PrintToString(after);
+
+        RemoveStaleTemporaries(dir.Path());
+        table["L1.csv"] = "not the table's";
+        EXPECT_EQ(Contents(dir.Path()), table);
+    }
+    std::cout << cutShort << " of 21 writers were killed part way through the switch\n";
+}
+
+// A hidden folder of that form whose record names files outside its set (damaged, or put there by
+// someone else) is thrown away, and no other file is moved or removed.
+TEST(ReplacingFileSets, ARecordNamingOtherFilesIsNeverCarriedOut)
+{
+    const pid_t ended = EndedProcess();
+    const std::vector<std::string> records = {
+        "main L1.tab\nextension .tab\nfile ../L1.tab\nend\n",
+        "main L1.tab\nextension .tab\nfile L1.tab\nfile other.tab\nend\n",
+        "main ../L1.tab\nextension .tab\nfile ../L1.tab\nend\n",
+        "main L1.tab\nextension .tab\nfile L1.tab\n",
+    };
+    for (const std::string &record : records) {
+        SCOPED_TRACE(record);
+        TempFolder dir;
+        const std::string inner = dir / "inner", stale = inner + '/' + Temporary("L1.tab", ended, 1);
+        std::filesystem::create_directories(stale);
+        WriteBytes(dir / "L1.tab", "outside");
+        WriteBytes(inner + "/L1.tab", "old");
+        WriteBytes(inner + "/other.tab", "other");
+        WriteBytes(stale + "/L1.tab", "planted");
+        WriteBytes(stale + "/other.tab", "planted");
+        WriteBytes(stale + "/.complete", record);
+        FinishInterruptedReplacement(inner + "/L1.tab");
+        RemoveStaleTemporaries(inner);
+        EXPECT_EQ(Contents(inner),
+                  (std::map<std::string, std::string>{{"L1.tab", "old"}, {"other.tab", "other"}}));
+        EXPECT_EQ(ReadBytes(dir / "L1.tab"), "outside");
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Other processes a test needs: one that has ended, one that runs while the test needs it, and a
+// writer killed part way.
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The pid of a process that has ended.
+inline pid_t EndedProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        std::_Exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// A process that waits until it is destroyed.
+class RunningProcess {
+public:
+    RunningProcess() : pid_(::fork())
+    {
+        if (pid_ == 0)
+            for (;;)
+                ::pause();
+    }
+    ~RunningProcess()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    RunningProcess(const RunningProcess &) = delete;
+    RunningProcess &operator=(const RunningProcess &) = delete;
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_;
+};
+
+// Runs work in a child process and kills it with SIGKILL: after the delay when events is 0, else once
+// the events-th file that is not hidden has come into or gone from folder (the child goes on for a
+// moment after that, so the kill lands at some step after it). True when the child was killed, false
+// when it had ended by itself.
+inline bool KilledPartWay(const std::function<void()> &work, const std::string &folder, int events,
+                          std::chrono::microseconds delay)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch >= 0)
+        ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        std::_Exit(0);
+    }
+    if (events == 0 || watch < 0)
+        std::this_thread::sleep_for(delay);
+    for (int seen = 0; seen < events && watch >= 0;) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) <= 0)
+            break;
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n && seen < events;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->len > 0 && event->name[0] != '.')
+                ++seen;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (watch >= 0)
+        ::close(watch);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
