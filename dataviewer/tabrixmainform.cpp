@@ -156,6 +156,9 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     setWindowTitle(ToUi(VersionCaption()));
     ui_->PageControl1->setCurrentWidget(csvData_);
 
+    // Every change of the grid's columns is followed by the pickers, whichever command made it.
+    connect(&Document.Grid, &StringGrid::Reset, this, &TCSVMainForm::FollowGridColumns);
+
     if (readCommandLine) {
         std::vector<std::string> arguments;
         const QStringList args = QCoreApplication::arguments();
@@ -413,6 +416,8 @@ void TCSVMainForm::CSpinEditLabelsChange()
         return;
     QSpinBox *labels = csvData_->CSpinEditLabels();
     QSpinBox *first = csvData_->CSpinEditFirstData();
+    // Another label row names the same columns: the set-up below lists its names, by column.
+    ++pickersHeld_;
     const LabelRows rows = AdjustLabelRows(labels->value(), first->value(), table->HeaderRow);
     {
         const QSignalBlocker block(first);
@@ -427,6 +432,7 @@ void TCSVMainForm::CSpinEditLabelsChange()
     table->HeaderRow = std::max(rows.label - 1, 0);
     table->FirstDataRow = std::max(rows.firstData - 1, 0);
     ApplyFixedRows();
+    --pickersHeld_;
 }
 
 void TCSVMainForm::Timer1Timer()
