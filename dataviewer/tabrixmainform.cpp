@@ -8,6 +8,7 @@
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
+#include "platform/ui/programwindow.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/vieweroptions.h"
@@ -108,6 +109,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ui_->setupUi(this);
     if (parentWidget())
         setWindowFlag(Qt::Window);
+    NameProgramWindow(this, "Tabrix");
     csvData_ = new CsvDataPage(&Document.Grid, ui_->PageControl1);
     csvData_->setObjectName(QStringLiteral("TabSheetCSVData"));
     text_ = new TextPage(ui_->PageControl1);
