@@ -4,10 +4,13 @@
 
 #include "core/ui/chartlib.h"
 #include "dataviewer/columnpickers.h"
+#include "dataviewer/datagridlook.h"
 #include "dataviewer/histogrampage.h"
 #include "dataviewer/rangespage.h"
+#include "dataviewer/statspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/updatepage.h"
+#include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "platform/uitext.h"
 #include "tables/ui/stringgridview.h"
@@ -17,12 +20,14 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +123,7 @@ TEST(ColumnPickers, AfterAColumnLeftOfThePickedOneIsDeletedRangesAndUpdateActOnT
     form.XYPlot()->Combo("ComboBoxY")->setCurrentText(QStringLiteral("GPS_HT"));
     form.PopupCell = QPoint(3, 1);
     form.SetRoleClick(2); // GPS_HT is the Y column
+    form.SetColourColumn1Click(0);
 
     DeleteColumnOf(form, 1);
     ASSERT_EQ(form.Document.Grid.Row(0), (std::vector<std::string>{"Line", "RAD_ALT", "GPS_HT"}));
@@ -127,6 +133,19 @@ TEST(ColumnPickers, AfterAColumnLeftOfThePickedOneIsDeletedRangesAndUpdateActOnT
     EXPECT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentText(), QStringLiteral("RAD_ALT"));
     EXPECT_EQ(form.XYPlot()->Combo("ComboBoxY")->currentIndex(), 2);
     EXPECT_EQ(form.Roles.y, 2) << "the Y role stays on GPS_HT";
+    EXPECT_EQ(form.Look.colour, 2) << "and so does the colour column";
+
+    // The commands on the column under the mouse and the data bars read the table's column it shows.
+    form.Pages()->setCurrentWidget(form.CsvData());
+    form.PopupCell = QPoint(1, 1);
+    form.ListDistictValues1Click();
+    const std::string distinct = FromUi(form.Distinct()->MemoDistinct()->toPlainText());
+    EXPECT_NE(distinct.find("RAD_ALT"), std::string::npos) << distinct;
+    EXPECT_NE(distinct.find("40"), std::string::npos) << distinct;
+    form.MenuCalculateStatsClick();
+    const std::optional<double> bar = StyleCell(form.Look, 1, 3, "50").bar;
+    ASSERT_TRUE(bar) << "RAD_ALT has a range";
+    EXPECT_EQ(*bar, 1.0);
 
     ranges->Button17Click();
     EXPECT_EQ(ranges->LERangeMin()->text().toDouble(), 30);
