@@ -18,6 +18,7 @@
 #include "model/annotline.h"
 #include "model/globalobject.h"
 #include "model/planmap.h"
+#include "platform/ui/programwindow.h"
 #include "platform/uitext.h"
 
 #include <QActionGroup>
@@ -32,6 +33,7 @@ TMainForm *MainForm = nullptr;
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    NameProgramWindow(this, "Korvel DB");
     // The floating panels lie over the sections; the form makes them before the sections' panel.
     PanelIntSurfaceSelect->raise();
     PanelResRange->raise();

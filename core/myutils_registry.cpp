@@ -84,7 +84,7 @@ AnsiString RegReadString(const AnsiString &name, const AnsiString &subKey)
     case RegistryValueType::MultiString:
     case RegistryValueType::Other: break;
     }
-    ShowError("Invalid data type for '" + name + "'", "Korvel DB");
+    ShowError("Invalid data type for '" + name + "'", MessageProgram());
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "dataviewer/columnpickers.h"
 
 #include "platform/uitext.h"
+#include "tables/viewerrules.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -23,12 +24,36 @@ QStringList PickerItems(const std::vector<std::string> &names)
     return items;
 }
 
+namespace {
+
+QStringList ModelItems(const QAbstractItemModel *model)
+{
+    QStringList items;
+    if (const auto *list = qobject_cast<const QStringListModel *>(model))
+        return list->stringList();
+    if (model)
+        for (int row = 0; row < model->rowCount(); ++row)
+            items.push_back(model->index(row, 0).data().toString());
+    return items;
+}
+
+} // namespace
+
 void SetPickerItems(QComboBox *box, const QStringList &items)
 {
+    const int chosen = box->currentIndex();
+    const QStringList old = chosen >= 0 ? ModelItems(box->model()) : QStringList();
     // Sized to the longest entry, a box measures every name whenever its size is asked for.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(12);
     box->setModel(new QStringListModel(items, box));
+    box->setCurrentIndex(FollowColumnName(old, items, chosen));
+}
+
+void ChoosePickerEntry(QComboBox *box, int index)
+{
+    if (index != KeepPickerChoice)
+        box->setCurrentIndex(index);
 }
 
 PickerList::PickerList(QWidget *parent) : QListView(parent), model_(new QStringListModel(this))
@@ -42,7 +67,18 @@ PickerList::PickerList(QWidget *parent) : QListView(parent), model_(new QStringL
 
 void PickerList::SetItems(const QStringList &items)
 {
+    const std::vector<int> chosen = ChosenRows(this);
+    const QStringList old = chosen.empty() ? QStringList() : model_->stringList();
+    const bool same = old == items;
     model_->setStringList(items);
+    QItemSelection selection;
+    for (int row : chosen) {
+        const int now = same ? row : FollowColumnName(old, items, row);
+        if (now >= 0)
+            selection.select(model_->index(now, 0), model_->index(now, 0));
+    }
+    if (!selection.isEmpty())
+        selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 int ListCount(const QListView *list)

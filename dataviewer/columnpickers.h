@@ -17,16 +17,21 @@ class QStringListModel;
 // once, and each page gets a copy that shares the texts.
 QStringList PickerItems(const std::vector<std::string> &names);
 
-// The combo box's entries become the items, the current entry the first (as clear and addItems leave
-// it); its width does not follow the longest entry.
+// A fill that keeps the picker's choice (by its name) in place of choosing the given column.
+inline constexpr int KeepPickerChoice = -2;
+
+// The combo box's entries become the items; a choice made among the old entries stays on the entry of
+// that name (FollowColumnName), else none is chosen. Its width does not follow the longest entry.
 void SetPickerItems(QComboBox *box, const QStringList &items);
+// Chooses the entry, unless index is KeepPickerChoice.
+void ChoosePickerEntry(QComboBox *box, int index);
 
 // A list to choose columns from, rows of one height.
 class PickerList : public QListView {
     Q_OBJECT
 public:
     explicit PickerList(QWidget *parent = nullptr);
-    // The rows become the items, none chosen.
+    // The rows become the items; the rows chosen stay chosen by their names (FollowColumnName).
     void SetItems(const QStringList &items);
 
 Q_SIGNALS:

@@ -76,11 +76,10 @@ void CompositingPage::SetColumnNames(const std::vector<std::string> &names)
     const QStringList items = PickerItems(names);
     // The hole list starts with "no hole": the whole table is then one hole.
     for (QComboBox *box : {ui_->ComboBoxHoleID, ui_->ComboBoxDepth, ui_->ComboBoxCompositing}) {
-        const int kept = box->currentIndex();
         SetPickerItems(box, box == ui_->ComboBoxHoleID ? QStringList{QStringLiteral("(one hole)")} + items
                                                        : items);
-        const int none = box == ui_->ComboBoxHoleID ? 0 : -1;
-        box->setCurrentIndex(kept >= 0 && kept < box->count() ? kept : none);
+        if (box == ui_->ComboBoxHoleID && box->currentIndex() < 0)
+            box->setCurrentIndex(0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "grids/colourlut.h"
 #include "platform/uitext.h"
 #include "tables/ui/stringgridview.h"
+#include "tables/viewerdocument.h"
 #include "tables/viewerrules.h"
 
 #include <QPainter>
@@ -29,7 +30,8 @@ TColor LabelColour(const DataGridLook &look, int col)
 
 namespace {
 
-TColor ValueColour(DataGridLook &look, const std::string &text, float value)
+// tableColumn: the table's column that the colour column shows.
+TColor ValueColour(DataGridLook &look, int tableColumn, const std::string &text, float value)
 {
     COLOURS lut;
     if (look.rainbow)
@@ -37,17 +39,17 @@ TColor ValueColour(DataGridLook &look, const std::string &text, float value)
     else
         look.invertColour ? lut.LoadPseudoInverted() : lut.LoadPseudo();
     if (look.distinct) {
-        if (look.distinctColumn != look.colour || look.distinctValues.empty()) {
+        if (look.distinctColumn != tableColumn || look.distinctValues.empty()) {
             look.distinctValues.clear();
-            for (const UniqueValue &u : look.table->UniqueValues(look.colour, look.firstDataRow))
+            for (const UniqueValue &u : look.table->UniqueValues(tableColumn, look.firstDataRow))
                 look.distinctValues.push_back(u.text);
-            look.distinctColumn = look.colour;
+            look.distinctColumn = tableColumn;
         }
         const auto at = std::lower_bound(look.distinctValues.begin(), look.distinctValues.end(), text);
         lut.SetRange(0, static_cast<float>(look.distinctValues.size()));
         return lut.ColourForValue(static_cast<float>(at - look.distinctValues.begin()), false);
     }
-    if (StatsCalculator *stats = look.table->GetColumnStats(look.colour))
+    if (StatsCalculator *stats = look.table->GetColumnStats(tableColumn))
         lut.SetRange(stats->GetMin(), stats->GetMax());
     return lut.ColourForValue(value, false);
 }
@@ -83,21 +85,28 @@ CellStyle StyleCell(DataGridLook &look, int col, int row, const std::string &tex
         style.bold = true;
         return style;
     }
-    const bool colouring = look.colour >= 0 && look.table && look.table->IsValidColumn(look.colour);
+    // The statistics are the table's, of the table column a grid column shows.
+    const auto tableColumn = [&look](int c) {
+        return look.table && look.grid ? TableColumnOf(*look.grid, *look.table, c) : c;
+    };
+    const int colourColumn = tableColumn(look.colour);
+    const bool colouring = look.colour >= 0 && look.table && look.table->IsValidColumn(colourColumn);
     std::optional<TColor> full;
     if (colouring && row >= look.fixedRows) {
-        look.table->ComputeColumnStats(look.colour);
+        look.table->ComputeColumnStats(colourColumn);
         const std::string key =
             look.grid ? look.grid->Cell(look.colour, row) : look.table->GetCell(look.colour, row);
-        const TColor c = ValueColour(look, key, TextToFloatOrKey(key, -99999.0f, true));
+        const TColor c = ValueColour(look, colourColumn, key, TextToFloatOrKey(key, -99999.0f, true));
         full = c;
         style.background = ColourWithLuminance(c, 200);
     } else if (!colouring && row > look.fixedRows && row % 2 == 0) {
         style.background = 0xE5E5E5;
     }
-    if (look.table && look.table->HasColumnStats(col) && row >= look.fixedRows && row >= look.firstDataRow) {
+    const int barColumn = tableColumn(col);
+    if (look.table && look.table->HasColumnStats(barColumn) && row >= look.fixedRows &&
+        row >= look.firstDataRow) {
         const double v = TextToFloatOrKey(text, -99999.0f, true);
-        if (StatsCalculator *stats = look.table->GetColumnStats(col))
+        if (StatsCalculator *stats = look.table->GetColumnStats(barColumn))
             style.bar = DataBarFraction(v, stats->GetMin(), stats->GetMax(), look.table->Null);
         if (full)
             style.barColour = *full;

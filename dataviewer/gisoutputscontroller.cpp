@@ -88,6 +88,7 @@ GisOutputsController::GisOutputsController(TCSVMainForm &form, QMenu *mapInfoMen
 
     connect(page_, &OutputToolsPage::SaveClicked, &form_, [this] { Button7Click(); });
     connect(&form_, &TCSVMainForm::TableLoaded, page_, [this] { page_->FillPickers(form_.PickerNames); });
+    connect(&form_, &TCSVMainForm::PickersFilled, page_, [this] { page_->FillPickers(form_.PickerNames); });
 }
 
 QAction *GisOutputsController::AddAction(QMenu *menu, const char *name, const char *caption)
@@ -107,6 +108,11 @@ int GisOutputsController::Column(const char *comboName) const
 {
     const QComboBox *box = form_.XYPlot()->Combo(comboName);
     return box ? box->currentIndex() : -1;
+}
+
+int GisOutputsController::TableColumn(const char *comboName) const
+{
+    return form_.Document.TableColumn(Column(comboName));
 }
 
 bool GisOutputsController::Ticked(const char *checkName) const
@@ -162,11 +168,7 @@ std::optional<GisOutputsController::Target> GisOutputsController::SaveSequence(c
 TabGrid *GisOutputsController::TableFromGrid()
 {
     ViewerDocument &doc = form_.Document;
-    if (!doc.LoadedTable) {
-        doc.LoadedTable = std::make_unique<TabGrid>();
-        doc.LoadedTable->LoadFromStringGrid(doc.Grid);
-        form_.Look.table = doc.LoadedTable.get();
-    }
+    form_.Look.table = &doc.EnsureTable();
     return doc.LoadedTable.get();
 }
 
@@ -207,8 +209,8 @@ std::optional<int> GisOutputsController::AskZone()
 TabGrid *GisOutputsController::PointTableChoices(PointTableChoice &choice)
 {
     TabGrid *table = form_.Document.LoadedTable.get();
-    choice.xColumn = Column("ComboBoxX");
-    choice.yColumn = Column("ComboBoxY");
+    choice.xColumn = TableColumn("ComboBoxX");
+    choice.yColumn = TableColumn("ComboBoxY");
     choice.firstDataRow = FirstDataRow();
     if (!table || !table->IsValidColumn(choice.xColumn) || !table->IsValidColumn(choice.yColumn)) {
         ShowError(NoXY);
@@ -227,7 +229,7 @@ void GisOutputsController::MenuSaveMITabpointsClick()
     if (!target)
         return;
     HourGlass busy;
-    choice.linkColumn = Column("ComboBoxLinkCol");
+    choice.linkColumn = TableColumn("ComboBoxLinkCol");
     choice.linkName = FromUi(form_.XYPlot()->Combo("ComboBoxLinkCol")->currentText());
     Tell(WritePointTable(*table, choice, target->coordSys, target->fileName), Done);
 }
@@ -288,7 +290,7 @@ void GisOutputsController::saveMIcopy1Click()
     const float lo = StrToFloatDefault(FromUi(plot->Edit("EditColMinVal")->text()), -99999);
     const float hi = StrToFloatDefault(FromUi(plot->Edit("EditColMaxVal")->text()), -99999);
     colours.SetRange(lo, hi);
-    table->Colours.SelectedIndex = Column("ComboBoxColourBy");
+    table->Colours.SelectedIndex = TableColumn("ComboBoxColourBy");
     table->Colours.ColourForValue = [colours](float v) { return colours.ColourForValue(v, false); };
     bool saved = false;
     {
@@ -328,11 +330,12 @@ void GisOutputsController::SaveMapInfoLinesPoints1Click(int tag)
     MakeTab maker;
     maker.InputFile = table->FileName;
     maker.OutputFile = target->fileName;
-    maker.LineField = tag == 0 ? Column("ComboBoxLine") : -1;
-    maker.XField = Column("ComboBoxX");
-    maker.YField = Column("ComboBoxY");
-    maker.LinkField = Column("ComboBoxLinkCol");
-    maker.ColourField = Column("ComboBoxColourBy");
+    // The maker reads the table's file: its fields are the table's columns.
+    maker.LineField = tag == 0 ? TableColumn("ComboBoxLine") : -1;
+    maker.XField = TableColumn("ComboBoxX");
+    maker.YField = TableColumn("ComboBoxY");
+    maker.LinkField = TableColumn("ComboBoxLinkCol");
+    maker.ColourField = TableColumn("ComboBoxColourBy");
     maker.InvertColours = Ticked("CheckBoxInvertColour");
     maker.HeaderRow = form_.CsvData()->CSpinEditLabels()->value() - 1;
     maker.FirstDataRow = FirstDataRow();
@@ -361,31 +364,37 @@ void GisOutputsController::SaveFlightPathFromTableGrid1Click()
 void GisOutputsController::FlightPath(bool fromGrid)
 {
     TabGrid *table = form_.Document.LoadedTable.get();
+    // The pickers' grid columns, or the table columns they show when the table's records are written.
+    const auto column = [&](const char *name) { return fromGrid ? Column(name) : TableColumn(name); };
+    const auto valid = [&](int col) {
+        return fromGrid ? col >= 0 && col < form_.Document.Grid.ColCount() : table->IsValidColumn(col);
+    };
     FlightColumns c;
-    c.line = Column("ComboBoxLine");
-    c.x = Column("ComboBoxX");
-    c.y = Column("ComboBoxY");
-    if (!table || !table->IsValidColumn(c.line) || !table->IsValidColumn(c.x) || !table->IsValidColumn(c.y)) {
+    c.line = column("ComboBoxLine");
+    c.x = column("ComboBoxX");
+    c.y = column("ComboBoxY");
+    if (!table || !valid(c.line) || !valid(c.x) || !valid(c.y)) {
         ShowError("Error! make sure the Line, X and Y are selected correclty!");
         return;
     }
-    c.link = Column("ComboBoxLinkCol");
-    c.colour = Column("ComboBoxColourBy");
+    c.link = column("ComboBoxLinkCol");
+    c.colour = column("ComboBoxColourBy");
+    const int colourColumn = TableColumn("ComboBoxColourBy");
     const auto target = SaveSequence("_FlightPath.tab");
     if (!target)
         return;
     HourGlass busy;
     std::function<TColor(float)> colourOf;
-    if (table->IsValidColumn(c.colour)) {
+    if (table->IsValidColumn(colourColumn)) {
         COLOURS colours(form_.Options()->Checked("CheckBoxCLUTRainBow") ? 2 : 0, false);
-        StatsCalculator *stats = table->GetColumnStats(c.colour);
+        StatsCalculator *stats = table->GetColumnStats(colourColumn);
         colours.SetRange(stats->GetMin(), stats->GetMax());
         const bool reversed = Ticked("CheckBoxInvertColour");
         colourOf = [colours, reversed](float v) { return colours.ColourForValue(v, reversed); };
     }
     MITAB out;
     out.CoordSys = target->coordSys;
-    FlightPathBuilder builder(out, table->IsValidColumn(c.link), colourOf);
+    FlightPathBuilder builder(out, valid(c.link), colourOf);
     if (fromGrid)
         AddGridFlightRecords(form_.Document.Grid, c, FirstDataRow(), builder);
     else
@@ -518,7 +527,13 @@ void GisOutputsController::SaveInsidepolygonfromASCII1Click()
     if (!job)
         return;
     HourGlass busy;
-    Tell(WriteInsideFromFile(input, form_.Document.Grid.SplitRuleOfRows(), job->x, job->y, FirstDataRow(),
+    // The records are read from the file: the grid's columns stand for the file's columns they show.
+    const int x = form_.Document.TableColumn(job->x), y = form_.Document.TableColumn(job->y);
+    if (x < 0 || y < 0) {
+        ShowError(NoXY);
+        return;
+    }
+    Tell(WriteInsideFromFile(input, form_.Document.Grid.SplitRuleOfRows(), x, y, FirstDataRow(),
                              job->polygons, job->output),
          Done);
 }
@@ -526,7 +541,7 @@ void GisOutputsController::SaveInsidepolygonfromASCII1Click()
 void GisOutputsController::AddCoordinatesMenuClick()
 {
     TabGrid *table = form_.Document.LoadedTable.get();
-    const int link = Column("ComboBoxLinkCol");
+    const int link = TableColumn("ComboBoxLinkCol");
     if (!table || !table->IsValidColumn(link))
         return;
     FileDialogOptions open;
@@ -562,7 +577,7 @@ void GisOutputsController::AddCoordinatesMenuClick()
 void GisOutputsController::AddLatLong1Click()
 {
     TabGrid *table = TableFromGrid();
-    const int x = Column("ComboBoxX"), y = Column("ComboBoxY");
+    const int x = TableColumn("ComboBoxX"), y = TableColumn("ComboBoxY");
     if (!table->IsValidColumn(x) || !table->IsValidColumn(y))
         return;
     const auto zone = AskZone();
@@ -580,8 +595,10 @@ void GisOutputsController::MenuSamplegridvaluesClick()
         form_.SetStatusText("No Loaded file - Nothing done");
         return;
     }
+    // The samples are taken at the grid's coordinates.
     const int x = Column("ComboBoxX"), y = Column("ComboBoxY");
-    if (!table->IsValidColumn(x) || !table->IsValidColumn(y)) {
+    const int columns = form_.Document.Grid.ColCount();
+    if (x < 0 || x >= columns || y < 0 || y >= columns) {
         form_.SetStatusText("Incorrect X and Y Index set!");
         return;
     }

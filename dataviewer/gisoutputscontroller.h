@@ -79,6 +79,8 @@ private:
     // The table the grid-based commands work on: the loaded one, or one made from the data grid.
     TabGrid *TableFromGrid();
     int Column(const char *comboName) const;
+    // The loaded table's column that the picker's grid column shows; -1 for none.
+    int TableColumn(const char *comboName) const;
     bool Ticked(const char *checkName) const;
     // 0-based.
     int FirstDataRow() const;

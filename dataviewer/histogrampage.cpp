@@ -168,9 +168,11 @@ void HistogramPage::ButtonHistGoClick()
     const HistogramContext context = Context ? Context() : HistogramContext{};
     TabGrid *table = document_->LoadedTable.get();
     const std::vector<int> chosen = ChosenRows(ui_->ListBoxHistogram);
+    // The list holds the grid's columns; the statistics are those of the table column it shows.
     const int col = chosen.empty() ? -1 : chosen.front();
+    const int tableCol = document_->TableColumn(col);
     const int bins = ui_->SpinEditHistBins->value();
-    if (!context.active || !table || !table->IsValidColumn(col) || bins <= 0)
+    if (!context.active || !table || tableCol < 0 || bins <= 0)
         return;
     HourGlass busy;
     QCustomPlot *chart = ui_->Chart4;
@@ -186,8 +188,8 @@ void HistogramPage::ButtonHistGoClick()
         bars->data()->clear();
     cumulative_->data()->clear();
 
-    table->ComputeColumnStats(col);
-    table->ColumnStatsToStringGrid(Grid, col);
+    table->ComputeColumnStats(tableCol);
+    table->ColumnStatsToStringGrid(Grid, tableCol);
     // Wide enough for the statistic names and a sum of a million values.
     Grid.SetColWidths({statsView_->fontMetrics().horizontalAdvance(QStringLiteral("precision")) + 12,
                        statsView_->fontMetrics().horizontalAdvance(QStringLiteral("-1234567890.000")) + 12});
@@ -196,7 +198,7 @@ void HistogramPage::ButtonHistGoClick()
     request.col = col;
     request.firstRow = context.firstDataRow;
     request.bins = bins;
-    request.limits = ResolveHistogramLimits(table->GetColumnStats(col), autoLimits,
+    request.limits = ResolveHistogramLimits(table->GetColumnStats(tableCol), autoLimits,
                                             FromUi(ui_->LabeledEditHistMin->text()),
                                             FromUi(ui_->LabeledEditHistMax->text()));
     request.outliers = !autoLimits && ui_->CheckBoxShowOutliers->isChecked();

@@ -80,7 +80,7 @@ void LasPlotsPage::FillColumns(const std::vector<std::string> &names, int depth)
     const QStringList items = PickerItems(names);
     ui_->ListBoxLASLogs->SetItems(items);
     SetPickerItems(ui_->ComboBoxLASY, items);
-    ui_->ComboBoxLASY->setCurrentIndex(depth);
+    ChoosePickerEntry(ui_->ComboBoxLASY, depth);
 }
 
 void LasPlotsPage::SelectAllLogs()
@@ -130,19 +130,21 @@ void LasPlotsPage::ButtonGO_LASPlotsClick()
     charts_.clear();
     plan_ = {};
 
+    // The pickers list the grid's columns; the plan reads the table columns they show.
     LasPlotRequest request;
-    request.depthCol = depth;
+    request.depthCol = document_->TableColumn(depth);
     for (int i : ChosenRows(ui_->ListBoxLASLogs))
-        if (i >= 1)
-            request.logs.push_back(i);
+        if (i >= 1 && document_->TableColumn(i) >= 0)
+            request.logs.push_back(document_->TableColumn(i));
     if (request.logs.empty())
         return;
     request.width = ui_->EditFilterWidth->value();
     request.log10 = ui_->CheckBoxLAS_Log10->isChecked();
     request.rainbow = context.rainbow;
-    std::vector<std::string> names;
+    std::vector<std::string> names(static_cast<size_t>(std::max(document_->LoadedTable->ColCount, 0)));
     for (int i = 0; i < ListCount(ui_->ListBoxLASLogs); ++i)
-        names.push_back(FromUi(ListText(ui_->ListBoxLASLogs, i)));
+        if (const int column = document_->TableColumn(i); column >= 0)
+            names[static_cast<size_t>(column)] = FromUi(ListText(ui_->ListBoxLASLogs, i));
     plan_ = PlanLasPlots(*document_->LoadedTable, names, request);
 
     const bool one = ui_->CheckBoxOneLASChart->isChecked();

@@ -287,8 +287,8 @@ void LinePlotPage::FillColumns(const std::vector<std::string> &names, int x, int
         list->SetItems(items);
     }
     const QSignalBlocker blockX(ui_->ComboBoxX2);
-    ui_->ComboBoxX2->setCurrentIndex(x);
-    ui_->ComboBoxFilterLinePlot->setCurrentIndex(filter);
+    ChoosePickerEntry(ui_->ComboBoxX2, x);
+    ChoosePickerEntry(ui_->ComboBoxFilterLinePlot, filter);
     // A shared cache is kept by its owner, which has just parsed the columns it shows.
     if (cache_ == &ownCache_)
         cache_->Invalidate();
@@ -519,9 +519,8 @@ void LinePlotPage::SaveEachItemFrom(QListView *list, int current)
 
 void LinePlotPage::Button13Click()
 {
-    const TabGrid *table = document_->LoadedTable.get();
     const int current = ui_->ListBoxYSecondAxis->currentIndex().row();
-    if (table && table->IsValidColumn(current))
+    if (document_->LoadedTable && current >= 0 && current < document_->Grid.ColCount())
         SaveEachItemFrom(ui_->ListBoxYSecondAxis, current);
 }
 

@@ -142,7 +142,10 @@ void MultiXYPage::ButtonGoMultiXYClick()
     if (!table || !Context)
         return;
     const MultiXYContext context = Context();
-    if (!table->IsValidColumn(context.xColumn) || !table->IsValidColumn(context.yColumn))
+    // The pickers list the grid's columns; the panels read the table columns they show.
+    const int xColumn = document_->TableColumn(context.xColumn);
+    const int yColumn = document_->TableColumn(context.yColumn);
+    if (xColumn < 0 || yColumn < 0)
         return;
     const HourGlass wait;
     ++PlotCount;
@@ -157,8 +160,8 @@ void MultiXYPage::ButtonGoMultiXYClick()
         record.data = record.marker = nullptr;
     }
     MultiXYRequest request;
-    request.xColumn = context.xColumn;
-    request.yColumn = context.yColumn;
+    request.xColumn = xColumn;
+    request.yColumn = yColumn;
     request.firstRow = context.firstDataRow;
     request.endRow = table->RowCount;
     request.absolute = ui_->CheckBoxAbs->isChecked();
@@ -176,9 +179,12 @@ void MultiXYPage::ButtonGoMultiXYClick()
     for (int i : ChosenRows(ui_->ListBoxMultiXY)) {
         if (static_cast<size_t>(i) >= MultiXYCharts.size())
             break;
+        const int column = document_->TableColumn(i);
+        if (column < 0)
+            continue;
         XYChart &record = MultiXYCharts[static_cast<size_t>(i)];
         float min = 0, max = 0;
-        if (StatsCalculator *stats = table->GetColumnStats(i)) {
+        if (StatsCalculator *stats = table->GetColumnStats(column)) {
             min = stats->GetMin();
             max = stats->GetMax();
         }
@@ -189,12 +195,11 @@ void MultiXYPage::ButtonGoMultiXYClick()
         record.colours.Name = record.name;
         record.shown = true;
         shown_.push_back(i);
-        request.columns.push_back(i);
+        request.columns.push_back(column);
         colours.push_back(record.colours);
     }
     std::vector<PanelPoints> panels = PlanMultiXY(*table, request, colours);
-    const QString xName =
-        table->IsValidColumn(context.xColumn) ? ListText(ui_->ListBoxMultiXY, context.xColumn) : QString();
+    const QString xName = ListText(ui_->ListBoxMultiXY, context.xColumn);
     const QString yName = ListText(ui_->ListBoxMultiXY, context.yColumn);
     const int size = ui_->TrackBarMultiXYSize->value();
     const int markerSize = size + ui_->TrackBarMultiXYSize->property("tag").toInt();
@@ -341,12 +346,13 @@ void MultiXYPage::CheckBoxFilterMultiXYClick()
     }
     const TabGrid *table = document_->LoadedTable.get();
     const MultiXYContext context = Context ? Context() : MultiXYContext{};
-    if (!table || !table->IsValidColumn(context.lineColumn))
+    const int lineColumn = document_->TableColumn(context.lineColumn);
+    if (!table || lineColumn < 0)
         return;
     std::vector<std::string> cells;
     cells.reserve(static_cast<size_t>(table->RowCount));
     for (int row = 0; row < table->RowCount; ++row)
-        cells.push_back(table->GetCell(context.lineColumn, row));
+        cells.push_back(table->GetCell(lineColumn, row));
     filterItems_ = UniqueStrings(cells, std::max(context.firstDataRow, 0));
     const QSignalBlocker block(ui_->ComboBoxFilterMultiXY);
     ui_->ComboBoxFilterMultiXY->clear();

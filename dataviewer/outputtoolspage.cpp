@@ -23,10 +23,8 @@ OutputToolsPage::~OutputToolsPage() = default;
 void OutputToolsPage::FillPickers(const std::vector<std::string> &names)
 {
     const QStringList items = PickerItems(names);
-    for (QComboBox *box : {ui_->ComboBoxPX1, ui_->ComboBoxPY1, ui_->ComboBoxPX2, ui_->ComboBoxPY2}) {
+    for (QComboBox *box : {ui_->ComboBoxPX1, ui_->ComboBoxPY1, ui_->ComboBoxPX2, ui_->ComboBoxPY2})
         SetPickerItems(box, items);
-        box->setCurrentIndex(-1);
-    }
 }
 
 void OutputToolsPage::ComboBoxPX1Change()

@@ -42,23 +42,26 @@ RangesPage::~RangesPage() = default;
 
 void RangesPage::FillPickers(const std::vector<std::string> &names)
 {
-    QComboBox *box = ui_->ComboBoxRangeField;
-    const QString chosen = box->currentText();
-    SetPickerItems(box, PickerItems(names));
-    box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findText(chosen));
+    SetPickerItems(ui_->ComboBoxRangeField, PickerItems(names));
 }
 
 void RangesPage::Button17Click()
 {
-    if (!document_->LoadedTable) {
-        document_->LoadedTable = std::make_unique<TabGrid>();
-        document_->LoadedTable->LoadFromStringGrid(document_->Grid);
-    }
-    TabGrid &table = *document_->LoadedTable;
+    TabGrid &table = document_->EnsureTable();
+    // The picker lists the grid's columns; the statistics are the table's.
     const int field = ui_->ComboBoxRangeField->currentIndex();
-    if (!table.IsValidColumn(field))
+    if (field < 0 || field >= document_->Grid.ColCount())
         return;
-    StatsCalculator *stats = table.GetColumnStats(field);
+    const int column = document_->TableColumn(field);
+    if (column < 0) {
+        ShowMessage("Column " + FromUi(ui_->ComboBoxRangeField->currentText()) + " of " +
+                        TableName(*document_) +
+                        " was added to the grid: it has no statistics of the table to take the minimum and "
+                        "maximum from.",
+                    "Ranges");
+        return;
+    }
+    StatsCalculator *stats = table.GetColumnStats(column);
     if (!stats)
         return;
     if (stats->Floats() + stats->Ints() == 0) {
@@ -79,8 +82,9 @@ bool RangesPage::Button18Click()
         return false;
     }
     const TabGrid &table = *document_->LoadedTable;
+    // The classes are made of the grid's cells: the picker's column is a grid column.
     const int field = ui_->ComboBoxRangeField->currentIndex();
-    if (!table.IsValidColumn(field)) {
+    if (field < 0 || field >= document_->Grid.ColCount()) {
         ShowMessage("Field choice Error!");
         return false;
     }

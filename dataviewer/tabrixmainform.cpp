@@ -8,6 +8,7 @@
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
+#include "platform/ui/programwindow.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/vieweroptions.h"
@@ -108,6 +109,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ui_->setupUi(this);
     if (parentWidget())
         setWindowFlag(Qt::Window);
+    NameProgramWindow(this, "Tabrix");
     csvData_ = new CsvDataPage(&Document.Grid, ui_->PageControl1);
     csvData_->setObjectName(QStringLiteral("TabSheetCSVData"));
     text_ = new TextPage(ui_->PageControl1);
@@ -155,6 +157,9 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ui_->MenuSaveOverwrite->setEnabled(false);
     setWindowTitle(ToUi(VersionCaption()));
     ui_->PageControl1->setCurrentWidget(csvData_);
+
+    // Every change of the grid's columns is followed by the pickers, whichever command made it.
+    connect(&Document.Grid, &StringGrid::Reset, this, &TCSVMainForm::FollowGridColumns);
 
     if (readCommandLine) {
         std::vector<std::string> arguments;
@@ -413,6 +418,8 @@ void TCSVMainForm::CSpinEditLabelsChange()
         return;
     QSpinBox *labels = csvData_->CSpinEditLabels();
     QSpinBox *first = csvData_->CSpinEditFirstData();
+    // Another label row names the same columns: the set-up below lists its names, by column.
+    ++pickersHeld_;
     const LabelRows rows = AdjustLabelRows(labels->value(), first->value(), table->HeaderRow);
     {
         const QSignalBlocker block(first);
@@ -427,6 +434,7 @@ void TCSVMainForm::CSpinEditLabelsChange()
     table->HeaderRow = std::max(rows.label - 1, 0);
     table->FirstDataRow = std::max(rows.firstData - 1, 0);
     ApplyFixedRows();
+    --pickersHeld_;
 }
 
 void TCSVMainForm::Timer1Timer()

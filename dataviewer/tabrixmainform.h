@@ -257,6 +257,11 @@ private:
     // read (the reason is shown).
     bool OpenHistogramFile(const std::string &fileName);
     void FillAnalysisPickers();
+    // The names the grid's columns go by: its label row's texts, or generated names without one.
+    std::vector<std::string> GridColumnNames() const;
+    // After the grid's columns changed (deleted, added, another table shown), the pickers list them
+    // again, each keeping its choice by name, and the roles follow their columns.
+    void FollowGridColumns();
     // A new table: the map, the distinct values and the cached selection statistics are made again.
     void ResetAnalysisPages();
     void ShowGridPopup(StringGridView *view, const QPoint &pos);
@@ -281,6 +286,10 @@ private:
     LasPlotsPage *lasPlots_ = nullptr;
     HistogramPage *histogram_ = nullptr;
     QTimer selectionTimer_;
+    // While above 0, the grid's column changes are followed only once it is back to 0.
+    int pickersHeld_ = 0;
+    // Set while the pickers are filled for a change of the grid's columns: the pages keep their choices.
+    bool keepPickerChoices_ = false;
 };
 
 // The block a view's selection covers, in the grid's own columns and rows (whichever way the view

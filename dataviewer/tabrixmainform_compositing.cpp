@@ -23,6 +23,7 @@ void TCSVMainForm::ConnectCompositingPage()
         return Document.Grid.FixedRows > 0 ? Document.Grid.Row(0) : GeneratedColumnNames(columns);
     };
     connect(this, &TCSVMainForm::TableLoaded, page, [page] { page->SetColumnNames(page->ColumnNames()); });
+    connect(this, &TCSVMainForm::PickersFilled, page, [page] { page->SetColumnNames(page->ColumnNames()); });
     connect(page->PopupMenu()->actions().front(), &QAction::triggered, this,
             [page] { page->SaveToFile1Click(); });
     AddPage(page, QStringLiteral("Compositing"));

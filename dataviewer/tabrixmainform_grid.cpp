@@ -427,6 +427,8 @@ void TCSVMainForm::DeleteClick(int tag)
         return;
     HourGlass busy;
     ::StringGrid &grid = Document.Grid;
+    // The pickers follow the columns once, after the last one is gone.
+    ++pickersHeld_;
     if (tag == 1) {
         for (int col = b.right; col >= b.left; --col)
             DeleteGridColumn(&grid, col);
@@ -440,6 +442,8 @@ void TCSVMainForm::DeleteClick(int tag)
             for (int col = b.left; col <= b.right; ++col)
                 grid.SetCell(col, row, "");
     }
+    --pickersHeld_;
+    FollowGridColumns();
     SelectBlock(b);
 }
 
@@ -450,15 +454,17 @@ void TCSVMainForm::RemoveSequentialDuplicates1Click()
         ShowMessage("Error selecting duplicates column!");
         return;
     }
-    if (!Document.LoadedTable) {
-        Document.LoadedTable = std::make_unique<TabGrid>();
-        Document.LoadedTable->LoadFromStringGrid(Document.Grid);
-        Look.table = Document.LoadedTable.get();
-    }
+    Look.table = &Document.EnsureTable();
     HourGlass busy;
     TabGrid &table = *Document.LoadedTable;
-    const int key = table.IsValidColumn(Roles.line) ? Roles.line : col;
-    table.RemoveSequentialDuplicates(key, col);
+    // The grid's columns stand for the table's columns they show.
+    const int clicked = Document.TableColumn(col);
+    if (clicked < 0) {
+        ShowMessage("Error selecting duplicates column!");
+        return;
+    }
+    const int line = Document.TableColumn(Roles.line);
+    table.RemoveSequentialDuplicates(line >= 0 ? line : clicked, clicked);
     table.ToStringGrid(Document.Grid);
     GridRowsChanged();
 }
@@ -479,7 +485,7 @@ void TCSVMainForm::SetColourColumn1Click(int tag)
     if (col < 0 || col >= Document.Grid.ColCount())
         return;
     if (Document.LoadedTable)
-        Document.LoadedTable->ComputeColumnStats(col);
+        Document.LoadedTable->ComputeColumnStats(Document.TableColumn(col));
     Look.colour = col;
     Look.distinct = tag % 2 == 1;
     Look.invertColour = tag % 3 != 0;

@@ -1,6 +1,7 @@
 // The LAS Plots page in the viewer window: filled after every load; a LAS table opens on it with every
 // log plotted.
 
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/lasplotspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
@@ -9,6 +10,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <algorithm>
 
 void TCSVMainForm::ConnectLasPlotsPage()
 {
@@ -20,13 +22,11 @@ void TCSVMainForm::ConnectLasPlotsPage()
         c.active = Pages()->currentWidget() == lasPlots_;
         return c;
     };
-    lasPlots_->MakeTable = [this] {
-        Document.LoadedTable = std::make_unique<TabGrid>();
-        Document.LoadedTable->LoadFromStringGrid(Document.Grid);
-        Look.table = Document.LoadedTable.get();
-    };
+    lasPlots_->MakeTable = [this] { Look.table = &Document.EnsureTable(); };
     // The roles are found after the pickers are filled: a new table chooses them once it is loaded.
-    const auto fill = [this] { lasPlots_->FillColumns(PickerNames, Roles.y >= 0 ? Roles.y : 0); };
+    const auto fill = [this] {
+        lasPlots_->FillColumns(PickerNames, keepPickerChoices_ ? KeepPickerChoice : std::max(Roles.y, 0));
+    };
     connect(this, &TCSVMainForm::PickersFilled, lasPlots_, fill);
     connect(this, &TCSVMainForm::TableLoaded, lasPlots_, [this, fill] {
         fill();

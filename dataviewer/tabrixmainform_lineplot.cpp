@@ -2,6 +2,7 @@
 // waveform shred table opens on it, grouped by its first column.
 
 #include "core/ui/radiogroup.h"
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/lineplotpage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
@@ -37,7 +38,10 @@ void TCSVMainForm::ConnectLinePlotPage()
     connect(save, &QAction::triggered, this, [this] { linePlot_->ButtonSaveChartImageClick(); });
     connect(linePlot_, &LinePlotPage::Status, this, &TCSVMainForm::SetStatusText);
     // The roles are found after the pickers are filled: a new table chooses them once it is loaded.
-    const auto fill = [this] { linePlot_->FillColumns(PickerNames, Roles.x, Roles.line); };
+    const auto fill = [this] {
+        linePlot_->FillColumns(PickerNames, keepPickerChoices_ ? KeepPickerChoice : Roles.x,
+                               keepPickerChoices_ ? KeepPickerChoice : Roles.line);
+    };
     connect(this, &TCSVMainForm::PickersFilled, linePlot_, fill);
     connect(this, &TCSVMainForm::TableLoaded, linePlot_, fill);
     connect(&Document.Grid, &StringGrid::Reset, linePlot_, &LinePlotPage::GridChanged);

@@ -28,6 +28,7 @@ void TCSVMainForm::ConnectMultiXY()
         c.labelRow = csvData_->CSpinEditLabels()->value() - 1;
         return c;
     };
+    connect(this, &TCSVMainForm::PickersFilled, multiXY_, [this] { multiXY_->FillColumns(PickerNames); });
     connect(this, &TCSVMainForm::TableLoaded, multiXY_, [this] {
         multiXY_->FillColumns(PickerNames);
         if (!Document.LoadedTable || RuleForFile(Document.CurrentFileName) != FileTypeRule::Out)

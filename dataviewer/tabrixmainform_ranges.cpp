@@ -26,16 +26,7 @@ void TCSVMainForm::Button20Click()
     if (CopyStringGrid(&ranges_->Grid, &viewer->Document.Grid)) {
         viewer->Document.Grid.FixedRows = ranges_->Grid.FixedRows;
         viewer->SetupAfterLoad(false);
-        viewer->Document.LoadedTable = std::make_unique<TabGrid>();
-        viewer->Document.LoadedTable->LoadFromStringGrid(viewer->Document.Grid);
-        viewer->Look.table = viewer->Document.LoadedTable.get();
+        viewer->Look.table = &viewer->Document.EnsureTable();
         viewer->show();
     }
-}
-
-void TCSVMainForm::FillAnalysisPickers()
-{
-    ranges_->FillPickers(PickerNames);
-    update_->FillPickers(PickerNames);
-    Q_EMIT PickersFilled();
 }

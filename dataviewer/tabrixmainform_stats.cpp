@@ -140,11 +140,7 @@ void TCSVMainForm::ShowGridPopup(StringGridView *view, const QPoint &pos)
 
 void TCSVMainForm::MenuCalculateStatsClick()
 {
-    if (!Document.LoadedTable) {
-        Document.LoadedTable = std::make_unique<TabGrid>();
-        Document.LoadedTable->LoadFromStringGrid(Document.Grid);
-        Look.table = Document.LoadedTable.get();
-    }
+    Look.table = &Document.EnsureTable();
     Document.LoadedTable->ComputeColumnStats(-1);
 }
 
@@ -168,9 +164,11 @@ void TCSVMainForm::SelectionStats()
 
 void TCSVMainForm::ListDistictValues1Click()
 {
-    // The Stats grid's column c stands for table column c - 1.
-    const int col = PopupCell.x() - (ActiveGrid() == stats_->StringGridStats() ? 1 : 0);
-    if (!Document.LoadedTable || col < 0 || col >= Document.Grid.ColCount())
+    // The Stats grid's column c stands for table column c - 1; a data grid column for the table column it
+    // shows.
+    const bool stats = ActiveGrid() == stats_->StringGridStats();
+    const int col = stats ? PopupCell.x() - 1 : Document.TableColumn(PopupCell.x());
+    if (!Document.LoadedTable || !Document.LoadedTable->IsValidColumn(col))
         return;
     HourGlass busy;
     const TabGrid &table = *Document.LoadedTable;
@@ -178,7 +176,8 @@ void TCSVMainForm::ListDistictValues1Click()
     for (UniqueValue &u : table.UniqueValues(col, table.FirstDataRow))
         texts.push_back(std::move(u.text));
     const int labelRow = csvData_->CSpinEditLabels()->value() - 1;
-    distinct_->SetMemoLines(DistinctListing(Document.Grid.Cell(col, labelRow), texts));
+    distinct_->SetMemoLines(
+        DistinctListing(labelRow >= 0 ? table.GetCell(col, labelRow) : std::string(), texts));
     ui_->PageControl1->setCurrentWidget(distinct_);
 }
 
@@ -190,8 +189,9 @@ void TCSVMainForm::ButtonDistinctAllColsClick()
     const TabGrid &table = *Document.LoadedTable;
     const int labelRow = csvData_->CSpinEditLabels()->value() - 1;
     std::vector<std::string> names;
+    // The table's own names: the grid's columns may have been deleted.
     for (int col = 0; col < table.ColCount; ++col)
-        names.push_back(Document.Grid.Cell(col, labelRow));
+        names.push_back(labelRow >= 0 ? table.GetCell(col, labelRow) : std::string());
     const DistinctPage page =
         FillDistinctGrid(distinct_->Grid, names, DistinctColumnTexts(table, table.FirstDataRow),
                          Document.Grid.RowCount() - csvData_->CSpinEditFirstData()->value());

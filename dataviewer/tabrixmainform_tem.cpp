@@ -22,6 +22,8 @@ void TCSVMainForm::ConnectTemProfile()
         c.firstDataRow = std::max(csvData_->CSpinEditFirstData()->value() - 1, 0);
         return c;
     };
+    connect(this, &TCSVMainForm::PickersFilled, temProfile_,
+            [this] { temProfile_->FillColumns(PickerNames); });
     connect(this, &TCSVMainForm::TableLoaded, temProfile_, [this] {
         temProfile_->FillColumns(PickerNames);
         const TabGrid *table = Document.LoadedTable.get();

@@ -159,13 +159,17 @@ void TemProfilePage::ButtonGOTEMClick()
         return;
     const TEMHeader *header = table->Tem.get();
     TemProfileRequest request;
-    request.stationColumn = header && header->StationColumn >= 0 ? header->StationColumn : context.xColumn;
+    // The pickers list the grid's columns; the profile reads the table columns they show.
+    request.stationColumn = header && header->StationColumn >= 0 ? header->StationColumn
+                                                                 : document_->TableColumn(context.xColumn);
     if (!table->IsValidColumn(request.stationColumn))
         return;
     request.filterWidth = ui_->SpinEditTEMFilter->value();
     RemoveTrendLine(chart_);
     ClearChartSeries(chart_);
-    request.channelColumns = ChosenRows(ui_->ListBoxTEM);
+    for (int row : ChosenRows(ui_->ListBoxTEM))
+        if (const int column = document_->TableColumn(row); column >= 0)
+            request.channelColumns.push_back(column);
     const int n = static_cast<int>(request.channelColumns.size());
     profile_ = TemProfile();
     if (n == 0) {

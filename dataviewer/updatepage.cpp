@@ -32,11 +32,8 @@ UpdatePage::~UpdatePage() = default;
 void UpdatePage::FillPickers(const std::vector<std::string> &names)
 {
     const QStringList items = PickerItems(names);
-    for (QComboBox *box : {ui_->ComboBoxUPDField, ui_->ComboBoxUPDWhere1, ui_->ComboBoxUPDWhere2}) {
-        const QString chosen = box->currentText();
+    for (QComboBox *box : {ui_->ComboBoxUPDField, ui_->ComboBoxUPDWhere1, ui_->ComboBoxUPDWhere2})
         SetPickerItems(box, items);
-        box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findText(chosen));
-    }
 }
 
 UpdateRequest UpdatePage::Request(int firstDataRow) const
@@ -64,8 +61,7 @@ std::optional<UpdateOutcome> UpdatePage::Button11Click(int firstDataRow)
     std::optional<UpdateOutcome> outcome;
     {
         HourGlass busy;
-        outcome =
-            ApplyConditionalUpdate(document_->Grid, document_->LoadedTable->ColCount, Request(firstDataRow));
+        outcome = ApplyConditionalUpdate(document_->Grid, document_->Grid.ColCount(), Request(firstDataRow));
     }
     if (!outcome || outcome->matched == 0)
         return outcome;

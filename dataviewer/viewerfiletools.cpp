@@ -115,7 +115,7 @@ std::string ViewerFileToolsController::LoadedFile() const
 
 bool ViewerFileToolsController::LineFieldChosen() const
 {
-    if (form_.Document.LoadedTable->IsValidColumn(form_.Roles.line))
+    if (form_.Document.TableColumn(form_.Roles.line) >= 0)
         return true;
     ShowMessage("Choose a correct line field!", "Tabrix", MessageKind::Warning);
     return false;
@@ -132,7 +132,8 @@ void ViewerFileToolsController::SplitFileByField11Click(int tag)
     if (file.empty() || !LineFieldChosen())
         return;
     SplitByLineOptions o;
-    o.lineField = form_.Roles.line;
+    // The tools read the file: the roles' grid columns stand for the file's columns they show.
+    o.lineField = form_.Document.TableColumn(form_.Roles.line);
     o.firstDataRow = FirstDataRow();
     o.dropLineField = tag == 1;
     o.append = form_.Options()->Checked("CheckBoxSplitByLines_append");
@@ -153,7 +154,8 @@ void ViewerFileToolsController::Saveonly100recordsperline1Click()
     RecordToolOutcome outcome;
     {
         HourGlass busy;
-        outcome = SaveRecordsPerLine(file, form_.Roles.line, FirstDataRow(), RecordsPerLine);
+        outcome = SaveRecordsPerLine(file, form_.Document.TableColumn(form_.Roles.line), FirstDataRow(),
+                                     RecordsPerLine);
     }
     Report(outcome, "Save file is complete");
 }
@@ -163,9 +165,8 @@ void ViewerFileToolsController::MakeLinefrompointsepdistance1Click()
     const std::string file = LoadedFile();
     if (file.empty())
         return;
-    const int columns = form_.Document.Grid.ColCount();
-    const auto valid = [columns](int c) { return c >= 0 && c < columns; };
-    if (!valid(form_.Roles.x) || !valid(form_.Roles.y)) {
+    const int x = form_.Document.TableColumn(form_.Roles.x), y = form_.Document.TableColumn(form_.Roles.y);
+    if (x < 0 || y < 0) {
         ShowMessage("Choose correct X and Y Fields", "Tabrix", MessageKind::Warning);
         return;
     }
@@ -178,7 +179,7 @@ void ViewerFileToolsController::MakeLinefrompointsepdistance1Click()
     RecordToolOutcome outcome;
     {
         HourGlass busy;
-        outcome = SplitByPointSeparation(file, form_.Roles.x, form_.Roles.y, FirstDataRow(), distance);
+        outcome = SplitByPointSeparation(file, x, y, FirstDataRow(), distance);
     }
     Report(outcome, "Split of file is complete");
 }
@@ -201,7 +202,8 @@ void ViewerFileToolsController::GravityCSVFix1Click()
 void ViewerFileToolsController::AddSample1Click()
 {
     TabGrid *table = form_.Document.LoadedTable.get();
-    if (!table || !table->IsValidColumn(form_.Roles.link))
+    const int link = form_.Document.TableColumn(form_.Roles.link);
+    if (!table || link < 0)
         return;
     FileDialogOptions open;
     open.caption = "Add Sample";
@@ -209,7 +211,7 @@ void ViewerFileToolsController::AddSample1Click()
     open.filter = "All Files (*);;CSV files (*.csv);;Text files (*.txt)";
     if (const auto sample = UserInteraction().OpenFile(open)) {
         HourGlass busy;
-        MergeSampleTable(*table, form_.Roles.link, *sample);
+        MergeSampleTable(*table, link, *sample);
     }
     const auto target =
         AskSaveName(*table, "Save joined table", "_AddSample.csv", "CSV files (*.csv);;All Files (*)", "csv");

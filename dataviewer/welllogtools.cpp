@@ -78,10 +78,7 @@ int WellLogController::HeaderRow() const
 
 void WellLogController::FillGammaPicker()
 {
-    QComboBox *box = panel_->ComboBoxGammaCPS();
-    const int kept = box->currentIndex();
-    SetPickerItems(box, PickerItems(form_.PickerNames));
-    box->setCurrentIndex(kept < box->count() ? kept : -1);
+    SetPickerItems(panel_->ComboBoxGammaCPS(), PickerItems(form_.PickerNames));
 }
 
 void WellLogController::AddColumn(const LogColumn &column)
@@ -134,8 +131,10 @@ bool WellLogController::Formula_Slowness_to_VelocityClick()
     // A table holds one velocity column; another table gets its own.
     if (!table || FindColumn(*table, VelocityHeader) >= 0)
         return false;
-    int col = form_.XYPlot()->Combo("ComboBoxLine")->currentIndex();
-    if (col < 0)
+    // A picked column is a grid column; the log's own columns are the table's.
+    const int picked = form_.XYPlot()->Combo("ComboBoxLine")->currentIndex();
+    int col = form_.Document.TableColumn(picked);
+    if (picked < 0)
         col = panel_->SlownessItem() == 0 ? 1 : 2;
     if (col < 1 || col >= table->ColCount)
         return false;
@@ -153,9 +152,11 @@ bool WellLogController::Reflectance1Click()
     double width = 0;
     if (!TryParseDouble(commatext::TrimBlanks(FromUi(panel_->EditHalfWidth()->text())), width))
         width = 2.5;
-    int velocity = form_.XYPlot()->Combo("ComboBoxX")->currentIndex();
-    int density = form_.XYPlot()->Combo("ComboBoxY")->currentIndex();
-    if (velocity < 0 && density < 0) {
+    const int pickedVelocity = form_.XYPlot()->Combo("ComboBoxX")->currentIndex();
+    const int pickedDensity = form_.XYPlot()->Combo("ComboBoxY")->currentIndex();
+    int velocity = form_.Document.TableColumn(pickedVelocity);
+    int density = form_.Document.TableColumn(pickedDensity);
+    if (pickedVelocity < 0 && pickedDensity < 0) {
         velocity = 3;
         density = 2;
     }
@@ -172,11 +173,12 @@ bool WellLogController::Button6Click()
     TabGrid *table = form_.Document.LoadedTable.get();
     if (!table)
         return false;
-    const int col = panel_->ComboBoxGammaCPS()->currentIndex();
-    if (col < 0) {
+    const int picked = panel_->ComboBoxGammaCPS()->currentIndex();
+    if (picked < 0) {
         ShowMessage("Select Gamma (CPS) column");
         return false;
     }
+    const int col = form_.Document.TableColumn(picked);
     if (col < 1 || col >= table->ColCount)
         return false;
     if (NumericCells(*table, col) == 0) {

@@ -399,6 +399,7 @@ XYPlotRequest XYPlotPage::Request(const XYPlotContext &context) const
     r.xCol = ui_->ComboBoxX->currentIndex();
     r.yCol = ui_->ComboBoxY->currentIndex();
     r.colourCol = ui_->ComboBoxColourBy->currentIndex();
+    r.colourTableCol = document_->TableColumn(r.colourCol);
     r.firstRow = context.firstDataRow;
     r.skip = ui_->TrackBarSkip->value();
     r.filter = ui_->CheckBoxFilter->isChecked();

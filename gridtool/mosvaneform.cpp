@@ -15,6 +15,7 @@
 #include "gridtool/versioncheck.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
+#include "platform/ui/programwindow.h"
 #include "platform/uitext.h"
 #include "tables/filegrid.h"
 #include "tables/viewerrules.h"
@@ -179,6 +180,7 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     ui_->setupUi(this);
     if (parentWidget())
         setWindowFlag(Qt::Window);
+    NameProgramWindow(this, "Mosvane");
     // The options scroll, so that the page control gives way to the sun dial on a small screen.
     auto *optionsScroll = new QScrollArea(ui_->PageControl1);
     optionsScroll->setObjectName(QStringLiteral("ScrollOptions"));

@@ -384,7 +384,8 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             float lo = 0, hi = 0;
             std::string loText, hiText;
             StatsCalculator own(3.0f);
-            StatsCalculator *stats = table ? table->GetColumnStats(cc) : nullptr;
+            const int tc = request.colourTableCol.value_or(cc);
+            StatsCalculator *stats = table ? table->GetColumnStats(tc) : nullptr;
             if (!stats) {
                 grid.ForEachCellOfColumn(cc, first, end,
                                          [&own](int, std::string_view text) { own.AddText(text); });
@@ -394,10 +395,10 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             hi = stats->GetMax();
             loText = stats->GetStatText(5);
             hiText = stats->GetStatText(6);
-            const bool distinct = request.distinct && table;
+            const bool distinct = request.distinct && table && table->IsValidColumn(tc);
             const std::vector<UniqueValue> *values = nullptr;
             if (distinct) {
-                values = &cache.DistinctColourValues(*table, cc);
+                values = &cache.DistinctColourValues(*table, tc);
                 lo = 0;
                 hi = static_cast<float>(values->size());
             }

@@ -28,8 +28,11 @@ struct XYPlotRequest {
     int xCol = -1;
     int yCol = -1;
     int colourCol = -1; // -1: one colour
-    int firstRow = 0;   // the first data row, 0-based
-    int skip = 1;       // every skip-th row
+    // The table's column that the grid's colour column shows, for its statistics and distinct texts
+    // (-1: the table has none); unset, the same as colourCol.
+    std::optional<int> colourTableCol;
+    int firstRow = 0; // the first data row, 0-based
+    int skip = 1;     // every skip-th row
     bool filter = false;
     bool unsorted = false;
     bool highlight = false;

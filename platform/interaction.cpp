@@ -25,6 +25,12 @@ public:
 ConsoleInteraction consoleInteraction;
 Interaction *currentInteraction = nullptr;
 
+std::string &CurrentProgram()
+{
+    static std::string program = "Korvel DB";
+    return program;
+}
+
 } // namespace
 
 Interaction &UserInteraction()
@@ -37,9 +43,19 @@ void SetUserInteraction(Interaction *interaction)
     currentInteraction = interaction;
 }
 
+const std::string &MessageProgram()
+{
+    return CurrentProgram();
+}
+
+void SetMessageProgram(const std::string &program)
+{
+    CurrentProgram() = program;
+}
+
 void ShowMessage(const std::string &text, const std::string &caption, MessageKind kind)
 {
-    UserInteraction().Message(text, caption, kind);
+    UserInteraction().Message(text, caption.empty() ? MessageProgram() : caption, kind);
 }
 
 void ShowError(const std::string &text, const std::string &caption)

@@ -85,8 +85,14 @@ Interaction &UserInteraction();
 // Installs an interaction (not owned); nullptr restores the console fallback.
 void SetUserInteraction(Interaction *interaction);
 
-// Convenience forms of the common calls.
-void ShowMessage(const std::string &text, const std::string &caption = "Korvel DB",
+// The caption of a message that names none: the name of the program the user works in ("Korvel DB"
+// until a program says otherwise). The table viewer and the grid tool also run inside the main program's
+// process, so their windows set it while they are in front (platform/ui/programwindow.h).
+const std::string &MessageProgram();
+void SetMessageProgram(const std::string &program);
+
+// Convenience forms of the common calls. An empty caption is the program's name (MessageProgram).
+void ShowMessage(const std::string &text, const std::string &caption = std::string(),
                  MessageKind kind = MessageKind::Information);
 void ShowError(const std::string &text, const std::string &caption = "Error");
 bool AskYesNo(const std::string &text, const std::string &caption, bool defaultYes);

@@ -127,6 +127,27 @@ void ViewerDocument::ShowTable()
     gridRowsChanged_ = gridCellsChanged_ = unsavedEdits_ = false;
 }
 
+TabGrid &ViewerDocument::EnsureTable()
+{
+    if (!LoadedTable) {
+        LoadedTable = std::make_unique<TabGrid>();
+        LoadedTable->LoadFromStringGrid(Grid);
+        LoadedTable->ToStringGrid(Grid);
+    }
+    return *LoadedTable;
+}
+
+int ViewerDocument::TableColumn(int gridColumn) const
+{
+    return LoadedTable ? TableColumnOf(Grid, *LoadedTable, gridColumn) : -1;
+}
+
+int TableColumnOf(const StringGrid &grid, const FileGrid &table, int gridColumn)
+{
+    const int column = grid.SourceColumn(gridColumn);
+    return table.IsValidColumn(column) ? column : -1;
+}
+
 void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
                                const ViewerLoadOptions *delimiters, const std::string &customDelimiter)
 {

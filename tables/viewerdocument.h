@@ -47,6 +47,13 @@ public:
     // Refused while the grid's rows are no longer the file's rows in order.
     bool SaveFixedWidth(const std::string &fileName, int labelRow, int width);
 
+    // The loaded table; without one, a table made from the grid's cells, which the grid then shows, so
+    // that its columns are the table's.
+    TabGrid &EnsureTable();
+    // The loaded table's column that the grid's column shows: deletes move the grid's columns, not the
+    // table's. -1 without a table, or for a column the table lacks (one added to the grid).
+    int TableColumn(int gridColumn) const;
+
     // The loaded table changed (a column added): the grid shows it again, as loaded.
     void TableChanged() { ShowTable(); }
     // Marks grid-only changes: rows moved or removed, or cells changed.
@@ -80,6 +87,11 @@ private:
     bool gridCellsChanged_ = false;
     bool unsavedEdits_ = false;
 };
+
+// The table's column that a grid showing the table shows in its column: the grid shares the table's rows,
+// and deletes move the grid's columns, not the table's. -1 for a column the table lacks (one added to
+// the grid).
+int TableColumnOf(const StringGrid &grid, const FileGrid &table, int gridColumn);
 
 // Why a file cannot be loaded as a table before reading it (missing, empty, binary); empty when it may.
 std::string UnloadableReason(const std::string &fileName);

@@ -34,6 +34,27 @@ std::string CommandLineText(const std::vector<std::string> &arguments);
 // "Column: 01" ... for a table without a label row; the number has int(log10(count)) + 2 digits.
 std::vector<std::string> GeneratedColumnNames(int count);
 
+// The index in names of the column that oldNames[oldIndex] named, after the columns changed: the same
+// name, and of several columns of one name the same one by its place among them (the last, when fewer
+// remain); -1 when no column has that name any more. Names is any list of texts with size() and [].
+template <class Names> int FollowColumnName(const Names &oldNames, const Names &names, int oldIndex)
+{
+    if (oldIndex < 0 || oldIndex >= static_cast<int>(oldNames.size()))
+        return -1;
+    const auto &name = oldNames[oldIndex];
+    int rank = 0;
+    for (int i = 0; i < oldIndex; ++i)
+        rank += oldNames[i] == name ? 1 : 0;
+    int last = -1;
+    for (int i = 0, seen = 0; i < static_cast<int>(names.size()); ++i)
+        if (names[i] == name) {
+            if (seen++ == rank)
+                return i;
+            last = i;
+        }
+    return last;
+}
+
 // Columns found by their names; -1 where none was.
 struct ColumnRoles {
     int x = -1;

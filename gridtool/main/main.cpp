@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     RegisterProgramFonts();
     QtInteraction interaction;
     SetUserInteraction(&interaction);
+    SetMessageProgram("Mosvane");
     const int result = RunProgramBody("Mosvane", ProgramHasDisplay(), [&] {
         // A report after a failure must not be parented to a window that is gone.
         const auto unparent = qScopeGuard([&] { interaction.SetParent(nullptr); });

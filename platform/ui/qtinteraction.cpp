@@ -2,6 +2,7 @@
 
 #include "platform/uitext.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,9 +54,18 @@ QString StartPath(const FileDialogOptions &o)
 
 } // namespace
 
+QWidget *QtInteraction::Owner() const
+{
+    // The window in front: a message of the table viewer opened by the main program stands over the
+    // viewer, which is in front again once the message closes.
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return parent_;
+}
+
 void QtInteraction::Message(const std::string &text, const std::string &caption, MessageKind kind)
 {
-    QMessageBox box(IconOf(kind), ToUi(caption), ToUi(text), QMessageBox::Ok, parent_);
+    QMessageBox box(IconOf(kind), ToUi(caption), ToUi(text), QMessageBox::Ok, Owner());
     box.exec();
 }
 
@@ -66,7 +76,7 @@ Answer QtInteraction::Ask(const std::string &text, const std::string &caption, B
                                        : buttons == Buttons::YesNo
                                            ? QMessageBox::Yes | QMessageBox::No
                                            : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, ToUi(caption), ToUi(text), set, parent_);
+    QMessageBox box(QMessageBox::Question, ToUi(caption), ToUi(text), set, Owner());
     box.setDefaultButton(ToButton(defaultAnswer));
     return FromButton(box.exec());
 }
@@ -74,7 +84,7 @@ Answer QtInteraction::Ask(const std::string &text, const std::string &caption, B
 void QtInteraction::TimedNotice(const std::string &text, const std::string &caption, int milliseconds,
                                 MessageKind kind)
 {
-    QMessageBox box(IconOf(kind), ToUi(caption), ToUi(text), QMessageBox::Ok, parent_);
+    QMessageBox box(IconOf(kind), ToUi(caption), ToUi(text), QMessageBox::Ok, Owner());
     // Modal to the whole program like the system box it replaces, and above every window, including
     // others' when no window of ours is active. The modality first: setting it resets the flags.
     box.setWindowModality(Qt::ApplicationModal);
@@ -91,7 +101,7 @@ bool QtInteraction::InputText(const std::string &caption, const std::string &pro
 {
     bool ok = false;
     const QString answer =
-        QInputDialog::getText(parent_, ToUi(caption), ToUi(prompt), QLineEdit::Normal, ToUi(value), &ok);
+        QInputDialog::getText(Owner(), ToUi(caption), ToUi(prompt), QLineEdit::Normal, ToUi(value), &ok);
     if (ok)
         value = FromUi(answer);
     return ok;
@@ -99,7 +109,7 @@ bool QtInteraction::InputText(const std::string &caption, const std::string &pro
 
 std::optional<std::string> QtInteraction::OpenFile(const FileDialogOptions &o)
 {
-    const QString name = QFileDialog::getOpenFileName(parent_, ToUi(o.caption), StartPath(o), ToUi(o.filter));
+    const QString name = QFileDialog::getOpenFileName(Owner(), ToUi(o.caption), StartPath(o), ToUi(o.filter));
     if (name.isEmpty())
         return std::nullopt;
     return FromUi(name);
@@ -109,14 +119,14 @@ std::vector<std::string> QtInteraction::OpenFiles(const FileDialogOptions &o)
 {
     std::vector<std::string> out;
     for (const QString &name :
-         QFileDialog::getOpenFileNames(parent_, ToUi(o.caption), StartPath(o), ToUi(o.filter)))
+         QFileDialog::getOpenFileNames(Owner(), ToUi(o.caption), StartPath(o), ToUi(o.filter)))
         out.push_back(FromUi(name));
     return out;
 }
 
 std::optional<std::string> QtInteraction::SaveFile(const FileDialogOptions &o)
 {
-    QFileDialog dialog(parent_, ToUi(o.caption), StartPath(o), ToUi(o.filter));
+    QFileDialog dialog(Owner(), ToUi(o.caption), StartPath(o), ToUi(o.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(ToUi(o.defaultExtension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !o.confirmOverwrite);
@@ -127,7 +137,7 @@ std::optional<std::string> QtInteraction::SaveFile(const FileDialogOptions &o)
 
 std::optional<std::string> QtInteraction::ChooseFolder(const std::string &caption, const std::string &start)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent_, ToUi(caption), ToUi(start));
+    const QString folder = QFileDialog::getExistingDirectory(Owner(), ToUi(caption), ToUi(start));
     if (folder.isEmpty())
         return std::nullopt;
     return FromUi(folder);
@@ -136,7 +146,7 @@ std::optional<std::string> QtInteraction::ChooseFolder(const std::string &captio
 std::optional<uint32_t> QtInteraction::ChooseColour(uint32_t initial)
 {
     const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(start, parent_);
+    const QColor chosen = QColorDialog::getColor(start, Owner());
     if (!chosen.isValid())
         return std::nullopt;
     return uint32_t(chosen.red()) | (uint32_t(chosen.green()) << 8) | (uint32_t(chosen.blue()) << 16);
@@ -157,7 +167,7 @@ bool QtInteraction::ChoosePrinter(const std::string &caption, PrinterChoice &cho
         printer.setOutputFileName(ToUi(choice.outputFile));
     printer.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(choice.copies);
-    QPrintDialog dialog(&printer, parent_);
+    QPrintDialog dialog(&printer, Owner());
     dialog.setWindowTitle(ToUi(caption));
     if (dialog.exec() != QDialog::Accepted)
         return false;

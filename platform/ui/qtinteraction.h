@@ -30,6 +30,8 @@ public:
     bool ChoosePrinter(const std::string &caption, PrinterChoice &choice) override;
 
 private:
+    // The window dialogs stand over: the active window, else the parent.
+    QWidget *Owner() const;
     QWidget *parent_;
     std::function<void(const std::string &)> statusSink_;
 };

@@ -1,0 +1,276 @@
+// The table viewer's column pickers follow the grid's columns: after a column is deleted, after a
+// reload with other columns and after the grid is turned round, each picker still names the column it
+// named, and the pages act on that column.
+
+#include "core/ui/chartlib.h"
+#include "dataviewer/columnpickers.h"
+#include "dataviewer/datagridlook.h"
+#include "dataviewer/histogrampage.h"
+#include "dataviewer/rangespage.h"
+#include "dataviewer/statspage.h"
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/updatepage.h"
+#include "dataviewer/viewerpages.h"
+#include "dataviewer/xyplotpage.h"
+#include "platform/uitext.h"
+#include "tables/ui/stringgridview.h"
+#include "tables/viewerrules.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/tables/tablefiles.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// BGS_JOB stands left of RAD_ALT, GPS_HT right of it: with BGS_JOB gone, a picker that kept its index
+// would name GPS_HT.
+const std::string PickedSurvey = "Line,BGS_JOB,RAD_ALT,GPS_HT\r\n"
+                                 "L1,0954,30,100\r\n"
+                                 "L1,0954,40,101\r\n"
+                                 "L2,0954,50,102\r\n";
+
+std::vector<std::string> ColumnCells(const StringGrid &grid, int col)
+{
+    std::vector<std::string> cells;
+    for (int row = 0; row < grid.RowCount(); ++row)
+        cells.push_back(grid.Cell(col, row));
+    return cells;
+}
+
+void DeleteColumnOf(TCSVMainForm &form, int col)
+{
+    StringGridView *view = form.StringGrid();
+    view->setCurrentIndex(view->Model()->index(0, col));
+    form.DeleteClick(1);
+}
+
+// Ranges on the column of the picker, 0 to 60 by 10: answers the result grid's "Val" column.
+std::vector<std::string> RangeClassValues(RangesPage *page)
+{
+    page->LERangeMin()->setText(QStringLiteral("0"));
+    page->LERangeMax()->setText(QStringLiteral("60"));
+    page->LERangeInc()->setText(QStringLiteral("10"));
+    EXPECT_TRUE(page->Button18Click());
+    const int val = page->Grid.ColCount() - 4;
+    std::vector<std::string> values = ColumnCells(page->Grid, val);
+    values.erase(values.begin());
+    return values;
+}
+
+// "Set <field> = 0 where Line = L1".
+void SetZeroWhereLineIsL1(UpdatePage *page, const char *field)
+{
+    page->ComboBoxUPDField()->setCurrentText(QLatin1String(field));
+    page->SetOperation(0);
+    page->EditUPDValue()->setText(QStringLiteral("0"));
+    page->ComboBoxUPDWhere1()->setCurrentText(QStringLiteral("Line"));
+    page->ComboBoxUPDOperator1()->setCurrentText(QStringLiteral("="));
+    page->EditUPDVal1()->setText(QStringLiteral("L1"));
+    page->Button11()->click();
+}
+
+// A viewer on the survey.
+struct PickerViewer {
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form{nullptr, false};
+    PickerViewer() { EXPECT_TRUE(form.OpenFile(dir.Write("survey.csv", PickedSurvey), false)); }
+};
+
+} // namespace
+
+TEST(ColumnPickers, FollowColumnNameKeepsTheNameAndItsPlaceAmongEqualNames)
+{
+    const std::vector<std::string> old{"Line", "X", "Depth", "X", "Y"};
+    struct Case {
+        std::vector<std::string> now;
+        int picked, expected;
+    } cases[] = {
+        {{"X", "Depth", "X", "Y"}, 4, 3},         // a column left of it deleted
+        {{"Line", "X", "Depth", "X", "Y"}, 2, 2}, // nothing changed
+        {{"Y", "X", "Line", "X"}, 3, 3},          // the second X stays the second X
+        {{"Line", "Depth", "X", "Y"}, 3, 2},      // one X gone: the one left
+        {{"Line", "Depth", "Y"}, 1, -1},          // no X any more
+        {{"Line", "Depth"}, -1, -1},              // nothing was picked
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picked);
+        EXPECT_EQ(FollowColumnName(old, c.now, c.picked), c.expected);
+    }
+}
+
+TEST(ColumnPickers, AfterAColumnLeftOfThePickedOneIsDeletedRangesAndUpdateActOnThePickedColumn)
+{
+    PickerViewer v;
+    TCSVMainForm &form = v.form;
+    RangesPage *ranges = form.Ranges();
+    UpdatePage *update = form.Update();
+    ranges->ComboBoxRangeField()->setCurrentText(QStringLiteral("RAD_ALT"));
+    form.XYPlot()->Combo("ComboBoxX")->setCurrentText(QStringLiteral("RAD_ALT"));
+    form.XYPlot()->Combo("ComboBoxY")->setCurrentText(QStringLiteral("GPS_HT"));
+    form.PopupCell = QPoint(3, 1);
+    form.SetRoleClick(2); // GPS_HT is the Y column
+    form.SetColourColumn1Click(0);
+
+    DeleteColumnOf(form, 1);
+    ASSERT_EQ(form.Document.Grid.Row(0), (std::vector<std::string>{"Line", "RAD_ALT", "GPS_HT"}));
+    EXPECT_EQ(form.PickerNames, form.Document.Grid.Row(0));
+    EXPECT_EQ(ranges->ComboBoxRangeField()->count(), 3);
+    EXPECT_EQ(ranges->ComboBoxRangeField()->currentIndex(), 1);
+    EXPECT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentText(), QStringLiteral("RAD_ALT"));
+    EXPECT_EQ(form.XYPlot()->Combo("ComboBoxY")->currentIndex(), 2);
+    EXPECT_EQ(form.Roles.y, 2) << "the Y role stays on GPS_HT";
+    EXPECT_EQ(form.Look.colour, 2) << "and so does the colour column";
+
+    // The commands on the column under the mouse and the data bars read the table's column it shows.
+    form.Pages()->setCurrentWidget(form.CsvData());
+    form.PopupCell = QPoint(1, 1);
+    form.ListDistictValues1Click();
+    const std::string distinct = FromUi(form.Distinct()->MemoDistinct()->toPlainText());
+    EXPECT_NE(distinct.find("RAD_ALT"), std::string::npos) << distinct;
+    EXPECT_NE(distinct.find("40"), std::string::npos) << distinct;
+    form.MenuCalculateStatsClick();
+    const std::optional<double> bar = StyleCell(form.Look, 1, 3, "50").bar;
+    ASSERT_TRUE(bar) << "RAD_ALT has a range";
+    EXPECT_EQ(*bar, 1.0);
+
+    ranges->Button17Click();
+    EXPECT_EQ(ranges->LERangeMin()->text().toDouble(), 30);
+    EXPECT_EQ(ranges->LERangeMax()->text().toDouble(), 50);
+    v.ui.Clear();
+    EXPECT_EQ(RangeClassValues(ranges), (std::vector<std::string>{"30", "40", "50"}));
+    EXPECT_FALSE(v.ui.Saw("falls into a class"));
+    EXPECT_EQ(ranges->Grid.Cell(ranges->Grid.ColCount() - 5, 0), "RAD_ALT") << "ValStr is named after it";
+
+    v.ui.Clear();
+    SetZeroWhereLineIsL1(update, "RAD_ALT");
+    EXPECT_EQ(v.ui.Texts("message"), std::vector<std::string>{"Changed Total: 2 item(s)"});
+    EXPECT_EQ(ColumnCells(form.Document.Grid, 1), (std::vector<std::string>{"RAD_ALT", "0", "0", "50"}));
+    EXPECT_EQ(ColumnCells(form.Document.Grid, 2), (std::vector<std::string>{"GPS_HT", "100", "101", "102"}))
+        << "the neighbour is unchanged";
+}
+
+// Each picker keeps its choice by name when the file is loaded again with its columns in another order
+// and one of them gone; a column that is gone is chosen by none.
+TEST(ColumnPickers, AReloadWithOtherColumnsKeepsEachChoiceByName)
+{
+    PickerViewer v;
+    TCSVMainForm &form = v.form;
+    form.Ranges()->ComboBoxRangeField()->setCurrentText(QStringLiteral("RAD_ALT"));
+    form.Update()->ComboBoxUPDWhere2()->setCurrentText(QStringLiteral("BGS_JOB"));
+    form.PopupCell = QPoint(2, 1);
+    form.SetRoleClick(1); // RAD_ALT is the X column
+
+    v.dir.Write("survey.csv", "GPS_HT,RAD_ALT,Line\r\n100,30,L1\r\n101,40,L1\r\n102,50,L2\r\n");
+    form.ReloadClick();
+    ASSERT_EQ(form.PickerNames, (std::vector<std::string>{"GPS_HT", "RAD_ALT", "Line"}));
+    EXPECT_EQ(form.Ranges()->ComboBoxRangeField()->currentIndex(), 1);
+    EXPECT_EQ(form.Update()->ComboBoxUPDWhere2()->currentIndex(), -1) << "BGS_JOB is gone";
+    EXPECT_EQ(form.Roles.x, 1);
+    EXPECT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentText(), QStringLiteral("RAD_ALT"));
+    EXPECT_EQ(RangeClassValues(form.Ranges()), (std::vector<std::string>{"30", "40", "50"}));
+    SetZeroWhereLineIsL1(form.Update(), "RAD_ALT");
+    EXPECT_EQ(ColumnCells(form.Document.Grid, 1), (std::vector<std::string>{"RAD_ALT", "0", "0", "50"}));
+    EXPECT_EQ(ColumnCells(form.Document.Grid, 0), (std::vector<std::string>{"GPS_HT", "100", "101", "102"}));
+}
+
+// Turning the grid round shows it the other way; its columns stay, and so do the pickers' choices.
+TEST(ColumnPickers, TurningTheGridRoundLeavesThePickersOnTheirColumns)
+{
+    PickerViewer v;
+    TCSVMainForm &form = v.form;
+    form.Ranges()->ComboBoxRangeField()->setCurrentText(QStringLiteral("RAD_ALT"));
+    form.Pages()->setCurrentIndex(0);
+    form.PivotTable1Click();
+    ASSERT_TRUE(form.StringGrid()->Model()->Transposed());
+    EXPECT_EQ(form.Ranges()->ComboBoxRangeField()->currentText(), QStringLiteral("RAD_ALT"));
+    EXPECT_EQ(RangeClassValues(form.Ranges()), (std::vector<std::string>{"30", "40", "50"}));
+}
+
+// The histogram's list follows the columns too: the chosen column's statistics and counts, not those of
+// the column that took its place.
+TEST(ColumnPickers, HistogramOfThePickedColumnAfterADelete)
+{
+    PickerViewer v;
+    TCSVMainForm &form = v.form;
+    HistogramPage *page = form.Histogram();
+    ChooseListRow(page->ListBoxHistogram(), 2, true);
+    DeleteColumnOf(form, 1);
+    ASSERT_EQ(ChosenRows(page->ListBoxHistogram()), std::vector<int>{1});
+    EXPECT_EQ(ListText(page->ListBoxHistogram(), 1), QStringLiteral("RAD_ALT"));
+    form.Pages()->setCurrentWidget(page);
+    page->ButtonHistGoClick();
+    EXPECT_EQ(page->Grid.Cell(1, 0), "RAD_ALT");
+    double counted = 0;
+    for (auto it = page->Series5()->data()->constBegin(); it != page->Series5()->data()->constEnd(); ++it)
+        counted += it->value;
+    EXPECT_EQ(counted, 3) << "30, 40 and 50 lie between the column's own limits";
+}
+
+// The reading of a real survey: BGS_JOB deleted, ranges and the update on RAD_ALT.
+TEST(ColumnPickers, RealSurveyRangesAndUpdateOnRadarAltitudeAfterDeletingTheJobColumn)
+{
+    const std::string source = std::string(KORVEL_REALDATA) + "/aseg_gdf/Example_AeroMag_MuppetTown_2009.dat";
+    if (!std::filesystem::exists(source))
+        GTEST_SKIP() << "no real-data file " << source;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(source, false));
+    const StringGrid &grid = form.Document.Grid;
+    const auto find = [&](const char *name) {
+        const std::vector<std::string> names = grid.Row(0);
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    ASSERT_EQ(find("BGS_JOB"), 0);
+    const int radAlt = find("RAD_ALT");
+    ASSERT_LT(radAlt, grid.ColCount());
+    const std::vector<std::string> radarBefore = ColumnCells(grid, radAlt);
+    const std::vector<std::string> gpsBefore = ColumnCells(grid, find("GPS_HT"));
+    const std::string line = grid.Cell(find("LINE"), 1);
+    int lineRows = 0;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        lineRows += grid.Cell(find("LINE"), row) == line ? 1 : 0;
+    form.Ranges()->ComboBoxRangeField()->setCurrentText(QStringLiteral("RAD_ALT"));
+
+    DeleteColumnOf(form, 0);
+    ASSERT_EQ(find("RAD_ALT"), radAlt - 1);
+    RangesPage *ranges = form.Ranges();
+    ranges->LERangeMin()->setText(QStringLiteral("0"));
+    ranges->LERangeMax()->setText(QStringLiteral("300"));
+    ranges->LERangeInc()->setText(QStringLiteral("50"));
+    ui.Clear();
+    ASSERT_TRUE(ranges->Button18Click());
+    EXPECT_FALSE(ui.Saw("falls into a class"));
+    std::vector<std::string> valStr = ColumnCells(ranges->Grid, ranges->Grid.ColCount() - 5);
+    EXPECT_EQ(valStr, radarBefore);
+
+    UpdatePage *update = form.Update();
+    update->ComboBoxUPDField()->setCurrentText(QStringLiteral("RAD_ALT"));
+    update->SetOperation(0);
+    update->EditUPDValue()->setText(QStringLiteral("0"));
+    update->ComboBoxUPDWhere1()->setCurrentText(QStringLiteral("LINE"));
+    update->ComboBoxUPDOperator1()->setCurrentText(QStringLiteral("="));
+    update->EditUPDVal1()->setText(ToUi(line));
+    ui.Clear();
+    update->Button11()->click();
+    EXPECT_EQ(ui.Texts("message"),
+              std::vector<std::string>{"Changed Total: " + std::to_string(lineRows) + " item(s)"});
+    EXPECT_EQ(ColumnCells(grid, find("GPS_HT")), gpsBefore) << "GPS_HT is unchanged";
+    for (int row = 1; row < grid.RowCount(); ++row)
+        ASSERT_EQ(grid.Cell(radAlt - 1, row),
+                  grid.Cell(find("LINE"), row) == line ? "0" : radarBefore[static_cast<size_t>(row)])
+            << "row " << row;
+}

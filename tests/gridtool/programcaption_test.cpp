@@ -1,0 +1,33 @@
+// Messages that name no caption carry the name of the program in front: the grid tool's its own, also
+// when the main program's process opened it, and the main program's still "Korvel DB".
+
+#include "gridtool/mosvaneform.h"
+#include "platform/interaction.h"
+#include "platform/ui/programwindow.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+TEST(ProgramCaption, TheGridToolOpenedByTheMainProgramCaptionsItsMessagesMosvane)
+{
+    const auto restore = qScopeGuard([] { SetMessageProgram("Korvel DB"); });
+    ScriptedInteraction ui;
+    QMainWindow host;
+    NameProgramWindow(&host, "Korvel DB");
+    host.show();
+    TMosvaneForm tool(&host, true);
+    tool.show();
+
+    QApplication::setActiveWindow(&tool);
+    ShowMessage("Nothing Done!");
+    ASSERT_FALSE(ui.Log().empty());
+    EXPECT_EQ(ui.Log().back().caption, "Mosvane");
+
+    QApplication::setActiveWindow(&host);
+    ShowMessage("Loaded");
+    EXPECT_EQ(ui.Log().back().caption, "Korvel DB");
+}
