@@ -195,7 +195,7 @@ void TMainForm::LoadAllFilesIntomemory1Click()
         StepProgress();
     }
     PageControl1->setTabText(page, tab);
-    StatusPanels->Panel(0)->setText(status);
+    StatusPanels->SetText(0, FromUi(status));
     CurrentLineName = lineName;
 }
 
