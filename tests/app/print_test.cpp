@@ -826,17 +826,18 @@ QImage BandOf(const std::string &pdf, const std::vector<std::string> &log)
 TEST_F(PrintWindow, TheFirstLinePrintsTheSameBandAfterEveryOutput)
 {
     enum class Output { SaveAll, Save };
+    enum class Mouse { None, OverTheLine, OverANeighbour }; // the first line's section, or another's
     struct Case {
         bool windowsOpen;
-        bool mouseMoved; // over the section, before the first output
+        Mouse mouse; // before the first output
         std::vector<Output> outputs;
     };
     using enum Output;
+    using enum Mouse;
     const std::vector<Case> cases = {
-        {false, false, {SaveAll, Save, Save, SaveAll}},
-        {true, true, {SaveAll, Save, Save, SaveAll}},
-        {false, false, {Save, Save, SaveAll, Save}},
-        {true, false, {SaveAll, Save, SaveAll, Save}},
+        {false, None, {SaveAll, Save, Save, SaveAll}}, {true, OverTheLine, {SaveAll, Save, Save, SaveAll}},
+        {false, None, {Save, Save, SaveAll, Save}},    {true, None, {SaveAll, Save, SaveAll, Save}},
+        {true, OverANeighbour, {SaveAll, Save}},
     };
     QImage expected; // the first line's band in a fresh window's "Save ALL PDF"
     for (size_t k = 0; k < cases.size(); ++k) {
@@ -860,9 +861,18 @@ TEST_F(PrintWindow, TheFirstLinePrintsTheSameBandAfterEveryOutput)
             form.ReviewCommands->EMProfilePlots1Click();
             form.ReviewCommands->GridSamplePlots1Click();
         }
-        bool stationShown = c.mouseMoved;
-        if (c.mouseMoved)
-            form.ImageSectionMouseMove(form.SectionImageOf(first), Qt::NoButton, Qt::NoModifier, 150, 40);
+        int reviewed = first;
+        if (c.mouse == OverANeighbour) {
+            form.SectCount1Click(form.SectCount3);
+            ASSERT_EQ(form.View.CentralLine(), first);
+            for (const int line : form.View.Lines())
+                if (line != first && form.SectionImageOf(line))
+                    reviewed = line;
+            ASSERT_NE(reviewed, first);
+        }
+        bool stationShown = c.mouse != None;
+        if (stationShown)
+            form.ImageSectionMouseMove(form.SectionImageOf(reviewed), Qt::NoButton, Qt::NoModifier, 150, 40);
         settle();
         for (size_t step = 0; step < c.outputs.size(); ++step) {
             const Output output = c.outputs[step];
