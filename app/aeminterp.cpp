@@ -64,9 +64,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::ConnectHandlers()
 {
-    connect(MenuOpenDirectory, &QAction::triggered, this, &TMainForm::MenuOpenDirectoryClick);
-    connect(SelectProject1, &QAction::triggered, this, &TMainForm::SelectProject1Click);
-    connect(Restart1, &QAction::triggered, this, &TMainForm::Restart1Click);
+    ConnectProjectCommands();
     connect(LoadAllFilesIntomemory1, &QAction::triggered, this, &TMainForm::LoadAllFilesIntomemory1Click);
     connect(Releasememoryofloadeddata1, &QAction::triggered, this,
             &TMainForm::Releasememoryofloadeddata1Click);
@@ -107,8 +105,6 @@ void TMainForm::ConnectPages()
     connect(TabSheetFileSetup, &FileSetupPage::FilterClicked, this, &TMainForm::Button3Click);
     connect(TabSheetFileSetup, &FileSetupPage::SaveFileTypesClicked, this,
             &TMainForm::ButtonSaveFileTypes_ToINIClick);
-    connect(TabSheetFileSetup, &FileSetupPage::SaveAndRestartClicked, this,
-            &TMainForm::ButtonsaveAndRestartClick);
     connect(TabSheetCDIOptions, &CDIOptionsPage::Changed, this, &TMainForm::ReadCDIOptions);
     ShowCDIOptions();
 }
@@ -197,7 +193,7 @@ void TMainForm::LoadAllFilesIntomemory1Click()
         StepProgress();
     }
     PageControl1->setTabText(page, tab);
-    StatusPanels->Panel(0)->setText(status);
+    StatusPanels->SetText(0, FromUi(status));
     CurrentLineName = lineName;
 }
 

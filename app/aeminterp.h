@@ -68,6 +68,7 @@ class FileToolsPage;
 class SlicesPage;
 class LineFileController;
 class PrintController;
+class ProjectController;
 class SectionEditor;
 struct EditEffects;
 struct EditLine;
@@ -93,15 +94,9 @@ public:
     // Fills the line list from a folder or a single data file; returns the number of lines.
     int ScanProjectFolder(const std::string &path, bool clearFirst);
     void SetDialogFolders(const std::string &folder);
-    void MenuOpenDirectoryClick();
-    void SelectProject1Click();
-    void ButtonsaveAndRestartClick();
-    void Restart1Click();
-    // Records a project folder as the one to open next and at the head of the recent list; true for a
-    // project folder (any other is not recorded).
-    bool RememberProjectFolder(const std::string &folder);
-    bool ChooseRecentProject();
-    bool IsProjectFolder(const std::string &folder) const;
+    // Another project folder, the recent ones, the restart (projectcontroller.h).
+    void ConnectProjectCommands();
+    ProjectController *ProjectCommands = nullptr; // child of the window
 
     // ---- Links to other programs and tools: their commands and state (linkcontroller.h) ----
     void CreateLinkControls();
@@ -344,8 +339,6 @@ public:
     std::string CurrentFolder;
     // The command line's arguments, without the program name.
     std::vector<std::string> CommandLineArguments;
-    // A restart to another project was asked for: start-up stops and writes nothing more.
-    bool RestartRequested = false;
     // The window's own menu items of the section count (Tags 1, 2, 3, 4, 5, 7, 9, 11) and of the
     // vertical exaggeration (Custom1, VE0_5, VE1, VE2, VE3, VE4, VE5, VE10).
     std::vector<QAction *> SectCountItems;
@@ -389,11 +382,7 @@ private:
     void ConnectInversionCommands();
     void ConnectInterpRepairs();
     void ConnectForwardModel();
-    // The restart itself: a new copy of the program without arguments, then this window closes.
-    void RestartProgram();
     void SplashRedEnd(bool withNoFilesLine);
-    // The folder dialog was cancelled or gave no project folder.
-    void NoValidFolderChosen();
     void FillFilesComboBox();
 
     bool shownOnce_ = false;

@@ -11,6 +11,7 @@
 #include "app/linkcontroller.h"
 #include "app/navigationcontroller.h"
 #include "app/planmapcontroller.h"
+#include "app/projectcontroller.h"
 #include "app/reviewcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
@@ -52,13 +53,13 @@ void TMainForm::ConnectEditingHandlers()
 {
     InterpretationMenu = menuBar()->addMenu(QStringLiteral("&Interpretation"));
     InterpretationMenu->setObjectName(QStringLiteral("InterpretationMenu"));
-    EditingCommands = new EditingController(
-        *this, {InterpretationMenu, PanelIntSurfaceSelect, ToolBar1},
-        {DialogFolder, CurrentFolder, [this](const std::string &folder) { return IsProjectFolder(folder); },
-         [this] { Reload1Click(); }, [this](int line) { SaveLine(line); },
-         [this](int line) { InterpolationCommands->InterpolateLine(line); },
-         [this](int width) { SetRibbonWidth(width); }},
-        this);
+    EditingCommands =
+        new EditingController(*this, {InterpretationMenu, PanelIntSurfaceSelect, ToolBar1},
+                              {DialogFolder, CurrentFolder, &ProjectController::IsProjectFolder,
+                               [this] { Reload1Click(); }, [this](int line) { SaveLine(line); },
+                               [this](int line) { InterpolationCommands->InterpolateLine(line); },
+                               [this](int width) { SetRibbonWidth(width); }},
+                              this);
     // The annotations' controller is made after this one.
     connect(EditingCommands, &EditingController::AnnotationPressed, this,
             [this](int line, int x, int y) { AnnotationCommands->AnnotationPress(line, x, y); });

@@ -31,6 +31,7 @@ void TMainForm::ConnectPrintCommands()
         return before;
     };
     controls.reviewColumn = [this](int line, int column) { ReviewCommands->ReviewColumn(line, column); };
+    controls.keepReview = [this] { return ReviewCommands->KeepReview(); };
     // The plan band shows the plan-plot viewer's XY chart, or its map picture with its own shape.
     controls.planView = [this] { return PlanPlotOf(*LinkCommands); };
     controls.releaseLine = [this](int line) {

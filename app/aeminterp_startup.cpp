@@ -4,6 +4,7 @@
 #include "app/aeminterp.h"
 #include "app/colourcontroller.h"
 #include "app/linkcontroller.h"
+#include "app/projectcontroller.h"
 
 #include "app/projectscan.h"
 #include "app/recentprojects.h"
@@ -70,12 +71,12 @@ void TMainForm::FormShow()
 
     if (n == 0) {
         SplashStep(FormSplash, "Open new session: ");
-        ChooseRecentProject();
-        if (!RestartRequested)
-            MenuOpenDirectoryClick();
+        ProjectCommands->ChooseRecentProject();
+        if (!ProjectCommands->RestartRequested)
+            ProjectCommands->MenuOpenDirectoryClick();
     }
     // Once a restart is under way this copy must not record its own folder as the one to open.
-    if (RestartRequested)
+    if (ProjectCommands->RestartRequested)
         return;
     // Said once now, rather than at the first edit that fails to save.
     if (n > 0)
@@ -102,7 +103,7 @@ void TMainForm::FormShow()
     FilesComboBoxChange();
     LoadSectionRanges();
     setWindowTitle(ToUi(MainWindowTitle(current)));
-    RememberProjectFolder(current);
+    ProjectCommands->RememberProjectFolder(current);
     SetDialogFolders(current);
     StartingUp = false;
 

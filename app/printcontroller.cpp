@@ -7,6 +7,7 @@
 #include "app/sectionview.h"
 #include "core/inlines.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartview.h"
 #include "core/ui/formstate.h"
 #include "dataviewer/mappage.h"
 #include "dataviewer/mappanel.h"
@@ -60,11 +61,15 @@ void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double
     const double layout = (1.0 + std::clamp(resolution, 0, 900) / 100.0) / std::max(scale, 1e-3);
     const int width = std::max(1, static_cast<int>(std::lround(slot.width() * layout)));
     const int height = std::max(1, static_cast<int>(std::lround(slot.height() * layout)));
+    // Its title and ticks were fitted to the window's chart at its last redraw, a hidden window's
+    // maybe a tiny one: fitted to the slot for the sheet, then to the window again.
+    FitChartToWidth(chart, width);
     QPicture picture;
     {
         QCPPainter recorder(&picture);
         chart->toPainter(&recorder, width, height);
     }
+    FitChartToWidth(chart, chart->viewport().width());
     // A picture plays back at its own resolution: scaled to the target's first.
     const double dpiX =
         picture.logicalDpiX() / static_cast<double>(std::max(painter.device()->logicalDpiX(), 1));
@@ -470,6 +475,7 @@ void PrintController::ButtonSaveAllPDFClick()
     // A sheet prints the central line only: its neighbours are not loaded and drawn for each line.
     // The view comes back as it was at the end.
     const int shownLine = host_.DisplayView().CentralLine();
+    const std::function<void()> showReviewAgain = c_.keepReview ? c_.keepReview() : std::function<void()>();
     // Lines read only for their sheet are freed once another is shown, so memory holds one line at
     // a time, as in every other pass over all lines, and the next line reuses that memory.
     std::vector<bool> loadedBefore(static_cast<size_t>(data.LineCount()));
@@ -501,9 +507,9 @@ void PrintController::ButtonSaveAllPDFClick()
         c_.sectionCount(shownCount);
     if (c_.showLine && shownLine >= 0)
         c_.showLine(shownLine);
-    // The review windows leave the last line printed for the one shown again.
-    if (c_.reviewColumn && data.IsValid(shownLine))
-        c_.reviewColumn(shownLine, reviewedColumn);
+    // The review windows leave the last line printed for what they showed before.
+    if (showReviewAgain)
+        showReviewAgain();
     releaseUnshown();
     std::string settingsError;
     if (!settings.Finish(settingsError))

@@ -39,6 +39,8 @@ struct PrintControls {
     std::function<int(int count)> sectionCount;
     // The review windows at the station under a pixel column of a line's section, hidden ones too.
     std::function<void(int line, int column)> reviewColumn;
+    // What the review windows show now, and the step that shows it again.
+    std::function<std::function<void()>()> keepReview;
     // Shows the central line in the plan-plot viewer and says what the viewer shows; none: no viewer.
     std::function<PlanPlotView()> planView;
     // Frees a line's data and its section picture; showing it again reads it again.

@@ -144,6 +144,68 @@ void ReviewController::ReviewColumn(int L, int32_t x)
     FeedGridSampleWindow(station, L, true);
 }
 
+std::function<void()> ReviewController::KeepReview()
+{
+    struct Kept {
+        int16_t cursorLine;
+        int32_t cursorX, station;
+        int stationLine;
+        int16_t profileLine, gridLine;
+        int32_t profileCursor, gridCursor;
+        int profileSource, gridSource;
+    };
+    TAEMMultiProfileForm *profiles = AEMMultiProfileForm;
+    TAEMGridSampleForm *grids = AEMGridSampleForm;
+    const Kept k{*c_.CursorLine,
+                 *c_.CursorX,
+                 CursorStation,
+                 stationLine_,
+                 ProfileLine,
+                 GridSampleLine,
+                 profiles ? profiles->CursorStation : 0,
+                 grids ? grids->CursorStation : 0,
+                 profiles ? profiles->SourceChart : 0,
+                 grids ? grids->SourceChart : 0};
+    return [this, k] {
+        const auto loaded = [this](int L) {
+            const AEMDataSet *ds = host_.LineData().GetDataSet(L);
+            return ds && ds->Loaded;
+        };
+        // Filled again from the lines and the station they showed; the lines shown before are loaded.
+        // A window that showed no line is filled at its next showing.
+        ProfilesDirty = true;
+        ProfileLine = -1;
+        if (loaded(k.profileLine))
+            FeedProfileWindow(k.profileLine, true);
+        // The decays after the profiles: their axes follow the profiles'.
+        if (loaded(k.stationLine)) {
+            stationLine_ = -1;
+            FeedReviewWindows(k.station, k.stationLine);
+        } else if (TAEMMultiProfileForm *f = AEMMultiProfileForm) {
+            for (ChartData &c : f->DecayData())
+                c.Series.clear();
+            f->ShowDecays();
+        }
+        CursorStation = k.station;
+        stationLine_ = k.stationLine;
+        GridSampleLine = -1;
+        if (loaded(k.gridLine))
+            FeedGridSampleWindow(k.gridCursor, k.gridLine, true);
+        *c_.CursorLine = k.cursorLine;
+        *c_.CursorX = k.cursorX;
+        if (TAEMMultiProfileForm *f = AEMMultiProfileForm) {
+            f->CursorStation = k.profileCursor;
+            f->SourceChart = k.profileSource;
+            for (QCustomPlot *chart : f->GetProfileCharts())
+                f->DrawStationCursor(chart);
+        }
+        if (AEMGridSampleForm) {
+            MoveGridSampleCursor(k.gridCursor, true);
+            AEMGridSampleForm->SourceChart = k.gridSource;
+        }
+    };
+}
+
 bool ReviewController::ReviewStationAtX(int32_t x, int L, bool forward)
 {
     AEMData &data = host_.LineData();

@@ -51,6 +51,9 @@ public:
     // The review windows at the station under pixel column x of line L, as the mouse there shows
     // them, hidden ones filled too: a printed sheet takes its charts from them.
     void ReviewColumn(int L, int32_t x);
+    // What the review windows show now (lines, station, cursors); the step returned shows it again,
+    // after a run that brought them to one line after another.
+    std::function<void()> KeepReview();
     // The station at a pixel column of line L, stepped past CursorStation; false when nothing was fed.
     bool ReviewStationAtX(int32_t x, int L, bool forward);
     int32_t ReviewAtStation(int32_t station);

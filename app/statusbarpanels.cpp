@@ -4,7 +4,10 @@
 
 #include "platform/uitext.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
 #include <algorithm>
 
 StatusBarPanels::StatusBarPanels(QWidget *parent) : QWidget(parent)
@@ -16,11 +19,36 @@ StatusBarPanels::StatusBarPanels(QWidget *parent) : QWidget(parent)
     layout->addWidget(row);
     panels_ = {Panel0, Panel1, Panel2,  Panel3,  Panel4,  Panel5,  Panel6, Panel7,
                Panel8, Panel9, Panel10, Panel11, Panel12, Panel13, Panel14};
+    for (size_t k = 0; k < panels_.size(); ++k) {
+        least_[k] = panels_[k]->parentWidget()->minimumWidth();
+        widest_[k] = panels_[k]->parentWidget()->maximumWidth();
+    }
 }
 
 void StatusBarPanels::SetText(int k, const std::string &text)
 {
     Panel(k)->setText(ToUi(text));
+    if (k == 0 || k == 12)
+        FitToText(k);
+}
+
+void StatusBarPanels::FitToText(int k)
+{
+    QLabel *label = Panel(k);
+    QFrame *frame = static_cast<QFrame *>(label->parentWidget());
+    const auto at = static_cast<size_t>(k);
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
+                       2 * (frame->frameWidth() + label->margin()) + 2;
+    // The others' least widths stay: the bar never grows past the window.
+    QLayout *row = frame->parentWidget()->layout();
+    int room = frame->parentWidget()->width() - row->spacing() * (row->count() - 1);
+    for (size_t j = 0; j < panels_.size(); ++j)
+        if (j != at)
+            room -= panels_[j]->parentWidget()->minimumWidth();
+    frame->setMinimumWidth(std::max(least_[at], std::min(needed, room)));
+    frame->setMaximumWidth(std::max(widest_[at], needed));
+    // Long runs repaint the bar without a pass of the event loop, where the layout would follow.
+    row->activate();
 }
 
 void StatusBarPanels::SetBold(QLabel *label, bool bold)

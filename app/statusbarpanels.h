@@ -19,6 +19,9 @@ public:
     explicit StatusBarPanels(QWidget *parent = nullptr);
 
     QLabel *Panel(int k) const { return panels_.at(static_cast<size_t>(k)); }
+    // Panels 0 and 12 carry the commands' texts (the line read, a run's progress, a hole's or a
+    // file's name): they widen at once to show the whole text, the others giving up room down to
+    // their least widths, and take their own width again with a short text.
     void SetText(int k, const std::string &text);
     // A label of the bar in bold type or not.
     static void SetBold(QLabel *label, bool bold);
@@ -28,5 +31,9 @@ public:
     void StepProgress();
 
 private:
+    void FitToText(int k);
+
     std::array<QLabel *, PanelCount> panels_{};
+    // The frames' designed least and widest widths.
+    std::array<int, PanelCount> least_{}, widest_{};
 };

@@ -24,6 +24,9 @@ const char *const kColourGroup = "ColourGroup";
 // width breaks the whole title again rather than the broken one.
 const char *const kTitleWhole = "TitleWhole";
 const char *const kTitleShown = "TitleShown";
+// Set on a chart whose station ticks, or whose title, follow its width.
+const char *const kFitsTicks = "FitsStationTicks";
+const char *const kFitsTitle = "FitsTitle";
 
 QColor FromTColor(TColor c)
 {
@@ -263,19 +266,53 @@ bool SeriesSwitchedOff(const QCustomPlot *plot, int seriesIndex)
     return SwitchedOff(plot).contains(seriesIndex);
 }
 
+namespace {
+
+void FitStationTicks(QCustomPlot *plot, int width)
+{
+    // A tick step is rounded to 1, 2 or 5 times a power of ten, which can give up to twice the
+    // ticks asked for: room for one and a half labels per tick asked.
+    const int label =
+        QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00000000"));
+    // The layout is only worked out after this: the axis is taken as the chart less the room for
+    // the labels of the two vertical axes.
+    const int axis = width - 130;
+    const int ticks = std::clamp(axis * 2 / std::max(3 * label, 1), 2, 5);
+    plot->xAxis->ticker()->setTickCount(ticks);
+}
+
+void FitTitle(QCustomPlot *plot, int width)
+{
+    QCPTextElement *title = ChartTitle(plot, false);
+    if (!title)
+        return;
+    const QString shown = title->text();
+    const QString whole =
+        plot->property(kTitleShown).toString() == shown && plot->property(kTitleWhole).isValid()
+            ? plot->property(kTitleWhole).toString()
+            : shown;
+    const QString fitted = BreakTitle(whole, QFontMetrics(title->font()), width - 10);
+    plot->setProperty(kTitleWhole, whole);
+    plot->setProperty(kTitleShown, fitted);
+    if (fitted != shown)
+        title->setText(fitted);
+}
+
+} // namespace
+
 void KeepStationLabelsApart(QCustomPlot *plot)
 {
-    QObject::connect(plot, &QCustomPlot::beforeReplot, plot, [plot] {
-        // A tick step is rounded to 1, 2 or 5 times a power of ten, which can give up to twice the
-        // ticks asked for: room for one and a half labels per tick asked.
-        const int label =
-            QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00000000"));
-        // The layout is only worked out after this: the axis is taken as the chart less the room for
-        // the labels of the two vertical axes.
-        const int axis = plot->viewport().width() - 130;
-        const int ticks = std::clamp(axis * 2 / std::max(3 * label, 1), 2, 5);
-        plot->xAxis->ticker()->setTickCount(ticks);
-    });
+    plot->setProperty(kFitsTicks, true);
+    QObject::connect(plot, &QCustomPlot::beforeReplot, plot,
+                     [plot] { FitStationTicks(plot, plot->viewport().width()); });
+}
+
+void FitChartToWidth(QCustomPlot *plot, int width)
+{
+    if (plot->property(kFitsTicks).toBool())
+        FitStationTicks(plot, width);
+    if (plot->property(kFitsTitle).toBool())
+        FitTitle(plot, width);
 }
 
 QString BreakTitle(const QString &title, const QFontMetrics &metrics, int width)
@@ -297,19 +334,7 @@ QString BreakTitle(const QString &title, const QFontMetrics &metrics, int width)
 
 void KeepTitleWithinWidth(QCustomPlot *plot)
 {
-    QObject::connect(plot, &QCustomPlot::beforeReplot, plot, [plot] {
-        QCPTextElement *title = ChartTitle(plot, false);
-        if (!title)
-            return;
-        const QString shown = title->text();
-        const QString whole =
-            plot->property(kTitleShown).toString() == shown && plot->property(kTitleWhole).isValid()
-                ? plot->property(kTitleWhole).toString()
-                : shown;
-        const QString fitted = BreakTitle(whole, QFontMetrics(title->font()), plot->viewport().width() - 10);
-        plot->setProperty(kTitleWhole, whole);
-        plot->setProperty(kTitleShown, fitted);
-        if (fitted != shown)
-            title->setText(fitted);
-    });
+    plot->setProperty(kFitsTitle, true);
+    QObject::connect(plot, &QCustomPlot::beforeReplot, plot,
+                     [plot] { FitTitle(plot, plot->viewport().width()); });
 }

@@ -27,5 +27,8 @@ void KeepStationLabelsApart(QCustomPlot *plot);
 // A title wider than the chart is broken between words into lines that fit, again at each redraw, so
 // that a narrow chart shows the whole title rather than its middle.
 void KeepTitleWithinWidth(QCustomPlot *plot);
+// Of the two above, those the chart keeps, fitted now to a width other than its own: a chart printed
+// into a slot of a sheet is laid out at the slot's size, whatever its window's size.
+void FitChartToWidth(QCustomPlot *plot, int width);
 // The title broken between words into lines no wider than width; a word wider than that keeps a line.
 QString BreakTitle(const QString &title, const QFontMetrics &metrics, int width);

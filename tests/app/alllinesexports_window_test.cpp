@@ -10,6 +10,7 @@
 #include "app/filetoolspage.h"
 #include "app/linkcontroller.h"
 #include "app/slicespage.h"
+#include "app/statusbarpanels.h"
 #include "app/taupage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "model/alllinesexports.h"
@@ -20,9 +21,12 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -209,6 +213,70 @@ TEST_F(AllLinesWindow, SlicesShowEachValueOfEachLineAndEachFileAsItIsSaved)
     ASSERT_NE(saving + 1, captions.end());
     EXPECT_EQ(saving[1], "Saving RL: 80");
     EXPECT_EQ(FromUi(w.StatusPanels->Panel(12)->text()), "Done RL Value: 80: 1060");
+}
+
+// Each paint of a label: its text and the width it was painted in.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QLabel *label) : label_(label) { label->installEventFilter(this); }
+    std::vector<std::pair<QString, int>> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Paint)
+            paints.emplace_back(label_->text(), label_->contentsRect().width());
+        return false;
+    }
+
+private:
+    QLabel *label_;
+};
+
+// On the small screen (1366 x 768) a slice run's progress shows whole in its status panel as the run
+// paints it, with no pass of the event loop; so do the other commands' texts in panels 0 and 12, the
+// bar staying inside the window, and a panel takes its own width again with a short text.
+TEST_F(AllLinesWindow, ProgressTextsShowWholeAtTheSmallScreenSize)
+{
+    TMainForm &w = Start();
+    w.resize(1366, 768);
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(w.StatusBar1->font());
+    StatusBarPanels &bar = *w.StatusPanels;
+    const int designed = bar.Panel(12)->parentWidget()->width();
+    PaintWatch watch(bar.Panel(12));
+    w.TabSheetRLSlices->LabeledEditMaxRLDepth->setText(QStringLiteral("80"));
+    w.TabSheetRLSlices->ButtonExecuteRLSlice->click();
+    std::set<QString> shown;
+    for (const auto &[text, width] : watch.paints)
+        if (text.startsWith(QStringLiteral("Done RL Value: "))) {
+            shown.insert(text);
+            EXPECT_GE(width, metrics.horizontalAdvance(text)) << text.toStdString();
+        }
+    EXPECT_EQ(shown.size(), 2u * 7u) << "each value of each line is painted";
+
+    w.show();
+    QCoreApplication::processEvents();
+    struct Case {
+        int panel;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {12, "Done 250 of 250 Threshold: 0.05: 1060"}, // interpolation of all lines
+        {12, "Done 250 of 250 Revert: 1060"},
+        {12, "Combine Slices Record#: 150000"},
+        {12, "Drill Hole: DDH-2024-0117"},
+        {0, "Line_100010_inverted_2024"}, // a line's file read
+    };
+    for (const Case &c : cases) {
+        bar.SetText(c.panel, c.text);
+        QLabel *label = bar.Panel(c.panel);
+        EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(label->text())) << c.text;
+        const QWidget *last = bar.Panel(StatusBarPanels::PanelCount - 1)->parentWidget();
+        EXPECT_LE(last->mapTo(&w, QPoint(last->width(), 0)).x(), w.width()) << c.text;
+        bar.SetText(c.panel, "");
+    }
+    EXPECT_LE(bar.Panel(12)->parentWidget()->width(), std::max(designed, 80));
 }
 
 TEST_F(AllLinesWindow, SliceRangeErrorsStopBeforeAnythingIsWritten)

@@ -2,6 +2,7 @@
 // sheets stored in and loaded from configurations, the preview and its timer, the printers and the
 // PDF of every line. The preview and the PDFs are kept for a person to look at.
 
+#include "app/aemgridsample.h"
 #include "app/aemmultireviewprofile.h"
 #include "app/linetoolbar.h"
 #include "app/linkcontroller.h"
@@ -13,6 +14,7 @@
 #include "app/sectionimage.h"
 #include "core/myutils_registry.h"
 #include "dataviewer/tabrixmainform.h"
+#include "model/chartdata.h"
 #include "platform/registry.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/keptfiles.h"
@@ -802,6 +804,114 @@ TEST_F(PrintWindow, EachSheetPrintsTheProfilesOfItsOwnLine)
     // Closed, the window still follows the sheets it prints.
     AEMMultiProfileForm->close();
     EXPECT_TRUE(bandsOfAllLines() == all) << "the closed window's profiles are not the lines'";
+}
+
+// The EM profile band of a line's PDF, placed as the last sheet's log places it; null without pdftoppm.
+QImage BandOf(const std::string &pdf, const std::vector<std::string> &log)
+{
+    const QRect band = ProfileBand(log);
+    const auto width = Matching(log, "Page Width ");
+    if (band.isEmpty() || width.empty()) {
+        ADD_FAILURE() << "no profile band in the sheet's log";
+        return {};
+    }
+    return PdfArea(pdf, band, std::stoi(width[0].substr(11)));
+}
+
+// A sheet lays the profile window's charts out at the size of their band, whatever the window showed
+// last and at what size: from a fresh start, the first line prints the band of its "Save ALL PDF" sheet
+// in "Save to PDF" after "Save ALL PDF" with no mouse move, after a second "Save to PDF" and in a
+// second "Save ALL PDF", the review windows closed or open. "Save ALL PDF" leaves them showing what
+// they showed before it: the line and station the mouse showed, or no decays while none was shown.
+TEST_F(PrintWindow, TheFirstLinePrintsTheSameBandAfterEveryOutput)
+{
+    enum class Output { SaveAll, Save };
+    enum class Mouse { None, OverTheLine, OverANeighbour }; // the first line's section, or another's
+    struct Case {
+        bool windowsOpen;
+        Mouse mouse; // before the first output
+        std::vector<Output> outputs;
+    };
+    using enum Output;
+    using enum Mouse;
+    const std::vector<Case> cases = {
+        {false, None, {SaveAll, Save, Save, SaveAll}}, {true, OverTheLine, {SaveAll, Save, Save, SaveAll}},
+        {false, None, {Save, Save, SaveAll, Save}},    {true, None, {SaveAll, Save, SaveAll, Save}},
+        {true, OverANeighbour, {SaveAll, Save}},
+    };
+    QImage expected; // the first line's band in a fresh window's "Save ALL PDF"
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Case &c = cases[k];
+        DestroyApplicationForms();
+        std::filesystem::remove_all(project);
+        project = CopyDemo();
+        TMainForm &form = StartPrint();
+        RecordingShell shell;
+        const int first = form.View.CentralLine();
+        ASSERT_EQ(form.Data->GetDataSet(first)->LineName, "1000");
+        const std::string pdf = project + "/Line_1000.pdf";
+        const auto settle = [] {
+            // The user's pause between two commands: the windows' queued redraws run.
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        const std::vector<QWidget *> reviews = {AEMMultiProfileForm, AEMGridSampleForm};
+        if (c.windowsOpen) {
+            form.ReviewCommands->EMProfilePlots1Click();
+            form.ReviewCommands->GridSamplePlots1Click();
+        }
+        int reviewed = first;
+        if (c.mouse == OverANeighbour) {
+            form.SectCount1Click(form.SectCount3);
+            ASSERT_EQ(form.View.CentralLine(), first);
+            for (const int line : form.View.Lines())
+                if (line != first && form.SectionImageOf(line))
+                    reviewed = line;
+            ASSERT_NE(reviewed, first);
+        }
+        bool stationShown = c.mouse != None;
+        if (stationShown)
+            form.ImageSectionMouseMove(form.SectionImageOf(reviewed), Qt::NoButton, Qt::NoModifier, 150, 40);
+        settle();
+        for (size_t step = 0; step < c.outputs.size(); ++step) {
+            const Output output = c.outputs[step];
+            std::vector<QImage> shown;
+            std::vector<QString> titles;
+            for (QWidget *w : reviews) {
+                shown.push_back(w->grab().toImage());
+                titles.push_back(w->windowTitle());
+            }
+            (output == SaveAll ? Page().ButtonSaveAllPDF : Page().ButtonSavePDF)->click();
+            ASSERT_TRUE(ui_.Texts("warning").empty());
+            ASSERT_EQ(form.View.CentralLine(), first);
+            const QImage band = BandOf(pdf, MemoLog());
+            if (band.isNull())
+                GTEST_SKIP() << "pdftoppm is missing";
+            if (expected.isNull())
+                expected = band;
+            EXPECT_TRUE(band == expected) << (output == SaveAll ? "Save ALL PDF" : "Save to PDF");
+            band.save(QString::fromStdString(
+                KeptPath("print", "first_band_" + std::to_string(k) + "_" + std::to_string(step) + ".png")));
+            settle();
+            if (output == Save) {
+                stationShown = true;
+                continue;
+            }
+            if (!c.windowsOpen)
+                continue;
+            if (!stationShown) {
+                for (const ChartData &decays : AEMMultiProfileForm->DecayData())
+                    EXPECT_TRUE(decays.Series.empty()) << "decays of a station no mouse showed";
+                continue;
+            }
+            for (size_t w = 0; w < reviews.size(); ++w) {
+                EXPECT_EQ(reviews[w]->windowTitle(), titles[w]);
+                EXPECT_TRUE(reviews[w]->grab().toImage() == shown[w])
+                    << reviews[w]->objectName().toStdString() << " shows another view after Save ALL PDF";
+            }
+        }
+    }
 }
 
 // The lines read only for their sheets are freed again, with the review window following every

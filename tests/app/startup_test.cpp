@@ -6,6 +6,7 @@
 #include "app/appforms.h"
 #include "app/modal.h"
 #include "app/navigationcontroller.h"
+#include "app/projectcontroller.h"
 #include "app/splash.h"
 #include "core/myutils_registry.h"
 #include "core/ui/objectmover.h"
@@ -273,12 +274,12 @@ TEST_F(StartupTest, ChoosingAnotherFolderRemembersItCleansTheRecentListAndRestar
     SetReg("Startup.Recent", "\"" + root + "/gone away\"," + EmptyFolder("emptied") + "," + project);
     ScriptedInteraction ui;
     ui.ExpectDialog("folder", second);
-    MainForm->MenuOpenDirectoryClick();
+    MainForm->ProjectCommands->MenuOpenDirectoryClick();
     EXPECT_TRUE(ui.AllUsed());
     EXPECT_EQ(Reg("Startup.Path"), second);
     EXPECT_EQ(Reg("Startup.Recent"), second + "," + project);
     ExpectOneRestart();
-    EXPECT_TRUE(MainForm->RestartRequested);
+    EXPECT_TRUE(MainForm->ProjectCommands->RestartRequested);
     EXPECT_TRUE(MainForm->Closing);
     EXPECT_TRUE(ui.Texts("notice").empty());
 }
@@ -290,8 +291,8 @@ TEST_F(StartupTest, ChoosingTheCurrentFolderAgainDoesNothing)
     ScriptedInteraction ui;
     ui.ExpectDialog("folder", project + "/");
     ui.ExpectDialog("folder", project + "/./");
-    MainForm->MenuOpenDirectoryClick();
-    MainForm->MenuOpenDirectoryClick();
+    MainForm->ProjectCommands->MenuOpenDirectoryClick();
+    MainForm->ProjectCommands->MenuOpenDirectoryClick();
     EXPECT_TRUE(ui.AllUsed());
     EXPECT_TRUE(shell.started.empty());
     EXPECT_FALSE(MainForm->Closing);
@@ -306,7 +307,7 @@ TEST_F(StartupTest, ChoosingAFolderWithoutLinesKeepsThisCopyRunning)
     const std::string empty = EmptyFolder("empty");
     ScriptedInteraction ui;
     ui.ExpectDialog("folder", empty);
-    MainForm->MenuOpenDirectoryClick();
+    MainForm->ProjectCommands->MenuOpenDirectoryClick();
     EXPECT_TRUE(shell.started.empty());
     EXPECT_FALSE(MainForm->Closing);
     EXPECT_EQ(Reg("Startup.Path"), project) << "a folder without lines is not the last project";

@@ -195,3 +195,32 @@ TEST(ChartTitle, BrokenToFitTheWidth)
     EXPECT_EQ(BreakTitle(QStringLiteral("Unbreakable"), metrics, 5), QStringLiteral("Unbreakable"));
     EXPECT_EQ(BreakTitle(QStringLiteral("a b"), metrics, 1), QStringLiteral("a\nb"));
 }
+
+// A chart printed into a slot wider than its window's takes its title and station ticks for the slot's
+// width, and for its own again afterwards; a chart that keeps neither is left as it is.
+TEST(ChartTitle, FittedToAPrintedWidthAndBack)
+{
+    const QString title = QStringLiteral("OBSERVED DATA: Component: Default - Log/Linear");
+    QCustomPlot plot;
+    plot.resize(150, 200);
+    plot.setViewport(QRect(0, 0, 150, 200));
+    ChartTitle(&plot, true)->setText(title);
+    KeepTitleWithinWidth(&plot);
+    KeepStationLabelsApart(&plot);
+    plot.replot();
+    ASSERT_TRUE(ChartTitle(&plot, false)->text().contains(QLatin1Char('\n')));
+    ASSERT_EQ(plot.xAxis->ticker()->tickCount(), 2);
+    FitChartToWidth(&plot, 4000);
+    EXPECT_EQ(ChartTitle(&plot, false)->text(), title);
+    EXPECT_EQ(plot.xAxis->ticker()->tickCount(), 5);
+    FitChartToWidth(&plot, plot.viewport().width());
+    EXPECT_TRUE(ChartTitle(&plot, false)->text().contains(QLatin1Char('\n')));
+    EXPECT_EQ(plot.xAxis->ticker()->tickCount(), 2);
+
+    QCustomPlot plain;
+    ChartTitle(&plain, true)->setText(title);
+    plain.xAxis->ticker()->setTickCount(3);
+    FitChartToWidth(&plain, 20);
+    EXPECT_EQ(ChartTitle(&plain, false)->text(), title);
+    EXPECT_EQ(plain.xAxis->ticker()->tickCount(), 3);
+}
