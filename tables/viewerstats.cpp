@@ -18,7 +18,7 @@ namespace {
 // statistics are worth merging.
 constexpr int StatsRowsPerJob = 16384;
 
-constexpr float FloatTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double DoubleTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
 
 bool SameBlock(const GridBlock &a, const GridBlock &b)
 {
@@ -149,16 +149,18 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
             // The commonest cell, a plain decimal, is read once and counted here; any other goes the
             // general way.
             StatsCalculator::Tally tally;
-            std::vector<float> values;
+            std::vector<double> values;
             const int first = b.top + static_cast<int>(job) * StatsRowsPerJob;
             const int last = std::min(first + StatsRowsPerJob - 1, b.bottom);
             values.reserve(static_cast<size_t>(width) * static_cast<size_t>(last - first + 1));
             // A cell with the parts of a plain decimal read from it (parsed: it is one).
-            const auto count = [&](std::string_view text, bool parsed, float v, int decimals, int digits) {
+            const auto count = [&](std::string_view text, bool parsed, double v, int decimals, int digits) {
                 ++cells;
-                float x = 0;
+                double x = 0;
                 if (parsed) {
-                    if (v == context.tableNull || v == NullValue) {
+                    // The null marks are floats: a value is one when it rounds to it. A parsed value
+                    // lies within the floats' range.
+                    if (static_cast<float>(v) == context.tableNull || static_cast<float>(v) == NullValue) {
                         ++tally.nulls;
                         return;
                     }
@@ -173,8 +175,8 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                     part->CountNull();
                     return;
                 }
-                v = StrToFloatDefault(text, NullValue);
-                if (v == context.tableNull || v == NullValue)
+                const float f = StrToFloatDefault(text, NullValue);
+                if (f == context.tableNull || f == NullValue)
                     part->CountNull();
                 else
                     part->AddText(text);
@@ -207,12 +209,12 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                             ++p;
                         if (c < columns.size() && columns[c] >= 0) {
                             const std::string_view text(start, static_cast<size_t>(p - start));
-                            float v = 0;
-                            if (parsed && mantissa <= (uint64_t(1) << 24) && digits <= 19 && decimals <= 10) {
+                            double v = 0;
+                            if (parsed && mantissa <= (uint64_t(1) << 53) && digits <= 19 && decimals <= 10) {
                                 // The commonest value, made here as PlainDecimalValue makes it: a
-                                // mantissa and a power of ten a float holds exactly, one rounding.
-                                const auto m = static_cast<float>(mantissa);
-                                v = decimals > 0 ? m / FloatTens[decimals] : m;
+                                // mantissa and a power of ten a double holds exactly, one rounding.
+                                const auto m = static_cast<double>(mantissa);
+                                v = decimals > 0 ? m / DoubleTens[decimals] : m;
                                 v = negative ? -v : v;
                             } else {
                                 parsed = parsed &&
@@ -228,7 +230,7 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                     continue;
                 }
                 grid.ForEachCellOfRow(row, columns, [&](int, std::string_view text) {
-                    float v = 0;
+                    double v = 0;
                     int decimals = 0, digits = 0;
                     const bool parsed = TryParsePlainDecimal(text, v, decimals, digits);
                     count(text, parsed, v, decimals, digits);
