@@ -1,6 +1,9 @@
 #include "core/mystats.h"
 
+#include "core/cpustate.h"
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -8,6 +11,10 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // The median is found without reordering the values (a moving window and paired columns rely on their
 // order) or copying them all. A strided sample gives two keys that bracket the middle; one pass then counts
@@ -81,11 +88,72 @@ struct BracketCounts {
 
 // The counting pass, in blocks after each of which the room left is checked. A key is stored whether
 // or not it lies inside and the count moves on only when it does: one store per value costs less than
-// a branch that random data would mispredict. out holds room + MedianBlock keys.
+// a branch that random data would mispredict. out holds room + MedianBlock + 8 keys.
 constexpr size_t MedianBlock = 4096;
+
+#if defined(__x86_64__)
+// For each 4-bit mask, the 32-bit places of the 64-bit keys whose bits are set, lowest first.
+constexpr std::array<std::array<int32_t, 8>, 16> PackedPairs = [] {
+    std::array<std::array<int32_t, 8>, 16> table{};
+    for (unsigned mask = 0; mask < 16; ++mask) {
+        int filled = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            if (mask & (1u << lane)) {
+                table[mask][static_cast<size_t>(2 * filled)] = 2 * lane;
+                table[mask][static_cast<size_t>(2 * filled + 1)] = 2 * lane + 1;
+                ++filled;
+            }
+    }
+    return table;
+}();
+
+// CountBracket's values [0, count) of p four at a time, for processors that have AVX2, count a multiple
+// of 4: the keys inside are packed together with one permutation and stored at once. Returns how many
+// keys it copied.
+__attribute__((target("avx2,popcnt"))) size_t CountBlockWide(const double *p, size_t count, Key low, Key high,
+                                                             Key *out, BracketCounts &c)
+{
+    const __m256i lowKeys = _mm256_set1_epi64x(low), highKeys = _mm256_set1_epi64x(high);
+    const __m256i magnitude = _mm256_set1_epi64x(INT64_MAX), zero = _mm256_setzero_si256();
+    __m256i numbers = zero, below = zero, atLow = zero, atHigh = zero;
+    size_t copied = 0;
+    for (size_t j = 0; j < count; j += 4) {
+        const __m256d x = _mm256_loadu_pd(p + j);
+        const __m256i u = _mm256_castpd_si256(x);
+        const __m256i key = _mm256_xor_si256(u, _mm256_and_si256(_mm256_cmpgt_epi64(zero, u), magnitude));
+        const __m256i number = _mm256_castpd_si256(_mm256_cmp_pd(x, x, _CMP_ORD_Q));
+        numbers = _mm256_sub_epi64(numbers, number);
+        below = _mm256_sub_epi64(below, _mm256_and_si256(_mm256_cmpgt_epi64(lowKeys, key), number));
+        atLow = _mm256_sub_epi64(atLow, _mm256_cmpeq_epi64(key, lowKeys));
+        atHigh = _mm256_sub_epi64(atHigh, _mm256_cmpeq_epi64(key, highKeys));
+        const __m256i in =
+            _mm256_and_si256(_mm256_cmpgt_epi64(key, lowKeys), _mm256_cmpgt_epi64(highKeys, key));
+        const auto bits = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(in)));
+        const __m256i places =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(PackedPairs[bits].data()));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + copied),
+                            _mm256_permutevar8x32_epi32(key, places));
+        copied += static_cast<size_t>(_mm_popcnt_u32(bits));
+    }
+    const __m256i counts[4] = {numbers, below, atLow, atHigh};
+    uint64_t lanes[4][4];
+    for (int k = 0; k < 4; ++k)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(lanes[k]), counts[k]);
+    for (int lane = 0; lane < 4; ++lane) {
+        c.numbers += lanes[0][lane];
+        c.below += lanes[1][lane];
+        c.atLow += lanes[2][lane];
+        c.atHigh += lanes[3][lane];
+    }
+    return copied;
+}
+#endif
 
 BracketCounts CountBracket(std::span<const double> v, Key low, Key high, Key *out, size_t room)
 {
+#if defined(__x86_64__)
+    const bool wide = HasAVX2();
+#endif
     BracketCounts c;
     const double *p = v.data();
     const size_t n = v.size();
@@ -96,8 +164,16 @@ BracketCounts CountBracket(std::span<const double> v, Key low, Key high, Key *ou
             break;
         }
         const size_t end = std::min(n, i + MedianBlock);
+        size_t from = i;
+#if defined(__x86_64__)
+        if (wide) {
+            const size_t whole = (end - i) & ~size_t{3};
+            count += CountBlockWide(p + i, whole, low, high, out + count, c);
+            from += whole;
+        }
+#endif
         uint64_t numbers = 0, below = 0, atLow = 0, atHigh = 0;
-        for (size_t j = i; j < end; ++j) {
+        for (size_t j = from; j < end; ++j) {
             const Key key = MedianKey(p[j]);
             const bool number = p[j] == p[j];
             numbers += number;
