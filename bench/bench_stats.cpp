@@ -56,7 +56,7 @@ void Summarise(StatsCalculator &stats, benchmark::State &state)
     benchmark::DoNotOptimize(stats.GetMin());
     benchmark::DoNotOptimize(stats.GetMax());
     benchmark::DoNotOptimize(stats.GetOutliers());
-    const float median = stats.GetMedian();
+    const double median = stats.GetMedian();
     state.counters["median"] = median;
     state.counters["mean"] = stats.GetMean();
     state.counters["outliers"] = static_cast<double>(stats.GetOutliers());
@@ -152,7 +152,7 @@ void BM_StatsColumnMedian(benchmark::State &state)
 {
     StatsCalculator stats(3.0f);
     FillColumn(stats, static_cast<int>(state.range(0)));
-    const float last = stats.Values().back();
+    const double last = stats.Values().back();
     for (auto _ : state) {
         stats.ShiftValue(last); // the median is cached until the values change
         benchmark::DoNotOptimize(stats.GetMedian());

@@ -59,9 +59,24 @@ std::string Nines(int digits, int decimals = -1)
     return text;
 }
 
-bool WithinLimits(float x)
+bool WithinLimits(double x)
 {
     return x > -ValueLimit && x < ValueLimit;
+}
+
+// A cell's number to a double's precision; one beyond the floats' range is no number, as it always was.
+bool ReadNumber(std::string_view text, double &value)
+{
+    return TryParseDouble(text, value) && std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
+// TextToFloatOrKey's value to a double's precision.
+double NumberOrKey(std::string_view text, double defaultValue, bool useKey)
+{
+    double value = 0;
+    if (ReadNumber(text, value))
+        return value;
+    return useKey ? TextKey(text) : defaultValue;
 }
 
 } // namespace
@@ -86,7 +101,7 @@ void StatsCalculator::Invalidate()
     medianValid_ = false;
 }
 
-bool StatsCalculator::AddValue(float x, bool nullTest)
+bool StatsCalculator::AddValue(double x, bool nullTest)
 {
     Invalidate();
     if (!WithinLimits(x) || (nullTest && IsNullMarker(x))) {
@@ -101,18 +116,18 @@ bool StatsCalculator::AddValue(float x, bool nullTest)
 void StatsCalculator::AddText(std::string_view text)
 {
     Invalidate();
-    float x = 0;
+    double x = 0;
     if (ClassifyText(text, tally_, x))
         values_.push_back(x);
 }
 
-bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, float &x) const
+bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, double &x) const
 {
     const std::string_view t = Trim(text);
     tally.width = std::max(tally.width, static_cast<int>(t.size()));
     // The commonest cells first: plain decimals, and texts that start like no number (no sign, digit,
     // point, '$' or tab in front), which count as strings with their keys for values.
-    float number = 0;
+    double number = 0;
     int decimals = 0, digits = 0;
     if (TryParsePlainDecimal(t, number, decimals, digits)) {
         const int plain = ClassifyPlain(number, decimals, digits, tally, x);
@@ -125,7 +140,7 @@ bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, float &x
     }
 
     // The text is read as a number once.
-    const bool isNumber = TryParseFloat(t, number);
+    const bool isNumber = ReadNumber(t, number);
     // A cell holding the null marker is a missing number, not a text: it must not turn a numeric
     // column into a string column.
     if (isNumber && IsNullMarker(number)) {
@@ -133,7 +148,7 @@ bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, float &x
         return false;
     }
 
-    const float value = isNumber ? number : TextToFloatOrKey(text, NullValue, true);
+    const double value = isNumber ? number : NumberOrKey(text, NullValue, true);
     const size_t point = t.find('.');
     const size_t exponent = t.find_first_of("eE");
     if (isNumber && exponent != std::string_view::npos) {
@@ -148,7 +163,7 @@ bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, float &x
             point != std::string_view::npos && point < exponent ? static_cast<int>(exponent - point - 1) : 0;
         const int fixedDecimals = std::clamp(mantissaDecimals - power, 0, 15);
         tally.precision = std::max(tally.precision, fixedDecimals);
-        const double magnitude = std::fabs(static_cast<double>(number));
+        const double magnitude = std::fabs(number);
         const int wholeDigits = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
         tally.width = std::max(tally.width, (number < 0 ? 1 : 0) + wholeDigits +
                                                 (fixedDecimals > 0 ? fixedDecimals + 1 : 0));
@@ -189,7 +204,7 @@ void StatsCalculator::Absorb(StatsCalculator &part)
     part.tally_ = {};
 }
 
-float *StatsCalculator::ExtendValues(size_t n)
+double *StatsCalculator::ExtendValues(size_t n)
 {
     Invalidate();
     const size_t size = values_.size();
@@ -203,7 +218,7 @@ void StatsCalculator::KeepValues(size_t count)
     values_.resize(std::min(values_.size(), head_ + count));
 }
 
-void StatsCalculator::ShiftValue(float x)
+void StatsCalculator::ShiftValue(double x)
 {
     if (head_ < values_.size())
         ++head_;
@@ -226,8 +241,8 @@ void StatsCalculator::Clear()
 void StatsCalculator::ComputeMinMax()
 {
     const auto v = Values();
-    float lo = 1e32f, hi = -1e32f;
-    for (float x : v) {
+    double lo = 1e32, hi = -1e32;
+    for (double x : v) {
         lo = std::min(lo, x);
         hi = std::max(hi, x);
     }
@@ -278,33 +293,33 @@ int64_t StatsCalculator::GetOutliers()
     return outliers_;
 }
 
-float StatsCalculator::GetMin()
+double StatsCalculator::GetMin()
 {
     if (!minMaxValid_)
         ComputeMinMax();
     return min_;
 }
 
-float StatsCalculator::GetMax()
+double StatsCalculator::GetMax()
 {
     if (!minMaxValid_)
         ComputeMinMax();
     return max_;
 }
 
-float StatsCalculator::GetRange()
+double StatsCalculator::GetRange()
 {
     return GetMax() - GetMin();
 }
 
-int64_t StatsCalculator::GetMinMax(float &min, float &max)
+int64_t StatsCalculator::GetMinMax(double &min, double &max)
 {
     min = GetMin();
     max = GetMax();
     return Count();
 }
 
-float StatsCalculator::GetMedian()
+double StatsCalculator::GetMedian()
 {
     // Selected in place of sorting, so the order of the values (moving windows, paired columns) survives.
     if (!medianValid_) {
@@ -448,9 +463,12 @@ void StatsProcessor::SetNullValue(float value)
     Y.SetNullValue(value);
 }
 
-void StatsProcessor::AddPair(float x, float y)
+void StatsProcessor::AddPair(double x, double y)
 {
-    const auto usable = [](float v, float null) { return v != null && v != NullValue && WithinLimits(v); };
+    // A null mark is compared as the float it is kept as.
+    const auto usable = [](double v, float null) {
+        return WithinLimits(v) && static_cast<float>(v) != null && static_cast<float>(v) != NullValue;
+    };
     if (usable(x, X.GetNullValue()) && usable(y, Y.GetNullValue())) {
         X.AddValue(x, false);
         Y.AddValue(y, false);
@@ -459,7 +477,7 @@ void StatsProcessor::AddPair(float x, float y)
 
 void StatsProcessor::AddTextPair(const std::string &xText, const std::string &yText)
 {
-    AddPair(TextToFloatOrKey(xText, NullValue, false), TextToFloatOrKey(yText, NullValue, false));
+    AddPair(NumberOrKey(xText, NullValue, false), NumberOrKey(yText, NullValue, false));
 }
 
 namespace {
@@ -470,7 +488,7 @@ struct PairSums {
     double n = 0, xx = 0, yy = 0, xy = 0;
 };
 
-PairSums CentredSums(std::span<const float> x, std::span<const float> y)
+PairSums CentredSums(std::span<const double> x, std::span<const double> y)
 {
     PairSums s;
     const size_t n = std::min(x.size(), y.size());

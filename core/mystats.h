@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ float Median(float *a, int n);
 
 // The median of the values that are numbers (NaNs passed over), the mean of the two middle ones for an
 // even count, 0 when there are none. The values keep their order; -0.0 counts as below 0.0.
-float MedianOfNumbers(std::span<const float> values);
+double MedianOfNumbers(std::span<const double> values);
 
 // Memory whose new values are left unset when the list grows: a column written in place would
 // otherwise be written twice. Its pages are small ones: the values arrive by appending, a page at a
@@ -80,18 +81,18 @@ public:
 
     // Adds x when it lies strictly within (-1e30, 1e30) and, with nullTest, is no null marker.
     // Returns false (and counts a null) when refused.
-    bool AddValue(float x, bool nullTest);
+    bool AddValue(double x, bool nullTest);
     // Classifies the text (integer, decimal or other), updates width and precision, adds its value.
     void AddText(std::string_view text);
     // Replaces the values by those of items [first, end) of the list (end -1: to the list's end).
     void AddStrings(const std::vector<std::string> &list, int first, int end = -1);
     // AddText's counting of one cell into tally, the calculator left as it is: true, with the value the
     // cell adds in x, when it adds one.
-    bool ClassifyText(std::string_view text, Tally &tally, float &x) const;
+    bool ClassifyText(std::string_view text, Tally &tally, double &x) const;
     // The same for a plain decimal already read (TryParsePlainDecimal's value, decimals and digits)
     // whose width the caller has counted: 1 when it adds x, 0 when it adds none, -1 when the cell needs
     // ClassifyText.
-    int ClassifyPlain(float value, int decimals, int digits, Tally &tally, float &x) const
+    int ClassifyPlain(double value, int decimals, int digits, Tally &tally, double &x) const
     {
         if (IsNullMarker(value)) {
             ++tally.nulls;
@@ -108,8 +109,7 @@ public:
         } else {
             return -1; // a whole number that may not fit 32 bits
         }
-        // Within (-1e30, 1e30): no float lies between 1e30 and the float nearest it.
-        if (!(std::fabs(value) < 1e30f)) {
+        if (!(std::fabs(value) < 1e30)) {
             ++tally.nulls;
             return 0;
         }
@@ -118,7 +118,7 @@ public:
     }
     // The same for a text that starts with a letter, and so is no number: width is its width without
     // blanks around it, key its key value (TextKey of the text as it stands). Always a string.
-    bool ClassifyWord(int width, float key, Tally &tally, float &x) const
+    bool ClassifyWord(int width, float key, Tally &tally, double &x) const
     {
         tally.width = std::max(tally.width, width);
         ++tally.nulls;
@@ -133,7 +133,7 @@ public:
     }
     // n more values at the end of the list, not yet set, for a holder that writes them in place; then
     // KeepValues(count) leaves the first count values of the list.
-    float *ExtendValues(size_t n);
+    double *ExtendValues(size_t n);
     void KeepValues(size_t count);
     // Appends part's values and adds its counts, width and precision as though its texts had been
     // added here, then empties part (its name, null value and outlier factor stay).
@@ -141,7 +141,7 @@ public:
     // Room for n more values, so that a holder that knows how many are coming avoids regrowing the list.
     void Reserve(size_t n) { values_.reserve(values_.size() + n); }
     // Moving window: drops the oldest value and appends x, without tests or counting.
-    void ShiftValue(float x);
+    void ShiftValue(double x);
     void Clear();
     void CountNull() { ++tally_.nulls; }
 
@@ -155,13 +155,13 @@ public:
     double GetMean();
     double GetCV();
     int64_t GetOutliers();
-    float GetMin();
-    float GetMax();
-    float GetRange();
+    double GetMin();
+    double GetMax();
+    double GetRange();
     // Returns the number of values.
-    int64_t GetMinMax(float &min, float &max);
+    int64_t GetMinMax(double &min, double &max);
     // Leaves the order of the values as it is.
-    float GetMedian();
+    double GetMedian();
     int64_t Count() const { return static_cast<int64_t>(values_.size() - head_); }
     int64_t GetNulls() const { return tally_.nulls; }
 
@@ -180,7 +180,7 @@ public:
     FieldType GetFieldType();
 
     // The values in the order added.
-    std::span<const float> Values() const { return {values_.data() + head_, values_.size() - head_}; }
+    std::span<const double> Values() const { return {values_.data() + head_, values_.size() - head_}; }
 
     void SetName(const std::string &name) { name_ = name; }
     const std::string &GetName() const { return name_; }
@@ -197,15 +197,22 @@ public:
     uint8_t Type() const { return type_; }
 
 private:
-    bool IsNullMarker(float x) const { return x == nullValue_ || x == NullValue; }
+    // Compared as floats, as the marks are kept: "-9999999.99" is the mark that it rounds to. A value
+    // beyond the floats is no mark.
+    bool IsNullMarker(double x) const
+    {
+        if (!(std::fabs(x) <= std::numeric_limits<float>::max()))
+            return false;
+        const auto f = static_cast<float>(x);
+        return f == nullValue_ || f == NullValue;
+    }
     // A classified cell's value: true with it in x, or false counting a null when it is the null mark or
     // out of range. A counted cell has at least 1 decimal for the formats.
-    bool Classified(float value, Tally &tally, float &x) const
+    bool Classified(double value, Tally &tally, double &x) const
     {
         if (tally.precision < 2)
             tally.precision = 1;
-        const double v = value;
-        if (!IsNullMarker(value) && v > -1e30 && v < 1e30) {
+        if (!IsNullMarker(value) && value > -1e30 && value < 1e30) {
             x = value;
             return true;
         }
@@ -215,15 +222,15 @@ private:
     void Invalidate();
     std::string FormatByType(double value);
 
-    std::vector<float, UnsetValueAllocator<float>> values_;
+    // Double: a northing kept in a float loses its decimetres, and so would its minimum, median and sum.
+    std::vector<double, UnsetValueAllocator<double>> values_;
     size_t head_ = 0; // values_[0, head_) have left the moving window
-    // Double: a mean northing kept in a float loses its decimetres.
     double sd_ = 0;
     double mean_ = 0;
-    float median_ = 0;
+    double median_ = 0;
     double cv_ = 0;
-    float min_ = 1e32f;
-    float max_ = -1e32f;
+    double min_ = 1e32;
+    double max_ = -1e32;
     double sum_ = 0;
     double sumOfSquares_ = 0;
     int64_t outliers_ = 0;
@@ -244,7 +251,7 @@ public:
 
     void SetNullValue(float value);
     // Adds both values, or neither when one of them is a null or out of range.
-    void AddPair(float x, float y);
+    void AddPair(double x, double y);
     void AddTextPair(const std::string &xText, const std::string &yText);
     double Covariance() const;
     // 1.0 when either column is constant.

@@ -33,8 +33,8 @@ struct Sums {
 
 // One pass over all values: range, plain sums and the sums about the first value.
 struct FirstPass {
-    float min = 1e32f;
-    float max = -1e32f;
+    double min = 1e32;
+    double max = -1e32;
     double sum = 0;
     double sumSq = 0;
     Sums about;
@@ -60,34 +60,37 @@ void StoreLanes(double *lanes, __m128d first, __m128d second)
 }
 
 // The lanes' ranges over a block of whole lanes, out of line so that the sums' registers stay free.
-[[gnu::noinline]] void RangeOfBlock(const float *v, size_t count, float *lo, float *hi)
+// minpd and maxpd keep their second operand on a tie or a NaN, as std::min and std::max keep their first.
+[[gnu::noinline]] void RangeOfBlock(const double *v, size_t count, double *lo, double *hi)
 {
-    __m128 lo4 = _mm_loadu_ps(lo), hi4 = _mm_loadu_ps(hi);
+    __m128d lo01 = _mm_loadu_pd(lo), lo23 = _mm_loadu_pd(lo + 2);
+    __m128d hi01 = _mm_loadu_pd(hi), hi23 = _mm_loadu_pd(hi + 2);
     for (size_t i = 0; i < count; i += 4) {
-        const __m128 x = _mm_loadu_ps(v + i);
-        lo4 = _mm_min_ps(x, lo4);
-        hi4 = _mm_max_ps(x, hi4);
+        const __m128d x01 = _mm_loadu_pd(v + i), x23 = _mm_loadu_pd(v + i + 2);
+        lo01 = _mm_min_pd(x01, lo01);
+        lo23 = _mm_min_pd(x23, lo23);
+        hi01 = _mm_max_pd(x01, hi01);
+        hi23 = _mm_max_pd(x23, hi23);
     }
-    _mm_storeu_ps(lo, lo4);
-    _mm_storeu_ps(hi, hi4);
+    StoreLanes(lo, lo01, lo23);
+    StoreLanes(hi, hi01, hi23);
 }
 #endif
 
 #if defined(__x86_64__)
 // ScanAll's whole lanes where the processor has AVX: the four lanes in one register for each sum, the
 // range alongside. AVX without fused multiply-adds, so that each product is rounded before it is added.
-__attribute__((target("avx"))) void ScanLanesWide(const float *v, size_t whole, double pivot, double *sum,
-                                                  double *sumSq, double *sh, double *shSq, float *lo,
-                                                  float *hi)
+__attribute__((target("avx"))) void ScanLanesWide(const double *v, size_t whole, double pivot, double *sum,
+                                                  double *sumSq, double *sh, double *shSq, double *lo,
+                                                  double *hi)
 {
     const __m256d p = _mm256_set1_pd(pivot);
     __m256d sum4 = _mm256_setzero_pd(), sq4 = sum4, sh4 = sum4, shSq4 = sum4;
-    __m128 lo4 = _mm_loadu_ps(lo), hi4 = _mm_loadu_ps(hi);
+    __m256d lo4 = _mm256_loadu_pd(lo), hi4 = _mm256_loadu_pd(hi);
     for (size_t i = 0; i < whole; i += 4) {
-        const __m128 x = _mm_loadu_ps(v + i);
-        lo4 = _mm_min_ps(x, lo4);
-        hi4 = _mm_max_ps(x, hi4);
-        const __m256d d = _mm256_cvtps_pd(x);
+        const __m256d d = _mm256_loadu_pd(v + i);
+        lo4 = _mm256_min_pd(d, lo4);
+        hi4 = _mm256_max_pd(d, hi4);
         sum4 = _mm256_add_pd(sum4, d);
         sq4 = _mm256_add_pd(sq4, _mm256_mul_pd(d, d));
         const __m256d s = _mm256_sub_pd(d, p);
@@ -98,17 +101,17 @@ __attribute__((target("avx"))) void ScanLanesWide(const float *v, size_t whole, 
     _mm256_storeu_pd(sumSq, sq4);
     _mm256_storeu_pd(sh, sh4);
     _mm256_storeu_pd(shSq, shSq4);
-    _mm_storeu_ps(lo, lo4);
-    _mm_storeu_ps(hi, hi4);
+    _mm256_storeu_pd(lo, lo4);
+    _mm256_storeu_pd(hi, hi4);
 }
 #endif
 
-FirstPass ScanAll(std::span<const float> v, double pivot)
+FirstPass ScanAll(std::span<const double> v, double pivot)
 {
     double sum[Lanes] = {}, sumSq[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
-    float lo[Lanes], hi[Lanes];
-    std::fill(lo, lo + Lanes, 1e32f);
-    std::fill(hi, hi + Lanes, -1e32f);
+    double lo[Lanes], hi[Lanes];
+    std::fill(lo, lo + Lanes, 1e32);
+    std::fill(hi, hi + Lanes, -1e32);
     const size_t n = v.size();
     size_t i = 0;
 #if defined(__x86_64__)
@@ -118,9 +121,8 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
     }
 #endif
 #if defined(__SSE2__)
-    // Lanes 0-1 and 2-3 in one register each, every lane adding as the loop below does. minps and
-    // maxps keep their second operand on a tie or a NaN, as std::min and std::max keep their first.
-    // The range is taken block by block apart from the sums, whose registers leave no room for it.
+    // Lanes 0-1 and 2-3 in one register each, every lane adding as the loop below does. The range is
+    // taken block by block apart from the sums, whose registers leave no room for it.
     static_assert(Lanes == 4);
     if (i == 0 && n >= Lanes) {
         const __m128d p = _mm_set1_pd(pivot);
@@ -132,8 +134,7 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
             const size_t end = std::min(whole, start + Block);
             RangeOfBlock(v.data() + start, end - start, lo, hi);
             for (i = start; i < end; i += Lanes) {
-                const __m128 x = _mm_loadu_ps(v.data() + i);
-                const __m128d d01 = _mm_cvtps_pd(x), d23 = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+                const __m128d d01 = _mm_loadu_pd(v.data() + i), d23 = _mm_loadu_pd(v.data() + i + 2);
                 AddToLanes(d01, sum01, sq01);
                 AddToLanes(d23, sum23, sq23);
                 AddToLanes(_mm_sub_pd(d01, p), sh01, shSq01);
@@ -148,15 +149,14 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
 #endif
     for (; i < n; i += Lanes) {
         for (size_t j = 0; j < Lanes && i + j < n; ++j) {
-            const float x = v[i + j];
-            const double d = x;
+            const double d = v[i + j];
             const double s = d - pivot;
             sum[j] += d;
             sumSq[j] += d * d;
             sh[j] += s;
             shSq[j] += s * s;
-            lo[j] = std::min(lo[j], x);
-            hi[j] = std::max(hi[j], x);
+            lo[j] = std::min(lo[j], d);
+            hi[j] = std::max(hi[j], d);
         }
     }
     FirstPass r;
@@ -173,18 +173,18 @@ FirstPass ScanAll(std::span<const float> v, double pivot)
 }
 
 #if defined(__x86_64__)
-// ScanKept's whole lanes where the processor has AVX2 (to widen the masks), as ScanLanesWide.
-__attribute__((target("avx2"))) void KeptLanesWide(const float *v, size_t whole, float low, float high,
-                                                   double pivot, double *kept, double *sh, double *shSq)
+// ScanKept's whole lanes where the processor has AVX, as ScanLanesWide.
+__attribute__((target("avx"))) void KeptLanesWide(const double *v, size_t whole, double low, double high,
+                                                  double pivot, double *kept, double *sh, double *shSq)
 {
     const __m256d p = _mm256_set1_pd(pivot), one = _mm256_set1_pd(1.0);
-    const __m128 low4 = _mm_set1_ps(low), high4 = _mm_set1_ps(high);
+    const __m256d low4 = _mm256_set1_pd(low), high4 = _mm256_set1_pd(high);
     __m256d kept4 = _mm256_setzero_pd(), sh4 = kept4, shSq4 = kept4;
     for (size_t i = 0; i < whole; i += 4) {
-        const __m128 x = _mm_loadu_ps(v + i);
-        const __m128 in = _mm_and_ps(_mm_cmpge_ps(x, low4), _mm_cmple_ps(x, high4));
-        const __m256d in4 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(in)));
-        const __m256d s = _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(x), p), in4);
+        const __m256d x = _mm256_loadu_pd(v + i);
+        const __m256d in4 =
+            _mm256_and_pd(_mm256_cmp_pd(x, low4, _CMP_GE_OQ), _mm256_cmp_pd(x, high4, _CMP_LE_OQ));
+        const __m256d s = _mm256_and_pd(_mm256_sub_pd(x, p), in4);
         kept4 = _mm256_add_pd(kept4, _mm256_and_pd(in4, one));
         sh4 = _mm256_add_pd(sh4, s);
         shSq4 = _mm256_add_pd(shSq4, _mm256_mul_pd(s, s));
@@ -196,13 +196,13 @@ __attribute__((target("avx2"))) void KeptLanesWide(const float *v, size_t whole,
 #endif
 
 // The values within [low, high], summed about the pivot; the rest are outliers.
-Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
+Sums ScanKept(std::span<const double> v, double low, double high, double pivot)
 {
     double kept[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
     const size_t n = v.size();
     size_t i = 0;
 #if defined(__x86_64__)
-    if (HasAVX2()) {
+    if (HasAVX()) {
         i = n - n % Lanes;
         KeptLanesWide(v.data(), i, low, high, pivot, kept, sh, shSq);
     }
@@ -211,20 +211,17 @@ Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
     // As ScanAll: two lanes to a register. A value left out adds +0.0, as below.
     if (i == 0 && n >= Lanes) {
         const __m128d p = _mm_set1_pd(pivot), one = _mm_set1_pd(1.0);
-        const __m128 low4 = _mm_set1_ps(low), high4 = _mm_set1_ps(high);
+        const __m128d low2 = _mm_set1_pd(low), high2 = _mm_set1_pd(high);
         __m128d kept01 = _mm_setzero_pd(), kept23 = kept01, sh01 = kept01, sh23 = kept01;
         __m128d shSq01 = kept01, shSq23 = kept01;
         for (; i + Lanes <= n; i += Lanes) {
-            const __m128 x = _mm_loadu_ps(v.data() + i);
-            const __m128 in = _mm_and_ps(_mm_cmpge_ps(x, low4), _mm_cmple_ps(x, high4));
-            const __m128d in01 = _mm_castps_pd(_mm_unpacklo_ps(in, in));
-            const __m128d in23 = _mm_castps_pd(_mm_unpackhi_ps(in, in));
-            const __m128d s01 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(x), p), in01);
-            const __m128d s23 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), p), in23);
+            const __m128d x01 = _mm_loadu_pd(v.data() + i), x23 = _mm_loadu_pd(v.data() + i + 2);
+            const __m128d in01 = _mm_and_pd(_mm_cmpge_pd(x01, low2), _mm_cmple_pd(x01, high2));
+            const __m128d in23 = _mm_and_pd(_mm_cmpge_pd(x23, low2), _mm_cmple_pd(x23, high2));
             kept01 = _mm_add_pd(kept01, _mm_and_pd(in01, one));
             kept23 = _mm_add_pd(kept23, _mm_and_pd(in23, one));
-            AddToLanes(s01, sh01, shSq01);
-            AddToLanes(s23, sh23, shSq23);
+            AddToLanes(_mm_and_pd(_mm_sub_pd(x01, p), in01), sh01, shSq01);
+            AddToLanes(_mm_and_pd(_mm_sub_pd(x23, p), in23), sh23, shSq23);
         }
         StoreLanes(kept, kept01, kept23);
         StoreLanes(sh, sh01, sh23);
@@ -233,9 +230,9 @@ Sums ScanKept(std::span<const float> v, float low, float high, double pivot)
 #endif
     for (; i < n; i += Lanes) {
         for (size_t j = 0; j < Lanes && i + j < n; ++j) {
-            const float x = v[i + j];
+            const double x = v[i + j];
             const bool in = x >= low && x <= high;
-            const double s = in ? static_cast<double>(x) - pivot : 0.0;
+            const double s = in ? x - pivot : 0.0;
             kept[j] += in;
             sh[j] += s;
             shSq[j] += s * s;
@@ -256,14 +253,13 @@ void StatsCalculator::ComputeStats()
 {
     const auto v = Values();
     const int64_t n = Count();
-    // The results are double. The clipping passes judge the values, which are floats, by bounds from the
-    // mean and deviation rounded to float, and stop once that float mean holds still: a double mean
-    // could go on moving by its rounding alone.
+    // The clipping passes judge the values by bounds from the mean and deviation rounded to float, and
+    // stop once that float mean holds still: a double mean could go on moving by its rounding alone.
     double sd = 0, mean = 0;
     outliers_ = 0;
     sum_ = sumOfSquares_ = 0;
-    min_ = 1e32f;
-    max_ = -1e32f;
+    min_ = 1e32;
+    max_ = -1e32;
     if (n > 0) {
         const double pivot = v[0];
         const FirstPass all = ScanAll(v, pivot);

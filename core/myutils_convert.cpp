@@ -281,28 +281,55 @@ float TextKey(std::string_view text)
     return static_cast<float>(sum);
 }
 
-bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, int &digits)
+namespace {
+
+template <typename T>
+bool PlainValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals, T &value)
+{
+    if (digits <= 19 && ScaledDecimal(negative, mantissa, -std::max(decimals, 0), value))
+        return std::fabs(value) <= std::numeric_limits<float>::max();
+    T parsed = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, parsed);
+    // Out of the float's range: the general reader decides, whatever the type asked for.
+    if (error != std::errc() || stop != end || !(std::fabs(parsed) <= std::numeric_limits<float>::max()))
+        return false;
+    value = parsed;
+    return true;
+}
+
+template <typename T> bool PlainDecimal(std::string_view text, T &value, int &decimals, int &digits)
 {
     DecimalText d;
     if (!ScanDecimal(text, false, d))
         return false;
     digits = d.digits;
     decimals = d.decimals;
-    return PlainDecimalValue(text, d.negative, d.mantissa, digits, decimals, value);
+    return PlainValue(text, d.negative, d.mantissa, digits, decimals, value);
+}
+
+} // namespace
+
+bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, int &digits)
+{
+    return PlainDecimal(text, value, decimals, digits);
+}
+
+bool TryParsePlainDecimal(std::string_view text, double &value, int &decimals, int &digits)
+{
+    return PlainDecimal(text, value, decimals, digits);
 }
 
 bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
                        float &value)
 {
-    if (digits <= 19 && ScaledDecimal(negative, mantissa, -std::max(decimals, 0), value))
-        return true;
-    float parsed = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, parsed);
-    if (error != std::errc() || stop != end)
-        return false; // out of range: the general reader decides
-    value = parsed;
-    return true;
+    return PlainValue(text, negative, mantissa, digits, decimals, value);
+}
+
+bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
+                       double &value)
+{
+    return PlainValue(text, negative, mantissa, digits, decimals, value);
 }
 
 bool TryParseInt(std::string_view text, int &value)

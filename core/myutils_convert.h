@@ -43,11 +43,16 @@ float TextKey(std::string_view text);
 // the number of digits after the '.' (-1 without one) and the number of digits in all, for such a
 // text; false for any other text, which the general readers then take.
 bool TryParsePlainDecimal(std::string_view text, float &value, int &decimals, int &digits);
+// The same read to a double's precision, for statistics that show a northing's decimals; a value out of
+// the float's range is still no plain decimal.
+bool TryParsePlainDecimal(std::string_view text, double &value, int &decimals, int &digits);
 // The value of such a text from its digits read as one whole number (mantissa, exact when there are at
 // most 19 digits), rounded once, correctly, as from_chars rounds it; false when it is out of the
 // float's range. Readers that take the digits apart as they find a cell's end use it directly.
 bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
                        float &value);
+bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
+                       double &value);
 
 // Whole numbers: decimal digits with an optional sign, or hexadecimal after '$' ("$1F", up to eight
 // digits, "$FFFFFFFF" being -1), within the 32-bit range; blanks and tabs around it are allowed.

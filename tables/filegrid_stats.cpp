@@ -4,13 +4,13 @@
 
 #include "core/constants.h"
 #include "core/myutils_convert.h"
+#include "core/shortdecimal.h"
 #include "core/workers.h"
 #include "tables/commatext.h"
 #include "tables/stringgrid.h"
 #include "tables/textblock.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -231,28 +231,10 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
     return column;
 }
 
-constexpr double StatsTenths[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
-
-// mantissa / 10^decimals (a mantissa of up to 16 digits, up to 10 decimals) rounded once to a float, as
-// PlainDecimalValue gives it, without waiting on a divider: the double product with the nearest double
-// tenth lies within 3 units in its last place of the exact quotient (the mantissa, the tenth and the
-// product each rounded once), so it rounds to the same float unless it lies that close to halfway
-// between two floats. Only then the answer is false, and PlainDecimalValue decides.
-[[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t mantissa, int decimals, float &value)
-{
-    // Signed, the mantissa converts in one instruction; it is far below 2^63.
-    const double product = static_cast<double>(static_cast<int64_t>(mantissa)) * StatsTenths[decimals];
-    const uint64_t dropped = std::bit_cast<uint64_t>(product) & ((uint64_t(1) << 29) - 1);
-    if (dropped - ((uint64_t(1) << 28) - 8) <= 16)
-        return false;
-    value = static_cast<float>(product);
-    return true;
-}
-
 // A column as one job of the statistics fills it.
 struct ColumnPart {
     const StatsCalculator *stats = nullptr; // none when the column is not asked for
-    float *out = nullptr;                   // where the job's values go
+    double *out = nullptr;                  // where the job's values go
     size_t count = 0;
     StatsCalculator::Tally tally;
 };
@@ -260,15 +242,15 @@ struct ColumnPart {
 // Short: the cell is a short decimal (at most 8 digits on either side of its point).
 template <bool Short> [[gnu::always_inline]] inline void AddStatsCell(ColumnPart &part, const StatsCell &cell)
 {
-    float x = 0;
+    double x = 0;
     int adds = -1;
     if (Short || cell.plain) {
-        float value = 0;
-        // Up to 16 digits the mantissa is exact (it wraps past 19) and the product above decides.
-        const bool quick = (Short || (cell.digits <= 16 && cell.decimals <= 10)) &&
-                           ShortDecimalValue(cell.mantissa, std::max(cell.decimals, 0), value);
-        if (quick)
-            value = cell.negative ? -value : value;
+        double value = 0;
+        // Up to 16 digits the mantissa is exact (it wraps past 19): within 53 bits, one division by an
+        // exact power of ten rounds it correctly.
+        const bool quick =
+            (Short || (cell.digits <= 16 && cell.decimals <= 10)) &&
+            shortdecimal::ExactScaled(cell.negative, cell.mantissa, -std::max(cell.decimals, 0), value);
         if (quick ||
             PlainDecimalValue(cell.text, cell.negative, cell.mantissa, cell.digits, cell.decimals, value)) {
             part.tally.width = std::max(part.tally.width, static_cast<int>(cell.text.size()));
@@ -328,9 +310,9 @@ bool FileGrid::ComputeColumnStats(int col)
     // threads' own buffers and are appended from there.
     const size_t textBytes = Lines.SharedText() ? Lines.SharedText()->size() : 0;
     const bool inPlace = rows * columns <= textBytes / 4;
-    std::vector<float *> place(columns, nullptr); // the list's place for the first row's value
-    std::vector<size_t> filled(columns, 0);       // values of the column so far
-    std::vector<size_t> before(columns, 0);       // values the column held before
+    std::vector<double *> place(columns, nullptr); // the list's place for the first row's value
+    std::vector<size_t> filled(columns, 0);        // values of the column so far
+    std::vector<size_t> before(columns, 0);        // values the column held before
     if (inPlace)
         RunInOrder(
             columns, threads,
@@ -338,13 +320,13 @@ bool FileGrid::ComputeColumnStats(int col)
                 if (StatsCalculator *stats = targets[c]) {
                     before[c] = static_cast<size_t>(stats->Count());
                     place[c] = stats->ExtendValues(rows);
-                    PreferLargePages(place[c], rows * sizeof(float));
+                    PreferLargePages(place[c], rows * sizeof(double));
                 }
             },
             none);
     struct WorkerPart {
         std::vector<ColumnPart> columns;
-        std::vector<float> values; // a sparse table's values of the job, jobRows for each column
+        std::vector<double> values; // a sparse table's values of the job, jobRows for each column
         std::string scratch;
     };
     std::vector<WorkerPart> parts(threads);
@@ -397,9 +379,10 @@ bool FileGrid::ComputeColumnStats(int col)
                 continue;
             if (inPlace) {
                 if (filled[c] != from - first && column.count > 0)
-                    std::memmove(place[c] + filled[c], column.out, column.count * sizeof(float));
+                    std::memmove(place[c] + filled[c], column.out, column.count * sizeof(double));
             } else if (column.count > 0) {
-                std::memcpy(targets[c]->ExtendValues(column.count), column.out, column.count * sizeof(float));
+                std::memcpy(targets[c]->ExtendValues(column.count), column.out,
+                            column.count * sizeof(double));
             }
             filled[c] += column.count;
             targets[c]->AddTally(column.tally);

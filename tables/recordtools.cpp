@@ -443,6 +443,58 @@ std::string GravityHeaderLine()
            "DecLong,StrLatDMS,StrLongDMS";
 }
 
+namespace {
+
+// The largest latitude (column 6) and longitude (column 7) taken as angles, in degrees: longitudes may
+// run from 0 to 360 east.
+constexpr double MaxGravityDegrees[2] = {90, 360};
+
+// DmsTextToDecimal's value; false when the text holds no number, a part is no number or the value is not
+// finite.
+bool ReadDms(const std::string &text, double &value)
+{
+    const std::string trimmed = Trimmed(text);
+    const bool negative = (!trimmed.empty() && (trimmed.back() == 'W' || trimmed.back() == 'S')) ||
+                          (!trimmed.empty() && trimmed.front() == '-');
+    std::string cleaned = trimmed;
+    for (char &c : cleaned)
+        if (!((c >= '0' && c <= '9') || c == '.'))
+            c = ' ';
+    double parts[3] = {0, 0, 0};
+    size_t at = 0;
+    bool ok = true, any = false;
+    for (double &part : parts) {
+        const size_t begin = cleaned.find_first_not_of(' ', at);
+        if (begin == std::string::npos)
+            break;
+        const size_t end = std::min(cleaned.find(' ', begin), cleaned.size());
+        if (!TryParseDouble(std::string_view(cleaned).substr(begin, end - begin), part)) {
+            part = 0;
+            ok = false;
+        }
+        any = true;
+        at = end;
+    }
+    const double magnitude = parts[0] + parts[1] / 60 + parts[2] / 3600;
+    value = negative ? -magnitude : magnitude;
+    return ok && any && std::isfinite(value);
+}
+
+// "Data rows 3, 7, 12 hold ..." for the rows whose latitude or longitude is no angle, the first ten named.
+std::string NoAngleText(const std::vector<int> &rows)
+{
+    std::string named;
+    const size_t shown = std::min<size_t>(rows.size(), 10);
+    for (size_t i = 0; i < shown; ++i)
+        named += (i == 0 ? "" : ", ") + std::to_string(rows[i]);
+    if (shown < rows.size())
+        named += " and " + std::to_string(rows.size() - shown) + " more";
+    return (rows.size() == 1 ? "Data row " + named + " holds" : "Data rows " + named + " hold") +
+           " a latitude or longitude that is no angle, kept as read and not converted.";
+}
+
+} // namespace
+
 RecordToolOutcome FixGravityCsv(const std::string &fileName)
 {
     FileGrid table(fileName);
@@ -456,11 +508,20 @@ RecordToolOutcome FixGravityCsv(const std::string &fileName)
     table.FirstDataRow = 1;
     int shortCells = 0;
     int firstShortRow = -1;
+    std::vector<int> noAngleRows;
     for (int row = 1; row < table.RowCount; ++row) {
-        double decimal[2];
+        std::string decimalText[2], dmsText[2];
         for (int k = 0; k < 2; ++k) {
             const std::string text = table.GetCell(6 + k, row);
-            decimal[k] = DmsTextToDecimal(text);
+            // A cell that is no angle keeps its text and gets no converted values.
+            double decimal = 0;
+            if (!ReadDms(text, decimal) || !(std::fabs(decimal) <= MaxGravityDegrees[k])) {
+                if (noAngleRows.empty() || noAngleRows.back() != row)
+                    noAngleRows.push_back(row);
+                continue;
+            }
+            decimalText[k] = FloatToStrWidth(decimal, 11, 7);
+            dmsText[k] = DecimalToDmsText(decimal, 5);
             // A cell too short for the degrees, minutes and seconds positions keeps its text.
             if (text.size() < 8) {
                 if (shortCells++ == 0)
@@ -469,10 +530,10 @@ RecordToolOutcome FixGravityCsv(const std::string &fileName)
             }
             table.SetCell(6 + k, row, text.substr(0, 3) + ":" + text.substr(4, 2) + ":" + text.substr(7));
         }
-        table.SetCellOrAppend(24, row, FloatToStrWidth(decimal[0], 11, 7));
-        table.SetCellOrAppend(25, row, FloatToStrWidth(decimal[1], 11, 7));
-        table.SetCellOrAppend(26, row, DecimalToDmsText(decimal[0], 5));
-        table.SetCellOrAppend(27, row, DecimalToDmsText(decimal[1], 5));
+        table.SetCellOrAppend(24, row, decimalText[0]);
+        table.SetCellOrAppend(25, row, decimalText[1]);
+        table.SetCellOrAppend(26, row, dmsText[0]);
+        table.SetCellOrAppend(27, row, dmsText[1]);
     }
     RecordToolOutcome result;
     const std::string path = fileName + "_DecimalLatLong.csv";
@@ -484,40 +545,29 @@ RecordToolOutcome FixGravityCsv(const std::string &fileName)
                          " latitude or longitude cells are shorter than 8 characters and were kept as read "
                          "(the first in data row " +
                          std::to_string(firstShortRow) + ").";
+    if (!noAngleRows.empty())
+        result.message +=
+            (result.message.empty() ? fileName + ": " : std::string(" ")) + NoAngleText(noAngleRows);
     return result;
 }
 
 double DmsTextToDecimal(const std::string &text)
 {
-    const std::string trimmed = Trimmed(text);
-    const bool negative = (!trimmed.empty() && (trimmed.back() == 'W' || trimmed.back() == 'S')) ||
-                          (!trimmed.empty() && trimmed.front() == '-');
-    std::string cleaned = trimmed;
-    for (char &c : cleaned)
-        if (!((c >= '0' && c <= '9') || c == '.'))
-            c = ' ';
-    double parts[3] = {0, 0, 0};
-    size_t at = 0;
-    for (double &part : parts) {
-        const size_t begin = cleaned.find_first_not_of(' ', at);
-        if (begin == std::string::npos)
-            break;
-        const size_t end = std::min(cleaned.find(' ', begin), cleaned.size());
-        if (!TryParseDouble(std::string_view(cleaned).substr(begin, end - begin), part))
-            part = 0;
-        at = end;
-    }
-    const double value = parts[0] + parts[1] / 60 + parts[2] / 3600;
-    return negative ? -value : value;
+    double value = 0;
+    ReadDms(text, value);
+    return value;
 }
 
 std::string DecimalToDmsText(double value, int decimals)
 {
+    // Past a billion degrees a double holds no seconds: no angle, and no text.
+    if (!(std::fabs(value) <= 1e9))
+        return {};
     const bool negative = value < 0;
     const double a = std::fabs(value);
-    long long degrees = static_cast<long long>(std::floor(a));
+    long long degrees = TruncSaturated<long long>(std::floor(a));
     const double minutesFull = (a - static_cast<double>(degrees)) * 60;
-    long long minutes = static_cast<long long>(std::floor(minutesFull));
+    long long minutes = TruncSaturated<long long>(std::floor(minutesFull));
     double seconds = std::round(600000 * (minutesFull - static_cast<double>(minutes))) * 0.0001;
     // Rounded as it will be printed, so that a printed 60 carries too.
     const double scale = std::pow(10.0, std::min(std::max(decimals, 0), 4));

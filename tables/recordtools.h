@@ -43,7 +43,8 @@ std::string GravityHeaderLine();
 // Negative for a text ending in "W" or "S" or starting with "-"; up to three numbers as degrees,
 // minutes and seconds.
 double DmsTextToDecimal(const std::string &text);
-// "-34:30:00.00000" for (-34.5, 5); seconds that round to 60 carry into the minutes and degrees.
+// "-34:30:00.00000" for (-34.5, 5); seconds that round to 60 carry into the minutes and degrees. The
+// empty text for a value that is infinite, NaN or past a billion degrees.
 std::string DecimalToDmsText(double value, int decimals);
 // The name a data value gives an output file: safe as one name in a folder.
 std::string OutputNameFromValue(const std::string &value);

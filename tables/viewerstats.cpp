@@ -18,7 +18,7 @@ namespace {
 // statistics are worth merging.
 constexpr int StatsRowsPerJob = 16384;
 
-constexpr float FloatTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double DoubleTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
 
 bool SameBlock(const GridBlock &a, const GridBlock &b)
 {
@@ -132,52 +132,62 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
     const char sep = grid.SplitRuleOfRows().separator;
     const bool plainRows = static_cast<unsigned char>(sep) > 32 && sep != '"';
     const size_t jobs = static_cast<size_t>(rows / StatsRowsPerJob + 1);
-    std::vector<std::unique_ptr<StatsCalculator>> parts(jobs);
     StatsCalculator stats(0);
     stats.SetNullValue(context.tableNull);
     int64_t seen = 0;
     std::vector<int64_t> seenByJob(jobs, 0);
-    // Room for every cell's value at once: a list regrown while a million rows come in is copied
-    // again and again.
-    stats.Reserve(static_cast<size_t>(width) * static_cast<size_t>(rows));
+    std::vector<StatsCalculator::Tally> tallies(jobs);
+    std::vector<size_t> counts(jobs, 0);
+    // One list with room for every cell's value, made at once: each job writes its values straight into
+    // it from its first row's place on, and they are moved down, in the order of the rows, over the room
+    // that cells without a value left. No job's values are copied into the list again.
+    const size_t jobCells = static_cast<size_t>(width) * StatsRowsPerJob;
+    double *const place = stats.ExtendValues(static_cast<size_t>(width) * static_cast<size_t>(rows));
+    size_t filled = 0;
     RunInOrder(
         jobs, WorkerThreads(),
         [&](size_t job, size_t) {
-            auto part = std::make_unique<StatsCalculator>(0);
-            part->SetNullValue(context.tableNull);
             int64_t cells = 0;
             // The commonest cell, a plain decimal, is read once and counted here; any other goes the
             // general way.
-            StatsCalculator::Tally tally;
-            std::vector<float> values;
+            StatsCalculator::Tally &tally = tallies[job];
+            double *const out = place + job * jobCells;
+            size_t &count = counts[job];
             const int first = b.top + static_cast<int>(job) * StatsRowsPerJob;
             const int last = std::min(first + StatsRowsPerJob - 1, b.bottom);
-            values.reserve(static_cast<size_t>(width) * static_cast<size_t>(last - first + 1));
+            // A row adds at most one value a column: the job's room is never passed.
+            const size_t room = static_cast<size_t>(width) * static_cast<size_t>(last - first + 1);
+            const auto keep = [&](double x) {
+                if (count < room)
+                    out[count++] = x;
+            };
             // A cell with the parts of a plain decimal read from it (parsed: it is one).
-            const auto count = [&](std::string_view text, bool parsed, float v, int decimals, int digits) {
+            const auto add = [&](std::string_view text, bool parsed, double v, int decimals, int digits) {
                 ++cells;
-                float x = 0;
+                double x = 0;
                 if (parsed) {
-                    if (v == context.tableNull || v == NullValue) {
+                    // The null marks are floats: a value is one when it rounds to it. A parsed value
+                    // lies within the floats' range.
+                    if (static_cast<float>(v) == context.tableNull || static_cast<float>(v) == NullValue) {
                         ++tally.nulls;
                         return;
                     }
                     tally.width = std::max(tally.width, static_cast<int>(text.size()));
-                    const int plain = part->ClassifyPlain(v, decimals, digits, tally, x);
+                    const int plain = stats.ClassifyPlain(v, decimals, digits, tally, x);
                     if (plain > 0)
-                        values.push_back(x);
+                        keep(x);
                     if (plain >= 0)
                         return;
                 }
                 if (text == "-1E+32") {
-                    part->CountNull();
+                    ++tally.nulls;
                     return;
                 }
-                v = StrToFloatDefault(text, NullValue);
-                if (v == context.tableNull || v == NullValue)
-                    part->CountNull();
-                else
-                    part->AddText(text);
+                const float f = StrToFloatDefault(text, NullValue);
+                if (f == context.tableNull || f == NullValue)
+                    ++tally.nulls;
+                else if (stats.ClassifyText(text, tally, x))
+                    keep(x);
             };
             std::string_view rest;
             PlainLine line;
@@ -207,43 +217,45 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                             ++p;
                         if (c < columns.size() && columns[c] >= 0) {
                             const std::string_view text(start, static_cast<size_t>(p - start));
-                            float v = 0;
-                            if (parsed && mantissa <= (uint64_t(1) << 24) && digits <= 19 && decimals <= 10) {
+                            double v = 0;
+                            if (parsed && mantissa <= (uint64_t(1) << 53) && digits <= 19 && decimals <= 10) {
                                 // The commonest value, made here as PlainDecimalValue makes it: a
-                                // mantissa and a power of ten a float holds exactly, one rounding.
-                                const auto m = static_cast<float>(mantissa);
-                                v = decimals > 0 ? m / FloatTens[decimals] : m;
+                                // mantissa and a power of ten a double holds exactly, one rounding.
+                                const auto m = static_cast<double>(mantissa);
+                                v = decimals > 0 ? m / DoubleTens[decimals] : m;
                                 v = negative ? -v : v;
                             } else {
                                 parsed = parsed &&
                                          PlainDecimalValue(text, negative, mantissa, digits, decimals, v);
                             }
-                            count(text, parsed, v, decimals, digits);
+                            add(text, parsed, v, decimals, digits);
                         }
                         // A separator at the end starts one more, empty cell.
                         if (p != end && ++p == end)
                             if (c + 1 < columns.size() && columns[c + 1] >= 0)
-                                count(std::string_view(), false, 0, 0, 0);
+                                add(std::string_view(), false, 0, 0, 0);
                     }
                     continue;
                 }
                 grid.ForEachCellOfRow(row, columns, [&](int, std::string_view text) {
-                    float v = 0;
+                    double v = 0;
                     int decimals = 0, digits = 0;
                     const bool parsed = TryParsePlainDecimal(text, v, decimals, digits);
-                    count(text, parsed, v, decimals, digits);
+                    add(text, parsed, v, decimals, digits);
                 });
             }
-            part->AddTally(tally);
-            std::copy(values.begin(), values.end(), part->ExtendValues(values.size()));
             seenByJob[job] = cells;
-            parts[job] = std::move(part);
         },
         [&](size_t job, size_t) {
-            stats.Absorb(*parts[job]);
-            parts[job].reset();
+            // The room of the jobs before this one ends where its own begins: the values move within
+            // rows that no job writes any more.
+            if (filled != job * jobCells && counts[job] > 0)
+                std::memmove(place + filled, place + job * jobCells, counts[job] * sizeof(double));
+            filled += counts[job];
+            stats.AddTally(tallies[job]);
             seen += seenByJob[job];
         });
+    stats.KeepValues(filled);
     // Cells a row does not hold at all are empty: nulls too.
     const int64_t cells = width * rows;
     for (int64_t missing = cells - seen; missing > 0; --missing)

@@ -84,8 +84,10 @@ std::string Fixed(double value, int width, int decimals)
     char *end = ToFixedChars(buffer, buffer + sizeof buffer, value, decimals, width);
     if (end == buffer)
         return FloatToStrWidth(value, width, decimals);
-    // A negative value that rounds to zero (a count rate just below zero) is written as zero, not "-0.000".
-    if (value < 0 && value > -1 && std::none_of(buffer, end, [](char c) { return c >= '1' && c <= '9'; }))
+    // A negative value that rounds to zero (a count rate just below zero, or -0.0 itself) is written as
+    // zero, not "-0.000".
+    if (std::signbit(value) && value > -1 &&
+        std::none_of(buffer, end, [](char c) { return c >= '1' && c <= '9'; }))
         return Fixed(0.0, width, decimals);
     return std::string(buffer, end);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<float> ValuesOf(const StatsCalculator &stats)
+std::vector<double> ValuesOf(const StatsCalculator &stats)
 {
     const auto v = stats.Values();
     return {v.begin(), v.end()};
@@ -121,6 +121,42 @@ TEST(StatsCalculator, MeanOfNorthingsKeepsItsDecimals)
     }
 }
 
+// Every figure of a northing column keeps the file's centimetres, not the half metres of a float: sum,
+// median, minimum, maximum and range as well as the mean.
+TEST(StatsCalculator, NorthingsKeepTheirDecimalsInEveryFigure)
+{
+    StatsCalculator stats(-1);
+    for (const char *text : {"6386400.37", "6386356.58", "6386399.99", "6386357.21"})
+        stats.AddText(text);
+    const struct {
+        uint8_t k;
+        const char *text;
+    } figures[] = {{0, "25545514.15"}, {3, " 6386378.54"}, {4, " 6386378.60"},
+                   {5, " 6386356.58"}, {6, " 6386400.37"}, {7, "      43.79"}};
+    for (const auto &f : figures)
+        EXPECT_EQ(stats.GetStatText(f.k), f.text) << static_cast<int>(f.k);
+    EXPECT_DOUBLE_EQ(stats.GetMin(), 6386356.58);
+    EXPECT_DOUBLE_EQ(stats.GetMedian(), (6386357.21 + 6386399.99) / 2);
+
+    // The same through values a table reader writes in place, and a selection's null marks of the table.
+    StatsCalculator placed(3);
+    placed.SetNullValue(-99999.99f);
+    double x = 0;
+    StatsCalculator::Tally tally;
+    size_t count = 0;
+    double *out = placed.ExtendValues(3);
+    for (const char *text : {"7000000.13", "-99999.99", "7000000.38", "7000000.01"})
+        if (placed.ClassifyText(text, tally, x))
+            out[count++] = x;
+    placed.KeepValues(count);
+    placed.AddTally(tally);
+    EXPECT_EQ(placed.GetNulls(), 1);
+    EXPECT_EQ(placed.GetStatText(5), " 7000000.01");
+    EXPECT_EQ(placed.GetStatText(6), " 7000000.38");
+    EXPECT_EQ(placed.GetStatText(4), " 7000000.13");
+    EXPECT_EQ(placed.GetStatText(0), "21000000.52");
+}
+
 // Stored statistics were summed in four interleaved lanes, each in row order, the lanes added last; the
 // sums must keep that rounding whatever the column's length, and the range its signed zeros.
 TEST(StatsCalculator, SumsKeepTheirLanesRounding)
@@ -149,10 +185,10 @@ TEST(StatsCalculator, SumsKeepTheirLanesRounding)
         std::copy(values.begin(), values.end(), stats.ExtendValues(rows));
         EXPECT_EQ(stats.GetSum(), ((sum[0] + sum[1]) + sum[2]) + sum[3]) << rows;
         EXPECT_EQ(stats.GetSumOfSquares(), ((sumSq[0] + sumSq[1]) + sumSq[2]) + sumSq[3]) << rows;
-        const float min = std::min(std::min(std::min(lo[0], lo[1]), lo[2]), lo[3]);
-        const float max = std::max(std::max(std::max(hi[0], hi[1]), hi[2]), hi[3]);
-        EXPECT_EQ(std::bit_cast<uint32_t>(stats.GetMin()), std::bit_cast<uint32_t>(min)) << rows;
-        EXPECT_EQ(std::bit_cast<uint32_t>(stats.GetMax()), std::bit_cast<uint32_t>(max)) << rows;
+        const double min = std::min(std::min(std::min(lo[0], lo[1]), lo[2]), lo[3]);
+        const double max = std::max(std::max(std::max(hi[0], hi[1]), hi[2]), hi[3]);
+        EXPECT_EQ(std::bit_cast<uint64_t>(stats.GetMin()), std::bit_cast<uint64_t>(min)) << rows;
+        EXPECT_EQ(std::bit_cast<uint64_t>(stats.GetMax()), std::bit_cast<uint64_t>(max)) << rows;
     }
 }
 
@@ -189,7 +225,7 @@ TEST(StatsCalculator, ClassifiesTexts)
         std::vector<std::string> texts;
         int ints, floats, strings, nulls, width, precision;
         const char *type, *fortran, *cFormat, *nullPattern;
-        std::vector<float> values;
+        std::vector<double> values;
     } cases[] = {
         {{"12", "7", "-3"}, 3, 0, 0, 0, 2, 1, "INTEGER", "I3", "%3d", "-99", {12, 7, -3}},
         {{"1.25", "10.5"}, 0, 2, 0, 0, 4, 2, "FLOAT", "F5.2", "%5.2f", "-9.99", {1.25f, 10.5f}},
@@ -207,9 +243,9 @@ TEST(StatsCalculator, ClassifiesTexts)
          "F10.6",
          "%10.6f",
          "-99.999999",
-         {0.001234f, 0.25f}},
-        {{"1E-3"}, 0, 1, 0, 0, 5, 3, "FLOAT", "F6.3", "%6.3f", "-9.999", {0.001f}},
-        {{"-2.5E+7"}, 0, 1, 0, 0, 9, 1, "FLOAT", "F10.1", "%10.1f", "-9999999.9", {-2.5e7f}},
+         {0.001234, 0.25}},
+        {{"1E-3"}, 0, 1, 0, 0, 5, 3, "FLOAT", "F6.3", "%6.3f", "-9.999", {0.001}},
+        {{"-2.5E+7"}, 0, 1, 0, 0, 9, 1, "FLOAT", "F10.1", "%10.1f", "-9999999.9", {-2.5e7}},
         {{" 42 "}, 1, 0, 0, 0, 2, 1, "INTEGER", "I3", "%3d", "-99", {42}},
         // A cell holding the null marker is a missing number: the column stays numeric.
         {{"3", "-99999", "4"}, 2, 0, 0, 1, 6, 1, "INTEGER", "I7", "%7d", "-999999", {3, 4}},
@@ -252,10 +288,10 @@ TEST(StatsCalculator, AddStringsReplacesValuesButKeepsCounting)
     StatsCalculator stats(3);
     const std::vector<std::string> column = {"Easting", "10", "20", "30", "40"};
     stats.AddStrings(column, 1, 3);
-    EXPECT_EQ(ValuesOf(stats), (std::vector<float>{10, 20}));
+    EXPECT_EQ(ValuesOf(stats), (std::vector<double>{10, 20}));
     EXPECT_FLOAT_EQ(stats.GetMean(), 15);
     stats.AddStrings(column, 3);
-    EXPECT_EQ(ValuesOf(stats), (std::vector<float>{30, 40}));
+    EXPECT_EQ(ValuesOf(stats), (std::vector<double>{30, 40}));
     EXPECT_FLOAT_EQ(stats.GetMean(), 35);
     EXPECT_EQ(stats.Ints(), 4);
     stats.AddStrings(column, -5, 99); // out of range ends are taken as the list's ends
@@ -272,12 +308,12 @@ TEST(StatsCalculator, EachKindOfCellIsCounted)
         const char *text;
         int64_t ints, floats, strings, nulls;
         int width, precision;
-        std::vector<float> values;
+        std::vector<double> values;
     } cases[] = {
         {" 12 ", 1, 0, 0, 0, 2, 1, {12.0f}},
         {"+3", 1, 0, 0, 0, 2, 1, {3.0f}},
         {"1e3", 0, 1, 0, 0, 4, 1, {1000.0f}},
-        {"1E-3", 0, 1, 0, 0, 5, 3, {0.00100000005f}},
+        {"1E-3", 0, 1, 0, 0, 5, 3, {1e-3}},
         {".5", 0, 1, 0, 0, 2, 1, {0.5f}},
         {"5.", 0, 1, 0, 0, 2, 1, {5.0f}},
         {"-0", 1, 0, 0, 0, 2, 1, {-0.0f}},
@@ -292,13 +328,13 @@ TEST(StatsCalculator, EachKindOfCellIsCounted)
         {"-99999.0", 0, 0, 0, 1, 8, 0, {}},
         {"-99999.99", 0, 0, 0, 1, 9, 0, {}},
         {"-9999", 1, 0, 0, 0, 5, 1, {-9999.0f}},
-        {"12345678901234567890123", 0, 0, 1, 1, 23, 1, {1.23456794e+22f}},
+        {"12345678901234567890123", 0, 0, 1, 1, 23, 1, {12345678901234567890123.0}},
         {"10000000000000000000000000000000000000000", 0, 0, 1, 1, 41, 1, {240.0f}},
-        {"1e31", 0, 1, 0, 1, 31, 1, {}},
-        {"0.1234567890123456789", 0, 1, 0, 0, 21, 19, {0.123456791f}},
-        {"999999999", 1, 0, 0, 0, 9, 1, {1e+09f}},
+        {"1e31", 0, 1, 0, 1, 32, 1, {}},
+        {"0.1234567890123456789", 0, 1, 0, 0, 21, 19, {0.1234567890123456789}},
+        {"999999999", 1, 0, 0, 0, 9, 1, {999999999.0}},
         {"1000000000", 1, 0, 0, 0, 10, 1, {1e+09f}},
-        {"2147483648", 0, 0, 1, 1, 10, 1, {2.14748365e+09f}},
+        {"2147483648", 0, 0, 1, 1, 10, 1, {2147483648.0}},
         {"0000000012", 1, 0, 0, 0, 10, 1, {12.0f}},
         {"-0000000012", 1, 0, 0, 0, 11, 1, {-12.0f}},
         {"\t7", 1, 0, 0, 0, 2, 1, {7.0f}},
@@ -312,12 +348,12 @@ TEST(StatsCalculator, EachKindOfCellIsCounted)
         {".", 0, 0, 1, 1, 1, 1, {46.0f}},
         {"-.5", 0, 1, 0, 0, 3, 1, {-0.5f}},
         {"16777216", 1, 0, 0, 0, 8, 1, {16777216.0f}},
-        {"16777217", 1, 0, 0, 0, 8, 1, {16777216.0f}},
-        {"16777216.5", 0, 1, 0, 0, 10, 1, {16777216.0f}},
-        {"0.00000000000000000000000000000000000000000000001", 0, 1, 0, 0, 49, 47, {0.0f}},
+        {"16777217", 1, 0, 0, 0, 8, 1, {16777217.0}},
+        {"16777216.5", 0, 1, 0, 0, 10, 1, {16777216.5}},
+        {"0.00000000000000000000000000000000000000000000001", 0, 1, 0, 0, 49, 47, {1e-47}},
         {"1.5e40", 0, 0, 1, 1, 6, 1, {300.0f}},
         {"500012.50", 0, 1, 0, 0, 9, 2, {500012.5f}},
-        {"7000012.34", 0, 1, 0, 0, 10, 2, {7000012.5f}},
+        {"7000012.34", 0, 1, 0, 0, 10, 2, {7000012.34}},
         {"-.", 0, 0, 1, 1, 2, 1, {91.0f}},
         {"1.2.3", 0, 0, 1, 1, 5, 1, {242.0f}},
         {"1e", 0, 0, 1, 1, 2, 1, {150.0f}},
@@ -325,13 +361,13 @@ TEST(StatsCalculator, EachKindOfCellIsCounted)
         {"12m", 0, 0, 1, 1, 3, 1, {208.0f}},
         {"1 2", 0, 0, 1, 1, 3, 1, {131.0f}},
         {"\xE9t\xE9", 0, 0, 1, 1, 3, 1, {70.0f}},
-        {"0.3", 0, 1, 0, 0, 3, 1, {0.300000012f}},
-        {"123456.789", 0, 1, 0, 0, 10, 3, {123456.789f}},
-        {"-2147483648", 1, 0, 0, 0, 11, 1, {-2.14748365e+09f}},
-        {"99999999.9999", 0, 1, 0, 0, 13, 4, {100000000.0f}},
+        {"0.3", 0, 1, 0, 0, 3, 1, {0.3}},
+        {"123456.789", 0, 1, 0, 0, 10, 3, {123456.789}},
+        {"-2147483648", 1, 0, 0, 0, 11, 1, {-2147483648.0}},
+        {"99999999.9999", 0, 1, 0, 0, 13, 4, {99999999.9999}},
         {"999999999999999999999999999999.5", 0, 1, 0, 1, 32, 1, {}},
         {"-1000000000000000000000000000000.25", 0, 1, 0, 1, 35, 2, {}},
-        {"999999900000000000000000000000.0", 0, 1, 0, 0, 32, 1, {999999900000000000000000000000.0f}},
+        {"999999900000000000000000000000.0", 0, 1, 0, 0, 32, 1, {999999900000000000000000000000.0}},
     };
     for (const Case &c : cases) {
         StatsCalculator stats(-1);
@@ -344,10 +380,10 @@ TEST(StatsCalculator, EachKindOfCellIsCounted)
         EXPECT_EQ(stats.GetNulls(), c.nulls) << what;
         EXPECT_EQ(stats.Width(), c.width) << what;
         EXPECT_EQ(stats.Precision(), c.precision) << what;
-        const std::vector<float> values = ValuesOf(stats);
+        const std::vector<double> values = ValuesOf(stats);
         ASSERT_EQ(values.size(), c.values.size()) << what;
         for (size_t i = 0; i < values.size(); ++i)
-            EXPECT_EQ(std::bit_cast<uint32_t>(values[i]), std::bit_cast<uint32_t>(c.values[i])) << what;
+            EXPECT_EQ(std::bit_cast<uint64_t>(values[i]), std::bit_cast<uint64_t>(c.values[i])) << what;
     }
 }
 
@@ -393,7 +429,7 @@ TEST(StatsCalculator, MedianLeavesTheOrderOfValues)
     for (float v : {4.0f, 1.0f, 3.0f, 2.0f})
         stats.AddValue(v, true);
     EXPECT_FLOAT_EQ(stats.GetMedian(), 2.5f);
-    EXPECT_EQ(ValuesOf(stats), (std::vector<float>{4, 1, 3, 2}));
+    EXPECT_EQ(ValuesOf(stats), (std::vector<double>{4, 1, 3, 2}));
 
     // A moving window after a median still drops its oldest value.
     StatsCalculator window(3);
@@ -401,7 +437,7 @@ TEST(StatsCalculator, MedianLeavesTheOrderOfValues)
         window.AddValue(v, true);
     EXPECT_FLOAT_EQ(window.GetMedian(), 3);
     window.ShiftValue(10);
-    EXPECT_EQ(ValuesOf(window), (std::vector<float>{1, 3, 10}));
+    EXPECT_EQ(ValuesOf(window), (std::vector<double>{1, 3, 10}));
     EXPECT_FLOAT_EQ(window.GetMedian(), 3);
     EXPECT_FLOAT_EQ(window.GetMean(), 14.0f / 3);
 }
@@ -441,7 +477,8 @@ TEST(StatsCalculator, MedianAgreesWithSorting)
         std::vector<float> sorted = c.values;
         std::sort(sorted.begin(), sorted.end());
         const size_t n = sorted.size();
-        const float expected = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) * 0.5f;
+        const double expected =
+            n % 2 == 1 ? sorted[n / 2] : (static_cast<double>(sorted[n / 2 - 1]) + sorted[n / 2]) * 0.5;
         EXPECT_EQ(stats.GetMedian(), expected) << c.what;
     }
 
@@ -502,26 +539,27 @@ TEST(StatsCalculator, MedianOfLongColumnsAgreesWithSorting)
         {"every 32nd value apart", 131072,
          [&](size_t i) { return i % 32 == 0 ? 100.0f + static_cast<float>(i) : -uniform(random) - 2.0f; }},
     };
-    const auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
+    const auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
     for (const Case &c : cases) {
         StatsCalculator stats(3);
-        float *values = stats.ExtendValues(c.rows);
+        double *values = stats.ExtendValues(c.rows);
         for (size_t i = 0; i < c.rows; ++i)
             values[i] = c.value(i);
-        const std::vector<float> before = ValuesOf(stats);
-        std::vector<float> sorted;
+        const std::vector<double> before = ValuesOf(stats);
+        std::vector<double> sorted;
         std::copy_if(before.begin(), before.end(), std::back_inserter(sorted),
-                     [](float x) { return !std::isnan(x); });
-        std::sort(sorted.begin(), sorted.end(),
-                  [](float a, float b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); });
+                     [](double x) { return !std::isnan(x); });
+        std::sort(sorted.begin(), sorted.end(), [](double a, double b) {
+            return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+        });
         const size_t n = sorted.size();
-        const float expected = n == 0       ? 0.0f
-                               : n % 2 == 1 ? sorted[n / 2]
-                                            : (sorted[n / 2 - 1] + sorted[n / 2]) * 0.5f;
+        const double expected = n == 0       ? 0.0
+                                : n % 2 == 1 ? sorted[n / 2]
+                                             : (sorted[n / 2 - 1] + sorted[n / 2]) * 0.5;
         EXPECT_EQ(bits(stats.GetMedian()), bits(expected))
             << c.what << ": " << stats.GetMedian() << " for " << expected;
         EXPECT_TRUE(std::equal(before.begin(), before.end(), stats.Values().begin(), stats.Values().end(),
-                               [&](float a, float b) { return bits(a) == bits(b); }))
+                               [&](double a, double b) { return bits(a) == bits(b); }))
             << c.what;
     }
 }

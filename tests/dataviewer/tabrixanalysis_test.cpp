@@ -2,6 +2,9 @@
 // selection statistics in the status bar, distinct values, correlation, ranges, the conditional update,
 // the MAP page with its marker, and "Save - OVERWRITE File...".
 
+#include "core/myutils_convert.h"
+#include "dataviewer/columnpickers.h"
+#include "dataviewer/histogrampage.h"
 #include "dataviewer/mappage.h"
 #include "dataviewer/rangespage.h"
 #include "dataviewer/rolegridpainter.h"
@@ -27,6 +30,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -36,10 +40,13 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -615,22 +622,23 @@ TEST(TabrixOverwrite, ConfirmedWritesTheShownFileEvenAfterACancelledLoad)
 namespace {
 
 // pandas' figures of every column of an ASEG-GDF file, the definition file's NULL values read as NaN:
-// count, minimum, maximum, median, the number of distinct texts (nunique of the file's texts), mean
-// and sample standard deviation.
+// count, minimum, maximum, median, the number of distinct texts (nunique of the file's texts), mean,
+// sample standard deviation, sum and the letter of the field's format.
 const char *const PandasColumnFigures = R"py(
 import re, sys
 import numpy as np, pandas as pd
 dat, dfn = sys.argv[1], sys.argv[2]
-nulls = []
+nulls, kinds = [], []
 for line in open(dfn, encoding="latin-1"):
     m = re.search(r"RT=;([^;]*)", line)
     if not m or m.group(1).upper().startswith("END"):
         continue
     fields = m.group(1).split(":")
-    k = re.match(r"(\d*)[A-Za-z]", fields[1] if len(fields) > 1 else "")
+    k = re.match(r"(\d*)([A-Za-z])", fields[1] if len(fields) > 1 else "")
     n = int(k.group(1)) if k and k.group(1) else 1
     null = re.search(r"NULL=([^,;:]+)", line)
     nulls += [float(null.group(1)) if null else None] * n
+    kinds += [k.group(2).upper() if k else "?"] * n
 texts = pd.read_csv(dat, sep=r"\s+", header=None, dtype=str)
 for i in texts.columns:
     values = pd.to_numeric(texts[i], errors="coerce")
@@ -638,91 +646,217 @@ for i in texts.columns:
         values = values.mask(values == nulls[i])
     values = values.mask(values == -99999)
     print(int(values.count()), repr(values.min()), repr(values.max()), repr(values.median()), texts[i].nunique(),
-          repr(values.mean()), repr(values.std()))
+          repr(values.mean()), repr(values.std()), repr(values.sum()), kinds[i] if i < len(kinds) else "?")
 )py";
+
+// pandas' figures of one column of a CSV file: count, minimum, maximum, median, mean, sample standard
+// deviation and sum.
+const char *const PandasCsvColumn = R"py(
+import sys
+import pandas as pd
+v = pd.read_csv(sys.argv[1])[sys.argv[2]]
+print(int(v.count()), repr(v.min()), repr(v.max()), repr(v.median()), repr(v.mean()), repr(v.std()),
+      repr(v.sum()))
+)py";
+
+// The words python3 prints for a script and its arguments, one vector per line; empty when python3 or
+// pandas is missing.
+std::vector<std::vector<std::string>> PandasLines(const char *script, const QStringList &arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"), QLatin1String(script)} + arguments);
+    std::vector<std::vector<std::string>> lines;
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return lines;
+    std::istringstream text(python.readAllStandardOutput().toStdString());
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        lines.push_back(words);
+    }
+    return lines;
+}
+
+// Decimals of a figure as shown.
+double DecimalsOf(const std::string &text)
+{
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<double>(text.size() - point - 1);
+}
+
+// A figure read from the file's values (minimum, maximum, median, range) agrees with pandas' to its
+// decimals as shown, and to 0.005 when it shows two or more, whatever its size up to 1e8: our values
+// are doubles.
+bool NearValue(const std::string &ours, double theirs)
+{
+    const double a = std::stod(ours);
+    return std::fabs(a - theirs) <=
+           0.5 * std::pow(10.0, -DecimalsOf(ours)) + 1e-15 * std::fabs(theirs) + 1e-12;
+}
+
+// A figure summed over the values (sum, mean, deviation): as NearValue, with room for the rounding of
+// count additions of values up to largest.
+bool NearSum(const std::string &ours, double theirs, double count, double largest)
+{
+    const double a = std::stod(ours);
+    return std::fabs(a - theirs) <= 0.5 * std::pow(10.0, -DecimalsOf(ours)) + 4e-16 * count * largest +
+                                        1e-15 * std::fabs(theirs) + 1e-12;
+}
 
 } // namespace
 
+// Every column of real ASEG-GDF surveys, with northings and gravity readings near 1e7, shown on the Stats
+// and Distinct pages as pandas figures them.
 TEST(TabrixStats, RealSurveyAgreesWithPandas)
 {
-    const std::string dat = std::string(KORVEL_REALDATA) + "/aseg_gdf/Tempest-AusAEM-2020.dat";
-    const std::string dfn = std::string(KORVEL_REALDATA) + "/aseg_gdf/Tempest-AusAEM-2020.dfn";
-    if (!std::filesystem::exists(dat))
-        GTEST_SKIP() << "no real-data file " << dat;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QLatin1String(PandasColumnFigures), ToUi(dat), ToUi(dfn)});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0)
-        GTEST_SKIP() << "no python3 with pandas: " << python.readAllStandardError().toStdString();
-    std::vector<std::vector<std::string>> expected;
-    std::istringstream lines(python.readAllStandardOutput().toStdString());
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        std::vector<std::string> f(7);
-        for (std::string &x : f)
-            fields >> x;
-        expected.push_back(f);
+    const char *const names[] = {"Tempest-AusAEM-2020", "Example_AeroMag_MuppetTown_2009",
+                                 "Example_Gravity_NeverNeverLand_1904"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        const std::string dat = std::string(KORVEL_REALDATA) + "/aseg_gdf/" + name + ".dat";
+        const std::string dfn = std::string(KORVEL_REALDATA) + "/aseg_gdf/" + name + ".dfn";
+        if (!std::filesystem::exists(dat))
+            GTEST_SKIP() << "no real-data file " << dat;
+        const std::vector<std::vector<std::string>> expected =
+            PandasLines(PandasColumnFigures, {ToUi(dat), ToUi(dfn)});
+        if (expected.empty())
+            GTEST_SKIP() << "no python3 with pandas";
+
+        ScriptedInteraction ui;
+        TCSVMainForm form(nullptr, false);
+        form.resize(1366, 768);
+        ASSERT_TRUE(form.OpenFile(dat, false));
+        form.Pages()->setCurrentWidget(form.Stats());
+        const StringGrid &stats = form.Stats()->Grid;
+        ASSERT_EQ(static_cast<size_t>(stats.ColCount() - 1), expected.size());
+        form.Pages()->setCurrentWidget(form.Distinct());
+        const StringGrid &distinct = form.Distinct()->Grid;
+        ASSERT_EQ(static_cast<size_t>(distinct.ColCount()), expected.size());
+
+        int compared = 0, northings = 0;
+        for (size_t col = 0; col < expected.size(); ++col) {
+            SCOPED_TRACE("column " + std::to_string(col) + " " + stats.Cell(static_cast<int>(col) + 1, 0));
+            const auto cell = [&](int row) {
+                const std::string text = stats.Cell(static_cast<int>(col) + 1, row);
+                return std::string(commatext::TrimBlanks(text));
+            };
+            const std::vector<std::string> &e = expected[col];
+            ASSERT_EQ(e.size(), 9u);
+            // A text field's texts count here with their keys for values; pandas finds no numbers in them.
+            if (e[8] == "A" && e[0] == "0")
+                continue;
+            EXPECT_EQ(cell(10), e[0]) << "count";
+            const std::string header = distinct.Cell(static_cast<int>(col), 0);
+            EXPECT_EQ(header.substr(header.rfind('(') + 1), e[4] + ")") << header;
+            if (e[0] == "0")
+                continue;
+            const double min = std::stod(e[1]), max = std::stod(e[2]), count = std::stod(e[0]);
+            EXPECT_TRUE(NearValue(cell(6), min)) << "min " << cell(6) << " pandas " << e[1];
+            EXPECT_TRUE(NearValue(cell(7), max)) << "max " << cell(7) << " pandas " << e[2];
+            EXPECT_TRUE(NearValue(cell(8), max - min)) << "range " << cell(8) << " pandas " << max - min;
+            EXPECT_TRUE(NearValue(cell(5), std::stod(e[3]))) << "median " << cell(5) << " pandas " << e[3];
+            const double largest = std::max(std::fabs(min), std::fabs(max));
+            EXPECT_TRUE(NearSum(cell(4), std::stod(e[5]), count, largest))
+                << "mean " << cell(4) << " pandas " << e[5];
+            EXPECT_TRUE(NearSum(cell(1), std::stod(e[7]), count, largest))
+                << "sum " << cell(1) << " pandas " << e[7];
+            if (e[6] != "nan") {
+                EXPECT_TRUE(NearSum(cell(2), std::stod(e[6]), count, largest))
+                    << "sd " << cell(2) << " pandas " << e[6];
+            }
+            if (stats.Cell(static_cast<int>(col) + 1, 0) == "Northing")
+                ++northings;
+            ++compared;
+        }
+        EXPECT_GE(compared, 10);
+        if (std::string(name) == "Tempest-AusAEM-2020") {
+            EXPECT_GE(compared, 100);
+            EXPECT_EQ(northings, 1);
+            form.Pages()->setCurrentWidget(form.Stats());
+            QImage shot(form.size(), QImage::Format_ARGB32);
+            form.render(&shot);
+            EXPECT_TRUE(shot.save(ToUi(KeptPath("TabrixStats", "stats_tempest.png"))));
+        }
     }
+}
+
+// A made-up northing column near 7,000,000 with two decimals, where a float holds only half metres: the
+// Stats page, the selection's status text, the histogram's limits and the Ranges page's minimum and
+// maximum show pandas' figures to the centimetre.
+TEST(TabrixStats, NorthingsNearSevenMillionAgreeWithPandas)
+{
+    TableFolder dir;
+    std::string text = "Fid,North\r\n";
+    const int rows = 4999;
+    for (int i = 0; i < rows; ++i) {
+        char line[64];
+        // Cents that no float step of 0.5 reaches, spread over 1,000 m.
+        std::snprintf(line, sizeof line, "%d,%.2f\r\n", i,
+                      7000000.0 + static_cast<double>((i * 7919L) % 100000) / 100 + 0.13);
+        text += line;
+    }
+    const std::string path = dir.Write("north.csv", text);
+    const std::vector<std::vector<std::string>> lines =
+        PandasLines(PandasCsvColumn, {ToUi(path), QStringLiteral("North")});
+    if (lines.empty())
+        GTEST_SKIP() << "no python3 with pandas";
+    ASSERT_EQ(lines[0].size(), 7u);
+    const std::vector<std::string> &e = lines[0];
+    const double min = std::stod(e[1]), max = std::stod(e[2]), median = std::stod(e[3]);
+    const double mean = std::stod(e[4]), sd = std::stod(e[5]), sum = std::stod(e[6]);
+    const auto near = [](const std::string &ours, double theirs) {
+        double value = 0;
+        return TryParseDouble(commatext::TrimBlanks(ours), value) && std::fabs(value - theirs) <= 0.005;
+    };
 
     ScriptedInteraction ui;
     TCSVMainForm form(nullptr, false);
-    form.resize(1366, 768);
-    ASSERT_TRUE(form.OpenFile(dat, false));
+    ASSERT_TRUE(form.OpenFile(path, false));
     form.Pages()->setCurrentWidget(form.Stats());
     const StringGrid &stats = form.Stats()->Grid;
-    ASSERT_EQ(static_cast<size_t>(stats.ColCount() - 1), expected.size());
-    form.Pages()->setCurrentWidget(form.Distinct());
-    const StringGrid &distinct = form.Distinct()->Grid;
-    ASSERT_EQ(static_cast<size_t>(distinct.ColCount()), expected.size());
+    ASSERT_EQ(stats.Cell(2, 0), "North");
+    EXPECT_EQ(std::string(commatext::TrimBlanks(stats.Cell(2, 10))), e[0]);
+    const struct {
+        int row;
+        double pandas;
+    } figures[] = {{1, sum}, {2, sd}, {4, mean}, {5, median}, {6, min}, {7, max}, {8, max - min}};
+    for (const auto &f : figures)
+        EXPECT_TRUE(near(stats.Cell(2, f.row), f.pandas))
+            << stats.Cell(0, f.row) << " " << stats.Cell(2, f.row) << " pandas " << f.pandas;
 
-    // Our values are single precision: they agree to the float's digits and to the text's decimals.
-    const auto near = [](const std::string &ours, const std::string &theirs) {
-        const double a = std::stod(ours), b = std::stod(theirs);
-        const size_t point = ours.find('.');
-        const double decimals = point == std::string::npos ? 0 : static_cast<double>(ours.size() - point - 1);
-        return std::fabs(a - b) <= std::max(0.5 * std::pow(10.0, -decimals), 1.2e-7 * std::fabs(b)) + 1e-12;
+    // The selection's figures in the status bar.
+    form.Pages()->setCurrentWidget(form.CsvData());
+    Select(form.StringGrid(), 0, 1, rows - 1, 1); // the view's rows are the data rows
+    form.SelectionStats();
+    const std::string status = form.StatusText();
+    const auto figure = [&](const std::string &name) {
+        const size_t at = status.find(name + ": ");
+        return at == std::string::npos
+                   ? std::string("no figure")
+                   : status.substr(at + name.size() + 2, status.find(',', at) - at - name.size() - 2);
     };
-    // The mean and deviation are double, but of values held as floats: they may be off by half a float
-    // step of the column's largest value.
-    const auto nearMean = [](const std::string &ours, const std::string &theirs, double largest) {
-        const double a = std::stod(ours), b = std::stod(theirs);
-        const size_t point = ours.find('.');
-        const double decimals = point == std::string::npos ? 0 : static_cast<double>(ours.size() - point - 1);
-        return std::fabs(a - b) <= 0.5 * std::pow(10.0, -decimals) + std::ldexp(largest, -24) + 1e-12;
-    };
-    int compared = 0, northings = 0;
-    for (size_t col = 0; col < expected.size(); ++col) {
-        SCOPED_TRACE("column " + std::to_string(col) + " " + stats.Cell(static_cast<int>(col) + 1, 0));
-        const auto cell = [&](int row) {
-            const std::string text = stats.Cell(static_cast<int>(col) + 1, row);
-            return std::string(commatext::TrimBlanks(text));
-        };
-        const std::vector<std::string> &e = expected[col];
-        EXPECT_EQ(cell(10), e[0]) << "count";
-        if (e[0] == "0")
-            continue;
-        EXPECT_TRUE(near(cell(6), e[1])) << "min " << cell(6) << " pandas " << e[1];
-        EXPECT_TRUE(near(cell(7), e[2])) << "max " << cell(7) << " pandas " << e[2];
-        EXPECT_TRUE(near(cell(5), e[3])) << "median " << cell(5) << " pandas " << e[3];
-        const std::string header = distinct.Cell(static_cast<int>(col), 0);
-        EXPECT_EQ(header.substr(header.rfind('(') + 1), e[4] + ")") << header;
-        const double largest = std::max(std::fabs(std::stod(e[1])), std::fabs(std::stod(e[2])));
-        EXPECT_TRUE(nearMean(cell(4), e[5], largest)) << "mean " << cell(4) << " pandas " << e[5];
-        if (e[6] != "nan") {
-            EXPECT_TRUE(nearMean(cell(2), e[6], largest)) << "sd " << cell(2) << " pandas " << e[6];
-        }
-        // Over a thousand northings the float steps average out: the mean is right to the centimetre.
-        if (stats.Cell(static_cast<int>(col) + 1, 0) == "Northing") {
-            EXPECT_NEAR(std::stod(cell(4)), std::stod(e[5]), 0.01) << "mean northing";
-            EXPECT_NEAR(std::stod(cell(2)), std::stod(e[6]), 0.01) << "northing deviation";
-            ++northings;
-        }
-        ++compared;
-    }
-    EXPECT_GE(compared, 100);
-    EXPECT_EQ(northings, 1);
-    form.Pages()->setCurrentWidget(form.Stats());
-    QImage shot(form.size(), QImage::Format_ARGB32);
-    form.render(&shot);
-    EXPECT_TRUE(shot.save(ToUi(KeptPath("TabrixStats", "stats_tempest.png"))));
+    for (const auto &[name, pandas] :
+         {std::pair{"Mean", mean}, {"Median", median}, {"Min", min}, {"Max", max}, {"Sum", sum}})
+        EXPECT_TRUE(near(figure(name), pandas)) << name << " " << figure(name) << " pandas " << pandas << "\n"
+                                                << status;
+
+    // The histogram's automatic limits.
+    HistogramPage *histogram = form.Histogram();
+    form.Pages()->setCurrentWidget(histogram);
+    ChooseListRow(histogram->ListBoxHistogram(), 1, true);
+    histogram->ButtonHistGoClick();
+    EXPECT_TRUE(near(FromUi(histogram->LabeledEditHistMin()->text()), min))
+        << FromUi(histogram->LabeledEditHistMin()->text());
+    EXPECT_TRUE(near(FromUi(histogram->LabeledEditHistMax()->text()), max))
+        << FromUi(histogram->LabeledEditHistMax()->text());
+
+    // The Ranges page's minimum and maximum.
+    RangesPage *ranges = form.Ranges();
+    ranges->ComboBoxRangeField()->setCurrentIndex(1);
+    ranges->Button17Click();
+    EXPECT_TRUE(near(FromUi(ranges->LERangeMin()->text()), min)) << FromUi(ranges->LERangeMin()->text());
+    EXPECT_TRUE(near(FromUi(ranges->LERangeMax()->text()), max)) << FromUi(ranges->LERangeMax()->text());
 }

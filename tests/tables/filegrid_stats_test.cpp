@@ -139,7 +139,7 @@ TEST(FileGridStats, ThreadsGiveTheSameStatisticsAsOneThread)
         t.ComputeColumnStats(-1);
         SetWorkerThreadLimit(0);
         std::vector<std::string> texts;
-        std::vector<std::vector<float>> values;
+        std::vector<std::vector<double>> values;
         for (const auto &stats : t.Stats) {
             for (uint8_t k = 0; k < 18; ++k)
                 texts.push_back(stats->GetStatText(k));
@@ -175,7 +175,7 @@ void ExpectColumnsAsAddedOneByOne(FileGrid &t, const std::string &table)
             EXPECT_EQ(got.GetStatText(k), expected.GetStatText(k)) << what << ", statistic " << int(k);
         const auto a = got.Values(), b = expected.Values();
         ASSERT_EQ(a.size(), b.size()) << what;
-        EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0) << what;
+        EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0) << what;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -389,6 +390,11 @@ TEST(DmsText, ConvertsBothWays)
          "11:00:00.0000"}, // seconds round to 60: minutes and degrees carry
         {139.0 + 7.0 / 60 + 59.99996 / 3600, 5, "139:08:00.00000"},
         {0.25, 2, "0:15:00.00"},
+        // No angle: no degrees to write.
+        {9.3e18, 5, ""},
+        {-1e30, 5, ""},
+        {std::numeric_limits<double>::infinity(), 5, ""},
+        {std::numeric_limits<double>::quiet_NaN(), 5, ""},
     };
     for (const auto &c : out)
         EXPECT_EQ(DecimalToDmsText(c.value, c.decimals), c.text) << c.value;
@@ -432,4 +438,56 @@ TEST(GravityFix, AddsDecimalAndDmsColumnsAndKeepsShortCells)
     EXPECT_EQ(out.GetCell(23, 2), "23") << "nothing lost";
     EXPECT_EQ(out.GetCell(6, 2), "-34 3") << "a short cell is kept as read";
     EXPECT_EQ(out.GetCell(7, 2), "138:15:36.50");
+}
+
+// A latitude or longitude that is no angle (past the poles or a turn, beyond a double, no number) is named
+// by its data row and kept as read, with no converted values; the rest of its row is converted.
+TEST(GravityFix, CellsThatAreNoAngleAreNamedAndKeptAsRead)
+{
+    TableFolder dir;
+    const std::string tooLarge = "1" + std::string(400, '0'); // beyond a double
+    const struct {
+        const char *lat, *lon;
+        bool latAngle, lonAngle;
+    } rows[] = {
+        {"-34 30 00.00", "138 15 36.00", true, true},  {"9300000000000000000", "138 15 36.00", false, true},
+        {"-34 30 00.00", "inf inf inf", true, false},  {tooLarge.c_str(), "nan", false, false},
+        {"-95 00 00.00", "200 00 00.00", false, true}, {"-34 30 00.00", "-361 00 00.00", true, false},
+    };
+    std::string text;
+    for (const auto &r : rows) {
+        text += std::string("1,10,100,2020-01-01,1,10:00,") + r.lat + "," + r.lon;
+        for (int i = 8; i < 24; ++i)
+            text += "," + std::to_string(i);
+        text += "\r\n";
+    }
+    const std::string input = dir.Write("g.csv", text);
+    const RecordToolOutcome r = FixGravityCsv(input);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NE(r.message.find("Data rows 2, 3, 4, 5, 6 hold a latitude or longitude that is no angle"),
+              std::string::npos)
+        << r.message;
+    FileGrid out(input + "_DecimalLatLong.csv");
+    ASSERT_EQ(out.RowCount, 7);
+    for (int row = 1; row <= 6; ++row) {
+        const auto &c = rows[row - 1];
+        SCOPED_TRACE(row);
+        for (int k = 0; k < 2; ++k) {
+            const bool angle = k == 0 ? c.latAngle : c.lonAngle;
+            const std::string read = k == 0 ? c.lat : c.lon;
+            if (angle) {
+                EXPECT_EQ(out.GetCell(6 + k, row).find(' '), std::string::npos) << "converted";
+                EXPECT_NE(out.GetCell(24 + k, row), "");
+                EXPECT_NE(out.GetCell(26 + k, row), "");
+            } else {
+                EXPECT_EQ(out.GetCell(6 + k, row), read);
+                EXPECT_EQ(out.GetCell(24 + k, row), "");
+                EXPECT_EQ(out.GetCell(26 + k, row), "");
+            }
+        }
+        EXPECT_EQ(out.GetCell(23, row), "23");
+    }
+    EXPECT_EQ(out.GetCell(26, 5), "");
+    EXPECT_EQ(out.GetCell(27, 5), "200:00:00.00000");
+    EXPECT_EQ(out.GetCell(26, 6), "-34:30:00.00000");
 }

@@ -105,6 +105,9 @@ TEST(GammaFormula, GradesOfCountRates)
         // A rate just below zero is a grade of no sign; further below, a negative grade.
         {"a rate of -1", GammaKFactor, "4.749E-05", -1, " 0.000"},
         {"a rate of -300", GammaKFactor, "4.749E-05", -300, "-0.020"},
+        // Zero has no sign, whichever the rate's text carried.
+        {"a rate of 0", GammaKFactor, "4.749E-05", 0.0, " 0.000"},
+        {"a rate of -0", GammaKFactor, "4.749E-05", -0.0, " 0.000"},
     };
     for (const Case &c : cases) {
         GammaTexts texts = DefaultGammaTexts();
@@ -195,6 +198,10 @@ TEST(WellLogColumns, ReflectanceOfTwoLayersAtTheBoundary)
     const double lower = (2 * v1 + 3 * v2) / 5 * ((2 * d1 + 3 * d2) / 5);
     EXPECT_NEAR(std::stod(top.cells[5]), (lower - zu) / (lower + zu), 1e-5);
     EXPECT_NEAR(std::stod(top.cells[7]), (zd - zu) / (zd + zu), 1e-5);
+
+    // Equal impedances below zero make a coefficient of -0.0: written as zero, without a sign.
+    FileGrid negative(folder.Write("negative.csv", TwoLayerLog(20, 10, -2000, 2.2, -2000, 2.2)));
+    EXPECT_EQ(ReflectanceColumn(negative, 3, 2, 0.5, "0.5").cells[10], "0.00000");
 }
 
 TEST(WellLogColumns, ReflectanceOnlyInsideTheValidBlock)
@@ -222,13 +229,13 @@ TEST(WellLogColumns, ReflectanceOnlyInsideTheValidBlock)
 TEST(WellLogColumns, GradeColumnAndTextColumns)
 {
     TableFolder folder;
-    FileGrid table(folder.Write("gamma.csv", "Depth,GR,Name\n1,300,a\n2,70000,b\n3,,c\n"));
+    FileGrid table(folder.Write("gamma.csv", "Depth,GR,Name\n1,300,a\n2,70000,b\n3,,c\n4,-0.000,d\n"));
     GammaTexts texts = DefaultGammaTexts();
     DeriveGammaFactors(texts);
     const LogColumn grades = GradeColumn(table, 1, texts);
     EXPECT_EQ(grades.header, "eU3O8.%");
-    EXPECT_EQ(grades.cells, (std::vector<std::string>{" 0.020", "100.000", "-99999.990"}));
-    EXPECT_EQ(NumericCells(table, 1), 2u);
+    EXPECT_EQ(grades.cells, (std::vector<std::string>{" 0.020", "100.000", "-99999.990", " 0.000"}));
+    EXPECT_EQ(NumericCells(table, 1), 3u);
     EXPECT_EQ(NumericCells(table, 2), 0u);
 }
 
