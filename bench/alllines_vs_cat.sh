@@ -14,8 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/sidebyside.sh
 need bench/bench_alllinesexports bench/bench_invdb make_project
-lines=${1:-300}
-stations=${2:-5000}
+lines=${1:-$(sized 300 3)}
+stations=${2:-$(sized 5000 50)}
 runs=${3:-${KORVEL_BENCH_RUNS:-3}}
 bench="taskset -c $core $build/bench/bench_alllinesexports"
 

@@ -13,9 +13,10 @@ cd "$(dirname "$0")/.."
 need bench/bench_tabrix
 python=/usr/bin/python3
 "$python" -c 'import pandas' 2>/dev/null || { echo "needs Debian's python3-pandas" >&2; exit 1; }
-big=${KORVEL_TABRIX_CSV:-/tmp/korvel_tabrix_1m.csv}
-rounds=${KORVEL_ANALYSIS_ROUNDS:-5}
-[ -s "$big" ] || "$python" bench/make_tabrix_csv.py "$big" 1000000 20 3
+rows=$(sized 1000000 200)
+big=${KORVEL_TABRIX_CSV:-$kept/korvel_tabrix_$rows.csv}
+rounds=${KORVEL_ANALYSIS_ROUNDS:-$(sized 5 1)}
+[ -s "$big" ] || "$python" bench/make_tabrix_csv.py "$big" "$rows" 20 3
 bench=$build/bench/bench_tabrix
 echo "== $big: $(( $(stat -c %s "$big") / 1000000 )) MB; $(nproc) cores; $(uptime)"
 

@@ -4,7 +4,7 @@
 //   included (the equalisation tables are built once per range, not per drawing); the same lines at
 //   10,000 stations take at most 2.1 times as long. Each redraw is timed on its own: the median, fastest
 //   and slowest show as counters, with the median at 10,000 stations and its ratio;
-// - opening a project of 300 lines on its central line until the first drawing is shown: under 2 s.
+// - opening a project of 300 lines on its central line until the first drawing is shown: within 1 s.
 // The generator beside the benchmarks writes the projects into temporary folders when a benchmark first
 // needs one (KORVEL_KEEP keeps them; KORVEL_DISPLAY_LINES, KORVEL_DISPLAY_LINES_LONG and
 // KORVEL_OPEN_PROJECT name existing ones instead).
@@ -197,6 +197,8 @@ void BM_OpenProject300Lines(benchmark::State &state)
     const std::string settings =
         fs::temp_directory_path() / ("korvel_bench_open_" + std::to_string(getpid()));
     double loadedStations = 0, centralLine = -1;
+    // Written before the timing starts: the generator takes most of a minute, far longer than the open.
+    const std::string &project = BigProject();
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(settings);
@@ -205,7 +207,7 @@ void BM_OpenProject300Lines(benchmark::State &state)
         ResetDisplaySettings();
         state.ResumeTiming();
 
-        CreateApplicationForms({BigProject()});
+        CreateApplicationForms({project});
         MainForm->resize(1400, 900);
         MainForm->show();        // start-up runs when the window is first shown
         MainForm->Timer3Timer(); // the first drawing, which the window runs a second later

@@ -2,6 +2,7 @@
 // into a FileGrid with the statistics of every column, medians included; and the same table shown in
 // the string-grid view up to its first paint.
 
+#include "core/mystats.h"
 #include "core/workers.h"
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
@@ -36,9 +37,11 @@ void Describe(FileGrid &table, benchmark::State &state)
         benchmark::DoNotOptimize(stats->GetMin());
         benchmark::DoNotOptimize(stats->GetMax());
         benchmark::DoNotOptimize(stats->GetMedian());
-        values += static_cast<double>(stats->Count());
+        // A text column's statistics hold its texts' keys; pandas counts numbers only.
+        if (stats->Type() != StatsCalculator::StringType)
+            values += static_cast<double>(stats->Count());
     }
-    state.counters["rows"] = table.RowCount;
+    state.counters["rows"] = table.RowCount - table.FirstDataRow; // the header line is no row
     state.counters["columns"] = table.ColCount;
     state.counters["values"] = values;
 }
@@ -110,7 +113,7 @@ void BM_ShowTable(benchmark::State &state)
         view.show();
         benchmark::DoNotOptimize(view.grab());
     }
-    state.counters["rows"] = table.RowCount;
+    state.counters["rows"] = table.RowCount - table.FirstDataRow; // the header line is no row
 }
 BENCHMARK(BM_ShowTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 

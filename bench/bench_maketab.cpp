@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -20,15 +21,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Make(const std::string &dir)
+// lines: the survey's lines, of 2,000 readings each.
+int Make(const std::string &dir, int lines)
 {
-    constexpr int Lines = 500, Readings = 2000;
+    constexpr int Readings = 2000;
     std::ofstream survey(dir + "/survey.csv", std::ios::binary);
     std::ofstream points(dir + "/points.csv", std::ios::binary);
     survey << "Line,X,Y,Mag\n";
     points << "X,Y,Link\n";
     char row[128];
-    for (int l = 0; l < Lines; ++l)
+    for (int l = 0; l < lines; ++l)
         for (int r = 0; r < Readings; ++r) {
             const double x = 500000.0 + r * 12.5 + (r % 7) * 0.37, y = 7000000.0 + l * 200.0 + (r % 5) * 0.41;
             std::snprintf(row, sizeof row, "L%d,%.2f,%.2f,%.3f\n", 10000 + l * 10, x, y,
@@ -72,10 +74,11 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "--make" && argc == 3)
-        return Make(argv[2]);
+    if (mode == "--make" && (argc == 3 || argc == 4))
+        return Make(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 500);
     if ((mode == "--path" || mode == "--points") && argc == 4)
         return Run(argv[2], argv[3], mode == "--path");
-    std::fprintf(stderr, "usage: bench_maketab --make DIR | --path CSV OUT.tab | --points CSV OUT.tab\n");
+    std::fprintf(stderr,
+                 "usage: bench_maketab --make DIR [LINES] | --path CSV OUT.tab | --points CSV OUT.tab\n");
     return 2;
 }

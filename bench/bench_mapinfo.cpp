@@ -47,26 +47,28 @@ long long Resident()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-int Make(const std::string &dir)
+// lines: the lines of the table, each of 1,000 vertices; a thousand points per line in the CSV.
+int Make(const std::string &dir, int lines)
 {
-    constexpr int Lines = 1000, Vertices = 1000, Points = 1000000;
-    MITAB lines;
-    lines.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
-    lines.Fields = {FieldType::Named("Line", 1, 12), FieldType::Named("Length_km", 5, 0)};
-    for (int l = 0; l < Lines; ++l) {
+    constexpr int Vertices = 1000;
+    const int points = 1000 * lines;
+    MITAB table;
+    table.CoordSys = "CoordSys Earth Projection 8, 33, \"m\", 141, 0, 0.9996, 500000, 10000000";
+    table.Fields = {FieldType::Named("Line", 1, 12), FieldType::Named("Length_km", 5, 0)};
+    for (int l = 0; l < lines; ++l) {
         auto p = std::make_unique<POLYGON>();
         for (int v = 0; v < Vertices; ++v)
             p->AddPoint(500000.0 + v * 12.5 + l * 0.001, 7000000.0 + l * 200.0 + (v % 7) * 0.37);
         p->texts = {"L" + std::to_string(10000 + l * 10), std::to_string(p->Length() / 1000)};
         p->penColour = 0x0000FF;
-        lines.Features.push_back(std::move(p));
+        table.Features.push_back(std::move(p));
     }
-    if (!lines.WriteMapInfoTab(dir + "/lines.tab"))
+    if (!table.WriteMapInfoTab(dir + "/lines.tab"))
         return 1;
     std::ofstream csv(dir + "/points.csv", std::ios::binary);
     csv << "X,Y,Name\n";
     char row[96];
-    for (int i = 0; i < Points; ++i) {
+    for (int i = 0; i < points; ++i) {
         std::snprintf(row, sizeof row, "%.3f,%.3f,P%d\n", 500000.0 + (i % 1000) * 10.0 + 0.125,
                       7000000.0 + (i / 1000) * 10.0 + 0.25, i);
         csv << row;
@@ -154,16 +156,15 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "--make" && argc == 3)
-        return Make(argv[2]);
+    if (mode == "--make" && (argc == 3 || argc == 4))
+        return Make(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 1000);
     if (mode == "--read" && argc == 3)
         return Read(argv[2]);
     if (mode == "--draw" && (argc == 3 || argc == 4))
         return Draw(argv[2], argc == 4 ? std::atoi(argv[3]) : 11);
     if (mode == "--points" && argc == 4)
         return Points(argv[2], argv[3]);
-    std::fprintf(
-        stderr,
-        "usage: bench_mapinfo --make DIR | --read FILE.tab | --points CSV OUT.tab | --draw FILE.tab [N]\n");
+    std::fprintf(stderr, "usage: bench_mapinfo --make DIR [LINES] | --read FILE.tab | --points CSV OUT.tab | "
+                         "--draw FILE.tab [N]\n");
     return 2;
 }

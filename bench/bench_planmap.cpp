@@ -7,7 +7,7 @@
 // the budget is about; BM_PlanRedrawParts splits it into collecting and drawing. BM_PlanEditedLine/0 takes
 // the edited line from its working surface in memory, as the window does after an edit; /1 reads its file
 // again. KORVEL_PLAN_FOLDER names a folder of surfaces to keep between runs; otherwise one is written and
-// removed.
+// removed. KORVEL_PLAN_LINES and KORVEL_PLAN_NODES make a smaller plan for a quick check.
 
 #include "model/interpline.h"
 #include "model/planmap.h"
@@ -30,8 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int PlanLines = 300;
-constexpr int PlanNodes = 5000;
+int SizeOr(const char *name, int full)
+{
+    const char *value = std::getenv(name);
+    return value && std::atoi(value) > 0 ? std::atoi(value) : full;
+}
+
+const int PlanLines = SizeOr("KORVEL_PLAN_LINES", 300);
+const int PlanNodes = SizeOr("KORVEL_PLAN_NODES", 5000);
 
 fs::path Folder;
 bool OwnFolder = false;

@@ -17,7 +17,9 @@
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
+#include "tables/mapinfotab.h"
 #include "tables/ui/stringgridview.h"
+#include "tables/viewerdocument.h"
 #include "tables/viewerranges.h"
 #include "tables/viewerstats.h"
 #include "tables/viewerupdate.h"
@@ -44,6 +46,12 @@ double CpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The rows of data, as pandas counts them: the grid's rows below the table's header line.
+int DataRows(const TCSVMainForm &form)
+{
+    return form.Document.Grid.RowCount() - form.Document.LoadedTable->FirstDataRow;
 }
 
 // Past the large-file limit the window shows the file's grid over a table of its first lines: the
@@ -87,7 +95,7 @@ int main(int argc, char **argv)
         if (mode == "open") {
             std::printf(
                 "open+paint %.0f ms wall, %.0f ms CPU, %d rows x %d columns (the window made in %.0f ms)\n",
-                opened, CpuMs(), form.Document.Grid.RowCount(), form.Document.Grid.ColCount(), made);
+                opened, CpuMs(), DataRows(form), form.Document.Grid.ColCount(), made);
         } else if (mode == "sort" && argc > 3) {
             const int column = std::atoi(argv[3]);
             const int times = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
@@ -106,7 +114,7 @@ int main(int argc, char **argv)
             // A table with coordinates opens on its plot; selections and the pivot act on the grid.
             form.Pages()->setCurrentWidget(form.CsvData());
             const TabGrid &table = *form.Document.LoadedTable;
-            std::printf("%d rows x %d columns\n", table.RowCount, table.ColCount);
+            std::printf("%d rows x %d columns\n", DataRows(form), table.ColCount);
             const auto timed = [](const char *what, auto &&step) {
                 const auto began = std::chrono::steady_clock::now();
                 const double cpu = CpuMs();

@@ -19,8 +19,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
-table=/tmp/korvel_charts_1000000.csv
-[ -s "$table" ] || "$python" bench/make_tabrix_csv.py "$table" 1000000 20 3
+rows=$(sized 1000000 200)
+table=$kept/korvel_charts_$rows.csv
+[ -s "$table" ] || "$python" bench/make_tabrix_csv.py "$table" "$rows" 20 3
 # East (column 1) as X, Ch01 to Ch10 (columns 3 to 12) as the lines.
 ours=() cores=() theirs=()
 for _ in $(seq "$runs"); do
@@ -53,10 +54,10 @@ summarise_ms "ours line plot" "${ours[@]}"
 summarise_ms "ours line plot, all cores" "${cores[@]}"
 summarise_ms "matplotlib line plot" "${theirs[@]}"
 
-las=/tmp/korvel_charts_1000000.las
-[ -s "$las" ] || $bench las-make "$las" 1000000 20
+las=$kept/korvel_charts_$rows.las
+[ -s "$las" ] || $bench las-make "$las" "$rows" 20
 echo "== LAS plots, 20 logs of 1,000,000 rows, 51-row average:"
-for _ in $(seq 3); do $bench las "$las" 51; done
+for _ in $(seq "$(sized 3 1)"); do $bench las "$las" 51; done
 echo "== histogram, 4096 bins of 1,000,000 rows:"
 for _ in $(seq "$runs"); do $bench histogram "$table" 3 4096; done
 echo "(the tables $table and $las stay for the next run; remove them when done)"

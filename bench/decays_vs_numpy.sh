@@ -15,7 +15,7 @@ python=/usr/bin/python3
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-"$build/make_project" "$folder" --lines 1 --stations 5000 --layers 30 --channels 30 >/dev/null
+"$build/make_project" "$folder" --lines 1 --stations "$(sized 5000 50)" --layers 30 --channels 30 >/dev/null
 export KORVEL_SECTION_FILE="$folder/L1000.cdi"
 echo "== Korvel, in process"
 taskset -c "$core" "$build/bench/bench_decays" 2>/dev/null | grep -E '^BM_'

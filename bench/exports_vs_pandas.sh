@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 need bench/bench_exports
 python=/usr/bin/python3
 "$python" -c 'import pandas' 2>/dev/null || { echo "needs Debian's python3-pandas" >&2; exit 1; }
-first=${1:-300}
-second=${2:-600}
+first=${1:-$(sized 300 1)}
+second=${2:-$(sized 600 2)}
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
@@ -22,7 +22,8 @@ taskset -c "$core" "$build/bench/bench_exports" 2>/dev/null | grep -E '^BM_'
 in_turn "$first lines appended" "$build/bench/bench_exports --benchmark_filter=BM_ExportWideAppend/$first/" \
     "$python bench/pandas_to_csv.py $folder/line.csv $first $folder/out.csv" \
     --ours-figure "BM_ExportWideAppend/$first/\\S*\\s+([0-9.]+) ms" --reference-figure '^ms ([0-9.]+)'
-# The same rows: ours below its header line, pandas' the sample's rows appended as often.
+# The same rows: ours appended without a header line (an append writes rows only), pandas' the
+# sample's rows appended as often.
 lines=$(counters "BM_ExportWideAppend/$first/" lines "$build/bench/bench_exports" --benchmark_filter="BM_ExportWideAppend/$first/")
 rows=$("$python" bench/pandas_to_csv.py "$folder/line.csv" 1 "$folder/out.csv" | sed -nE 's/.* x ([0-9,]+) rows x .*/\1/p' | tr -d ,)
-same "rows appended" "$((lines - 1))" "$((rows * first))"
+same "rows appended" "$lines" "$((rows * first))"

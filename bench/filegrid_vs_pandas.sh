@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The same 1,000,000-row, 20-column CSV of numbers and short texts (about 120 MB, made in /tmp):
+# The same 1,000,000-row, 20-column CSV of numbers and short texts (about 120 MB, made once in $TMPDIR or /tmp):
 # bench_filegrid (load into a FileGrid, statistics of every column with medians, and the first paint of
 # the string-grid view) against pandas read_csv plus describe() and median() with Debian's
 # python3-pandas (bench/pandas_table_stats.py), in turn on one core, with the peak memory of both.
@@ -13,15 +13,16 @@ need bench/bench_filegrid
 python=/usr/bin/python3
 "$python" -c 'import pandas' 2>/dev/null || { echo "needs Debian's python3-pandas" >&2; exit 1; }
 
-csv=${KORVEL_FILEGRID_CSV:-/tmp/korvel_filegrid_1m.csv}
+rows=$(sized 1000000 300)
+csv=${KORVEL_FILEGRID_CSV:-$kept/korvel_filegrid_$rows.csv}
 if [ ! -s "$csv" ]; then
-    "$python" - "$csv" <<'PY'
+    "$python" - "$csv" "$rows" <<'PY'
 import random, sys
 random.seed(20240501)
 names = ["Line", "Fid", "East", "North", "Elev", "Comp"] + [f"Ch{i:02d}" for i in range(1, 11)] + ["Flag", "Note", "Cond", "Res"]
 with open(sys.argv[1], "w", newline="") as out:
     out.write(",".join(names) + "\r\n")
-    for row in range(1_000_000):
+    for row in range(int(sys.argv[2])):
         line = 1000 + row // 10000
         east = 500000 + (row % 10000) * 2.5
         cells = [str(line), f"{row * 0.1:.1f}", f"{east:.2f}", f"{7000000 + random.uniform(-50, 50):.2f}",

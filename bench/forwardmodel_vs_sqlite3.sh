@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 . bench/sidebyside.sh
 need bench/bench_forwardmodel
 command -v sqlite3 >/dev/null || { echo "needs sqlite3 (Debian's sqlite3)" >&2; exit 1; }
-stations=${1:-5000}
+stations=${1:-$(sized 5000 50)}
 bench=$build/bench/bench_forwardmodel
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT

@@ -16,7 +16,7 @@ bench=$build/bench/bench_gisoutputs
 python=/usr/bin/python3
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$python" bench/make_tabrix_csv.py "$data/survey.csv" 1000000 20 3
+"$python" bench/make_tabrix_csv.py "$data/survey.csv" "$(sized 1000000 200)" 20 3
 "$bench" make-polygons "$data/survey.csv" "$data/polys.tab" 50
 
 in_turn "all columns against ogr2ogr" "$bench allcolumns $data/survey.csv $data/ours.tab" \
@@ -35,5 +35,5 @@ keys "$data/clipped.csv" >"$data/gdal.keys"
 echo "records kept: ours $(wc -l <"$data/ours.keys"), ogr2ogr $(wc -l <"$data/gdal.keys")"
 cmp -s "$data/ours.keys" "$data/gdal.keys" || { echo "FAIL: not the same records kept"; exit 1; }
 
-for run in 1 2 3; do taskset -c "$core" "$bench" flightpaths 500 2000 "$data/paths.tab"; done
-for run in 1 2 3; do taskset -c "$core" "$bench" sample 10000 10000 1000000; done
+for run in $(seq "$(sized 3 1)"); do taskset -c "$core" "$bench" flightpaths $(sized "500 2000" "3 20") "$data/paths.tab"; done
+for run in $(seq "$(sized 3 1)"); do taskset -c "$core" "$bench" sample $(sized "10000 10000 1000000" "100 80 1000"); done

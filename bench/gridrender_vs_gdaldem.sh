@@ -9,8 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/sidebyside.sh
 need bench/bench_grids bench/bench_gridrender
-n=${KORVEL_GRID_SIZE:-5000}
-dir=${KORVEL_GRID_DIR:-/tmp/korvel_render}
+n=${KORVEL_GRID_SIZE:-$(sized 5000 64)}
+dir=${KORVEL_GRID_DIR:-$kept/korvel_render}
 mkdir -p "$dir"
 bench=$build/bench/bench_gridrender
 export KORVEL_GRID_DIR="$dir"

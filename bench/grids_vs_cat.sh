@@ -9,8 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/sidebyside.sh
 need bench/bench_grids
-n=${KORVEL_GRID_SIZE:-10000}
-dir=${KORVEL_GRID_DIR:-/tmp/korvel_grids}
+n=${KORVEL_GRID_SIZE:-$(sized 10000 64)}
+dir=${KORVEL_GRID_DIR:-$kept/korvel_grids}
 mkdir -p "$dir"
 bench=$build/bench/bench_grids
 export KORVEL_GRID_DIR="$dir"

@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 need bench/bench_interpolate make_project
 python=/usr/bin/python3
 "$python" -c 'import pandas' 2>/dev/null || { echo "needs Debian's python3-pandas" >&2; exit 1; }
-lines=${1:-300}
-stations=${2:-5000}
+lines=${1:-$(sized 300 3)}
+stations=${2:-$(sized 5000 50)}
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT

@@ -10,8 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/sidebyside.sh
 need bench/bench_interprepairs make_project
-lines=${1:-300}
-stations=${2:-5000}
+lines=${1:-$(sized 300 3)}
+stations=${2:-$(sized 5000 50)}
 bench=$build/bench/bench_interprepairs
 one=$(mktemp -d)
 two=$(mktemp -d)

@@ -21,10 +21,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-"$bench" make-line line.mdb 5000 30
-"$bench" make-line readings.mdb 5000 1
-"$bench" make-lines lines300 300
-"$bench" make-lines lines600 600
+stations=$(sized 5000 50)
+"$bench" make-line line.mdb "$stations" 30
+"$bench" make-line readings.mdb "$stations" 1
+lines=$(sized "300 600" "3 6")
+for n in $lines; do "$bench" make-lines "lines$n" "$n"; done
 queue="INSERT INTO [Process Control Table] (Line, Station, ControlID, InitialModelID) SELECT TxLine, PlotPoint, 1, 1 FROM [Readings Data Table] WHERE ReadingID % 1 = 0 ORDER BY ReadingID"
 model="INSERT INTO [Initial Inversion Models] (ID, Name, NumLayers, LayerDefs) SELECT MAX(ID) + 1, char(83, 101, 101, 100), 30, zeroblob(960) FROM [Initial Inversion Models]"
 
@@ -35,7 +36,7 @@ in_turn "2. 5,000 readings queued against sqlite3's INSERT ... SELECT (whole pro
 in_turn "2b. The same inside each process (work_ms)" \
     "$bench queue q.mdb" "$bench queue-sql q.mdb" --prepare "cp readings.mdb q.mdb" \
     --ours-figure 'work_ms=([0-9.]+)' --reference-figure 'work_ms=([0-9.]+)' --runs "${KORVEL_BENCH_RUNS:-21}"
-for n in 300 600; do
+for n in $lines; do
     in_turn "3. A new model into $n lines against a loop of sqlite3" \
         "$bench save-new ours" "sh -c 'for f in ours/*.mdb; do sqlite3 \"\$f\" \"$model\"; done'" \
         --prepare "sh -c 'rm -rf ours && cp -r lines$n ours'" --runs "${KORVEL_BENCH_RUNS:-7}"
@@ -49,8 +50,8 @@ sqlite3 q2.mdb "$queue"
 queued() { sqlite3 "$1" 'SELECT Line, Station, ControlID, InitialModelID FROM [Process Control Table] ORDER BY rowid' | sha1sum | cut -c1-40; }
 same "readings queued" "$(queued q1.mdb)" "$(queued q2.mdb)"
 rm -rf ours theirs
-cp -r lines300 ours
-cp -r lines300 theirs
+cp -r "lines${lines%% *}" ours
+cp -r "lines${lines%% *}" theirs
 "$bench" save-new ours >/dev/null
 for f in theirs/*.mdb; do sqlite3 "$f" "$model"; done
 models() { for f in "$1"/*.mdb; do sqlite3 "$f" 'SELECT ID, NumLayers, length(LayerDefs) FROM [Initial Inversion Models] ORDER BY ID'; done | sha1sum | cut -c1-40; }

@@ -23,24 +23,27 @@ export KORVEL_SETTINGS_DIR="$work/settings"
 
 slices_columns=1,2
 for k in $(seq 0 10); do slices_columns="$slices_columns,$((9 + 12 * k))"; done
-for size in 300 600; do
-    "$bench" make-slices "$work/s$size" "$size" 5000
+sizes=$(sized "300 600" "3 6")
+records=$(sized 5000 50)
+for size in $sizes; do
+    "$bench" make-slices "$work/s$size" "$size" "$records"
     files=$(cd "$work/s$size" && ls RL_Slice_*.csv | awk '{ print d "/" $0 }' d="$work/s$size" | tr '\n' ' ')
-    in_turn "combine $((size * 5000)) records x 11 files against paste | cut" \
+    in_turn "combine $((size * records)) records x 11 files against paste | cut" \
         "'$bench' combine '$work/s$size' '$work/combined.csv'" \
         "sh -c \"paste -d, $files | cut -d, -f$slices_columns >'$work/pasted.csv'\"" --peak --runs "$runs"
     same "lines of the combined file" "$(wc -l <"$work/combined.csv")" "$(wc -l <"$work/pasted.csv")"
     rm -rf "$work/s$size" "$work/combined.csv" "$work/pasted.csv"
 done
 
-"$build/make_project" "$work/src" --lines 1 --stations 5000 --layers 30 --channels 30 >/dev/null
+"$build/make_project" "$work/src" --lines 1 --stations "$records" --layers 30 --channels 30 >/dev/null
 # Our export runs first in every pair, so that cat has its files to write again.
-for lines in 300 600; do
+for lines in $sizes; do
     "$bench" link-lines "$work/l$lines" "$work/src/L1000.cdi" "$lines"
     in_turn "limited export of $lines lines against writing the same bytes with cat" \
         "sh -c \"rm -rf '$work/l$lines/Partial'; exec '$bench' limited '$work/l$lines'\"" \
         "sh -c \"cat '$work/l$lines'/Partial/L* >'$work/cat.out'\"" --runs "$runs"
 done
-in_turn "write phase of 300 lines against cat of the same bytes" \
-    "sh -c \"rm -rf '$work/l300/Partial'; exec '$bench' write '$work/l300' 300\"" \
-    "sh -c \"cat '$work/l300'/Partial/L* >'$work/cat.out'\"" --runs "$runs"
+first=${sizes%% *}
+in_turn "write phase of $first lines against cat of the same bytes" \
+    "sh -c \"rm -rf '$work/l$first/Partial'; exec '$bench' write '$work/l$first' $first\"" \
+    "sh -c \"cat '$work/l$first'/Partial/L* >'$work/cat.out'\"" --runs "$runs"

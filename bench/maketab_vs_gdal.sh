@@ -12,8 +12,8 @@ need bench/bench_maketab
 bench=$build/bench/bench_maketab
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$bench" --make "$data" >/dev/null
-for run in 1 2 3; do
+"$bench" --make "$data" "$(sized 500 3)" >/dev/null
+for run in $(seq "$(sized 3 1)"); do
     echo "flight path, run $run: $(taskset -c "$core" "$bench" --path "$data/survey.csv" "$data/path.tab")"
 done
 in_turn "survey to points against ogr2ogr" "$bench --points $data/survey.csv $data/ours.tab" \

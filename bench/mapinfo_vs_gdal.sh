@@ -14,7 +14,7 @@ need bench/bench_mapinfo
 bench=$build/bench/bench_mapinfo
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$bench" --make "$data"
+"$bench" --make "$data" "$(sized 1000 5)"
 read_report=$(taskset -c "$core" "$bench" --read "$data/lines.tab")
 echo "$read_report"
 same "features read" "$(echo "$read_report" | sed -nE 's/.*vertices, ([0-9]+) features.*/\1/p')" \

@@ -15,13 +15,13 @@ python=/usr/bin/python3
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-export KORVEL_PLAN_FOLDER="$folder"
+export KORVEL_PLAN_FOLDER="$folder" KORVEL_PLAN_LINES=$(sized 300 4) KORVEL_PLAN_NODES=$(sized 5000 100)
 taskset -c "$core" "$build/bench/bench_planmap" 2>/dev/null | grep -E '^BM_'
 echo "== $(ls "$folder" | wc -l) surface files, $(du -sh "$folder" | cut -f1)"
 same "surface nodes read" "$(counters BM_PlanCollectAndDraw/0 nodes "$build/bench/bench_planmap" \
     --benchmark_filter=BM_PlanCollectAndDraw/0)" "$("$python" bench/pandas_read_csv.py "$folder" 1 Station RL |
     sed -nE 's/.*, ([0-9,]+) rows$/\1/p' | tr -d ,)"
 in_turn "cold collection and drawing against read_csv of the files" \
-    "$build/bench/bench_planmap --benchmark_filter=BM_PlanCollectAndDraw" \
+    "$build/bench/bench_planmap --benchmark_filter=BM_PlanCollectAndDraw/0" \
     "$python bench/pandas_read_csv.py $folder 1 Station RL East North Resistivity Depth Conductance" \
-    --ours-figure 'BM_PlanCollectAndDraw\S*\s+([0-9.]+) ms' --reference-figure '^ms ([0-9.]+)'
+    --ours-figure 'BM_PlanCollectAndDraw/0\S*\s+([0-9.]+) ms' --reference-figure '^ms ([0-9.]+)'

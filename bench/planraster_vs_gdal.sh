@@ -8,10 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/sidebyside.sh
 need bench/bench_planraster
-dir=${KORVEL_PLAN_DIR:-/tmp/korvel_planraster}
+dir=${KORVEL_PLAN_DIR:-$kept/korvel_planraster}
 mkdir -p "$dir"
 bench=$build/bench/bench_planraster
-[ -s "$dir/plan.bmp" ] || "$bench" make "$dir/plan.bmp" 4000 3000
+[ -s "$dir/plan.bmp" ] || "$bench" make "$dir/plan.bmp" $(sized "4000 3000" "400 300")
 cat "$dir/plan.bmp" >/dev/null # warm the cache
 
 export GDAL_NUM_THREADS=1

@@ -20,7 +20,7 @@ reuse=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=687194767
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-"$build/make_project" "$folder" --lines 1 --stations 5000 --layers 30 --channels 30 >/dev/null
+"$build/make_project" "$folder" --lines 1 --stations "$(sized 5000 50)" --layers 30 --channels 30 >/dev/null
 cdi="$folder/L1000.cdi"
 echo "== $cdi: $(stat -c %s "$cdi") bytes, $(($(wc -l <"$cdi") - 1)) rows; .tem $(stat -c %s "$folder/L1000.tem") bytes"
 export KORVEL_SECTION_FILE="$cdi"

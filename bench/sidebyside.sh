@@ -2,6 +2,9 @@
 # built here; configure a Release build with -DKORVEL_BENCH=ON and build the programs named first.
 #   bench/<x>_vs_<y>.sh [build folder] [core] [more arguments of the script]
 # or KORVEL_BUILD and KORVEL_BENCH_CORE (default 2); KORVEL_BENCH_RUNS runs of each (default 7).
+# KORVEL_BENCH_SMALL=1: a small run, for CTest, that checks in a few seconds that the script and the
+# programs' output still fit together: tiny inputs (see sized), one run each; its figures mean nothing.
+# It needs a TMPDIR of its own, so that its tiny inputs never stand in for the full ones in /tmp.
 build=${1:-${KORVEL_BUILD:-}}
 core=${2:-${KORVEL_BENCH_CORE:-2}}
 shift $(($# < 2 ? $# : 2))
@@ -10,8 +13,21 @@ if [ -z "$build" ] || [ ! -d "$build/bench" ]; then
     exit 2
 fi
 build=$(cd "$build" && pwd)
-sidebyside=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sidebyside.py")
+# By its full path: a script may change folder after sourcing this.
+sidebyside=(/usr/bin/python3 "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/sidebyside.py")
 export QT_QPA_PLATFORM=offscreen
+small_run=${KORVEL_BENCH_SMALL:-}
+if [ -n "$small_run" ]; then
+    if [ -z "${TMPDIR:-}" ] || [ "$TMPDIR" = /tmp ]; then
+        echo "a small run (KORVEL_BENCH_SMALL) needs a TMPDIR of its own" >&2
+        exit 2
+    fi
+    export KORVEL_BENCH_RUNS=1
+fi
+# sized <full> <small>: an input's size, the small one in a small run.
+sized() { if [ -n "$small_run" ]; then echo "$2"; else echo "$1"; fi; }
+# The folder of inputs made once and kept for the next run.
+kept=${TMPDIR:-/tmp}
 
 # need <program under the build folder>...: stops with the command that builds what is missing.
 need() {
@@ -34,7 +50,8 @@ summarise_ms() {
 in_turn() {
     local name=$1 ours=$2 reference=$3
     shift 3
-    "${sidebyside[@]}" --name "$name" --core "$core" --ours "$ours" --reference "$reference" "$@"
+    "${sidebyside[@]}" --name "$name" --core "$core" --ours "$ours" --reference "$reference" "$@" \
+        ${small_run:+--runs 1 --warmup 0}
 }
 
 echo "== $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2); pinned to core $core;" \

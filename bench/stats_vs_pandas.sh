@@ -13,11 +13,11 @@ python=/usr/bin/python3
 
 data=$(mktemp --suffix=.f32)
 trap 'rm -f "$data"' EXIT
-"$python" - "$data" <<'PY'
+"$python" - "$data" "$(sized 10000000 10000)" <<'PY'
 import sys
 import numpy as np
 rng = np.random.default_rng(20240501)
-values = rng.normal(1000.0, 50.0, 10_000_000).astype(np.float32)
+values = rng.normal(1000.0, 50.0, int(sys.argv[2])).astype(np.float32)
 values[999::1000] = 10000.0  # one far value in a thousand
 values.tofile(sys.argv[1])
 PY

@@ -13,19 +13,21 @@ cd "$(dirname "$0")/.."
 . bench/sidebyside.sh
 need bench/bench_tabrix
 python=/usr/bin/python3
-big=${KORVEL_TABRIX_CSV:-/tmp/korvel_tabrix_1m.csv}
-small=${KORVEL_TABRIX_XLSX_CSV:-/tmp/korvel_tabrix_100k.csv}
+rows=$(sized 1000000 200)
+xlsx_rows=$(sized 100000 100)
+big=${KORVEL_TABRIX_CSV:-$kept/korvel_tabrix_$rows.csv}
+small=${KORVEL_TABRIX_XLSX_CSV:-$kept/korvel_tabrix_$xlsx_rows.csv}
 make_csv() {
     "$python" bench/make_tabrix_csv.py "$1" "$2" "$3" "$4"
 }
-[ -s "$big" ] || make_csv "$big" 1000000 20 3
-[ -s "$small" ] || make_csv "$small" 100000 17 3
+[ -s "$big" ] || make_csv "$big" "$rows" 20 3
+[ -s "$small" ] || make_csv "$small" "$xlsx_rows" 17 3
 echo "== $big: $(( $(stat -c %s "$big") / 1000000 )) MB; $small: $(( $(stat -c %s "$small") / 1000000 )) MB"
 
 bench=$build/bench/bench_tabrix
-same "rows x columns read" "$("$bench" open "$big" | sed -nE 's/.*, ([0-9]+) rows x ([0-9]+) columns$/\1 x \2/p')" \
+same "rows x columns read" "$("$bench" open "$big" | sed -nE 's/.*, ([0-9]+) rows x ([0-9]+) columns.*/\1 x \2/p')" \
     "$("$python" -c 'import pandas, sys; f = pandas.read_csv(sys.argv[1]); print(f"{len(f)} x {len(f.columns)}")' "$big")"
 in_turn "open and first paint against read_csv" "$bench open $big" \
     "$python -c 'import pandas, sys; pandas.read_csv(sys.argv[1])' $big" --peak --runs "${KORVEL_BENCH_RUNS:-5}"
 taskset -c "$core" "$bench" sort "$big" 5
-taskset -c "$core" "$bench" xlsx "$small" /tmp/korvel_tabrix_100k.xlsx
+taskset -c "$core" "$bench" xlsx "$small" "$kept/korvel_tabrix_$xlsx_rows.xlsx"

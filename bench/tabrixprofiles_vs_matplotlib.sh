@@ -26,7 +26,7 @@ summary() { # name, then the figures
 }
 
 tem=$work/tem.csv
-$bench make-tem "$tem" 100000 30
+$bench make-tem "$tem" "$(sized 100000 200)" 30
 plots=() moves=() worst=()
 for _ in $(seq "$runs"); do
     out=$($bench tem "$tem" 30 11)
@@ -40,7 +40,7 @@ summary "decay per move (median)" "${moves[@]}"
 summary "decay per move (max)" "${worst[@]}"
 
 multi=$work/multi.csv
-$bench make-multi "$multi" "$work/multi.bin" 250000
+$bench make-multi "$multi" "$work/multi.bin" "$(sized 250000 2000)"
 ours=() theirs=() floating=()
 for _ in $(seq "$runs"); do
     out=$($bench multi "$multi" "$work/ours.png")

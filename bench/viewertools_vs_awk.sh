@@ -19,9 +19,10 @@ bench=$build/bench/bench_viewertools
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bench" make-mesh "$work/mesh" 300 60
-"$bench" make-holes "$work/holes.csv" 1000000
-"$bench" make-workspace "$work/wor" 2000
+mesh=$(sized 300 4)
+"$bench" make-mesh "$work/mesh" "$mesh" 60
+"$bench" make-holes "$work/holes.csv" "$(sized 1000000 500)"
+"$bench" make-workspace "$work/wor" "$(sized 2000 20)"
 # The paths the workspace names, one a line, for the shell's tests.
 awk -F'"' '/^Open Table/ { print $2 }' "$work/wor/ws/big.wor" | tr '\\' '/' >"$work/paths.txt"
 
@@ -35,7 +36,7 @@ echo "$composite"
 # The references as small scripts: the commands are started without a shell.
 cat >"$work/bounds.sh" <<SH
 awk 'BEGIN { t = " -2.70000E-01 -1.70000E-01\r"; b = " -1.0 1.0\r";
-  for (j = 0; j < 300; j++) for (i = 0; i < 300; i++) { z = 800;
+  for (j = 0; j < $mesh; j++) for (i = 0; i < $mesh; i++) { z = 800;
     for (k = 0; k < 60; k++) { print (z > 200 ? t : b); z -= 5 + int(k / 4) } } }' >'$work/awk.bnd'
 SH
 cat >"$work/composite.sh" <<SH

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/sidebyside.sh
 need bench/bench_welllog
-rows=${1:-1000000}
+rows=${1:-$(sized 1000000 200)}
 runs=${KORVEL_BENCH_RUNS:-7}
 bench=$build/bench/bench_welllog
 
@@ -51,4 +51,4 @@ PY
 
 # The columns are read and written on all the cores, as the viewer does: not pinned.
 echo "== columns on all cores (budget under 300 ms each)"
-for ((r = 0; r < 5; r++)); do "$bench" columns "$work/log.csv" | paste -sd' '; done
+for ((r = 0; r < $(sized 5 1); r++)); do "$bench" columns "$work/log.csv" | paste -sd' '; done

@@ -20,8 +20,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
-for n in 100000 500000 1000000; do
-    data=/tmp/korvel_xyplot_$n.bin
+for n in $(sized "100000 500000 1000000" 2000); do
+    data=$kept/korvel_xyplot_$n.bin
     [ -s "$data" ] || $bench make "$data" "$n"
     ours=() theirs=()
     for _ in $(seq "$runs"); do
@@ -66,9 +66,9 @@ with open(path, "w", newline="") as out:
                   f"{58000 + random.uniform(-500, 500):.4f},{random.choice(('ok', 'gap'))}\r\n")
 PY
 }
-for rows in 1000000 1500000; do
-    table=/tmp/korvel_xyplot_$rows.csv
+for rows in $(sized "1000000 1500000" 500); do
+    table=$kept/korvel_xyplot_$rows.csv
     [ -s "$table" ] || make_table "$table" "$rows"
     echo "== the viewer on $table"
-    for _ in $(seq 3); do $bench plot "$table" 1 2 3 1100; done
+    for _ in $(seq "$(sized 3 1)"); do $bench plot "$table" 1 2 3 1100; done
 done

@@ -174,8 +174,10 @@ function(korvel_compile_alone)
     elseif(pch)
       set_property(TARGET ${check} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${target})
     endif()
+    # Without ccache the launcher of the build is empty, and must not become an empty argument.
+    set(launcher ${PROJECT_SOURCE_DIR}/scripts/compile-alone.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
     set_target_properties(${check} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
-      CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/scripts/compile-alone.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+      CXX_COMPILER_LAUNCHER "${launcher}")
     # The forms' headers that uic makes for the target.
     add_dependencies(${check} ${target})
   endforeach()

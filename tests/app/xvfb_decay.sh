@@ -22,18 +22,14 @@ session='
   start_korvel_and_wait
   find_main_window
   # The window stays on top of the main one: side by side, the mouse reaches the sections.
-  xdotool windowmove "$main" 0 0
-  xdotool windowsize "$main" 900 1150
-  sleep 1
+  place_window "$main" 0 0 900 1150
   window_geometry "$main"
   xdotool mousemove $((X + W / 2)) $((Y + H / 2))
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   xdotool key --window "$main" ctrl+e
   decay=$(wait_for_window "Inversion")
   if [ -z "$decay" ]; then echo "the decay window did not open"; xwininfo -root -tree; kill "$pid"; exit 1; fi
-  xdotool windowmove "$decay" 910 0
-  xdotool windowsize "$decay" 1000 760
-  sleep 1
+  place_window "$decay" 910 0 1000 760
   # Down the middle of the main window until a section is under the mouse and the window names its line.
   sweep_until_named "$decay" "Inversion Decay Review: Line" "$W" "$H" "$X" "$Y" || true
   sleep 1

@@ -29,35 +29,37 @@ fresh
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
 
-export KORVEL="$korvel" WORK="$work"
+export KORVEL="$korvel" WORK="$work" XVFB_COMMON="$(dirname "$(realpath "$0")")/../support/xvfb_common.sh"
 # The start of both X sessions: a window manager, and start, which starts korvel logging to
-# korvel$1.log and sets pid and id, the main window's, or fails saying "no main window $2".
+# korvel$1.log and sets pid and id, the main window's, once the window is mapped, its first drawing
+# done and its place settled; or fails saying "... $2". Each step waits for what it needs with a time
+# limit: on a busy machine a fixed sleep ran out before the window had its place.
 common='
   set -euo pipefail
+  source "$XVFB_COMMON"
   openbox >/dev/null 2>&1 &
-  sleep 1
+  managed() { wmctrl -m >/dev/null 2>&1; }
+  wait_until 60 managed || { echo "the window manager did not start"; exit 1; }
+  shown() { id=$(xdotool search --onlyvisible --name "^Korvel DB: " | head -1); [ -n "$id" ]; }
   start() {
+    rm -f "$WORK/drawn$1.txt"
     XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
-      QT_QPA_PLATFORM=xcb "$KORVEL" "$WORK/project" >"$WORK/korvel$1.log" 2>&1 &
+      KORVEL_DRAWN_FILE="$WORK/drawn$1.txt" QT_QPA_PLATFORM=xcb "$KORVEL" "$WORK/project" >"$WORK/korvel$1.log" 2>&1 &
     pid=$!
-    line=""
-    for _ in $(seq 1 60); do
-      sleep 0.5
-      line=$(xwininfo -root -tree | grep "\"Korvel DB: " | head -1 || true)
-      [ -n "$line" ] && break
-    done
-    if [ -z "$line" ]; then echo "no main window $2"; cat "$WORK/korvel$1.log"; kill "$pid"; exit 1; fi
-    sleep 3
-    id=$(echo "$line" | awk "{print \$1}")
+    failed=""
+    wait_until 120 shown || failed="no main window"
+    [ -n "$failed" ] || wait_until 120 test -s "$WORK/drawn$1.txt" || failed="no drawing"
+    [ -n "$failed" ] || wait_window_settled "$id" || failed="the main window did not settle"
+    if [ -n "$failed" ]; then echo "$failed $2"; cat "$WORK/korvel$1.log"; kill "$pid"; exit 1; fi
   }
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
 '
 session=$common'
   for run in 1 2 3; do
     start "$run" "in run $run"
     xwininfo -id "$id" >"$WORK/place$run.txt"
     wmctrl -c "Korvel DB:"
-    for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-    if kill -0 "$pid" 2>/dev/null; then echo "korvel did not close in run $run"; kill "$pid"; exit 1; fi
+    if ! wait_until 60 ended; then echo "korvel did not close in run $run"; kill "$pid"; exit 1; fi
   done
 '
 xvfb-run -a -s "-screen 0 1600x900x24" bash -c "$session"
@@ -97,24 +99,32 @@ small=$common'
   start -small "on the small screen"
   xwininfo -id "$id" >"$WORK/placesmall.txt"
   xprop -id "$id" WM_NORMAL_HINTS >"$WORK/hints-small.txt"
-  # The other windows, each opened from the main window: decays, profiles, histograms, the annotation
-  # editor, the plan map, the grid samples and the table viewer.
-  for keys in ctrl+e ctrl+w ctrl+h F6 "alt+v Return" "alt+v Up Return" "alt+g Down Return"; do
-    xdotool windowactivate --sync "$id" 2>/dev/null || true
-    xdotool key $keys
-    sleep 2
-  done
   # Each shown window: its client area and the frame the window manager drew around it. (xdotool
   # getwindowgeometry is not used: it counts the frame twice, a client at y 97 under a 20-pixel title
   # bar shows as y 117.)
-  for w in $(xdotool search --onlyvisible --pid "$pid"); do
-    name=$(xprop -id "$w" WM_NAME | sed -n "s/^WM_NAME([^)]*) = \"\(.*\)\"$/\1/p")
-    [ -n "$name" ] || continue
-    frame=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n "s/^_NET_FRAME_EXTENTS(CARDINAL) = //p" | tr -d ",")
-    client=$(xwininfo -id "$w" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
-      /^  Width/ {w=\$NF} /^  Height/ {h=\$NF} END {print x, y, w, h}")
-    printf "%s %s\t%s\n" "$client" "${frame:-0 0 0 0}" "$name"
-  done >"$WORK/windows-small.txt"
+  shown_windows() {
+    local w name frame client
+    for w in $(xdotool search --onlyvisible --pid "$pid"); do
+      name=$(xprop -id "$w" WM_NAME | sed -n "s/^WM_NAME([^)]*) = \"\(.*\)\"$/\1/p")
+      [ -n "$name" ] || continue
+      frame=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n "s/^_NET_FRAME_EXTENTS(CARDINAL) = //p" | tr -d ",")
+      client=$(xwininfo -id "$w" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
+        /^  Width/ {w=\$NF} /^  Height/ {h=\$NF} END {print x, y, w, h}")
+      printf "%s %s\t%s\n" "$client" "${frame:-0 0 0 0}" "$name"
+    done
+  }
+  more_windows() { [ "$(shown_windows | wc -l)" -gt "$1" ]; }
+  # The other windows, each opened from the main window: decays, profiles, histograms, the annotation
+  # editor, the plan map, the grid samples and the table viewer. Each is waited for; one that does not
+  # come is missing from the count below.
+  for keys in ctrl+e ctrl+w ctrl+h F6 "alt+v Return" "alt+v Up Return" "alt+g Down Return"; do
+    before=$(shown_windows | wc -l)
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    xdotool key $keys
+    wait_until 60 more_windows "$before" || echo "no new window after $keys"
+  done
+  wait_steady 60 shown_windows || echo "the windows did not settle"
+  shown_windows >"$WORK/windows-small.txt"
   kill "$pid"
 '
 xvfb-run -a -s "-screen 0 1366x768x24" bash -c "$small"

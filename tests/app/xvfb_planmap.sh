@@ -43,9 +43,7 @@ session='
   if [ -z "$plan" ]; then echo "the plan window did not open"; xwininfo -root -tree; kill "$pid"; exit 1; fi
   sleep 2
   # The plan window may lie over the sections: move it to the right half before moving over them.
-  xdotool windowsize "$plan" 900 700 2>/dev/null || true
-  xdotool windowmove "$plan" 1000 400 2>/dev/null || true
-  sleep 2
+  place_window "$plan" 1000 400 900 700
   for xx in $(seq $((X + 100)) 40 $((X + W / 2))); do
     xdotool mousemove "$xx" $((Y + H / 2))
     sleep 0.05

@@ -31,8 +31,7 @@ session='
   source "$XVFB_COMMON"
   start_korvel_and_wait
   find_main_window
-  xdotool windowmove "$main" 0 0 windowsize "$main" 1366 330 2>/dev/null || true
-  sleep 2
+  place_window "$main" 0 0 1366 330
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   # Programs > View CSV Plan Map: the menu'"'"'s last item.
   xdotool key --window "$main" alt+g

@@ -32,9 +32,7 @@ session=$silver_pixels'
   source "$XVFB_COMMON"
   start_korvel_and_wait
   find_main_window
-  xdotool windowmove "$main" 0 0 2>/dev/null || true
-  xdotool windowsize --sync "$main" 1366 768 2>/dev/null || true
-  sleep 1
+  place_window "$main" 0 0 1366 768
   # The tabs lie at the top left of the window and the preview button under the option sheets, where
   # the window size does not move them.
   click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 1; }

@@ -36,23 +36,18 @@ session='
   source "$XVFB_COMMON"
   start_korvel_and_wait
   find_main_window
-  xdotool windowmove "$main" 0 0
-  xdotool windowsize "$main" 1000 1150
-  sleep 1
+  place_window "$main" 0 0 1000 1150
   window_geometry "$main"
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   xdotool key --window "$main" ctrl+w
   multi=$(wait_for_window "Inversion (Results|Profile) Review")
   if [ -z "$multi" ]; then echo "the multi-profile window did not open"; kill "$pid"; exit 1; fi
-  xdotool windowmove "$multi" 1000 0
-  xdotool windowsize "$multi" 920 640
+  place_window "$multi" 1000 0 920 640
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   xdotool key --window "$main" alt+v Up Return
   grids=$(wait_for_window "AEM Grid Sample Plots")
   if [ -z "$grids" ]; then echo "the grid-sample window did not open"; kill "$pid"; exit 1; fi
-  xdotool windowmove "$grids" 1000 660
-  xdotool windowsize "$grids" 920 520
-  sleep 1
+  place_window "$grids" 1000 660 920 520
   # Across the main window, clear of the two windows, until the profile window names a line.
   sweep_until_named "$multi" "Review: Line [[:alnum:]]" "$W" "$H" "$X" "$Y" || true
   sleep 1.5

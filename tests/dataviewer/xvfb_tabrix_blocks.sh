@@ -33,11 +33,8 @@ session='
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Tabrix: v.*blocks.txt" "$TABRIX" "$TABLE"
   main=$(xdotool search --name "Tabrix: v.*blocks.txt" | head -1)
-  xdotool windowsize "$main" 1366 740 2>/dev/null || true
+  place_window "$main" 0 0 1366 740
   xdotool windowfocus --sync "$main" 2>/dev/null || true
-  sleep 0.5
-  xdotool windowmove "$main" 0 0
-  sleep 0.3
   tabrix_show_tab "Block Shredding"
   sleep 0.5
   # Execute stands below the block map at the left of the page.

@@ -30,8 +30,7 @@ session='
   source "$XVFB_COMMON"
   place() {
     window=$(xdotool search --name "Tabrix: v" | head -1)
-    xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-    sleep 1
+    place_window "$window" 0 0 1366 768
   }
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$LAS")" "$TABRIX" "$LAS"
   sleep 1

@@ -27,8 +27,7 @@ session='
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Tabrix: v.*survey.csv" "$TABRIX" "$TABLE"
   window=$(xdotool search --name "Tabrix: v" | head -1)
-  xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-  sleep 1
+  place_window "$window" 0 0 1366 768
   tabrix_show_tab "Output Tools"
   sleep 1
   # Start X1 "East" and Start Y1 "North": the end pickers follow (X2 East, Y2 the next column).

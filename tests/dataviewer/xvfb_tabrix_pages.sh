@@ -27,8 +27,7 @@ session='
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$TABLE")" "$TABRIX" "$TABLE"
   sleep 1
   window=$(xdotool search --name "Tabrix: v" | head -1)
-  xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-  sleep 1
+  place_window "$window" 0 0 1366 768
   # The tab bar is the first row under the menu bar.
   for page in MAP Stats; do
     tabrix_show_tab "$page" "$window"

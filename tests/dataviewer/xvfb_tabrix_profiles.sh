@@ -55,11 +55,7 @@ session='
 
   start_and_wait_for_window "\"Tabrix: v.*L1000.tem" "$TABRIX" "$WORK/L1000.tem"
   window=$(xdotool search --name "Tabrix: v" | head -1)
-  xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
-  sleep 2
-  # A window still settling (its saved or maximised size) can undo the first move; the second holds.
-  xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
-  sleep 0.5
+  place_window "$window" 0 0 "$width" "$height"
   # Across the middle of the profile chart, a few pixels at a time, ending over a station.
   for x in $(seq $((width / 5)) 7 $((width / 2))); do
     xdotool mousemove "$x" $((height / 2 + 40))
@@ -73,18 +69,13 @@ session='
 
   start_and_wait_for_window "\"Tabrix: v.*ip_line.out" "$TABRIX" "$WORK/ip_line.out"
   window=$(xdotool search --name "Tabrix: v" | head -1)
-  xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
-  sleep 2
-  # A window still settling (its saved or maximised size) can undo the first move; the second holds.
-  xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
-  sleep 0.5
+  place_window "$window" 0 0 "$width" "$height"
   # A click on the lower panel brings up the floating window with that panel.
   xdotool mousemove $((width / 3)) $((height * 3 / 4)) click 1
   floating=$(wait_for_window "^XY Plot$")
   if [ -n "$floating" ]; then
-    xdotool windowmove "$floating" 40 $((height / 2 - 60)) windowsize "$floating" $((width - 120)) 300
+    place_window "$floating" 40 $((height / 2 - 60)) $((width - 120)) 300
   fi
-  sleep 1.5
   SHOT="$PREFIX"_multi_xy.png
   grab_screen
   kill "$pid"

@@ -35,8 +35,7 @@ session='
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Tabrix: v.*site.wor" "$TABRIX" "$TREE/ws/site.wor"
   window=$(xdotool search --name "Tabrix: v" | head -1)
-  xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-  sleep 2
+  place_window "$window" 0 0 1366 768
   grab_screen
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -53,8 +52,7 @@ session='
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Tabrix: v.*site.msh" "$TABRIX" "$MESH"
   window=$(xdotool search --name "Tabrix: v" | head -1)
-  xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-  sleep 1
+  place_window "$window" 0 0 1366 768
   # The "3D" tab, the Mesh edit, then "Display Mesh -->".
   tabrix_show_tab 3D
   sleep 0.5

@@ -29,8 +29,7 @@ session='
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$TABLE")" "$TABRIX" "$TABLE"
   window=$(xdotool search --name "Tabrix: v" | head -1)
-  xdotool windowmove "$window" 0 0 windowsize "$window" "${SIZE%x*}" "${SIZE#*x}"
-  sleep 2
+  place_window "$window" 0 0 "${SIZE%x*}" "${SIZE#*x}"
   grab_screen
   kill "$pid"
   wait "$pid" 2>/dev/null || true

@@ -36,8 +36,7 @@ session='
   xdotool mousemove 730 8 click 1; sleep 0.7; xdotool mousemove 760 30 click 1
   profile=$(wait_for_window "Multi Grid Profile")
   [ -n "$profile" ] || { echo "FAIL: no profile window"; exit 1; }
-  xdotool windowsize "$profile" 1000 500 windowmove "$profile" 20 460
-  sleep 1
+  place_window "$profile" 20 460 1000 500
   # A line dragged across the magnetic grid (the second panel), west to east.
   xdotool mousemove 520 200 mousedown 1; sleep 0.3
   xdotool mousemove 700 215; sleep 0.2; xdotool mousemove 940 230; sleep 0.3; xdotool mouseup 1

@@ -86,6 +86,70 @@ window_geometry() {
   read -r W H X Y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w, h, x, y}')
 }
 
+# Inside the display: runs the command (the remaining arguments) every quarter second until it succeeds,
+# for at most $1 seconds; fails when it never does. A step waits so for what it needs, not for a fixed
+# time that a busy machine outlasts.
+wait_until() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.25
+  done
+}
+
+# Inside the display: waits until what the command (the remaining arguments) prints has stayed the same,
+# and not empty, for a second; for at most $1 seconds, failing after that.
+wait_steady() {
+  local end=$((SECONDS + $1)) last="" now held=0
+  shift
+  while [ "$SECONDS" -lt "$end" ]; do
+    now=$("$@" 2>/dev/null || true)
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then
+      held=$((held + 1))
+      [ "$held" -lt 4 ] || return 0
+    else
+      held=0
+    fi
+    last=$now
+    sleep 0.25
+  done
+  return 1
+}
+
+# Inside the display: the place, size and map state of window $1, and the frame a window manager drew
+# around it; nothing while the window is not mapped.
+window_state() {
+  local state
+  state=$(xwininfo -id "$1" | grep -E 'Absolute upper-left|^  Width|^  Height|Map State')
+  grep -q IsViewable <<<"$state" || return 1
+  echo "$state"
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true
+}
+
+# Inside the display: waits until window $1 is mapped and its place, size and frame have stayed the
+# same for a second, for at most $2 seconds (a minute unless given); fails after that.
+wait_window_settled() {
+  wait_steady "${2:-60}" window_state "$1"
+}
+
+# Inside the display: moves window $1 to ($2, $3), sizes it $4 x $5, and waits until it has settled
+# there. A window still settling (its saved or least size) can undo a move: it is moved again, twice at
+# most, and then taken as it settled. Fails when it does not settle within a minute. W, H, X and Y
+# stay as they were.
+place_window() {
+  local window=$1 x=$2 y=$3 w=$4 h=$5 moves W H X Y
+  for moves in 1 2 3; do
+    xdotool windowmove "$window" "$x" "$y" windowsize "$window" "$w" "$h" 2>/dev/null || true
+    if ! wait_window_settled "$window"; then
+      echo "window $window did not settle at $x,$y ${w}x${h}"
+      return 1
+    fi
+    window_geometry "$window"
+    [ "$X $Y $W $H" != "$x $y $w $h" ] || return 0
+  done
+}
+
 # Inside the display: ends the program started last and waits for it.
 stop_program() {
   kill "$pid"
