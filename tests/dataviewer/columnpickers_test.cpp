@@ -220,7 +220,7 @@ TEST(ColumnPickers, HistogramOfThePickedColumnAfterADelete)
     EXPECT_EQ(counted, 3) << "30, 40 and 50 lie between the column's own limits";
 }
 
-// The reading of a real survey: BGS_JOB deleted, ranges and the update on RAD_ALT.
+// A real survey: BGS_JOB deleted, then ranges and the update on RAD_ALT.
 TEST(ColumnPickers, RealSurveyRangesAndUpdateOnRadarAltitudeAfterDeletingTheJobColumn)
 {
     const std::string source = std::string(KORVEL_REALDATA) + "/aseg_gdf/Example_AeroMag_MuppetTown_2009.dat";
