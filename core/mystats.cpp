@@ -12,8 +12,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -59,6 +62,28 @@ std::string Nines(int digits, int decimals = -1)
     return text;
 }
 
+// The exact powers of ten that slots are scaled by.
+constexpr std::array<double, StatsCalculator::MaxSlotDecimals + 1> SlotScales = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                                                                 1e5, 1e6, 1e7, 1e8, 1e9};
+
+} // namespace
+
+void StatsCalculator::UnpackSlots(const int32_t *slots, size_t n, int form, double *out)
+{
+    if (n == 0)
+        return; // no form either
+    if (form == StatsCalculator::FloatSlot) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = std::bit_cast<float>(slots[i]);
+        return;
+    }
+    const double scale = SlotScales[static_cast<size_t>(form)];
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<double>(slots[i]) / scale;
+}
+
+namespace {
+
 bool WithinLimits(double x)
 {
     return x > -ValueLimit && x < ValueLimit;
@@ -101,8 +126,28 @@ void StatsCalculator::Invalidate()
     medianValid_ = false;
 }
 
+double StatsCalculator::SlotValue(int32_t slot, int form)
+{
+    double x = 0;
+    UnpackSlots(&slot, 1, form, &x);
+    return x;
+}
+
+bool StatsCalculator::RescaleSlots(int32_t *slots, size_t n, int by)
+{
+    const auto factor = static_cast<int64_t>(SlotScales[static_cast<size_t>(by)]);
+    const int64_t limit = std::numeric_limits<int32_t>::max() / factor;
+    for (size_t i = 0; i < n; ++i)
+        if (slots[i] > limit || slots[i] < -limit)
+            return false;
+    for (size_t i = 0; i < n; ++i)
+        slots[i] = static_cast<int32_t>(slots[i] * factor);
+    return true;
+}
+
 bool StatsCalculator::AddValue(double x, bool nullTest)
 {
+    Widen(false);
     Invalidate();
     if (!WithinLimits(x) || (nullTest && IsNullMarker(x))) {
         ++tally_.nulls;
@@ -115,6 +160,7 @@ bool StatsCalculator::AddValue(double x, bool nullTest)
 
 void StatsCalculator::AddText(std::string_view text)
 {
+    Widen(false);
     Invalidate();
     double x = 0;
     if (ClassifyText(text, tally_, x))
@@ -183,8 +229,7 @@ bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, double &
 
 void StatsCalculator::AddStrings(const std::vector<std::string> &list, int first, int end)
 {
-    values_.clear();
-    head_ = 0;
+    Clear();
     const int size = static_cast<int>(list.size());
     const int stop = (end < 0 || end > size) ? size : end;
     for (int i = std::max(first, 0); i < stop; ++i)
@@ -196,6 +241,7 @@ void StatsCalculator::AddStrings(const std::vector<std::string> &list, int first
 
 void StatsCalculator::Absorb(StatsCalculator &part)
 {
+    Widen(false);
     Invalidate();
     const auto v = part.Values();
     values_.insert(values_.end(), v.begin(), v.end());
@@ -206,6 +252,7 @@ void StatsCalculator::Absorb(StatsCalculator &part)
 
 double *StatsCalculator::ExtendValues(size_t n)
 {
+    Widen(false);
     Invalidate();
     const size_t size = values_.size();
     values_.resize(size + n);
@@ -215,11 +262,84 @@ double *StatsCalculator::ExtendValues(size_t n)
 void StatsCalculator::KeepValues(size_t count)
 {
     Invalidate();
+    if (packed_) {
+        slotCount_ = std::min(slotCount_, count);
+        slots_.resize(slotCount_);
+        return;
+    }
     values_.resize(std::min(values_.size(), head_ + count));
+    decltype(slots_)().swap(slots_);
+}
+
+int32_t *StatsCalculator::ExtendSlots(size_t n)
+{
+    Invalidate();
+    if (!packed_ && Count() == 0) {
+        values_.clear();
+        head_ = 0;
+        packed_ = true;
+        slotCount_ = 0;
+        form_ = -1;
+    }
+    // A list of doubles takes the slots from the start of the room as they come.
+    const size_t at = packed_ ? slotCount_ : 0;
+    slots_.resize(at + n);
+    return slots_.data() + at;
+}
+
+void StatsCalculator::CommitSlots(int32_t *slots, size_t count, int form, const double *wide)
+{
+    if (count == 0)
+        return;
+    Invalidate();
+    if (packed_ && wide == nullptr) {
+        if (slotCount_ == 0)
+            form_ = form;
+        // Decimals scaled alike: the slots with fewer decimals take the larger scale when they can.
+        bool fits = form == form_;
+        if (!fits && form != FloatSlot && form_ != FloatSlot) {
+            fits = form > form_ ? RescaleSlots(slots_.data(), slotCount_, form - form_)
+                                : RescaleSlots(slots, count, form_ - form);
+            if (fits)
+                form_ = std::max(form, form_);
+        }
+        if (fits) {
+            int32_t *to = slots_.data() + slotCount_;
+            if (to != slots)
+                std::memmove(to, slots, count * sizeof(int32_t));
+            slotCount_ += count;
+            return;
+        }
+    }
+    Widen(true);
+    const size_t size = values_.size();
+    values_.resize(size + count);
+    if (wide != nullptr)
+        std::memcpy(values_.data() + size, wide, count * sizeof(double));
+    else
+        UnpackSlots(slots, count, form, values_.data() + size);
+}
+
+void StatsCalculator::Widen(bool keepRoom) const
+{
+    if (packed_) {
+        values_.clear();
+        // Room for the values still to come, which the slots' room holds.
+        if (keepRoom)
+            values_.reserve(slots_.size());
+        values_.resize(slotCount_);
+        UnpackSlots(slots_.data(), slotCount_, form_, values_.data());
+        packed_ = false;
+        slotCount_ = 0;
+        form_ = -1;
+    }
+    if (!keepRoom && !slots_.empty())
+        decltype(slots_)().swap(slots_);
 }
 
 void StatsCalculator::ShiftValue(double x)
 {
+    Widen(false);
     if (head_ < values_.size())
         ++head_;
     values_.push_back(x);
@@ -235,17 +355,22 @@ void StatsCalculator::Clear()
 {
     values_.clear();
     head_ = 0;
+    decltype(slots_)().swap(slots_);
+    slotCount_ = 0;
+    packed_ = false;
+    form_ = -1;
     Invalidate();
 }
 
 void StatsCalculator::ComputeMinMax()
 {
-    const auto v = Values();
     double lo = 1e32, hi = -1e32;
-    for (double x : v) {
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-    }
+    ForEachBlock([&](std::span<const double> v) {
+        for (double x : v) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    });
     min_ = lo;
     max_ = hi;
     minMaxValid_ = true;
@@ -323,7 +448,8 @@ double StatsCalculator::GetMedian()
 {
     // Selected in place of sorting, so the order of the values (moving windows, paired columns) survives.
     if (!medianValid_) {
-        median_ = MedianOfNumbers(Values());
+        median_ = packed_ ? MedianOfSlots({slots_.data(), slotCount_}, form_)
+                          : MedianOfNumbers({values_.data() + head_, values_.size() - head_});
         medianValid_ = true;
     }
     return median_;

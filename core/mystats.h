@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <string>
@@ -24,6 +25,8 @@ float Median(float *a, int n);
 // The median of the values that are numbers (NaNs passed over), the mean of the two middle ones for an
 // even count, 0 when there are none. The values keep their order; -0.0 counts as below 0.0.
 double MedianOfNumbers(std::span<const double> values);
+// The same of values in StatsCalculator's slots of the given form.
+double MedianOfSlots(std::span<const int32_t> slots, int form);
 
 // Memory whose new values are left unset when the list grows: a column written in place would
 // otherwise be written twice. Its pages are small ones: the values arrive by appending, a page at a
@@ -135,6 +138,23 @@ public:
     // KeepValues(count) leaves the first count values of the list.
     double *ExtendValues(size_t n);
     void KeepValues(size_t count);
+    // How a 4-byte slot holds a value: 0 to MaxSlotDecimals, the value times 10 to that power, a whole
+    // number; FloatSlot, a float's bits. Either gives back the very double that was read.
+    static constexpr int MaxSlotDecimals = 9;
+    static constexpr int FloatSlot = -2;
+    static double SlotValue(int32_t slot, int form);
+    static void UnpackSlots(const int32_t *slots, size_t n, int form, double *out);
+    // Multiplies the n slots by 10^by, or leaves them all as they are and returns false when one would
+    // leave the 32 bits.
+    static bool RescaleSlots(int32_t *slots, size_t n, int by);
+    // Room for n more values in slots, not yet set, for a holder that writes them in place from several
+    // threads; then CommitSlots in the order of the values, and KeepValues as above. A list kept in
+    // slots takes half the memory of doubles.
+    int32_t *ExtendSlots(size_t n);
+    // Appends the count values at slots (in the room ExtendSlots gave, at or after the values held) in
+    // the given form, or the count doubles at wide when it is set. The first values that fit no common
+    // form with those held turn the list into doubles; the room stays for the slots still to come.
+    void CommitSlots(int32_t *slots, size_t count, int form, const double *wide);
     // Appends part's values and adds its counts, width and precision as though its texts had been
     // added here, then empties part (its name, null value and outlier factor stay).
     void Absorb(StatsCalculator &part);
@@ -162,7 +182,7 @@ public:
     int64_t GetMinMax(double &min, double &max);
     // Leaves the order of the values as it is.
     double GetMedian();
-    int64_t Count() const { return static_cast<int64_t>(values_.size() - head_); }
+    int64_t Count() const { return static_cast<int64_t>(packed_ ? slotCount_ : values_.size() - head_); }
     int64_t GetNulls() const { return tally_.nulls; }
 
     // Statistic k by the order of StatisticNames; "unknown!" beyond it.
@@ -179,8 +199,12 @@ public:
     std::string DefnLine(int record, const std::string &name, const std::string &extra);
     FieldType GetFieldType();
 
-    // The values in the order added.
-    std::span<const double> Values() const { return {values_.data() + head_, values_.size() - head_}; }
+    // The values in the order added; a list in slots turns into doubles first.
+    std::span<const double> Values() const
+    {
+        Widen(false);
+        return {values_.data() + head_, values_.size() - head_};
+    }
 
     void SetName(const std::string &name) { name_ = name; }
     const std::string &GetName() const { return name_; }
@@ -221,10 +245,32 @@ private:
     }
     void Invalidate();
     std::string FormatByType(double value);
+    // Turns a list in slots into doubles; keepRoom leaves the slots' room to the holder still filling it.
+    void Widen(bool keepRoom) const;
+    // fn(span) for the values as doubles: the list's own at once, or the slots unpacked a block at a
+    // time, each block but the last a whole number of 4 values.
+    template <class Fn> void ForEachBlock(Fn &&fn) const
+    {
+        if (!packed_) {
+            fn(std::span<const double>(values_.data() + head_, values_.size() - head_));
+            return;
+        }
+        double block[2048];
+        for (size_t from = 0; from < slotCount_; from += std::size(block)) {
+            const size_t count = std::min(std::size(block), slotCount_ - from);
+            UnpackSlots(slots_.data() + from, count, form_, block);
+            fn(std::span<const double>(block, count));
+        }
+    }
 
     // Double: a northing kept in a float loses its decimetres, and so would its minimum, median and sum.
-    std::vector<double, UnsetValueAllocator<double>> values_;
-    size_t head_ = 0; // values_[0, head_) have left the moving window
+    // Widened from the slots when they are read as a list.
+    mutable std::vector<double, UnsetValueAllocator<double>> values_;
+    mutable std::vector<int32_t, UnsetValueAllocator<int32_t>> slots_;
+    mutable size_t slotCount_ = 0; // the values, slots_[0, slotCount_), when packed_
+    mutable bool packed_ = false;
+    mutable int form_ = -1; // of the slots held; -1 while there are none
+    size_t head_ = 0;       // values_[0, head_) have left the moving window
     double sd_ = 0;
     double mean_ = 0;
     double median_ = 0;

@@ -76,6 +76,23 @@ private:
     size_t capacity_ = 0;
 };
 
+// The values a median is taken of: doubles, or slots read as doubles a block at a time.
+struct ValueSource {
+    const double *doubles = nullptr;
+    const int32_t *slots = nullptr;
+    int form = 0;
+    size_t size = 0;
+    double At(size_t i) const { return doubles ? doubles[i] : StatsCalculator::SlotValue(slots[i], form); }
+    // Values [from, from + count): in place, or unpacked into scratch.
+    const double *Block(size_t from, size_t count, double *scratch) const
+    {
+        if (doubles)
+            return doubles + from;
+        StatsCalculator::UnpackSlots(slots + from, count, form, scratch);
+        return scratch;
+    }
+};
+
 // What the counting pass finds about the bracket [low, high].
 struct BracketCounts {
     uint64_t numbers = 0; // values that are no NaN
@@ -149,21 +166,23 @@ __attribute__((target("avx2,popcnt"))) size_t CountBlockWide(const double *p, si
 }
 #endif
 
-BracketCounts CountBracket(std::span<const double> v, Key low, Key high, Key *out, size_t room)
+BracketCounts CountBracket(const ValueSource &v, Key low, Key high, Key *out, size_t room)
 {
 #if defined(__x86_64__)
     const bool wide = HasAVX2();
 #endif
     BracketCounts c;
-    const double *p = v.data();
-    const size_t n = v.size();
+    const size_t n = v.size;
     size_t count = 0;
+    double scratch[MedianBlock];
     for (size_t i = 0; i < n; i += MedianBlock) {
         if (count > room) {
             c.full = true;
             break;
         }
         const size_t end = std::min(n, i + MedianBlock);
+        // p indexed from the list's start, as j below.
+        const double *p = v.Block(i, end - i, scratch) - i;
         size_t from = i;
 #if defined(__x86_64__)
         if (wide) {
@@ -365,16 +384,16 @@ double RadixMedian(std::span<const double> v)
 }
 
 // The median through a bracket found by sampling; false when the sample misled.
-bool BracketMedian(std::span<const double> v, KeyBuffer &buffer, double &median)
+bool BracketMedian(const ValueSource &v, KeyBuffer &buffer, double &median)
 {
     // About n^(2/3) sample values, spread evenly over the list so that sorted and clustered columns are
     // sampled across their whole range.
-    const size_t n = v.size();
+    const size_t n = v.size;
     const size_t samples = size_t{1} << (2 * std::bit_width(n) / 3);
     Key *keys = buffer.Room(samples);
     size_t taken = 0;
     for (size_t k = 0; k < samples; ++k) {
-        const double x = v[k * n / samples];
+        const double x = v.At(k * n / samples);
         keys[taken] = MedianKey(x);
         taken += !std::isnan(x);
     }
@@ -432,15 +451,35 @@ bool BracketMedian(std::span<const double> v, KeyBuffer &buffer, double &median)
 
 } // namespace
 
-double MedianOfNumbers(std::span<const double> v)
+namespace {
+
+double MedianOfSource(const ValueSource &v)
 {
     thread_local KeyBuffer buffer;
-    const size_t n = v.size();
+    const size_t n = v.size;
     double median = 0;
-    if (n <= CopiedCount)
-        median = MedianOfCopy(v, buffer);
-    else if (!BracketMedian(v, buffer, median))
-        median = RadixMedian(v);
+    if (n <= CopiedCount || !BracketMedian(v, buffer, median)) {
+        // Rare for slots (few values, or a misleading sample): read as doubles whole.
+        std::vector<double> unpacked;
+        if (!v.doubles) {
+            unpacked.resize(n);
+            v.Block(0, n, unpacked.data());
+        }
+        const std::span<const double> all(v.doubles ? v.doubles : unpacked.data(), n);
+        median = n <= CopiedCount ? MedianOfCopy(all, buffer) : RadixMedian(all);
+    }
     buffer.Trim();
     return median;
+}
+
+} // namespace
+
+double MedianOfNumbers(std::span<const double> v)
+{
+    return MedianOfSource({.doubles = v.data(), .size = v.size()});
+}
+
+double MedianOfSlots(std::span<const int32_t> slots, int form)
+{
+    return MedianOfSource({.slots = slots.data(), .form = form, .size = slots.size()});
 }

@@ -44,6 +44,17 @@ struct FirstPass {
 // reordering any one sum.
 constexpr size_t Lanes = 4;
 
+// ScanAll's sums, lane by lane: a list read in blocks of whole lanes adds up as though read at once.
+struct AllLanes {
+    double sum[Lanes] = {}, sumSq[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
+    double lo[Lanes] = {1e32, 1e32, 1e32, 1e32}, hi[Lanes] = {-1e32, -1e32, -1e32, -1e32};
+};
+
+// ScanKept's, likewise.
+struct KeptLanes {
+    double kept[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
+};
+
 #if defined(__SSE2__)
 // Adds s and its square to two lanes' sums.
 void AddToLanes(__m128d s, __m128d &sum, __m128d &sumSq)
@@ -85,7 +96,8 @@ __attribute__((target("avx"))) void ScanLanesWide(const double *v, size_t whole,
                                                   double *hi)
 {
     const __m256d p = _mm256_set1_pd(pivot);
-    __m256d sum4 = _mm256_setzero_pd(), sq4 = sum4, sh4 = sum4, shSq4 = sum4;
+    __m256d sum4 = _mm256_loadu_pd(sum), sq4 = _mm256_loadu_pd(sumSq), sh4 = _mm256_loadu_pd(sh),
+            shSq4 = _mm256_loadu_pd(shSq);
     __m256d lo4 = _mm256_loadu_pd(lo), hi4 = _mm256_loadu_pd(hi);
     for (size_t i = 0; i < whole; i += 4) {
         const __m256d d = _mm256_loadu_pd(v + i);
@@ -106,12 +118,10 @@ __attribute__((target("avx"))) void ScanLanesWide(const double *v, size_t whole,
 }
 #endif
 
-FirstPass ScanAll(std::span<const double> v, double pivot)
+void ScanAll(std::span<const double> v, double pivot, AllLanes &lanes)
 {
-    double sum[Lanes] = {}, sumSq[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
-    double lo[Lanes], hi[Lanes];
-    std::fill(lo, lo + Lanes, 1e32);
-    std::fill(hi, hi + Lanes, -1e32);
+    double *const sum = lanes.sum, *const sumSq = lanes.sumSq, *const sh = lanes.sh, *const shSq = lanes.shSq;
+    double *const lo = lanes.lo, *const hi = lanes.hi;
     const size_t n = v.size();
     size_t i = 0;
 #if defined(__x86_64__)
@@ -126,8 +136,10 @@ FirstPass ScanAll(std::span<const double> v, double pivot)
     static_assert(Lanes == 4);
     if (i == 0 && n >= Lanes) {
         const __m128d p = _mm_set1_pd(pivot);
-        __m128d sum01 = _mm_setzero_pd(), sum23 = sum01, sq01 = sum01, sq23 = sum01;
-        __m128d sh01 = sum01, sh23 = sum01, shSq01 = sum01, shSq23 = sum01;
+        __m128d sum01 = _mm_loadu_pd(sum), sum23 = _mm_loadu_pd(sum + 2);
+        __m128d sq01 = _mm_loadu_pd(sumSq), sq23 = _mm_loadu_pd(sumSq + 2);
+        __m128d sh01 = _mm_loadu_pd(sh), sh23 = _mm_loadu_pd(sh + 2);
+        __m128d shSq01 = _mm_loadu_pd(shSq), shSq23 = _mm_loadu_pd(shSq + 2);
         const size_t whole = n - n % Lanes;
         constexpr size_t Block = 2048;
         for (size_t start = 0; start < whole; start = i) {
@@ -159,15 +171,19 @@ FirstPass ScanAll(std::span<const double> v, double pivot)
             hi[j] = std::max(hi[j], d);
         }
     }
+}
+
+FirstPass Reduce(const AllLanes &lanes, size_t n)
+{
     FirstPass r;
     r.about.count = static_cast<double>(n);
     for (size_t j = 0; j < Lanes; ++j) {
-        r.min = std::min(r.min, lo[j]);
-        r.max = std::max(r.max, hi[j]);
-        r.sum += sum[j];
-        r.sumSq += sumSq[j];
-        r.about.shifted += sh[j];
-        r.about.shiftedSq += shSq[j];
+        r.min = std::min(r.min, lanes.lo[j]);
+        r.max = std::max(r.max, lanes.hi[j]);
+        r.sum += lanes.sum[j];
+        r.sumSq += lanes.sumSq[j];
+        r.about.shifted += lanes.sh[j];
+        r.about.shiftedSq += lanes.shSq[j];
     }
     return r;
 }
@@ -179,7 +195,7 @@ __attribute__((target("avx"))) void KeptLanesWide(const double *v, size_t whole,
 {
     const __m256d p = _mm256_set1_pd(pivot), one = _mm256_set1_pd(1.0);
     const __m256d low4 = _mm256_set1_pd(low), high4 = _mm256_set1_pd(high);
-    __m256d kept4 = _mm256_setzero_pd(), sh4 = kept4, shSq4 = kept4;
+    __m256d kept4 = _mm256_loadu_pd(kept), sh4 = _mm256_loadu_pd(sh), shSq4 = _mm256_loadu_pd(shSq);
     for (size_t i = 0; i < whole; i += 4) {
         const __m256d x = _mm256_loadu_pd(v + i);
         const __m256d in4 =
@@ -196,9 +212,9 @@ __attribute__((target("avx"))) void KeptLanesWide(const double *v, size_t whole,
 #endif
 
 // The values within [low, high], summed about the pivot; the rest are outliers.
-Sums ScanKept(std::span<const double> v, double low, double high, double pivot)
+void ScanKept(std::span<const double> v, double low, double high, double pivot, KeptLanes &lanes)
 {
-    double kept[Lanes] = {}, sh[Lanes] = {}, shSq[Lanes] = {};
+    double *const kept = lanes.kept, *const sh = lanes.sh, *const shSq = lanes.shSq;
     const size_t n = v.size();
     size_t i = 0;
 #if defined(__x86_64__)
@@ -212,8 +228,9 @@ Sums ScanKept(std::span<const double> v, double low, double high, double pivot)
     if (i == 0 && n >= Lanes) {
         const __m128d p = _mm_set1_pd(pivot), one = _mm_set1_pd(1.0);
         const __m128d low2 = _mm_set1_pd(low), high2 = _mm_set1_pd(high);
-        __m128d kept01 = _mm_setzero_pd(), kept23 = kept01, sh01 = kept01, sh23 = kept01;
-        __m128d shSq01 = kept01, shSq23 = kept01;
+        __m128d kept01 = _mm_loadu_pd(kept), kept23 = _mm_loadu_pd(kept + 2);
+        __m128d sh01 = _mm_loadu_pd(sh), sh23 = _mm_loadu_pd(sh + 2);
+        __m128d shSq01 = _mm_loadu_pd(shSq), shSq23 = _mm_loadu_pd(shSq + 2);
         for (; i + Lanes <= n; i += Lanes) {
             const __m128d x01 = _mm_loadu_pd(v.data() + i), x23 = _mm_loadu_pd(v.data() + i + 2);
             const __m128d in01 = _mm_and_pd(_mm_cmpge_pd(x01, low2), _mm_cmple_pd(x01, high2));
@@ -238,11 +255,15 @@ Sums ScanKept(std::span<const double> v, double low, double high, double pivot)
             shSq[j] += s * s;
         }
     }
+}
+
+Sums Reduce(const KeptLanes &lanes)
+{
     Sums r;
     for (size_t j = 0; j < Lanes; ++j) {
-        r.count += kept[j];
-        r.shifted += sh[j];
-        r.shiftedSq += shSq[j];
+        r.count += lanes.kept[j];
+        r.shifted += lanes.sh[j];
+        r.shiftedSq += lanes.shSq[j];
     }
     return r;
 }
@@ -251,7 +272,6 @@ Sums ScanKept(std::span<const double> v, double low, double high, double pivot)
 
 void StatsCalculator::ComputeStats()
 {
-    const auto v = Values();
     const int64_t n = Count();
     // The clipping passes judge the values by bounds from the mean and deviation rounded to float, and
     // stop once that float mean holds still: a double mean could go on moving by its rounding alone.
@@ -261,8 +281,10 @@ void StatsCalculator::ComputeStats()
     min_ = 1e32;
     max_ = -1e32;
     if (n > 0) {
-        const double pivot = v[0];
-        const FirstPass all = ScanAll(v, pivot);
+        const double pivot = packed_ ? SlotValue(slots_[0], form_) : values_[head_];
+        AllLanes lanes;
+        ForEachBlock([&](std::span<const double> v) { ScanAll(v, pivot, lanes); });
+        const FirstPass all = Reduce(lanes, static_cast<size_t>(n));
         min_ = all.min;
         max_ = all.max;
         sum_ = all.sum;
@@ -293,7 +315,9 @@ void StatsCalculator::ComputeStats()
                 passSd = static_cast<float>(sd);
                 continue;
             }
-            const Sums kept = ScanKept(v, low, high, previous);
+            KeptLanes keptLanes;
+            ForEachBlock([&](std::span<const double> v) { ScanKept(v, low, high, previous, keptLanes); });
+            const Sums kept = Reduce(keptLanes);
             outliers_ = n - static_cast<int64_t>(kept.count);
             if (kept.count > 0)
                 mean = kept.Mean(previous);

@@ -11,8 +11,11 @@
 #include "tables/textblock.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -231,13 +234,92 @@ size_t ScanStatsRow(std::string_view line, char sep, std::string &scratch, Fn &&
     return column;
 }
 
-// A column as one job of the statistics fills it.
+// A column as one job of the statistics fills it: in slots of a common form while its values fit them,
+// else in doubles.
 struct ColumnPart {
     const StatsCalculator *stats = nullptr; // none when the column is not asked for
-    double *out = nullptr;                  // where the job's values go
+    int32_t *out = nullptr;                 // where the job's slots go
+    double *room = nullptr;                 // the worker's room for the job's values as doubles
+    bool wide = false;                      // the values are in room
+    int form = -1;                          // of the slots; -1 while there are none, and once wide
     size_t count = 0;
     StatsCalculator::Tally tally;
 };
+
+constexpr uint64_t SlotScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+static_assert(std::size(SlotScales) == StatsCalculator::MaxSlotDecimals + 1);
+
+[[gnu::noinline]] void WidenPart(ColumnPart &part)
+{
+    for (size_t i = 0; i < part.count; ++i)
+        part.room[i] = StatsCalculator::SlotValue(part.out[i], part.form);
+    part.wide = true;
+    part.form = -1;
+}
+
+void AddWide(ColumnPart &part, double x)
+{
+    if (!part.wide)
+        WidenPart(part);
+    part.room[part.count++] = x;
+}
+
+// AddDecimal's cells other than the common one.
+[[gnu::noinline]] void AddOtherDecimal(ColumnPart &part, const StatsCell &cell, double x)
+{
+    constexpr int MaxDecimals = StatsCalculator::MaxSlotDecimals;
+    constexpr uint64_t Largest = std::numeric_limits<int32_t>::max();
+    const int decimals = std::max(cell.decimals, 0);
+    // -0 has no slot, and past 19 digits the mantissa wraps.
+    if (!part.wide && cell.digits <= 18 && cell.mantissa <= Largest && decimals <= MaxDecimals &&
+        !(cell.negative && cell.mantissa == 0)) {
+        if (part.count == 0)
+            part.form = decimals;
+        if (decimals > part.form && part.form != StatsCalculator::FloatSlot &&
+            StatsCalculator::RescaleSlots(part.out, part.count, decimals - part.form))
+            part.form = decimals;
+        if (decimals <= part.form) {
+            const uint64_t scaled = cell.mantissa * SlotScales[part.form - decimals];
+            if (scaled <= Largest) {
+                const auto slot = static_cast<int32_t>(scaled);
+                part.out[part.count++] = cell.negative ? -slot : slot;
+                return;
+            }
+        }
+    }
+    AddWide(part, x);
+}
+
+// A plain decimal's value x, in a slot scaled by the part's decimals when its digits fit one: then the
+// slot gives back x, since both read the same digits rounded once. Most often the cell has as many
+// decimals as the slots, and digits that fit as they are.
+template <bool Short>
+[[gnu::always_inline]] inline void AddDecimal(ColumnPart &part, const StatsCell &cell, double x)
+{
+    constexpr uint64_t Largest = std::numeric_limits<int32_t>::max();
+    // A mantissa of 0 takes the other way, where -0 is told apart; past 19 digits the mantissa wraps.
+    if (std::max(cell.decimals, 0) == part.form && cell.mantissa - 1 < Largest &&
+        (Short || cell.digits <= 18)) {
+        const auto slot = static_cast<int32_t>(cell.mantissa);
+        part.out[part.count++] = cell.negative ? -slot : slot;
+        return;
+    }
+    AddOtherDecimal(part, cell, x);
+}
+
+// A text's key, a float, in a slot of its bits.
+void AddKey(ColumnPart &part, double x)
+{
+    if (!part.wide) {
+        if (part.count == 0)
+            part.form = StatsCalculator::FloatSlot;
+        if (part.form == StatsCalculator::FloatSlot) {
+            part.out[part.count++] = std::bit_cast<int32_t>(static_cast<float>(x));
+            return;
+        }
+    }
+    AddWide(part, x);
+}
 
 // Short: the cell is a short decimal (at most 8 digits on either side of its point).
 template <bool Short> [[gnu::always_inline]] inline void AddStatsCell(ColumnPart &part, const StatsCell &cell)
@@ -259,12 +341,14 @@ template <bool Short> [[gnu::always_inline]] inline void AddStatsCell(ColumnPart
     }
     if (!Short && cell.word) {
         const size_t width = cell.text.find_last_not_of(' ') + 1;
-        adds = part.stats->ClassifyWord(static_cast<int>(width), TextKey(cell.text), part.tally, x) ? 1 : 0;
+        if (part.stats->ClassifyWord(static_cast<int>(width), TextKey(cell.text), part.tally, x))
+            AddKey(part, x);
+        return;
     }
-    if (adds < 0)
-        adds = part.stats->ClassifyText(cell.text, part.tally, x) ? 1 : 0;
     if (adds > 0)
-        part.out[part.count++] = x;
+        AddDecimal<Short>(part, cell, x);
+    else if (adds < 0 && part.stats->ClassifyText(cell.text, part.tally, x))
+        AddWide(part, x);
 }
 
 } // namespace
@@ -310,23 +394,24 @@ bool FileGrid::ComputeColumnStats(int col)
     // threads' own buffers and are appended from there.
     const size_t textBytes = Lines.SharedText() ? Lines.SharedText()->size() : 0;
     const bool inPlace = rows * columns <= textBytes / 4;
-    std::vector<double *> place(columns, nullptr); // the list's place for the first row's value
-    std::vector<size_t> filled(columns, 0);        // values of the column so far
-    std::vector<size_t> before(columns, 0);        // values the column held before
+    std::vector<int32_t *> place(columns, nullptr); // the list's place for the first row's value
+    std::vector<size_t> filled(columns, 0);         // values of the column so far
+    std::vector<size_t> before(columns, 0);         // values the column held before
     if (inPlace)
         RunInOrder(
             columns, threads,
             [&](size_t c, size_t) {
                 if (StatsCalculator *stats = targets[c]) {
                     before[c] = static_cast<size_t>(stats->Count());
-                    place[c] = stats->ExtendValues(rows);
-                    PreferLargePages(place[c], rows * sizeof(double));
+                    place[c] = stats->ExtendSlots(rows);
+                    PreferLargePages(place[c], rows * sizeof(int32_t));
                 }
             },
             none);
     struct WorkerPart {
         std::vector<ColumnPart> columns;
-        std::vector<double> values; // a sparse table's values of the job, jobRows for each column
+        std::vector<int32_t> slots; // a sparse table's slots of the job, jobRows for each column
+        std::vector<double> room;   // the job's values that fit no slots, jobRows for each column
         std::string scratch;
     };
     std::vector<WorkerPart> parts(threads);
@@ -335,7 +420,8 @@ bool FileGrid::ComputeColumnStats(int col)
         for (size_t c = 0; c < columns; ++c)
             part.columns[c].stats = targets[c];
         if (!inPlace)
-            part.values.resize(columns * jobRows);
+            part.slots.resize(columns * jobRows);
+        part.room.resize(columns * jobRows);
     }
     const RowStore &store = Rows();
     const SplitRule rule = store.Rule();
@@ -346,7 +432,10 @@ bool FileGrid::ComputeColumnStats(int col)
         for (size_t c = 0; c < columns; ++c) {
             ColumnPart &column = part.columns[c];
             column.count = 0;
-            column.out = inPlace ? place[c] + (from - first) : part.values.data() + c * jobRows;
+            column.wide = false;
+            column.form = -1;
+            column.out = inPlace ? place[c] + (from - first) : part.slots.data() + c * jobRows;
+            column.room = part.room.data() + c * jobRows;
         }
         const auto add = [&](size_t c, const StatsCell &cell, auto isShort) {
             if (c < columns && part.columns[c].stats)
@@ -370,20 +459,18 @@ bool FileGrid::ComputeColumnStats(int col)
                 add(c, StatsCell{}, std::false_type());
         }
     };
-    const auto commit = [&](size_t job, size_t worker) {
+    const auto commit = [&](size_t, size_t worker) {
         WorkerPart &part = parts[worker];
-        const size_t from = first + job * jobRows;
         for (size_t c = 0; c < columns; ++c) {
             ColumnPart &column = part.columns[c];
             if (!column.stats)
                 continue;
-            if (inPlace) {
-                if (filled[c] != from - first && column.count > 0)
-                    std::memmove(place[c] + filled[c], column.out, column.count * sizeof(double));
-            } else if (column.count > 0) {
-                std::memcpy(targets[c]->ExtendValues(column.count), column.out,
-                            column.count * sizeof(double));
+            int32_t *slots = column.out;
+            if (!inPlace && !column.wide && column.count > 0) {
+                slots = targets[c]->ExtendSlots(column.count);
+                std::memcpy(slots, column.out, column.count * sizeof(int32_t));
             }
+            targets[c]->CommitSlots(slots, column.count, column.form, column.wide ? column.room : nullptr);
             filled[c] += column.count;
             targets[c]->AddTally(column.tally);
             column.tally = {};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -271,6 +272,62 @@ TEST(FileGridStats, ColumnsCountAsTheirCellsAddedOneByOne)
             SetWorkerThreadLimit(0);
             ASSERT_EQ(t.ColCount, table.columns) << table.name;
             ExpectColumnsAsAddedOneByOne(t, table.name + ", " + std::to_string(threads) + " threads");
+        }
+    }
+}
+
+// A column is kept in 4-byte slots while its values fit a common form, and turns into doubles when a
+// later value fits none: in the job that holds it, or at a later job than the slots already kept. The
+// figures are exact either way.
+TEST(FileGridStats, ColumnsKeepExactFiguresWhenALaterValueNeedsDoubles)
+{
+    const struct {
+        const char *name, *first, *later;
+        bool numbers; // else low and high are keys of texts, not given here
+        double low, high;
+    } cases[] = {
+        {"more decimals that fit", "6386356.5", "6386356.58", true, 6386356.5, 6386356.58},
+        {"more decimals beyond 32 bits", "7000000.12", "7000000.125", true, 7000000.12, 7000000.125},
+        {"fewer decimals beyond 32 bits", "1.125", "7000000.5", true, 1.125, 7000000.5},
+        {"a plain decimal beyond 32 bits", "12.5", "21474836.48", true, 12.5, 21474836.48},
+        {"a whole number beyond 32 bits", "12", "4294967296", true, 12, 4294967296.0},
+        {"an exponent", "1.25", "1.5e3", true, 1.25, 1500},
+        {"a negative zero", "0.25", "-0.00", true, -0.0, 0.25},
+        {"ten decimals", "0.5", "0.0000000001", true, 0.0000000001, 0.5},
+        {"a number after texts", "tie", "12.5", false, 0, 0},
+        {"a text after numbers", "12.5", "tie", false, 0, 0},
+        {"ten decimals after texts", "tie", "0.0000000001", false, 0, 0},
+    };
+    TableFolder dir;
+    for (const size_t at : {10u, 2500u}) {
+        std::string text;
+        for (const auto &c : cases)
+            text += std::string(text.empty() ? "" : ",") + "\"" + c.name + "\"";
+        text += "\n";
+        for (size_t r = 0; r < 3000; ++r) {
+            for (size_t k = 0; k < std::size(cases); ++k)
+                text += std::string(k ? "," : "") + (r == at ? cases[k].later : cases[k].first);
+            text += "\n";
+        }
+        for (const size_t threads : {1u, 4u}) {
+            SetWorkerThreadLimit(threads);
+            FileGrid t(dir.Write("later.csv", text));
+            t.ComputeColumnStats(-1);
+            SetWorkerThreadLimit(0);
+            ASSERT_EQ(t.ColCount, static_cast<int>(std::size(cases)));
+            const std::string what =
+                "row " + std::to_string(at) + ", " + std::to_string(threads) + " threads";
+            ExpectColumnsAsAddedOneByOne(t, what);
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                StatsCalculator &stats = *t.Stats[k];
+                EXPECT_EQ(stats.Count(), 3000) << cases[k].name << ", " << what;
+                if (!cases[k].numbers)
+                    continue;
+                EXPECT_EQ(stats.GetMin(), cases[k].low) << cases[k].name << ", " << what;
+                EXPECT_EQ(std::signbit(stats.GetMin()), std::signbit(cases[k].low)) << cases[k].name;
+                EXPECT_EQ(stats.GetMax(), cases[k].high) << cases[k].name << ", " << what;
+                EXPECT_EQ(stats.GetMedian(), std::stod(cases[k].first)) << cases[k].name << ", " << what;
+            }
         }
     }
 }
