@@ -245,7 +245,7 @@ void ReplacingFileSet::Discard()
     folder_.clear();
 }
 
-bool ResumeOrRemoveFileSet(const std::string &folder, bool removeUnfinished)
+bool ResumeOrRemoveFileSet(const std::string &folder, const std::string &target, bool removeUnfinished)
 {
     Switch s;
     if (!ReadRecord(folder, s)) {
@@ -256,8 +256,7 @@ bool ResumeOrRemoveFileSet(const std::string &folder, bool removeUnfinished)
     }
     // Taken under a name of this process, so that one process resumes it; should this one be killed in
     // turn, that name is left to the next.
-    const std::string taken =
-        TemporaryNameBeside(TargetFolder(folder) + '/' + TargetOfTemporary(TargetName(folder)));
+    const std::string taken = TemporaryNameBeside(TargetFolder(folder) + '/' + target);
     if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, taken.c_str(), RENAME_NOREPLACE) != 0 &&
         (errno != EINVAL || ::rename(folder.c_str(), taken.c_str()) != 0))
         return false;

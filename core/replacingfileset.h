@@ -39,6 +39,7 @@ private:
     std::string folder_;
 };
 
-// The set's steps for a hidden folder found by RemoveStaleTemporaries or FinishInterruptedReplacement:
-// a switch recorded complete is resumed (true), a folder without the record is removed when asked.
-bool ResumeOrRemoveFileSet(const std::string &folder, bool removeUnfinished);
+// The set's steps for a hidden folder found by RemoveStaleTemporaries or FinishInterruptedReplacement,
+// with the name of the target it stands in for: a switch recorded complete is resumed (true), a folder
+// without the record is removed when asked.
+bool ResumeOrRemoveFileSet(const std::string &folder, const std::string &target, bool removeUnfinished);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -64,24 +65,24 @@ void Sweep(const std::string &folder, const std::string *onlyTarget)
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return;
-    std::vector<std::string> stale;
+    std::vector<std::pair<std::string, std::string>> stale; // a temporary's name and its target's
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.')
             continue;
-        const auto parsed = Parse(entry->d_name);
+        auto parsed = Parse(entry->d_name);
         if (parsed && (!onlyTarget || ::strcasecmp(parsed->target.c_str(), onlyTarget->c_str()) == 0) &&
             Gone(parsed->pid))
-            stale.emplace_back(entry->d_name);
+            stale.emplace_back(entry->d_name, std::move(parsed->target));
     }
     ::closedir(dir);
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
-    for (const std::string &name : stale) {
+    for (const auto &[name, target] : stale) {
         const std::string path = prefix + name;
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode))
-            ResumeOrRemoveFileSet(path, !onlyTarget);
+            ResumeOrRemoveFileSet(path, target, !onlyTarget);
         else if (S_ISREG(st.st_mode) && !onlyTarget)
             ::unlink(path.c_str());
     }
@@ -120,10 +121,4 @@ void FinishInterruptedReplacement(const std::string &target)
 {
     const std::string name = TargetName(target);
     Sweep(TargetFolder(target), &name);
-}
-
-std::string TargetOfTemporary(const std::string &name)
-{
-    const auto parsed = Parse(name);
-    return parsed ? parsed->target : std::string();
 }

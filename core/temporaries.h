@@ -14,9 +14,6 @@ std::string TargetName(const std::string &path);
 // A name of that form beside target, not yet given out in this process.
 std::string TemporaryNameBeside(const std::string &target);
 
-// The target's name in the name of a temporary; empty for a name of another form.
-std::string TargetOfTemporary(const std::string &name);
-
 // Clears folder of the temporaries of writers that are gone: a file or an unfinished set is removed,
 // a set recorded complete is put in place (replacingfileset.h).
 void RemoveStaleTemporaries(const std::string &folder);
