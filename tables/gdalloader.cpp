@@ -1,6 +1,5 @@
 #include "core/myutils_files.h"
 #include "core/replacingfileset.h"
-#include "core/temporaries.h"
 #include "tables/gdallayer.h"
 
 #include <dlfcn.h>
@@ -119,7 +118,6 @@ QSize PictureSizeThroughGdal(const std::string &fileName)
 
 MitabDataset *mitab_c_open(const std::string &fileName)
 {
-    FinishInterruptedReplacement(fileName);
     KORVEL_FORWARD(open, nullptr, fileName);
 }
 
