@@ -251,8 +251,7 @@ static_assert(std::size(SlotScales) == StatsCalculator::MaxSlotDecimals + 1);
 
 [[gnu::noinline]] void WidenPart(ColumnPart &part)
 {
-    for (size_t i = 0; i < part.count; ++i)
-        part.room[i] = StatsCalculator::SlotValue(part.out[i], part.form);
+    StatsCalculator::UnpackSlots(part.out, part.count, part.form, part.room);
     part.wide = true;
     part.form = -1;
 }
