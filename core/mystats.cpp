@@ -62,28 +62,6 @@ std::string Nines(int digits, int decimals = -1)
     return text;
 }
 
-// The exact powers of ten that slots are scaled by.
-constexpr std::array<double, StatsCalculator::MaxSlotDecimals + 1> SlotScales = {1e0, 1e1, 1e2, 1e3, 1e4,
-                                                                                 1e5, 1e6, 1e7, 1e8, 1e9};
-
-} // namespace
-
-void StatsCalculator::UnpackSlots(const int32_t *slots, size_t n, int form, double *out)
-{
-    if (n == 0)
-        return; // no form either
-    if (form == StatsCalculator::FloatSlot) {
-        for (size_t i = 0; i < n; ++i)
-            out[i] = std::bit_cast<float>(slots[i]);
-        return;
-    }
-    const double scale = SlotScales[static_cast<size_t>(form)];
-    for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<double>(slots[i]) / scale;
-}
-
-namespace {
-
 bool WithinLimits(double x)
 {
     return x > -ValueLimit && x < ValueLimit;
@@ -105,6 +83,21 @@ double NumberOrKey(std::string_view text, double defaultValue, bool useKey)
 }
 
 } // namespace
+
+void StatsCalculator::UnpackSlots(const int32_t *slots, size_t n, int form, double *out)
+{
+    if (n == 0)
+        return; // no form either
+    if (form == StatsCalculator::FloatSlot) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = std::bit_cast<float>(slots[i]);
+        return;
+    }
+    // Exact in a double, as is each slot: one division rounds the value once.
+    const auto scale = static_cast<double>(SlotScales[static_cast<size_t>(form)]);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<double>(slots[i]) / scale;
+}
 
 float Median(float *a, int n)
 {

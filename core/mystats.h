@@ -142,6 +142,8 @@ public:
     // number; FloatSlot, a float's bits. Either gives back the very double that was read.
     static constexpr int MaxSlotDecimals = 9;
     static constexpr int FloatSlot = -2;
+    static constexpr uint64_t SlotScales[MaxSlotDecimals + 1] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     static double SlotValue(int32_t slot, int form);
     static void UnpackSlots(const int32_t *slots, size_t n, int form, double *out);
     // Multiplies the n slots by 10^by, or leaves them all as they are and returns false when one would

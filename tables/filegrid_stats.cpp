@@ -14,7 +14,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -246,13 +245,9 @@ struct ColumnPart {
     StatsCalculator::Tally tally;
 };
 
-constexpr uint64_t SlotScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-static_assert(std::size(SlotScales) == StatsCalculator::MaxSlotDecimals + 1);
-
 [[gnu::noinline]] void WidenPart(ColumnPart &part)
 {
-    for (size_t i = 0; i < part.count; ++i)
-        part.room[i] = StatsCalculator::SlotValue(part.out[i], part.form);
+    StatsCalculator::UnpackSlots(part.out, part.count, part.form, part.room);
     part.wide = true;
     part.form = -1;
 }
@@ -279,7 +274,7 @@ void AddWide(ColumnPart &part, double x)
             StatsCalculator::RescaleSlots(part.out, part.count, decimals - part.form))
             part.form = decimals;
         if (decimals <= part.form) {
-            const uint64_t scaled = cell.mantissa * SlotScales[part.form - decimals];
+            const uint64_t scaled = cell.mantissa * StatsCalculator::SlotScales[part.form - decimals];
             if (scaled <= Largest) {
                 const auto slot = static_cast<int32_t>(scaled);
                 part.out[part.count++] = cell.negative ? -slot : slot;

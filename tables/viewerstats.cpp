@@ -3,6 +3,7 @@
 #include "core/geomutils.h"
 #include "core/mystats.h"
 #include "core/myutils_convert.h"
+#include "core/shortdecimal.h"
 #include "core/workers.h"
 #include "tables/commatext.h"
 #include "tables/textblock.h"
@@ -17,8 +18,6 @@ namespace {
 // Rows per job: small enough to share a million rows among the cores, large enough that a job's
 // statistics are worth merging.
 constexpr int StatsRowsPerJob = 16384;
-
-constexpr double DoubleTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
 
 bool SameBlock(const GridBlock &a, const GridBlock &b)
 {
@@ -218,16 +217,12 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                         if (c < columns.size() && columns[c] >= 0) {
                             const std::string_view text(start, static_cast<size_t>(p - start));
                             double v = 0;
-                            if (parsed && mantissa <= (uint64_t(1) << 53) && digits <= 19 && decimals <= 10) {
-                                // The commonest value, made here as PlainDecimalValue makes it: a
-                                // mantissa and a power of ten a double holds exactly, one rounding.
-                                const auto m = static_cast<double>(mantissa);
-                                v = decimals > 0 ? m / DoubleTens[decimals] : m;
-                                v = negative ? -v : v;
-                            } else {
+                            // The commonest value, made in line as PlainDecimalValue makes it: a
+                            // mantissa and a power of ten a double holds exactly, one rounding.
+                            if (!(parsed && digits <= 19 &&
+                                  shortdecimal::ExactScaled(negative, mantissa, -std::max(decimals, 0), v)))
                                 parsed = parsed &&
                                          PlainDecimalValue(text, negative, mantissa, digits, decimals, v);
-                            }
                             add(text, parsed, v, decimals, digits);
                         }
                         // A separator at the end starts one more, empty cell.
