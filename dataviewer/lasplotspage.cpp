@@ -134,8 +134,8 @@ void LasPlotsPage::ButtonGO_LASPlotsClick()
     LasPlotRequest request;
     request.depthCol = document_->TableColumn(depth);
     for (int i : ChosenRows(ui_->ListBoxLASLogs))
-        if (i >= 1 && document_->TableColumn(i) >= 0)
-            request.logs.push_back(document_->TableColumn(i));
+        if (const int column = document_->TableColumn(i); i >= 1 && column >= 0)
+            request.logs.push_back(column);
     if (request.logs.empty())
         return;
     request.width = ui_->EditFilterWidth->value();

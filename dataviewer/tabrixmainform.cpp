@@ -263,22 +263,14 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
     TabGrid *table = Document.LoadedTable.get();
     ::StringGrid &grid = Document.Grid;
     const int labels = csvData_->CSpinEditLabels()->value();
-    const int r = labels - 1;
-    if (r >= 0 && r < grid.RowCount()) {
-        PickerNames = grid.Row(r);
-        if (r > 0 && grid.FixedRows != labels) {
-            grid.FixedRows = labels;
-            Q_EMIT grid.Reset();
-        }
-        FillAnalysisPickers();
-    } else {
-        PickerNames = GeneratedColumnNames(grid.ColCount());
-        FillAnalysisPickers();
-        ApplyFixedRows();
-        FillXYPlotColumns(false);
-        return;
+    const bool labelled = labels >= 1 && labels <= grid.RowCount();
+    PickerNames = GridColumnNames();
+    if (labelled && labels > 1 && grid.FixedRows != labels) {
+        grid.FixedRows = labels;
+        Q_EMIT grid.Reset();
     }
-    if (reload || !ui_->Autoplotonload1->isChecked() || !table) {
+    FillAnalysisPickers();
+    if (!labelled || reload || !ui_->Autoplotonload1->isChecked() || !table) {
         ApplyFixedRows();
         FillXYPlotColumns(false);
         return;
