@@ -23,7 +23,7 @@ session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_korvel_and_wait
-  if ! xwininfo -root -tree | grep -q "\"Korvel DB: "; then
+  if ! grep -q "\"Korvel DB: " <<<"$(xwininfo -root -tree)"; then
     echo "no main window with the caption \"Korvel DB: ...\" appeared"; xwininfo -root -tree; kill "$pid"; exit 1
   fi
   if [ "$quiet" -lt 4 ]; then

@@ -86,7 +86,8 @@ sed -i '0,/^#include "core\/ui\/hourglass.h"$/{//d}' "$toy/dataviewer/gisoutputs
 commit "gisoutputscontroller.cpp without an include"
 echo >>"$toy/README.md"
 commit "an unrelated change"
-if ! "$toy/scripts/compile-changed.sh" --list "$build" | grep -qx dataviewer/gisoutputscontroller.cpp; then
+listed=$("$toy/scripts/compile-changed.sh" --list "$build")
+if ! grep -qx dataviewer/gisoutputscontroller.cpp <<<"$listed"; then
   echo "FAIL: dataviewer/gisoutputscontroller.cpp changed one commit before the last is not checked"
   fail=1
 fi

@@ -177,7 +177,7 @@ start_korvel_and_wait() {
     if [ -f "$drawn" ]; then now=$(wc -l <"$drawn"); fi
     if [ "$now" -gt 0 ] && [ "$now" -eq "$reports" ]; then quiet=$((quiet + 1)); else quiet=0; fi
     reports=$now
-    if [ "$quiet" -ge 4 ] && xwininfo -root -tree | grep -q "\"Korvel DB: "; then break; fi
+    if [ "$quiet" -ge 4 ] && grep -q "\"Korvel DB: " <<<"$(xwininfo -root -tree)"; then break; fi
   done
 }
 
@@ -202,7 +202,7 @@ sweep_until_named() {
     sleep 0.1
     xdotool mousemove $((x + w / 2 + 9)) "$yy"
     sleep 0.2
-    if xwininfo -id "$window" | grep -q "$pattern"; then return 0; fi
+    if grep -q "$pattern" <<<"$(xwininfo -id "$window")"; then return 0; fi
   done
   return 1
 }
@@ -221,7 +221,7 @@ start_and_wait_for_window() {
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "$1 ended early:"; cat "$WORK/program.log"; exit 1
     fi
-    if xwininfo -root -tree | grep -q "$pattern"; then return 0; fi
+    if grep -q "$pattern" <<<"$(xwininfo -root -tree)"; then return 0; fi
   done
   echo "no window with the caption $pattern appeared"; xwininfo -root -tree; kill "$pid"; exit 1
 }
