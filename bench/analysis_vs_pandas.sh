@@ -4,7 +4,9 @@
 #   distinct texts of all 23 columns: at most pandas' nunique() plus sorting each column's unique texts
 #     (the table read as texts, as the viewer holds it; both timed inside their process);
 #   status-bar statistics of Ctrl+A over the grid: under 400 ms; value classes: under 300 ms; the
-#   conditional update: under 200 ms; "Pivot Table": under 20 ms.
+#   conditional update: under 200 ms; "Pivot Table": under 20 ms. These four have no reference: they
+#   are judged on all cores, as the viewer runs them, and shown pinned to the core too. A fault that
+#   shows only with several threads (cores fighting over a cache line) shows in the first figures.
 # The distinct counts are checked against pandas' nunique() before any figure counts.
 #   bench/analysis_vs_pandas.sh [build folder] [core]   (needs bench_tabrix)
 set -euo pipefail
@@ -47,19 +49,28 @@ fi
 
 ours=$(mktemp)
 theirs=$(mktemp)
-trap 'rm -f "$ours" "$theirs"' EXIT
+allcores=$(mktemp)
+trap 'rm -f "$ours" "$theirs" "$allcores"' EXIT
 for round in $(seq "$rounds"); do
     taskset -c "$core" "$bench" analysis "$big" 1 >>"$ours" 2>/dev/null
     pandas_distinct time >>"$theirs"
+    "$bench" analysis "$big" 1 >>"$allcores" 2>/dev/null
 done
 summary() { # label, file, pattern
     grep "^$3 " "$2" | sed -E "s/^$3 ([0-9.]+) ms.*/\1/" | sort -n | awk -v label="$1" '
-        { v[NR] = $1 } END { printf "%-26s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", label, v[int((NR + 1) / 2)], v[1], v[NR], NR }'
+        { v[NR] = $1 } END { printf "%-38s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", label, v[int((NR + 1) / 2)], v[1], v[NR], NR }'
 }
 summary "ours distinct" "$ours" distinct
 summary "pandas nunique+sort" "$theirs" "pandas distinct"
-summary "ours selection (Ctrl+A)" "$ours" selection
-summary "ours value classes" "$ours" ranges
-summary "ours conditional update" "$ours" update
-summary "ours Pivot Table" "$ours" pivot
+# budget label, pattern, limit in ms: the median on all cores against its budget.
+budget() {
+    summary "$1, all cores" "$allcores" "$2"
+    grep "^$2 " "$allcores" | sed -E "s/^$2 ([0-9.]+) ms.*/\1/" | sort -n | awk -v limit="$3" '
+        { v[NR] = $1 } END { m = v[int((NR + 1) / 2)]; printf "%-26s %s (median %.1f ms, budget under %d ms)\n", "", m < limit ? "met" : "MISSED", m, limit }'
+    summary "$1, one core" "$ours" "$2"
+}
+budget "ours selection (Ctrl+A)" selection 400
+budget "ours value classes" ranges 300
+budget "ours conditional update" update 200
+budget "ours Pivot Table" pivot 20
 echo "== load after: $(uptime)"

@@ -173,17 +173,22 @@ int FillRangeGrid(const StringGrid &data, int firstDataRow, int field, const std
     RunInOrder(
         jobs, WorkerThreads(),
         [&](size_t job, size_t) {
-            std::string &text = pieces[job];
+            // The job's text, line starts and count are its own until it ends: the jobs' entries of
+            // the shared lists lie side by side, and growing them in place made the cores fight over
+            // their cache lines.
+            std::string text;
+            std::vector<size_t> starts;
+            int placedRows = 0;
             std::vector<std::string> cells(static_cast<size_t>(cols));
             std::string valStr;
             std::vector<std::string> classTexts;
             const int first = static_cast<int>(job) * rowsPerJob;
             const int last = std::min(first + rowsPerJob, rows);
-            lineStarts[job].reserve(static_cast<size_t>(std::max(last - first, 0)));
+            starts.reserve(static_cast<size_t>(std::max(last - first, 0)));
             std::string_view rest;
             PlainLine plain;
             for (int row = first; row < last; ++row) {
-                lineStarts[job].push_back(text.size());
+                starts.push_back(text.size());
                 valStr.clear();
                 if (identity && data.RowLineText(row, rest) &&
                     ReadPlainLine(rest, ',', static_cast<size_t>(field), plain) &&
@@ -251,7 +256,7 @@ int FillRangeGrid(const StringGrid &data, int firstDataRow, int field, const std
                         text += FloatToStr(v);
                     text += ',';
                     text += ClassText(classTexts, classes, static_cast<size_t>(k), increment);
-                    ++placedByJob[job];
+                    ++placedRows;
                 } else {
                     text += ',';
                     AppendCell(text, valStr);
@@ -259,6 +264,9 @@ int FillRangeGrid(const StringGrid &data, int firstDataRow, int field, const std
                 }
                 text += '\n';
             }
+            pieces[job] = std::move(text);
+            lineStarts[job] = std::move(starts);
+            placedByJob[job] = placedRows;
         },
         [](size_t, size_t) {});
     // Each piece is a text of the result's rows as it stands: nothing is copied into one block.

@@ -148,10 +148,12 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
         [&](size_t job, size_t) {
             int64_t cells = 0;
             // The commonest cell, a plain decimal, is read once and counted here; any other goes the
-            // general way.
-            StatsCalculator::Tally &tally = tallies[job];
+            // general way. The job counts into its own variables and hands them over at its end: the
+            // jobs' entries of the shared lists lie side by side, and writing them per cell made the
+            // cores fight over their cache lines.
+            StatsCalculator::Tally tally;
             double *const out = place + job * jobCells;
-            size_t &count = counts[job];
+            size_t count = 0;
             const int first = b.top + static_cast<int>(job) * StatsRowsPerJob;
             const int last = std::min(first + StatsRowsPerJob - 1, b.bottom);
             // A row adds at most one value a column: the job's room is never passed.
@@ -240,6 +242,8 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                 });
             }
             seenByJob[job] = cells;
+            tallies[job] = tally;
+            counts[job] = count;
         },
         [&](size_t job, size_t) {
             // The room of the jobs before this one ends where its own begins: the values move within

@@ -88,6 +88,11 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
         jobs, WorkerThreads(),
         [&](size_t job, size_t) {
             std::string a, b, cell;
+            // The job's matches and changes are its own until it ends: the jobs' entries of the shared
+            // lists lie side by side, and growing them in place made the cores fight over their cache
+            // lines.
+            int matched = 0;
+            std::vector<std::pair<int, std::string>> found;
             std::string_view rest, views[3];
             PlainLine line;
             const int from = first + static_cast<int>(job) * UpdateRowsPerJob;
@@ -117,7 +122,7 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
                 }
                 if (!match)
                     continue;
-                ++matchedByJob[job];
+                ++matched;
                 std::string text;
                 if (request.operation == UpdateOperation::Set) {
                     text = request.value;
@@ -129,8 +134,10 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
                         FloatToStr(request.operation == UpdateOperation::Add ? *v + *operand : *v * *operand);
                 }
                 if (text != views[2])
-                    changesByJob[job].emplace_back(row, std::move(text));
+                    found.emplace_back(row, std::move(text));
             }
+            matchedByJob[job] = matched;
+            changesByJob[job] = std::move(found);
         },
         [](size_t, size_t) {});
     UpdateOutcome outcome;

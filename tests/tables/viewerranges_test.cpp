@@ -473,3 +473,63 @@ TEST(ConditionalUpdate, IncompleteRequestsChangeNothing)
         EXPECT_EQ(DataColumn(grid, 3), DataColumn(Holes(*std::make_unique<StringGrid>()), 3)) << i;
     }
 }
+
+// 50,000 rows, shared among the cores in several jobs: every row's result comes back in its place,
+// and the counts add up over the jobs, for the value classes and for the update.
+TEST(RangeClasses, RowsOfManyJobsComeBackInTheirPlaceWithTheirCounts)
+{
+    constexpr int Rows = 50000;
+    std::string text = "Id,Flag,Val\r\n";
+    for (int i = 1; i <= Rows; ++i)
+        text += "P" + std::to_string(i) + (i % 3 == 0 ? ",ok," : ",no,") +
+                (i % 11 == 0 ? std::string("x") : std::to_string(i % 1000)) + "\r\n";
+
+    FileGrid table;
+    StringGrid grid;
+    Load(table, grid, text);
+    std::string error;
+    const auto classes = RangeClasses("0", "999", "100", error);
+    ASSERT_EQ(error, "");
+    StringGrid out;
+    int expectedPlaced = 0;
+    for (int i = 1; i <= Rows; ++i)
+        expectedPlaced += i % 11 != 0;
+    EXPECT_EQ(FillRangeGrid(grid, table.FirstDataRow, 2, classes, 100, out), expectedPlaced);
+    ASSERT_EQ(out.RowCount(), Rows + 1);
+    int wrong = 0;
+    for (int row = 1; row <= Rows && wrong < 5; ++row) {
+        const bool valued = row % 11 != 0;
+        const std::vector<std::string> expected = {"P" + std::to_string(row), row % 3 == 0 ? "ok" : "no",
+                                                   valued ? std::to_string(row % 1000) : "x",
+                                                   valued ? std::to_string(row) : ""};
+        const std::vector<std::string> got = {out.Cell(0, row), out.Cell(1, row), out.Cell(2, row),
+                                              out.Cell(3, row)};
+        if (got != expected) {
+            ADD_FAILURE() << "value classes, row " << row << ": " << got[0] << " " << got[1] << " " << got[2]
+                          << " " << got[3];
+            ++wrong;
+        }
+    }
+
+    const auto outcome =
+        ApplyConditionalUpdate(grid, 3, Request(2, UpdateOperation::Multiply, "2", {1, "=", "ok"}));
+    ASSERT_TRUE(outcome);
+    int matched = 0, changed = 0;
+    for (int i = 1; i <= Rows; ++i)
+        if (i % 3 == 0) {
+            ++matched;
+            changed += i % 11 != 0 && i % 1000 != 0;
+        }
+    EXPECT_EQ(outcome->matched, matched);
+    EXPECT_EQ(outcome->changed, changed);
+    wrong = 0;
+    for (int row = 1; row <= Rows && wrong < 5; ++row) {
+        const std::string before = row % 11 == 0 ? "x" : std::to_string(row % 1000);
+        const std::string expected =
+            row % 3 == 0 && row % 11 != 0 ? std::to_string(2 * (row % 1000)) : before;
+        if (grid.Cell(2, row) != expected) {
+            ADD_FAILURE() << "update, row " << row << ": " << grid.Cell(2, row) << " for " << expected;
+            ++wrong;
+        }
+    }
+}
