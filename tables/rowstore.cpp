@@ -251,7 +251,9 @@ void RowStore::SetColumnPadded(size_t col, const std::vector<std::pair<size_t, s
     if (threads > 0)
         RunOnThreads(threads, [&](size_t t) {
             const size_t begin = cells.size() * t / threads, end = cells.size() * (t + 1) / threads;
-            std::string &piece = pieces[t];
+            // The share's own text until it ends: the shares' entries of the list lie side by side,
+            // and growing them in place made the cores fight over their cache lines.
+            std::string piece;
             PlainLine line;
             for (size_t i = begin; i < end; ++i) {
                 const auto &[row, text] = cells[i];
@@ -277,6 +279,7 @@ void RowStore::SetColumnPadded(size_t col, const std::vector<std::pair<size_t, s
                 piece += '\n';
                 starts[i] = start;
             }
+            pieces[t] = std::move(piece);
         });
     // Each piece becomes a text of the store as it stands.
     std::vector<size_t> textOf(cells.size(), 0);

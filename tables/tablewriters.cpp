@@ -228,7 +228,9 @@ std::vector<GdfColumn> GdfLayout(FileGrid &grid, int only = -1)
     // A row shorter than the table prints its missing cells as empty ones. The rows are measured in
     // jobs on the machine's cores, each worker keeping its own widths.
     const size_t threads = WorkerThreads();
-    struct Widths {
+    // A cache line of its own each: a worker changes its texts' lengths at every cell, and workers
+    // whose parts shared a line would fight over it.
+    struct alignas(64) Widths {
         std::vector<size_t> widest;
         std::vector<bool> missing;
         std::string text;
@@ -311,7 +313,8 @@ bool WriteGdfRows(FileGrid &grid, const std::vector<GdfColumn> &layout, const st
     BufferedSave out(fileName);
     // Each job's rows are printed on a worker and written in order.
     const size_t threads = WorkerThreads();
-    struct Printed {
+    // A cache line of its own each, as Widths above.
+    struct alignas(64) Printed {
         std::string bytes;
         std::string scratch;
     };

@@ -223,6 +223,32 @@ TEST_F(Writers, GdfPairReadsBackWithTheSameNamesAndValues)
     EXPECT_EQ(back.ColumnFormats[6].Text, "I12");
 }
 
+// Rows enough for several jobs on the cores: the widest cell of the last job sets its column's width,
+// and every row is printed in its place with that width.
+TEST_F(Writers, GdfOfRowsInManyJobsTakesTheWidestCellOfAnyJob)
+{
+    constexpr int Rows = 20000;
+    std::string text = "Id,Value\n";
+    for (int i = 1; i <= Rows; ++i)
+        text += std::to_string(i) + "," + (i == Rows - 1 ? "123456789.5" : std::to_string(i % 7)) + "\n";
+    FileGrid grid(Write("many.csv", text));
+    WritePair(grid, Path("many"));
+    FileGrid back(Path("many.dat"));
+    ExpectSameTable(grid, back);
+    std::istringstream lines(Read(Path("many.dat")));
+    std::string line, first;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        if (count == 0)
+            first = line;
+        EXPECT_EQ(line.size(), first.size()) << "row " << count;
+        if (line.size() != first.size())
+            break;
+        ++count;
+    }
+    EXPECT_EQ(count, Rows);
+}
+
 TEST_F(Writers, RealGdfSurveyWrittenAgainReadsBack)
 {
     const std::string source = std::string(KORVEL_REALDATA) + "/aseg_gdf/Tempest-AusAEM-2020.dat";
