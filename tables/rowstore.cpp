@@ -252,7 +252,7 @@ void RowStore::SetColumnPadded(size_t col, const std::vector<std::pair<size_t, s
         RunOnThreads(threads, [&](size_t t) {
             const size_t begin = cells.size() * t / threads, end = cells.size() * (t + 1) / threads;
             // The share's own text until it ends: the shares' entries of the list lie side by side,
-            // and growing them in place made the cores fight over their cache lines.
+            // and growing them in place would make the cores fight over their cache lines.
             std::string piece;
             PlainLine line;
             for (size_t i = begin; i < end; ++i) {

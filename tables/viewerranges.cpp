@@ -174,8 +174,8 @@ int FillRangeGrid(const StringGrid &data, int firstDataRow, int field, const std
         jobs, WorkerThreads(),
         [&](size_t job, size_t) {
             // The job's text, line starts and count are its own until it ends: the jobs' entries of
-            // the shared lists lie side by side, and growing them in place made the cores fight over
-            // their cache lines.
+            // the shared lists lie side by side, and growing them in place would make the cores
+            // fight over their cache lines.
             std::string text;
             std::vector<size_t> starts;
             int placedRows = 0;

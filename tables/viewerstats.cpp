@@ -149,8 +149,8 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
             int64_t cells = 0;
             // The commonest cell, a plain decimal, is read once and counted here; any other goes the
             // general way. The job counts into its own variables and hands them over at its end: the
-            // jobs' entries of the shared lists lie side by side, and writing them per cell made the
-            // cores fight over their cache lines.
+            // jobs' entries of the shared lists lie side by side, and writing them per cell would make
+            // the cores fight over their cache lines.
             StatsCalculator::Tally tally;
             double *const out = place + job * jobCells;
             size_t count = 0;

@@ -89,8 +89,8 @@ std::optional<UpdateOutcome> ApplyConditionalUpdate(StringGrid &grid, int column
         [&](size_t job, size_t) {
             std::string a, b, cell;
             // The job's matches and changes are its own until it ends: the jobs' entries of the shared
-            // lists lie side by side, and growing them in place made the cores fight over their cache
-            // lines.
+            // lists lie side by side, and growing them in place would make the cores fight over their
+            // cache lines.
             int matched = 0;
             std::vector<std::pair<int, std::string>> found;
             std::string_view rest, views[3];
