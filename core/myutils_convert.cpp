@@ -321,12 +321,6 @@ bool TryParsePlainDecimal(std::string_view text, double &value, int &decimals, i
 }
 
 bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
-                       float &value)
-{
-    return PlainValue(text, negative, mantissa, digits, decimals, value);
-}
-
-bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
                        double &value)
 {
     return PlainValue(text, negative, mantissa, digits, decimals, value);

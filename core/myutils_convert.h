@@ -50,8 +50,6 @@ bool TryParsePlainDecimal(std::string_view text, double &value, int &decimals, i
 // most 19 digits), rounded once, correctly, as from_chars rounds it; false when it is out of the
 // float's range. Readers that take the digits apart as they find a cell's end use it directly.
 bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
-                       float &value);
-bool PlainDecimalValue(std::string_view text, bool negative, uint64_t mantissa, int digits, int decimals,
                        double &value);
 
 // Whole numbers: decimal digits with an optional sign, or hexadecimal after '$' ("$1F", up to eight

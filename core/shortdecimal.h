@@ -126,6 +126,17 @@ inline bool TryParseDoubleInline(std::string_view text, double &value)
     return TryParseDouble(text, value);
 }
 
+// PlainDecimalValue in line for its commonest case: a mantissa and a power of ten that a double holds
+// exactly, one division.
+[[gnu::always_inline]] inline bool PlainDecimalValueInline(std::string_view text, bool negative,
+                                                           uint64_t mantissa, int digits, int decimals,
+                                                           double &value)
+{
+    // Past 19 digits the mantissa has wrapped.
+    return (digits <= 19 && shortdecimal::ExactScaled(negative, mantissa, -std::max(decimals, 0), value)) ||
+           PlainDecimalValue(text, negative, mantissa, digits, decimals, value);
+}
+
 // TryParseFloat's value of a short number text, inline; false for any other text, which TryParseFloat
 // then reads.
 [[gnu::always_inline]] inline bool TryParseShortFloat(std::string_view text, float &value)

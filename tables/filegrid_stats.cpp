@@ -323,13 +323,8 @@ template <bool Short> [[gnu::always_inline]] inline void AddStatsCell(ColumnPart
     int adds = -1;
     if (Short || cell.plain) {
         double value = 0;
-        // Up to 16 digits the mantissa is exact (it wraps past 19): within 53 bits, one division by an
-        // exact power of ten rounds it correctly.
-        const bool quick =
-            (Short || (cell.digits <= 16 && cell.decimals <= 10)) &&
-            shortdecimal::ExactScaled(cell.negative, cell.mantissa, -std::max(cell.decimals, 0), value);
-        if (quick ||
-            PlainDecimalValue(cell.text, cell.negative, cell.mantissa, cell.digits, cell.decimals, value)) {
+        if (PlainDecimalValueInline(cell.text, cell.negative, cell.mantissa, cell.digits, cell.decimals,
+                                    value)) {
             part.tally.width = std::max(part.tally.width, static_cast<int>(cell.text.size()));
             adds = part.stats->ClassifyPlain(value, cell.decimals, cell.digits, part.tally, x);
         }

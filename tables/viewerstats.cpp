@@ -219,12 +219,8 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
                         if (c < columns.size() && columns[c] >= 0) {
                             const std::string_view text(start, static_cast<size_t>(p - start));
                             double v = 0;
-                            // The commonest value, made in line as PlainDecimalValue makes it: a
-                            // mantissa and a power of ten a double holds exactly, one rounding.
-                            if (!(parsed && digits <= 19 &&
-                                  shortdecimal::ExactScaled(negative, mantissa, -std::max(decimals, 0), v)))
-                                parsed = parsed &&
-                                         PlainDecimalValue(text, negative, mantissa, digits, decimals, v);
+                            parsed = parsed &&
+                                     PlainDecimalValueInline(text, negative, mantissa, digits, decimals, v);
                             add(text, parsed, v, decimals, digits);
                         }
                         // A separator at the end starts one more, empty cell.
