@@ -67,21 +67,6 @@ bool WithinLimits(double x)
     return x > -ValueLimit && x < ValueLimit;
 }
 
-// A cell's number to a double's precision; one beyond the floats' range is no number, as it always was.
-bool ReadNumber(std::string_view text, double &value)
-{
-    return TryParseDouble(text, value) && std::fabs(value) <= std::numeric_limits<float>::max();
-}
-
-// TextToFloatOrKey's value to a double's precision.
-double NumberOrKey(std::string_view text, double defaultValue, bool useKey)
-{
-    double value = 0;
-    if (ReadNumber(text, value))
-        return value;
-    return useKey ? TextKey(text) : defaultValue;
-}
-
 } // namespace
 
 void StatsCalculator::UnpackSlots(const int32_t *slots, size_t n, int form, double *out)
@@ -178,8 +163,9 @@ bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, double &
             return ClassifyWord(static_cast<int>(t.size()), TextKey(text), tally, x);
     }
 
-    // The text is read as a number once.
-    const bool isNumber = ReadNumber(t, number);
+    // The text is read as a number once (the blanks around it make no number of it either); a number
+    // beyond the floats' range is none, as it always was.
+    const bool isNumber = TryParseCoordinate(t, number);
     // A cell holding the null marker is a missing number, not a text: it must not turn a numeric
     // column into a string column.
     if (isNumber && IsNullMarker(number)) {
@@ -187,7 +173,7 @@ bool StatsCalculator::ClassifyText(std::string_view text, Tally &tally, double &
         return false;
     }
 
-    const double value = isNumber ? number : NumberOrKey(text, NullValue, true);
+    const double value = isNumber ? number : TextKey(text);
     const size_t point = t.find('.');
     const size_t exponent = t.find_first_of("eE");
     if (isNumber && exponent != std::string_view::npos) {
@@ -596,7 +582,7 @@ void StatsProcessor::AddPair(double x, double y)
 
 void StatsProcessor::AddTextPair(const std::string &xText, const std::string &yText)
 {
-    AddPair(NumberOrKey(xText, NullValue, false), NumberOrKey(yText, NullValue, false));
+    AddPair(StrToCoordinateDefault(xText, NullValue), StrToCoordinateDefault(yText, NullValue));
 }
 
 namespace {

@@ -250,12 +250,15 @@ double StrToDoubleDefault(std::string_view text, double defaultValue)
     return TryParseDouble(text, value) ? value : defaultValue;
 }
 
+bool TryParseCoordinate(std::string_view text, double &value)
+{
+    return TryParseDouble(text, value) && std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
 double StrToCoordinateDefault(std::string_view text, double defaultValue)
 {
     double value = 0;
-    return TryParseDouble(text, value) && std::fabs(value) <= std::numeric_limits<float>::max()
-               ? value
-               : defaultValue;
+    return TryParseCoordinate(text, value) ? value : defaultValue;
 }
 
 float TextToFloatOrZero(std::string_view text)

@@ -30,6 +30,8 @@ float TextToFloatOrZero(std::string_view text);
 // A coordinate: the texts StrToFloatDefault takes as numbers, read to a double's precision (a float
 // holds a survey northing only to half a metre); the default for any other text.
 double StrToCoordinateDefault(std::string_view text, double defaultValue);
+// The same as a test: true and the value for such a text.
+bool TryParseCoordinate(std::string_view text, double &value);
 // When the text is not a number: the default, or with useKey the text's key value (the sum of the
 // signed 8-bit codes of its last TextKeyLength characters), so text columns can be coloured and
 // counted like numbers.
