@@ -248,6 +248,24 @@ TEST(ViewerDocument, FixedWidthSaveKeepsRecordsWithAQuotedLineBreakInStep)
     }
 }
 
+// A grid column stands for the table column it shows: a delete moves the columns right of it, and a
+// column added to the grid stands for none.
+TEST(ViewerDocument, GridColumnsStandForTheTableColumnsTheyShow)
+{
+    TableFolder folder;
+    ScriptedInteraction ui;
+    ViewerDocument doc;
+    ViewerLoadOptions options;
+    bool direct = false;
+    ASSERT_EQ(doc.OpenFile(folder.Write("t.csv", "a,b,c\r\n1,2,3\r\n"), options, direct),
+              LoadOutcome::Loaded);
+    DeleteGridColumn(&doc.Grid, 0);
+    doc.Grid.SetColCount(3);
+    ASSERT_EQ(doc.Grid.Cell(0, 0), "b");
+    EXPECT_EQ(doc.TableColumn(2), -1);
+    EXPECT_EQ(doc.TableColumns({2, 1, 0, -1, 7}), (std::vector<int>{2, 1}));
+}
+
 TEST(ViewerDocument, OnlyDelimitedTablesAreSavedOverOrInFixedWidth)
 {
     TableFolder folder;
