@@ -87,7 +87,7 @@ GisOutputsController::GisOutputsController(TCSVMainForm &form, QMenu *mapInfoMen
     on(AddAction(toolsMenu, "ExtractHoleIDs1", "Extract Hole ID's"), [this] { ExtractHoleIDs1Click(); });
 
     connect(page_, &OutputToolsPage::SaveClicked, &form_, [this] { Button7Click(); });
-    connect(&form_, &TCSVMainForm::TableLoaded, page_, [this] { page_->FillPickers(form_.PickerNames); });
+    // Every change of the picker names is told by PickersFilled, a load's included.
     connect(&form_, &TCSVMainForm::PickersFilled, page_, [this] { page_->FillPickers(form_.PickerNames); });
 }
 

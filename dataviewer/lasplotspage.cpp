@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <vector>
 
 LasPlotsPage::LasPlotsPage(ViewerDocument *document, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::LasPlotsPage>()), document_(document)
@@ -133,9 +134,10 @@ void LasPlotsPage::ButtonGO_LASPlotsClick()
     // The pickers list the grid's columns; the plan reads the table columns they show.
     LasPlotRequest request;
     request.depthCol = document_->TableColumn(depth);
-    for (int i : ChosenRows(ui_->ListBoxLASLogs))
-        if (const int column = document_->TableColumn(i); i >= 1 && column >= 0)
-            request.logs.push_back(column);
+    std::vector<int> logs = ChosenRows(ui_->ListBoxLASLogs);
+    // The first column is no log.
+    std::erase(logs, 0);
+    request.logs = document_->TableColumns(logs);
     if (request.logs.empty())
         return;
     request.width = ui_->EditFilterWidth->value();

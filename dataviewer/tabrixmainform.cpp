@@ -26,6 +26,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -411,7 +412,7 @@ void TCSVMainForm::CSpinEditLabelsChange()
     QSpinBox *labels = csvData_->CSpinEditLabels();
     QSpinBox *first = csvData_->CSpinEditFirstData();
     // Another label row names the same columns: the set-up below lists its names, by column.
-    ++pickersHeld_;
+    const QScopedValueRollback hold(pickersHeld_, pickersHeld_ + 1);
     const LabelRows rows = AdjustLabelRows(labels->value(), first->value(), table->HeaderRow);
     {
         const QSignalBlocker block(first);
@@ -426,7 +427,6 @@ void TCSVMainForm::CSpinEditLabelsChange()
     table->HeaderRow = std::max(rows.label - 1, 0);
     table->FirstDataRow = std::max(rows.firstData - 1, 0);
     ApplyFixedRows();
-    --pickersHeld_;
 }
 
 void TCSVMainForm::Timer1Timer()

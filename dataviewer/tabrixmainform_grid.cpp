@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -427,22 +428,23 @@ void TCSVMainForm::DeleteClick(int tag)
         return;
     HourGlass busy;
     ::StringGrid &grid = Document.Grid;
-    // The pickers follow the columns once, after the last one is gone.
-    ++pickersHeld_;
-    if (tag == 1) {
-        for (int col = b.right; col >= b.left; --col)
-            DeleteGridColumn(&grid, col);
-        GridRowsChanged();
-    } else if (tag == 2) {
-        for (int row = b.bottom; row >= b.top; --row)
-            DeleteGridRow(&grid, row);
-        GridRowsChanged();
-    } else if (tag == 3) {
-        for (int row = b.top; row <= b.bottom; ++row)
-            for (int col = b.left; col <= b.right; ++col)
-                grid.SetCell(col, row, "");
+    {
+        // The pickers follow the columns once, after the last one is gone.
+        const QScopedValueRollback hold(pickersHeld_, pickersHeld_ + 1);
+        if (tag == 1) {
+            for (int col = b.right; col >= b.left; --col)
+                DeleteGridColumn(&grid, col);
+            GridRowsChanged();
+        } else if (tag == 2) {
+            for (int row = b.bottom; row >= b.top; --row)
+                DeleteGridRow(&grid, row);
+            GridRowsChanged();
+        } else if (tag == 3) {
+            for (int row = b.top; row <= b.bottom; ++row)
+                for (int col = b.left; col <= b.right; ++col)
+                    grid.SetCell(col, row, "");
+        }
     }
-    --pickersHeld_;
     FollowGridColumns();
     SelectBlock(b);
 }

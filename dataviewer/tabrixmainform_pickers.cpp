@@ -10,6 +10,7 @@
 #include "tables/viewerrules.h"
 
 #include <QComboBox>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 
 void TCSVMainForm::FillAnalysisPickers()
@@ -46,9 +47,10 @@ void TCSVMainForm::FollowGridColumns()
     Look.colour = follow(Look.colour);
     Look.distinctValues.clear();
     SelectionCache.Invalidate();
-    keepPickerChoices_ = true;
-    FillAnalysisPickers();
-    keepPickerChoices_ = false;
+    {
+        const QScopedValueRollback keep(keepPickerChoices_, true);
+        FillAnalysisPickers();
+    }
     const auto chosen = [&](const char *name) { return follow(xyPlot_->Combo(name)->currentIndex()); };
     xyPlot_->FillColumns(PickerNames, chosen("ComboBoxX"), chosen("ComboBoxY"), chosen("ComboBoxLine"),
                          chosen("ComboBoxLinkCol"), chosen("ComboBoxColourBy"));

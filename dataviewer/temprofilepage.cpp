@@ -167,9 +167,7 @@ void TemProfilePage::ButtonGOTEMClick()
     request.filterWidth = ui_->SpinEditTEMFilter->value();
     RemoveTrendLine(chart_);
     ClearChartSeries(chart_);
-    for (int row : ChosenRows(ui_->ListBoxTEM))
-        if (const int column = document_->TableColumn(row); column >= 0)
-            request.channelColumns.push_back(column);
+    request.channelColumns = document_->TableColumns(ChosenRows(ui_->ListBoxTEM));
     const int n = static_cast<int>(request.channelColumns.size());
     profile_ = TemProfile();
     if (n == 0) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 std::string UnloadableReason(const std::string &fileName)
 {
@@ -140,6 +141,15 @@ TabGrid &ViewerDocument::EnsureTable()
 int ViewerDocument::TableColumn(int gridColumn) const
 {
     return LoadedTable ? TableColumnOf(Grid, *LoadedTable, gridColumn) : -1;
+}
+
+std::vector<int> ViewerDocument::TableColumns(const std::vector<int> &gridColumns) const
+{
+    std::vector<int> columns;
+    for (int gridColumn : gridColumns)
+        if (const int column = TableColumn(gridColumn); column >= 0)
+            columns.push_back(column);
+    return columns;
 }
 
 int TableColumnOf(const StringGrid &grid, const FileGrid &table, int gridColumn)

@@ -53,6 +53,8 @@ public:
     // The loaded table's column that the grid's column shows: deletes move the grid's columns, not the
     // table's. -1 without a table, or for a column the table lacks (one added to the grid).
     int TableColumn(int gridColumn) const;
+    // TableColumn of each, in order, leaving out those that give none.
+    std::vector<int> TableColumns(const std::vector<int> &gridColumns) const;
 
     // The loaded table changed (a column added): the grid shows it again, as loaded.
     void TableChanged() { ShowTable(); }

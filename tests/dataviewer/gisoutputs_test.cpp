@@ -169,6 +169,22 @@ TEST_F(GisWindow, AllColumnsAsksForStatisticsOrWritesWithoutPrompts)
     EXPECT_FALSE(fs::exists("_POINTS_ALL.tab"));
 }
 
+// The page's pickers follow the picker names, which a load without the automatic set-up gives too; the
+// same table again keeps the choice.
+TEST_F(GisWindow, VectorPageListsATableLoadedWithoutTheSetUp)
+{
+    TCSVMainForm plain(nullptr, false);
+    plain.Options()->SetChecked("CheckBoxAutoXYPlot", false);
+    ASSERT_TRUE(plain.OpenFile(input, false));
+    QComboBox *start = plain.GisOutputs->Page()->ComboBoxPX1();
+    ASSERT_EQ(start->count(), 5);
+    EXPECT_EQ(start->itemText(1), QStringLiteral("East"));
+    start->setCurrentIndex(1);
+    ASSERT_TRUE(plain.OpenFile(input, true));
+    EXPECT_EQ(start->count(), 5);
+    EXPECT_EQ(start->currentIndex(), 1);
+}
+
 TEST_F(GisWindow, VectorPageEndsFollowTheStart)
 {
     OutputToolsPage *page = gis->Page();

@@ -4,13 +4,11 @@
 #include "dataviewer/rangespage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "platform/interaction.h"
-#include "platform/ui/programwindow.h"
+#include "tests/support/mainprogramhost.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QMainWindow>
-#include <QScopeGuard>
 
 #include <string>
 
@@ -18,13 +16,10 @@
 
 TEST(ProgramCaption, TheViewerOpenedByTheMainProgramCaptionsItsMessagesTabrix)
 {
-    const auto restore = qScopeGuard([] { SetMessageProgram("Korvel DB"); });
     ScriptedInteraction ui;
     // The main program's window, and the viewer it opens in its process.
-    QMainWindow host;
-    NameProgramWindow(&host, "Korvel DB");
-    host.show();
-    TCSVMainForm viewer(&host, false);
+    MainProgramHost host;
+    TCSVMainForm viewer(host.Window(), false);
     viewer.show();
 
     QApplication::setActiveWindow(&viewer);
@@ -34,14 +29,14 @@ TEST(ProgramCaption, TheViewerOpenedByTheMainProgramCaptionsItsMessagesTabrix)
     EXPECT_EQ(ui.Log().back().caption, "Tabrix");
 
     // A dialog in front belongs to the program that opened it.
-    QDialog dialog(&host);
+    QDialog dialog(host.Window());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     ShowMessage("Still the viewer's");
     EXPECT_EQ(ui.Log().back().caption, "Tabrix");
     dialog.hide();
 
-    QApplication::setActiveWindow(&host);
+    QApplication::setActiveWindow(host.Window());
     ShowMessage("Loaded");
     EXPECT_EQ(ui.Log().back().caption, "Korvel DB");
     // A caption the message names stays.

@@ -3,23 +3,18 @@
 
 #include "gridtool/mosvaneform.h"
 #include "platform/interaction.h"
-#include "platform/ui/programwindow.h"
+#include "tests/support/mainprogramhost.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 TEST(ProgramCaption, TheGridToolOpenedByTheMainProgramCaptionsItsMessagesMosvane)
 {
-    const auto restore = qScopeGuard([] { SetMessageProgram("Korvel DB"); });
     ScriptedInteraction ui;
-    QMainWindow host;
-    NameProgramWindow(&host, "Korvel DB");
-    host.show();
-    TMosvaneForm tool(&host, true);
+    MainProgramHost host;
+    TMosvaneForm tool(host.Window(), true);
     tool.show();
 
     QApplication::setActiveWindow(&tool);
@@ -27,7 +22,7 @@ TEST(ProgramCaption, TheGridToolOpenedByTheMainProgramCaptionsItsMessagesMosvane
     ASSERT_FALSE(ui.Log().empty());
     EXPECT_EQ(ui.Log().back().caption, "Mosvane");
 
-    QApplication::setActiveWindow(&host);
+    QApplication::setActiveWindow(host.Window());
     ShowMessage("Loaded");
     EXPECT_EQ(ui.Log().back().caption, "Korvel DB");
 }

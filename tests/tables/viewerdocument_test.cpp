@@ -44,6 +44,14 @@ std::string LinkLoop(const TableFolder &folder, const std::string &name)
     return path;
 }
 
+// The file opened as the menus leave the options at first.
+LoadOutcome Open(ViewerDocument &doc, const std::string &path)
+{
+    ViewerLoadOptions options;
+    bool direct = false;
+    return doc.OpenFile(path, options, direct);
+}
+
 // The peak memory of the process so far, in bytes.
 int64_t PeakMemory()
 {
@@ -167,9 +175,7 @@ TEST(ViewerDocument, OverwriteOfAChangedGridAsksAndRoundTrips)
     const std::string path = folder.Write("t.csv", "name,v\r\nb,2\r\n\"say \"\"hi\"\", a\",1\r\n");
     ScriptedInteraction ui;
     ViewerDocument doc;
-    ViewerLoadOptions options;
-    bool direct = false;
-    ASSERT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Loaded);
+    ASSERT_EQ(Open(doc, path), LoadOutcome::Loaded);
     ASSERT_EQ(doc.Grid.Cell(0, 2), "say \"hi\", a");
     const std::string before = ReadBytes(path);
     SortStringGridByColumn(&doc.Grid, 1, false, true);
@@ -196,9 +202,7 @@ TEST(ViewerDocument, FixedWidthSaveIsRefusedAfterASort)
     const std::string out = folder.Path() + "fixed.txt";
     ScriptedInteraction ui;
     ViewerDocument doc;
-    ViewerLoadOptions options;
-    bool direct = false;
-    ASSERT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Loaded);
+    ASSERT_EQ(Open(doc, path), LoadOutcome::Loaded);
     ASSERT_TRUE(doc.SaveFixedWidth(out, 0, 5));
     EXPECT_EQ(ReadBytes(out), " name    v\r\n    b    2\r\nabcdef    1\r\n");
     EXPECT_EQ(ui.Texts("notice"), (std::vector<std::string>{out}));
@@ -234,9 +238,7 @@ TEST(ViewerDocument, FixedWidthSaveKeepsRecordsWithAQuotedLineBreakInStep)
         const std::string out = folder.Path() + "fixed.txt";
         ScriptedInteraction ui;
         ViewerDocument doc;
-        ViewerLoadOptions options;
-        bool direct = false;
-        ASSERT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Loaded);
+        ASSERT_EQ(Open(doc, path), LoadOutcome::Loaded);
         EXPECT_EQ(doc.SaveFixedWidth(out, c.labelRow, 6), c.bytes != nullptr);
         if (c.bytes) {
             EXPECT_EQ(ReadBytes(out), c.bytes);
@@ -246,6 +248,21 @@ TEST(ViewerDocument, FixedWidthSaveKeepsRecordsWithAQuotedLineBreakInStep)
         ASSERT_EQ(ui.Texts("error").size(), 1u);
         EXPECT_NE(ui.Texts("error")[0].find(path), std::string::npos) << ui.Texts("error")[0];
     }
+}
+
+// A grid column stands for the table column it shows: a delete moves the columns right of it, and a
+// column added to the grid stands for none.
+TEST(ViewerDocument, GridColumnsStandForTheTableColumnsTheyShow)
+{
+    TableFolder folder;
+    ScriptedInteraction ui;
+    ViewerDocument doc;
+    ASSERT_EQ(Open(doc, folder.Write("t.csv", "a,b,c\r\n1,2,3\r\n")), LoadOutcome::Loaded);
+    DeleteGridColumn(&doc.Grid, 0);
+    doc.Grid.SetColCount(3);
+    ASSERT_EQ(doc.Grid.Cell(0, 0), "b");
+    EXPECT_EQ(doc.TableColumn(2), -1);
+    EXPECT_EQ(doc.TableColumns({2, 1, 0, -1, 7}), (std::vector<int>{2, 1}));
 }
 
 TEST(ViewerDocument, OnlyDelimitedTablesAreSavedOverOrInFixedWidth)
@@ -343,9 +360,7 @@ TEST(ViewerDocument, ParsedTextHasNoFile)
     TableFolder folder;
     ScriptedInteraction ui;
     ViewerDocument doc;
-    ViewerLoadOptions options;
-    bool direct = false;
-    ASSERT_EQ(doc.OpenFile(folder.Write("t.csv", "a,b\n1,2\n"), options, direct), LoadOutcome::Loaded);
+    ASSERT_EQ(Open(doc, folder.Write("t.csv", "a,b\n1,2\n")), LoadOutcome::Loaded);
     doc.ParseText("p\tq r\r\n1\t2 3\r\n", true, nullptr, "");
     EXPECT_EQ(doc.CurrentFileName, "");
     EXPECT_EQ(doc.Grid.ColCount(), 2) << "no comma in the head: tab-delimited";
@@ -381,9 +396,7 @@ TEST(ViewerDocument, ARasterTableWhoseImageIsRefusedSaysSoWhenOpened)
         const std::string path = folder.Write("survey.tab", table(c.image));
         ScriptedInteraction ui;
         ViewerDocument doc;
-        ViewerLoadOptions options;
-        bool direct = false;
-        ASSERT_EQ(doc.OpenFile(path, options, direct), LoadOutcome::Loaded);
+        ASSERT_EQ(Open(doc, path), LoadOutcome::Loaded);
         ASSERT_EQ(ui.Log().size(), 1u);
         EXPECT_TRUE(ui.Saw(c.why)) << ui.Log()[0].text;
         EXPECT_TRUE(ui.Saw(folder.Path() + c.image)) << ui.Log()[0].text;
