@@ -188,9 +188,12 @@ std::function<void()> ReviewController::KeepReview()
         }
         CursorStation = k.station;
         stationLine_ = k.stationLine;
+        // Filling the grid window moves its cursor too.
         GridSampleLine = -1;
         if (loaded(k.gridLine))
             FeedGridSampleWindow(k.gridCursor, k.gridLine, true);
+        else
+            MoveGridSampleCursor(k.gridCursor, true);
         *c_.CursorLine = k.cursorLine;
         *c_.CursorX = k.cursorX;
         if (TAEMMultiProfileForm *f = AEMMultiProfileForm) {
@@ -199,10 +202,8 @@ std::function<void()> ReviewController::KeepReview()
             for (QCustomPlot *chart : f->GetProfileCharts())
                 f->DrawStationCursor(chart);
         }
-        if (AEMGridSampleForm) {
-            MoveGridSampleCursor(k.gridCursor, true);
+        if (AEMGridSampleForm)
             AEMGridSampleForm->SourceChart = k.gridSource;
-        }
     };
 }
 
