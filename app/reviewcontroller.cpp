@@ -188,7 +188,10 @@ std::function<void()> ReviewController::KeepReview()
         }
         CursorStation = k.station;
         stationLine_ = k.stationLine;
-        // Filling the grid window moves its cursor too.
+        // Filling the grid window moves its cursor too: the chart under the mouse is set first, so that
+        // its own cursor line stays hidden.
+        if (AEMGridSampleForm)
+            AEMGridSampleForm->SourceChart = k.gridSource;
         GridSampleLine = -1;
         if (loaded(k.gridLine))
             FeedGridSampleWindow(k.gridCursor, k.gridLine, true);
@@ -202,8 +205,6 @@ std::function<void()> ReviewController::KeepReview()
             for (QCustomPlot *chart : f->GetProfileCharts())
                 f->DrawStationCursor(chart);
         }
-        if (AEMGridSampleForm)
-            AEMGridSampleForm->SourceChart = k.gridSource;
     };
 }
 
