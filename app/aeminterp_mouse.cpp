@@ -11,7 +11,7 @@
 #include "app/linkcontroller.h"
 #include "app/navigationcontroller.h"
 #include "app/planmapcontroller.h"
-#include "app/projectcontroller.h"
+#include "app/projectscan.h"
 #include "app/reviewcontroller.h"
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
@@ -55,8 +55,8 @@ void TMainForm::ConnectEditingHandlers()
     InterpretationMenu->setObjectName(QStringLiteral("InterpretationMenu"));
     EditingCommands =
         new EditingController(*this, {InterpretationMenu, PanelIntSurfaceSelect, ToolBar1},
-                              {DialogFolder, CurrentFolder, &ProjectController::IsProjectFolder,
-                               [this] { Reload1Click(); }, [this](int line) { SaveLine(line); },
+                              {DialogFolder, CurrentFolder, IsProjectFolderPath, [this] { Reload1Click(); },
+                               [this](int line) { SaveLine(line); },
                                [this](int line) { InterpolationCommands->InterpolateLine(line); },
                                [this](int width) { SetRibbonWidth(width); }},
                               this);

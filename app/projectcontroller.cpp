@@ -23,8 +23,8 @@ ProjectController::ProjectController(const ProjectControls &controls, ProjectHos
 {
     setObjectName(QStringLiteral("ProjectController"));
     connect(c_.MenuOpenDirectory, &QAction::triggered, this, &ProjectController::MenuOpenDirectoryClick);
-    connect(c_.SelectProject1, &QAction::triggered, this, &ProjectController::SelectProject1Click);
-    connect(c_.Restart1, &QAction::triggered, this, &ProjectController::Restart1Click);
+    connect(c_.SelectProject1, &QAction::triggered, this, &ProjectController::ChooseRecentProject);
+    connect(c_.Restart1, &QAction::triggered, this, &ProjectController::ButtonsaveAndRestartClick);
 }
 
 void ProjectController::MenuOpenDirectoryClick()
@@ -53,7 +53,7 @@ void ProjectController::NoValidFolderChosen()
 
 bool ProjectController::RememberProjectFolder(const std::string &folder)
 {
-    const bool valid = IsProjectFolder(folder);
+    const bool valid = IsProjectFolderPath(folder);
     // A folder without lines would be opened again at the next start only to ask for another one.
     if (valid)
         RegWriteString("Startup.Path", folder, "Korvel");
@@ -61,19 +61,18 @@ bool ProjectController::RememberProjectFolder(const std::string &folder)
         std::error_code ec;
         return !f.empty() && std::filesystem::is_directory(std::filesystem::path(f), ec);
     };
-    const std::vector<std::string> recent =
-        RememberRecentFolder(CommaTextSplit(RegReadString("Startup.Recent", "Korvel")), folder, exists,
-                             &ProjectController::IsProjectFolder);
+    const std::vector<std::string> recent = RememberRecentFolder(
+        CommaTextSplit(RegReadString("Startup.Recent", "Korvel")), folder, exists, IsProjectFolderPath);
     RegWriteString("Startup.Recent", CommaTextJoin(recent), "Korvel");
     return valid;
 }
 
-bool ProjectController::ChooseRecentProject()
+void ProjectController::ChooseRecentProject()
 {
     const std::vector<std::string> recent = CommaTextSplit(RegReadString("Startup.Recent", "Korvel"));
     const std::string path = RegReadString("Startup.Path", "Korvel");
     if (recent.empty())
-        return false;
+        return;
     TSelecFromtListForm chooser(c_.Window);
     chooser.SetItems(recent);
     chooser.SetPrompt("Select previous project folder");
@@ -85,12 +84,6 @@ bool ProjectController::ChooseRecentProject()
             ButtonsaveAndRestartClick();
         }
     }
-    return false;
-}
-
-void ProjectController::SelectProject1Click()
-{
-    ChooseRecentProject();
 }
 
 void ProjectController::ButtonsaveAndRestartClick()
@@ -99,19 +92,9 @@ void ProjectController::ButtonsaveAndRestartClick()
     RestartProgram();
 }
 
-void ProjectController::Restart1Click()
-{
-    ButtonsaveAndRestartClick();
-}
-
 void ProjectController::RestartProgram()
 {
     RestartRequested = true;
     ProgramShell().RestartProgram();
     c_.Window->close();
-}
-
-bool ProjectController::IsProjectFolder(const std::string &folder)
-{
-    return IsProjectFolderPath(folder);
 }

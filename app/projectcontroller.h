@@ -31,14 +31,14 @@ public:
     ProjectController(const ProjectControls &controls, ProjectHostState state, QObject *parent);
 
     void MenuOpenDirectoryClick();
-    void SelectProject1Click();
+    // Saves the settings and restarts the program on the folder recorded to open next.
     void ButtonsaveAndRestartClick();
-    void Restart1Click();
     // Records a project folder as the one to open next and at the head of the recent list; true for a
     // project folder (any other is not recorded).
     bool RememberProjectFolder(const std::string &folder);
-    bool ChooseRecentProject();
-    static bool IsProjectFolder(const std::string &folder);
+    // A folder chosen from the recent list, other than the one recorded to open next, restarts the
+    // program on it.
+    void ChooseRecentProject();
 
     // A restart to another project was asked for: start-up stops and writes nothing more.
     bool RestartRequested = false;

@@ -188,9 +188,15 @@ std::function<void()> ReviewController::KeepReview()
         }
         CursorStation = k.station;
         stationLine_ = k.stationLine;
+        // Filling the grid window moves its cursor too: the chart under the mouse is set first, so that
+        // its own cursor line stays hidden.
+        if (AEMGridSampleForm)
+            AEMGridSampleForm->SourceChart = k.gridSource;
         GridSampleLine = -1;
         if (loaded(k.gridLine))
             FeedGridSampleWindow(k.gridCursor, k.gridLine, true);
+        else
+            MoveGridSampleCursor(k.gridCursor, true);
         *c_.CursorLine = k.cursorLine;
         *c_.CursorX = k.cursorX;
         if (TAEMMultiProfileForm *f = AEMMultiProfileForm) {
@@ -198,10 +204,6 @@ std::function<void()> ReviewController::KeepReview()
             f->SourceChart = k.profileSource;
             for (QCustomPlot *chart : f->GetProfileCharts())
                 f->DrawStationCursor(chart);
-        }
-        if (AEMGridSampleForm) {
-            MoveGridSampleCursor(k.gridCursor, true);
-            AEMGridSampleForm->SourceChart = k.gridSource;
         }
     };
 }

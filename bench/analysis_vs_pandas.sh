@@ -56,16 +56,22 @@ for round in $(seq "$rounds"); do
     pandas_distinct time >>"$theirs"
     "$bench" analysis "$big" 1 >>"$allcores" 2>/dev/null
 done
+figures() { # file, pattern: the figures (ms) of the pattern's lines
+    grep "^$2 " "$1" | sed -E "s/^$2 ([0-9.]+) ms.*/\1/"
+}
+summary_width=38
 summary() { # label, file, pattern
-    grep "^$3 " "$2" | sed -E "s/^$3 ([0-9.]+) ms.*/\1/" | sort -n | awk -v label="$1" '
-        { v[NR] = $1 } END { printf "%-38s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", label, v[int((NR + 1) / 2)], v[1], v[NR], NR }'
+    local v
+    v=$(figures "$2" "$3")
+    # shellcheck disable=SC2086 # one argument per figure
+    summarise_ms "$1" $v
 }
 summary "ours distinct" "$ours" distinct
 summary "pandas nunique+sort" "$theirs" "pandas distinct"
 # budget label, pattern, limit in ms: the median on all cores against its budget.
 budget() {
     summary "$1, all cores" "$allcores" "$2"
-    grep "^$2 " "$allcores" | sed -E "s/^$2 ([0-9.]+) ms.*/\1/" | sort -n | awk -v limit="$3" '
+    figures "$allcores" "$2" | sort -n | awk -v limit="$3" '
         { v[NR] = $1 } END { m = v[int((NR + 1) / 2)]; printf "%-26s %s (median %.1f ms, budget under %d ms)\n", "", m < limit ? "met" : "MISSED", m, limit }'
     summary "$1, one core" "$ours" "$2"
 }

@@ -39,11 +39,12 @@ need() {
     fi
 }
 
-# summarise_ms <name> <figures...>: the median, min and max of the figures (ms) on one line.
+# summarise_ms <name> <figures...>: the median, min and max of the figures (ms) on one line, the name
+# padded to $summary_width characters (28 unless the script sets it, for longer names).
 summarise_ms() {
     local name=$1
     shift
-    printf '%s\n' "$@" | sort -n | awk -v name="$name" '{v[NR]=$1} END {printf "%-28s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", name, v[int((NR+1)/2)], v[1], v[NR], NR}'
+    printf '%s\n' "$@" | sort -n | awk -v name="$name" -v width="${summary_width:-28}" '{v[NR]=$1} END {printf "%-" width "s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", name, v[int((NR+1)/2)], v[1], v[NR], NR}'
 }
 
 # in_turn <name> <ours> <reference> [options of sidebyside.py]: both commands pinned to the core, in turn.

@@ -19,11 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work} KORVEL_SETTINGS_DIR="$work/settings"
 
-summary() { # name, then the figures
-    local name=$1
-    shift
-    printf '%s\n' "$@" | sort -n | awk -v name="$name" '{v[NR]=$1} END {printf "%-30s median %8.1f ms  min %8.1f  max %8.1f  (%d runs)\n", name, v[int((NR+1)/2)], v[1], v[NR], NR}'
-}
+summary_width=30
 
 tem=$work/tem.csv
 $bench make-tem "$tem" "$(sized 100000 200)" 30
@@ -35,9 +31,9 @@ for _ in $(seq "$runs"); do
     moves+=("$(echo "$out" | awk '/^decay/ {print $(NF-4)}')")
     worst+=("$(echo "$out" | awk '/^decay/ {print $(NF-1)}')")
 done
-summary "TEM profile 30 x 100000 w 11" "${plots[@]}"
-summary "decay per move (median)" "${moves[@]}"
-summary "decay per move (max)" "${worst[@]}"
+summarise_ms "TEM profile 30 x 100000 w 11" "${plots[@]}"
+summarise_ms "decay per move (median)" "${moves[@]}"
+summarise_ms "decay per move (max)" "${worst[@]}"
 
 multi=$work/multi.csv
 $bench make-multi "$multi" "$work/multi.bin" "$(sized 250000 2000)"
@@ -66,7 +62,7 @@ PY
 done
 echo "   ours:       ${ours[*]}"
 echo "   matplotlib: ${theirs[*]}"
-summary "multi-XY 8 x 250000 (ours)" "${ours[@]}"
-summary "multi-XY 8 x 250000 (mpl)" "${theirs[@]}"
-summary "floating window" "${floating[@]}"
+summarise_ms "multi-XY 8 x 250000 (ours)" "${ours[@]}"
+summarise_ms "multi-XY 8 x 250000 (mpl)" "${theirs[@]}"
+summarise_ms "floating window" "${floating[@]}"
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"

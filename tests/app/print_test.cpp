@@ -13,6 +13,7 @@
 #include "app/reviewcontroller.h"
 #include "app/sectionimage.h"
 #include "core/myutils_registry.h"
+#include "core/ui/chartlib.h"
 #include "dataviewer/tabrixmainform.h"
 #include "model/chartdata.h"
 #include "platform/registry.h"
@@ -826,7 +827,9 @@ QImage BandOf(const std::string &pdf, const std::vector<std::string> &log)
 TEST_F(PrintWindow, TheFirstLinePrintsTheSameBandAfterEveryOutput)
 {
     enum class Output { SaveAll, Save };
-    enum class Mouse { None, OverTheLine, OverANeighbour }; // the first line's section, or another's
+    // The first line's section, or another's; or the first line's section and then a grid-sample
+    // chart, whose own cursor line the mouse hides.
+    enum class Mouse { None, OverTheLine, OverANeighbour, OverAGridChart };
     struct Case {
         bool windowsOpen;
         Mouse mouse; // before the first output
@@ -837,7 +840,7 @@ TEST_F(PrintWindow, TheFirstLinePrintsTheSameBandAfterEveryOutput)
     const std::vector<Case> cases = {
         {false, None, {SaveAll, Save, Save, SaveAll}}, {true, OverTheLine, {SaveAll, Save, Save, SaveAll}},
         {false, None, {Save, Save, SaveAll, Save}},    {true, None, {SaveAll, Save, SaveAll, Save}},
-        {true, OverANeighbour, {SaveAll, Save}},
+        {true, OverANeighbour, {SaveAll, Save}},       {true, OverAGridChart, {SaveAll, SaveAll}},
     };
     QImage expected; // the first line's band in a fresh window's "Save ALL PDF"
     for (size_t k = 0; k < cases.size(); ++k) {
@@ -874,6 +877,13 @@ TEST_F(PrintWindow, TheFirstLinePrintsTheSameBandAfterEveryOutput)
         if (stationShown)
             form.ImageSectionMouseMove(form.SectionImageOf(reviewed), Qt::NoButton, Qt::NoModifier, 150, 40);
         settle();
+        if (c.mouse == OverAGridChart) {
+            QCustomPlot *chart = AEMGridSampleForm->GetProfileCharts()[0];
+            chart->replot();
+            AEMGridSampleForm->ChartProfile1MouseMove(chart, chart->width() / 2);
+            settle();
+            ASSERT_FALSE(AEMGridSampleForm->CursorShown(0));
+        }
         for (size_t step = 0; step < c.outputs.size(); ++step) {
             const Output output = c.outputs[step];
             std::vector<QImage> shown;
@@ -904,6 +914,10 @@ TEST_F(PrintWindow, TheFirstLinePrintsTheSameBandAfterEveryOutput)
                 for (const ChartData &decays : AEMMultiProfileForm->DecayData())
                     EXPECT_TRUE(decays.Series.empty()) << "decays of a station no mouse showed";
                 continue;
+            }
+            if (c.mouse == OverAGridChart) {
+                EXPECT_FALSE(AEMGridSampleForm->CursorShown(0))
+                    << "the chart under the mouse shows its cursor";
             }
             for (size_t w = 0; w < reviews.size(); ++w) {
                 EXPECT_EQ(reviews[w]->windowTitle(), titles[w]);

@@ -34,14 +34,8 @@ session='
   xdotool mousemove $((X + W / 2)) $((Y + H / 2))
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   xdotool key --window "$main" Escape
-  plan=""
-  for _ in $(seq 1 40); do
-    sleep 0.25
-    plan=$(xdotool search --onlyvisible --name "AEM Plan Map" | head -1 || true)
-    [ -n "$plan" ] && break
-  done
+  plan=$(wait_for_window "AEM Plan Map")
   if [ -z "$plan" ]; then echo "the plan window did not open"; xwininfo -root -tree; kill "$pid"; exit 1; fi
-  sleep 2
   # The plan window may lie over the sections: move it to the right half before moving over them.
   place_window "$plan" 1000 400 900 700
   for xx in $(seq $((X + 100)) 40 $((X + W / 2))); do
