@@ -186,15 +186,9 @@ bool ReplacingFileSet::Open(std::string &error)
 {
     Discard();
     RemoveStaleTemporaries(TargetFolder(main_));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string folder = TemporaryNameBeside(main_);
-        if (::mkdir(folder.c_str(), 0777) == 0) {
-            folder_ = std::move(folder);
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
-    }
+    folder_ = FreeNameBeside(main_, [](const std::string &name) { return ::mkdir(name.c_str(), 0777) == 0; });
+    if (!folder_.empty())
+        return true;
     error = std::strerror(errno);
     return false;
 }

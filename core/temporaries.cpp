@@ -106,10 +106,22 @@ std::string TargetName(const std::string &path)
 
 std::string TemporaryNameBeside(const std::string &target)
 {
-    const auto slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    return folder + '.' + TargetName(target) + std::string(Mark) + std::to_string(::getpid()) + '-' +
-           std::to_string(NameCounter.fetch_add(1));
+    const std::string name = TargetName(target);
+    return target.substr(0, target.size() - name.size()) + '.' + name + std::string(Mark) +
+           std::to_string(::getpid()) + '-' + std::to_string(NameCounter.fetch_add(1));
+}
+
+std::string FreeNameBeside(const std::string &target,
+                           const std::function<bool(const std::string &name)> &make)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryNameBeside(target);
+        if (make(name))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
 }
 
 void RemoveStaleTemporaries(const std::string &folder)
