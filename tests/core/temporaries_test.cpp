@@ -24,11 +24,6 @@ namespace {
 
 const std::vector<std::string> TableExtensions = {".tab", ".dat", ".map", ".id", ".ind"};
 
-std::string Temporary(const std::string &name, pid_t pid, int n)
-{
-    return '.' + name + ".tmp-" + std::to_string(pid) + '-' + std::to_string(n);
-}
-
 // Every file of the folder with its bytes; a folder as "<folder>".
 std::map<std::string, std::string> Contents(const std::string &folder)
 {
@@ -75,18 +70,18 @@ TEST(StaleTemporaries, TheNextWriterClearsWhatKilledWritersLeftAndNothingElse)
     for (const Writer &w : writers) {
         SCOPED_TRACE(w.what);
         TempFolder dir;
-        const std::vector<std::string> gone = {Temporary("big.cdi_Line_10020.cdi", ended, 3),
-                                               Temporary("grid.tab", ended, 0)};
+        const std::vector<std::string> gone = {TemporaryName("big.cdi_Line_10020.cdi", ended, 3),
+                                               TemporaryName("grid.tab", ended, 0)};
         const std::vector<std::string> kept = {
-            Temporary("big.cdi_Line_10020.cdi", running.Pid(), 4), // its writer still runs
-            Temporary("big.cdi", ::getpid(), 1000000),             // a writer of this process
-            "big.cdi.tmp-" + std::to_string(ended) + "-1",         // not hidden
-            Temporary("big.cdi", ended, 1) + "x",
+            TemporaryName("big.cdi_Line_10020.cdi", running.Pid(), 4), // its writer still runs
+            TemporaryName("big.cdi", ::getpid(), 1000000),             // a writer of this process
+            "big.cdi.tmp-" + std::to_string(ended) + "-1",             // not hidden
+            TemporaryName("big.cdi", ended, 1) + "x",
             ".big.cdi.tmp-" + std::to_string(ended),
             ".big.cdi.tmp--1",
             ".tmp-" + std::to_string(ended) + "-1", // no name
             ".big.cdi.tmp-x" + std::to_string(ended) + "-1",
-            Temporary("big.cdi", ended, 1) + ".bak",
+            TemporaryName("big.cdi", ended, 1) + ".bak",
             "big.cdi"};
         WriteBytes(dir / gone[0], "half a file");
         std::filesystem::create_directory(dir / gone[1]);
@@ -162,7 +157,7 @@ TEST(ReplacingFileSets, ARecordNamingOtherFilesIsNeverCarriedOut)
     for (const std::string &record : records) {
         SCOPED_TRACE(record);
         TempFolder dir;
-        const std::string inner = dir / "inner", stale = inner + '/' + Temporary("L1.tab", ended, 1);
+        const std::string inner = dir / "inner", stale = inner + '/' + TemporaryName("L1.tab", ended, 1);
         std::filesystem::create_directories(stale);
         WriteBytes(dir / "L1.tab", "outside");
         WriteBytes(inner + "/L1.tab", "old");

@@ -1,6 +1,7 @@
 #pragma once
 // Other processes a test needs: one that has ended, one that runs while the test needs it, and a
-// writer killed part way.
+// writer killed part way; the temporaries a writer names after its process, and what a watched folder
+// saw of them.
 
 #include <chrono>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -48,6 +50,26 @@ private:
     pid_t pid_;
 };
 
+// The name the n-th temporary that process pid writes beside the file name takes.
+inline std::string TemporaryName(const std::string &name, pid_t pid, int n)
+{
+    return '.' + name + ".tmp-" + std::to_string(pid) + '-' + std::to_string(n);
+}
+
+// The names of the entries in the events an inotify descriptor holds, read in one call.
+inline std::vector<std::string> WatchedNames(int watch)
+{
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n = ::read(watch, buffer, sizeof buffer), at = 0; at < n;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        if (event->len > 0)
+            names.emplace_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    return names;
+}
+
 // Runs work in a child process and kills it with SIGKILL: after the delay when events is 0, else once
 // the events-th file that is not hidden has come into or gone from folder (the child goes on for a
 // moment after that, so the kill lands at some step after it). True when the child was killed, false
@@ -69,14 +91,9 @@ inline bool KilledPartWay(const std::function<void()> &work, const std::string &
         pollfd ready{watch, POLLIN, 0};
         if (::poll(&ready, 1, 10000) <= 0)
             break;
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        for (ssize_t at = 0; at < n && seen < events;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-            if (event->len > 0 && event->name[0] != '.')
+        for (const std::string &name : WatchedNames(watch))
+            if (seen < events && name[0] != '.')
                 ++seen;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
     }
     ::kill(pid, SIGKILL);
     int status = 0;
