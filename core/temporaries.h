@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // A path's folder ("." for a bare name) and its last part.
 std::string TargetFolder(const std::string &path);
@@ -18,6 +19,10 @@ std::string TemporaryNameBeside(const std::string &target);
 // passed over. Empty with make's errno when it fails otherwise or every name tried was taken.
 std::string FreeNameBeside(const std::string &target,
                            const std::function<bool(const std::string &name)> &make);
+
+// The temporaries this process named, before latest (one of its own), beside latest's target or a name
+// differing from it only in letter case; oldest first.
+std::vector<std::string> EarlierOwnTemporaries(const std::string &latest);
 
 // Clears folder of the temporaries of writers that are gone: a file or an unfinished set is removed,
 // a set recorded complete is put in place (replacingfileset.h).

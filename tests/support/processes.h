@@ -1,7 +1,7 @@
 #pragma once
-// Other processes a test needs: one that has ended, one that runs while the test needs it, and a
-// writer killed part way; the temporaries a writer names after its process, and what a watched folder
-// saw of them.
+// Other processes a test needs: one that has ended, one that runs while the test needs it, work run to
+// its end in a child, and a writer killed part way; the temporaries a writer names after its process,
+// and what a watched folder saw of them.
 
 #include <chrono>
 #include <csignal>
@@ -24,6 +24,19 @@ inline pid_t EndedProcess()
         std::_Exit(0);
     ::waitpid(pid, nullptr, 0);
     return pid;
+}
+
+// Runs work in a child process to its end: the child's exit status (work's result, 0 to 255), or -1
+// when it did not exit by itself.
+inline int ExitOfChild(const std::function<int()> &work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        std::_Exit(work());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 // A process that waits until it is destroyed.
