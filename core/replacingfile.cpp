@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -35,17 +36,11 @@ int ReplacingFile::Open()
         unnamed_ = fd_ >= 0;
     }
     // A file system without unnamed files gets a hidden name until the rename.
-    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        named_ = TemporaryNameBeside(target_);
-        fd_ = ::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
-            const int error = errno;
-            named_.clear();
-            errno = error;
-            if (error != EEXIST)
-                break;
-        }
-    }
+    if (fd_ < 0)
+        named_ = FreeNameBeside(target_, [this](const std::string &name) {
+            fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return fd_ >= 0;
+        });
     if (fd_ < 0)
         return -1;
     // A file replaced keeps its permissions, as a saved file does; one the file system cannot give
@@ -64,16 +59,11 @@ bool ReplacingFile::Link(const std::string &name) const
 
 bool ReplacingFile::LinkBeside(std::string &named) const
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = TemporaryNameBeside(target_);
-        if (Link(name)) {
-            named = std::move(name);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    std::string name = FreeNameBeside(target_, [this](const std::string &n) { return Link(n); });
+    if (name.empty())
+        return false;
+    named = std::move(name);
+    return true;
 }
 
 bool ReplacingFile::Commit()

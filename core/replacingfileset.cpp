@@ -170,6 +170,18 @@ Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
     return Outcome::Done;
 }
 
+// Once a switch has started, those of the same files that this process recorded before it and left
+// cut short are superseded: completed after this process, they would put older files over its own. One
+// that could not start leaves them to be completed.
+void DropEarlierSwitches(const std::string &folder)
+{
+    for (const std::string &earlier : EarlierOwnTemporaries(folder))
+        if (Switch left; ReadRecord(earlier, left)) {
+            std::error_code ec;
+            std::filesystem::remove_all(earlier, ec);
+        }
+}
+
 } // namespace
 
 ReplacingFileSet::ReplacingFileSet(std::string main, std::vector<std::string> extensions)
@@ -186,15 +198,9 @@ bool ReplacingFileSet::Open(std::string &error)
 {
     Discard();
     RemoveStaleTemporaries(TargetFolder(main_));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string folder = TemporaryNameBeside(main_);
-        if (::mkdir(folder.c_str(), 0777) == 0) {
-            folder_ = std::move(folder);
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
-    }
+    folder_ = FreeNameBeside(main_, [](const std::string &name) { return ::mkdir(name.c_str(), 0777) == 0; });
+    if (!folder_.empty())
+        return true;
     error = std::strerror(errno);
     return false;
 }
@@ -231,7 +237,10 @@ bool ReplacingFileSet::Commit(std::string &error)
     const Outcome outcome = Apply(folder_, s, error);
     if (outcome == Outcome::Untouched)
         Discard();
-    // A switch cut short stays recorded: the next writer in the folder after this process completes it.
+    else
+        DropEarlierSwitches(folder_);
+    // A switch cut short stays recorded: the next writer in the folder after this process completes it
+    // unless this process switches the same files again.
     folder_.clear();
     return outcome == Outcome::Done;
 }

@@ -9,7 +9,9 @@
 // Without that record the folder is an unfinished write and is thrown away. The switch removes the old
 // main file first, then the old companions the new set lacks (or holds in another letter case), moves
 // the others in and the main file last; a reader of the folder meanwhile finds no table rather than
-// one of mixed files, and the recorded switch resumes at whichever step it was cut.
+// one of mixed files, and the recorded switch resumes at whichever step it was cut. A switch cut short
+// while its writer runs (a file it could not move in) waits for that process to end; a later switch of
+// the same files by that process, once started, supersedes it.
 
 #include <string>
 #include <vector>

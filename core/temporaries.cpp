@@ -2,10 +2,12 @@
 
 #include "core/replacingfileset.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,8 @@ std::atomic<unsigned> NameCounter{0};
 struct Parsed {
     std::string target; // the name of the file it stands in for
     int64_t pid = 0;
+    int64_t n = 0; // the process's count of its temporaries when it was named
+    bool operator<(const Parsed &other) const { return pid != other.pid ? pid < other.pid : n < other.n; }
 };
 
 bool Digits(std::string_view text, int64_t &value)
@@ -46,7 +50,7 @@ std::optional<Parsed> Parse(std::string_view name)
     if (dash == std::string_view::npos || !Digits(numbers.substr(0, dash), pid) ||
         !Digits(numbers.substr(dash + 1), n) || pid <= 0)
         return std::nullopt;
-    return Parsed{std::string(name.substr(1, mark - 1)), pid};
+    return Parsed{std::string(name.substr(1, mark - 1)), pid, n};
 }
 
 // Only a process known to be gone: without /proc nothing is.
@@ -59,30 +63,41 @@ bool Gone(int64_t pid)
     return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0 && errno == ENOENT;
 }
 
-// What a writer (all stale temporaries) or a reader (the recorded switches of one target) clears.
-void Sweep(const std::string &folder, const std::string *onlyTarget)
+// The temporaries in folder that keep takes, in the order their writers named them.
+std::vector<std::pair<Parsed, std::string>> Temporaries(const std::string &folder,
+                                                        const std::function<bool(const Parsed &)> &keep)
 {
+    std::vector<std::pair<Parsed, std::string>> found; // with the temporary's path
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
-        return;
-    std::vector<std::pair<std::string, std::string>> stale; // a temporary's name and its target's
+        return found;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.')
             continue;
         auto parsed = Parse(entry->d_name);
-        if (parsed && (!onlyTarget || ::strcasecmp(parsed->target.c_str(), onlyTarget->c_str()) == 0) &&
-            Gone(parsed->pid))
-            stale.emplace_back(entry->d_name, std::move(parsed->target));
+        if (parsed && keep(*parsed))
+            found.emplace_back(std::move(*parsed), prefix + entry->d_name);
     }
     ::closedir(dir);
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
-    for (const auto &[name, target] : stale) {
-        const std::string path = prefix + name;
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return found;
+}
+
+// What a writer (all stale temporaries) or a reader (the recorded switches of one target) clears. A
+// writer killed between recording a switch and clearing the ones it supersedes left them all: its
+// latest is resumed last, so it is the one in place.
+void Sweep(const std::string &folder, const std::string *onlyTarget)
+{
+    const auto stale = Temporaries(folder, [&](const Parsed &p) {
+        return (!onlyTarget || ::strcasecmp(p.target.c_str(), onlyTarget->c_str()) == 0) && Gone(p.pid);
+    });
+    for (const auto &[parsed, path] : stale) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode))
-            ResumeOrRemoveFileSet(path, target, !onlyTarget);
+            ResumeOrRemoveFileSet(path, parsed.target, !onlyTarget);
         else if (S_ISREG(st.st_mode) && !onlyTarget)
             ::unlink(path.c_str());
     }
@@ -106,10 +121,36 @@ std::string TargetName(const std::string &path)
 
 std::string TemporaryNameBeside(const std::string &target)
 {
-    const auto slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    return folder + '.' + TargetName(target) + std::string(Mark) + std::to_string(::getpid()) + '-' +
-           std::to_string(NameCounter.fetch_add(1));
+    const std::string name = TargetName(target);
+    return target.substr(0, target.size() - name.size()) + '.' + name + std::string(Mark) +
+           std::to_string(::getpid()) + '-' + std::to_string(NameCounter.fetch_add(1));
+}
+
+std::string FreeNameBeside(const std::string &target,
+                           const std::function<bool(const std::string &name)> &make)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryNameBeside(target);
+        if (make(name))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+std::vector<std::string> EarlierOwnTemporaries(const std::string &latest)
+{
+    const auto last = Parse(TargetName(latest));
+    if (!last || last->pid != ::getpid())
+        return {};
+    std::vector<std::string> paths;
+    for (auto &[parsed, path] : Temporaries(TargetFolder(latest), [&](const Parsed &p) {
+             return p.pid == last->pid && p.n < last->n &&
+                    ::strcasecmp(p.target.c_str(), last->target.c_str()) == 0;
+         }))
+        paths.push_back(std::move(path));
+    return paths;
 }
 
 void RemoveStaleTemporaries(const std::string &folder)

@@ -5,7 +5,9 @@
 // that starts in its folder. A name of any other form is never touched, nor one whose process still
 // runs: a pid that another process took since counts as running, which keeps its temporary.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // A path's folder ("." for a bare name) and its last part.
 std::string TargetFolder(const std::string &path);
@@ -13,6 +15,14 @@ std::string TargetName(const std::string &path);
 
 // A name of that form beside target, not yet given out in this process.
 std::string TemporaryNameBeside(const std::string &target);
+// The first such name that make (a file or folder made under it) takes: names found taken (EEXIST) are
+// passed over. Empty with make's errno when it fails otherwise or every name tried was taken.
+std::string FreeNameBeside(const std::string &target,
+                           const std::function<bool(const std::string &name)> &make);
+
+// The temporaries this process named, before latest (one of its own), beside latest's target or a name
+// differing from it only in letter case; oldest first.
+std::vector<std::string> EarlierOwnTemporaries(const std::string &latest);
 
 // Clears folder of the temporaries of writers that are gone: a file or an unfinished set is removed,
 // a set recorded complete is put in place (replacingfileset.h).

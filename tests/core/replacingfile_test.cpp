@@ -4,6 +4,7 @@
 #include "core/myfile.h"
 #include "core/myutils_files.h"
 #include "core/replacingfile.h"
+#include "tests/support/processes.h"
 #include "tests/support/tempfolder.h"
 
 #include <csignal>
@@ -113,14 +114,7 @@ TEST(ReplacingFiles, ANewFileIsNeverSeenUnderAnotherName)
     ASSERT_GE(file.Open(), 0);
     ASSERT_EQ(WriteWhole(file.Descriptor(), "new", 3), 0);
     ASSERT_TRUE(file.Commit());
-    std::vector<std::string> seen;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t n = ::read(watch, buffer, sizeof buffer), at = 0; at < n;) {
-        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-        if (event->len > 0)
-            seen.emplace_back(event->name);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
+    const std::vector<std::string> seen = WatchedNames(watch);
     ::close(watch);
     EXPECT_EQ(seen, std::vector<std::string>{"table.csv"});
     EXPECT_EQ(ReadBytes(dir / "table.csv"), "new");

@@ -24,11 +24,6 @@ namespace {
 
 const std::vector<std::string> TableExtensions = {".tab", ".dat", ".map", ".id", ".ind"};
 
-std::string Temporary(const std::string &name, pid_t pid, int n)
-{
-    return '.' + name + ".tmp-" + std::to_string(pid) + '-' + std::to_string(n);
-}
-
 // Every file of the folder with its bytes; a folder as "<folder>".
 std::map<std::string, std::string> Contents(const std::string &folder)
 {
@@ -75,18 +70,18 @@ TEST(StaleTemporaries, TheNextWriterClearsWhatKilledWritersLeftAndNothingElse)
     for (const Writer &w : writers) {
         SCOPED_TRACE(w.what);
         TempFolder dir;
-        const std::vector<std::string> gone = {Temporary("big.cdi_Line_10020.cdi", ended, 3),
-                                               Temporary("grid.tab", ended, 0)};
+        const std::vector<std::string> gone = {TemporaryName("big.cdi_Line_10020.cdi", ended, 3),
+                                               TemporaryName("grid.tab", ended, 0)};
         const std::vector<std::string> kept = {
-            Temporary("big.cdi_Line_10020.cdi", running.Pid(), 4), // its writer still runs
-            Temporary("big.cdi", ::getpid(), 1000000),             // a writer of this process
-            "big.cdi.tmp-" + std::to_string(ended) + "-1",         // not hidden
-            Temporary("big.cdi", ended, 1) + "x",
+            TemporaryName("big.cdi_Line_10020.cdi", running.Pid(), 4), // its writer still runs
+            TemporaryName("big.cdi", ::getpid(), 1000000),             // a writer of this process
+            "big.cdi.tmp-" + std::to_string(ended) + "-1",             // not hidden
+            TemporaryName("big.cdi", ended, 1) + "x",
             ".big.cdi.tmp-" + std::to_string(ended),
             ".big.cdi.tmp--1",
             ".tmp-" + std::to_string(ended) + "-1", // no name
             ".big.cdi.tmp-x" + std::to_string(ended) + "-1",
-            Temporary("big.cdi", ended, 1) + ".bak",
+            TemporaryName("big.cdi", ended, 1) + ".bak",
             "big.cdi"};
         WriteBytes(dir / gone[0], "half a file");
         std::filesystem::create_directory(dir / gone[1]);
@@ -162,7 +157,7 @@ TEST(ReplacingFileSets, ARecordNamingOtherFilesIsNeverCarriedOut)
     for (const std::string &record : records) {
         SCOPED_TRACE(record);
         TempFolder dir;
-        const std::string inner = dir / "inner", stale = inner + '/' + Temporary("L1.tab", ended, 1);
+        const std::string inner = dir / "inner", stale = inner + '/' + TemporaryName("L1.tab", ended, 1);
         std::filesystem::create_directories(stale);
         WriteBytes(dir / "L1.tab", "outside");
         WriteBytes(inner + "/L1.tab", "old");
@@ -175,5 +170,101 @@ TEST(ReplacingFileSets, ARecordNamingOtherFilesIsNeverCarriedOut)
         EXPECT_EQ(Contents(inner),
                   (std::map<std::string, std::string>{{"L1.tab", "old"}, {"other.tab", "other"}}));
         EXPECT_EQ(ReadBytes(dir / "L1.tab"), "outside");
+    }
+}
+
+// A switch cut short inside a running writer (a file it cannot move in; the writer is told) stays
+// recorded under the writer's process. A later switch of the same table in that process supersedes it
+// once it starts, whether it is put in place or cut short in turn: after the process has ended, a reader
+// and then the next writer find the later table whole. Without a later switch (none written, or one
+// that could not start) the one cut short is completed.
+TEST(ReplacingFileSets, ALaterSwitchInTheSameProcessSupersedesOneCutShort)
+{
+    struct Case {
+        const char *what;
+        bool secondWritten;
+        const char *secondBlocked; // a folder in the way of that file of the second switch
+        const char *expected;
+    };
+    const std::vector<Case> cases = {
+        {"the second write is put in place", true, nullptr, "second"},
+        {"the second write is cut short too", true, "L1.id", "second"},
+        {"the second write cannot start its switch", true, "L1.tab", "first"},
+        {"no second write", false, nullptr, "first"},
+    };
+    const std::vector<std::string> extensions = {".tab", ".dat", ".map", ".id"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string main = dir / "L1.tab";
+        const auto write = [&](const std::string &tag) {
+            ReplacingFileSet set(main, TableExtensions);
+            std::string reason;
+            if (!set.Open(reason))
+                return false;
+            for (const std::string &e : extensions)
+                WriteBytes(set.Folder() + "/L1" + e, tag + e);
+            return set.Commit(reason);
+        };
+        const int written = ExitOfChild([&] {
+            std::filesystem::create_directory(dir / "L1.id");
+            const bool first = write("first");
+            std::filesystem::remove(dir / "L1.id");
+            if (c.secondBlocked)
+                std::filesystem::create_directory(dir / c.secondBlocked);
+            const bool second = c.secondWritten && write("second");
+            if (c.secondBlocked)
+                std::filesystem::remove(dir / c.secondBlocked);
+            return (first ? 1 : 0) | (second ? 2 : 0);
+        });
+        ASSERT_EQ(written, c.secondWritten && !c.secondBlocked ? 2 : 0);
+        std::map<std::string, std::string> expected;
+        for (const std::string &e : extensions)
+            expected["L1" + e] = c.expected + e;
+
+        FinishInterruptedReplacement(main);
+        auto table = Contents(dir.Path());
+        std::erase_if(table, [](const auto &f) { return f.first[0] == '.'; });
+        EXPECT_EQ(table, expected);
+        RemoveStaleTemporaries(dir.Path());
+        EXPECT_EQ(Contents(dir.Path()), expected);
+    }
+}
+
+// A writer killed after it recorded a switch and before it cleared the switches of the same files it had
+// left cut short earlier left them all: its latest is the one in place, in whatever order the folder
+// lists them.
+TEST(ReplacingFileSets, AKilledWritersLatestSwitchIsTheOneInPlace)
+{
+    const pid_t ended = EndedProcess();
+    const std::string record = "main L1.tab\nextension .tab\nextension .dat\nextension .id\nfile "
+                               "L1.dat\nfile L1.id\nfile L1.tab\nend\n";
+    const std::vector<std::string> extensions = {".tab", ".dat", ".id"};
+    const std::vector<std::pair<int, int>> numbers = {{1, 2}, {2, 10}, {9, 10}, {10, 11}, {3, 100}, {7, 8}};
+    for (const auto &[earlier, latest] : numbers) {
+        SCOPED_TRACE(std::to_string(earlier) + " and " + std::to_string(latest));
+        TempFolder dir;
+        const std::string cut = dir / TemporaryName("L1.tab", ended, earlier),
+                          last = dir / TemporaryName("L1.tab", ended, latest);
+        std::filesystem::create_directory(cut);
+        std::filesystem::create_directory(last);
+        // The earlier switch had moved L1.dat in when it was cut short.
+        WriteBytes(dir / "L1.dat", "first.dat");
+        std::map<std::string, std::string> expected;
+        for (const std::string &e : extensions) {
+            if (e != ".dat")
+                WriteBytes(cut + "/L1" + e, "first" + e);
+            WriteBytes(last + "/L1" + e, "second" + e);
+            expected["L1" + e] = "second" + e;
+        }
+        WriteBytes(cut + "/.complete", record);
+        WriteBytes(last + "/.complete", record);
+
+        FinishInterruptedReplacement(dir / "L1.tab");
+        auto table = Contents(dir.Path());
+        std::erase_if(table, [](const auto &f) { return f.first[0] == '.'; });
+        EXPECT_EQ(table, expected);
+        RemoveStaleTemporaries(dir.Path());
+        EXPECT_EQ(Contents(dir.Path()), expected);
     }
 }

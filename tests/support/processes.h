@@ -1,6 +1,7 @@
 #pragma once
-// Other processes a test needs: one that has ended, one that runs while the test needs it, and a
-// writer killed part way.
+// Other processes a test needs: one that has ended, one that runs while the test needs it, work run to
+// its end in a child, and a writer killed part way; the temporaries a writer names after its process,
+// and what a watched folder saw of them.
 
 #include <chrono>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -22,6 +24,19 @@ inline pid_t EndedProcess()
         std::_Exit(0);
     ::waitpid(pid, nullptr, 0);
     return pid;
+}
+
+// Runs work in a child process to its end: the child's exit status (work's result, 0 to 255), or -1
+// when it did not exit by itself.
+inline int ExitOfChild(const std::function<int()> &work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        std::_Exit(work());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 // A process that waits until it is destroyed.
@@ -48,6 +63,26 @@ private:
     pid_t pid_;
 };
 
+// The name the n-th temporary that process pid writes beside the file name takes.
+inline std::string TemporaryName(const std::string &name, pid_t pid, int n)
+{
+    return '.' + name + ".tmp-" + std::to_string(pid) + '-' + std::to_string(n);
+}
+
+// The names of the entries in the events an inotify descriptor holds, read in one call.
+inline std::vector<std::string> WatchedNames(int watch)
+{
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n = ::read(watch, buffer, sizeof buffer), at = 0; at < n;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        if (event->len > 0)
+            names.emplace_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    return names;
+}
+
 // Runs work in a child process and kills it with SIGKILL: after the delay when events is 0, else once
 // the events-th file that is not hidden has come into or gone from folder (the child goes on for a
 // moment after that, so the kill lands at some step after it). True when the child was killed, false
@@ -69,14 +104,9 @@ inline bool KilledPartWay(const std::function<void()> &work, const std::string &
         pollfd ready{watch, POLLIN, 0};
         if (::poll(&ready, 1, 10000) <= 0)
             break;
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        for (ssize_t at = 0; at < n && seen < events;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-            if (event->len > 0 && event->name[0] != '.')
+        for (const std::string &name : WatchedNames(watch))
+            if (seen < events && name[0] != '.')
                 ++seen;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
     }
     ::kill(pid, SIGKILL);
     int status = 0;

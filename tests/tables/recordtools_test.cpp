@@ -324,9 +324,7 @@ TEST(PointSeparation, ARunClearsWhatAKilledRunLeftInItsFolder)
 {
     const pid_t ended = EndedProcess();
     const RunningProcess running;
-    const auto temporary = [](pid_t pid, int n) {
-        return ".big.cdi_Line_10020.cdi.tmp-" + std::to_string(pid) + "-" + std::to_string(n);
-    };
+    const auto temporary = [](pid_t pid, int n) { return TemporaryName("big.cdi_Line_10020.cdi", pid, n); };
     struct Case {
         const char *what;
         std::function<RecordToolOutcome(const std::string &input)> run;
