@@ -4,7 +4,7 @@
 #include "dataviewer/rangespage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "platform/interaction.h"
-#include "tests/support/mainprogramhost.h"
+#include "tests/platform/ui/mainprogramhost.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QApplication>

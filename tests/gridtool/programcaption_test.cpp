@@ -3,7 +3,7 @@
 
 #include "gridtool/mosvaneform.h"
 #include "platform/interaction.h"
-#include "tests/support/mainprogramhost.h"
+#include "tests/platform/ui/mainprogramhost.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QApplication>
