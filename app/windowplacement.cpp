@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,13 @@ namespace {
 
 QMargins FrameOf(const QWidget *window)
 {
+    // The window system's own answer: the frame a widget keeps is refreshed only when the widget moves
+    // or resizes, so it stays empty for a window that the window manager framed after its last move.
+    if (const QWindow *handle = window->windowHandle(); handle && handle->handle()) {
+        const QMargins frame = handle->frameMargins();
+        return {std::max(0, frame.left()), std::max(0, frame.top()), std::max(0, frame.right()),
+                std::max(0, frame.bottom())};
+    }
     // A window not yet on the screen may report its frame inside out: no frame then.
     const QRect frame = window->frameGeometry(), inner = window->geometry();
     return {std::max(0, inner.left() - frame.left()), std::max(0, inner.top() - frame.top()),

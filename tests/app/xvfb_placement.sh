@@ -30,16 +30,18 @@ mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
 
 export KORVEL="$korvel" WORK="$work" XVFB_COMMON="$(dirname "$(realpath "$0")")/../support/xvfb_common.sh"
-# The start of both X sessions: a window manager, and start, which starts korvel logging to
+# The start of each X session: start_wm, which starts a window manager, and start, which starts korvel logging to
 # korvel$1.log and sets pid and id, the main window's, once the window is mapped, its first drawing
 # done and its place settled; or fails saying "... $2". Each step waits for what it needs with a time
 # limit: on a busy machine a fixed sleep ran out before the window had its place.
 common='
   set -euo pipefail
   source "$XVFB_COMMON"
-  openbox >/dev/null 2>&1 &
   managed() { wmctrl -m >/dev/null 2>&1; }
-  wait_until 60 managed || { echo "the window manager did not start"; exit 1; }
+  start_wm() {
+    openbox >/dev/null 2>&1 &
+    wait_until 60 managed || { echo "the window manager did not start"; exit 1; }
+  }
   shown() { id=$(xdotool search --onlyvisible --name "^Korvel DB: " | head -1); [ -n "$id" ]; }
   start() {
     rm -f "$WORK/drawn$1.txt"
@@ -52,9 +54,24 @@ common='
     [ -n "$failed" ] || wait_window_settled "$id" || failed="the main window did not settle"
     if [ -n "$failed" ]; then echo "$failed $2"; cat "$WORK/korvel$1.log"; kill "$pid"; exit 1; fi
   }
+  # Each shown window: its client area and the frame the window manager drew around it. (xdotool
+  # getwindowgeometry is not used: it counts the frame twice, a client at y 97 under a 20-pixel title
+  # bar shows as y 117.)
+  shown_windows() {
+    local w name frame client
+    for w in $(xdotool search --onlyvisible --pid "$pid"); do
+      name=$(xprop -id "$w" WM_NAME | sed -n "s/^WM_NAME([^)]*) = \"\(.*\)\"$/\1/p")
+      [ -n "$name" ] || continue
+      frame=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n "s/^_NET_FRAME_EXTENTS(CARDINAL) = //p" | tr -d ",")
+      client=$(xwininfo -id "$w" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
+        /^  Width/ {w=\$NF} /^  Height/ {h=\$NF} END {print x, y, w, h}")
+      printf "%s %s\t%s\n" "$client" "${frame:-0 0 0 0}" "$name"
+    done
+  }
   ended() { ! kill -0 "$pid" 2>/dev/null; }
 '
 session=$common'
+  start_wm
   for run in 1 2 3; do
     start "$run" "in run $run"
     xwininfo -id "$id" >"$WORK/place$run.txt"
@@ -96,23 +113,10 @@ printf '%s\r\n' DecayFrom.Left=30 DecayFrom.Top=97 DecayFrom.Width=1098 DecayFro
   Histogram.Left=30 Histogram.Top=740 Histogram.Width=990 Histogram.Height=700 \
   PlanMap.Left=500 PlanMap.Top=120 PlanMap.Width=1163 PlanMap.Height=800 >>"$work/project/Korvel.ini"
 small=$common'
+  start_wm
   start -small "on the small screen"
   xwininfo -id "$id" >"$WORK/placesmall.txt"
   xprop -id "$id" WM_NORMAL_HINTS >"$WORK/hints-small.txt"
-  # Each shown window: its client area and the frame the window manager drew around it. (xdotool
-  # getwindowgeometry is not used: it counts the frame twice, a client at y 97 under a 20-pixel title
-  # bar shows as y 117.)
-  shown_windows() {
-    local w name frame client
-    for w in $(xdotool search --onlyvisible --pid "$pid"); do
-      name=$(xprop -id "$w" WM_NAME | sed -n "s/^WM_NAME([^)]*) = \"\(.*\)\"$/\1/p")
-      [ -n "$name" ] || continue
-      frame=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n "s/^_NET_FRAME_EXTENTS(CARDINAL) = //p" | tr -d ",")
-      client=$(xwininfo -id "$w" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
-        /^  Width/ {w=\$NF} /^  Height/ {h=\$NF} END {print x, y, w, h}")
-      printf "%s %s\t%s\n" "$client" "${frame:-0 0 0 0}" "$name"
-    done
-  }
   more_windows() { [ "$(shown_windows | wc -l)" -gt "$1" ]; }
   # The other windows, each opened from the main window: decays, profiles, histograms, the annotation
   # editor, the plan map, the grid samples and the table viewer. Each is waited for; one that does not
@@ -136,19 +140,50 @@ if [ "$mw" -gt 1366 ] || [ "$mh" -gt 768 ]; then
 fi
 fits 1366 768 "$(place small)"
 
-# Every window wholly inside the screen, its frame included.
-shown=0
-while IFS=$'\t' read -r numbers name; do
-  read -r x y w h left right top bottom <<<"$numbers"
-  echo "small screen: $name: client $x $y ${w}x${h}, frame $left $right $top $bottom"
-  shown=$((shown + 1))
-  if [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] || [ $((x + w + right)) -gt 1366 ] ||
-    [ $((y + h + bottom)) -gt 768 ]; then
-    echo "FAIL: the window \"$name\" is not wholly inside the 1366 x 768 screen"
-    exit 1
-  fi
-done <"$work/windows-small.txt"
+# Fails unless every window listed in the file $1 is wholly inside the 1366 x 768 screen, its frame
+# included; sets shown to their number.
+inside_small_screen() {
+  local numbers name x y w h left right top bottom
+  shown=0
+  while IFS=$'\t' read -r numbers name; do
+    read -r x y w h left right top bottom <<<"$numbers"
+    echo "small screen: $name: client $x $y ${w}x${h}, frame $left $right $top $bottom"
+    shown=$((shown + 1))
+    if [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] || [ $((x + w + right)) -gt 1366 ] ||
+      [ $((y + h + bottom)) -gt 768 ]; then
+      echo "FAIL: the window \"$name\" is not wholly inside the 1366 x 768 screen"
+      exit 1
+    fi
+  done <"$1"
+}
+inside_small_screen "$work/windows-small.txt"
 if [ "$shown" -lt 8 ]; then
   echo "FAIL: only $shown windows were shown on the small screen"
+  exit 1
+fi
+
+# A window manager that frames the main window only after it is up (one restarted in the session, or
+# slow to start): a window opened later still reckons with the frame, and opens wholly inside.
+fresh
+printf '%s\r\n' Histogram.Left=30 Histogram.Top=740 Histogram.Width=990 Histogram.Height=700 \
+  >>"$work/project/Korvel.ini"
+late=$common'
+  start -late "before the window manager"
+  start_wm
+  framed() { [[ "$(xprop -id "$id" _NET_FRAME_EXTENTS)" == *" = "* ]]; }
+  wait_until 60 framed || echo "the main window was not framed"
+  wait_window_settled "$id" || echo "the framed main window did not settle"
+  histograms() { [ -n "$(xdotool search --onlyvisible --name "^Section Histograms$")" ]; }
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  xdotool key ctrl+h
+  wait_until 60 histograms || echo "no histogram window"
+  wait_steady 60 shown_windows || echo "the windows did not settle"
+  shown_windows >"$WORK/windows-late.txt"
+  kill "$pid"
+'
+xvfb-run -a -s "-screen 0 1366x768x24" bash -c "$late"
+inside_small_screen "$work/windows-late.txt"
+if [ "$shown" -lt 2 ]; then
+  echo "FAIL: the histogram window was not shown after the window manager started"
   exit 1
 fi
