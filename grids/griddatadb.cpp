@@ -78,6 +78,7 @@ void GridDataDB::CopyFrom(const GridDataDB &other)
     RecomputeRange = other.RecomputeRange;
     GreyScale = other.GreyScale;
     NoDataValue = other.NoDataValue;
+    FileNoDataValue = other.FileNoDataValue;
     Outside = other.Outside;
     ProgressBar = other.ProgressBar;
     DisplayLimit = other.DisplayLimit;
@@ -219,6 +220,16 @@ void GridDataDB::UseHeaderRange()
     DisplayMax = ReadMaxVal;
     if (ReadMinVal == ReadMaxVal)
         ComputeMinMax();
+}
+
+void GridDataDB::SetNoDataValue(float value)
+{
+    if (value == NoDataValue)
+        return;
+    NoDataValue = value;
+    CalcRangeValid = 0;
+    // A calculator keeps its count of nulls through a clear: the statistics start on a new one.
+    Stats = std::make_unique<StatsCalculator>(3.0f);
 }
 
 void GridDataDB::ComputeStats()

@@ -64,6 +64,8 @@ public:
     // caller fills them on all cores.
     bool AllocateCells(bool prepare = true);
     bool IsValid(float v) const { return v > -1e32f && v != NoDataValue; }
+    // Another no-data value: the range and statistics made with the old one are made again when asked.
+    void SetNoDataValue(float value);
 
     // Ranges and statistics.
     void ComputeMinMax();
@@ -204,6 +206,7 @@ public:
     GridHistogram Histogram;
     std::string CoordSys;
     float NoDataValue = -1e32f;
+    float FileNoDataValue = -1e32f; // the no-data value the grid's file gives, whatever a mode sets
     QImage Marker, SecondMarker;
     QPoint MarkerPos{-100, -100}, SecondMarkerPos{-100, -100}; // top-left corners in the image's parent
 

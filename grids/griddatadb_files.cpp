@@ -278,6 +278,7 @@ bool GridDataDB::ReadErs(const std::string &name, bool cells)
     YOrigin = h.Top() - h.ydim / 2;
     HeaderOffset = h.headerOffset;
     NoDataValue = h.hasNull ? static_cast<float>(std::clamp(h.nullValue, -3.0e38, 3.0e38)) : -1e32f;
+    FileNoDataValue = NoDataValue;
     SizeImage(1);
     if (!cells) {
         HeaderExtents();

@@ -294,9 +294,12 @@ void ApplyDisplayOptions(GridDataDB &grid, const GridDisplayOptions &options)
     grid.Histogram.UseOwnRange = equalised;
     grid.GreyScale = options.GreyScale ? 1 : 0;
     grid.InvertColours = options.InvertColours ? 1 : 0;
+    // The mode's no-data value while it is on; the file's again when it is switched off.
+    if (options.DbfMode)
+        grid.SetNoDataValue(99999.0f);
+    else if (grid.DbfMode)
+        grid.SetNoDataValue(grid.FileNoDataValue);
     grid.DbfMode = options.DbfMode ? 1 : 0;
-    if (grid.DbfMode)
-        grid.NoDataValue = 99999.0f;
     grid.SunShade = options.SunShade ? 1 : 0;
     grid.UseSetLimits = options.UseSetLimits ? 1 : 0;
     if (grid.UseSetLimits) {

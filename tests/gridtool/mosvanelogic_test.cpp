@@ -1,12 +1,19 @@
 // The grid tool's decisions without a window: command line, file masks, recent files, list stepping,
-// the panel tiling, the zoom box, the histogram's range pick, drops, the sun compass and read-outs.
+// the panel tiling, the zoom box, the histogram's range pick, drops, the sun compass, read-outs and
+// the display options' no-data value.
 
+#include "core/mystats.h"
+#include "grids/griddatadb.h"
 #include "gridtool/mosvanelogic.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <set>
+#include <string>
 
 TEST(GridToolArguments, FileFolderLastOrNothing)
 {
@@ -201,4 +208,39 @@ TEST(GridToolReadout, ValuesNullsAndLines)
     EXPECT_EQ(ValueReportLine("a.grd", 1.5, 2.25, 3.0f, -1e32f), "a.grd\t     1.50\t     2.25\t    3.000");
     EXPECT_EQ(WorldPositionLine(500000.0, 7000000.0, 3, 4, 10, 20, "a.grd"),
               "E:500000.00,N:7000000.00,C:003,R:004,X:010,Y:020,a.grd");
+}
+
+// The .dbf mode's no-data value holds while the option is ticked, and the file's comes back when it is
+// unticked; the range and statistics made under one no-data value are made again under the other.
+TEST(GridToolDisplayOptions, DbfModeNoDataComesAndGoesWithTheOption)
+{
+    const std::string real = std::string(KORVEL_REALDATA) + "/ers/elevation.ers";
+    if (!std::filesystem::exists(real))
+        GTEST_SKIP() << "no real-data grid " << real;
+    GridDataDB grid(real, true);
+    ASSERT_TRUE(grid.Loaded);
+    // The grid holds 25,074 cells, 4,875 of them the file's no-data value -999999.
+    struct Step {
+        bool dbf;
+        float noData;
+        int64_t counted;
+        bool nullsAsData;
+    };
+    const Step steps[] = {
+        {false, -999999.0f, 20199, false}, {true, 99999.0f, 25074, true},     {true, 99999.0f, 25074, true},
+        {false, -999999.0f, 20199, false}, {false, -999999.0f, 20199, false}, {true, 99999.0f, 25074, true},
+        {false, -999999.0f, 20199, false},
+    };
+    GridDisplayOptions options;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        options.DbfMode = steps[i].dbf;
+        ApplyDisplayOptions(grid, options);
+        EXPECT_EQ(grid.NoDataValue, steps[i].noData);
+        grid.ComputeMinMax();
+        grid.ComputeStats();
+        EXPECT_EQ(grid.Stats->Count(), steps[i].counted);
+        EXPECT_EQ(grid.CalcMinVal == -999999.0f, steps[i].nullsAsData) << grid.CalcMinVal;
+        EXPECT_FLOAT_EQ(grid.CalcMaxVal, 339.34518f);
+    }
 }
