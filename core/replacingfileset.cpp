@@ -272,3 +272,25 @@ bool ResumeOrRemoveFileSet(const std::string &folder, const std::string &target,
     std::string error;
     return Apply(taken, s, error) == Outcome::Done;
 }
+
+bool WriteFilesTogether(const std::string &main, const std::vector<FileToWrite> &files, std::string &failed,
+                        std::string &error)
+{
+    std::vector<std::string> extensions;
+    for (const FileToWrite &file : files)
+        extensions.push_back(std::filesystem::path(file.path).extension().string());
+    ReplacingFileSet set(main, extensions);
+    if (!set.Open(error)) {
+        failed = files.empty() ? main : files.front().path;
+        return false;
+    }
+    for (const FileToWrite &file : files)
+        if (!file.write(set.Folder() + '/' + TargetName(file.path), error)) {
+            failed = file.path;
+            return false;
+        }
+    if (set.Commit(error))
+        return true;
+    failed = main;
+    return false;
+}

@@ -13,6 +13,7 @@
 // while its writer runs (a file it could not move in) waits for that process to end; a later switch of
 // the same files by that process, once started, supersedes it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,3 +46,17 @@ private:
 // with the name of the target it stands in for: a switch recorded complete is resumed (true), a folder
 // without the record is removed when asked.
 bool ResumeOrRemoveFileSet(const std::string &folder, const std::string &target, bool removeUnfinished);
+
+// A file of a set written together: where it goes, and how it is written to the path it is handed
+// (false with the reason when it cannot be).
+struct FileToWrite {
+    std::string path;
+    std::function<bool(const std::string &path, std::string &error)> write;
+};
+
+// Writes files that describe each other (a picture and the tables that place it), each named like
+// main with another extension, main among them, and puts them in place together: when one cannot be
+// written none is replaced. False with the file that failed (main when they could not be put in
+// place, the first when nothing could be written beside them) and the reason.
+bool WriteFilesTogether(const std::string &main, const std::vector<FileToWrite> &files, std::string &failed,
+                        std::string &error);

@@ -4,6 +4,7 @@
 
 #include "core/constants.h"
 #include "core/myutils_colour.h"
+#include "core/replacingfileset.h"
 #include "core/ui/chartsketch.h"
 #include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
@@ -818,15 +819,28 @@ bool XYPlotPage::SaveChartImage(const std::string &fileName)
     const std::filesystem::path path(fileName);
     const std::string tab = (path.parent_path() / path.stem()).string() + ".tab";
     const QImage image = chart_->toPixmap().toImage();
-    if (!SaveImageFile(image, fileName, "PNG", -1)) {
+    const auto unwritable = [&fileName] {
         ShowError("The chart picture " + fileName +
                       " cannot be written: the folder is missing or not writable.",
                   "File Error");
         return false;
-    }
+    };
+    // The picture waits beside its place until its registration is written, and the two go in
+    // together: a new picture beside the registration of an older one would be placed wrongly.
+    ReplacingFileSet set(tab, {path.extension().string(), ".tab"});
+    std::string error;
+    if (!set.Open(error))
+        return unwritable();
+    const std::string waiting = set.Folder() + '/' + path.filename().string();
+    if (!SaveImageFile(image, waiting, "PNG", -1))
+        return unwritable();
     const std::optional<std::string> coordSys = ChooseCoordSys ? ChooseCoordSys() : std::nullopt;
-    if (!coordSys)
+    if (!coordSys) {
+        // No registration: the picture alone.
+        if (std::rename(waiting.c_str(), fileName.c_str()) != 0)
+            return unwritable();
         return true;
+    }
     ChartRegistration r;
     const QCPRange x = chart_->xAxis->range(), y = chart_->yAxis->range();
     r.xMin = x.lower;
@@ -837,9 +851,14 @@ bool XYPlotPage::SaveChartImage(const std::string &fileName)
     r.right = chart_->xAxis->coordToPixel(x.upper);
     r.top = chart_->yAxis->coordToPixel(y.upper);
     r.bottom = chart_->yAxis->coordToPixel(y.lower);
-    std::string error;
-    if (!WriteLinesFile(tab, ChartRasterTabLines(path.filename().string(), r, *coordSys), error))
-        ShowError("The registration " + tab + " cannot be written: " + error, "File Error");
+    if (!WriteLinesFile(set.Folder() + '/' + path.stem().string() + ".tab",
+                        ChartRasterTabLines(path.filename().string(), r, *coordSys), error) ||
+        !set.Commit(error)) {
+        ShowError("The chart picture " + fileName + " and its registration " + tab +
+                      " cannot be written: " + error,
+                  "File Error");
+        return false;
+    }
     return true;
 }
 
@@ -850,15 +869,21 @@ void XYPlotPage::ButtonSaveColourBarClick()
         return;
     const ColourBarFiles files =
         ColourBarFileNames(document_->CurrentFileName, FromUi(ui_->ComboBoxColourBy->currentText()));
-    if (!SaveImageFile(colourBar_->Image(), files.image, "BMP", -1)) {
-        // The registration describes the picture: without it, it is not written.
-        ShowError("The colour bar " + files.image +
-                      " cannot be written: the folder is missing or not writable.",
+    const QImage bar = colourBar_->Image();
+    const std::vector<FileToWrite> pair{
+        {files.image,
+         [&bar](const std::string &path, std::string &why) {
+             if (!SaveImageFile(bar, path, "BMP", -1))
+                 why = "the folder is missing or not writable";
+             return why.empty();
+         }},
+        {files.tab, [&files](const std::string &path, std::string &why) {
+             return WriteLinesFile(
+                 path, ColourBarTabLines(std::filesystem::path(files.image).filename().string()), why);
+         }}};
+    // The registration describes the picture: the two go in together or not at all.
+    std::string failed, error;
+    if (!WriteFilesTogether(files.tab, pair, failed, error))
+        ShowError("The colour bar " + files.image + " and its registration cannot be written: " + error,
                   "File Error");
-        return;
-    }
-    std::string error;
-    if (!WriteLinesFile(files.tab, ColourBarTabLines(std::filesystem::path(files.image).filename().string()),
-                        error))
-        ShowError("The registration " + files.tab + " cannot be written: " + error, "File Error");
 }

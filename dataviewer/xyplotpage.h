@@ -94,7 +94,8 @@ public:
     void LabelYMouseDown(Qt::KeyboardModifiers modifiers);
     // The hidden "Edit Chart" button: the chart's properties dialog.
     void ButtonEditChart1Click();
-    // The XY chart as a PNG with its raster registration; true when the picture was written.
+    // The XY chart as a PNG with its raster registration, the two put in place together (the picture
+    // alone when no projection is chosen); true when they were written.
     bool SaveChartImage(const std::string &fileName);
 
     // ---- State the Parts name ----

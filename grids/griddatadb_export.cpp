@@ -7,6 +7,7 @@
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "core/replacingfileset.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -175,13 +176,23 @@ bool GridDataDB::SaveGeoImage(const std::string &name)
     std::string folder, fileName, baseName, extension, error;
     SplitPath(name, folder, fileName, baseName, extension);
     const std::string format = extension.size() > 1 ? extension.substr(1) : std::string();
-    // The picture first: its companions describe it, so without it they are not written.
-    bool good = !format.empty() && SaveImageFile(Image, name, format.c_str(), -1);
-    if (!good)
-        error = "the picture could not be written";
-    else
-        good = SaveText(folder + baseName + WorldFileExtension(extension), WriteWorldFile(), error) &&
-               SaveText(folder + baseName + ".tab", WriteRasterTab(fileName, false), error);
+    // The picture and the two files that place it go in together: a new picture beside an old world
+    // file or table would be placed wrongly.
+    const std::string tab = folder + baseName + ".tab";
+    const std::vector<FileToWrite> files{
+        {name,
+         [&](const std::string &path, std::string &why) {
+             if (format.empty() || !SaveImageFile(Image, path, format.c_str(), -1))
+                 why = "the picture could not be written";
+             return why.empty();
+         }},
+        {folder + baseName + WorldFileExtension(extension),
+         [&](const std::string &path, std::string &why) { return SaveText(path, WriteWorldFile(), why); }},
+        {tab, [&](const std::string &path, std::string &why) {
+             return SaveText(path, WriteRasterTab(fileName, false), why);
+         }}};
+    std::string failed;
+    const bool good = WriteFilesTogether(tab, files, failed, error);
     if (!good)
         ShowError("Unable to save image! (" + error + ")", "File Error - Filename: " + name);
     return good;

@@ -37,8 +37,9 @@ struct PlanRasterResult {
     std::string reason; // why
     std::vector<std::string> written;
 };
-// Writes the files of PlanRasterFileNames in their order, each through a temporary file renamed over
-// its name; stops at the first failure (the files before it stay). A name holding a double quote,
-// which a raster table cannot name, is refused before anything is written.
+// Writes the files of PlanRasterFileNames: the picture with its table, then the colour bar with its
+// table, each pair put in place together; stops at the first failure, which leaves that pair's old
+// files as they were (the pair before it stays written). A name holding a double quote, which a
+// raster table cannot name, is refused before anything is written.
 PlanRasterResult SavePlanRaster(const std::string &chosen, const QImage &picture, const PlanFrame &frame,
                                 const QImage &colourBar, const std::string &coordSys, TColor background);

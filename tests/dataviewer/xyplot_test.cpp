@@ -362,6 +362,14 @@ TEST(XYPlotWindow, ChartPictureRegistrationLocatesThePoints)
     w.page->ChooseCoordSys = [] { return std::optional<std::string>(); };
     ASSERT_TRUE(w.page->SaveChartImage(w.folder.Path() + "second.png"));
     EXPECT_FALSE(std::filesystem::exists(w.folder.Path() + "second.tab"));
+    // A registration that cannot be put in place (a folder stands there): the old picture stays, not a
+    // new one beside the old registration, and the failure is named.
+    w.page->ChooseCoordSys = [] { return std::optional<std::string>("  CoordSys NonEarth Units \"m\""); };
+    WriteBytes(w.folder.Path() + "third.png", "old picture");
+    std::filesystem::create_directories(w.folder.Path() + "third.tab/inside");
+    EXPECT_FALSE(w.page->SaveChartImage(w.folder.Path() + "third.png"));
+    EXPECT_TRUE(w.ui.Saw("third.tab"));
+    EXPECT_TRUE(ReadBytes(w.folder.Path() + "third.png") == "old picture");
 }
 
 TEST(XYPlotWindow, SaveColourBarWritesThePictureAndItsRegistration)
@@ -378,6 +386,14 @@ TEST(XYPlotWindow, SaveColourBarWritesThePictureAndItsRegistration)
                    "  File \"line1_CBar_rho__diff_.bmp\"\r\n  Type \"RASTER\"\r\n"
                    "  (0,1) (0,0) Label \"Pt 1\",\r\n  (1,1) (1,0) Label \"Pt 2\",\r\n"
                    "  (0,0) (0,1) Label \"Pt 3\"\r\n  CoordSys NonEarth Units \"m\"\r\n  Units \"m\"\r\n");
+    // A registration that cannot be put in place: the old picture stays and the failure is named.
+    std::filesystem::remove(w.folder.Path() + "line1_CBar_rho__diff_.tab");
+    std::filesystem::create_directories(w.folder.Path() + "line1_CBar_rho__diff_.tab/inside");
+    WriteBytes(bmp, "old bar");
+    w.page->ButtonSaveColourBarClick();
+    EXPECT_TRUE(ReadBytes(bmp) == "old bar");
+    EXPECT_TRUE(w.ui.Saw("its registration cannot be written"));
+    std::filesystem::remove_all(w.folder.Path() + "line1_CBar_rho__diff_.tab");
     // The table's folder gone: the failure is named and no registration is written.
     std::filesystem::remove_all(w.folder.Path());
     w.page->ButtonSaveColourBarClick();

@@ -6,8 +6,10 @@
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,26 @@ TEST_F(GridExport, FailuresAreReported)
     EXPECT_FALSE(g->SaveRasterTab(Path("missing/g.tab")));
     EXPECT_TRUE(ui.Saw("the raster table could not be written"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("missing"))));
+}
+
+// The picture, its world file and its raster table replace the old ones together: when the table cannot
+// be put in place, the old picture and world file stay as they were.
+TEST_F(GridExport, APictureWhoseTableCannotBePutInPlaceLeavesTheOldFiles)
+{
+    auto g = Grid(10, 10, 1);
+    WriteBytes(Path("Mag.png"), "old picture");
+    WriteBytes(Path("Mag.pgw"), "old world file");
+    ASSERT_TRUE(QDir(QString::fromStdString(Path(""))).mkdir(QStringLiteral("Mag.tab")));
+    WriteBytes(Path("Mag.tab/inside"), "x");
+    EXPECT_FALSE(g->SaveGeoImage(Path("Mag.png")));
+    EXPECT_TRUE(ui.Saw("Unable to save image!"));
+    EXPECT_EQ(Text(Path("Mag.png")), "old picture");
+    EXPECT_EQ(Text(Path("Mag.pgw")), "old world file");
+    QStringList left = QDir(QString::fromStdString(Path("")))
+                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort(Qt::CaseSensitive);
+    EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "Mag.pgw Mag.png Mag.tab g.grd")
+        << "no hidden folder is left";
 }
 
 // The grid file's own raster table: its cells are its pixels; the display limits only when the user set

@@ -244,3 +244,40 @@ TEST(PlanRaster, NamesAndFoldersThatCannotBeWrittenAreReportedAndWriteNothingEls
     }
     EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"locked"});
 }
+
+// A picture and its table replace the old ones together: when the table cannot be put in place the
+// old picture stays, not a new picture beside the old table that would place it wrongly.
+TEST(PlanRaster, APairThatCannotBePutInPlaceLeavesItsOldFiles)
+{
+    PlanFrame frame;
+    ASSERT_TRUE(PlanSpanning(1000, 1000).Frame(100, 100, frame));
+    const QImage picture = Filled(100, 100, qRgb(255, 255, 255));
+    const QImage bar = Filled(512, 29, qRgb(0, 0, 0));
+    const std::set<std::string> all{"Plan.bmp", "Plan.tab", "Plan_colourbar.bmp", "Plan_colourbar.tab"};
+    const struct {
+        const char *blocked;                 // a folder where this table should go
+        std::set<std::string> kept, renewed; // files as they were, and files written anew
+    } cases[] = {
+        {"Plan.tab", {"Plan.bmp", "Plan_colourbar.bmp", "Plan_colourbar.tab"}, {}},
+        {"Plan_colourbar.tab", {"Plan_colourbar.bmp"}, {"Plan.bmp", "Plan.tab"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.blocked);
+        TempFolder folder;
+        for (const std::string &name : all)
+            if (name != c.blocked)
+                WriteBytes(folder / name, "old " + name);
+        fs::create_directory(folder / c.blocked);
+        WriteBytes(folder / c.blocked + "/inside", "x");
+        const PlanRasterResult r = SavePlanRaster(folder / "Plan.bmp", picture, frame, bar, Utm54, 0);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.file, folder / c.blocked);
+        EXPECT_FALSE(r.reason.empty());
+        EXPECT_EQ(r.written.size(), c.renewed.size());
+        EXPECT_EQ(FilesIn(folder.Path()), all) << "no hidden folder is left";
+        for (const std::string &name : c.kept)
+            EXPECT_TRUE(ReadBytes(folder / name) == "old " + name) << name << " was replaced";
+        for (const std::string &name : c.renewed)
+            EXPECT_TRUE(ReadBytes(folder / name) != "old " + name) << name << " was not written";
+    }
+}
