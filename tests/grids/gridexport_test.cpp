@@ -5,6 +5,7 @@
 #include "tests/grids/gridfixtures.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,10 @@
 #include "core/templothelper.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/templotaxis.h"
+#include "tests/support/keptfiles.h"
 
-#include <QDir>
 #include <QImage>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -205,8 +206,7 @@ TEST(TemScaleChart, DecayPictureShowsDecadeTicks)
     }
     chart.xAxis->setRange(-1, 11);
     TemPlotAxis(helper).SetAxis(chart.yAxis, false, -10, 10000);
-    QDir().mkpath(QStringLiteral("pictures"));
-    const QString path = QStringLiteral("pictures/decay_symlog.png");
+    const QString path = QString::fromStdString(KeptPath("TemPlotAxis", "decay_symlog.png"));
     ASSERT_TRUE(chart.savePng(path, 480, 400));
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull());

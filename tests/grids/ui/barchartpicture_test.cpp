@@ -3,9 +3,10 @@
 #include "grids/colourlut.h"
 #include "grids/gridhistogram.h"
 #include "grids/ui/barchartview.h"
+#include "tests/support/keptfiles.h"
 
-#include <QDir>
 #include <QImage>
+#include <QString>
 
 #include <cmath>
 
@@ -13,13 +14,12 @@
 
 namespace {
 
-// Renders the view, writes it as a PNG beside the test and reads it back, so the checks see the file.
+// Renders the view, writes it as a PNG kept from the run and reads it back, so the checks see the file.
 QImage RenderToPng(BarChartView &view, const QString &name)
 {
     QImage image(view.size(), QImage::Format_RGB32);
     view.render(&image);
-    QDir().mkpath(QStringLiteral("pictures"));
-    const QString path = QStringLiteral("pictures/") + name;
+    const QString path = QString::fromStdString(KeptPath("BarChartPicture", name.toStdString()));
     EXPECT_TRUE(image.save(path, "PNG"));
     QImage back(path);
     EXPECT_FALSE(back.isNull());
