@@ -4,8 +4,10 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/replacingfileset.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
+#include "tables/chartimages.h"
 #include "tables/mapinfotab.h"
 
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -304,8 +308,19 @@ bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coor
                         " characters of the annotations have no Windows-1252 code and are '?' in " + base +
                         ".mid and " + tabFileName + ".",
                     "Annotation Export", MessageKind::Warning);
-    bool ok = AnnotWriteLines(base + ".mid", mid, "MapInfo data file");
-    ok = AnnotWriteLines(base + ".mif", mif, "MapInfo interchange file") && ok;
+    // The interchange file declares the columns of its data file's rows: the two go in together, so
+    // that an old one never stands beside a new one.
+    const auto linesOf = [](const std::vector<std::string> &lines) {
+        return
+            [&lines](const std::string &path, std::string &why) { return WriteLinesFile(path, lines, why); };
+    };
+    std::string failed, reason;
+    bool ok = WriteFilesTogether(
+        base + ".mif", {{base + ".mid", linesOf(mid)}, {base + ".mif", linesOf(mif)}}, failed, reason);
+    if (!ok)
+        ShowError("Error saving MapInfo interchange file: " + base + ".mif with its data file " + base +
+                      ".mid\r\nError: " + failed + ": " + reason,
+                  "File Error");
     ok = AnnotWriteLines(base + ".csv", csv, "annotation file") && ok;
     return tab.WriteMapInfoTab(tabFileName) && ok;
 }

@@ -181,20 +181,33 @@ TEST(AnnotMapExport, GdalReadsTheMifAndTheTab)
     EXPECT_NE(mif.text.find("East: Real"), std::string::npos);
 }
 
+// A failure is reported and the other outputs are still written; the interchange file and its data
+// file only together, so that a new one never stands beside an old other (it may stand alone until
+// the switch is completed, or be gone: a reader then finds no file rather than a mixed pair).
 TEST(AnnotMapExport, FailuresAreReportedAndTheOthersStillWritten)
 {
-    TempFolder dir;
-    ScriptedInteraction ui;
     const AnnotMap map = ExportCases();
-    std::filesystem::create_directory(dir / "Annot.mid"); // a folder where the MID file should go
-    EXPECT_FALSE(map.ExportMIF(dir / "Annot.tab", MgaCoordSys));
-    EXPECT_TRUE(ui.Saw("Annot.mid"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "Annot.mif"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "Annot.tab"));
+    const struct {
+        const char *blocked, *other;
+    } cases[] = {{"Annot.mid", "Annot.mif"}, {"Annot.mif", "Annot.mid"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.blocked);
+        TempFolder dir;
+        ScriptedInteraction ui;
+        WriteBytes(dir / c.other, "old");
+        std::filesystem::create_directory(dir / c.blocked); // a folder where the file should go
+        WriteBytes(dir / c.blocked + "/inside", "x");
+        EXPECT_FALSE(map.ExportMIF(dir / "Annot.tab", MgaCoordSys));
+        EXPECT_TRUE(ui.Saw(c.blocked));
+        EXPECT_TRUE(!std::filesystem::exists(dir / c.other) || ReadBytes(dir / c.other) == "old");
+        EXPECT_TRUE(std::filesystem::exists(dir / "Annot.tab"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "Annot.csv"));
+    }
 
+    TempFolder dir;
     ScriptedInteraction again;
     EXPECT_FALSE(map.ExportMIF(dir / "missing/Annot.tab", MgaCoordSys));
-    EXPECT_GE(again.Texts("error").size(), 4u); // each of the four files named
+    EXPECT_GE(again.Texts("error").size(), 3u); // the pair, the CSV and the table each named
     EXPECT_FALSE(map.SaveCSV(dir / "missing/_Annotation.csv"));
 }
 
