@@ -200,6 +200,19 @@ TEST(PlanRaster, AChosenNameGivesThePictureItsTableAndTheColourBarsTwoFiles)
         EXPECT_EQ(ReadBytes(folder / "Plan_colourbar.tab"),
                   Joined(WriteColourBarRasterTab("Plan_colourbar.bmp")));
         EXPECT_EQ(QImage(QString::fromStdString(folder / "Plan_colourbar.bmp")).size(), bar.size());
+
+        // Saved again, larger: both files of each pair are the new ones, and nothing else is left.
+        PlanFrame larger;
+        ASSERT_TRUE(PlanSpanning(10000, 5000).Frame(800, 600, larger));
+        const QImage second = Filled(800, 600, qRgb(0, 0, 255));
+        const PlanRasterResult again = SavePlanRaster(folder / c.name, second, larger, bar, Utm54, 0x00FFFF);
+        ASSERT_TRUE(again.ok) << again.file << ": " << again.reason;
+        EXPECT_EQ(FilesIn(folder.Path()), c.files);
+        EXPECT_EQ(ReadBytes(folder / "Plan.tab"),
+                  Joined(WriteRasterTab(c.name, 800, 600, larger, Utm54, 0x00FFFF)));
+        if (c.format) {
+            EXPECT_EQ(QImageReader(QString::fromStdString(folder / c.name)).size(), second.size());
+        }
     }
 }
 
