@@ -5,6 +5,7 @@
 #include "core/constants.h"
 #include "core/myutils_colour.h"
 #include "core/replacingfileset.h"
+#include "core/temporaries.h"
 #include "core/ui/chartsketch.h"
 #include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
@@ -851,7 +852,7 @@ bool XYPlotPage::SaveChartImage(const std::string &fileName)
     r.right = chart_->xAxis->coordToPixel(x.upper);
     r.top = chart_->yAxis->coordToPixel(y.upper);
     r.bottom = chart_->yAxis->coordToPixel(y.lower);
-    if (!WriteLinesFile(set.Folder() + '/' + path.stem().string() + ".tab",
+    if (!WriteLinesFile(set.Folder() + '/' + TargetName(tab),
                         ChartRasterTabLines(path.filename().string(), r, *coordSys), error) ||
         !set.Commit(error)) {
         ShowError("The chart picture " + fileName + " and its registration " + tab +
@@ -869,18 +870,9 @@ void XYPlotPage::ButtonSaveColourBarClick()
         return;
     const ColourBarFiles files =
         ColourBarFileNames(document_->CurrentFileName, FromUi(ui_->ComboBoxColourBy->currentText()));
-    const QImage bar = colourBar_->Image();
     const std::vector<FileToWrite> pair{
-        {files.image,
-         [&bar](const std::string &path, std::string &why) {
-             if (!SaveImageFile(bar, path, "BMP", -1))
-                 why = "the folder is missing or not writable";
-             return why.empty();
-         }},
-        {files.tab, [&files](const std::string &path, std::string &why) {
-             return WriteLinesFile(
-                 path, ColourBarTabLines(std::filesystem::path(files.image).filename().string()), why);
-         }}};
+        PictureToWrite(files.image, colourBar_->Image(), "BMP", -1, "the folder is missing or not writable"),
+        LinesToWrite(files.tab, ColourBarTabLines(std::filesystem::path(files.image).filename().string()))};
     // The registration describes the picture: the two go in together or not at all.
     std::string failed, error;
     if (!WriteFilesTogether(files.tab, pair, failed, error))

@@ -10,6 +10,7 @@
 #include "core/replacingfileset.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
+#include "tables/chartimages.h"
 
 #include <QFont>
 #include <QPainter>
@@ -180,12 +181,7 @@ bool GridDataDB::SaveGeoImage(const std::string &name)
     // file or table would be placed wrongly.
     const std::string tab = folder + baseName + ".tab";
     const std::vector<FileToWrite> files{
-        {name,
-         [&](const std::string &path, std::string &why) {
-             if (format.empty() || !SaveImageFile(Image, path, format.c_str(), -1))
-                 why = "the picture could not be written";
-             return why.empty();
-         }},
+        PictureToWrite(name, Image, format, -1, "the picture could not be written"),
         {folder + baseName + WorldFileExtension(extension),
          [&](const std::string &path, std::string &why) { return SaveText(path, WriteWorldFile(), why); }},
         {tab, [&](const std::string &path, std::string &why) {

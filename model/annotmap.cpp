@@ -310,13 +310,9 @@ bool AnnotMap::ExportMIF(const std::string &tabFileName, const std::string &coor
                     "Annotation Export", MessageKind::Warning);
     // The interchange file declares the columns of its data file's rows: the two go in together, so
     // that an old one never stands beside a new one.
-    const auto linesOf = [](const std::vector<std::string> &lines) {
-        return
-            [&lines](const std::string &path, std::string &why) { return WriteLinesFile(path, lines, why); };
-    };
     std::string failed, reason;
     bool ok = WriteFilesTogether(
-        base + ".mif", {{base + ".mid", linesOf(mid)}, {base + ".mif", linesOf(mif)}}, failed, reason);
+        base + ".mif", {LinesToWrite(base + ".mid", mid), LinesToWrite(base + ".mif", mif)}, failed, reason);
     if (!ok)
         ShowError("Error saving MapInfo interchange file: " + base + ".mif with its data file " + base +
                       ".mid\r\nError: " + failed + ": " + reason,

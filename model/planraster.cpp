@@ -81,31 +81,20 @@ PlanRasterResult SavePlanRaster(const std::string &chosen, const QImage &picture
         return fail(chosen, "there is no plan map picture");
     const auto name = [](const std::string &file) { return std::filesystem::path(file).filename().string(); };
     const char *unwritable = "the folder is missing or not writable, or the disk is full";
-    const auto image = [unwritable](const QImage &shown, const char *format, int quality) {
-        return [&shown, format, quality, unwritable](const std::string &path, std::string &error) {
-            if (shown.isNull())
-                error = "there is no colour bar";
-            else if (!SaveImageFile(shown, path, format, quality))
-                error = unwritable;
-            return error.empty();
-        };
-    };
-    const auto text = [](std::vector<std::string> lines) {
-        return [lines = std::move(lines)](const std::string &path, std::string &error) {
-            return WriteLinesFile(path, lines, error);
-        };
-    };
     // Each picture with its table, in place together or not at all: a picture beside the table of
     // another would be placed wrongly.
     std::vector<FileToWrite> plan;
     if (!files.image.empty()) {
         const bool jpeg = SameText(std::filesystem::path(files.image).extension().string(), ".jpg");
-        plan.push_back({files.image, image(picture, jpeg ? "JPEG" : "BMP", jpeg ? 100 : -1)});
+        plan.push_back(
+            PictureToWrite(files.image, picture, jpeg ? "JPEG" : "BMP", jpeg ? 100 : -1, unwritable));
     }
-    plan.push_back({files.tab, text(WriteRasterTab(name(chosen), picture.width(), picture.height(), frame,
-                                                   coordSys, background))});
-    const std::vector<FileToWrite> bar{{files.barImage, image(colourBar, "BMP", -1)},
-                                       {files.barTab, text(WriteColourBarRasterTab(name(files.barImage)))}};
+    plan.push_back(LinesToWrite(files.tab, WriteRasterTab(name(chosen), picture.width(), picture.height(),
+                                                          frame, coordSys, background)));
+    const std::vector<FileToWrite> bar{
+        PictureToWrite(files.barImage, colourBar, "BMP", -1,
+                       colourBar.isNull() ? "there is no colour bar" : unwritable),
+        LinesToWrite(files.barTab, WriteColourBarRasterTab(name(files.barImage)))};
     const auto together = [&](const std::string &tab, const std::vector<FileToWrite> &set) {
         std::string failed, reason;
         if (!WriteFilesTogether(tab, set, failed, reason)) {

@@ -1,6 +1,7 @@
 #include "tables/chartimages.h"
 
 #include "core/inlines.h"
+#include "core/myutils_colour.h"
 #include "platform/uitext.h"
 
 #include <QSaveFile>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -111,4 +113,24 @@ bool WriteLinesFile(const std::string &fileName, const std::vector<std::string> 
     error = FromUi(file.errorString());
     file.cancelWriting();
     return false;
+}
+
+FileToWrite LinesToWrite(std::string path, std::vector<std::string> lines)
+{
+    return {std::move(path), [lines = std::move(lines)](const std::string &to, std::string &error) {
+                return WriteLinesFile(to, lines, error);
+            }};
+}
+
+FileToWrite PictureToWrite(std::string path, QImage picture, std::string format, int quality,
+                           std::string failure)
+{
+    return {std::move(path), [picture = std::move(picture), format = std::move(format), quality,
+                              failure = std::move(failure)](const std::string &to, std::string &error) {
+                if (!picture.isNull() && !format.empty() &&
+                    SaveImageFile(picture, to, format.c_str(), quality))
+                    return true;
+                error = failure;
+                return false;
+            }};
 }

@@ -3,6 +3,10 @@
 // image (its plot area tied to the axes' values) and of a colour bar (a unit square in a non-earth
 // system), and the names a colour bar's files get.
 
+#include "core/replacingfileset.h"
+
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +40,13 @@ ColourBarFiles ColourBarFileNames(const std::string &tableFile, const std::strin
 // Writes the lines, each ended by CR LF, to a file beside the name and renames it over the name, so a
 // failure leaves no half-written file. False with the reason in error.
 bool WriteLinesFile(const std::string &fileName, const std::vector<std::string> &lines, std::string &error);
+
+// Files of a set written together (WriteFilesTogether): lines as WriteLinesFile writes them, and a
+// picture in the format (with the quality, -1 the format's own), whose failure is told by the reason
+// given.
+FileToWrite LinesToWrite(std::string path, std::vector<std::string> lines);
+FileToWrite PictureToWrite(std::string path, QImage picture, std::string format, int quality,
+                           std::string failure);
 
 // The line chart's pictures beside the table file: "<table>_CHART_" + the X column's name ("Series"
 // without one) + the Y columns' names joined by "_", then "_Filt_<column>_onVal_<text>" when filtered;
