@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine
   fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps x11-utils xdotool openbox wmctrl imagemagick clang-format
-  python3-pandas python3-matplotlib locales
+  python3-pandas python3-matplotlib miller locales
   poppler-utils
 )
 
