@@ -69,6 +69,8 @@ common='
     done
   }
   ended() { ! kill -0 "$pid" 2>/dev/null; }
+  # A step whose precondition was not met: the session tests nothing after it, so it fails.
+  give_up() { echo "FAIL: $1"; cat "$WORK/korvel$2.log"; kill "$pid" 2>/dev/null || true; exit 1; }
 '
 session=$common'
   start_wm
@@ -125,9 +127,9 @@ small=$common'
     before=$(shown_windows | wc -l)
     xdotool windowactivate --sync "$id" 2>/dev/null || true
     xdotool key $keys
-    wait_until 60 more_windows "$before" || echo "no new window after $keys"
+    wait_until 60 more_windows "$before" || give_up "no new window after $keys" -small
   done
-  wait_steady 60 shown_windows || echo "the windows did not settle"
+  wait_steady 60 shown_windows || give_up "the windows did not settle" -small
   shown_windows >"$WORK/windows-small.txt"
   kill "$pid"
 '
@@ -171,13 +173,13 @@ late=$common'
   start -late "before the window manager"
   start_wm
   framed() { [[ "$(xprop -id "$id" _NET_FRAME_EXTENTS)" == *" = "* ]]; }
-  wait_until 60 framed || echo "the main window was not framed"
-  wait_window_settled "$id" || echo "the framed main window did not settle"
+  wait_until 60 framed || give_up "the main window was not framed" -late
+  wait_window_settled "$id" || give_up "the framed main window did not settle" -late
   histograms() { [ -n "$(xdotool search --onlyvisible --name "^Section Histograms$")" ]; }
   xdotool windowactivate --sync "$id" 2>/dev/null || true
   xdotool key ctrl+h
-  wait_until 60 histograms || echo "no histogram window"
-  wait_steady 60 shown_windows || echo "the windows did not settle"
+  wait_until 60 histograms || give_up "no histogram window" -late
+  wait_steady 60 shown_windows || give_up "the windows did not settle" -late
   shown_windows >"$WORK/windows-late.txt"
   kill "$pid"
 '
