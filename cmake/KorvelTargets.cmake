@@ -125,8 +125,10 @@ endfunction()
 # has it, and a plain build then stops at it. So each source of a target built in batches can also be
 # compiled on its own, for its syntax alone, into an empty object (<target>_alone; not part of the
 # default build: checking every source costs as much as a second build, so scripts/compile-changed.sh
-# checks the changed ones). Called at the end of each folder's CMakeLists.txt, for the targets made
-# there.
+# checks the changed ones). Each header of the target gets a check of its own too, a source that only
+# includes it (build/alone-headers/<header>.cpp): a header that compiles so includes what it uses, and
+# its includers need no check when it changes. Called at the end of each folder's CMakeLists.txt, for
+# the targets made there.
 function(korvel_compile_alone)
   if(NOT CMAKE_UNITY_BUILD)
     return()
@@ -141,19 +143,35 @@ function(korvel_compile_alone)
     get_target_property(sources ${target} SOURCES)
     get_target_property(folder ${target} SOURCE_DIR)
     set(alone)
+    set(headers)
     foreach(source IN LISTS sources)
-      if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
-        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+      if(source MATCHES "\\.cpp$")
         get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
         if(NOT skip)
           list(APPEND alone ${source})
         endif()
+      elseif(source MATCHES "\\.h$")
+        list(APPEND headers ${source})
       endif()
     endforeach()
     list(LENGTH alone count)
     if(count LESS 2)
       continue()
     endif()
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
+      if(rel MATCHES "^\\.\\.")
+        continue()
+      endif()
+      set(generated ${CMAKE_BINARY_DIR}/alone-headers/${rel}.cpp)
+      # Written only when its text changes, so that a new configure does not compile it again.
+      file(GENERATE OUTPUT ${generated} CONTENT "#include \"${rel}\"\n")
+      list(APPEND alone ${generated})
+    endforeach()
     set(check ${target}_alone)
     add_library(${check} OBJECT EXCLUDE_FROM_ALL ${alone})
     foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES LINK_LIBRARIES

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Compiles each changed source on its own, as a plain (non-unity) build would, in a unity build folder
-# configured by test.sh: the sources changed since the last commit whose check passed on this machine
-# (recorded under $XDG_CACHE_HOME/korvel, or ~/.cache/korvel, when it is an ancestor of HEAD), else
-# since HEAD~100, else (a shallow or young clone) all of them; those changed and not committed, new
-# ones, and the sources that include a changed header directly. A source that leaves out an include
-# then fails here and not in a packager's plain build, whichever commit of a submission left it out.
+# configured by test.sh, so that a source that leaves out an include fails here and not in a packager's
+# plain build, whichever commit of a submission left it out. Changed are the commits after the last one
+# whose check passed on this machine (recorded under $XDG_CACHE_HOME/korvel, or ~/.cache/korvel, when
+# it is an ancestor of HEAD); without a record, those of the submission: the commits made within a
+# session's length before HEAD (at most the last 100; a shallow or young clone, all of them), and
+# what is changed and not committed, or new. Checked are:
+#   - each changed source;
+#   - each changed header, in a source of its own that includes it alone (its includers need no
+#     check for what it uses: it includes that itself);
+#   - the includers of a changed header that lost an include, which may have used what it brought, and
+#     those of a changed header that has no check of its own.
 # Not every source each time: that costs as much as a second build on two cores.
 #   scripts/compile-changed.sh <build folder> [jobs]
 #   scripts/compile-changed.sh --list <build folder>   (the sources it would check; nothing is built)
@@ -17,9 +23,9 @@ if [ "${1:-}" = --list ]; then
 fi
 build=$1
 jobs=${2:-$(nproc)}
-# A round of work is about sixty commits; a hundred covers a submission of one round on a machine
-# without a record. It costs little more than a smaller window: the headers that nearly every source
-# includes change in most rounds, so thirty commits already reach most sources.
+# A submission is the work of one session, at most three hours of commits; a few minutes more cover a
+# clock that drifts. A session makes about sixty commits, so a hundred are never fewer than its own.
+session_minutes=200
 window=100
 if ! git rev-parse --verify -q HEAD >/dev/null; then
   echo "compile-changed: not a git checkout; nothing checked"
@@ -31,12 +37,19 @@ fi
 # tests does not stand for one with them.
 checks=$(/usr/bin/python3 -c '
 import json, os, shlex, sys
+top = [line.split("=", 1)[1].strip() for line in open(sys.argv[2]) if line.startswith("CMAKE_HOME_DIRECTORY:")][0]
 for entry in json.load(open(sys.argv[1])):
     words = shlex.split(entry["command"])
     output = words[words.index("-o") + 1] if "-o" in words else ""
     if "_alone.dir/" in output:
-        print(os.path.relpath(entry["file"]), output)
-' "$build/compile_commands.json" | sort -u)
+        source = entry["file"]
+        # A header checked alone stands under its own name.
+        if "/alone-headers/" in source:
+            source = source.split("/alone-headers/", 1)[1][: -len(".cpp")]
+        else:
+            source = os.path.relpath(source, top)
+        print(source, output)
+' "$build/compile_commands.json" "$build/CMakeCache.txt" | sort -u)
 key=$(cut -d' ' -f1 <<<"$checks" | sha1sum | cut -c1-12)
 record="${XDG_CACHE_HOME:-${HOME:-/nonexistent}/.cache}/korvel/compile-changed-$key"
 
@@ -52,8 +65,19 @@ if [ -f "$record" ]; then
     fi
   done <"$record"
 fi
-if [ -z "$base" ] && git rev-parse --verify -q "HEAD~$window" >/dev/null; then
-  base=HEAD~$window since="in the last $window commits (no check recorded on this machine)"
+if [ -z "$base" ]; then
+  # The newest commit older than the session that made HEAD, among the last $window.
+  oldest=$(($(git log -1 --format=%ct HEAD) - session_minutes * 60))
+  while read -r commit time; do
+    if [ "$time" -lt "$oldest" ]; then
+      base=$commit
+      since="since ${commit:0:12}, in the $session_minutes minutes before HEAD's commit (no check recorded on this machine)"
+      break
+    fi
+  done < <(git log -n "$((window + 1))" --format='%H %ct' HEAD)
+  if [ -z "$base" ] && git rev-parse --verify -q "HEAD~$window" >/dev/null; then
+    base=HEAD~$window since="in the last $window commits (no check recorded on this machine)"
+  fi
 fi
 if [ -z "$base" ]; then
   base=$(git hash-object -t tree /dev/null)
@@ -64,11 +88,18 @@ changed=$({
   git diff --name-only --diff-filter=d "$base"
   git ls-files --others --exclude-standard
 } | sort -u)
-sources=$(grep -E '\.cpp$' <<<"$changed" || true)
+sources=$(grep -E '\.(cpp|h)$' <<<"$changed" || true)
+checked=$(cut -d' ' -f1 <<<"$checks")
 for header in $(grep -E '\.h$' <<<"$changed" || true); do
-  sources+=$'\n'$(git grep -l -F "#include \"$header\"" -- '*.cpp' || true)
+  # An include taken away shows as a removed line; a header that is new or untracked lost none.
+  if ! grep -qxF "$header" <<<"$checked" ||
+    git diff "$base" -- "$header" | grep -qE '^-[[:space:]]*#[[:space:]]*include'; then
+    sources+=$'\n'$(git grep -l -F "#include \"$header\"" -- '*.cpp' || true)
+  fi
 done
 sources=$(grep . <<<"$sources" | sort -u || true)
+# Only what has a check: a header of no target's, or a source outside the build, is not listed.
+sources=$(join <(printf '%s\n' "$sources") <(printf '%s\n' "$checked" | sort -u) || true)
 if $list; then
   [ -z "$sources" ] || printf '%s\n' "$sources"
   exit 0
