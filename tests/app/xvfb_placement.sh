@@ -71,6 +71,15 @@ common='
   ended() { ! kill -0 "$pid" 2>/dev/null; }
   # A step whose precondition was not met: the session tests nothing after it, so it fails.
   give_up() { echo "FAIL: $1"; cat "$WORK/korvel$2.log"; kill "$pid" 2>/dev/null || true; exit 1; }
+  # A key goes to the window that has the keyboard focus. On a busy machine the window manager hands
+  # it over a while after the activation is asked for, and a key pressed before then goes to the window
+  # opened last, where the main window'"'"'s shortcut does nothing; so the activation is asked for again
+  # until the main window has the focus.
+  focused() { xdotool windowactivate "$id" 2>/dev/null || true; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]; }
+  press() { # the keys $1 on the main window of the session $2
+    wait_until 60 focused || give_up "the main window did not get the keyboard focus for $1" "$2"
+    xdotool key $1
+  }
 '
 session=$common'
   start_wm
@@ -125,8 +134,7 @@ small=$common'
   # come is missing from the count below.
   for keys in ctrl+e ctrl+w ctrl+h F6 "alt+v Return" "alt+v Up Return" "alt+g Down Return"; do
     before=$(shown_windows | wc -l)
-    xdotool windowactivate --sync "$id" 2>/dev/null || true
-    xdotool key $keys
+    press "$keys" -small
     wait_until 60 more_windows "$before" || give_up "no new window after $keys" -small
   done
   wait_steady 60 shown_windows || give_up "the windows did not settle" -small
@@ -176,8 +184,7 @@ late=$common'
   wait_until 60 framed || give_up "the main window was not framed" -late
   wait_window_settled "$id" || give_up "the framed main window did not settle" -late
   histograms() { [ -n "$(xdotool search --onlyvisible --name "^Section Histograms$")" ]; }
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool key ctrl+h
+  press ctrl+h -late
   wait_until 60 histograms || give_up "no histogram window" -late
   wait_steady 60 shown_windows || give_up "the windows did not settle" -late
   shown_windows >"$WORK/windows-late.txt"
