@@ -130,8 +130,8 @@ small=$common'
   xprop -id "$id" WM_NORMAL_HINTS >"$WORK/hints-small.txt"
   more_windows() { [ "$(shown_windows | wc -l)" -gt "$1" ]; }
   # The other windows, each opened from the main window: decays, profiles, histograms, the annotation
-  # editor, the plan map, the grid samples and the table viewer. Each is waited for; one that does not
-  # come is missing from the count below.
+  # editor, the plan map, the grid samples and the table viewer. Each is waited for; the session fails
+  # when one does not come.
   for keys in ctrl+e ctrl+w ctrl+h F6 "alt+v Return" "alt+v Up Return" "alt+g Down Return"; do
     before=$(shown_windows | wc -l)
     press "$keys" -small
