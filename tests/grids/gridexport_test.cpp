@@ -254,7 +254,7 @@ TEST_F(GridExport, RealGridPicturesKept)
 // picture's, never the other grid's placing the old picture at the new origin with the new cell size.
 TEST_F(GridExport, ASaveKilledAtAnyStepNeverPlacesAPictureByAnothersRegistration)
 {
-    auto first = Grid(150, 120, 1);
+    auto first = Grid(60, 40, 1);
     auto second = Grid(40, 30, -2);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
     const std::string out = Path("out");
