@@ -22,6 +22,9 @@ namespace {
 constexpr const char *Record = ".complete";
 constexpr const char *RecordPart = ".complete-part";
 constexpr size_t RecordLimit = 64 * 1024;
+// Inside the hidden folder, where the old files wait while the new ones move in; never one of a set's
+// names, which all have an extension.
+constexpr const char *Replaced = ".replaced";
 
 struct Switch {
     std::string main;
@@ -142,21 +145,46 @@ bool ReadRecord(const std::string &folder, Switch &s)
 
 enum class Outcome { Done, Untouched, CutShort };
 
-// Carries a recorded switch out from whichever step it was cut at. The main file moves last, so while it
-// waits in the folder no step past the removals has finished.
+bool IsFolder(const std::string &path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Carries a recorded switch out from whichever step it was cut at. Every old file is moved aside into the
+// folder before the first new one moves in, so the files beside are only ever old or only new (a picture
+// is never placed by another picture's registration). The main file goes first and comes last: a reader
+// finds no table only for those renames; the old files, a large picture among them, are freed once the
+// new main file is in place. While the main file waits in the folder, no step past the moves aside has
+// finished.
 Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
 {
-    const std::string parent = TargetFolder(folder);
+    const std::string parent = TargetFolder(folder), aside = folder + '/' + Replaced;
     const auto beside = [&](const std::string &name) { return parent + '/' + name; };
     const auto inside = [&](const std::string &name) { return folder + '/' + name; };
     if (Exists(inside(s.main))) {
-        if (::unlink(beside(s.main).c_str()) != 0 && errno != ENOENT) {
-            error = "cannot remove " + beside(s.main) + ": " + std::strerror(errno);
+        if (IsFolder(beside(s.main))) {
+            error = "cannot remove " + beside(s.main) + ": " + std::strerror(EISDIR);
             return Outcome::Untouched;
         }
+        if (::mkdir(aside.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "cannot make " + aside + ": " + std::strerror(errno);
+            return Outcome::Untouched;
+        }
+        // Old: the set's files beside that no new file has replaced yet.
+        std::vector<std::string> old;
         for (const std::string &name : Names(parent, false))
-            if (Companion(s, name) && std::find(s.files.begin(), s.files.end(), name) == s.files.end())
-                ::unlink(beside(name).c_str());
+            if (Companion(s, name) && !IsFolder(beside(name)) &&
+                (std::find(s.files.begin(), s.files.end(), name) == s.files.end() || Exists(inside(name))))
+                old.push_back(name);
+        std::stable_partition(old.begin(), old.end(), [&](const std::string &f) {
+            return ::strcasecmp(f.c_str(), s.main.c_str()) == 0;
+        });
+        for (const std::string &name : old)
+            if (::rename(beside(name).c_str(), (aside + '/' + name).c_str()) != 0 && errno != ENOENT) {
+                error = "cannot remove " + beside(name) + ": " + std::strerror(errno);
+                return name == old.front() ? Outcome::Untouched : Outcome::CutShort;
+            }
         std::vector<std::string> order = s.files;
         std::stable_partition(order.begin(), order.end(), [&](const std::string &f) { return f != s.main; });
         for (const std::string &name : order)

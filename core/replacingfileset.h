@@ -6,12 +6,13 @@
 // target (temporaries.h names it) and the switch is recorded there before it starts: a file that lists
 // the new set, written whole and renamed in. From then on the switch is completed by whoever comes
 // next, should the writer be killed: the next writer in the folder or the next reader of the target.
-// Without that record the folder is an unfinished write and is thrown away. The switch removes the old
-// main file first, then the old companions the new set lacks (or holds in another letter case), moves
-// the others in and the main file last; a reader of the folder meanwhile finds no table rather than
-// one of mixed files, and the recorded switch resumes at whichever step it was cut. A switch cut short
-// while its writer runs (a file it could not move in) waits for that process to end; a later switch of
-// the same files by that process, once started, supersedes it.
+// Without that record the folder is an unfinished write and is thrown away. The switch moves every old
+// file of the set aside into the hidden folder, the main file first, then moves the new ones in, the
+// main file last, and frees the old ones after that; a reader of the folder meanwhile finds some of the
+// old files or some of the new, never the one beside the other (a picture beside another's world
+// file), and no table only for those renames. The recorded switch resumes at whichever step it was cut.
+// A switch cut short while its writer runs (a file it could not move in) waits for that process to
+// end; a later switch of the same files by that process, once started, supersedes it.
 
 #include <functional>
 #include <string>

@@ -837,8 +837,12 @@ bool XYPlotPage::SaveChartImage(const std::string &fileName)
         return unwritable();
     const std::optional<std::string> coordSys = ChooseCoordSys ? ChooseCoordSys() : std::nullopt;
     if (!coordSys) {
-        // No registration: the picture alone.
-        if (std::rename(waiting.c_str(), fileName.c_str()) != 0)
+        // No registration: the picture alone, and one of an earlier picture of that name goes with it,
+        // or it would place the new picture by the earlier chart's points.
+        ReplacingFileSet alone(fileName, {path.extension().string(), ".tab"});
+        if (!alone.Open(error) ||
+            std::rename(waiting.c_str(), (alone.Folder() + '/' + path.filename().string()).c_str()) != 0 ||
+            !alone.Commit(error))
             return unwritable();
         return true;
     }

@@ -7,6 +7,7 @@
 #include "core/replacingfileset.h"
 #include "core/temporaries.h"
 #include "tests/support/processes.h"
+#include "tests/support/setkills.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,49 @@ TEST(ReplacingFileSets, AWriterKilledAtAnyStepLeavesTheOldSetOrTheNewWhole)
         EXPECT_EQ(Contents(dir.Path()), table);
     }
     std::cout << cutShort << " of 21 writers were killed part way through the switch\n";
+}
+
+// A switch killed at each of its steps: the files beside are only ever old ones or only new ones, so a
+// picture is never placed by the registration of another (a world file moving in before its picture
+// would), and a reader of the table then finds either set whole.
+TEST(ReplacingFileSets, AWriterKilledAtEachStepNeverLeavesOldAndNewFilesSideBySide)
+{
+    struct Case {
+        const char *what;
+        std::map<std::string, std::string> oldSet, newSet;
+    };
+    const std::vector<Case> cases = {
+        {"a picture with its world file and table",
+         {{"grid.pgw", "old pgw"}, {"grid.png", "old png"}, {"grid.tab", "old tab"}},
+         {{"grid.pgw", "new pgw"}, {"grid.png", "new png"}, {"grid.tab", "new tab"}}},
+        {"a table with a file the new one lacks and one in another letter case",
+         {{"grid.TAB", "old tab"}, {"grid.dat", "old dat"}, {"grid.id", "old id"}, {"grid.IND", "old ind"}},
+         {{"grid.tab", "new tab"}, {"grid.dat", "new dat"}, {"grid.map", "new map"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const int steps = KillTheSecondSaveAtEachStep(
+            dir.Path(),
+            [&] {
+                for (const auto &[name, bytes] : c.oldSet)
+                    WriteBytes(dir / name, bytes);
+            },
+            [&] {
+                ReplacingFileSet set(dir / "grid.tab",
+                                     {".tab", ".png", ".pgw", ".dat", ".map", ".id", ".ind"});
+                std::string reason;
+                if (!set.Open(reason))
+                    return;
+                for (const auto &[name, bytes] : c.newSet)
+                    WriteBytes(set.Folder() + '/' + name, bytes);
+                set.Commit(reason);
+            },
+            {"grid.tab"});
+        if (steps == 0)
+            GTEST_SKIP() << "this system lets no process follow its child's steps";
+        EXPECT_GE(steps, static_cast<int>(c.oldSet.size() + c.newSet.size()));
+    }
 }
 
 // A hidden folder of that form whose record names files outside its set (damaged, or put there by

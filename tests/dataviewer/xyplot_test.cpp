@@ -372,6 +372,28 @@ TEST(XYPlotWindow, ChartPictureRegistrationLocatesThePoints)
     EXPECT_TRUE(ReadBytes(w.folder.Path() + "third.png") == "old picture");
 }
 
+// Saved with a projection and then without under one name (the registration's name in either letter
+// case): the earlier chart's registration goes with its picture, and places no new picture.
+TEST(XYPlotWindow, AChartSavedWithoutAProjectionLeavesNoEarlierRegistration)
+{
+    for (const char *registration : {"plot.tab", "plot.TAB"}) {
+        SCOPED_TRACE(registration);
+        XYWindow w("reg.csv", LinesTable());
+        const std::string png = w.folder.Path() + "plot.png";
+        w.page->ChooseCoordSys = [] { return std::optional<std::string>("  CoordSys NonEarth Units \"m\""); };
+        ASSERT_TRUE(w.page->SaveChartImage(png));
+        std::filesystem::rename(w.folder.Path() + "plot.tab", w.folder.Path() + registration);
+        const QSize first = QImage(ToUi(png)).size();
+
+        w.form.resize(900, 600);
+        QApplication::processEvents();
+        w.page->ChooseCoordSys = [] { return std::optional<std::string>(); };
+        ASSERT_TRUE(w.page->SaveChartImage(png));
+        EXPECT_NE(QImage(ToUi(png)).size(), first) << "the second picture is not the first";
+        EXPECT_EQ(FolderNames(w.folder.Path()), (std::vector<std::string>{"plot.png", "reg.csv"}));
+    }
+}
+
 TEST(XYPlotWindow, SaveColourBarWritesThePictureAndItsRegistration)
 {
     XYWindow w("line1.csv", "L,X,Y,rho(%diff)\r\nA,1,1,5\r\nA,2,2,7\r\nA,3,3,9\r\n");

@@ -5,6 +5,7 @@
 #include "tests/grids/gridfixtures.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/setkills.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
@@ -247,4 +248,20 @@ TEST_F(GridExport, RealGridPicturesKept)
     ASSERT_EQ(sun.Image.size(), linear.size());
     EXPECT_TRUE(sun.Image.save(kept("TMI_sunshaded.png")));
     std::cout << "pictures kept beside " << KeptPath("grid_pictures", "TMI_linear.png") << "\n";
+}
+
+// A save over another grid's picture killed at any step: a world file or table beside a picture is that
+// picture's, never the other grid's placing the old picture at the new origin with the new cell size.
+TEST_F(GridExport, ASaveKilledAtAnyStepNeverPlacesAPictureByAnothersRegistration)
+{
+    auto first = Grid(60, 40, 1);
+    auto second = Grid(40, 30, -2);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    const std::string out = Path("out");
+    const int steps = KillTheSecondSaveAtEachStep(
+        out, [&] { ASSERT_TRUE(first->SaveGeoImage(out + "/Mag.png")); },
+        [&] { second->SaveGeoImage(out + "/Mag.png"); }, {"Mag.tab"});
+    if (steps == 0)
+        GTEST_SKIP() << "this system lets no process follow its child's steps";
+    std::cout << "the save was killed at " << steps << " steps\n";
 }

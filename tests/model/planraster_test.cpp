@@ -3,6 +3,7 @@
 
 #include "model/planmap.h"
 #include "model/planraster.h"
+#include "tests/support/setkills.h"
 #include "tests/support/tempfolder.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 #include <set>
 
@@ -293,4 +295,24 @@ TEST(PlanRaster, APairThatCannotBePutInPlaceLeavesItsOldFiles)
         for (const std::string &name : c.renewed)
             EXPECT_TRUE(ReadBytes(folder / name) != "old " + name) << name << " was not written";
     }
+}
+
+// A save over an earlier one killed at any step: each picture with its table is one save's, or the
+// table is not there yet; a reader of the tables then finds each pair whole.
+TEST(PlanRaster, ASaveKilledAtAnyStepLeavesEachPictureWithItsOwnTable)
+{
+    PlanFrame small, large;
+    ASSERT_TRUE(PlanSpanning(1000, 1000).Frame(100, 80, small));
+    ASSERT_TRUE(PlanSpanning(20000, 9000).Frame(300, 200, large));
+    const QImage first = Filled(100, 80, qRgb(255, 255, 255)), second = Filled(300, 200, qRgb(0, 0, 255));
+    const QImage firstBar = Filled(512, 29, qRgb(0, 0, 0)), secondBar = Filled(533, 28, qRgb(9, 9, 9));
+    TempFolder folder;
+    const std::string chosen = folder / "Plan.bmp";
+    const int steps = KillTheSecondSaveAtEachStep(
+        folder.Path(), [&] { ASSERT_TRUE(SavePlanRaster(chosen, first, small, firstBar, Utm54, 0).ok); },
+        [&] { SavePlanRaster(chosen, second, large, secondBar, Utm54, 0); },
+        {"Plan.tab", "Plan_colourbar.tab"});
+    if (steps == 0)
+        GTEST_SKIP() << "this system lets no process follow its child's steps";
+    std::cout << "the save was killed at " << steps << " steps\n";
 }

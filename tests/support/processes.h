@@ -1,7 +1,7 @@
 #pragma once
 // Other processes a test needs: one that has ended, one that runs while the test needs it, work run to
-// its end in a child, and a writer killed part way; the temporaries a writer names after its process,
-// and what a watched folder saw of them.
+// its end in a child, and a writer killed part way or at a chosen step; the temporaries a writer names
+// after its process, and what a watched folder saw of them.
 
 #include <chrono>
 #include <csignal>
@@ -13,6 +13,8 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,4 +116,55 @@ inline bool KilledPartWay(const std::function<void()> &work, const std::string &
     if (watch >= 0)
         ::close(watch);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+enum class StepKill { Killed, Ended, CannotTrace };
+
+// Runs work in a child process and kills it with SIGKILL just before its step-th rename or removal of a
+// file (counted from 1, on the child's own thread), so every state a writer passes through can be
+// left behind in turn. Ended when the work finished before that step; CannotTrace where the system
+// forbids a process to follow its child.
+inline StepKill KilledAtStep(const std::function<void()> &work, int step)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            std::_Exit(125);
+        ::raise(SIGSTOP);
+        work();
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return StepKill::CannotTrace;
+    if (!WIFSTOPPED(status))
+        return StepKill::CannotTrace;
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int seen = 0, signal = 0;
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, pid, nullptr, signal) != 0 || ::waitpid(pid, &status, 0) != pid)
+            break;
+        if (!WIFSTOPPED(status))
+            return StepKill::Ended;
+        signal = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0 ||
+            info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            continue;
+        const auto nr = static_cast<long>(info.entry.nr);
+        if ((nr == SYS_rename || nr == SYS_renameat || nr == SYS_renameat2 || nr == SYS_unlink ||
+             nr == SYS_unlinkat) &&
+            ++seen == step) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return StepKill::Killed;
+        }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return StepKill::CannotTrace;
 }
