@@ -112,9 +112,10 @@ private:
         if (n > static_cast<size_t>(-1) / sizeof(T))
             throw std::bad_array_new_length();
         data_ = static_cast<T *>(ResizeLarge(data_, capacity_ * sizeof(T), n * sizeof(T), size_ * sizeof(T)));
-        capacity_ = n;
+        // All the block holds, advised alike, so that it moves as one when it grows again.
+        capacity_ = LargeBlockBytes(n * sizeof(T)) / sizeof(T);
         if (n * sizeof(T) >= LargePageBytes)
-            AvoidLargePages(data_, n * sizeof(T));
+            AvoidLargePages(data_, capacity_ * sizeof(T));
     }
 
     T *data_ = nullptr;

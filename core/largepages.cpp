@@ -87,6 +87,11 @@ void FreeLarge(void *block, size_t bytes)
         munmap(block, Rounded(bytes));
 }
 
+size_t LargeBlockBytes(size_t bytes)
+{
+    return bytes < LargePageBytes ? bytes : Rounded(bytes);
+}
+
 void *ResizeLarge(void *block, size_t bytes, size_t newBytes, size_t keepBytes)
 {
     keepBytes = std::min({keepBytes, bytes, newBytes});
@@ -110,13 +115,13 @@ void *ResizeLarge(void *block, size_t bytes, size_t newBytes, size_t keepBytes)
         void *grown = mremap(block, from, to, 0);
         if (grown != MAP_FAILED)
             return grown;
-        // No room after it: its pages go to a fresh range, aligned as AllocateLarge aligns one.
+        // No room after it: its pages go to a fresh range, aligned as AllocateLarge aligns one. A block
+        // whose parts were given different page advice cannot move as one; it is copied.
         void *target = AllocateLarge(newBytes);
         grown = mremap(block, from, to, MREMAP_MAYMOVE | MREMAP_FIXED, target);
         if (grown != MAP_FAILED)
             return grown;
         FreeLarge(target, newBytes);
-        throw std::bad_alloc();
     }
     void *resized = AllocateLarge(newBytes);
     if (keepBytes > 0)

@@ -40,7 +40,7 @@ TEST(LargePages, BlocksServedAgainStayWholeAndApart)
 }
 
 // A block resized keeps its first bytes and is whole at its new size, from small to large and back, grown
-// where it lies or moved because the next block is in the way.
+// where it lies or moved because the next block is in the way, with its pages advised alike or not.
 TEST(LargePages, ResizedBlocksKeepTheirBytes)
 {
     constexpr size_t Kb = size_t(1) << 10, Mb = size_t(1) << 20;
@@ -54,6 +54,8 @@ TEST(LargePages, ResizedBlocksKeepTheirBytes)
         auto *block = static_cast<unsigned char *>(AllocateLarge(c.from));
         for (size_t i = 0; i < c.from; ++i)
             block[i] = static_cast<unsigned char>(i * 7 + 3);
+        // Advice on a part of it only, which splits the block's mapping in two.
+        AvoidLargePages(block, c.from);
         // A block taken after it may well lie right behind it, so that it has to move to grow.
         void *neighbour = AllocateLarge(c.from);
         auto *resized = static_cast<unsigned char *>(ResizeLarge(block, c.from, c.to, c.from));

@@ -614,6 +614,14 @@ TEST(StatsCalculator, GatheringManyValuesMakesTheirPagesOnce)
              }
              stats.KeepValues(Count);
          }},
+        {"half written in place, then added one at a time",
+         [&](StatsCalculator &stats) {
+             double *at = stats.ExtendValues(Count / 2);
+             for (size_t i = 0; i < Count / 2; ++i)
+                 at[i] = value(i);
+             for (size_t i = Count / 2; i < Count; ++i)
+                 stats.AddValue(value(i), false);
+         }},
     };
     const long pages = static_cast<long>(Count * sizeof(double) / static_cast<size_t>(sysconf(_SC_PAGESIZE)));
     for (const Case &c : cases) {
