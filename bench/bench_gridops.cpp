@@ -3,13 +3,15 @@
 // gdal_rasterize burning the same polygons onto the same grid geometry; separating a 2,000 x 2,000 grid
 // by a value grid of 1,000 classes with peak memory under 3 x one grid; the grid tool clipping a
 // 10,000 x 10,000 grid to 200 tenements of 500-5,000 vertices in at most 2 x gdalwarp -cutline.
-//   bench_gridops --make <folder>                 writes grid.grd (5,000^2), tenements.mif, small.grd
-//                                                 and classes.grd (2,000^2, 1,000 classes)
+//   bench_gridops --make <folder> [n tenements m] writes grid.grd (n^2, 5,000^2 unless given), tenements.mif
+//                                                 (5,000), small.grd and classes.grd (m^2, 2,000^2;
+//                                                 1,000 classes)
 //   bench_gridops --clip <grid> <table> <out>     reads the grid, clips it inside the polygons, writes out
 //   bench_gridops --separate <grid> <values>      reads the grid and separates it by the value grid
 //   bench_gridops --read <grid>                   reads the grid only (the memory of one grid)
-//   bench_gridops --make-big <folder>             writes big.grd and big.ers (10,000^2) and
-//                                                 big_tenements.mif (200 polygons of 500-5,000 vertices)
+//   bench_gridops --make-big <folder> [n count]   writes big.grd and big.ers (n^2, 10,000^2 unless given)
+//                                                 and big_tenements.mif (count polygons, 200, of 500-5,000
+//                                                 vertices)
 //   bench_gridops --toolclip <grid> <table>       clips as the grid tool's "Clip": <grid>_CLIP.grd beside it
 
 #include "grids/griddatadb.h"
@@ -18,6 +20,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -145,33 +148,44 @@ template <typename Value> bool WriteErs(const std::string &path, int n, Value va
 }
 
 // The tool's clipping budget: a 10,000 x 10,000 grid (also as ".ers" for gdalwarp) and 200 tenements
-// of 500-5,000 vertices, 1 to 8 km across, none overlapping another.
-int MakeBig(const std::string &folder)
+// of 500-5,000 vertices, 1 to 8 km across, none overlapping another. A smaller grid or count keeps the
+// tenements' sizes in proportion to the lattice they sit on, so that they still lie apart.
+int MakeBig(const std::string &folder, int n, int count)
 {
     const auto field = [](int c, int r) {
         return static_cast<float>(50000 + 80 * std::sin(c / 300.0) * std::cos(r / 400.0));
     };
-    constexpr int n = 10000;
-    const bool ok =
-        WriteGrid(folder + "/big.grd", n, field) && WriteErs(folder + "/big.ers", n, field) &&
-        WriteTenements(folder + "/big_tenements.mif", 200, n, TenementShape{500, 5000, 500, 4000, true});
+    const double scale = (n / std::ceil(std::sqrt(count))) / (10000 / std::ceil(std::sqrt(200.0)));
+    const bool ok = WriteGrid(folder + "/big.grd", n, field) && WriteErs(folder + "/big.ers", n, field) &&
+                    WriteTenements(folder + "/big_tenements.mif", count, n,
+                                   TenementShape{500, 5000, 500 * scale, 4000 * scale, true});
     return ok ? 0 : 1;
 }
 
-int Make(const std::string &folder)
+// Tenements of 250 m to 2 km on a grid of 5,000 cells, in proportion on another.
+int Make(const std::string &folder, int n, int tenements, int m)
 {
     const auto field = [](int c, int r) {
         return static_cast<float>(50000 + 80 * std::sin(c / 300.0) * std::cos(r / 400.0));
     };
-    bool ok =
-        WriteGrid(folder + "/grid.grd", 5000, field) &&
-        WriteTenements(folder + "/tenements.mif", 5000, 5000) &&
-        WriteGrid(folder + "/small.grd", 2000, field) &&
-        // 1,000 classes in blocks of 40 x 100 cells, with a little noise below each whole number.
-        WriteGrid(folder + "/classes.grd", 2000, [](int c, int r) {
-            return static_cast<float>((r / 40) * 20 + c / 100) + 0.25f * static_cast<float>((c + r) % 3);
-        });
+    const double scale = n / 5000.0;
+    // 1,000 classes in blocks of 40 x 100 cells on 2,000 cells, with a little noise below each whole number.
+    const int rows = std::max(m / 50, 1), columns = std::max(m / 20, 1);
+    bool ok = WriteGrid(folder + "/grid.grd", n, field) &&
+              WriteTenements(folder + "/tenements.mif", tenements, n,
+                             TenementShape{20, 200, 250 * scale, 2000 * scale, false}) &&
+              WriteGrid(folder + "/small.grd", m, field) &&
+              WriteGrid(folder + "/classes.grd", m, [rows, columns](int c, int r) {
+                  return static_cast<float>((r / rows) * 20 + c / columns) +
+                         0.25f * static_cast<float>((c + r) % 3);
+              });
     return ok ? 0 : 1;
+}
+
+// The whole number at argv[k], or fallback when there are not so many arguments; 0 when it is none.
+int Argument(int argc, char **argv, int k, int fallback)
+{
+    return k < argc ? std::atoi(argv[k]) : fallback;
 }
 
 std::unique_ptr<GridDataDB> Open(const std::string &path)
@@ -190,10 +204,15 @@ int main(int argc, char **argv)
     static QuietInteraction quiet;
     SetUserInteraction(&quiet);
     const std::string what = argc > 1 ? argv[1] : "";
-    if (argc == 3 && what == "--make")
-        return Make(argv[2]);
-    if (argc == 3 && what == "--make-big")
-        return MakeBig(argv[2]);
+    if ((argc == 3 || argc == 6) && what == "--make") {
+        const int n = Argument(argc, argv, 3, 5000), tenements = Argument(argc, argv, 4, 5000),
+                  m = Argument(argc, argv, 5, 2000);
+        return n > 0 && tenements > 0 && m > 0 ? Make(argv[2], n, tenements, m) : 2;
+    }
+    if ((argc == 3 || argc == 5) && what == "--make-big") {
+        const int n = Argument(argc, argv, 3, 10000), count = Argument(argc, argv, 4, 200);
+        return n > 0 && count > 0 ? MakeBig(argv[2], n, count) : 2;
+    }
     if (argc < 3)
         return 2;
     const auto start = Clock::now();

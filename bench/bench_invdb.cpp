@@ -1,6 +1,7 @@
 // Loading one line of an inversion database: 5,000 stations of 30 layers and 30 channels from
 // SQLite (budget: under 100 ms), and reading an Access table through libmdb. invdb_vs_mdbexport.sh
 // runs "bench_invdb --export <file> <table>" beside mdb-export on the same Access table.
+// KORVEL_INVDB_STATIONS sets another number of stations (a small run).
 
 #include "model/aeminterpdb.h"
 #include "model/mdbstore.h"
@@ -18,7 +19,12 @@
 
 namespace {
 
-constexpr int Stations = 5000, Layers = 30, Channels = 30;
+constexpr int Layers = 30, Channels = 30;
+const int Stations = [] {
+    const char *given = std::getenv("KORVEL_INVDB_STATIONS");
+    const int n = given ? std::atoi(given) : 0;
+    return n > 0 ? n : 5000;
+}();
 
 // A database with the line's run and a second run of the same size, so that the query has to
 // choose; made once per process in a temporary folder.

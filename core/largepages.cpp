@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -84,6 +85,49 @@ void FreeLarge(void *block, size_t bytes)
         std::free(block);
     else if (block)
         munmap(block, Rounded(bytes));
+}
+
+size_t LargeBlockBytes(size_t bytes)
+{
+    return bytes < LargePageBytes ? bytes : Rounded(bytes);
+}
+
+void *ResizeLarge(void *block, size_t bytes, size_t newBytes, size_t keepBytes)
+{
+    keepBytes = std::min({keepBytes, bytes, newBytes});
+    if (!block)
+        return AllocateLarge(newBytes);
+    if (bytes < LargePageBytes && newBytes < LargePageBytes) {
+        void *resized = std::realloc(block, std::max<size_t>(newBytes, 1));
+        if (!resized)
+            throw std::bad_alloc();
+        return resized;
+    }
+    if (bytes >= LargePageBytes && newBytes >= LargePageBytes) {
+        const size_t from = Rounded(bytes);
+        const size_t to = Rounded(newBytes);
+        auto *start = static_cast<char *>(block);
+        if (to <= from) {
+            if (to < from)
+                munmap(start + to, from - to);
+            return block;
+        }
+        void *grown = mremap(block, from, to, 0);
+        if (grown != MAP_FAILED)
+            return grown;
+        // No room after it: its pages go to a fresh range, aligned as AllocateLarge aligns one. A block
+        // whose parts were given different page advice cannot move as one; it is copied.
+        void *target = AllocateLarge(newBytes);
+        grown = mremap(block, from, to, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (grown != MAP_FAILED)
+            return grown;
+        FreeLarge(target, newBytes);
+    }
+    void *resized = AllocateLarge(newBytes);
+    if (keepBytes > 0)
+        std::memcpy(resized, block, keepBytes);
+    FreeLarge(block, bytes);
+    return resized;
 }
 
 void PreferLargePages(const void *data, size_t bytes)

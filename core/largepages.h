@@ -16,6 +16,12 @@ inline constexpr size_t LargePageBytes = size_t(2) << 20;
 void *AllocateLarge(size_t bytes);
 // Returns a block from AllocateLarge of the same size.
 void FreeLarge(void *block, size_t bytes);
+// The bytes a block from AllocateLarge of the given size holds: a large block fills whole large pages.
+size_t LargeBlockBytes(size_t bytes);
+// A block from AllocateLarge (or null) of bytes made newBytes long, its first keepBytes kept; throws
+// std::bad_alloc. A large block keeps its pages, and their advice: they are moved, never copied, so
+// growing a large array costs neither a copy nor a second making of its pages.
+void *ResizeLarge(void *block, size_t bytes, size_t newBytes, size_t keepBytes);
 
 // Asks for large memory pages for the whole 2 MB pages inside the range, and makes the range's pages
 // at once, on all cores, for a large buffer that is about to be filled.

@@ -223,7 +223,7 @@ void StatsCalculator::Absorb(StatsCalculator &part)
     Widen(false);
     Invalidate();
     const auto v = part.Values();
-    values_.insert(values_.end(), v.begin(), v.end());
+    values_.Append(v.data(), v.size());
     tally_.Add(part.tally_);
     part.Clear();
     part.tally_ = {};
@@ -233,9 +233,7 @@ double *StatsCalculator::ExtendValues(size_t n)
 {
     Widen(false);
     Invalidate();
-    const size_t size = values_.size();
-    values_.resize(size + n);
-    return values_.data() + size;
+    return values_.Extend(n);
 }
 
 void StatsCalculator::KeepValues(size_t count)
@@ -247,7 +245,7 @@ void StatsCalculator::KeepValues(size_t count)
         return;
     }
     values_.resize(std::min(values_.size(), head_ + count));
-    decltype(slots_)().swap(slots_);
+    slots_.Release();
 }
 
 int32_t *StatsCalculator::ExtendSlots(size_t n)
@@ -291,12 +289,10 @@ void StatsCalculator::CommitSlots(int32_t *slots, size_t count, int form, const 
         }
     }
     Widen(true);
-    const size_t size = values_.size();
-    values_.resize(size + count);
     if (wide != nullptr)
-        std::memcpy(values_.data() + size, wide, count * sizeof(double));
+        values_.Append(wide, count);
     else
-        UnpackSlots(slots, count, form, values_.data() + size);
+        UnpackSlots(slots, count, form, values_.Extend(count));
 }
 
 void StatsCalculator::Widen(bool keepRoom) const
@@ -313,7 +309,7 @@ void StatsCalculator::Widen(bool keepRoom) const
         form_ = -1;
     }
     if (!keepRoom && !slots_.empty())
-        decltype(slots_)().swap(slots_);
+        slots_.Release();
 }
 
 void StatsCalculator::ShiftValue(double x)
@@ -324,7 +320,7 @@ void StatsCalculator::ShiftValue(double x)
     values_.push_back(x);
     // Drop the values that left the window once they are the larger part of the list.
     if (head_ > 1024 && head_ * 2 > values_.size()) {
-        values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(head_));
+        values_.ErasePrefix(head_);
         head_ = 0;
     }
     Invalidate();
@@ -334,7 +330,7 @@ void StatsCalculator::Clear()
 {
     values_.clear();
     head_ = 0;
-    decltype(slots_)().swap(slots_);
+    slots_.Release();
     slotCount_ = 0;
     packed_ = false;
     form_ = -1;

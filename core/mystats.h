@@ -5,7 +5,7 @@
 
 #include "core/constants.h"
 #include "core/fieldtype.h"
-#include "core/largepages.h"
+#include "core/growingarray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,30 +27,6 @@ float Median(float *a, int n);
 double MedianOfNumbers(std::span<const double> values);
 // The same of values in StatsCalculator's slots of the given form.
 double MedianOfSlots(std::span<const int32_t> slots, int form);
-
-// Memory whose new values are left unset when the list grows: a column written in place would
-// otherwise be written twice. Its pages are small ones: the values arrive by appending, a page at a
-// time, and on a virtual machine a fresh large page can wait for the host long enough to make the
-// statistics of a selection several times slower.
-template <class T> struct UnsetValueAllocator : LargePageAllocator<T> {
-    using value_type = T;
-    template <class U> struct rebind {
-        using other = UnsetValueAllocator<U>;
-    };
-    UnsetValueAllocator() = default;
-    template <class U> UnsetValueAllocator(const UnsetValueAllocator<U> &) {}
-    T *allocate(size_t n)
-    {
-        T *block = LargePageAllocator<T>::allocate(n);
-        AvoidLargePages(block, n * sizeof(T));
-        return block;
-    }
-    template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
-    template <class U, class... Args> void construct(U *p, Args &&...args)
-    {
-        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 class StatsCalculator {
 public:
@@ -267,8 +243,8 @@ private:
 
     // Double: a northing kept in a float loses its decimetres, and so would its minimum, median and sum.
     // Widened from the slots when they are read as a list.
-    mutable std::vector<double, UnsetValueAllocator<double>> values_;
-    mutable std::vector<int32_t, UnsetValueAllocator<int32_t>> slots_;
+    mutable GrowingArray<double> values_;
+    mutable GrowingArray<int32_t> slots_;
     mutable size_t slotCount_ = 0; // the values, slots_[0, slotCount_), when packed_
     mutable bool packed_ = false;
     mutable int form_ = -1; // of the slots held; -1 while there are none

@@ -39,6 +39,38 @@ TEST(LargePages, BlocksServedAgainStayWholeAndApart)
     }
 }
 
+// A block resized keeps its first bytes and is whole at its new size, from small to large and back, grown
+// where it lies or moved because the next block is in the way, with its pages advised alike or not.
+TEST(LargePages, ResizedBlocksKeepTheirBytes)
+{
+    constexpr size_t Kb = size_t(1) << 10, Mb = size_t(1) << 20;
+    struct Case {
+        size_t from, to;
+    };
+    const Case cases[] = {{100, 5 * Kb},        {5 * Kb, 100},     {Kb, 3 * Mb},       {3 * Mb, 5 * Mb},
+                          {5 * Mb, 2 * Mb + 1}, {4 * Mb, 64 * Mb}, {3 * Mb, 200 * Kb}, {2 * Mb, 2 * Mb}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        auto *block = static_cast<unsigned char *>(AllocateLarge(c.from));
+        for (size_t i = 0; i < c.from; ++i)
+            block[i] = static_cast<unsigned char>(i * 7 + 3);
+        // Advice on a part of it only, which splits the block's mapping in two.
+        AvoidLargePages(block, c.from);
+        // A block taken after it may well lie right behind it, so that it has to move to grow.
+        void *neighbour = AllocateLarge(c.from);
+        auto *resized = static_cast<unsigned char *>(ResizeLarge(block, c.from, c.to, c.from));
+        FreeLarge(neighbour, c.from);
+        const size_t kept = std::min(c.from, c.to);
+        size_t wrong = 0;
+        for (size_t i = 0; i < kept; ++i)
+            wrong += resized[i] != static_cast<unsigned char>(i * 7 + 3);
+        EXPECT_EQ(wrong, 0u);
+        std::fill(resized, resized + c.to, static_cast<unsigned char>(1));
+        EXPECT_EQ(static_cast<size_t>(std::count(resized, resized + c.to, 1)), c.to);
+        FreeLarge(resized, c.to);
+    }
+}
+
 // Resident and large-page kilobytes of the mapping that holds the address, from the kernel's own account.
 std::pair<long, long> ResidentAndLarge(const void *address)
 {

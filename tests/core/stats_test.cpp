@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -575,6 +577,66 @@ TEST(StatsCalculator, LongMovingWindow)
     EXPECT_FLOAT_EQ(window.GetMin(), 9900);
     EXPECT_FLOAT_EQ(window.GetMax(), 9999);
     EXPECT_FLOAT_EQ(window.GetMedian(), 9949.5f);
+}
+
+// Pages this thread has made (minor faults) so far.
+long PagesMade()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Millions of values gathered one at a time, or written in place a block at a time, make about the pages
+// they fill and no more: a list regrown by copies made each page two or three times over (on a virtual
+// machine a fresh page costs more than the values in it), and held the old list beside the new.
+TEST(StatsCalculator, GatheringManyValuesMakesTheirPagesOnce)
+{
+    constexpr size_t Count = 3'000'000; // 24 MB of values
+    constexpr size_t Block = 4096;
+    const auto value = [](size_t i) { return static_cast<double>(i % 1000) + 0.25; };
+    struct Case {
+        const char *what;
+        std::function<void(StatsCalculator &)> gather;
+    };
+    const Case cases[] = {
+        {"added one at a time",
+         [&](StatsCalculator &stats) {
+             for (size_t i = 0; i < Count; ++i)
+                 stats.AddValue(value(i), false);
+         }},
+        {"written in place a block at a time",
+         [&](StatsCalculator &stats) {
+             for (size_t i = 0; i < Count; i += Block) {
+                 double *at = stats.ExtendValues(Block);
+                 for (size_t k = 0; k < Block; ++k)
+                     at[k] = value(i + k);
+             }
+             stats.KeepValues(Count);
+         }},
+        {"half written in place, then added one at a time",
+         [&](StatsCalculator &stats) {
+             double *at = stats.ExtendValues(Count / 2);
+             for (size_t i = 0; i < Count / 2; ++i)
+                 at[i] = value(i);
+             for (size_t i = Count / 2; i < Count; ++i)
+                 stats.AddValue(value(i), false);
+         }},
+    };
+    const long pages = static_cast<long>(Count * sizeof(double) / static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+    for (const Case &c : cases) {
+        StatsCalculator stats(-1);
+        const long before = PagesMade();
+        c.gather(stats);
+        const long made = PagesMade() - before;
+        EXPECT_LT(made, pages + pages / 4) << c.what << ": " << made << " pages made for " << pages;
+        ASSERT_EQ(stats.Count(), static_cast<int64_t>(Count)) << c.what;
+        const auto values = stats.Values();
+        size_t wrong = 0;
+        for (size_t i = 0; i < Count; ++i)
+            wrong += values[i] != value(i);
+        EXPECT_EQ(wrong, 0u) << c.what;
+    }
 }
 
 TEST(Median, SortsElementsOneToNInPlace)
