@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -318,6 +319,12 @@ TEST(ColumnPickers, RealSurveyEveryPageColoursTheGridsRoleColumnsAfterDeletes)
     ASSERT_EQ(gridColour("NORTH_MGA"), HighlightColours[1]);
     const TabGrid &table = *form.Document.LoadedTable;
     const auto tableName = [&](int col) { return table.GetCell(col, table.HeaderRow); };
+    const auto tableColumn = [&](const std::string &name) {
+        for (int col = 0; col < table.ColCount; ++col)
+            if (tableName(col) == name)
+                return col;
+        return -1;
+    };
 
     for (const char *deleted : {"BGS_JOB", "DATE"}) {
         SCOPED_TRACE(std::string(deleted) + " deleted");
@@ -332,6 +339,23 @@ TEST(ColumnPickers, RealSurveyEveryPageColoursTheGridsRoleColumnsAfterDeletes)
         for (int col = 0; col < table.ColCount; ++col)
             EXPECT_EQ(PaintedBackground(stats, col + 1, 0), gridColour(tableName(col)))
                 << "Stats: " << tableName(col);
+        // A block on the Stats page measures the segment when its columns are X and Y.
+        const auto statsRow = [&](const char *name) {
+            for (int row = 0; row < form.Stats()->Grid.RowCount(); ++row)
+                if (form.Stats()->Grid.Cell(0, row) == name)
+                    return row;
+            return -1;
+        };
+        const auto measured = [&](const char *left) {
+            const int col = tableColumn(left) + 1;
+            stats->selectionModel()->select(QItemSelection(stats->Model()->index(statsRow("min"), col),
+                                                           stats->Model()->index(statsRow("max"), col + 1)),
+                                            QItemSelectionModel::ClearAndSelect);
+            form.SelectionStats();
+            return form.StatusText().find("LENGTH") != std::string::npos;
+        };
+        EXPECT_TRUE(measured("EAST_MGA")) << form.StatusText();
+        EXPECT_FALSE(measured("FIDUCIAL")) << form.StatusText();
 
         form.Distinct()->MemoDistinct()->clear();
         form.Pages()->setCurrentWidget(form.Distinct());
