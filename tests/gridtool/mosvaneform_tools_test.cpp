@@ -432,10 +432,11 @@ TEST_F(GridToolsTest, OverwritesAllCancelledAreToldAsNothingWritten)
         EXPECT_NE(status, t.done);
         EXPECT_NE(status.find("nothing written"), std::string::npos) << status;
         EXPECT_EQ(ui.Texts("status"), std::vector<std::string>{status});
-        if (std::string(t.name) == "clip")
+        if (std::string(t.name) == "clip") {
             for (GridPanel *panel : form.DisplayedPanels())
                 EXPECT_TRUE(panel->Grid()->IsValid(panel->Grid()->GetCell(19, 5)))
                     << "the shown grid is not clipped";
+        }
     }
 }
 
