@@ -204,6 +204,15 @@ void AllLinesExportController::ButtonTimeConstantClick()
 {
     const int fromIndex = TabSheetTau->ComboBoxTauFrom->currentIndex();
     const int toIndex = TabSheetTau->ComboBoxTauTo->currentIndex();
+    // Told before the file is asked for: without both channels nothing can be computed.
+    if (fromIndex < 0 || toIndex < 0) {
+        ShowMessage(std::string("Nothing saved: choose a channel in ") +
+                    (fromIndex < 0 && toIndex < 0 ? "From Ch and To Ch"
+                     : fromIndex < 0              ? "From Ch"
+                                                  : "To Ch") +
+                    " first!");
+        return;
+    }
     const std::vector<std::string> lines = LinePaths();
     const LineRange range = TauLineRange(TabSheetTau->SpinEdit1->value(), TabSheetTau->SpinEdit2->value(),
                                          static_cast<int>(lines.size()));
@@ -216,15 +225,12 @@ void AllLinesExportController::ButtonTimeConstantClick()
     TauExportOptions options;
     options.FromChannel = TabSheetTau->FromChannel();
     options.ToChannel = TabSheetTau->ToChannel();
-    // Without a channel chosen in either list there is nothing to compute.
-    const char *refusal = fromIndex < 0 || toIndex < 0 ? ""
-                          : options.FromChannel >= options.ToChannel
+    const char *refusal = options.FromChannel >= options.ToChannel
                               ? "Please make a sensible selection of channels!"
                           : range.Empty() ? "No lines between the start and end file index!"
                                           : nullptr;
     if (refusal) {
-        if (*refusal)
-            ShowMessage(refusal);
+        ShowMessage(refusal);
         ResetCaption();
         return;
     }

@@ -23,6 +23,18 @@ std::optional<TColor> RoleColour(const DataGridLook &look, int col)
     return c;
 }
 
+std::optional<TColor> TableColumnRoleColour(const DataGridLook &look, int tableColumn)
+{
+    if (tableColumn < 0)
+        return std::nullopt;
+    if (!look.grid)
+        return RoleColour(look, tableColumn);
+    for (int col = 0; col < look.grid->ColCount(); ++col)
+        if (look.grid->SourceColumn(col) == tableColumn)
+            return RoleColour(look, col);
+    return std::nullopt;
+}
+
 TColor LabelColour(const DataGridLook &look, int col)
 {
     return RoleColour(look, col).value_or(ColourWithLuminance(0xC0C0C0, 190));

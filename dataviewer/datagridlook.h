@@ -42,6 +42,9 @@ struct CellStyle {
 
 // The colour of the column's role (the last matching role wins); none without a role.
 std::optional<TColor> RoleColour(const DataGridLook &look, int col);
+// The role colour of the table's column, by the grid column that shows it: the roles name grid columns,
+// and deletes move those, not the table's. None for a column the grid no longer shows.
+std::optional<TColor> TableColumnRoleColour(const DataGridLook &look, int tableColumn);
 // The role colour of a label cell, else silver.
 TColor LabelColour(const DataGridLook &look, int col);
 CellStyle StyleCell(DataGridLook &look, int col, int row, const std::string &text);

@@ -41,8 +41,8 @@ HistogramPage::HistogramPage(ViewerDocument *document, const DataGridLook *roles
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetHistogram"));
     SetListColumns(ui_->ListBoxHistogram, 4);
-    statsView_ =
-        MakeRoleGridView(Grid, RoleGridKind::Stats, roles, ui_->StatsHolder, "StringGridHistogramStats");
+    statsView_ = MakeRoleGridView(Grid, RoleGridKind::Stats, roles, ui_->StatsHolder,
+                                  "StringGridHistogramStats", &statsColumns_);
     ui_->statsLayout->addWidget(statsView_);
     ui_->RadioGroupRadioGroupHistogramPlotLegend->setProperty("Tag", 1);
     // The group's items come after its index in the form: its choice is made here.
@@ -190,6 +190,7 @@ void HistogramPage::ButtonHistGoClick()
 
     table->ComputeColumnStats(tableCol);
     table->ColumnStatsToStringGrid(Grid, tableCol);
+    statsColumns_ = {tableCol};
     // Wide enough for the statistic names and a sum of a million values.
     Grid.SetColWidths({statsView_->fontMetrics().horizontalAdvance(QStringLiteral("precision")) + 12,
                        statsView_->fontMetrics().horizontalAdvance(QStringLiteral("-1234567890.000")) + 12});

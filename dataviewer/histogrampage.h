@@ -91,6 +91,8 @@ private:
     std::unique_ptr<Ui::HistogramPage> ui_;
     ViewerDocument *document_;
     StringGridView *statsView_ = nullptr;
+    // The table column whose statistics the grid holds, for the colour of its role.
+    std::vector<int> statsColumns_;
     QCPBars *bars_ = nullptr;
     QCPBars *below_ = nullptr;
     QCPBars *above_ = nullptr;

@@ -14,24 +14,32 @@ constexpr TColor SelectedBlue = 0xC56A31; // (49, 106, 197)
 } // namespace
 
 RoleCellStyle StyleRoleCell(RoleGridKind kind, const StringGridModel &model, const DataGridLook &roles,
-                            int col, int row)
+                            int col, int row, std::span<const int> tableColumns)
 {
     RoleCellStyle style;
     const bool turned = model.Transposed();
+    const auto roleColour = [&](int shown) {
+        if (tableColumns.empty())
+            return TableColumnRoleColour(roles, shown);
+        return shown >= 0 && static_cast<size_t>(shown) < tableColumns.size()
+                   ? TableColumnRoleColour(roles, tableColumns[static_cast<size_t>(shown)])
+                   : std::nullopt;
+    };
+    // Turned round, the grid's rows run along the columns and its columns down the rows.
+    const int along = turned ? col : row;
+    const int across = turned ? row : col;
     if (kind == RoleGridKind::Distinct) {
-        style.header = row == 0;
+        style.header = along == 0;
         style.textAtCorner = true;
         if (style.header)
-            style.background = RoleColour(roles, col).value_or(Silver);
+            style.background = roleColour(across).value_or(Silver);
         return style;
     }
-    // Turned round, the statistics run along the columns and the table's columns down the rows.
-    const int along = turned ? col : row;  // which statistic
-    const int across = turned ? row : col; // which table column, + 1
+    // On the Stats grid along picks the statistic, across the table column + 1.
     style.rightAligned = true;
     if (along == 0 && across > 0) {
         style.header = true;
-        const std::optional<TColor> role = RoleColour(roles, across - 1);
+        const std::optional<TColor> role = roleColour(across - 1);
         style.background = role.value_or(Silver);
         style.textAtCorner = role.has_value();
         style.rightAligned = !style.textAtCorner;
@@ -50,8 +58,9 @@ RoleCellStyle StyleRoleCell(RoleGridKind kind, const StringGridModel &model, con
     return style;
 }
 
-RoleGridDelegate::RoleGridDelegate(RoleGridKind kind, const DataGridLook *roles, QObject *parent)
-    : QStyledItemDelegate(parent), kind_(kind), roles_(roles)
+RoleGridDelegate::RoleGridDelegate(RoleGridKind kind, const DataGridLook *roles,
+                                   const std::vector<int> *tableColumns, QObject *parent)
+    : QStyledItemDelegate(parent), kind_(kind), roles_(roles), tableColumns_(tableColumns)
 {
 }
 
@@ -64,7 +73,9 @@ void RoleGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         return;
     }
     const int row = model->GridRow(index.row());
-    const RoleCellStyle style = StyleRoleCell(kind_, *model, *roles_, index.column(), row);
+    const RoleCellStyle style =
+        StyleRoleCell(kind_, *model, *roles_, index.column(), row,
+                      tableColumns_ ? std::span<const int>(*tableColumns_) : std::span<const int>());
     painter->save();
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     painter->fillRect(option.rect, ToQColor(selected ? SelectedBlue : style.background));

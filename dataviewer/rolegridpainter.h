@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 enum class RoleGridKind { Stats, Distinct };
 
@@ -22,19 +24,23 @@ struct RoleCellStyle {
     bool rightAligned = false;
 };
 
-// The style of the cell shown at (col, row) of the model's grid; roles names the table's X, Y, line,
-// link, command and colour columns. On the Stats grid a grid column stands for table column - 1.
+// The style of the cell shown at (col, row) of the model's grid; roles names the data grid's X, Y, line,
+// link, command and colour columns. tableColumns: the table columns the grid's columns stand for, in
+// order (on the Stats grid, those after its column of names); empty: the table's columns, all of them.
 RoleCellStyle StyleRoleCell(RoleGridKind kind, const StringGridModel &model, const DataGridLook &roles,
-                            int col, int row);
+                            int col, int row, std::span<const int> tableColumns = {});
 
 class RoleGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    RoleGridDelegate(RoleGridKind kind, const DataGridLook *roles, QObject *parent);
+    // tableColumns: as StyleRoleCell's, read when a cell is painted; null for all the table's columns.
+    RoleGridDelegate(RoleGridKind kind, const DataGridLook *roles, const std::vector<int> *tableColumns,
+                     QObject *parent);
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
 private:
     RoleGridKind kind_;
     const DataGridLook *roles_;
+    const std::vector<int> *tableColumns_;
 };

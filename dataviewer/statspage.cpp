@@ -9,7 +9,7 @@
 
 // The grids paint their header row themselves, as cells, so that the roles' colours show.
 StringGridView *MakeRoleGridView(StringGrid &grid, RoleGridKind kind, const DataGridLook *roles,
-                                 QWidget *holder, const char *name)
+                                 QWidget *holder, const char *name, const std::vector<int> *tableColumns)
 {
     grid.Font = QFont(QStringLiteral("Courier New"), 10);
     grid.FixedRows = 0;
@@ -18,7 +18,7 @@ StringGridView *MakeRoleGridView(StringGrid &grid, RoleGridKind kind, const Data
     auto *view = new StringGridView(&grid, holder);
     view->setObjectName(QLatin1String(name));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->setItemDelegate(new RoleGridDelegate(kind, roles, view));
+    view->setItemDelegate(new RoleGridDelegate(kind, roles, tableColumns, view));
     view->horizontalHeader()->setSectionsMovable(true);
     return view;
 }

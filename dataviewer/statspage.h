@@ -24,8 +24,10 @@ class QPushButton;
 enum class RoleGridKind;
 
 // A view of the grid in holder, painted as the Stats grid (kind) with the window's column roles.
+// tableColumns: the table columns the grid's columns stand for (see StyleRoleCell); null for all.
 StringGridView *MakeRoleGridView(StringGrid &grid, RoleGridKind kind, const DataGridLook *roles,
-                                 QWidget *holder, const char *name);
+                                 QWidget *holder, const char *name,
+                                 const std::vector<int> *tableColumns = nullptr);
 
 class StatsPage : public QWidget {
     Q_OBJECT

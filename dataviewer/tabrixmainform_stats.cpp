@@ -154,10 +154,12 @@ void TCSVMainForm::SelectionStats()
         return;
     SelectionContext context;
     context.tableNull = Document.LoadedTable->Null;
-    // The Stats grid's column 0 holds the statistics' names: its column c is table column c - 1.
-    context.tag = view == stats_->StringGridStats() ? -1 : 0;
-    context.xColumn = Roles.x;
-    context.yColumn = Roles.y;
+    // The Stats grid's column 0 holds the statistics' names: its column c is table column c - 1. The
+    // roles name grid columns, which deletes move apart from the table's.
+    const bool stats = view == stats_->StringGridStats();
+    context.tag = stats ? -1 : 0;
+    context.xColumn = stats ? Document.TableColumn(Roles.x) : Roles.x;
+    context.yColumn = stats ? Document.TableColumn(Roles.y) : Roles.y;
     SetStatusText(SelectionCache.Text(*view->Grid(), block, context));
     statusPanel_->repaint();
 }

@@ -178,8 +178,10 @@ public:
     void MenuTernaryClick();
     void ShiftGridOrigin1Click();
     void MenuTrimLeftRightCells1Click();
-    // The status after a tool that writes grids: done, or the outputs that were not written.
-    void ReportOutputs(const std::string &done, const std::vector<std::string> &notWritten);
+    // The status after a tool that writes grids: done, or the outputs that were not written, or, when
+    // the user kept every existing output (kept) and so none was written, that nothing was.
+    void ReportOutputs(const std::string &done, const std::vector<std::string> &notWritten,
+                       const std::vector<std::string> &kept, int written);
 
     // ---- Clipping, polygon attribute grids and station files ----
     void Clip1Click(int tag);

@@ -56,7 +56,8 @@ void TMosvaneForm::Clip1Click(int tag)
     const bool autoLoad = Options()->CheckBoxAutoLoadIP()->isChecked();
     const bool autoNames = ui_->MenuUseAutoClipNames->isChecked();
     HourGlass busy;
-    std::vector<std::string> notWritten;
+    std::vector<std::string> notWritten, kept;
+    int written = 0;
     for (GridDataDB *grid : SelectedGrids()) {
         const std::string name = ClipGridName(grid->FileParts, autoNames);
         if (AFile(name, "").fullPath == AFile(grid->FileName, "").fullPath) {
@@ -66,10 +67,15 @@ void TMosvaneForm::Clip1Click(int tag)
         }
         if (!autoLoad && QFileInfo::exists(ToUi(name)) &&
             UserInteraction().Ask("Output Clipped file Exists!\r\n" + name + "\r\nDo you want to overwrite?",
-                                  "Confirm overwrite file", Buttons::OkCancel, Answer::Cancel) != Answer::Ok)
+                                  "Confirm overwrite file", Buttons::OkCancel,
+                                  Answer::Cancel) != Answer::Ok) {
+            kept.push_back(name);
             continue;
+        }
         // The shown grid keeps the clipped cells; its file is left as it was.
-        if (!grid->ClipToPolygons(OverlayFileName, keepInside) || !grid->WriteGrd(name, false, true))
+        if (grid->ClipToPolygons(OverlayFileName, keepInside) && grid->WriteGrd(name, false, true))
+            ++written;
+        else
             notWritten.push_back(name);
     }
     if (autoLoad)
@@ -78,7 +84,7 @@ void TMosvaneForm::Clip1Click(int tag)
     ApplyMask(Mask);
     RebuildImages = true;
     RedrawGrids(false);
-    ReportOutputs("Clip Completed", notWritten);
+    ReportOutputs("Clip Completed", notWritten, kept, written);
 }
 
 void TMosvaneForm::GridByPolyattribute1Click()

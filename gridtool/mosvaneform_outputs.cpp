@@ -267,16 +267,21 @@ void TMosvaneForm::ShiftGridOrigin1Click()
     const std::string text = FromUi(Options()->EditShiftOrigin()->text());
     const double offset = StrToFloatDefault(text, 25.0);
     HourGlass busy;
-    std::vector<std::string> notWritten;
+    std::vector<std::string> notWritten, kept;
+    int written = 0;
     for (GridDataDB *grid : SelectedGrids()) {
         const std::string name = ShiftedGridName(grid->FileParts);
-        if (MayWriteOutput("Output file Exists!", name) && !WriteShiftedCopy(*grid, offset, name))
+        if (!MayWriteOutput("Output file Exists!", name))
+            kept.push_back(name);
+        else if (WriteShiftedCopy(*grid, offset, name))
+            ++written;
+        else
             notWritten.push_back(name);
     }
     if (Options()->CheckBoxAutoLoadIP()->isChecked())
         Timer1.start();
     RedrawGrids(false);
-    ReportOutputs("Output Completed", notWritten);
+    ReportOutputs("Output Completed", notWritten, kept, written);
 }
 
 void TMosvaneForm::MenuTrimLeftRightCells1Click()
@@ -285,31 +290,45 @@ void TMosvaneForm::MenuTrimLeftRightCells1Click()
     if (margin <= 0)
         return;
     HourGlass busy;
-    std::vector<std::string> notWritten;
+    std::vector<std::string> notWritten, kept;
+    int written = 0;
     for (int row : SelectedRows()) {
         const GridPanel *panel = PanelOfItem(row);
         if (panel && panel->Fixed)
             continue;
         const std::string source = ItemPath(row);
         const std::string name = TrimmedGridName(AFile(source, ""), margin);
-        if (MayWriteOutput("Output file Exists!", name) && !WriteTrimmedCopy(source, margin, name))
+        if (!MayWriteOutput("Output file Exists!", name))
+            kept.push_back(name);
+        else if (WriteTrimmedCopy(source, margin, name))
+            ++written;
+        else
             notWritten.push_back(name);
     }
     RedrawGrids(false);
-    ReportOutputs("Output Completed", notWritten);
+    ReportOutputs("Output Completed", notWritten, kept, written);
 }
 
-void TMosvaneForm::ReportOutputs(const std::string &done, const std::vector<std::string> &notWritten)
+void TMosvaneForm::ReportOutputs(const std::string &done, const std::vector<std::string> &notWritten,
+                                 const std::vector<std::string> &kept, int written)
 {
+    const auto names = [](const std::vector<std::string> &paths) {
+        std::string text;
+        for (size_t i = 0; i < paths.size(); ++i)
+            text += (i > 0 ? ", " : "") + AFile(paths[i], "").fileName;
+        return text;
+    };
     // Each failure was told with its file and reason as it happened; the status must not call the
-    // tool complete then.
-    if (notWritten.empty()) {
+    // tool complete then, nor when every overwrite was declined.
+    std::string text;
+    if (!notWritten.empty())
+        text = "Not written: " + names(notWritten);
+    else if (written == 0 && !kept.empty())
+        text = "Cancelled: nothing written; kept: " + names(kept);
+    if (text.empty()) {
         SetStatus(4, done);
         return;
     }
-    std::string text = "Not written: ";
-    for (size_t i = 0; i < notWritten.size(); ++i)
-        text += (i > 0 ? ", " : "") + AFile(notWritten[i], "").fileName;
     SetStatus(4, text);
     UserInteraction().Status(text);
 }

@@ -179,6 +179,33 @@ TEST_F(AllLinesWindow, TauOfTheChosenLinesIsOfferedInTheViewer)
     EXPECT_TRUE(ui_.AllUsed());
 }
 
+// A channel list without a choice is named before any file is asked for.
+TEST_F(AllLinesWindow, TauWithAChannelListUnchosenSaysWhichBeforeAskingForAFile)
+{
+    TMainForm &w = Start();
+    Commands().TabSheetToolsShow();
+    TauPage &tau = *Commands().TabSheetTau;
+    const std::string title = FromUi(w.windowTitle());
+    const struct {
+        int from, to;
+        const char *message;
+    } cases[] = {
+        {2, -1, "Nothing saved: choose a channel in To Ch first!"},
+        {-1, 10, "Nothing saved: choose a channel in From Ch first!"},
+        {-1, -1, "Nothing saved: choose a channel in From Ch and To Ch first!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        ui_.Clear();
+        tau.ComboBoxTauFrom->setCurrentIndex(c.from);
+        tau.ComboBoxTauTo->setCurrentIndex(c.to);
+        tau.ButtonTimeConstant->click();
+        EXPECT_EQ(ui_.Texts("message"), std::vector<std::string>{c.message});
+        EXPECT_TRUE(ui_.Texts("dialog").empty()) << "no file is asked for";
+        EXPECT_EQ(FromUi(w.windowTitle()), title);
+    }
+}
+
 TEST_F(AllLinesWindow, SlicesOfEveryLineAreWrittenInTheProjectFolderBeforeTheWindowCloses)
 {
     TMainForm &w = Start();

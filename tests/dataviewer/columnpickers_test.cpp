@@ -2,11 +2,13 @@
 // reload with other columns and after the grid is turned round, each picker still names the column it
 // named, and the pages act on that column.
 
+#include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
 #include "dataviewer/columnpickers.h"
 #include "dataviewer/datagridlook.h"
 #include "dataviewer/histogrampage.h"
 #include "dataviewer/rangespage.h"
+#include "dataviewer/rolegridpainter.h"
 #include "dataviewer/statspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/updatepage.h"
@@ -19,10 +21,14 @@
 #include "tests/tables/tablefiles.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -80,6 +86,20 @@ void SetZeroWhereLineIsL1(UpdatePage *page, const char *field)
     page->ComboBoxUPDOperator1()->setCurrentText(QStringLiteral("="));
     page->EditUPDVal1()->setText(QStringLiteral("L1"));
     page->Button11()->click();
+}
+
+// The background the view's painter gives its cell, below and right of any text.
+TColor PaintedBackground(StringGridView *view, int col, int row)
+{
+    QImage image(400, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled;
+    view->itemDelegate()->paint(&painter, option, view->model()->index(row, col));
+    painter.end();
+    return FromQColor(image.pixelColor(image.width() - 2, image.height() - 2));
 }
 
 // A viewer on the survey.
@@ -273,4 +293,97 @@ TEST(ColumnPickers, RealSurveyRangesAndUpdateOnRadarAltitudeAfterDeletingTheJobC
         ASSERT_EQ(grid.Cell(radAlt - 1, row),
                   grid.Cell(find("LINE"), row) == line ? "0" : radarBefore[static_cast<size_t>(row)])
             << "row " << row;
+}
+
+// The roles name the grid's columns, the Stats, Distinct Values and histogram pages show the table's: after
+// columns left of X and Y are deleted, every page still colours the columns the grid colours as X and Y.
+TEST(ColumnPickers, RealSurveyEveryPageColoursTheGridsRoleColumnsAfterDeletes)
+{
+    const std::string source = std::string(KORVEL_REALDATA) + "/aseg_gdf/Example_AeroMag_MuppetTown_2009.dat";
+    if (!std::filesystem::exists(source))
+        GTEST_SKIP() << "no real-data file " << source;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(source, false));
+    const StringGrid &grid = form.Document.Grid;
+    const auto find = [&](const std::string &name) {
+        const std::vector<std::string> names = grid.Row(0);
+        const auto at = std::find(names.begin(), names.end(), name);
+        return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+    };
+    // The colour the grid gives the column of that name; silver when it shows no such column.
+    const auto gridColour = [&](const std::string &name) {
+        return RoleColour(form.Look, find(name)).value_or(0xC0C0C0);
+    };
+    ASSERT_EQ(gridColour("EAST_MGA"), HighlightColours[0]);
+    ASSERT_EQ(gridColour("NORTH_MGA"), HighlightColours[1]);
+    const TabGrid &table = *form.Document.LoadedTable;
+    const auto tableName = [&](int col) { return table.GetCell(col, table.HeaderRow); };
+    const auto tableColumn = [&](const std::string &name) {
+        for (int col = 0; col < table.ColCount; ++col)
+            if (tableName(col) == name)
+                return col;
+        return -1;
+    };
+
+    for (const char *deleted : {"BGS_JOB", "DATE"}) {
+        SCOPED_TRACE(std::string(deleted) + " deleted");
+        DeleteColumnOf(form, find(deleted));
+        ASSERT_EQ(find(deleted), -1);
+        ASSERT_EQ(gridColour("EAST_MGA"), HighlightColours[0]) << "the grid's X follows its column";
+        ASSERT_EQ(gridColour("NORTH_MGA"), HighlightColours[1]);
+
+        form.Pages()->setCurrentWidget(form.Stats());
+        StringGridView *stats = form.Stats()->StringGridStats();
+        ASSERT_EQ(form.Stats()->Grid.ColCount(), table.ColCount + 1);
+        for (int col = 0; col < table.ColCount; ++col)
+            EXPECT_EQ(PaintedBackground(stats, col + 1, 0), gridColour(tableName(col)))
+                << "Stats: " << tableName(col);
+        // A block on the Stats page measures the segment when its columns are X and Y.
+        const auto statsRow = [&](const char *name) {
+            for (int row = 0; row < form.Stats()->Grid.RowCount(); ++row)
+                if (form.Stats()->Grid.Cell(0, row) == name)
+                    return row;
+            return -1;
+        };
+        const auto measured = [&](const char *left) {
+            const int col = tableColumn(left) + 1;
+            stats->selectionModel()->select(QItemSelection(stats->Model()->index(statsRow("min"), col),
+                                                           stats->Model()->index(statsRow("max"), col + 1)),
+                                            QItemSelectionModel::ClearAndSelect);
+            form.SelectionStats();
+            return form.StatusText().find("LENGTH") != std::string::npos;
+        };
+        EXPECT_TRUE(measured("EAST_MGA")) << form.StatusText();
+        EXPECT_FALSE(measured("FIDUCIAL")) << form.StatusText();
+
+        form.Distinct()->MemoDistinct()->clear();
+        form.Pages()->setCurrentWidget(form.Distinct());
+        StringGridView *distinct = form.Distinct()->StringGridDistinct();
+        ASSERT_EQ(form.Distinct()->Grid.ColCount(), table.ColCount);
+        for (int col = 0; col < table.ColCount; ++col)
+            EXPECT_EQ(PaintedBackground(distinct, col, 0), gridColour(tableName(col)))
+                << "Distinct Values: " << tableName(col);
+
+        HistogramPage *histogram = form.Histogram();
+        form.Pages()->setCurrentWidget(histogram);
+        for (const char *name : {"FIDUCIAL", "EAST_MGA", "NORTH_MGA"}) {
+            for (int row : ChosenRows(histogram->ListBoxHistogram()))
+                ChooseListRow(histogram->ListBoxHistogram(), row, false);
+            ChooseListRow(histogram->ListBoxHistogram(), find(name), true);
+            histogram->ButtonHistGoClick();
+            ASSERT_EQ(histogram->Grid.Cell(1, 0), name);
+            EXPECT_EQ(PaintedBackground(histogram->StringGridHistogramStats(), 1, 0), gridColour(name))
+                << "histogram statistics of " << name;
+        }
+    }
+
+    // Turned round, the Distinct Values headers run down the first column, in the same colours.
+    form.Pages()->setCurrentWidget(form.Distinct());
+    form.PivotTable1Click();
+    StringGridView *distinct = form.Distinct()->StringGridDistinct();
+    ASSERT_TRUE(distinct->Model()->Transposed());
+    for (int col = 0; col < table.ColCount; ++col)
+        EXPECT_EQ(PaintedBackground(distinct, 0, col), gridColour(tableName(col)))
+            << "Distinct Values turned: " << tableName(col);
 }

@@ -374,6 +374,72 @@ TEST_F(GridToolsTest, FailedWritesAreToldAndNeverReportedComplete)
     }
 }
 
+// Cancel on every overwrite question writes nothing: the files stay as they were and the status says
+// so, never that the tool completed.
+TEST_F(GridToolsTest, OverwritesAllCancelledAreToldAsNothingWritten)
+{
+    struct Tool {
+        const char *name;
+        std::function<void(TMosvaneForm &)> run;
+        std::vector<std::string> outputs;
+        const char *question, *done;
+    };
+    const std::string table = root / "square.mif";
+    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1005, 2005, 1035, 2035)}, "A", 1}});
+    const Tool tools[] = {
+        {"clip",
+         [&](TMosvaneForm &form) {
+             form.Controls().MenuUseAutoClipNames->setChecked(false);
+             form.OverlayFileName = table;
+             form.Clip1Click(0);
+         },
+         {"mag_CLIP.grd", "rad_CLIP.grd"},
+         "Output Clipped file Exists!",
+         "Clip Completed"},
+        {"shift origin",
+         [](TMosvaneForm &form) { form.ShiftGridOrigin1Click(); },
+         {"mag.grd_ORI_MOVED.grd", "rad.grd_ORI_MOVED.grd"},
+         "Output file Exists!",
+         "Output Completed"},
+        {"trim",
+         [](TMosvaneForm &form) {
+             form.Options()->EditTrimMargin()->setText(QStringLiteral("3"));
+             form.MenuTrimLeftRightCells1Click();
+         },
+         {"mag_LRTrim_3.grd", "rad_LRTrim_3.grd"},
+         "Output file Exists!",
+         "Output Completed"},
+    };
+    for (const Tool &t : tools) {
+        SCOPED_TRACE(t.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Grid("mag.grd");
+        Grid("rad.grd");
+        for (const std::string &output : t.outputs)
+            WriteBytes(dir + "/" + output, "kept");
+        ScriptedInteraction ui;
+        for (const std::string &output : t.outputs)
+            ui.ExpectQuestion(std::string(t.question) + "\r\n" + dir + "/" + output, Answer::Cancel);
+        TMosvaneForm form(nullptr, true);
+        ShowWith(form, {"mag.grd", "rad.grd"});
+        t.run(form);
+        EXPECT_TRUE(ui.AllUsed());
+        EXPECT_TRUE(ui.Texts("error").empty());
+        for (const std::string &output : t.outputs)
+            EXPECT_EQ(ReadBytes(dir + "/" + output), "kept") << output;
+        const std::string status = form.StatusText(4);
+        EXPECT_NE(status, t.done);
+        EXPECT_NE(status.find("nothing written"), std::string::npos) << status;
+        EXPECT_EQ(ui.Texts("status"), std::vector<std::string>{status});
+        if (std::string(t.name) == "clip") {
+            for (GridPanel *panel : form.DisplayedPanels())
+                EXPECT_TRUE(panel->Grid()->IsValid(panel->Grid()->GetCell(19, 5)))
+                    << "the shown grid is not clipped";
+        }
+    }
+}
+
 // The saved picture has the grid's own size, each cell zoom x zoom pixels, however small the screen;
 // the picture on screen stays at the screen's size.
 TEST_F(GridToolsTest, SavedImagesHaveTheGridsOwnSize)
