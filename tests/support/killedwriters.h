@@ -1,11 +1,13 @@
 #pragma once
 // A writer that puts a new file in the place of an old one, killed as it renames the new file over the
-// old: the old file stays whole, and the next write into the folder leaves nothing beside the file.
-// While that write runs, no name but the file's own (or a hidden one) comes into the folder.
+// old: the old file stays whole, anything it leaves is hidden, and the next write into the folder leaves
+// nothing beside the file. While that write runs, no name but the file's own (or a hidden one) comes
+// into the folder.
 
 #include "tests/support/processes.h"
 #include "tests/support/tempfolder.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -20,6 +22,9 @@ inline void ExpectKilledAtRenameLeavesNothing(const std::string &folder, const s
     const std::vector<std::string> before = FolderNames(folder);
     ASSERT_TRUE(KilledAtRename([&] { write(path); })) << "no file was renamed over the old one";
     EXPECT_EQ(ReadBytes(path), "old");
+    for (const std::string &left : FolderNames(folder))
+        EXPECT_TRUE(left[0] == '.' || std::find(before.begin(), before.end(), left) != before.end())
+            << left << " was left in sight by the killed writer";
     bool written = false;
     for (const std::string &made : NamesMadeWhile(folder, [&] { written = write(path); }))
         EXPECT_TRUE(made == name || made[0] == '.') << made << " came into the folder";
