@@ -6,6 +6,7 @@
 #include "app/printpage.h"
 #include "app/sectionview.h"
 #include "core/inlines.h"
+#include "core/replacingfiledevice.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartview.h"
 #include "core/ui/formstate.h"
@@ -27,7 +28,6 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -424,7 +424,7 @@ LineOutcome PrintController::SaveLinePdf(bool open)
         (!existing.isFile() || !existing.isWritable() || !(existing.permissions() & QFileDevice::WriteOwner)))
         return LineOutcome::Skipped(name +
                                     ": the file there can't be replaced (it is read-only or not a file)");
-    QSaveFile file(ToUi(path));
+    ReplacingFileDevice file(path);
     if (!file.open(QIODevice::WriteOnly))
         return LineOutcome::Skipped(name + ": " + FromUi(file.errorString()));
     {

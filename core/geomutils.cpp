@@ -4,12 +4,12 @@
 
 #include "core/constants.h"
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <array>
 #include <climits>
@@ -240,7 +240,7 @@ bool VECTOR::SaveProfilePointsCSV(const std::string &fileName) const
                                           FloatToStr(p.distance) + "," + FloatToStr(p.value) + "\r\n");
     }
     // Written beside the target and renamed over it, so a failed write never leaves half a file.
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    ReplacingFileDevice file(fileName);
     if (fileName.empty() || !file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(text) != text.size()) {

@@ -1,5 +1,6 @@
 #include "core/myutils_colour.h"
 
+#include "core/replacingfiledevice.h"
 #include "platform/uitext.h"
 
 #include <QColor>
@@ -8,7 +9,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,7 +74,7 @@ bool SaveImageFile(const QImage &image, const AnsiString &fileName, const char *
 {
     if (image.isNull() || fileName.empty())
         return false;
-    QSaveFile file(ToUi(fileName));
+    ReplacingFileDevice file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QImageWriter writer(&file, format);

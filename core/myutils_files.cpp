@@ -1,13 +1,10 @@
 #include "core/myutils_files.h"
 
-#include "core/replacingfile.h"
-#include "core/temporaries.h"
+#include "core/replacingfiledevice.h"
 #include "korvel_version.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/uitext.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -626,45 +623,11 @@ namespace {
 
 thread_local DeferredFlush *CurrentDeferredFlush = nullptr;
 
-// Written beside the target and renamed over it, without waiting for the disk.
-bool SaveWholeFileUnflushed(const std::string &path, std::initializer_list<std::string_view> parts,
-                            std::string &reason)
+// Written beside the target and renamed over it, on the disk first when asked.
+bool SaveWholeFileAs(const std::string &path, std::initializer_list<std::string_view> parts,
+                     ReplacingFileDevice::Disk disk, std::string &reason)
 {
-    ReplacingFile file(path);
-    const int fd = file.Open();
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    for (const std::string_view part : parts)
-        if (const int error = WriteWhole(fd, part.data(), part.size())) {
-            reason = std::strerror(error);
-            return false;
-        }
-    if (!file.Commit()) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
-                   std::string &reason)
-{
-    if (DeferredFlush *batch = CurrentDeferredFlush) {
-        if (!SaveWholeFileUnflushed(path, parts, reason))
-            return false;
-        std::string folder = std::filesystem::path(path).parent_path().string();
-        if (folder.empty())
-            folder = ".";
-        if (std::find(batch->folders_.begin(), batch->folders_.end(), folder) == batch->folders_.end())
-            batch->folders_.push_back(std::move(folder));
-        return true;
-    }
-    RemoveStaleTemporaries(TargetFolder(path));
-    QSaveFile file(ToUi(path));
+    ReplacingFileDevice file(path, disk);
     bool ok = file.open(QIODevice::WriteOnly);
     for (const std::string_view part : parts)
         ok = ok &&
@@ -673,6 +636,24 @@ bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_vi
         return true;
     reason = FromUi(file.errorString());
     return false;
+}
+
+} // namespace
+
+bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
+                   std::string &reason)
+{
+    if (DeferredFlush *batch = CurrentDeferredFlush) {
+        if (!SaveWholeFileAs(path, parts, ReplacingFileDevice::Disk::DontWait, reason))
+            return false;
+        std::string folder = std::filesystem::path(path).parent_path().string();
+        if (folder.empty())
+            folder = ".";
+        if (std::find(batch->folders_.begin(), batch->folders_.end(), folder) == batch->folders_.end())
+            batch->folders_.push_back(std::move(folder));
+        return true;
+    }
+    return SaveWholeFileAs(path, parts, ReplacingFileDevice::Disk::Wait, reason);
 }
 
 WritebackWindow::WritebackWindow(int fd, std::int64_t stretch)

@@ -5,6 +5,8 @@
 // name their companions without regard to letter case, so every existence test here resolves a path
 // ignoring case when the exact name is not on disk.
 
+#include "core/temporaries.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -93,7 +95,8 @@ bool ReadWholeAt(int fd, void *into, uint64_t count, uint64_t offset);
 
 // While one of these is alive on a thread, SaveWholeFile on that thread still writes beside the file and
 // renames it over, but leaves the flush to disk to Finish: one flush of the file system for a batch of
-// hundreds of files instead of a wait for the disk after every file.
+// hundreds of files instead of a wait for the disk after every file. The batch's folders are cleared of
+// stale temporaries once each.
 class DeferredFlush {
 public:
     DeferredFlush();
@@ -106,6 +109,7 @@ public:
 private:
     DeferredFlush *outer_;
     std::vector<std::string> folders_;
+    OneSweepPerFolder sweeps_;
     friend bool SaveWholeFile(const std::string &, std::initializer_list<std::string_view>, std::string &);
 };
 

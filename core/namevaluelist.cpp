@@ -1,10 +1,10 @@
 #include "core/namevaluelist.h"
 
+#include "core/replacingfiledevice.h"
 #include "platform/settingsbatch.h"
 #include "platform/uitext.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -138,7 +138,7 @@ bool NameValueList::SaveToFile(const std::string &path, std::string *error) cons
         batch->Hold(path, std::move(data));
         return true;
     }
-    QSaveFile file(ToUi(path));
+    ReplacingFileDevice file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = "Can't write \"" + path + "\": " + FromUi(file.errorString());

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -49,6 +50,13 @@ int ReplacingFile::Open()
     if (::stat(target_.c_str(), &old) == 0)
         (void)::fchmod(fd_, old.st_mode & 07777);
     return fd_;
+}
+
+std::string ReplacingFile::Path() const
+{
+    if (fd_ < 0)
+        return {};
+    return unnamed_ ? "/proc/self/fd/" + std::to_string(fd_) : named_;
 }
 
 bool ReplacingFile::Link(const std::string &name) const

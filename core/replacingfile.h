@@ -18,6 +18,8 @@ public:
     // lends the new file its permissions.
     int Open();
     int Descriptor() const { return fd_; }
+    // A path that opens the new file, for a library that writes only to a file it opens by name.
+    std::string Path() const;
     const std::string &Target() const { return target_; }
     // Closes the file and puts it in place of the target in one step. False with errno set when it
     // could not be done: the target is then unchanged and nothing is left beside it.

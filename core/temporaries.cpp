@@ -24,6 +24,8 @@ constexpr std::string_view Mark = ".tmp-";
 
 std::atomic<unsigned> NameCounter{0};
 
+thread_local OneSweepPerFolder *CurrentSweeps = nullptr;
+
 struct Parsed {
     std::string target; // the name of the file it stands in for
     int64_t pid = 0;
@@ -155,7 +157,23 @@ std::vector<std::string> EarlierOwnTemporaries(const std::string &latest)
 
 void RemoveStaleTemporaries(const std::string &folder)
 {
+    if (OneSweepPerFolder *run = CurrentSweeps) {
+        for (const OneSweepPerFolder *scope = run; scope; scope = scope->outer_)
+            if (scope->swept_.count(folder) != 0)
+                return;
+        run->swept_.insert(folder);
+    }
     Sweep(folder, nullptr);
+}
+
+OneSweepPerFolder::OneSweepPerFolder() : outer_(CurrentSweeps)
+{
+    CurrentSweeps = this;
+}
+
+OneSweepPerFolder::~OneSweepPerFolder()
+{
+    CurrentSweeps = outer_;
 }
 
 void FinishInterruptedReplacement(const std::string &target)

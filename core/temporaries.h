@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // A path's folder ("." for a bare name) and its last part.
@@ -27,6 +28,22 @@ std::vector<std::string> EarlierOwnTemporaries(const std::string &latest);
 // Clears folder of the temporaries of writers that are gone: a file or an unfinished set is removed,
 // a set recorded complete is put in place (replacingfileset.h).
 void RemoveStaleTemporaries(const std::string &folder);
+
+// While one of these is alive on a thread, RemoveStaleTemporaries on that thread clears each folder
+// once: a run that writes thousands of files into one folder reads the folder once, not once per file.
+// What a writer killed meanwhile leaves is cleared by the next run.
+class OneSweepPerFolder {
+public:
+    OneSweepPerFolder();
+    ~OneSweepPerFolder();
+    OneSweepPerFolder(const OneSweepPerFolder &) = delete;
+    OneSweepPerFolder &operator=(const OneSweepPerFolder &) = delete;
+
+private:
+    OneSweepPerFolder *outer_;
+    std::unordered_set<std::string> swept_;
+    friend void RemoveStaleTemporaries(const std::string &);
+};
 
 // Puts in place a set of target's files that was recorded complete when its writer was killed, so a
 // reader opens the new files whole; leaves every other temporary to the writers.

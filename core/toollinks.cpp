@@ -1,9 +1,8 @@
 #include "core/toollinks.h"
 
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "platform/uitext.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -32,7 +31,7 @@ bool WriteCursorLinkFile(const std::string &folder, int32_t east, int32_t north)
 {
     if (east <= 0 || north <= 0)
         return false;
-    QSaveFile file(ToUi(folder + "/_cursor.csv"));
+    ReplacingFileDevice file(folder + "/_cursor.csv");
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const std::string text = CursorLinkText(east, north);

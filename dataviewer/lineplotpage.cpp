@@ -3,6 +3,7 @@
 
 #include "core/largepages.h"
 #include "core/myutils_colour.h"
+#include "core/replacingfiledevice.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartsketch.h"
 #include "core/ui/charttools.h"
@@ -19,7 +20,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -494,7 +494,7 @@ std::string LinePlotPage::ButtonSaveChartImageClick()
     const std::string &name = format == 0 ? files.bmp : format == 1 ? files.jpg : files.png;
     Q_EMIT Status(name);
     const QImage image = ui_->Chart2->toPixmap().toImage();
-    QSaveFile file(ToUi(name));
+    ReplacingFileDevice file(name);
     if (!file.open(QIODevice::WriteOnly) ||
         !image.save(&file,
                     format == 0   ? "BMP"

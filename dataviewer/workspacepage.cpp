@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/myutils_files.h"
+#include "core/replacingfiledevice.h"
 #include "core/ui/hourglass.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -311,7 +311,7 @@ bool WorkspacePage::ButtonSaveWorkSpaceClick()
 bool WorkspacePage::SaveText(const std::string &fileName, const std::string &bytes,
                              const std::string &failure)
 {
-    QSaveFile file(ToUi(fileName));
+    ReplacingFileDevice file(fileName);
     const bool written =
         file.open(QIODevice::WriteOnly) &&
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&

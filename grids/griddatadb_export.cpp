@@ -7,6 +7,7 @@
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "core/replacingfiledevice.h"
 #include "core/replacingfileset.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -14,7 +15,6 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,7 @@ std::string Lines(std::initializer_list<std::string> lines)
 // failure goes to error.
 bool SaveText(const std::string &name, const std::string &text, std::string &error)
 {
-    QSaveFile file(ToUi(name));
+    ReplacingFileDevice file(name);
     const std::string all = text + "\r\n";
     if (file.open(QIODevice::WriteOnly) &&
         file.write(all.data(), static_cast<qint64>(all.size())) == static_cast<qint64>(all.size()) &&

@@ -6,12 +6,12 @@
 #include "grids/gridfileio.h"
 
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "core/workers.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -440,7 +440,7 @@ bool GridDataDB::WriteXyz(std::string name)
         ShowError("Can't overwrite original grid file!", "File Error");
         return false;
     }
-    QSaveFile file(ToUi(name));
+    ReplacingFileDevice file(name);
     bool good = file.open(QIODevice::WriteOnly);
     std::string out = "East,North," + FileParts.baseName + "\r\n";
     char line[1024]; // room for any double in %f

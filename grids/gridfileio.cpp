@@ -42,7 +42,7 @@ constexpr int64_t WriteBackBytes = int64_t{8} << 20;
 
 } // namespace
 
-GridFileWriter::GridFileWriter(const std::string &name) : file_(ToUi(name))
+GridFileWriter::GridFileWriter(const std::string &name) : file_(name)
 {
     // Everything goes to the descriptor directly; the file's own buffer stays empty.
     good_ = file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);

@@ -2,7 +2,7 @@
 // Reading grid files by byte position: an open file that closes itself, its size, and whole reads;
 // writing them in order, beside the old file and renamed over it.
 
-#include <QSaveFile>
+#include "core/replacingfiledevice.h"
 
 #include <cstdint>
 #include <cstring>
@@ -58,7 +58,7 @@ private:
     bool Send(const void *bytes, size_t count);
     bool Failed(int error);
 
-    QSaveFile file_;
+    ReplacingFileDevice file_;
     std::unique_ptr<char[]> held_;
     size_t heldBytes_ = 0;
     int64_t written_ = 0, sentTo_ = 0;

@@ -1,13 +1,14 @@
 #include "gridtool/gridtooloutputs.h"
 
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
+#include "core/temporaries.h"
 #include "grids/griddatadb.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "tables/mapinfotab.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -222,8 +223,10 @@ std::vector<StationFile> StationFilesOf(const GridDataDB &grid, const TabGrid &p
 bool WriteStationFiles(const std::vector<StationFile> &files, std::string &problem)
 {
     std::vector<std::string> written;
+    // A file per line into one folder: the folder is cleared of stale temporaries once.
+    const OneSweepPerFolder sweeps;
     for (const StationFile &f : files) {
-        QSaveFile out(ToUi(f.name));
+        ReplacingFileDevice out(f.name);
         if (out.open(QIODevice::WriteOnly) &&
             out.write(f.text.data(), static_cast<qint64>(f.text.size())) ==
                 static_cast<qint64>(f.text.size()) &&

@@ -5,6 +5,7 @@
 
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "core/ui/hourglass.h"
 #include "core/ui/objectmover.h"
 #include "core/ui/setranges.h"
@@ -17,7 +18,6 @@
 #include "ui_mosvaneform.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -185,7 +185,7 @@ void TMosvaneForm::WriteColourTableTest()
                       (c % 65536) / 256, (c % 16777216) / 65536, c, rebuilt, hue, saturation, luminance);
         text += line;
     }
-    QSaveFile file(ToUi(*chosen));
+    ReplacingFileDevice file(*chosen);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !file.commit())

@@ -1,5 +1,6 @@
 #include "model/alllines.h"
 
+#include "core/temporaries.h"
 #include "model/aeminterpdata.h"
 #include "model/inversionstore.h"
 #include "model/modelsection.h"
@@ -45,6 +46,8 @@ AllLinesReport RunAllLines(const std::string &projectFolder, const std::vector<s
                            const LineCaption &caption)
 {
     AllLinesReport report;
+    // A file per line into one folder: the folder is cleared of stale temporaries once.
+    const OneSweepPerFolder sweeps;
     std::unordered_set<std::string> seenFiles;
     const int count = static_cast<int>(linePaths.size());
     if (progress)

@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/myutils_convert.h"
+#include "core/temporaries.h"
 #include "model/aeminterpdata.h"
 #include "model/emprofile.h"
 #include "model/interpline.h"
@@ -185,7 +186,7 @@ void StreamedExport::Fail(const std::string &reason)
 
 bool StreamedExport::Open()
 {
-    file_ = std::make_unique<QSaveFile>(ToUi(path_));
+    file_ = std::make_unique<ReplacingFileDevice>(path_);
     if (path_.empty() || !file_->open(QIODevice::WriteOnly)) {
         Fail();
         return false;
@@ -404,6 +405,8 @@ ExportResult ExportSlices(const std::string &projectFolder, const std::vector<st
     const std::vector<int> values = range.Values();
     if (values.empty())
         return result;
+    // A file per value into one folder: the folder is cleared of stale temporaries once.
+    const OneSweepPerFolder sweeps;
     const std::string header = std::string(InterpLine::CSVHeader()) + "\r\n";
     std::vector<std::string> paths;
     for (int v : values)

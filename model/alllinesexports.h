@@ -8,8 +8,7 @@
 #include "model/sectionstyle.h"
 
 #include "core/myutils_files.h"
-
-#include <QSaveFile>
+#include "core/replacingfiledevice.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +43,7 @@ private:
     void Fail(const std::string &reason = {});
 
     std::string path_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<ReplacingFileDevice> file_;
     // Gigabytes of rows go to the disk as they come, not into the page cache the lines are read from.
     std::unique_ptr<WritebackWindow> window_;
     std::int64_t size_ = 0;

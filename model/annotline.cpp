@@ -3,6 +3,7 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "model/modelsection.h"
 #include "model/rownumbers.h"
 #include "platform/interaction.h"
@@ -11,7 +12,6 @@
 #include "tables/polygon.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -522,7 +522,7 @@ bool AnnotLine::SaveCSV(const std::string &fileName)
         return false;
     }
     const std::string text = FileText();
-    QSaveFile out(ToUi(fileName));
+    ReplacingFileDevice out(fileName);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !out.commit()) {

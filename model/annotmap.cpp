@@ -4,6 +4,7 @@
 
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "core/replacingfileset.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -13,11 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,33 +28,15 @@ namespace {
 bool AnnotWriteText(const std::string &fileName, const std::string &text, const char *what,
                     bool derived = false)
 {
-    std::string reason;
-    if (derived) {
-        const std::string part = fileName + ".part";
-        QFile out(ToUi(part));
-        bool ok =
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
-            out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-        reason = FromUi(out.errorString());
-        out.close();
-        std::error_code ec;
-        if (ok) {
-            std::filesystem::rename(part, fileName, ec);
-            ok = !ec;
-            reason = ec.message();
-        }
-        if (ok)
-            return true;
-        std::filesystem::remove(part, ec);
-    } else {
-        QSaveFile out(ToUi(fileName));
-        if (out.open(QIODevice::WriteOnly) &&
-            out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-            out.commit())
-            return true;
-        reason = FromUi(out.errorString());
-    }
-    ShowError(std::string("Error saving ") + what + ": " + fileName + "\r\nError: " + reason, "File Error");
+    ReplacingFileDevice out(fileName,
+                            derived ? ReplacingFileDevice::Disk::DontWait : ReplacingFileDevice::Disk::Wait);
+    if (out.open(QIODevice::WriteOnly) &&
+        out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+        out.commit())
+        return true;
+    ShowError(std::string("Error saving ") + what + ": " + fileName +
+                  "\r\nError: " + FromUi(out.errorString()),
+              "File Error");
     return false;
 }
 
@@ -517,7 +498,7 @@ bool MergeAnnotationFiles(const std::vector<std::string> &files, const std::stri
     std::string text;
     for (const std::string &line : lines)
         text += line + "\r\n";
-    QSaveFile out(ToUi(outFile));
+    ReplacingFileDevice out(outFile);
     if (out.open(QIODevice::WriteOnly) &&
         out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
         out.commit())

@@ -1,12 +1,12 @@
 #include "model/emprofile.h"
 
 #include "core/constants.h"
+#include "core/replacingfiledevice.h"
 #include "model/globalobject.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
@@ -291,7 +291,7 @@ bool eMProfile::SavePCDiffCSV(const std::string &line, const std::string &fileNa
     if (!append)
         text = std::string(PCDiffHeader) + "\r\n";
     AppendPCDiffRows(line, text);
-    QSaveFile out(ToUi(fileName));
+    ReplacingFileDevice out(fileName);
     const bool ok =
         out.open(QIODevice::WriteOnly) &&
         out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&

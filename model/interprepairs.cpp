@@ -1,11 +1,11 @@
 #include "model/interprepairs.h"
 
+#include "core/replacingfiledevice.h"
 #include "model/interpline.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <charconv>
 #include <filesystem>
@@ -129,7 +129,7 @@ ColumnClearing ClearCsvColumn(const std::string &path, int column)
     }
     if (result.Rows == 0)
         return result;
-    QSaveFile save(ToUi(path));
+    ReplacingFileDevice save(path);
     if (!save.open(QIODevice::WriteOnly) ||
         save.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) ||
         !save.commit()) {

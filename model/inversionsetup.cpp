@@ -2,11 +2,11 @@
 
 #include "core/constants.h"
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "model/inversionstore.h"
 #include "platform/uitext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -156,7 +156,7 @@ bool WriteCompleteRunScript(const std::string &folder, const std::string &progra
     if (!script)
         return false;
     const std::string path = folder + "/" + CompleteRunScriptName;
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    ReplacingFileDevice file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(script->data(), qint64(script->size())) != qint64(script->size()) || !file.commit()) {
         error = "The script \"" + path + "\" could not be written: " + FromUi(file.errorString());

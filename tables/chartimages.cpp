@@ -2,9 +2,8 @@
 
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
+#include "core/replacingfiledevice.h"
 #include "platform/uitext.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +101,7 @@ LineChartFiles LineChartFileNames(const std::string &tableFile, const std::strin
 
 bool WriteLinesFile(const std::string &fileName, const std::vector<std::string> &lines, std::string &error)
 {
-    QSaveFile file(ToUi(fileName));
+    ReplacingFileDevice file(fileName);
     bool ok = file.open(QIODevice::WriteOnly);
     for (size_t i = 0; ok && i < lines.size(); ++i) {
         const std::string line = lines[i] + "\r\n";

@@ -1,11 +1,10 @@
 #include "tables/filegrid.h"
 
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "tables/textcase.h"
-
-#include <QSaveFile>
 
 std::string_view FileGrid::CellView(int col, int row) const
 {
@@ -137,7 +136,7 @@ bool FileGrid::ReplaceAllText(const std::string &find, const std::string &replac
 
 bool FileGrid::SaveLines(const std::string &fileName) const
 {
-    QSaveFile file(ToUi(fileName));
+    ReplacingFileDevice file(fileName);
     bool ok = file.open(QIODevice::WriteOnly);
     for (size_t i = 0; ok && i < Lines.Count(); ++i) {
         const std::string_view line = Lines.View(i);

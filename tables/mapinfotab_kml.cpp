@@ -1,9 +1,9 @@
 #include "tables/mapinfotab.h"
 
 #include "core/coords.h"
+#include "core/replacingfiledevice.h"
 #include "platform/interaction.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <cstdio>
@@ -93,7 +93,7 @@ bool TabGrid::WriteKmlGroundOverlay(int32_t zone)
         "</GroundOverlay>\r\n"
         "</kml>\r\n";
     // Written whole or not at all: an earlier overlay stays until the new one is complete.
-    QSaveFile file(QString::fromStdString(kmlName));
+    ReplacingFileDevice file(kmlName);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
         !file.commit()) {
         ShowError("The ground overlay " + kmlName +

@@ -188,6 +188,8 @@ private:
     std::unordered_map<std::string, size_t> index_;
     size_t current_ = SIZE_MAX;
     std::string failed_;
+    // Thousands of files go into one folder: it is cleared of stale temporaries once, not once per file.
+    OneSweepPerFolder sweeps_;
 };
 
 RecordToolOutcome Unreadable(const std::string &fileName)

@@ -1,11 +1,10 @@
 #include "tables/slicecombine.h"
 
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "platform/uitext.h"
 #include "tables/gisoutputs.h"
 #include "tables/linereader.h"
-
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cmath>
@@ -171,7 +170,7 @@ CombineResult CombineSliceFiles(const CombineRequest &request, const CombineProg
     }
     result.Files = static_cast<int>(inputs.size());
 
-    QSaveFile file(ToUi(request.Output));
+    ReplacingFileDevice file(request.Output);
     if (!file.open(QIODevice::WriteOnly)) {
         result.Message = "Cannot write " + request.Output + ": " + FromUi(file.errorString());
         return result;

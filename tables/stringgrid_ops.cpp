@@ -1,13 +1,13 @@
 #include "tables/stringgrid.h"
 
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ bool StringGridToCSV(const StringGrid *grid, const std::string &fileName, std::s
 {
     if (!grid)
         return false;
-    QSaveFile file(ToUi(fileName));
+    ReplacingFileDevice file(fileName);
     const auto failed = [&file, reason] {
         if (reason)
             *reason = FromUi(file.errorString());

@@ -1,13 +1,12 @@
 #include "tables/tablewriters.h"
 
 #include "core/myutils_convert.h"
+#include "core/replacingfiledevice.h"
 #include "core/workers.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
-
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -16,7 +15,7 @@
 
 bool WriteLinesCrLf(const std::string &fileName, const std::vector<std::string> &lines, std::string *reason)
 {
-    QSaveFile file(ToUi(fileName));
+    ReplacingFileDevice file(fileName);
     bool ok = file.open(QIODevice::WriteOnly);
     for (size_t i = 0; ok && i < lines.size(); ++i)
         ok = file.write(lines[i].data(), static_cast<qint64>(lines[i].size())) ==
@@ -285,7 +284,7 @@ std::vector<GdfColumn> GdfLayout(FileGrid &grid, int only = -1)
 // Writes bytes beside the file, put in place only when all went well.
 class BufferedSave {
 public:
-    explicit BufferedSave(const std::string &fileName) : name_(fileName), file_(ToUi(fileName))
+    explicit BufferedSave(const std::string &fileName) : name_(fileName), file_(fileName)
     {
         ok_ = file_.open(QIODevice::WriteOnly);
     }
@@ -304,7 +303,7 @@ public:
 
 private:
     std::string name_;
-    QSaveFile file_;
+    ReplacingFileDevice file_;
     bool ok_ = false;
 };
 

@@ -2,13 +2,12 @@
 
 #include "core/inlines.h"
 #include "core/myutils_files.h"
+#include "core/replacingfiledevice.h"
 #include "platform/interaction.h"
 #include "tables/recordreader.h"
 #include "tables/textcase.h"
 #include "tables/viewergrid.h"
 #include "tables/viewerrules.h"
-
-#include <QSaveFile>
 
 #include "platform/uitext.h"
 
@@ -289,7 +288,7 @@ bool ViewerDocument::SaveFixedWidth(const std::string &fileName, int labelRow, i
     lines = FixedWidthLines(lines, Grid, labelRow, width);
     if (lines.empty())
         return false;
-    QSaveFile out(ToUi(fileName));
+    ReplacingFileDevice out(fileName);
     bool ok = out.open(QIODevice::WriteOnly);
     for (size_t i = 0; ok && i < lines.size(); ++i) {
         const std::string line = lines[i] + "\r\n";

@@ -1,6 +1,7 @@
 #include "tables/xlsxexport.h"
 
 #include "core/myutils_convert.h"
+#include "core/replacingfile.h"
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
 
@@ -11,8 +12,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 
 // The workbook library packs its parts with the zip library's default compression, and offers no
@@ -68,7 +71,12 @@ bool WriteRowsXlsx(int rowCount, CellsOfRow &&cellsOfRow, const std::string &fil
                    const std::string &sheetName, std::string &error)
 {
     // Written beside the target first, so that a failed export never leaves half a workbook.
-    const std::string partial = fileName + ".part";
+    ReplacingFile whole(fileName);
+    if (whole.Open() < 0) {
+        error = "cannot create " + fileName + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string partial = whole.Path();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     QTemporaryDir scratch;
@@ -77,7 +85,7 @@ bool WriteRowsXlsx(int rowCount, CellsOfRow &&cellsOfRow, const std::string &fil
         options.tmpdir = const_cast<char *>(scratchPath.constData());
     lxw_workbook *book = workbook_new_opt(partial.c_str(), &options);
     if (!book) {
-        error = "cannot create " + partial;
+        error = "cannot create " + fileName;
         return false;
     }
     const std::string sheetText = ValidSheetName(sheetName);
@@ -103,13 +111,11 @@ bool WriteRowsXlsx(int rowCount, CellsOfRow &&cellsOfRow, const std::string &fil
     if (status == LXW_NO_ERROR)
         status = closed;
     if (status != LXW_NO_ERROR) {
-        std::remove(partial.c_str());
         error = lxw_strerror(status);
         return false;
     }
-    if (std::rename(partial.c_str(), fileName.c_str()) != 0) {
-        std::remove(partial.c_str());
-        error = "cannot replace " + fileName;
+    if (!whole.Commit()) {
+        error = "cannot replace " + fileName + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -312,3 +312,29 @@ TEST(ReplacingFileSets, AKilledWritersLatestSwitchIsTheOneInPlace)
         EXPECT_EQ(Contents(dir.Path()), expected);
     }
 }
+
+// A batch of hundreds of files into one folder reads the folder for stale temporaries once, not once
+// per file; what a writer killed meanwhile leaves is cleared by the next writer after the batch.
+TEST(StaleTemporaries, ABatchOfManyFilesReadsItsFolderOnce)
+{
+    TempFolder dir;
+    const std::string left = TemporaryName("f1", EndedProcess(), 0);
+    bool written = true;
+    const int openings = FolderOpeningsWhile(dir.Path(), [&] {
+        DeferredFlush batch;
+        std::string reason;
+        for (int i = 0; i < 200; ++i) {
+            written = SaveWholeFile(dir / ("f" + std::to_string(i)), {"rows\r\n"}, reason) && written;
+            if (i == 100)
+                WriteBytes(dir / left, "half a file");
+        }
+        written = batch.Finish(reason) && written;
+    });
+    EXPECT_TRUE(written);
+    EXPECT_GE(openings, 1);
+    EXPECT_LE(openings, 3) << "the folder once, and once more to flush it";
+    EXPECT_EQ(FolderNames(dir.Path()).size(), 201u);
+    std::string reason;
+    ASSERT_TRUE(SaveWholeFile(dir / "f1", {"again\r\n"}, reason)) << reason;
+    EXPECT_EQ(FolderNames(dir.Path()).size(), 200u);
+}

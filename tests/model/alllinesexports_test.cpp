@@ -6,6 +6,7 @@
 #include "model/globalobject.h"
 #include "tests/model/sectionfixture.h"
 #include "tests/support/democopy.h"
+#include "tests/support/processes.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
@@ -191,6 +192,35 @@ TEST_F(ExportLines, BothSliceVariantsWriteTheSameRowsButForTheNullText)
     EXPECT_EQ(memoryText, diskText);
     EXPECT_EQ(ExportedRows(Folder() + "/disk/RL_Slice_0085.csv")[3],
               "1,30,85.00,1030.0,5100.0,1,1,0,-99999,-5.00,1,0.00");
+}
+
+// A file per slice value: the slices' folder is cleared of a killed run's temporaries, and read for
+// them once, not once per file.
+TEST_F(ExportLines, ManySlicesReadTheirFolderOnceAndClearWhatAKilledRunLeft)
+{
+    ScriptedInteraction ui;
+    const pid_t ended = EndedProcess();
+    SliceRange range;
+    ASSERT_EQ(ReadSliceRange("0", "93", "3", true, range), "");
+    for (const bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "on disk");
+        SliceOptions o;
+        o.Read = read;
+        o.InMemory = inMemory;
+        o.Folder = Folder() + (inMemory ? "/memory" : "/disk");
+        std::filesystem::create_directory(o.Folder);
+        const std::string left = TemporaryName("RL_Slice_0084.csv", ended, 7);
+        WriteBytes(o.Folder + "/" + left, "half a slice");
+        ExportResult result;
+        const int openings =
+            FolderOpeningsWhile(o.Folder, [&] { result = ExportSlices(Folder(), lines, o, range); });
+        ASSERT_TRUE(result.Written()) << result.Errors.front();
+        EXPECT_EQ(result.Files.size(), 32u);
+        EXPECT_EQ(FolderNames(o.Folder).size(), 32u);
+        EXPECT_FALSE(std::filesystem::exists(o.Folder + "/" + left));
+        EXPECT_GE(openings, 1);
+        EXPECT_LE(openings, 2);
+    }
 }
 
 // A run stopped part way, killed or failing to write, leaves the earlier run's slice files whole and

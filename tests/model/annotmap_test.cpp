@@ -2,8 +2,10 @@
 // GDAL's ogrinfo), the plan drawing and the merge of annotation files.
 #include "model/annotline.h"
 
+#include "core/temporaries.h"
 #include "tables/mapinfotab.h"
 
+#include "tests/support/killedwriters.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 #include "tests/tables/ogrinfo.h"
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -373,4 +376,40 @@ TEST(AnnotMerge, HeaderOnceAndDataRowsCounted)
     EXPECT_EQ(CountOf(merged, "Line, Stn"), 1);
     EXPECT_FALSE(MergeAnnotationFiles(files, dir / "missing/x.csv", records, error));
     EXPECT_NE(error.find("missing/x.csv"), std::string::npos);
+}
+
+// Each annotation file written over an earlier one, its writer killed as it renames the new file over
+// the old: the next write leaves nothing beside the file, and no other name shows while it writes.
+TEST(AnnotFiles, AWriterKilledAtTheRenameLeavesNothingTheNextWriteKeeps)
+{
+    ScriptedInteraction ui;
+    const std::string rows =
+        std::string(AnnotationCSVHeader) + "\r\nL1,10,1,2,3,F,90,0,0,5,5,5,1,1,0,0,\"c\"\r\n";
+    struct Writer {
+        const char *what;
+        const char *name;
+        std::function<bool(const std::string &path)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"a line's annotations", "L1.cdi-annotation.csv",
+         [](const std::string &path) {
+             AnnotLine line("L1");
+             line.Add("", 10, 100, 1000, 5000, false, 1, 90, 0, 3, 1, 1, 1, 1, 1, 0, 0, "a");
+             return line.SaveCSV(path);
+         }},
+        {"the combined file", "Korvel_annotation_all.csv",
+         [](const std::string &path) { return ExportCases().SaveCSV(path); }},
+        {"the merged file", "Korvel_annotation.csv",
+         [](const std::string &path) {
+             int records = 0;
+             std::string error;
+             return MergeAnnotationFiles({TargetFolder(path) + "/in-annotation.csv"}, path, records, error);
+         }},
+    };
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.what);
+        TempFolder dir;
+        WriteBytes(dir / "in-annotation.csv", rows);
+        ExpectKilledAtRenameLeavesNothing(dir.Path(), w.name, w.write);
+    }
 }

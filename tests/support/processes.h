@@ -1,18 +1,24 @@
 #pragma once
 // Other processes a test needs: one that has ended, one that runs while the test needs it, work run to
-// its end in a child, and a writer killed part way or at a chosen step; the temporaries a writer names
-// after its process, and what a watched folder saw of them.
+// its end in a child, and a writer killed part way, at a chosen step or as it renames a file; the
+// temporaries a writer names after its process, and what a watched folder saw of them.
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -167,4 +173,87 @@ inline StepKill KilledAtStep(const std::function<void()> &work, int step)
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return StepKill::CannotTrace;
+}
+
+// Runs work in a child process that the system kills the moment it asks to rename a file, as if it were
+// killed between writing a file beside its target and renaming it over. True when it was killed so;
+// false when it renamed nothing or the filter could not be set.
+inline bool KilledAtRename(const std::function<void()> &work)
+{
+#if defined(__x86_64__)
+    constexpr unsigned Arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned Arch = AUDIT_ARCH_AARCH64;
+#endif
+#ifndef __NR_rename
+    constexpr unsigned RenameCall = __NR_renameat; // architectures without rename(2)
+#else
+    constexpr unsigned RenameCall = __NR_rename;
+#endif
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, RenameCall, 3, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 2, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        };
+        const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            std::_Exit(2);
+        work();
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS;
+}
+
+// The names that came into folder (made, linked or renamed in) while work ran.
+inline std::vector<std::string> NamesMadeWhile(const std::string &folder, const std::function<void()> &work)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+        if (watch >= 0)
+            ::close(watch);
+        return {"(the folder cannot be watched)"};
+    }
+    work();
+    std::vector<std::string> names;
+    for (std::vector<std::string> read; !(read = WatchedNames(watch)).empty();)
+        names.insert(names.end(), read.begin(), read.end());
+    ::close(watch);
+    return names;
+}
+
+// How many times folder itself was opened (to be listed) while work ran.
+inline int FolderOpeningsWhile(const std::string &folder, const std::function<void()> &work)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_OPEN | IN_ONLYDIR) < 0) {
+        if (watch >= 0)
+            ::close(watch);
+        return -1;
+    }
+    work();
+    int openings = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if ((event->mask & IN_Q_OVERFLOW) != 0)
+                openings = -1; // too many events to count
+            else if (openings >= 0 && (event->mask & IN_ISDIR) != 0 && event->len == 0)
+                ++openings;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    ::close(watch);
+    return openings;
 }

@@ -358,6 +358,39 @@ TEST(PointSeparation, ARunClearsWhatAKilledRunLeftInItsFolder)
     }
 }
 
+// A run that writes a hundred files into one folder reads that folder for stale temporaries once,
+// not once per file: thousands of files would otherwise take seconds of folder listings.
+TEST(RecordTools, AManyFileRunReadsItsFolderOnce)
+{
+    constexpr int Lines = 100;
+    std::string byValue = "Line,X,Y\r\n", byGap = byValue;
+    for (int line = 0; line < Lines; ++line) {
+        byValue += "L" + std::to_string(line) + ",500000,7000000\r\n";
+        byGap += "L,500000," + std::to_string(7000000 + 100 * line) + "\r\n";
+    }
+    struct Case {
+        const char *what;
+        const std::string &input;
+        std::function<RecordToolOutcome(const std::string &input)> run;
+    };
+    const std::vector<Case> cases = {
+        {"split by line", byValue, SplitByFirstField(false, false)},
+        {"point separation", byGap,
+         [](const std::string &input) { return SplitByPointSeparation(input, 1, 2, 2, 50); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TableFolder dir;
+        const std::string input = dir.Write("big.csv", c.input);
+        RecordToolOutcome r;
+        const int openings = FolderOpeningsWhile(dir.Path(), [&] { r = c.run(input); });
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.files.size(), size_t{Lines});
+        EXPECT_GE(openings, 1);
+        EXPECT_LE(openings, 2);
+    }
+}
+
 TEST(PointSeparation, AGapWiderThanTheDistanceStartsTheNextNumber)
 {
     TableFolder dir;

@@ -4,6 +4,8 @@
 
 #include "core/constants.h"
 #include "tables/filegrid.h"
+#include "tables/xlsxexport.h"
+#include "tests/support/killedwriters.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -285,4 +288,37 @@ TEST_F(Writers, MapInfoDefinitionOfADat)
     FileGrid plain(Write("plain.dat", "1 2 3\n"));
     WriteTabHeader(plain);
     EXPECT_FALSE(std::filesystem::exists(Path("plain.dat_.tab")));
+}
+
+// Each way a table is written over an earlier file, killed as it renames the new file over the old:
+// the next write leaves nothing beside the file, and no other name shows while it writes.
+TEST_F(Writers, AWriterKilledAtTheRenameLeavesNothingTheNextWriteKeeps)
+{
+    struct Writer {
+        const char *what;
+        const char *name;
+        std::function<bool(FileGrid &grid, const std::string &path)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"comma text", "out.csv",
+         [](FileGrid &grid, const std::string &path) { return SaveCSV(grid, path, "", false); }},
+        {"the lines as read", "out.txt",
+         [](FileGrid &grid, const std::string &path) { return grid.SaveLines(path); }},
+        {"ASEG-GDF data", "out.dat",
+         [](FileGrid &grid, const std::string &path) { return SaveGdfData(grid, path); }},
+        {"a workbook", "out.xlsx",
+         [](FileGrid &grid, const std::string &path) {
+             std::string error;
+             return WriteTableXlsx(grid, path, "out", error);
+         }},
+    };
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.what);
+        const QTemporaryDir folder;
+        const std::string input = folder.path().toStdString() + "/in.csv";
+        std::ofstream(input, std::ios::binary) << "Line,East\r\n10,512345.5\r\n20,512346.5\r\n";
+        FileGrid grid(input);
+        ExpectKilledAtRenameLeavesNothing(folder.path().toStdString(), w.name,
+                                          [&](const std::string &path) { return w.write(grid, path); });
+    }
 }
