@@ -124,6 +124,9 @@ public:
                 f.whole.reset();
             else
                 Finish(f);
+        if (failed_.empty() && !unsynced_.empty() && !SyncFileSystem(unsynced_))
+            failed_ = unsynced_;
+        unsynced_.clear();
         return failed_.empty();
     }
     bool Known(const std::string &path) const { return index_.count(LowerCase(path)) != 0; }
@@ -168,13 +171,27 @@ private:
     {
         bool ok = Flush(f);
         if (f.whole) {
-            ok = ok && ::fdatasync(f.whole->Descriptor()) == 0 && f.whole->Commit();
+            // A file that takes the place of an older one reaches the disk before it does, so that the
+            // old one is never lost for an unwritten new one. A new file has nothing to lose: the new
+            // files of a run reach the disk together at its end, in one flush rather than a wait each.
+            const bool replacesOld = Exists(f.path);
+            ok = ok && (!replacesOld || ::fdatasync(f.whole->Descriptor()) == 0) && f.whole->Commit();
+            if (!replacesOld)
+                unsynced_ = TargetFolder(f.path);
             f.whole.reset();
             f.written = true;
         }
         if (!ok)
             failed_ = f.path;
         return ok;
+    }
+    static bool SyncFileSystem(const std::string &folder)
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = ::syncfs(fd) == 0;
+        return ::close(fd) == 0 && ok;
     }
     static bool AppendBytes(const std::string &path, std::string_view bytes)
     {
@@ -188,6 +205,7 @@ private:
     std::unordered_map<std::string, size_t> index_;
     size_t current_ = SIZE_MAX;
     std::string failed_;
+    std::string unsynced_; // the folder of new files not yet flushed to the disk
     // Thousands of files go into one folder: it is cleared of stale temporaries once, not once per file.
     OneSweepPerFolder sweeps_;
 };
