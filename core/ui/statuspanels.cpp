@@ -29,17 +29,23 @@ std::vector<int> SharedLeastWidths(const std::vector<int> &designedLeast, const 
                                    int room, const std::vector<size_t> &giving)
 {
     std::vector<int> least(designedLeast.size());
+    const auto need = [&needed](size_t k) { return k < needed.size() ? needed[k] : 0; };
     int excess = -room;
     for (size_t k = 0; k < least.size(); ++k) {
-        least[k] = std::max(designedLeast[k], k < needed.size() ? needed[k] : 0);
+        least[k] = std::max(designedLeast[k], need(k));
         excess += least[k];
     }
-    for (const size_t k : giving) {
-        if (k >= least.size())
-            continue;
-        const int given = std::clamp(excess, 0, least[k] - designedLeast[k]);
-        least[k] -= given;
-        excess -= given;
-    }
+    // First the panels give up room their texts leave empty, below their designed least widths if need
+    // be, so that no text is cut while another may be kept whole; only then room their texts use, down
+    // to their designed least widths.
+    for (const bool cutting : {false, true})
+        for (const size_t k : giving) {
+            if (k >= least.size())
+                continue;
+            const int floor = cutting ? designedLeast[k] : std::min(least[k], need(k));
+            const int given = std::clamp(excess, 0, std::max(least[k] - floor, 0));
+            least[k] -= given;
+            excess -= given;
+        }
     return least;
 }

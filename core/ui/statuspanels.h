@@ -25,8 +25,9 @@ private:
     std::vector<size_t> order_;
 };
 
-// The least width of each panel: its needed width, but not below its designed least width; while the
-// panels together ask for more than room, the panels in giving order give way down to their designed
-// least widths, one after the other. A panel not named in giving keeps what it needs.
+// The least width of each panel: its needed width, but not below its designed least width. While the
+// panels together ask for more than room, the panels in giving order first give up the room their
+// texts leave empty, then the room their texts use down to their designed least widths. A panel not
+// named in giving keeps what it has.
 std::vector<int> SharedLeastWidths(const std::vector<int> &designedLeast, const std::vector<int> &needed,
                                    int room, const std::vector<size_t> &giving);

@@ -30,6 +30,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
@@ -317,7 +318,15 @@ TEST_F(AllLinesWindow, TheLongestStatusTextsShowWholeBesideTheOtherPanelsAtTheSm
         {0, "Line_100010_inverted_2024"},
     };
     ASSERT_TRUE(CutLabels(bar).empty()) << CutLabels(bar).front();
-    for (const bool readouts : {false, true}) {
+    struct Scenario {
+        int width;
+        bool readouts;
+    };
+    // 1316 pixels: the width the window opens at on that screen.
+    for (const auto &[width, readouts] :
+         {Scenario{1366, false}, Scenario{1316, false}, Scenario{1366, true}}) {
+        w.resize(width, 768);
+        QCoreApplication::processEvents();
         if (readouts) {
             // The mouse over the section fills the read-outs.
             const int line = w.View.CentralLine();
@@ -328,7 +337,7 @@ TEST_F(AllLinesWindow, TheLongestStatusTextsShowWholeBesideTheOtherPanelsAtTheSm
                                     static_cast<int>(section.RLToY(st.SurfaceRL - 40)));
         }
         for (const auto &[panel, text] : cases) {
-            SCOPED_TRACE(std::string(readouts ? "with read-outs: " : "at rest: ") + text);
+            SCOPED_TRACE(std::to_string(width) + (readouts ? " with read-outs: " : " at rest: ") + text);
             bar.SetText(panel, text);
             EXPECT_GE(bar.Panel(panel)->contentsRect().width(),
                       bar.Panel(panel)->fontMetrics().horizontalAdvance(bar.Panel(panel)->text()));
@@ -338,7 +347,7 @@ TEST_F(AllLinesWindow, TheLongestStatusTextsShowWholeBesideTheOtherPanelsAtTheSm
                 for (const std::string &label : CutLabels(bar))
                     ADD_FAILURE() << "cut: " << label;
             QCoreApplication::processEvents();
-            EXPECT_EQ(w.width(), 1366);
+            EXPECT_EQ(w.width(), width);
             const QWidget *last = bar.Panel(StatusBarPanels::PanelCount - 1)->parentWidget();
             EXPECT_LE(last->mapTo(&w, QPoint(last->width(), 0)).x(), w.width());
             bar.SetText(panel, "");

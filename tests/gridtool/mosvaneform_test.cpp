@@ -806,30 +806,32 @@ TEST_F(GridToolTest, TheLongestStatusTextsShowWholeAtTheSmallScreenWidth)
     }
 }
 
-// The options read whole on the small screen: every text of the page fits, or wraps, inside the width
-// the page shows.
+// The options read whole on the small screen, at the window's own width and at the screen's: every
+// text of the page fits, or wraps, inside the width the page shows.
 TEST_F(GridToolTest, TheOptionsReadWholeOnTheSmallScreen)
 {
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
     Show(form);
-    form.resize(1366, 700);
     form.PageControl1()->setCurrentIndex(form.PageControl1()->count() - 1);
-    QCoreApplication::processEvents();
     ASSERT_EQ(form.PageControl1()->tabText(form.PageControl1()->currentIndex()), QStringLiteral("Options"));
     const QWidget *shown = form.Options()->parentWidget(); // the scrolled view
-    for (const QWidget *item : form.Options()->findChildren<QWidget *>()) {
-        if (!item->isVisible())
-            continue;
-        SCOPED_TRACE(item->objectName().toStdString());
-        EXPECT_LE(item->mapTo(shown, QPoint(item->width(), 0)).x(), shown->width());
-        if (const auto *label = qobject_cast<const QLabel *>(item)) {
-            if (label->wordWrap())
-                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-            else
-                EXPECT_TRUE(ShowsWhole(*label)) << label->text().toStdString();
-        } else if (const auto *button = qobject_cast<const QAbstractButton *>(item)) {
-            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    for (const int width : {form.width(), 1366}) {
+        form.resize(width, 700);
+        QCoreApplication::processEvents();
+        for (const QWidget *item : form.Options()->findChildren<QWidget *>()) {
+            if (!item->isVisible())
+                continue;
+            SCOPED_TRACE(std::to_string(width) + " " + item->objectName().toStdString());
+            EXPECT_LE(item->mapTo(shown, QPoint(item->width(), 0)).x(), shown->width());
+            if (const auto *label = qobject_cast<const QLabel *>(item)) {
+                if (label->wordWrap())
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                else
+                    EXPECT_TRUE(ShowsWhole(*label)) << label->text().toStdString();
+            } else if (const auto *button = qobject_cast<const QAbstractButton *>(item)) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            }
         }
     }
 }
