@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <filesystem>
@@ -238,6 +239,10 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     options_ = new MosvaneOptionsPage(optionsScroll);
     options_->setObjectName(QStringLiteral("PanelOptions"));
     optionsScroll->setWidget(options_);
+    // Only up and down: the side panel widens to the options' least width, so no text runs out of view.
+    optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    optionsScroll->setMinimumWidth(options_->minimumSizeHint().width() +
+                                   optionsScroll->verticalScrollBar()->sizeHint().width());
     ui_->PageControl1->addTab(optionsScroll, QStringLiteral("Options"));
     chart1_ = new HistogramChart(ui_->Panel1);
     chart1_->setObjectName(QStringLiteral("Chart1"));
