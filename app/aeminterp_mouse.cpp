@@ -136,8 +136,8 @@ void TMainForm::ImageSectionMouseMove(SectionImage *sender, Qt::MouseButtons but
             ReviewCommands->FeedGridSampleWindow(station, line);
     }
     DrillingCommands->StartHoleHintTimer();
-    StatusPanels->LabelSBCT->setText(ToUi(r.CTLabel));
-    StatusPanels->LabelRMSSB->setText(ToUi(r.RMSLabel));
+    StatusPanels->SetLabelText(StatusPanels->LabelSBCT, r.CTLabel);
+    StatusPanels->SetLabelText(StatusPanels->LabelRMSSB, r.RMSLabel);
     EditingCommands->SectionMouseMove(line, KeysOf(buttons, shift), x, y);
 }
 

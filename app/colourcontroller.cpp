@@ -402,13 +402,13 @@ void ColourController::ValueBarEnabled(int bar, QAction *item, float blue, float
 
 void ColourController::MenuConductanceBarEnabledClick()
 {
-    StatusBarPanels::SetBold(c_.statusPanels->LabelSBCT, MenuConductanceBarEnabled->isChecked());
+    c_.statusPanels->SetBold(c_.statusPanels->LabelSBCT, MenuConductanceBarEnabled->isChecked());
     ValueBarEnabled(0, MenuConductanceBarEnabled, 0.0f, 40.0f);
 }
 
 void ColourController::MenuRMSBarEnabledClick()
 {
-    StatusBarPanels::SetBold(c_.statusPanels->LabelRMSSB, MenuRMSBarEnabled->isChecked());
+    c_.statusPanels->SetBold(c_.statusPanels->LabelRMSSB, MenuRMSBarEnabled->isChecked());
     // Its range is the error threshold, so it has none of its own.
     Globals.ColourBars[1].On = MenuRMSBarEnabled->isChecked();
     host_.MarkAllSectionsForRedraw();
@@ -480,9 +480,9 @@ void ColourController::ShowRMSThreshold(bool on)
 {
     Globals.RMSThresholdOn = on;
     HideaboveRMSerror1->setChecked(on);
-    StatusBarPanels::SetBold(c_.statusPanels->LabelRMSErrorThreshold, on);
     c_.statusPanels->EditRMSThresholdValue->setVisible(on);
     c_.statusPanels->TrackBarRMSThreshold->setVisible(on);
+    c_.statusPanels->SetBold(c_.statusPanels->LabelRMSErrorThreshold, on);
     TrackBarRMSThresholdChange();
     c_.page->ShowRMSOptions();
 }

@@ -24,21 +24,26 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
 // The prompts end in an ellipsis.
 constexpr const char *Ellipsis = "\xE2\x80\xA6";
 
-// The threshold as the status texts show it: the float widened, with 15 significant digits.
+// The threshold as the status texts show it: the float's shortest digits, so that 1.2 reads 1.2 and not
+// 1.20000004768372 as it would widened to double.
 std::string ThresholdText()
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15g", static_cast<double>(Globals.ResBaseThreshold));
-    return text;
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, Globals.ResBaseThreshold);
+    double value = Globals.ResBaseThreshold;
+    if (written.ec == std::errc())
+        std::from_chars(digits, written.ptr, value);
+    return FloatToStr(value);
 }
 
 } // namespace
@@ -224,7 +229,7 @@ void InterpolationController::ShowAutoInterpolateState()
     const bool on = c_.autoInterpolate->isChecked();
     QLabel *label = c_.statusPanels->LabelSBAuto;
     label->setText(on ? QStringLiteral("AUTO INT: ON") : QStringLiteral("AUTO INT: off"));
-    StatusBarPanels::SetBold(label, on);
+    c_.statusPanels->SetBold(label, on);
     PanelInterpolationControl->ShowAutoInterpolate(on);
 }
 

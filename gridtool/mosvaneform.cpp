@@ -7,6 +7,7 @@
 #include "core/ui/hourglass.h"
 #include "core/ui/objectmover.h"
 #include "core/ui/setranges.h"
+#include "core/ui/statuspanels.h"
 #include "gridtool/gridcharts.h"
 #include "gridtool/gridpanel.h"
 #include "gridtool/gridtooloutputs.h"
@@ -26,13 +27,18 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -41,6 +47,14 @@ constexpr std::pair<const char *, int> MosvaneStatusPanels[TMosvaneForm::StatusP
     {"East:", 100},  {"North:", 100}, {"Value:", 90}, {"File:", 300},      {"Cell X:", 75},
     {"Cell Y:", 75}, {"Img X:", 75},  {"Img Y:", 75}, {"Img Width:", 100}, {"Img Height:", 100},
     {"X:", 100},     {"Y:", 300},     {"TAB:", 50}};
+
+// The least width a panel has when the bar is short: the read-outs keep room for their numbers, the
+// others give way on a narrow window.
+int DesignedLeastWidth(int k)
+{
+    const int width = MosvaneStatusPanels[k].second;
+    return k <= 2 ? width : width / 3;
+}
 
 // The progress of reading and drawing, in the bar over the "File:" panel.
 class StatusProgress final : public Progress {
@@ -148,6 +162,31 @@ std::string TMosvaneForm::StatusText(int k) const
 void TMosvaneForm::SetStatus(int k, const std::string &text)
 {
     StatusPanel(k)->setText(ToUi(text));
+    statusRecency_.Written(static_cast<size_t>(k));
+    FitStatusPanels();
+}
+
+void TMosvaneForm::FitStatusPanels()
+{
+    QLayout *row = statusRow_->layout();
+    std::vector<int> designed, needed;
+    for (int k = 0; k < StatusPanels; ++k) {
+        designed.push_back(DesignedLeastWidth(k));
+        needed.push_back(LabelTextWidth(*StatusPanel(k)));
+    }
+    const std::vector<int> least =
+        SharedLeastWidths(designed, needed, statusRow_->width() - row->spacing() * (StatusPanels - 1),
+                          statusRecency_.GivingOrder());
+    bool changed = false;
+    for (int k = 0; k < StatusPanels; ++k) {
+        if (StatusPanel(k)->minimumWidth() != least[static_cast<size_t>(k)]) {
+            StatusPanel(k)->setMinimumWidth(least[static_cast<size_t>(k)]);
+            changed = true;
+        }
+    }
+    // Long work shows its messages without a pass of the event loop, where the layout would follow.
+    if (changed)
+        row->activate();
 }
 
 void TMosvaneForm::SetVersionCheck(std::unique_ptr<VersionCheck> check)
@@ -157,15 +196,26 @@ void TMosvaneForm::SetVersionCheck(std::unique_ptr<VersionCheck> check)
 
 void TMosvaneForm::BuildStatusBar()
 {
+    statusRow_ = new QWidget(ui_->StatusBar1);
+    statusRow_->setObjectName(QStringLiteral("StatusPanelRow"));
+    auto *row = new QHBoxLayout(statusRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    int least = row->spacing() * (StatusPanels - 1);
     for (int k = 0; k < StatusPanels; ++k) {
-        auto *label = new QLabel(ToUi(MosvaneStatusPanels[k].first), ui_->StatusBar1);
+        auto *label = new QLabel(ToUi(MosvaneStatusPanels[k].first), statusRow_);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(k));
-        // The read-outs keep room for their numbers; the others give way on a narrow window.
-        label->setMinimumWidth(k <= 2 ? MosvaneStatusPanels[k].second : MosvaneStatusPanels[k].second / 3);
+        label->setMinimumWidth(DesignedLeastWidth(k));
         label->setFrameShape(QFrame::StyledPanel);
         status_[static_cast<size_t>(k)] = label;
-        ui_->StatusBar1->addWidget(label, MosvaneStatusPanels[k].second);
+        row->addWidget(label, MosvaneStatusPanels[k].second);
+        least += DesignedLeastWidth(k);
     }
+    // The bar asks the window for the designed least widths only: a long text takes room from the
+    // other panels, never makes the window wider.
+    statusRow_->setMinimumWidth(least);
+    statusRow_->installEventFilter(this);
+    ui_->StatusBar1->addWidget(statusRow_, 1);
     // The progress bar lies over the "File:" panel, less 15 pixels of its width.
     progressBar_ = new QProgressBar(StatusPanel(3));
     progressBar_->setObjectName(QStringLiteral("ProgressBar"));
@@ -189,6 +239,10 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     options_ = new MosvaneOptionsPage(optionsScroll);
     options_->setObjectName(QStringLiteral("PanelOptions"));
     optionsScroll->setWidget(options_);
+    // Only up and down: the side panel widens to the options' least width, so no text runs out of view.
+    optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    optionsScroll->setMinimumWidth(options_->minimumSizeHint().width() +
+                                   optionsScroll->verticalScrollBar()->sizeHint().width());
     ui_->PageControl1->addTab(optionsScroll, QStringLiteral("Options"));
     chart1_ = new HistogramChart(ui_->Panel1);
     chart1_->setObjectName(QStringLiteral("Chart1"));
@@ -777,6 +831,8 @@ bool TMosvaneForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel1() && event->type() == QEvent::Resize) {
         FormResize();
+    } else if (watched == statusRow_ && event->type() == QEvent::Resize) {
+        FitStatusPanels();
     } else if (watched == StatusPanel(3) && event->type() == QEvent::Resize) {
         const QRect r = StatusPanel(3)->rect();
         progressBar_->setGeometry(r.left(), r.top(), std::max(r.width() - 15, 1), r.height());

@@ -4,6 +4,7 @@
 // and a sun compass that makes shaded companion grids. The window keeps absolute paths and never
 // changes the process's current folder.
 
+#include "core/ui/statuspanels.h"
 #include "grids/griddatadb.h"
 #include "gridtool/mosvanelogic.h"
 #include "gridtool/overlaycache.h"
@@ -240,6 +241,7 @@ public:
     SunCompass *Compass() const { return compass_; }
     QLabel *StatusPanel(int k) const { return status_.at(static_cast<size_t>(k)); }
     std::string StatusText(int k) const;
+    // A panel's text; the panel keeps room for all of it while the bar has room, the others giving way.
     void SetStatus(int k, const std::string &text);
     QProgressBar *ProgressBar() const { return progressBar_; }
 
@@ -256,6 +258,9 @@ private:
     void InitForm(bool skipCommandLine, const std::vector<std::string> &arguments);
     void Connect();
     void BuildStatusBar();
+    // Shares the bar out among the panels' texts; where it is short, the panels written longest ago give
+    // way first.
+    void FitStatusPanels();
     void FillColourTables();
     void StartWithArgument(const std::string &argument);
     void SelectAllItems();
@@ -303,6 +308,9 @@ private:
     // The window's size before and after showing the sun dial made it taller.
     std::optional<std::pair<QSize, QSize>> sunGrewWindow_;
     GridDetailsPage *details_ = nullptr;
+    QWidget *statusRow_ = nullptr;
+    // At first the panels give way from the right.
+    PanelRecency statusRecency_{{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
     std::array<QLabel *, StatusPanels> status_{};
     QProgressBar *progressBar_ = nullptr;
     std::unique_ptr<Progress> progress_;

@@ -13,8 +13,10 @@
 #include "app/statusbarpanels.h"
 #include "app/taupage.h"
 #include "dataviewer/tabrixmainform.h"
+#include "model/aeminterpdata.h"
 #include "model/alllinesexports.h"
 #include "model/globalobject.h"
+#include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/keptfiles.h"
@@ -24,10 +26,14 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPoint>
+#include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -304,6 +310,76 @@ TEST_F(AllLinesWindow, ProgressTextsShowWholeAtTheSmallScreenSize)
         bar.SetText(c.panel, "");
     }
     EXPECT_LE(bar.Panel(12)->parentWidget()->width(), std::max(designed, 80));
+}
+
+// Every label of the status bar whose text does not show whole, by its name.
+std::vector<std::string> CutLabels(const QWidget &bar)
+{
+    std::vector<std::string> cut;
+    for (const QLabel *label : bar.findChildren<QLabel *>())
+        if (label->isVisible() &&
+            label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
+            cut.push_back(label->objectName().toStdString() + " \"" + FromUi(label->text()) + "\"");
+    return cut;
+}
+
+// On the small screen the commands' texts at their longest (300 lines, a line numbered 10010, the
+// threshold as it is written) show whole, while every other panel keeps its own text whole, and the
+// window keeps its width; with the read-outs of a section beside them, the newest text shows whole.
+TEST_F(AllLinesWindow, TheLongestStatusTextsShowWholeBesideTheOtherPanelsAtTheSmallScreenSize)
+{
+    TMainForm &w = Start();
+    w.resize(1366, 768);
+    w.show();
+    QCoreApplication::processEvents();
+    StatusBarPanels &bar = *w.StatusPanels;
+    const std::vector<std::pair<int, std::string>> cases = {
+        {12, "Done 300 of 300 Cond Top Threshold-0.12345679: 10010"},
+        {12, "Done 300 of 300 Threshold: -0.12345679: 10010"},
+        {12, "Done 300 of 300 Fix Interpolated points: 10010"},
+        {12, "Done 300 of 300 Layer: 1000: 10010"},
+        {12, "Done 300 of 300 Depth: -1234.5: 10010"},
+        {12, "Done Depth Value: -1000: 10010"},
+        {12, "Combine Slices Record#: 15000000"},
+        {12, "Drill Hole: DDH-2024-0117"},
+        {0, "Line_100010_inverted_2024"},
+    };
+    ASSERT_TRUE(CutLabels(bar).empty()) << CutLabels(bar).front();
+    struct Scenario {
+        int width;
+        bool readouts;
+    };
+    // 1316 pixels: the width the window opens at on that screen.
+    for (const auto &[width, readouts] :
+         {Scenario{1366, false}, Scenario{1316, false}, Scenario{1366, true}}) {
+        w.resize(width, 768);
+        QCoreApplication::processEvents();
+        if (readouts) {
+            // The mouse over the section fills the read-outs.
+            const int line = w.View.CentralLine();
+            const ModelSection &section = *w.Data->GetDataSet(line)->Section();
+            const modelStation &st = section.Stations[section.Stations.size() / 2];
+            w.ImageSectionMouseMove(w.SectionImageOf(line), Qt::NoButton, Qt::NoModifier,
+                                    section.StationToX(st.Station),
+                                    static_cast<int>(section.RLToY(st.SurfaceRL - 40)));
+        }
+        for (const auto &[panel, text] : cases) {
+            SCOPED_TRACE(std::to_string(width) + (readouts ? " with read-outs: " : " at rest: ") + text);
+            bar.SetText(panel, text);
+            EXPECT_GE(bar.Panel(panel)->contentsRect().width(),
+                      bar.Panel(panel)->fontMetrics().horizontalAdvance(bar.Panel(panel)->text()));
+            // The read-outs of a section are more than the small screen's bar holds: the older texts give
+            // way to the one just written.
+            if (!readouts)
+                for (const std::string &label : CutLabels(bar))
+                    ADD_FAILURE() << "cut: " << label;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.width(), width);
+            const QWidget *last = bar.Panel(StatusBarPanels::PanelCount - 1)->parentWidget();
+            EXPECT_LE(last->mapTo(&w, QPoint(last->width(), 0)).x(), w.width());
+            bar.SetText(panel, "");
+        }
+    }
 }
 
 TEST_F(AllLinesWindow, SliceRangeErrorsStopBeforeAnythingIsWritten)

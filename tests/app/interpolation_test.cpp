@@ -31,6 +31,8 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -289,7 +291,7 @@ TEST_F(SurfaceCommands, InterpolateAndRevertAllLinesRewriteEveryLinesCurrentSurf
     const auto before = Snapshot();
     Item("InterpolateAllLines1")->trigger();
     EXPECT_TRUE(ui.Saw("Completed ALL Lines"));
-    EXPECT_EQ(Panel12().rfind("Done 7 of 7 Threshold: 0.100000001490116: ", 0), 0u) << Panel12();
+    EXPECT_EQ(Panel12().rfind("Done 7 of 7 Threshold: 0.1: ", 0), 0u) << Panel12();
     const auto interpolated = Snapshot();
     ASSERT_EQ(interpolated.size(), before.size()); // no file made
     for (const auto &[name, bytes] : before) {
@@ -329,6 +331,25 @@ TEST_F(SurfaceCommands, InterpolateAndRevertAllLinesRewriteEveryLinesCurrentSurf
     }
     for (int line : {shown, hidden})
         EXPECT_EQ(form.Data->GetDataSet(line)->Interp->CountNodes(), 2) << line;
+}
+
+// The progress text shows the threshold as the user typed it, not the float widened to double
+// ("1.20000004768372").
+TEST_F(SurfaceCommands, CondTopAllLinesShowsTheThresholdAsTyped)
+{
+    TMainForm &form = Start();
+    ScriptedInteraction ui;
+    const std::pair<const char *, const char *> cases[] = {
+        {"1.2", "1.2"}, {"0.3000", "0.3"}, {"-0.00025", "-0.00025"}, {"0.0000012", "1.2E-6"}};
+    for (const auto &[typed, shown] : cases) {
+        SCOPED_TRACE(typed);
+        form.InterpolationCommands->PanelInterpolationControl->EditResBaseThreshold->setText(
+            QLatin1String(typed));
+        Item("MenuCondTopAllLines")->trigger();
+        EXPECT_TRUE(ui.Saw("Completed ALL lines for cond top"));
+        EXPECT_EQ(Panel12().rfind("Done 7 of 7 Cond Top Threshold" + std::string(shown) + ": ", 0), 0u)
+            << Panel12();
+    }
 }
 
 TEST_F(SurfaceCommands, AutoDepthAllLinesPutsANodeOnEveryStationOfEveryLine)

@@ -2,6 +2,7 @@
 // files, drops, the command line, the panels' tiling, zoom, pan and read-out, the histogram's limits,
 // the colour bar, the sun compass, the version check and the files the window writes.
 
+#include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/myutils_registry.h"
 #include "core/ui/setranges.h"
@@ -9,6 +10,7 @@
 #include "gridtool/gridpanel.h"
 #include "gridtool/mosvaneform.h"
 #include "gridtool/mosvaneform_controls.h"
+#include "gridtool/mosvanelogic.h"
 #include "gridtool/mosvaneoptionspage.h"
 #include "gridtool/versioncheck.h"
 #include "platform/uitext.h"
@@ -18,20 +20,29 @@
 #include "tests/support/tempfolder.h"
 #include "tests/support/windowcommands.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QChar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPoint>
+#include <QTabWidget>
+#include <QWidget>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -725,6 +736,104 @@ TEST_F(GridToolTest, OpensInsideASmallScreen)
     TMosvaneForm form(nullptr, true);
     EXPECT_LE(form.width(), 1366);
     EXPECT_LE(form.height(), 768 - 60);
+}
+
+// Whether a label of the status bar shows its whole text: a framed label sets its text in by half an
+// 'x' of its font.
+bool ShowsWhole(const QLabel &label)
+{
+    const QFontMetrics metrics = label.fontMetrics();
+    int indent = label.indent();
+    if (indent < 0)
+        indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    return label.contentsRect().width() - indent >= metrics.horizontalAdvance(label.text());
+}
+
+// On a window as wide as the small screen each panel's longest text shows whole, while the other
+// panels keep their texts whole (their first texts, and the read-outs of the mouse over a grid) and
+// the window keeps its width.
+TEST_F(GridToolTest, TheLongestStatusTextsShowWholeAtTheSmallScreenWidth)
+{
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    Show(form);
+    form.resize(1366, 700);
+    QCoreApplication::processEvents();
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, CoordinateReadout("East: ", 337007.83)},
+        {0, "East: " + FloatToStr(337007.826171875)},
+        {1, CoordinateReadout("North: ", 6543210.12)},
+        {1, "North: " + FloatToStr(6543210.12345678)},
+        {2, ValueReadout(-12345.678f, -1e32f)},
+        {3, "Nothing saved: no coordinate system chosen; the polygon is kept"},
+        {3, "Profile not drawn: the line must start and end on the grid"},
+        {3, "Saved 300 profile file(s)"},
+        {4, "Clip names: from the folder"},
+        {4, "Clip Completed"},
+        {4, "Not written: Mag_10010_CLIP.grd"},
+        {8, "Min: " + FloatToStrWidth(-12345.678, 6, 3)},
+        {9, "Max: " + FloatToStrWidth(12345.678, 6, 3)},
+        {11, "Not shown: Mag_RTP_10010_inv.grd"},
+        {12, "TAB: Tenements_2024_10010.TAB"},
+    };
+    auto cut = [&form] {
+        std::string names;
+        for (int k = 0; k < TMosvaneForm::StatusPanels; ++k)
+            if (!ShowsWhole(*form.StatusPanel(k)))
+                names += " " + std::to_string(k) + " \"" + form.StatusText(k) + "\"";
+        return names;
+    };
+    ASSERT_EQ(cut(), "");
+    for (const bool readouts : {false, true}) {
+        if (readouts) {
+            // As the mouse over a grid leaves them.
+            form.SetStatus(2, ValueReadout(-12345.678f, -1e32f));
+            form.SetStatus(0, CoordinateReadout("East: ", 337007.83));
+            form.SetStatus(1, CoordinateReadout("North: ", 6543210.12));
+            form.SetStatus(11, "Mag_RTP_10010_inv.grd");
+        }
+        for (const auto &[panel, text] : cases) {
+            SCOPED_TRACE(std::string(readouts ? "with read-outs: " : "first texts: ") + text);
+            const std::string before = form.StatusText(panel);
+            form.SetStatus(panel, text);
+            EXPECT_EQ(cut(), "");
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.width(), 1366);
+            const QWidget *last = form.StatusPanel(TMosvaneForm::StatusPanels - 1);
+            EXPECT_LE(last->mapTo(&form, QPoint(last->width(), 0)).x(), form.width());
+            form.SetStatus(panel, before);
+        }
+    }
+}
+
+// The options read whole on the small screen, at the window's own width and at the screen's: every
+// text of the page fits, or wraps, inside the width the page shows.
+TEST_F(GridToolTest, TheOptionsReadWholeOnTheSmallScreen)
+{
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    Show(form);
+    form.PageControl1()->setCurrentIndex(form.PageControl1()->count() - 1);
+    ASSERT_EQ(form.PageControl1()->tabText(form.PageControl1()->currentIndex()), QStringLiteral("Options"));
+    const QWidget *shown = form.Options()->parentWidget(); // the scrolled view
+    for (const int width : {form.width(), 1366}) {
+        form.resize(width, 700);
+        QCoreApplication::processEvents();
+        for (const QWidget *item : form.Options()->findChildren<QWidget *>()) {
+            if (!item->isVisible())
+                continue;
+            SCOPED_TRACE(std::to_string(width) + " " + item->objectName().toStdString());
+            EXPECT_LE(item->mapTo(shown, QPoint(item->width(), 0)).x(), shown->width());
+            if (const auto *label = qobject_cast<const QLabel *>(item)) {
+                if (label->wordWrap())
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                else
+                    EXPECT_TRUE(ShowsWhole(*label)) << label->text().toStdString();
+            } else if (const auto *button = qobject_cast<const QAbstractButton *>(item)) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            }
+        }
+    }
 }
 
 // The sun dial fits a 1366 x 768 screen with a title bar and a desktop panel, and a window it made taller
