@@ -93,7 +93,7 @@ checked=$(cut -d' ' -f1 <<<"$checks")
 for header in $(grep -E '\.h$' <<<"$changed" || true); do
   # An include taken away shows as a removed line; a header that is new or untracked lost none.
   if ! grep -qxF "$header" <<<"$checked" ||
-    git diff "$base" -- "$header" | grep -qE '^-[[:space:]]*#[[:space:]]*include'; then
+    grep -qE '^-[[:space:]]*#[[:space:]]*include' <<<"$(git diff "$base" -- "$header")"; then
     sources+=$'\n'$(git grep -l -F "#include \"$header\"" -- '*.cpp' || true)
   fi
 done
