@@ -6,8 +6,8 @@
 #include "core/replacingfile.h"
 #include "core/replacingfileset.h"
 #include "core/temporaries.h"
+#include "tests/core/setkills.h"
 #include "tests/support/processes.h"
-#include "tests/support/setkills.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>

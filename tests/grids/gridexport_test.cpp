@@ -2,10 +2,10 @@
 // pictures of a real grid that the test run keeps.
 
 #include "grids/griddatadb.h"
+#include "tests/core/setkills.h"
 #include "tests/grids/gridfixtures.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
-#include "tests/support/setkills.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "model/planmap.h"
 #include "model/planraster.h"
-#include "tests/support/setkills.h"
+#include "tests/core/setkills.h"
 #include "tests/support/tempfolder.h"
 
 #include <QFile>
