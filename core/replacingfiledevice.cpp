@@ -44,6 +44,9 @@ bool ReplacingFileDevice::open(OpenMode mode)
     // A file its owner made read-only is not replaced behind the owner's back.
     if (::access(file_.Target().c_str(), F_OK) == 0 && ::access(file_.Target().c_str(), W_OK) != 0)
         return Fail(errno);
+    // A folder in the file's place is never replaced: refused now, before anything is written.
+    if (struct stat st{}; ::stat(file_.Target().c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return Fail(EISDIR);
     if (file_.Open() < 0)
         return Fail(errno);
     return QIODevice::open(mode);
