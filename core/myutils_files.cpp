@@ -696,19 +696,24 @@ DeferredFlush::~DeferredFlush()
     CurrentDeferredFlush = outer_;
 }
 
+bool FlushFileSystemOf(const std::string &folder, std::string &reason)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    if (!ok)
+        reason = folder + ": " + std::strerror(errno);
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 bool DeferredFlush::Finish(std::string &reason)
 {
     bool ok = true;
-    for (const std::string &folder : folders_) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0 || ::syncfs(fd) != 0) {
-            if (ok)
-                reason = folder + ": " + std::strerror(errno);
+    std::string failed;
+    for (const std::string &folder : folders_)
+        if (!FlushFileSystemOf(folder, ok ? reason : failed))
             ok = false;
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
     folders_.clear();
     return ok;
 }

@@ -93,6 +93,10 @@ int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset);
 // end of file.
 bool ReadWholeAt(int fd, void *into, uint64_t count, uint64_t offset);
 
+// Sends to the disk all that was written to the file system that holds folder; false with the folder
+// and the reason when that fails.
+bool FlushFileSystemOf(const std::string &folder, std::string &reason);
+
 // While one of these is alive on a thread, SaveWholeFile on that thread still writes beside the file and
 // renames it over, but leaves the flush to disk to Finish: one flush of the file system for a batch of
 // hundreds of files instead of a wait for the disk after every file. The batch's folders are cleared of

@@ -124,7 +124,8 @@ public:
                 f.whole.reset();
             else
                 Finish(f);
-        if (failed_.empty() && !unsynced_.empty() && !SyncFileSystem(unsynced_))
+        if (std::string reason;
+            failed_.empty() && !unsynced_.empty() && !FlushFileSystemOf(unsynced_, reason))
             failed_ = unsynced_;
         unsynced_.clear();
         return failed_.empty();
@@ -184,14 +185,6 @@ private:
         if (!ok)
             failed_ = f.path;
         return ok;
-    }
-    static bool SyncFileSystem(const std::string &folder)
-    {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool ok = ::syncfs(fd) == 0;
-        return ::close(fd) == 0 && ok;
     }
     static bool AppendBytes(const std::string &path, std::string_view bytes)
     {
