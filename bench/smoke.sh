@@ -30,6 +30,14 @@ done >>"$work/survey.csv"
 
 case "$name" in
 bench_filegrid) KORVEL_FILEGRID_CSV="$work/survey.csv" google ;;
+bench_display)
+    # Small projects in place of the survey-sized ones, and one redraw.
+    "$bin/../make_project" "$work/eleven" --lines 11 --stations 60 --layers 30 >/dev/null
+    "$bin/../make_project" "$work/open" --lines 3 --stations 60 --layers 30 --layout flat >/dev/null
+    KORVEL_DISPLAY_LINES="$work/eleven" KORVEL_DISPLAY_LINES_LONG="$work/eleven" \
+        KORVEL_OPEN_PROJECT="$work/open" KORVEL_REDRAWS=1 google
+    ;;
+bench_planmap) KORVEL_PLAN_LINES=3 KORVEL_PLAN_NODES=60 google ;;
 bench_grids | bench_gridrender)
     "$bin/bench_grids" --make "$work" 16
     KORVEL_GRID_DIR="$work" google

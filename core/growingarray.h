@@ -6,6 +6,9 @@
 // New values are left unset: a list written in place would otherwise be written twice. Its pages are
 // small ones: the values arrive by appending, a page at a time, and on a virtual machine a fresh large
 // page can wait for the host long enough to make the statistics of a selection several times slower.
+// The pages of a large list are made a stretch ahead of its values, in one call a stretch: a fault for
+// each page as the values first reach it costs several times more, and making the whole grown range
+// at once would make pages the list may never fill.
 
 #include "core/largepages.h"
 
@@ -56,15 +59,15 @@ public:
 
     void push_back(T x)
     {
-        if (size_ == capacity_)
-            Reallocate(Grown(size_ + 1));
+        if (size_ == ready_)
+            MakeRoom(1);
         data_[size_++] = x;
     }
     // n more values, unset; returns where they start.
     T *Extend(size_t n)
     {
-        if (n > capacity_ - size_)
-            Reallocate(Grown(size_ + n));
+        if (n > ready_ - size_)
+            MakeRoom(n);
         T *at = data_ + size_;
         size_ += n;
         return at;
@@ -103,10 +106,28 @@ public:
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
+        std::swap(ready_, other.ready_);
     }
 
 private:
+    // Pages of a large list made ahead of its values.
+    static constexpr size_t MadeAheadBytes = size_t(1) << 20;
+
     size_t Grown(size_t atLeast) const { return std::max({atLeast, capacity_ * 2, size_t(64)}); }
+    // Room for n more values whose pages are made.
+    void MakeRoom(size_t n)
+    {
+        if (n > capacity_ - size_)
+            Reallocate(Grown(size_ + n));
+        if (capacity_ * sizeof(T) < LargePageBytes) {
+            ready_ = capacity_;
+            return;
+        }
+        const size_t from = std::max(size_, ready_) * sizeof(T);
+        const size_t to = std::min(capacity_ * sizeof(T), (size_ + n) * sizeof(T) + MadeAheadBytes);
+        MakeBlockPagesNow(data_, from, to);
+        ready_ = to / sizeof(T);
+    }
     void Reallocate(size_t n)
     {
         if (n > static_cast<size_t>(-1) / sizeof(T))
@@ -116,9 +137,12 @@ private:
         capacity_ = LargeBlockBytes(n * sizeof(T)) / sizeof(T);
         if (n * sizeof(T) >= LargePageBytes)
             AvoidLargePages(data_, capacity_ * sizeof(T));
+        // A block that was copied rather than moved has made only the pages of its values.
+        ready_ = capacity_ * sizeof(T) < LargePageBytes ? capacity_ : size_;
     }
 
     T *data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    size_t ready_ = 0; // values [0, ready_) have their pages made
 };
