@@ -123,9 +123,12 @@ private:
             ready_ = capacity_;
             return;
         }
+        // Up to a whole stretch past the room asked for: the stretches, like the block, lie on whole pages.
         const size_t from = std::max(size_, ready_) * sizeof(T);
-        const size_t to = std::min(capacity_ * sizeof(T), (size_ + n) * sizeof(T) + MadeAheadBytes);
-        MakeBlockPagesNow(data_, from, to);
+        const size_t to =
+            std::min(capacity_ * sizeof(T), ((size_ + n) * sizeof(T) / MadeAheadBytes + 1) * MadeAheadBytes);
+        auto *bytes = reinterpret_cast<char *>(data_);
+        MakePagesNow(bytes + from, to - from);
         ready_ = to / sizeof(T);
     }
     void Reallocate(size_t n)

@@ -163,16 +163,6 @@ void MakePagesNow(const void *data, size_t bytes)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
 }
 
-void MakeBlockPagesNow(void *block, size_t from, size_t to)
-{
-    // A large block lies on whole large pages, so the pages around the range are the block's own.
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    from = from / page * page;
-    to = (to + page - 1) / page * page;
-    if (to > from)
-        madvise(static_cast<char *>(block) + from, to - from, MADV_POPULATE_WRITE);
-}
-
 QImage LargePagePicture(QSize size)
 {
     if (size.isEmpty())

@@ -35,9 +35,6 @@ void AvoidLargePages(const void *data, size_t bytes);
 // Makes the whole pages inside the range now, on this thread, in one call: for a part of a buffer that
 // is about to be filled while the part is still in the cache. A fault for each page costs more.
 void MakePagesNow(const void *data, size_t bytes);
-// Makes the pages that bytes [from, to) of a block from AllocateLarge lie on now, in one call; to is
-// at most the block's LargeBlockBytes.
-void MakeBlockPagesNow(void *block, size_t from, size_t to);
 
 // A picture of 32-bit pixels (QImage::Format_RGB32) to draw on, its pixels in large pages when it
 // fills one or more, each row then starting on 64 bytes; a null picture when there is no memory for it. The

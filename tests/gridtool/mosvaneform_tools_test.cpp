@@ -80,9 +80,40 @@ protected:
         return names;
     }
 
+    // The three tools that write a grid per selected grid, each with its outputs for mag.grd and
+    // rad.grd, its overwrite question and the status it gives when all went well. Clip cuts to a
+    // square overlay written here.
+    struct OutputTool {
+        const char *name;
+        std::function<void(TMosvaneForm &)> run;
+        const char *magOutput, *radOutput, *question, *done;
+    };
+    std::vector<OutputTool> OutputTools()
+    {
+        gridtest::WriteMif(overlay, {gridtest::Region{{gridtest::Box(1005, 2005, 1035, 2035)}, "A", 1}});
+        return {
+            {"clip",
+             [this](TMosvaneForm &form) {
+                 form.Controls().MenuUseAutoClipNames->setChecked(false);
+                 form.OverlayFileName = overlay;
+                 form.Clip1Click(0);
+             },
+             "mag_CLIP.grd", "rad_CLIP.grd", "Output Clipped file Exists!", "Clip Completed"},
+            {"shift origin", [](TMosvaneForm &form) { form.ShiftGridOrigin1Click(); },
+             "mag.grd_ORI_MOVED.grd", "rad.grd_ORI_MOVED.grd", "Output file Exists!", "Output Completed"},
+            {"trim",
+             [](TMosvaneForm &form) {
+                 form.Options()->EditTrimMargin()->setText(QStringLiteral("3"));
+                 form.MenuTrimLeftRightCells1Click();
+             },
+             "mag_LRTrim_3.grd", "rad_LRTrim_3.grd", "Output file Exists!", "Output Completed"},
+        };
+    }
+
     TempFolder settings_;
     TempFolder root;
     const std::string dir = root / "area4_tvh";
+    const std::string overlay = root / "square.mif";
     QByteArray previous_;
 };
 
@@ -321,38 +352,14 @@ TEST_F(GridToolsTest, ErMapperNullsStayEmptyInEveryGridTheToolWrites)
 // complete; the outputs that were written are there, and clipped grids join the file list.
 TEST_F(GridToolsTest, FailedWritesAreToldAndNeverReportedComplete)
 {
-    struct Tool {
-        const char *name;
-        std::function<void(TMosvaneForm &)> run;
-        const char *blocked, *written, *question, *done;
-    };
-    const std::string table = root / "square.mif";
-    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1005, 2005, 1035, 2035)}, "A", 1}});
-    const Tool tools[] = {
-        {"clip",
-         [&](TMosvaneForm &form) {
-             form.Controls().MenuUseAutoClipNames->setChecked(false);
-             form.OverlayFileName = table;
-             form.Clip1Click(0);
-         },
-         "mag_CLIP.grd", "rad_CLIP.grd", "Output Clipped file Exists!", "Clip Completed"},
-        {"shift origin", [](TMosvaneForm &form) { form.ShiftGridOrigin1Click(); }, "mag.grd_ORI_MOVED.grd",
-         "rad.grd_ORI_MOVED.grd", "Output file Exists!", "Output Completed"},
-        {"trim",
-         [](TMosvaneForm &form) {
-             form.Options()->EditTrimMargin()->setText(QStringLiteral("3"));
-             form.MenuTrimLeftRightCells1Click();
-         },
-         "mag_LRTrim_3.grd", "rad_LRTrim_3.grd", "Output file Exists!", "Output Completed"},
-    };
-    for (const Tool &t : tools) {
+    for (const OutputTool &t : OutputTools()) {
         SCOPED_TRACE(t.name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         Grid("mag.grd");
         Grid("rad.grd");
         // A folder where mag's output would go: the grid cannot be written there.
-        fs::create_directory(dir + "/" + t.blocked);
+        fs::create_directory(dir + "/" + t.magOutput);
         ScriptedInteraction ui;
         ui.ExpectQuestion(t.question, Answer::Ok);
         TMosvaneForm form(nullptr, true);
@@ -360,14 +367,14 @@ TEST_F(GridToolsTest, FailedWritesAreToldAndNeverReportedComplete)
         t.run(form);
         EXPECT_TRUE(ui.AllUsed());
         ASSERT_EQ(ui.Texts("error").size(), 1u);
-        EXPECT_NE(ui.Texts("error")[0].find(dir + "/" + t.blocked), std::string::npos)
+        EXPECT_NE(ui.Texts("error")[0].find(dir + "/" + t.magOutput), std::string::npos)
             << ui.Texts("error")[0];
         EXPECT_NE(form.StatusText(4), t.done);
-        EXPECT_NE(form.StatusText(4).find(t.blocked), std::string::npos) << form.StatusText(4);
-        EXPECT_EQ(form.StatusText(4).find(t.written), std::string::npos) << form.StatusText(4);
-        EXPECT_TRUE(GridDataDB(dir + "/" + t.written, true).Loaded);
+        EXPECT_NE(form.StatusText(4).find(t.magOutput), std::string::npos) << form.StatusText(4);
+        EXPECT_EQ(form.StatusText(4).find(t.radOutput), std::string::npos) << form.StatusText(4);
+        EXPECT_TRUE(GridDataDB(dir + "/" + t.radOutput, true).Loaded);
         if (std::string(t.name) == "clip") {
-            EXPECT_EQ(form.FileListBox1()->findItems(ToUi(t.written), Qt::MatchExactly).size(), 1)
+            EXPECT_EQ(form.FileListBox1()->findItems(ToUi(t.radOutput), Qt::MatchExactly).size(), 1)
                 << "the clipped grid is listed";
             EXPECT_EQ(SelectedNames(form), (std::vector<std::string>{"mag.grd", "rad.grd"}));
         }
@@ -378,55 +385,24 @@ TEST_F(GridToolsTest, FailedWritesAreToldAndNeverReportedComplete)
 // so, never that the tool completed.
 TEST_F(GridToolsTest, OverwritesAllCancelledAreToldAsNothingWritten)
 {
-    struct Tool {
-        const char *name;
-        std::function<void(TMosvaneForm &)> run;
-        std::vector<std::string> outputs;
-        const char *question, *done;
-    };
-    const std::string table = root / "square.mif";
-    gridtest::WriteMif(table, {gridtest::Region{{gridtest::Box(1005, 2005, 1035, 2035)}, "A", 1}});
-    const Tool tools[] = {
-        {"clip",
-         [&](TMosvaneForm &form) {
-             form.Controls().MenuUseAutoClipNames->setChecked(false);
-             form.OverlayFileName = table;
-             form.Clip1Click(0);
-         },
-         {"mag_CLIP.grd", "rad_CLIP.grd"},
-         "Output Clipped file Exists!",
-         "Clip Completed"},
-        {"shift origin",
-         [](TMosvaneForm &form) { form.ShiftGridOrigin1Click(); },
-         {"mag.grd_ORI_MOVED.grd", "rad.grd_ORI_MOVED.grd"},
-         "Output file Exists!",
-         "Output Completed"},
-        {"trim",
-         [](TMosvaneForm &form) {
-             form.Options()->EditTrimMargin()->setText(QStringLiteral("3"));
-             form.MenuTrimLeftRightCells1Click();
-         },
-         {"mag_LRTrim_3.grd", "rad_LRTrim_3.grd"},
-         "Output file Exists!",
-         "Output Completed"},
-    };
-    for (const Tool &t : tools) {
+    for (const OutputTool &t : OutputTools()) {
+        const std::vector<std::string> outputs{t.magOutput, t.radOutput};
         SCOPED_TRACE(t.name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         Grid("mag.grd");
         Grid("rad.grd");
-        for (const std::string &output : t.outputs)
+        for (const std::string &output : outputs)
             WriteBytes(dir + "/" + output, "kept");
         ScriptedInteraction ui;
-        for (const std::string &output : t.outputs)
+        for (const std::string &output : outputs)
             ui.ExpectQuestion(std::string(t.question) + "\r\n" + dir + "/" + output, Answer::Cancel);
         TMosvaneForm form(nullptr, true);
         ShowWith(form, {"mag.grd", "rad.grd"});
         t.run(form);
         EXPECT_TRUE(ui.AllUsed());
         EXPECT_TRUE(ui.Texts("error").empty());
-        for (const std::string &output : t.outputs)
+        for (const std::string &output : outputs)
             EXPECT_EQ(ReadBytes(dir + "/" + output), "kept") << output;
         const std::string status = form.StatusText(4);
         EXPECT_NE(status, t.done);
