@@ -23,6 +23,7 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -514,19 +516,34 @@ TEST_F(PrintWindow, QuickKeysRebuildThePreviewOnceHalfASecondAfterTheFirst)
             return false;
         }
     } ticks;
-    Commands().Timer4->installEventFilter(&ticks);
+    QTimer *timer = Commands().Timer4;
+    timer->installEventFilter(&ticks);
     Page().EditTBAuth->setFocus();
+    // The keys of a burst come while the event loop is held, so that no tick can fall between them
+    // however slow the machine is; the pauses between them are at least as long as asked for, so a
+    // countdown started again by a later key would have more time left than the first key's has.
     ticks.clock.start();
-    for (const char key : std::string("abcde")) {
+    QTest::keyClick(Page().EditTBAuth, 'a');
+    const qint64 firstLeft = timer->remainingTime();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    ASSERT_TRUE(timer->isActive());
+    for (const auto &[key, pauseMs] :
+         std::vector<std::pair<char, unsigned long>>{{'b', 200}, {'c', 0}, {'d', 100}, {'e', 0}}) {
+        QThread::msleep(pauseMs);
+        const qint64 passed = sinceFirst.elapsed();
         QTest::keyClick(Page().EditTBAuth, key);
-        QTest::qWait(40);
+        ASSERT_TRUE(timer->isActive()) << key;
+        // Timers are coarse: a start may move the deadline by 5% of the interval.
+        EXPECT_LE(timer->remainingTime(), std::max<qint64>(firstLeft - passed, 0) + 30) << key;
     }
-    EXPECT_TRUE(Commands().Timer4->isActive());
-    QTest::qWait(900);
+    ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks.count > 0; }, 30000));
+    // One rebuild, half a second after the first key, and nothing left to start a second one.
     EXPECT_EQ(ticks.count, 1);
     EXPECT_GE(ticks.first, 450);
-    EXPECT_LT(ticks.first, 700);
-    EXPECT_FALSE(Commands().Timer4->isActive());
+    EXPECT_FALSE(timer->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks.count, 1);
     EXPECT_TRUE(Commands().PreviewLive);
     EXPECT_EQ(Page().ImagePrintPreview->Picture().size(), QSize(1122, 795));
     // A tick of a check box starts it too.
