@@ -185,8 +185,9 @@ TEST_F(VersionCheck, NeverWaitsAndCountsBadAnswersAsUpToDate)
         QElapsedTimer clock;
         clock.start();
         VxVersion check(server_.Address(path));
-        // The request is only started: the caller goes on at once and counts as up to date meanwhile.
-        EXPECT_LT(clock.elapsed(), 200) << path;
+        // The request is only started: the caller goes on before any answer or time-out and counts as
+        // up to date meanwhile.
+        EXPECT_FALSE(check.Fetched()) << path;
         EXPECT_TRUE(check.IsCurrent()) << path;
         EXPECT_EQ(check.State(), PublishedState::Unknown) << path;
         ASSERT_TRUE(WaitFor(check)) << path;

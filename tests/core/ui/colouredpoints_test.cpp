@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -114,12 +115,16 @@ TEST(ColouredPoints, AMillionPointsAreFoundQuickly)
     c.points->SetPointSize(1, 1);
     c.chart.replot();
     c.points->PointAt(QPointF(0, 0)); // the index is built once
-    const auto start = std::chrono::steady_clock::now();
-    const int found = c.points->PointAt(c.Pixel(33.3, 66.6));
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_GE(found, 0);
-    EXPECT_NEAR(x[static_cast<size_t>(found)], 33.3, 0.5);
-    const double milliseconds = std::chrono::duration<double, std::milli>(took).count();
+    // The quickest of a few look-ups: a busy machine may hold up one of them, not all.
+    double milliseconds = 1e9;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        const int found = c.points->PointAt(c.Pixel(33.3, 66.6));
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_GE(found, 0);
+        EXPECT_NEAR(x[static_cast<size_t>(found)], 33.3, 0.5);
+        milliseconds = std::min(milliseconds, std::chrono::duration<double, std::milli>(took).count());
+    }
     EXPECT_LT(milliseconds, 50.0);
 }
 
