@@ -535,7 +535,9 @@ TEST_F(PrintWindow, QuickKeysRebuildThePreviewOnceHalfASecondAfterTheFirst)
         QTest::keyClick(Page().EditTBAuth, key);
         ASSERT_TRUE(timer->isActive()) << key;
         // Timers are coarse: a start may move the deadline by 5% of the interval.
-        EXPECT_LE(timer->remainingTime(), std::max<qint64>(firstLeft - passed, 0) + 30) << key;
+        EXPECT_LE(timer->remainingTime(), std::max<qint64>(firstLeft - passed, 0) + 30)
+            << key << " first " << firstLeft << " passed " << passed << " ticks " << ticks.count << " now "
+            << sinceFirst.elapsed();
     }
     ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks.count > 0; }, 30000));
     // One rebuild, half a second after the first key, and nothing left to start a second one.
