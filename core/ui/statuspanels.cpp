@@ -33,13 +33,14 @@ bool MayCutAt(const QString &text, qsizetype i)
     return !(InNumber(text, i - 1) && InNumber(text, i));
 }
 
-// Where the kept end starts: a path's file name, else the last word with the marks in front of it
+// Where the kept end starts: a path's file name with the separator in front of it, else the last word with
+// the marks in front of it
 // (" - 12", ": 10010").
 qsizetype TailStart(const QString &text)
 {
     const qsizetype slash = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
     if (slash >= 0)
-        return slash + 1;
+        return slash;
     qsizetype start = text.lastIndexOf(QLatin1Char(' ')) + 1;
     while (start > 0 && !text[start - 1].isLetterOrNumber())
         --start;
