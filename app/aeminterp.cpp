@@ -185,7 +185,7 @@ void TMainForm::LoadAllFilesIntomemory1Click()
     // Each line read names itself on the tab and the status bar; the lines shown stay as they were.
     const int page = PageControl1->indexOf(TabSheet1Line);
     const QString tab = PageControl1->tabText(page);
-    const QString status = StatusPanels->Panel(0)->text();
+    const std::string status = StatusPanels->Text(0);
     const std::string lineName = CurrentLineName;
     StartProgress(Data->LineCount(), false);
     for (int i = 0; i < Data->LineCount(); ++i) {
@@ -193,7 +193,7 @@ void TMainForm::LoadAllFilesIntomemory1Click()
         StepProgress();
     }
     PageControl1->setTabText(page, tab);
-    StatusPanels->SetText(0, FromUi(status));
+    StatusPanels->SetText(0, status);
     CurrentLineName = lineName;
 }
 

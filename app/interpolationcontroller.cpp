@@ -24,29 +24,37 @@
 #include <QString>
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace {
 
 // The prompts end in an ellipsis.
 constexpr const char *Ellipsis = "\xE2\x80\xA6";
 
-// The threshold as the status texts show it: the float's shortest digits, so that 1.2 reads 1.2 and not
-// 1.20000004768372 as it would widened to double.
+// The threshold as the status texts show it: the float the commands use, widened to double, in the
+// general format.
 std::string ThresholdText()
 {
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, Globals.ResBaseThreshold);
-    double value = Globals.ResBaseThreshold;
-    if (written.ec == std::errc())
-        std::from_chars(digits, written.ptr, value);
-    return FloatToStr(value);
+    return FloatToStr(static_cast<double>(Globals.ResBaseThreshold));
 }
 
 } // namespace
+
+std::string LineDoneText(int done, int count, const std::string &tail)
+{
+    return "Done " + std::to_string(done) + " of " + std::to_string(count) + tail;
+}
+
+std::string CondTopTail()
+{
+    return " Cond Top Threshold" + ThresholdText() + ": ";
+}
+
+std::string InterpolateAllTail()
+{
+    return " Threshold: " + ThresholdText() + ": ";
+}
 
 InterpolationController::InterpolationController(SectionHost &host, const InterpolationControls &controls,
                                                  const InterpolationHostState &state, QObject *parent)
@@ -460,7 +468,7 @@ std::unique_ptr<AEMDataSet> InterpolationController::MakeLineDataSet(int line)
 
 void InterpolationController::ShowLineDone(int done, int count, const std::string &tail)
 {
-    c_.statusPanels->SetText(12, "Done " + std::to_string(done) + " of " + std::to_string(count) + tail);
+    c_.statusPanels->SetText(12, LineDoneText(done, count, tail));
     c_.statusBar->repaint();
 }
 
@@ -541,7 +549,7 @@ void InterpolationController::InterpolateAllLines1Click()
             surface.interpolate(step, *section, mode, PickOptionsFrom(Globals));
             surface.SaveCSV(surface.FileName, false);
         },
-        true, " Threshold: " + ThresholdText() + ": ");
+        true, InterpolateAllTail());
     ShowMessage("Completed ALL Lines");
     host_.MarkAllSectionsForRedraw();
     host_.SaveAndRedraw();
@@ -651,7 +659,7 @@ void InterpolationController::MenuCondTopAllLinesClick()
         [&](InterpLine &s, const ModelSection &section) {
             s.AutoPickLayerTop(999, section, twoEnds, PickOptionsFrom(Globals));
         },
-        GapMode(), " Cond Top Threshold" + ThresholdText() + ": ", "Completed ALL lines for cond top");
+        GapMode(), CondTopTail(), "Completed ALL lines for cond top");
 }
 
 void InterpolationController::FixInterpolatedPointsAllLines1Click()

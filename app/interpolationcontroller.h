@@ -24,6 +24,12 @@ class QStatusBar;
 class QWidget;
 class StatusBarPanels;
 
+// The progress text of a command over every line: the count done, the command's tail and the line.
+std::string LineDoneText(int done, int count, const std::string &tail);
+// The tails of "Cond Top All Lines" and "Interpolate All Lines", with the threshold they work with.
+std::string CondTopTail();
+std::string InterpolateAllTail();
+
 // The main window's controls the interpolation works with.
 struct InterpolationControls {
     // The Interpretation menu takes "Auto Line" and "Interpolate"; the View menu the panel's item.

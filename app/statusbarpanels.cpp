@@ -6,24 +6,29 @@
 #include "platform/uitext.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace {
 
-// The width a control of a panel needs: a label its whole text, anything else its least width.
-int ItemWidth(const QWidget *item)
+// The panels whose texts are names (the line read, the surface file, a run's progress, a hole, a file):
+// they give way first, shortened.
+bool CarriesNames(size_t k)
 {
-    if (const auto *label = qobject_cast<const QLabel *>(item))
-        return LabelTextWidth(*label);
-    return std::max(item->minimumWidth(), item->minimumSizeHint().width());
+    return k == 0 || k == 1 || k == 12;
 }
+
+// A run's progress beside the read-outs needs this much more than the designed widths give the
+// commands' panel; a bar narrower than that takes two rows.
+constexpr int CommandsTextRoom = 320;
 
 } // namespace
 
@@ -31,15 +36,25 @@ StatusBarPanels::StatusBarPanels(QWidget *parent) : QWidget(parent)
 {
     auto *row = new QWidget(this);
     setupUi(row);
-    auto *layout = new QHBoxLayout(this);
+    secondRow_ = new QWidget(this);
+    secondRow_->setObjectName(QStringLiteral("StatusBarSecondRow"));
+    secondRowLayout_ = new QHBoxLayout(secondRow_);
+    secondRowLayout_->setContentsMargins(0, 0, 0, 0);
+    secondRowLayout_->setSpacing(statusPanels->spacing());
+    secondRowLayout_->addStretch(1);
+    secondRow_->hide();
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(statusPanels->spacing());
     layout->addWidget(row);
+    layout->addWidget(secondRow_);
     panels_ = {Panel0, Panel1, Panel2,  Panel3,  Panel4,  Panel5,  Panel6, Panel7,
                Panel8, Panel9, Panel10, Panel11, Panel12, Panel13, Panel14};
     int least = statusPanels->spacing() * (statusPanels->count() - 1);
     for (size_t k = 0; k < panels_.size(); ++k) {
         least_[k] = panels_[k]->parentWidget()->minimumWidth();
         widest_[k] = panels_[k]->parentWidget()->maximumWidth();
+        whole_[k] = panels_[k]->text();
         least += least_[k];
     }
     // The bar asks the window for its designed least width only: a long text takes room from the
@@ -47,9 +62,15 @@ StatusBarPanels::StatusBarPanels(QWidget *parent) : QWidget(parent)
     setMinimumWidth(least);
 }
 
+std::string StatusBarPanels::Text(int k) const
+{
+    return FromUi(whole_.at(static_cast<size_t>(k)));
+}
+
 void StatusBarPanels::SetText(int k, const std::string &text)
 {
-    Panel(k)->setText(ToUi(text));
+    whole_.at(static_cast<size_t>(k)) = ToUi(text);
+    Panel(k)->setText(whole_[static_cast<size_t>(k)]);
     Written(Panel(k));
     FitToTexts();
 }
@@ -78,7 +99,13 @@ int StatusBarPanels::Needed(size_t k) const
     for (const QWidget *item : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (item->isHidden())
             continue;
-        width = row ? width + ItemWidth(item) : std::max(width, ItemWidth(item));
+        // A label of the bar needs room for its whole text, whatever it shows now; another control its
+        // least width.
+        const auto *label = qobject_cast<const QLabel *>(item);
+        const int needed = label == panels_[k] ? LabelTextWidth(*label, whole_[k])
+                           : label             ? LabelTextWidth(*label)
+                                   : std::max(item->minimumWidth(), item->minimumSizeHint().width());
+        width = row ? width + needed : std::max(width, needed);
         ++shown;
     }
     if (row && shown > 1)
@@ -86,27 +113,68 @@ int StatusBarPanels::Needed(size_t k) const
     return width + 2 * frame->frameWidth() + 2;
 }
 
+void StatusBarPanels::Arrange()
+{
+    int oneRow = CommandsTextRoom + statusPanels->spacing() * PanelCount;
+    for (const int widest : widest_)
+        oneRow += widest;
+    const bool two = width() < oneRow;
+    if (two == twoRows_)
+        return;
+    twoRows_ = two;
+    std::vector<QWidget *> frames;
+    std::vector<int> stretch(widest_.begin(), widest_.end());
+    for (QLabel *panel : panels_)
+        frames.push_back(panel->parentWidget());
+    PlacePanelRows(*statusPanels, *secondRowLayout_, frames, stretch, SecondRowFrom, two);
+    secondRow_->setVisible(two);
+}
+
+void StatusBarPanels::FitRow(size_t first, size_t end, int room)
+{
+    std::vector<int> designed, needed, shortest;
+    for (size_t k = first; k < end; ++k) {
+        designed.push_back(least_[k]);
+        needed.push_back(Needed(k));
+        const QFontMetrics metrics = panels_[k]->fontMetrics();
+        shortest.push_back(CarriesNames(k) ? needed.back() - metrics.horizontalAdvance(whole_[k]) +
+                                                 ShortestTextWidth(whole_[k], metrics)
+                                           : 0);
+    }
+    std::vector<size_t> giving;
+    for (const size_t k : recency_.GivingOrder())
+        if (k >= first && k < end)
+            giving.push_back(k - first);
+    const std::vector<int> least = SharedLeastWidths(designed, needed, room, giving, shortest);
+    for (size_t k = first; k < end; ++k) {
+        const size_t i = k - first;
+        QWidget *frame = panels_[k]->parentWidget();
+        const int widest = std::max(widest_[k], least[i]);
+        if (frame->minimumWidth() != least[i] || frame->maximumWidth() != widest) {
+            frame->setMinimumWidth(least[i]);
+            frame->setMaximumWidth(widest);
+        }
+        if (CarriesNames(k)) {
+            const int around = needed[i] - panels_[k]->fontMetrics().horizontalAdvance(whole_[k]);
+            ShowShortenedText(*panels_[k], whole_[k], least[i] - around);
+        }
+    }
+}
+
 void StatusBarPanels::FitToTexts()
 {
-    QLayout *row = statusPanels;
-    std::vector<int> designed(least_.begin(), least_.end()), needed;
-    for (size_t k = 0; k < panels_.size(); ++k)
-        needed.push_back(Needed(k));
-    const std::vector<int> least = SharedLeastWidths(
-        designed, needed, width() - row->spacing() * (row->count() - 1), recency_.GivingOrder());
-    bool changed = false;
-    for (size_t k = 0; k < panels_.size(); ++k) {
-        QWidget *frame = panels_[k]->parentWidget();
-        const int widest = std::max(widest_[k], least[k]);
-        if (frame->minimumWidth() == least[k] && frame->maximumWidth() == widest)
-            continue;
-        frame->setMinimumWidth(least[k]);
-        frame->setMaximumWidth(widest);
-        changed = true;
+    Arrange();
+    const int spacing = statusPanels->spacing();
+    // Each row ends in a stretch that takes what the panels leave.
+    if (twoRows_) {
+        FitRow(0, SecondRowFrom, width() - spacing * SecondRowFrom);
+        FitRow(SecondRowFrom, PanelCount, width() - spacing * (PanelCount - SecondRowFrom));
+    } else {
+        FitRow(0, PanelCount, width() - spacing * PanelCount);
     }
     // Long runs repaint the bar without a pass of the event loop, where the layout would follow.
-    if (changed)
-        row->activate();
+    statusPanels->activate();
+    secondRowLayout_->activate();
 }
 
 void StatusBarPanels::resizeEvent(QResizeEvent *event)

@@ -29,6 +29,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSizePolicy>
 #include <QSpinBox>
 #include <QUrl>
 
@@ -124,6 +125,8 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     statusPanel_ = new QLabel(ui_->StatusBar);
     statusPanel_->setObjectName(QStringLiteral("StatusBarPanel"));
     statusPanel_->setIndent(5);
+    // A long text never widens the window: it is shortened to the bar.
+    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusPanel_->installEventFilter(this);
     ui_->StatusBar->addWidget(statusPanel_, 1);
     text_->Memo()->viewport()->installEventFilter(this);

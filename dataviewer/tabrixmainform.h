@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
@@ -106,7 +107,7 @@ public:
     // The hint of the data grid names the cell under the mouse; a hand over the link column.
     void StringGridMouseMove(const QPoint &pos);
     // The status bar's one panel: its text, a click listing the map panel's controls, a double click
-    // copying the text.
+    // copying the text. A text wider than the bar shows shortened, whole on hover.
     void SetStatusText(const std::string &text);
     std::string StatusText() const;
     void StatusBarClick();
@@ -275,6 +276,8 @@ private:
     MultiXYPage *multiXY_ = nullptr;
     QMenu *popup_ = nullptr;
     QLabel *statusPanel_ = nullptr;
+    QString statusText_;
+    void ShowStatusText();
     VxVersion *versionCheck_ = nullptr;
     std::vector<QAction *> recentItems_;
     StatsPage *stats_ = nullptr;

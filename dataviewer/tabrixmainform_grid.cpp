@@ -3,6 +3,7 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/ui/hourglass.h"
+#include "core/ui/statuspanels.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QString>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -209,6 +211,8 @@ bool TCSVMainForm::eventFilter(QObject *watched, QEvent *event)
                            StringGrid());
         return true;
     }
+    if (watched == statusPanel_ && event->type() == QEvent::Resize)
+        ShowStatusText();
     if (watched == statusPanel_ && event->type() == QEvent::MouseButtonPress)
         StatusBarClick();
     if (watched == statusPanel_ && event->type() == QEvent::MouseButtonDblClick)
@@ -237,12 +241,20 @@ void TCSVMainForm::StringGridMouseMove(const QPoint &pos)
 
 void TCSVMainForm::SetStatusText(const std::string &text)
 {
-    statusPanel_->setText(ToUi(text));
+    statusText_ = ToUi(text);
+    ShowStatusText();
 }
 
 std::string TCSVMainForm::StatusText() const
 {
-    return FromUi(statusPanel_->text());
+    return FromUi(statusText_);
+}
+
+void TCSVMainForm::ShowStatusText()
+{
+    // A text wider than the window shows its start and end, the whole of it on hover.
+    ShowShortenedText(*statusPanel_, statusText_,
+                      statusPanel_->width() - LabelTextWidth(*statusPanel_, QString()));
 }
 
 void TCSVMainForm::StatusBarClick()

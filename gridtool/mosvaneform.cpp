@@ -27,16 +27,20 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QMargins>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -54,6 +58,18 @@ int DesignedLeastWidth(int k)
 {
     const int width = MosvaneStatusPanels[k].second;
     return k <= 2 ? width : width / 3;
+}
+
+// The read-outs (east, north, value, the histogram's range) never give way below their texts.
+bool IsReadout(int k)
+{
+    return k <= 2 || k == 8 || k == 9;
+}
+
+// The panels of messages, paths and names, which give way first, shortened.
+bool CarriesNames(int k)
+{
+    return k == 3 || k == 4 || k == 11 || k == 12;
 }
 
 // The progress of reading and drawing, in the bar over the "File:" panel.
@@ -156,32 +172,84 @@ QTabWidget *TMosvaneForm::PageControl1() const
 
 std::string TMosvaneForm::StatusText(int k) const
 {
-    return FromUi(StatusPanel(k)->text());
+    return FromUi(statusWhole_.at(static_cast<size_t>(k)));
 }
 
 void TMosvaneForm::SetStatus(int k, const std::string &text)
 {
-    StatusPanel(k)->setText(ToUi(text));
+    statusWhole_.at(static_cast<size_t>(k)) = ToUi(text);
+    StatusPanel(k)->setText(statusWhole_[static_cast<size_t>(k)]);
     statusRecency_.Written(static_cast<size_t>(k));
     FitStatusPanels();
 }
 
 void TMosvaneForm::FitStatusPanels()
 {
-    QLayout *row = statusRow_->layout();
-    std::vector<int> designed, needed;
+    // Paths and messages beside the read-outs need this much more than the designed widths; a bar
+    // narrower than that takes two rows, the second from the "X:" panel on.
+    constexpr int PathRoom = 320;
+    constexpr size_t SecondRowFrom = 10;
+    int oneRow = PathRoom + statusRows_[0]->spacing() * StatusPanels;
+    std::vector<QWidget *> labels;
+    std::vector<int> stretch;
     for (int k = 0; k < StatusPanels; ++k) {
-        designed.push_back(DesignedLeastWidth(k));
-        needed.push_back(LabelTextWidth(*StatusPanel(k)));
+        oneRow += MosvaneStatusPanels[k].second;
+        labels.push_back(StatusPanel(k));
+        stretch.push_back(MosvaneStatusPanels[k].second);
     }
-    const std::vector<int> least =
-        SharedLeastWidths(designed, needed, statusRow_->width() - row->spacing() * (StatusPanels - 1),
-                          statusRecency_.GivingOrder());
+    const bool two = statusRow_->width() < oneRow;
+    if (two != statusTwoRows_) {
+        statusTwoRows_ = two;
+        PlacePanelRows(*statusRows_[0], *statusRows_[1], labels, stretch, SecondRowFrom, two);
+        statusRows_[1]->parentWidget()->setVisible(two);
+    }
+    if (two) {
+        FitStatusRow(0, SecondRowFrom);
+        FitStatusRow(SecondRowFrom, StatusPanels);
+    } else {
+        FitStatusRow(0, StatusPanels);
+    }
+}
+
+void TMosvaneForm::FitStatusRow(size_t first, size_t end)
+{
+    std::vector<int> designed, needed, shortest;
+    for (size_t k = first; k < end; ++k) {
+        QLabel &label = *StatusPanel(static_cast<int>(k));
+        const QString &whole = statusWhole_[k];
+        designed.push_back(DesignedLeastWidth(static_cast<int>(k)));
+        needed.push_back(LabelTextWidth(label, whole));
+        const QFontMetrics metrics = label.fontMetrics();
+        shortest.push_back(CarriesNames(static_cast<int>(k))
+                               ? needed.back() - metrics.horizontalAdvance(whole) +
+                                     ShortestTextWidth(whole, metrics)
+                               : 0);
+        // The progress bar over the "File:" panel keeps the panel's least width, whatever its text.
+        if (k == 3) {
+            needed.back() = std::max(needed.back(), designed.back());
+            shortest.back() = std::max(shortest.back(), designed.back());
+        }
+    }
+    std::vector<size_t> giving;
+    for (const size_t k : statusRecency_.GivingOrder())
+        if (k >= first && k < end && !IsReadout(static_cast<int>(k)))
+            giving.push_back(k - first);
+    QLayout *row = statusRows_[first == 0 ? 0 : 1];
+    const int room = statusRow_->width() - row->spacing() * static_cast<int>(end - first);
+    const std::vector<int> least = SharedLeastWidths(designed, needed, room, giving, shortest);
     bool changed = false;
-    for (int k = 0; k < StatusPanels; ++k) {
-        if (StatusPanel(k)->minimumWidth() != least[static_cast<size_t>(k)]) {
-            StatusPanel(k)->setMinimumWidth(least[static_cast<size_t>(k)]);
+    for (size_t k = first; k < end; ++k) {
+        const size_t i = k - first;
+        QLabel &label = *StatusPanel(static_cast<int>(k));
+        if (label.minimumWidth() != least[i]) {
+            label.setMinimumWidth(least[i]);
             changed = true;
+        }
+        if (CarriesNames(static_cast<int>(k))) {
+            const QString &whole = statusWhole_[k];
+            ShowShortenedText(
+                label, whole,
+                least[i] - (LabelTextWidth(label, whole) - label.fontMetrics().horizontalAdvance(whole)));
         }
     }
     // Long work shows its messages without a pass of the event loop, where the layout would follow.
@@ -198,9 +266,19 @@ void TMosvaneForm::BuildStatusBar()
 {
     statusRow_ = new QWidget(ui_->StatusBar1);
     statusRow_->setObjectName(QStringLiteral("StatusPanelRow"));
-    auto *row = new QHBoxLayout(statusRow_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto *rows = new QVBoxLayout(statusRow_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    for (QBoxLayout *&row : statusRows_) {
+        auto *line = new QWidget(statusRow_);
+        row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        rows->addWidget(line);
+    }
+    statusRows_[1]->addStretch(1);
+    statusRows_[1]->parentWidget()->hide();
+    QBoxLayout *row = statusRows_[0];
     int least = row->spacing() * (StatusPanels - 1);
     for (int k = 0; k < StatusPanels; ++k) {
         auto *label = new QLabel(ToUi(MosvaneStatusPanels[k].first), statusRow_);
@@ -208,6 +286,7 @@ void TMosvaneForm::BuildStatusBar()
         label->setMinimumWidth(DesignedLeastWidth(k));
         label->setFrameShape(QFrame::StyledPanel);
         status_[static_cast<size_t>(k)] = label;
+        statusWhole_[static_cast<size_t>(k)] = label->text();
         row->addWidget(label, MosvaneStatusPanels[k].second);
         least += DesignedLeastWidth(k);
     }
@@ -244,6 +323,10 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     optionsScroll->setMinimumWidth(options_->minimumSizeHint().width() +
                                    optionsScroll->verticalScrollBar()->sizeHint().width());
     ui_->PageControl1->addTab(optionsScroll, QStringLiteral("Options"));
+    // The side panel's own least width stands for its contents': it must hold the options whole.
+    const QMargins margins = ui_->PanelRight->layout()->contentsMargins();
+    ui_->PanelRight->setMinimumWidth(std::max(
+        ui_->PanelRight->minimumWidth(), optionsScroll->minimumWidth() + margins.left() + margins.right()));
     chart1_ = new HistogramChart(ui_->Panel1);
     chart1_->setObjectName(QStringLiteral("Chart1"));
     chart1_->resize(509, 359);

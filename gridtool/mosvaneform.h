@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QSize>
+#include <QString>
 #include <QTimer>
 
 #include <array>
@@ -33,6 +34,7 @@ class GridPanel;
 class HistogramChart;
 class MosvaneOptionsPage;
 class ObjectMover;
+class QBoxLayout;
 class QLabel;
 class QListWidgetItem;
 class QProgressBar;
@@ -240,8 +242,11 @@ public:
     ColourBarChart *Chart2() const { return chart2_; }
     SunCompass *Compass() const { return compass_; }
     QLabel *StatusPanel(int k) const { return status_.at(static_cast<size_t>(k)); }
+    // A panel's whole text, also where the panel shows it shortened.
     std::string StatusText(int k) const;
     // A panel's text; the panel keeps room for all of it while the bar has room, the others giving way.
+    // The read-outs keep their digits; messages, paths and names give way first, shortened with an
+    // ellipsis and whole on hover.
     void SetStatus(int k, const std::string &text);
     QProgressBar *ProgressBar() const { return progressBar_; }
 
@@ -261,6 +266,7 @@ private:
     // Shares the bar out among the panels' texts; where it is short, the panels written longest ago give
     // way first.
     void FitStatusPanels();
+    void FitStatusRow(size_t first, size_t end);
     void FillColourTables();
     void StartWithArgument(const std::string &argument);
     void SelectAllItems();
@@ -309,9 +315,14 @@ private:
     std::optional<std::pair<QSize, QSize>> sunGrewWindow_;
     GridDetailsPage *details_ = nullptr;
     QWidget *statusRow_ = nullptr;
+    // The panels' rows: the second holds the last panels on a window too narrow for one.
+    std::array<QBoxLayout *, 2> statusRows_{};
+    bool statusTwoRows_ = false;
     // At first the panels give way from the right.
     PanelRecency statusRecency_{{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
     std::array<QLabel *, StatusPanels> status_{};
+    // The panels' whole texts, also where a panel shows its text shortened.
+    std::array<QString, StatusPanels> statusWhole_{};
     QProgressBar *progressBar_ = nullptr;
     std::unique_ptr<Progress> progress_;
     std::unique_ptr<VersionCheck> versionCheck_;

@@ -193,7 +193,6 @@ void TMosvaneForm::ShowRefusals()
     for (size_t i = 0; i < GridNotes.size(); ++i)
         text += (i > 0 ? " " : text.empty() ? "Not used: " : "; Not used: ") + GridNotes[i];
     SetStatus(11, text);
-    StatusPanel(11)->setToolTip(ToUi(text));
     UserInteraction().Status(text);
 }
 

@@ -8,7 +8,10 @@
 #include "app/exportgroup.h"
 #include "app/filesetuppage.h"
 #include "app/filetoolspage.h"
+#include "app/interpolationcontroller.h"
+#include "app/interpolationpanel.h"
 #include "app/linkcontroller.h"
+#include "app/sectionimage.h"
 #include "app/slicespage.h"
 #include "app/statusbarpanels.h"
 #include "app/taupage.h"
@@ -23,9 +26,13 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPoint>
 #include <QWidget>
 
@@ -245,7 +252,7 @@ TEST_F(AllLinesWindow, SlicesShowEachValueOfEachLineAndEachFileAsItIsSaved)
     ASSERT_NE(saving, captions.end());
     ASSERT_NE(saving + 1, captions.end());
     EXPECT_EQ(saving[1], "Saving RL: 80");
-    EXPECT_EQ(FromUi(w.StatusPanels->Panel(12)->text()), "Done RL Value: 80: 1060");
+    EXPECT_EQ(w.StatusPanels->Text(12), "Done RL Value: 80: 1060");
 }
 
 // Each paint of a label: its text and the width it was painted in.
@@ -312,20 +319,35 @@ TEST_F(AllLinesWindow, ProgressTextsShowWholeAtTheSmallScreenSize)
     EXPECT_LE(bar.Panel(12)->parentWidget()->width(), std::max(designed, 80));
 }
 
-// Every label of the status bar whose text does not show whole, by its name.
-std::vector<std::string> CutLabels(const QWidget &bar)
+// Every label of the status bar whose text does not show whole in its room, and every panel that shows
+// its text other than whole: only the panels of names may, shortened with an ellipsis, the whole text on
+// hover and the end of it kept.
+std::vector<std::string> CutLabels(const StatusBarPanels &bar)
 {
     std::vector<std::string> cut;
     for (const QLabel *label : bar.findChildren<QLabel *>())
         if (label->isVisible() &&
             label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
             cut.push_back(label->objectName().toStdString() + " \"" + FromUi(label->text()) + "\"");
+    for (int k = 0; k < StatusBarPanels::PanelCount; ++k) {
+        const QLabel *label = bar.Panel(k);
+        const std::string shown = FromUi(label->text()), whole = bar.Text(k);
+        if (shown == whole)
+            continue;
+        const bool names = k == 0 || k == 1 || k == 12;
+        const std::string end = whole.substr(whole.find_last_of("/ ") + 1);
+        if (!names || shown.find("\xE2\x80\xA6") == std::string::npos || FromUi(label->toolTip()) != whole ||
+            !shown.ends_with(end))
+            cut.push_back(label->objectName().toStdString() + " \"" + shown + "\" for \"" + whole + "\"");
+    }
     return cut;
 }
 
-// On the small screen the commands' texts at their longest (300 lines, a line numbered 10010, the
-// threshold as it is written) show whole, while every other panel keeps its own text whole, and the
-// window keeps its width; with the read-outs of a section beside them, the newest text shows whole.
+// On the small screen, at the window's opening width and at the screen's, the read-outs of the mouse over
+// a section, a run's progress at its longest (300 lines, the last numbered 13000, the threshold widened),
+// a slice run's and a hole's texts all show whole together, during and after the runs, and after the
+// mouse leaves; a path too long for the bar shows shortened, its file name kept and the whole on hover.
+// The window keeps its width.
 TEST_F(AllLinesWindow, TheLongestStatusTextsShowWholeBesideTheOtherPanelsAtTheSmallScreenSize)
 {
     TMainForm &w = Start();
@@ -333,52 +355,63 @@ TEST_F(AllLinesWindow, TheLongestStatusTextsShowWholeBesideTheOtherPanelsAtTheSm
     w.show();
     QCoreApplication::processEvents();
     StatusBarPanels &bar = *w.StatusPanels;
-    const std::vector<std::pair<int, std::string>> cases = {
-        {12, "Done 300 of 300 Cond Top Threshold-0.12345679: 10010"},
-        {12, "Done 300 of 300 Threshold: -0.12345679: 10010"},
-        {12, "Done 300 of 300 Fix Interpolated points: 10010"},
-        {12, "Done 300 of 300 Layer: 1000: 10010"},
-        {12, "Done 300 of 300 Depth: -1234.5: 10010"},
-        {12, "Done Depth Value: -1000: 10010"},
-        {12, "Combine Slices Record#: 15000000"},
-        {12, "Drill Hole: DDH-2024-0117"},
-        {0, "Line_100010_inverted_2024"},
-    };
     ASSERT_TRUE(CutLabels(bar).empty()) << CutLabels(bar).front();
-    struct Scenario {
-        int width;
-        bool readouts;
+    w.InterpolationCommands->PanelInterpolationControl->EditResBaseThreshold->setText(QStringLiteral("1.2"));
+    const std::vector<std::string> texts = {
+        LineDoneText(300, 300, CondTopTail() + "13000"),
+        LineDoneText(300, 300, InterpolateAllTail() + "13000"),
+        LineDoneText(300, 300, " Fix Interpolated points: 13000"),
+    };
+    ASSERT_EQ(texts.front(), "Done 300 of 300 Cond Top Threshold1.20000004768372: 13000");
+    const std::string path = "/" + std::string(130, 'd') + "/surfaces/Grid_13000.grd";
+    // The mouse over the middle of a section, near its top and its bottom, at its first and last stations.
+    const int line = w.View.CentralLine();
+    const ModelSection &section = *w.Data->GetDataSet(line)->Section();
+    const auto moveOver = [&](size_t station, float belowSurface) {
+        const modelStation &st = section.Stations[station];
+        w.ImageSectionMouseMove(w.SectionImageOf(line), Qt::NoButton, Qt::NoModifier,
+                                section.StationToX(st.Station),
+                                static_cast<int>(section.RLToY(st.SurfaceRL - belowSurface)));
     };
     // 1316 pixels: the width the window opens at on that screen.
-    for (const auto &[width, readouts] :
-         {Scenario{1366, false}, Scenario{1316, false}, Scenario{1366, true}}) {
+    for (const int width : {1366, 1316}) {
         w.resize(width, 768);
         QCoreApplication::processEvents();
-        if (readouts) {
-            // The mouse over the section fills the read-outs.
-            const int line = w.View.CentralLine();
-            const ModelSection &section = *w.Data->GetDataSet(line)->Section();
-            const modelStation &st = section.Stations[section.Stations.size() / 2];
-            w.ImageSectionMouseMove(w.SectionImageOf(line), Qt::NoButton, Qt::NoModifier,
-                                    section.StationToX(st.Station),
-                                    static_cast<int>(section.RLToY(st.SurfaceRL - 40)));
-        }
-        for (const auto &[panel, text] : cases) {
-            SCOPED_TRACE(std::to_string(width) + (readouts ? " with read-outs: " : " at rest: ") + text);
-            bar.SetText(panel, text);
-            EXPECT_GE(bar.Panel(panel)->contentsRect().width(),
-                      bar.Panel(panel)->fontMetrics().horizontalAdvance(bar.Panel(panel)->text()));
-            // The read-outs of a section are more than the small screen's bar holds: the older texts give
-            // way to the one just written.
-            if (!readouts)
+        for (const auto &[station, below] : std::vector<std::pair<size_t, float>>{
+                 {section.Stations.size() / 2, 40}, {0, 2}, {section.Stations.size() - 1, 190}}) {
+            moveOver(station, below);
+            SCOPED_TRACE(std::to_string(width) + " at station " + std::to_string(station) + ": " +
+                         bar.Text(5));
+            ASSERT_NE(bar.Text(6).find("North: "), std::string::npos);
+            for (const std::string &text : texts) {
+                bar.SetText(12, text);
                 for (const std::string &label : CutLabels(bar))
-                    ADD_FAILURE() << "cut: " << label;
-            QCoreApplication::processEvents();
-            EXPECT_EQ(w.width(), width);
-            const QWidget *last = bar.Panel(StatusBarPanels::PanelCount - 1)->parentWidget();
-            EXPECT_LE(last->mapTo(&w, QPoint(last->width(), 0)).x(), w.width());
-            bar.SetText(panel, "");
+                    ADD_FAILURE() << "cut beside \"" << text << "\": " << label;
+            }
+            // A run over every line as the user starts it, the mouse still over the section.
+            w.findChild<QAction *>(QStringLiteral("MenuCondTopAllLines"))->trigger();
+            ASSERT_EQ(bar.Text(12).rfind("Done 7 of 7 Cond Top Threshold1.20000004768372: ", 0), 0u)
+                << bar.Text(12);
+            w.TabSheetRLSlices->LabeledEditMaxRLDepth->setText(QStringLiteral("80"));
+            w.TabSheetRLSlices->ButtonExecuteRLSlice->click();
+            ASSERT_EQ(bar.Text(12).rfind("Done RL Value: 80: ", 0), 0u) << bar.Text(12);
+            for (const std::string &label : CutLabels(bar))
+                ADD_FAILURE() << "cut after the runs: " << label;
+            bar.SetText(12, path);
+            EXPECT_EQ(bar.Panel(12)->toolTip(), ToUi(path));
+            for (const std::string &label : CutLabels(bar))
+                ADD_FAILURE() << "cut beside a long path: " << label;
         }
+        // The mouse leaves the section: the read-outs stay as they were, whole.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w.SectionImageOf(line), &leave);
+        QCoreApplication::processEvents();
+        for (const std::string &label : CutLabels(bar))
+            ADD_FAILURE() << width << " after the mouse left: " << label;
+        EXPECT_EQ(w.width(), width);
+        const QWidget *last = bar.Panel(StatusBarPanels::PanelCount - 1)->parentWidget();
+        EXPECT_LE(last->mapTo(&w, QPoint(last->width(), 0)).x(), w.width());
+        bar.SetText(12, "");
     }
 }
 

@@ -172,10 +172,10 @@ TEST_F(DrillingWindow, TheHoleHintLooksUpOnceASecondAndKeepsTheLastHole)
     w.CursorEast = 501200; // where the mouse is when the second is up
     w.DrillingCommands->Timer2Timer();
     EXPECT_FALSE(w.DrillingCommands->Timer2->isActive());
-    EXPECT_EQ(w.StatusPanels->Panel(12)->text(), QStringLiteral("Drill Hole: DH01"));
+    EXPECT_EQ(w.StatusPanels->Text(12), "Drill Hole: DH01");
     w.CursorEast = 400000;
     w.DrillingCommands->Timer2Timer();
-    EXPECT_EQ(w.StatusPanels->Panel(12)->text(), QStringLiteral("Drill Hole: DH01"));
+    EXPECT_EQ(w.StatusPanels->Text(12), "Drill Hole: DH01");
 }
 
 TEST_F(DrillingWindow, AMiddleClickOnTheLogLabelSwitchesBetweenTheSectionsAndTheDrillingPage)

@@ -85,9 +85,9 @@ TEST_F(GridSurfaceTest, TheGroupFeedsTheDisplaySettingsAndEachKeyGoesToItsStore)
 
         Group(*form).CheckBoxSampleGridFile->click(); // off: the status panel empties
         EXPECT_FALSE(Globals.GridSurfaceOn);
-        EXPECT_TRUE(form->StatusPanels->Panel(12)->text().isEmpty());
+        EXPECT_TRUE(form->StatusPanels->Text(12).empty());
         Group(*form).CheckBoxSampleGridFile->click();
-        EXPECT_EQ(FromUi(form->StatusPanels->Panel(12)->text()), "/grids/dem.grd");
+        EXPECT_EQ(form->StatusPanels->Text(12), "/grids/dem.grd");
         form->SaveSettings();
         EXPECT_EQ(form->ReadProjectSetting("GridSample.Factor"), "0.5");
         EXPECT_EQ(form->ReadProjectSetting("GridSample.Offset"), "-20");

@@ -94,7 +94,7 @@ protected:
         EXPECT_NE(item, nullptr) << name;
         return item;
     }
-    std::string Panel12() const { return FromUi(MainForm->StatusPanels->Panel(12)->text()); }
+    std::string Panel12() const { return MainForm->StatusPanels->Text(12); }
 };
 
 TEST_F(SurfaceCommands, TheLayerNumberAskedForPicksThatLayerTheBasementOrTheConductiveTop)
@@ -291,7 +291,7 @@ TEST_F(SurfaceCommands, InterpolateAndRevertAllLinesRewriteEveryLinesCurrentSurf
     const auto before = Snapshot();
     Item("InterpolateAllLines1")->trigger();
     EXPECT_TRUE(ui.Saw("Completed ALL Lines"));
-    EXPECT_EQ(Panel12().rfind("Done 7 of 7 Threshold: 0.1: ", 0), 0u) << Panel12();
+    EXPECT_EQ(Panel12().rfind("Done 7 of 7 Threshold: 0.100000001490116: ", 0), 0u) << Panel12();
     const auto interpolated = Snapshot();
     ASSERT_EQ(interpolated.size(), before.size()); // no file made
     for (const auto &[name, bytes] : before) {
@@ -333,14 +333,16 @@ TEST_F(SurfaceCommands, InterpolateAndRevertAllLinesRewriteEveryLinesCurrentSurf
         EXPECT_EQ(form.Data->GetDataSet(line)->Interp->CountNodes(), 2) << line;
 }
 
-// The progress text shows the threshold as the user typed it, not the float widened to double
-// ("1.20000004768372").
-TEST_F(SurfaceCommands, CondTopAllLinesShowsTheThresholdAsTyped)
+// The progress text shows the threshold the command works with: the float widened to double, in the
+// general format with 15 significant digits.
+TEST_F(SurfaceCommands, CondTopAllLinesShowsTheThresholdWidenedToDouble)
 {
     TMainForm &form = Start();
     ScriptedInteraction ui;
-    const std::pair<const char *, const char *> cases[] = {
-        {"1.2", "1.2"}, {"0.3000", "0.3"}, {"-0.00025", "-0.00025"}, {"0.0000012", "1.2E-6"}};
+    const std::pair<const char *, const char *> cases[] = {{"1.2", "1.20000004768372"},
+                                                           {"0.3000", "0.300000011920929"},
+                                                           {"-0.00025", "-0.000250000011874363"},
+                                                           {"0.0000012", "1.20000004244503E-6"}};
     for (const auto &[typed, shown] : cases) {
         SCOPED_TRACE(typed);
         form.InterpolationCommands->PanelInterpolationControl->EditResBaseThreshold->setText(

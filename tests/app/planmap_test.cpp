@@ -233,7 +233,7 @@ TEST_F(PlanWindow, AClickOrADragOnTheMapSelectsTheLineUnderItAndTheSectionsFollo
         const float middle = (form.Data->ViewMinStation + form.Data->ViewMaxStation) / 2;
         EXPECT_NEAR(middle, node.Station, 150) << c.line;
         EXPECT_GT(form.Data->ViewMaxStation, form.Data->ViewMinStation);
-        EXPECT_EQ(FromUi(form.StatusPanels->Panel(5)->text()).rfind("East: ", 0), 0u);
+        EXPECT_EQ(form.StatusPanels->Text(5).rfind("East: ", 0), 0u);
     }
     // Far from every line nothing happens.
     const int central = form.View.CentralLine();

@@ -574,13 +574,13 @@ TEST_F(SectionDisplayTest, LoadingAllFilesKeepsTheShownLinesName)
         form.ToolBar1->SetCurrentLine(2);
         form.FilesComboBoxChange();
         const QString tab = form.PageControl1->tabText(page);
-        const QString status = form.StatusPanels->Panel(0)->text();
+        const std::string status = form.StatusPanels->Text(0);
         const std::string name = form.CurrentLineName;
         loadAll->trigger();
         for (int line = 0; line < form.Data->LineCount(); ++line)
             EXPECT_TRUE(form.Data->GetDataSet(line)->Loaded) << line;
         EXPECT_EQ(FromUi(form.PageControl1->tabText(page)), FromUi(tab));
-        EXPECT_EQ(FromUi(form.StatusPanels->Panel(0)->text()), FromUi(status));
+        EXPECT_EQ(form.StatusPanels->Text(0), status);
         EXPECT_EQ(form.CurrentLineName, name);
     }
 }

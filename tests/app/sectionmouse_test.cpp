@@ -118,8 +118,7 @@ TEST_F(SectionMouse, AClickAddsTheNodeUnderTheCursorAndSavesItAtOnce)
     EXPECT_NE(file.find(RowStart(p)), std::string::npos) << file;
     EXPECT_EQ(Rows(SurfaceFile(0)), 1);
     // The read-out under the cursor names the line and the station.
-    EXPECT_EQ(FromUi(MainForm->StatusPanels->Panel(2)->text()),
-              "Station: " + std::to_string(section->XToStation(p.x())));
+    EXPECT_EQ(MainForm->StatusPanels->Text(2), "Station: " + std::to_string(section->XToStation(p.x())));
     EXPECT_EQ(MainForm->CursorEast, static_cast<int32_t>(node.East));
 }
 

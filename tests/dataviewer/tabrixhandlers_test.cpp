@@ -15,10 +15,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChar>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -233,6 +235,39 @@ TEST(TabrixStatusBar, ShowsItsTextListsTheMapPanelOnAClickAndCopiesOnADoubleClic
     QApplication::sendEvent(panel, &twice);
     ASSERT_EQ(shell.clipboard.size(), 1u);
     EXPECT_EQ(shell.clipboard[0], form.StatusText());
+}
+
+// On the small screen a text wider than the bar (a saved file's path of 150 characters) shows shortened
+// with its file name, whole on hover and whole on the clipboard, and the window keeps its width.
+TEST(TabrixStatusBar, ALongTextShowsShortenedWithItsFileNameAndWholeOnHover)
+{
+    ScriptedInteraction ui;
+    RecordingShell shell;
+    TCSVMainForm form(nullptr, false);
+    form.resize(1366, 700);
+    form.show();
+    QApplication::processEvents();
+    auto *panel = form.findChild<QLabel *>(QStringLiteral("StatusBarPanel"));
+    ASSERT_NE(panel, nullptr);
+    const std::string text = "Saved /" + std::string(230, 'd') + "/MuppetTown_13000_sampled.csv";
+    form.SetStatusText(text);
+    QApplication::processEvents();
+    EXPECT_EQ(form.width(), 1366);
+    EXPECT_EQ(form.StatusText(), text);
+    const QString shown = panel->text();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/MuppetTown_13000_sampled.csv"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(shown));
+    EXPECT_EQ(FromUi(panel->toolTip()), text);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &twice);
+    ASSERT_EQ(shell.clipboard.size(), 1u);
+    EXPECT_EQ(shell.clipboard[0], text);
+    // A short text shows whole, with no tip.
+    form.SetStatusText("Sum: 12");
+    EXPECT_EQ(FromUi(panel->text()), "Sum: 12");
+    EXPECT_TRUE(panel->toolTip().isEmpty());
 }
 
 // Ctrl with the keypad's 0 or Insert sets the font back to 10 points: the grid's on the data page, the

@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPoint>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -749,72 +750,107 @@ bool ShowsWhole(const QLabel &label)
     return label.contentsRect().width() - indent >= metrics.horizontalAdvance(label.text());
 }
 
-// On a window as wide as the small screen each panel's longest text shows whole, while the other
-// panels keep their texts whole (their first texts, and the read-outs of the mouse over a grid) and
-// the window keeps its width.
+// The panels of the status bar that do not show their texts whole: a read-out or a label cut, or a
+// message, path or name shortened without an ellipsis, without its whole text on hover or without its
+// end (a file name, the last name of a list).
+std::string CutStatusPanels(const TMosvaneForm &form)
+{
+    std::string names;
+    for (int k = 0; k < TMosvaneForm::StatusPanels; ++k) {
+        const QLabel &label = *form.StatusPanel(k);
+        const std::string shown = FromUi(label.text()), whole = form.StatusText(k);
+        const bool mayShorten = k == 3 || k == 4 || k == 11 || k == 12;
+        const std::string end = whole.substr(whole.find_last_of("/ ") + 1);
+        const bool shortened = shown != whole && mayShorten &&
+                               shown.find("\xE2\x80\xA6") != std::string::npos &&
+                               FromUi(label.toolTip()) == whole && shown.ends_with(end);
+        if (!ShowsWhole(label) || (shown != whole && !shortened))
+            names += " " + std::to_string(k) + " \"" + shown + "\" for \"" + whole + "\"";
+    }
+    return names;
+}
+
+// On a window as wide as the small screen (the window opens maximised) every panel's longest text shows
+// whole beside the others, the read-outs of the mouse over a grid among them; a path of 150 characters
+// and a list of three kept grids show shortened, their ends kept and whole on hover, and leave the
+// read-outs, "TAB:" and the next load's progress bar their room. The window keeps its width.
 TEST_F(GridToolTest, TheLongestStatusTextsShowWholeAtTheSmallScreenWidth)
 {
+    const std::filesystem::path deep = std::filesystem::path(folder.Path()) / std::string(120, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string grid = Grid(std::string(120, 'd') + "/Mag_RTP_13000.grd");
+    const std::string notGrid = (deep / "Mag_RTP_13000_notes.txt").string();
+    std::ofstream(notGrid) << "not a grid\n";
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
     Show(form);
     form.resize(1366, 700);
     QCoreApplication::processEvents();
+    form.OpenGridFile(grid);
+    ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+    GridPanel &panel = *form.DisplayedPanels().front();
+    const std::string kept = (deep / "Mag_RTP_13000_TRIM.grd").string();
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, CoordinateReadout("East: ", 337007.83)},
+        {0, CoordinateReadout("East: ", 339239.29)},
         {0, "East: " + FloatToStr(337007.826171875)},
-        {1, CoordinateReadout("North: ", 6543210.12)},
+        {1, CoordinateReadout("North: ", 6161870.17)},
         {1, "North: " + FloatToStr(6543210.12345678)},
         {2, ValueReadout(-12345.678f, -1e32f)},
         {3, "Nothing saved: no coordinate system chosen; the polygon is kept"},
         {3, "Profile not drawn: the line must start and end on the grid"},
         {3, "Saved 300 profile file(s)"},
         {4, "Clip names: from the folder"},
-        {4, "Clip Completed"},
-        {4, "Not written: Mag_10010_CLIP.grd"},
         {8, "Min: " + FloatToStrWidth(-12345.678, 6, 3)},
         {9, "Max: " + FloatToStrWidth(12345.678, 6, 3)},
-        {11, "Not shown: Mag_RTP_10010_inv.grd"},
-        {12, "TAB: Tenements_2024_10010.TAB"},
+        {11, "Shaded: " + panel.Grid()->SunAngleFileName()},
+        {12, "TAB: Tenements_2024_13000.TAB"},
     };
-    auto cut = [&form] {
-        std::string names;
-        for (int k = 0; k < TMosvaneForm::StatusPanels; ++k)
-            if (!ShowsWhole(*form.StatusPanel(k)))
-                names += " " + std::to_string(k) + " \"" + form.StatusText(k) + "\"";
-        return names;
-    };
-    ASSERT_EQ(cut(), "");
+    ASSERT_EQ(CutStatusPanels(form), "");
     for (const bool readouts : {false, true}) {
         if (readouts) {
-            // As the mouse over a grid leaves them.
+            // As the mouse over a grid leaves them, and at its longest.
+            panel.OnMouse(&panel, GridPanel::MouseStep::Move, Qt::NoButton, Qt::NoModifier, panel.width() / 2,
+                          panel.height() / 2);
             form.SetStatus(2, ValueReadout(-12345.678f, -1e32f));
-            form.SetStatus(0, CoordinateReadout("East: ", 337007.83));
-            form.SetStatus(1, CoordinateReadout("North: ", 6543210.12));
-            form.SetStatus(11, "Mag_RTP_10010_inv.grd");
+            form.SetStatus(0, CoordinateReadout("East: ", 339239.29));
+            form.SetStatus(1, CoordinateReadout("North: ", 6161870.17));
         }
-        for (const auto &[panel, text] : cases) {
+        for (const auto &[k, text] : cases) {
             SCOPED_TRACE(std::string(readouts ? "with read-outs: " : "first texts: ") + text);
-            const std::string before = form.StatusText(panel);
-            form.SetStatus(panel, text);
-            EXPECT_EQ(cut(), "");
-            QCoreApplication::processEvents();
-            EXPECT_EQ(form.width(), 1366);
-            const QWidget *last = form.StatusPanel(TMosvaneForm::StatusPanels - 1);
-            EXPECT_LE(last->mapTo(&form, QPoint(last->width(), 0)).x(), form.width());
-            form.SetStatus(panel, before);
+            form.SetStatus(k, text);
+            EXPECT_EQ(CutStatusPanels(form), "");
         }
+        // The window's own messages with long paths and lists, beside all of the above.
+        ui.ExpectDialog("open", notGrid);
+        form.Open1Click();
+        ASSERT_EQ(form.StatusText(11), "Not a grid file: " + notGrid);
+        EXPECT_EQ(CutStatusPanels(form), "");
+        form.ReportOutputs("Output Completed", {}, {kept, kept, kept}, 0);
+        ASSERT_EQ(form.StatusText(4).rfind("Cancelled: nothing written; kept: ", 0), 0u);
+        EXPECT_EQ(CutStatusPanels(form), "");
+        EXPECT_EQ(FromUi(form.StatusPanel(11)->toolTip()), "Not a grid file: " + notGrid);
+        // The next load's progress bar keeps the room of its panel.
+        form.ProgressBar()->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(form.ProgressBar()->width(), 300 / 3 - 15);
+        form.ProgressBar()->hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.width(), 1366);
+        const QWidget *last = form.StatusPanel(TMosvaneForm::StatusPanels - 1);
+        EXPECT_LE(last->mapTo(&form, QPoint(last->width(), 0)).x(), form.width());
     }
 }
 
 // The options read whole on the small screen, at the window's own width and at the screen's: every
-// text of the page fits, or wraps, inside the width the page shows.
+// control of the page lies inside its tab and inside the window, and every text fits, or wraps.
 TEST_F(GridToolTest, TheOptionsReadWholeOnTheSmallScreen)
 {
     ScriptedInteraction ui;
     TMosvaneForm form(nullptr, true);
     Show(form);
-    form.PageControl1()->setCurrentIndex(form.PageControl1()->count() - 1);
-    ASSERT_EQ(form.PageControl1()->tabText(form.PageControl1()->currentIndex()), QStringLiteral("Options"));
+    QTabWidget &tabs = *form.PageControl1();
+    tabs.setCurrentIndex(tabs.count() - 1);
+    ASSERT_EQ(tabs.tabText(tabs.currentIndex()), QStringLiteral("Options"));
     const QWidget *shown = form.Options()->parentWidget(); // the scrolled view
     for (const int width : {form.width(), 1366}) {
         form.resize(width, 700);
@@ -823,7 +859,10 @@ TEST_F(GridToolTest, TheOptionsReadWholeOnTheSmallScreen)
             if (!item->isVisible())
                 continue;
             SCOPED_TRACE(std::to_string(width) + " " + item->objectName().toStdString());
-            EXPECT_LE(item->mapTo(shown, QPoint(item->width(), 0)).x(), shown->width());
+            const int right = item->width() - 1;
+            EXPECT_LE(item->mapTo(shown, QPoint(right, 0)).x(), shown->width() - 1);
+            EXPECT_LE(item->mapTo(&tabs, QPoint(right, 0)).x(), tabs.width() - 1);
+            EXPECT_LE(item->mapTo(&form, QPoint(right, 0)).x(), form.width() - 1);
             if (const auto *label = qobject_cast<const QLabel *>(item)) {
                 if (label->wordWrap())
                     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
@@ -833,6 +872,8 @@ TEST_F(GridToolTest, TheOptionsReadWholeOnTheSmallScreen)
                 EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
             }
         }
+        // The page is no wider than its tab.
+        EXPECT_LE(form.Options()->width(), tabs.width());
     }
 }
 
