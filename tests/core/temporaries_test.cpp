@@ -625,3 +625,37 @@ TEST(ReplacingFileSets, AResumeThatCannotCompletePutsTheOldSetBack)
         }
     EXPECT_GT(undone, 0) << "no resume was refused with old files hidden";
 }
+
+// A switch that could neither complete nor be undone, followed in the same process by a switch of the
+// same table that is put in place: the later one stands once the process has ended, and no reader or
+// writer brings back the old files the earlier one had moved aside.
+TEST(ReplacingFileSets, ALaterSwitchInTheSameProcessSupersedesOneThatCouldNotBeUndone)
+{
+    const SetCase &c = Sets[1];
+    TempFolder dir;
+    WriteOldSet(c, dir.Path());
+    // The record, the main file aside, then the next file aside and the main file's way back refused.
+    const FailedStep failed = FailedAtRename(
+        [&] {
+            std::string reason;
+            const bool first = WriteSet(c, dir.Path(), reason);
+            ReplacingFileSet set(dir / c.main, c.extensions);
+            if (!set.Open(reason))
+                return 9;
+            for (const auto &[name, bytes] : c.oldSet)
+                WriteBytes(set.Folder() + '/' + name, "later" + bytes.substr(3));
+            return (first ? 1 : 0) | (set.Commit(reason) ? 2 : 0);
+        },
+        3, EIO, 2);
+    if (failed.what == StepFailure::CannotTrace)
+        GTEST_SKIP() << "this system lets no process refuse its child's renames";
+    ASSERT_EQ(failed.what, StepFailure::Failed);
+    ASSERT_EQ(failed.exit, 2);
+    std::map<std::string, std::string> later;
+    for (const auto &[name, bytes] : c.oldSet)
+        later[name] = "later" + bytes.substr(3);
+    EXPECT_EQ(Contents(dir.Path()), later);
+    FinishInterruptedReplacement(dir / c.main);
+    RemoveStaleTemporaries(dir.Path());
+    EXPECT_EQ(Contents(dir.Path()), later);
+}
