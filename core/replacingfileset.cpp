@@ -22,8 +22,7 @@ namespace {
 constexpr const char *Record = ".complete";
 constexpr const char *RecordPart = ".complete-part";
 constexpr size_t RecordLimit = 64 * 1024;
-// Beside the record when its writer was told the switch failed and could not undo it: whoever comes
-// next undoes it rather than completing it.
+// Beside the record once a switch was found unable to complete and could not be undone.
 constexpr const char *Failed = ".failed";
 // Inside the hidden folder, where the old files wait while the new ones move in; never one of a set's
 // names, which all have an extension.
@@ -200,7 +199,16 @@ Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
     const std::string parent = TargetFolder(folder), aside = folder + '/' + Replaced;
     const auto beside = [&](const std::string &name) { return parent + '/' + name; };
     const auto inside = [&](const std::string &name) { return folder + '/' + name; };
-    const auto cut = [&] { return Undo(folder, s, error) ? Outcome::Undone : Outcome::CutShort; };
+    // One that cannot be undone either is marked, so that whoever comes next undoes it rather than
+    // completing it.
+    const auto cut = [&] {
+        if (Undo(folder, s, error))
+            return Outcome::Undone;
+        if (const int marked = ::open(inside(Failed).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            marked >= 0)
+            ::close(marked);
+        return Outcome::CutShort;
+    };
     if (Exists(inside(s.main)) && Exists(inside(Failed))) {
         error = "the switch had failed";
         return cut();
@@ -312,11 +320,6 @@ bool ReplacingFileSet::Commit(std::string &error)
         DropEarlierSwitches(folder_);
     // One that could not be undone either stays, for the next writer in the folder after this process
     // to undo, unless this process puts the same files in place first.
-    if (outcome == Outcome::CutShort) {
-        const int marked = ::open((folder_ + '/' + Failed).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (marked >= 0)
-            ::close(marked);
-    }
     folder_.clear();
     return outcome == Outcome::Done;
 }

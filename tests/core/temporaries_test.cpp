@@ -567,6 +567,32 @@ TEST(ReplacingFileSets, ASwitchThatCanNeitherCompleteNorBeUndoneIsUndoneByTheNex
             RemoveStaleTemporaries(dir.Path());
             EXPECT_EQ(Contents(dir.Path()), c.oldSet) << "after a writer";
         }
+    // The same for a killed writer's switch that the reader resuming it can neither complete nor undo:
+    // the next reader undoes it.
+    for (const SetCase &c : Sets) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        WriteOldSet(c, dir.Path());
+        // Killed once the record is in and two old files are aside.
+        ASSERT_NE(KilledAtStep(
+                      [&] {
+                          std::string reason;
+                          WriteSet(c, dir.Path(), reason);
+                      },
+                      4),
+                  StepKill::Ended);
+        const FailedStep resumed = FailedAtRename(
+            [&] {
+                FinishInterruptedReplacement(dir / c.main);
+                return 0;
+            },
+            2, EIO, 1000);
+        if (resumed.what == StepFailure::CannotTrace)
+            GTEST_SKIP() << "this system lets no process refuse its child's renames";
+        EXPECT_EQ(resumed.what, StepFailure::Failed);
+        FinishInterruptedReplacement(dir / c.main);
+        EXPECT_EQ(Contents(dir.Path()), c.oldSet);
+    }
 }
 
 // A writer killed at each step of its switch, and then the reader that resumes it refused at each of its
