@@ -161,7 +161,7 @@ std::string Reason(const std::string &what, const std::string &path, int error)
 // Puts the old set back from whichever step a switch that cannot complete was cut at: the new files that
 // came in go back into the folder, then the old ones come out of it, the main file last, as the switch
 // would have taken them. False with the reason when one could not; the folder and its record then stay,
-// for the next to complete the switch or undo it.
+// for the next to undo.
 bool Undo(const std::string &folder, const Switch &s, std::string &error)
 {
     const std::string parent = TargetFolder(folder), aside = folder + '/' + Replaced;

@@ -13,7 +13,7 @@
 // file), and no table only for those renames. The recorded switch resumes at whichever step it was cut.
 // A switch that cannot go on, for whatever reason the system gives (a folder in a file's place, a file
 // that cannot be moved), is undone by whoever meets it, the writer or the one resuming it: the new files
-// // go back into the hidden folder and the old ones back in place. Only when that fails too does it stay,
+// go back into the hidden folder and the old ones back in place. Only when that fails too does it stay,
 // marked failed, for the next writer or reader after that process to undo; a later switch of the same
 // files by that process, once put in place, supersedes it.
 
