@@ -234,8 +234,12 @@ bool WriteStationFiles(const std::vector<StationFile> &files, std::string &probl
     // What a writer killed meanwhile leaves is hidden and cleared by the next writer in the folder.
     const OneSweepPerFolder sweeps;
     std::vector<std::string> waiting;
-    const auto fail = [&](const std::string &name, const std::string &reason) {
-        problem = name + ": the station file could not be written: " + reason;
+    const auto fail = [&](const std::string &name, const std::string &reason, size_t replaced) {
+        problem = name + ": the station file could not be written: " + reason +
+                  (replaced == 0 ? std::string(".\r\nNo station file of the set was replaced.")
+                                 : ".\r\nThe " + std::to_string(replaced) +
+                                       " station files of the set before it were replaced; the others are "
+                                       "as they were.");
         for (const std::string &hidden : waiting)
             ::unlink(hidden.c_str());
         return false;
@@ -243,20 +247,17 @@ bool WriteStationFiles(const std::vector<StationFile> &files, std::string &probl
     for (const StationFile &f : files) {
         struct stat st {};
         if (::stat(f.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return fail(f.name, "a folder of that name is in its place");
+            return fail(f.name, "a folder of that name is in its place", 0);
         std::string hidden = TemporaryNameBeside(f.name), reason;
         if (!SaveWholeFile(hidden, {f.text}, reason))
-            return fail(f.name, reason);
+            return fail(f.name, reason, 0);
         waiting.push_back(std::move(hidden));
     }
     for (size_t i = 0; i < files.size(); ++i)
         if (::rename(waiting[i].c_str(), files[i].name.c_str()) != 0) {
             const int error = errno;
             waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
-            return fail(
-                files[i].name,
-                std::strerror(error) +
-                    (i > 0 ? std::string("; the files of the set before it are replaced") : std::string()));
+            return fail(files[i].name, std::strerror(error), i);
         }
     return true;
 }

@@ -59,7 +59,8 @@ struct StationFile {
 std::vector<StationFile> StationFilesOf(const GridDataDB &grid, const TabGrid &polygons,
                                         const StationLines &lines);
 // Writes the files whole and puts them in place together: when one cannot be written none is replaced
-// (the older files stay as they were), the reason goes to problem and false comes back.
+// (the older files stay as they were), the reason and what was replaced go to problem and false comes
+// back.
 bool WriteStationFiles(const std::vector<StationFile> &files, std::string &problem);
 
 // The details report of the grids, with the statistics of their cells inside the overlay's polygons

@@ -249,6 +249,7 @@ TEST_F(StationFiles, EachGridKeepsItsOwnSetAndAFailedSetLeavesNothing)
         again.back().name = last;
         EXPECT_FALSE(WriteStationFiles(again, problem));
         EXPECT_NE(problem.find(last), std::string::npos) << problem;
+        EXPECT_NE(problem.find("No station file of the set was replaced."), std::string::npos) << problem;
         EXPECT_EQ(ReadAll(folder / "mag_528800E.stn"), magFiles[0].text);
         EXPECT_EQ(FolderNames(folder.Path()), before);
     }
