@@ -1,6 +1,7 @@
 #include "app/aemreviewdecay.h"
 #include "app/reviewpanels.h"
 
+#include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
@@ -498,7 +499,7 @@ void TAEMDecayForm::Chart1DblClick()
     options.defaultExtension = "bmp";
     options.confirmOverwrite = true;
     if (const auto file = UserInteraction().SaveFile(options))
-        if (!ui_->Chart1->saveBmp(ToUi(*file)))
+        if (!SaveImageFile(ui_->Chart1->toPixmap().toImage(), *file, "BMP", -1))
             ShowError("Error saving file: " + *file);
 }
 

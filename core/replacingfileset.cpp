@@ -22,6 +22,8 @@ namespace {
 constexpr const char *Record = ".complete";
 constexpr const char *RecordPart = ".complete-part";
 constexpr size_t RecordLimit = 64 * 1024;
+// Beside the record once a switch was found unable to complete and could not be undone.
+constexpr const char *Failed = ".failed";
 // Inside the hidden folder, where the old files wait while the new ones move in; never one of a set's
 // names, which all have an extension.
 constexpr const char *Replaced = ".replaced";
@@ -143,7 +145,7 @@ bool ReadRecord(const std::string &folder, Switch &s)
            std::all_of(s.files.begin(), s.files.end(), [&](const std::string &f) { return Companion(s, f); });
 }
 
-enum class Outcome { Done, Untouched, CutShort };
+enum class Outcome { Done, Undone, CutShort };
 
 bool IsFolder(const std::string &path)
 {
@@ -151,25 +153,76 @@ bool IsFolder(const std::string &path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string Reason(const std::string &what, const std::string &path, int error)
+{
+    return what + ' ' + path + ": " + std::strerror(error);
+}
+
+// Puts the old set back from whichever step a switch that cannot complete was cut at: the new files that
+// came in go back into the folder, then the old ones come out of it, the main file last, as the switch
+// would have taken them. False with the reason when one could not; the folder and its record then stay,
+// for the next to undo.
+bool Undo(const std::string &folder, const Switch &s, std::string &error)
+{
+    const std::string parent = TargetFolder(folder), aside = folder + '/' + Replaced;
+    const auto beside = [&](const std::string &name) { return parent + '/' + name; };
+    bool undone = true;
+    for (const std::string &name : s.files)
+        if (name != s.main && !Exists(folder + '/' + name) && Exists(beside(name)) &&
+            !IsFolder(beside(name)) && ::rename(beside(name).c_str(), (folder + '/' + name).c_str()) != 0) {
+            error += "; " + Reason("cannot take back", beside(name), errno);
+            undone = false;
+        }
+    std::vector<std::string> old = Names(aside, false);
+    std::stable_partition(old.begin(), old.end(),
+                          [&](const std::string &f) { return ::strcasecmp(f.c_str(), s.main.c_str()) != 0; });
+    for (const std::string &name : old)
+        if (::rename((aside + '/' + name).c_str(), beside(name).c_str()) != 0) {
+            error += "; " + Reason("cannot put back", beside(name), errno);
+            undone = false;
+        }
+    if (!undone)
+        return false;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return true;
+}
+
 // Carries a recorded switch out from whichever step it was cut at. Every old file is moved aside into the
 // folder before the first new one moves in, so the files beside are only ever old or only new (a picture
 // is never placed by another picture's registration). The main file goes first and comes last: a reader
 // finds no table only for those renames; the old files, a large picture among them, are freed once the
 // new main file is in place. While the main file waits in the folder, no step past the moves aside has
-// finished.
+// finished, and a switch that cannot go on is undone: the old set is put back in sight.
 Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
 {
     const std::string parent = TargetFolder(folder), aside = folder + '/' + Replaced;
     const auto beside = [&](const std::string &name) { return parent + '/' + name; };
     const auto inside = [&](const std::string &name) { return folder + '/' + name; };
+    // One that cannot be undone either is marked, so that whoever comes next undoes it rather than
+    // completing it.
+    const auto cut = [&] {
+        if (Undo(folder, s, error))
+            return Outcome::Undone;
+        if (const int marked = ::open(inside(Failed).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            marked >= 0)
+            ::close(marked);
+        return Outcome::CutShort;
+    };
+    if (Exists(inside(s.main)) && Exists(inside(Failed))) {
+        error = "the switch had failed";
+        return cut();
+    }
     if (Exists(inside(s.main))) {
-        if (IsFolder(beside(s.main))) {
-            error = "cannot remove " + beside(s.main) + ": " + std::strerror(EISDIR);
-            return Outcome::Untouched;
-        }
+        // A folder in a new file's place stops the switch before anything is moved.
+        for (const std::string &name : s.files)
+            if (Exists(inside(name)) && IsFolder(beside(name))) {
+                error = Reason("cannot replace", beside(name), EISDIR);
+                return cut();
+            }
         if (::mkdir(aside.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot make " + aside + ": " + std::strerror(errno);
-            return Outcome::Untouched;
+            error = Reason("cannot make", aside, errno);
+            return cut();
         }
         // Old: the set's files beside that no new file has replaced yet.
         std::vector<std::string> old;
@@ -182,15 +235,15 @@ Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
         });
         for (const std::string &name : old)
             if (::rename(beside(name).c_str(), (aside + '/' + name).c_str()) != 0 && errno != ENOENT) {
-                error = "cannot remove " + beside(name) + ": " + std::strerror(errno);
-                return name == old.front() ? Outcome::Untouched : Outcome::CutShort;
+                error = Reason("cannot replace", beside(name), errno);
+                return cut();
             }
         std::vector<std::string> order = s.files;
         std::stable_partition(order.begin(), order.end(), [&](const std::string &f) { return f != s.main; });
         for (const std::string &name : order)
             if (Exists(inside(name)) && ::rename(inside(name).c_str(), beside(name).c_str()) != 0) {
-                error = "cannot move " + name + " into " + parent + ": " + std::strerror(errno);
-                return Outcome::CutShort;
+                error = Reason("cannot put the new file in place of", beside(name), errno);
+                return cut();
             }
     }
     std::error_code ec;
@@ -263,12 +316,10 @@ bool ReplacingFileSet::Commit(std::string &error)
         return false;
     }
     const Outcome outcome = Apply(folder_, s, error);
-    if (outcome == Outcome::Untouched)
-        Discard();
-    else
+    if (outcome == Outcome::Done)
         DropEarlierSwitches(folder_);
-    // A switch cut short stays recorded: the next writer in the folder after this process completes it
-    // unless this process switches the same files again.
+    // One that could not be undone either stays, for the next writer in the folder after this process
+    // to undo, unless this process puts the same files in place first.
     folder_.clear();
     return outcome == Outcome::Done;
 }

@@ -11,8 +11,11 @@
 // main file last, and frees the old ones after that; a reader of the folder meanwhile finds some of the
 // old files or some of the new, never the one beside the other (a picture beside another's world
 // file), and no table only for those renames. The recorded switch resumes at whichever step it was cut.
-// A switch cut short while its writer runs (a file it could not move in) waits for that process to
-// end; a later switch of the same files by that process, once started, supersedes it.
+// A switch that cannot go on, for whatever reason the system gives (a folder in a file's place, a file
+// that cannot be moved), is undone by whoever meets it, the writer or the one resuming it: the new files
+// go back into the hidden folder and the old ones back in place. Only when that fails too does it stay,
+// marked failed, for the next writer or reader after that process to undo; a later switch of the same
+// files by that process, once put in place, supersedes it.
 
 #include <functional>
 #include <string>
@@ -32,8 +35,8 @@ public:
     bool Open(std::string &error);
     // Where the new files are written, under the names they are to have (main's among them).
     const std::string &Folder() const { return folder_; }
-    // Puts every file of the folder in place. False with the reason when the set was not put in place;
-    // the old files are then as they were.
+    // Puts every file of the folder in place. False with the reason (naming the file in the way) when
+    // the set was not put in place; the old files are then as they were, in sight.
     bool Commit(std::string &error);
     void Discard();
 
@@ -44,8 +47,8 @@ private:
 };
 
 // The set's steps for a hidden folder found by RemoveStaleTemporaries or FinishInterruptedReplacement,
-// with the name of the target it stands in for: a switch recorded complete is resumed (true), a folder
-// without the record is removed when asked.
+// with the name of the target it stands in for: a switch recorded complete is resumed (true) or, when
+// it cannot complete, undone; a folder without the record is removed when asked.
 bool ResumeOrRemoveFileSet(const std::string &folder, const std::string &target, bool removeUnfinished);
 
 // A file of a set written together: where it goes, and how it is written to the path it is handed

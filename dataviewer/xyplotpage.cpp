@@ -841,10 +841,12 @@ bool XYPlotPage::SaveChartImage(const std::string &fileName)
         // or it would place the new picture by the earlier chart's points.
         ReplacingFileSet alone(fileName, {path.extension().string(), ".tab"});
         if (!alone.Open(error) ||
-            std::rename(waiting.c_str(), (alone.Folder() + '/' + path.filename().string()).c_str()) != 0 ||
-            !alone.Commit(error))
+            std::rename(waiting.c_str(), (alone.Folder() + '/' + path.filename().string()).c_str()) != 0)
             return unwritable();
-        return true;
+        if (alone.Commit(error))
+            return true;
+        ShowError("The chart picture " + fileName + " cannot be written: " + error, "File Error");
+        return false;
     }
     ChartRegistration r;
     const QCPRange x = chart_->xAxis->range(), y = chart_->yAxis->range();

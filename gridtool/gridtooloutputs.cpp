@@ -1,7 +1,7 @@
 #include "gridtool/gridtooloutputs.h"
 
 #include "core/myutils_convert.h"
-#include "core/replacingfiledevice.h"
+#include "core/myutils_files.h"
 #include "core/temporaries.h"
 #include "grids/griddatadb.h"
 #include "platform/interaction.h"
@@ -12,9 +12,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,24 +229,36 @@ std::vector<StationFile> StationFilesOf(const GridDataDB &grid, const TabGrid &p
 
 bool WriteStationFiles(const std::vector<StationFile> &files, std::string &problem)
 {
-    std::vector<std::string> written;
-    // A file per line into one folder: the folder is cleared of stale temporaries once.
+    // Each file is written whole under a hidden name beside its place, and all are renamed in only once
+    // every one is written: a set that cannot be written leaves the older station files as they were.
+    // What a writer killed meanwhile leaves is hidden and cleared by the next writer in the folder.
     const OneSweepPerFolder sweeps;
-    for (const StationFile &f : files) {
-        ReplacingFileDevice out(f.name);
-        if (out.open(QIODevice::WriteOnly) &&
-            out.write(f.text.data(), static_cast<qint64>(f.text.size())) ==
-                static_cast<qint64>(f.text.size()) &&
-            out.commit()) {
-            written.push_back(f.name);
-            continue;
-        }
-        problem = f.name + ": the station file could not be written: " + FromUi(out.errorString());
-        out.cancelWriting();
-        for (const std::string &name : written)
-            QFile::remove(ToUi(name));
+    std::vector<std::string> waiting;
+    const auto fail = [&](const std::string &name, const std::string &reason, size_t replaced) {
+        problem = name + ": the station file could not be written: " + reason +
+                  (replaced == 0 ? std::string(".\r\nNo station file of the set was replaced.")
+                                 : ".\r\nThe " + std::to_string(replaced) +
+                                       " station files of the set before it were replaced; the others are "
+                                       "as they were.");
+        for (const std::string &hidden : waiting)
+            ::unlink(hidden.c_str());
         return false;
+    };
+    for (const StationFile &f : files) {
+        struct stat st {};
+        if (::stat(f.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return fail(f.name, "a folder of that name is in its place", 0);
+        std::string hidden = TemporaryNameBeside(f.name), reason;
+        if (!SaveWholeFile(hidden, {f.text}, reason))
+            return fail(f.name, reason, 0);
+        waiting.push_back(std::move(hidden));
     }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (::rename(waiting[i].c_str(), files[i].name.c_str()) != 0) {
+            const int error = errno;
+            waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
+            return fail(files[i].name, std::strerror(error), i);
+        }
     return true;
 }
 

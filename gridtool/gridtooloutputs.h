@@ -58,8 +58,9 @@ struct StationFile {
 // The files a grid gives: only lines with a station inside a polygon and on a cell with a value.
 std::vector<StationFile> StationFilesOf(const GridDataDB &grid, const TabGrid &polygons,
                                         const StationLines &lines);
-// Writes the files whole; when one cannot be written the ones written before it in this call are
-// removed again, the reason goes to problem and false comes back.
+// Writes the files whole and puts them in place together: when one cannot be written none is replaced
+// (the older files stay as they were), the reason and what was replaced go to problem and false comes
+// back.
 bool WriteStationFiles(const std::vector<StationFile> &files, std::string &problem);
 
 // The details report of the grids, with the statistics of their cells inside the overlay's polygons

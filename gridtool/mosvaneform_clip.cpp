@@ -168,8 +168,7 @@ void TMosvaneForm::MakeStationFiles1Click()
     for (GridDataDB *grid : SelectedGrids()) {
         const std::vector<StationFile> set = StationFilesOf(*grid, *table, lines);
         if (!WriteStationFiles(set, problem)) {
-            ShowError(problem + "\r\nNo station file of " + grid->FileParts.fileName + " was kept.",
-                      "File Error");
+            ShowError(grid->FileParts.fileName + ": " + problem, "File Error");
             break;
         }
         files += static_cast<int64_t>(set.size());

@@ -3,6 +3,7 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/replacingfile.h"
+#include "core/replacingfileset.h"
 #include "tables/commatext.h"
 #include "tables/filegrid.h"
 #include "tables/mapinfotab.h"
@@ -15,6 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -341,9 +345,10 @@ GisOutcome WriteInsideFromGrid(const FileGrid &table, const StringGrid &grid, in
         text += "\r\n";
         ++kept;
     }
-    std::string reason;
-    if (!SaveWholeFile(output, {text}, reason))
-        return Refused("The file " + output + " could not be written: " + reason);
+    // The definitions describe the rows: the table and its companions go in together.
+    std::vector<FileToWrite> files{{output, [&](const std::string &path, std::string &why) {
+                                        return SaveWholeFile(path, {text}, why);
+                                    }}};
     if (table.HasDefinitions) {
         const std::string from = table.Folder + table.Name;
         std::string folder, fileName, base, ext;
@@ -359,11 +364,19 @@ GisOutcome WriteInsideFromGrid(const FileGrid &table, const StringGrid &grid, in
             const std::string target = folder + base + companion;
             if (SameFile(source, target))
                 continue;
-            fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-            if (ec)
-                return Refused("The companion " + target + " could not be written: " + ec.message());
+            files.push_back({target, [source](const std::string &path, std::string &why) {
+                                 std::error_code copied;
+                                 fs::copy_file(source, path, copied);
+                                 why = copied.message();
+                                 return !copied;
+                             }});
         }
     }
+    std::string failed, reason;
+    if (files.size() == 1 ? !SaveWholeFile(output, {text}, reason) && !(failed = output).empty()
+                          : !WriteFilesTogether(output, files, failed, reason))
+        return Refused((failed == output ? "The file " : "The companion ") + failed +
+                       " could not be written: " + reason);
     GisOutcome out;
     out.ok = true;
     out.features = kept;

@@ -14,11 +14,13 @@
 #include "model/emprofile.h"
 #include "model/modelsection.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/killedwriters.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,9 +28,11 @@
 #include <QPlainTextEdit>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -340,4 +344,21 @@ TEST_F(DecayWindow, LegendSwitchesSeriesAcrossStations)
             (chart->plottable(i)->visible() ? shown : hidden)++;
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(hidden, 1);
+}
+
+// The chart saved as a picture replaces an earlier one whole: a save killed as it puts the picture in
+// place leaves the earlier one and nothing in sight, and the next save leaves nothing beside it.
+TEST_F(DecayWindow, TheSavedChartReplacesAnEarlierOneWhole)
+{
+    OpenFromMenu();
+    MoveTo(StationAt(5));
+    ScriptedInteraction ui;
+    const std::string folder = root + "/charts";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ExpectKilledAtRenameLeavesNothing(folder, "decay.bmp", [&](const std::string &path) {
+        ui.Clear();
+        ui.ExpectDialog("save", path);
+        form->Chart1DblClick();
+        return !ui.Saw("Error saving file") && !QImage(QString::fromStdString(path)).isNull();
+    });
 }

@@ -1,5 +1,6 @@
 // Temporaries of writers that were killed: cleared by the next writer in their folder, never another
-// file nor a running writer's; a set of files switched whole whatever step its writer was killed at.
+// file nor a running writer's; a set of files switched whole whatever step its writer was killed at,
+// and one that cannot be switched left as it was, in sight, whatever the file system refused.
 
 #include "core/myfile.h"
 #include "core/myutils_files.h"
@@ -7,19 +8,28 @@
 #include "core/replacingfileset.h"
 #include "core/temporaries.h"
 #include "tests/core/setkills.h"
+#include "tests/support/failedrenames.h"
 #include "tests/support/processes.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -217,12 +227,11 @@ TEST(ReplacingFileSets, ARecordNamingOtherFilesIsNeverCarriedOut)
     }
 }
 
-// A switch cut short inside a running writer (a file it cannot move in; the writer is told) stays
-// recorded under the writer's process. A later switch of the same table in that process supersedes it
-// once it starts, whether it is put in place or cut short in turn: after the process has ended, a reader
-// and then the next writer find the later table whole. Without a later switch (none written, or one
-// that could not start) the one cut short is completed.
-TEST(ReplacingFileSets, ALaterSwitchInTheSameProcessSupersedesOneCutShort)
+// A switch that cannot complete inside a running writer (a folder in the place of one of its files; the
+// writer is told) is undone at once: nothing of it is put in place later, neither after the writer's
+// process has ended nor by a later switch of the same table in that process, which is put in place
+// when it can be.
+TEST(ReplacingFileSets, ASwitchThatCannotCompleteInARunningWriterIsUndoneAtOnce)
 {
     struct Case {
         const char *what;
@@ -232,15 +241,17 @@ TEST(ReplacingFileSets, ALaterSwitchInTheSameProcessSupersedesOneCutShort)
     };
     const std::vector<Case> cases = {
         {"the second write is put in place", true, nullptr, "second"},
-        {"the second write is cut short too", true, "L1.id", "second"},
-        {"the second write cannot start its switch", true, "L1.tab", "first"},
-        {"no second write", false, nullptr, "first"},
+        {"the second write cannot complete either", true, "L1.id", "old"},
+        {"the second write cannot start its switch", true, "L1.tab", "old"},
+        {"no second write", false, nullptr, "old"},
     };
     const std::vector<std::string> extensions = {".tab", ".dat", ".map", ".id"};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
         const std::string main = dir / "L1.tab";
+        for (const std::string &e : extensions)
+            WriteBytes(dir / ("L1" + e), "old" + e);
         const auto write = [&](const std::string &tag) {
             ReplacingFileSet set(main, TableExtensions);
             std::string reason;
@@ -251,25 +262,32 @@ TEST(ReplacingFileSets, ALaterSwitchInTheSameProcessSupersedesOneCutShort)
             return set.Commit(reason);
         };
         const int written = ExitOfChild([&] {
-            std::filesystem::create_directory(dir / "L1.id");
+            const auto block = [&](const std::string &name) {
+                std::filesystem::rename(dir / name, dir / ("kept-" + name));
+                std::filesystem::create_directory(dir / name);
+            };
+            const auto unblock = [&](const std::string &name) {
+                std::filesystem::remove(dir / name);
+                std::filesystem::rename(dir / ("kept-" + name), dir / name);
+            };
+            block("L1.id");
             const bool first = write("first");
-            std::filesystem::remove(dir / "L1.id");
+            unblock("L1.id");
             if (c.secondBlocked)
-                std::filesystem::create_directory(dir / c.secondBlocked);
+                block(c.secondBlocked);
             const bool second = c.secondWritten && write("second");
             if (c.secondBlocked)
-                std::filesystem::remove(dir / c.secondBlocked);
+                unblock(c.secondBlocked);
             return (first ? 1 : 0) | (second ? 2 : 0);
         });
         ASSERT_EQ(written, c.secondWritten && !c.secondBlocked ? 2 : 0);
         std::map<std::string, std::string> expected;
         for (const std::string &e : extensions)
             expected["L1" + e] = c.expected + e;
+        EXPECT_EQ(Contents(dir.Path()), expected) << "as the writer left them";
 
         FinishInterruptedReplacement(main);
-        auto table = Contents(dir.Path());
-        std::erase_if(table, [](const auto &f) { return f.first[0] == '.'; });
-        EXPECT_EQ(table, expected);
+        EXPECT_EQ(Contents(dir.Path()), expected);
         RemoveStaleTemporaries(dir.Path());
         EXPECT_EQ(Contents(dir.Path()), expected);
     }
@@ -337,4 +355,333 @@ TEST(StaleTemporaries, ABatchOfManyFilesReadsItsFolderOnce)
     std::string reason;
     ASSERT_TRUE(SaveWholeFile(dir / "f1", {"again\r\n"}, reason)) << reason;
     EXPECT_EQ(FolderNames(dir.Path()).size(), 200u);
+}
+
+namespace {
+
+struct SetCase {
+    const char *what;
+    std::string main;
+    std::vector<std::string> extensions;
+    std::map<std::string, std::string> oldSet; // the new set has the same names, "new" for "old"
+};
+
+const std::vector<SetCase> Sets = {
+    {"a picture with its world file and table",
+     "grid.tab",
+     {".png", ".pgw", ".tab"},
+     {{"grid.png", "old png"}, {"grid.pgw", "old pgw"}, {"grid.tab", "old tab"}}},
+    {"a MapInfo table",
+     "L1.tab",
+     {".tab", ".dat", ".map", ".id"},
+     {{"L1.tab", "old tab"}, {"L1.dat", "old dat"}, {"L1.map", "old map"}, {"L1.id", "old id"}}},
+};
+
+std::map<std::string, std::string> NewSet(const SetCase &c)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &[name, bytes] : c.oldSet)
+        files[name] = "new" + bytes.substr(3);
+    return files;
+}
+
+std::map<std::string, std::string> Visible(std::map<std::string, std::string> files)
+{
+    std::erase_if(files, [](const auto &f) { return f.first[0] == '.'; });
+    return files;
+}
+
+bool WriteSet(const SetCase &c, const std::string &folder, std::string &reason)
+{
+    ReplacingFileSet set(folder + '/' + c.main, c.extensions);
+    if (!set.Open(reason))
+        return false;
+    for (const auto &[name, bytes] : NewSet(c))
+        WriteBytes(set.Folder() + '/' + name, bytes);
+    return set.Commit(reason);
+}
+
+void WriteOldSet(const SetCase &c, const std::string &folder)
+{
+    for (const auto &[name, bytes] : c.oldSet)
+        WriteBytes(folder + '/' + name, bytes);
+}
+
+// Marks a file immutable, which stops a rename even by root; false where the file system cannot.
+bool SetImmutable(const std::string &path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+// Something in the place of one file of the set that no rename can replace or move, root's neither.
+struct Obstacle {
+    const char *what;
+    std::function<bool(const std::string &place)> put; // false where the system offers none such
+    std::function<void(const std::string &place)> take;
+    const char *shown; // what the folder then shows in that place; nullptr: the old file
+};
+
+const std::vector<Obstacle> Obstacles = {
+    {"an empty folder",
+     [](const std::string &place) {
+         std::filesystem::remove(place);
+         return std::filesystem::create_directory(place);
+     },
+     [](const std::string &) {}, "<folder>"},
+    {"a folder with a file in it",
+     [](const std::string &place) {
+         std::filesystem::remove(place);
+         std::filesystem::create_directory(place);
+         WriteBytes(place + "/inside", "kept");
+         return true;
+     },
+     [](const std::string &) {}, "<folder>"},
+    {"a folder without write permission with a file in it",
+     [](const std::string &place) {
+         std::filesystem::remove(place);
+         std::filesystem::create_directory(place);
+         WriteBytes(place + "/inside", "kept");
+         return ::chmod(place.c_str(), 0500) == 0;
+     },
+     [](const std::string &place) { ::chmod(place.c_str(), 0700); }, "<folder>"},
+    {"the old file made immutable", [](const std::string &place) { return SetImmutable(place, true); },
+     [](const std::string &place) { SetImmutable(place, false); }, nullptr},
+};
+
+} // namespace
+
+// An obstacle in the place of each file of a set in turn: the writer is told, naming it; the old files
+// are in sight with their bytes and nothing hidden is left, also after a reader of the set and after a
+// later writer that meets the same obstacle.
+TEST(ReplacingFileSets, AnObstacleInAnyFilesPlaceLeavesTheOldSetInSightAndSaysWhy)
+{
+    int tried = 0;
+    for (const SetCase &c : Sets)
+        for (const Obstacle &obstacle : Obstacles)
+            for (const auto &[name, oldBytes] : c.oldSet) {
+                SCOPED_TRACE(std::string(c.what) + ", " + obstacle.what + " in the place of " + name);
+                TempFolder dir;
+                WriteOldSet(c, dir.Path());
+                const std::string place = dir / name;
+                if (!obstacle.put(place)) {
+                    obstacle.take(place);
+                    continue;
+                }
+                ++tried;
+                std::map<std::string, std::string> expected = c.oldSet;
+                if (obstacle.shown)
+                    expected[name] = obstacle.shown;
+                std::string reason;
+                EXPECT_FALSE(WriteSet(c, dir.Path(), reason));
+                EXPECT_NE(reason.find(place), std::string::npos) << reason;
+                EXPECT_EQ(Contents(dir.Path()), expected);
+
+                FinishInterruptedReplacement(dir / c.main);
+                EXPECT_EQ(Contents(dir.Path()), expected) << "after a reader";
+                reason.clear();
+                EXPECT_FALSE(WriteSet(c, dir.Path(), reason));
+                EXPECT_NE(reason.find(place), std::string::npos) << reason;
+                RemoveStaleTemporaries(dir.Path());
+                EXPECT_EQ(Contents(dir.Path()), expected) << "after a later writer";
+                obstacle.take(place);
+            }
+    EXPECT_GE(tried, 3 * 7);
+}
+
+// Each rename of a switch refused in turn, with each of the errors a file system gives: the writer is
+// told why, the old set is in sight as it was with nothing hidden beside it, and a writer after that
+// puts its set in place.
+TEST(ReplacingFileSets, ASwitchWhoseRenameFailsAtAnyStepIsUndone)
+{
+    const std::vector<int> errors = {EXDEV, EACCES, EPERM, EISDIR, ENOTEMPTY, EBUSY, EIO};
+    for (const SetCase &c : Sets)
+        for (const int error : errors) {
+            int steps = 0;
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::strerror(error) + " at rename " +
+                             std::to_string(step));
+                TempFolder dir, out;
+                WriteOldSet(c, dir.Path());
+                const FailedStep failed = FailedAtRename(
+                    [&] {
+                        std::string reason;
+                        const bool written = WriteSet(c, dir.Path(), reason);
+                        WriteBytes(out / "reason", reason);
+                        return written ? 1 : 0;
+                    },
+                    step, error);
+                if (failed.what == StepFailure::CannotTrace)
+                    GTEST_SKIP() << "this system lets no process refuse its child's renames";
+                if (failed.what == StepFailure::Ended) {
+                    EXPECT_EQ(failed.exit, 1);
+                    EXPECT_EQ(Contents(dir.Path()), NewSet(c));
+                    break;
+                }
+                ++steps;
+                EXPECT_EQ(failed.exit, 0) << "the writer was told it failed";
+                EXPECT_NE(ReadBytes(out / "reason").find(std::strerror(error)), std::string::npos)
+                    << ReadBytes(out / "reason");
+                EXPECT_EQ(Contents(dir.Path()), c.oldSet);
+                FinishInterruptedReplacement(dir / c.main);
+                RemoveStaleTemporaries(dir.Path());
+                EXPECT_EQ(Contents(dir.Path()), c.oldSet) << "after a reader and a writer";
+                std::string reason;
+                EXPECT_TRUE(WriteSet(c, dir.Path(), reason)) << reason;
+                EXPECT_EQ(Contents(dir.Path()), NewSet(c));
+            }
+            EXPECT_EQ(steps, 1 + 2 * static_cast<int>(c.oldSet.size()))
+                << "the record, each old file, each new";
+        }
+}
+
+// A switch whose undo is refused too (every rename from some step on fails) is left marked failed: after
+// its writer has ended, the next reader puts the old set back, never the new one the writer was told it
+// had not saved.
+TEST(ReplacingFileSets, ASwitchThatCanNeitherCompleteNorBeUndoneIsUndoneByTheNext)
+{
+    for (const SetCase &c : Sets)
+        for (int step = 2;; ++step) {
+            SCOPED_TRACE(std::string(c.what) + ", every rename from " + std::to_string(step) + " refused");
+            TempFolder dir;
+            WriteOldSet(c, dir.Path());
+            const FailedStep failed = FailedAtRename(
+                [&] {
+                    std::string reason;
+                    return WriteSet(c, dir.Path(), reason) ? 1 : 0;
+                },
+                step, EIO, 1000);
+            if (failed.what == StepFailure::CannotTrace)
+                GTEST_SKIP() << "this system lets no process refuse its child's renames";
+            if (failed.what == StepFailure::Ended)
+                break;
+            EXPECT_EQ(failed.exit, 0);
+            FinishInterruptedReplacement(dir / c.main);
+            EXPECT_EQ(Contents(dir.Path()), c.oldSet) << "after a reader";
+            RemoveStaleTemporaries(dir.Path());
+            EXPECT_EQ(Contents(dir.Path()), c.oldSet) << "after a writer";
+        }
+    // The same for a killed writer's switch that the reader resuming it can neither complete nor undo:
+    // the next reader undoes it.
+    for (const SetCase &c : Sets) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        WriteOldSet(c, dir.Path());
+        // Killed once the record is in and two old files are aside.
+        ASSERT_NE(KilledAtStep(
+                      [&] {
+                          std::string reason;
+                          WriteSet(c, dir.Path(), reason);
+                      },
+                      4),
+                  StepKill::Ended);
+        const FailedStep resumed = FailedAtRename(
+            [&] {
+                FinishInterruptedReplacement(dir / c.main);
+                return 0;
+            },
+            2, EIO, 1000);
+        if (resumed.what == StepFailure::CannotTrace)
+            GTEST_SKIP() << "this system lets no process refuse its child's renames";
+        EXPECT_EQ(resumed.what, StepFailure::Failed);
+        FinishInterruptedReplacement(dir / c.main);
+        EXPECT_EQ(Contents(dir.Path()), c.oldSet);
+    }
+}
+
+// A writer killed at each step of its switch, and then the reader that resumes it refused at each of its
+// renames in turn: a resume that cannot complete puts the old set back in sight, whole, with nothing
+// hidden left; one that completes leaves the new set. Either way nothing is hidden after the next writer.
+TEST(ReplacingFileSets, AResumeThatCannotCompletePutsTheOldSetBack)
+{
+    int undone = 0;
+    for (const SetCase &c : Sets)
+        for (int kill = 1;; ++kill) {
+            bool ended = false;
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE(std::string(c.what) + ", killed at step " + std::to_string(kill) +
+                             ", the resume refused at rename " + std::to_string(step));
+                TempFolder dir;
+                WriteOldSet(c, dir.Path());
+                const StepKill killed = KilledAtStep(
+                    [&] {
+                        std::string reason;
+                        WriteSet(c, dir.Path(), reason);
+                    },
+                    kill);
+                if (killed == StepKill::CannotTrace)
+                    GTEST_SKIP() << "this system lets no process follow its child's steps";
+                if (killed == StepKill::Ended) {
+                    ended = true;
+                    break;
+                }
+                const auto killedState = Contents(dir.Path());
+                const FailedStep resumed = FailedAtRename(
+                    [&] {
+                        FinishInterruptedReplacement(dir / c.main);
+                        return 0;
+                    },
+                    step, EACCES);
+                if (resumed.what == StepFailure::CannotTrace)
+                    GTEST_SKIP() << "this system lets no process refuse its child's renames";
+                const auto after = Contents(dir.Path());
+                if (resumed.what == StepFailure::Failed && step == 1) {
+                    EXPECT_EQ(after, killedState) << "the folder could not be taken over: nothing moved";
+                } else if (resumed.what == StepFailure::Failed) {
+                    EXPECT_EQ(after, c.oldSet);
+                    undone += Visible(killedState) != c.oldSet;
+                } else {
+                    EXPECT_TRUE(Visible(after) == c.oldSet || Visible(after) == NewSet(c))
+                        << ::testing::PrintToString(after);
+                }
+                RemoveStaleTemporaries(dir.Path());
+                const auto last = Contents(dir.Path());
+                EXPECT_TRUE(last == c.oldSet || last == NewSet(c)) << ::testing::PrintToString(last);
+                if (resumed.what == StepFailure::Ended)
+                    break;
+            }
+            if (ended)
+                break;
+        }
+    EXPECT_GT(undone, 0) << "no resume was refused with old files hidden";
+}
+
+// A switch that could neither complete nor be undone, followed in the same process by a switch of the
+// same table that is put in place: the later one stands once the process has ended, and no reader or
+// writer brings back the old files the earlier one had moved aside.
+TEST(ReplacingFileSets, ALaterSwitchInTheSameProcessSupersedesOneThatCouldNotBeUndone)
+{
+    const SetCase &c = Sets[1];
+    TempFolder dir;
+    WriteOldSet(c, dir.Path());
+    // The record, the main file aside, then the next file aside and the main file's way back refused.
+    const FailedStep failed = FailedAtRename(
+        [&] {
+            std::string reason;
+            const bool first = WriteSet(c, dir.Path(), reason);
+            ReplacingFileSet set(dir / c.main, c.extensions);
+            if (!set.Open(reason))
+                return 9;
+            for (const auto &[name, bytes] : c.oldSet)
+                WriteBytes(set.Folder() + '/' + name, "later" + bytes.substr(3));
+            return (first ? 1 : 0) | (set.Commit(reason) ? 2 : 0);
+        },
+        3, EIO, 2);
+    if (failed.what == StepFailure::CannotTrace)
+        GTEST_SKIP() << "this system lets no process refuse its child's renames";
+    ASSERT_EQ(failed.what, StepFailure::Failed);
+    ASSERT_EQ(failed.exit, 2);
+    std::map<std::string, std::string> later;
+    for (const auto &[name, bytes] : c.oldSet)
+        later[name] = "later" + bytes.substr(3);
+    EXPECT_EQ(Contents(dir.Path()), later);
+    FinishInterruptedReplacement(dir / c.main);
+    RemoveStaleTemporaries(dir.Path());
+    EXPECT_EQ(Contents(dir.Path()), later);
 }

@@ -370,6 +370,14 @@ TEST(XYPlotWindow, ChartPictureRegistrationLocatesThePoints)
     EXPECT_FALSE(w.page->SaveChartImage(w.folder.Path() + "third.png"));
     EXPECT_TRUE(w.ui.Saw("third.tab"));
     EXPECT_TRUE(ReadBytes(w.folder.Path() + "third.png") == "old picture");
+    // Without a projection, a folder in the picture's place: the user is told what is in the way, and
+    // the old registration stays in sight.
+    w.page->ChooseCoordSys = [] { return std::optional<std::string>(); };
+    std::filesystem::create_directories(w.folder.Path() + "fourth.png/inside");
+    WriteBytes(w.folder.Path() + "fourth.tab", "old registration");
+    EXPECT_FALSE(w.page->SaveChartImage(w.folder.Path() + "fourth.png"));
+    EXPECT_TRUE(w.ui.Saw("cannot replace " + w.folder.Path() + "fourth.png"));
+    EXPECT_EQ(ReadBytes(w.folder.Path() + "fourth.tab"), "old registration");
 }
 
 // Saved with a projection and then without under one name (the registration's name in either letter

@@ -1,6 +1,7 @@
 // Georeferenced pictures checked by GDAL, the raster tables, the histogram text and picture, and the
 // pictures of a real grid that the test run keeps.
 
+#include "core/temporaries.h"
 #include "grids/griddatadb.h"
 #include "tests/core/setkills.h"
 #include "tests/grids/gridfixtures.h"
@@ -17,9 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
+#include <string>
 
 using namespace gridtest;
 
@@ -150,24 +154,44 @@ TEST_F(GridExport, FailuresAreReported)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("missing"))));
 }
 
-// The picture, its world file and its raster table replace the old ones together: when the table cannot
-// be put in place, the old picture and world file stay as they were.
-TEST_F(GridExport, APictureWhoseTableCannotBePutInPlaceLeavesTheOldFiles)
+// The picture, its world file and its raster table replace the old ones together: when any of them
+// cannot be put in place (a folder in its place), the user is told which, the old files stay as they
+// were, in sight, and neither a reader of the table nor the next save hides them.
+TEST_F(GridExport, APictureWhoseFilesCannotBePutInPlaceLeavesTheOldFiles)
 {
     auto g = Grid(10, 10, 1);
-    WriteBytes(Path("Mag.png"), "old picture");
-    WriteBytes(Path("Mag.pgw"), "old world file");
-    ASSERT_TRUE(QDir(QString::fromStdString(Path(""))).mkdir(QStringLiteral("Mag.tab")));
-    WriteBytes(Path("Mag.tab/inside"), "x");
-    EXPECT_FALSE(g->SaveGeoImage(Path("Mag.png")));
-    EXPECT_TRUE(ui.Saw("Unable to save image!"));
-    EXPECT_EQ(Text(Path("Mag.png")), "old picture");
-    EXPECT_EQ(Text(Path("Mag.pgw")), "old world file");
-    QStringList left = QDir(QString::fromStdString(Path("")))
-                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    left.sort(Qt::CaseSensitive);
-    EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "Mag.pgw Mag.png Mag.tab g.grd")
-        << "no hidden folder is left";
+    const std::map<std::string, std::string> old = {
+        {"Mag.png", "old picture"}, {"Mag.pgw", "old world file"}, {"Mag.tab", "old table"}};
+    for (const auto &[blocked, unused] : old) {
+        SCOPED_TRACE("a folder in the place of " + blocked);
+        const std::string folder = Path(blocked + ".d");
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        std::map<std::string, std::string> expected;
+        for (const auto &[name, bytes] : old) {
+            if (name == blocked) {
+                std::filesystem::create_directory(folder + '/' + name);
+                WriteBytes(folder + '/' + name + "/inside", "x");
+                expected[name] = "<folder>";
+            } else {
+                WriteBytes(folder + '/' + name, bytes);
+                expected[name] = bytes;
+            }
+        }
+        const auto left = [&] {
+            std::map<std::string, std::string> files;
+            for (const std::string &name : FolderNames(folder))
+                files[name] = std::filesystem::is_directory(folder + '/' + name) ? "<folder>"
+                                                                                 : Text(folder + '/' + name);
+            return files;
+        };
+        EXPECT_FALSE(g->SaveGeoImage(folder + "/Mag.png"));
+        EXPECT_TRUE(ui.Saw("Unable to save image!"));
+        EXPECT_TRUE(ui.Saw(folder + '/' + blocked)) << "the message names the file in the way";
+        EXPECT_EQ(left(), expected) << "the old files in sight, no hidden folder left";
+        FinishInterruptedReplacement(folder + "/Mag.tab");
+        EXPECT_FALSE(g->SaveGeoImage(folder + "/Mag.png"));
+        EXPECT_EQ(left(), expected) << "after a reader and a later save";
+    }
 }
 
 // The grid file's own raster table: its cells are its pixels; the display limits only when the user set

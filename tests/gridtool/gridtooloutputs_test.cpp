@@ -15,6 +15,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using gridtest::Box;
@@ -233,6 +235,24 @@ TEST_F(StationFiles, EachGridKeepsItsOwnSetAndAFailedSetLeavesNothing)
     EXPECT_FALSE(WriteStationFiles(magFiles, problem));
     EXPECT_NE(problem.find("mag.grd/x.stn"), std::string::npos) << problem;
     EXPECT_FALSE(fs::exists(folder / "fresh.stn"));
+
+    // A set over older station files that fails at its last file (its folder cannot be made, or a
+    // folder stands in its place) leaves the older files as they were, and nothing beside them.
+    fs::create_directory(folder / "blocked.stn");
+    const std::vector<std::string> before = FolderNames(folder.Path());
+    for (const std::string &last : {folder / "mag.grd/x.stn", folder / "blocked.stn"}) {
+        SCOPED_TRACE(last);
+        std::vector<StationFile> again = StationFilesOf(mag, *table, lines);
+        ASSERT_GE(again.size(), 2u);
+        for (StationFile &f : again)
+            f.text = "new\r\n";
+        again.back().name = last;
+        EXPECT_FALSE(WriteStationFiles(again, problem));
+        EXPECT_NE(problem.find(last), std::string::npos) << problem;
+        EXPECT_NE(problem.find("No station file of the set was replaced."), std::string::npos) << problem;
+        EXPECT_EQ(ReadAll(folder / "mag_528800E.stn"), magFiles[0].text);
+        EXPECT_EQ(FolderNames(folder.Path()), before);
+    }
 }
 
 TEST_F(StationFiles, DetailsReadTheSameTwiceAndCountTheCellsInsideThePolygons)

@@ -456,6 +456,20 @@ TEST_F(GisOutputs, InsidePolygonsCopyTheDefinitionCompanions)
     EXPECT_EQ(ReadBytes(Out("sub/kept.dfn")), ReadBytes(Out("survey.dfn")));
     EXPECT_EQ(ReadBytes(Out("sub/kept.des")), "description");
     EXPECT_FALSE(fs::exists(Out("sub/kept.ddf")));
+
+    // A companion that cannot be put in place (a folder stands there): the earlier table and its
+    // definitions stay as they were, and the failure names the companion.
+    for (const char *blocked : {"sub/kept.dfn", "sub/kept.des"}) {
+        SCOPED_TRACE(blocked);
+        fs::remove_all(Out("sub"));
+        fs::create_directories(Out(blocked) + "/inside");
+        folder.Write("sub/kept.dat", "earlier rows\r\n");
+        const GisOutcome out = WriteInsideFromGrid(table, grid, 1, 2, 0, *polygons, Out("sub/kept.dat"));
+        EXPECT_FALSE(out.ok);
+        EXPECT_NE(out.message.find(Out(blocked)), std::string::npos) << out.message;
+        EXPECT_EQ(ReadBytes(Out("sub/kept.dat")), "earlier rows\r\n");
+        EXPECT_EQ(fs::is_directory(Out(blocked)), true);
+    }
 }
 
 TEST_F(GisOutputs, PolygonTablesWithoutPolygonsAreRefused)
