@@ -5,8 +5,6 @@
 #include "tests/support/processes.h"
 #include "tests/support/tempfolder.h"
 
-#include <QByteArray>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,9 +70,7 @@ std::string Name(const std::string &path)
 
 TEST(ScratchFolders, OneOfAProcessThatIsGoneIsRemovedAndNoOtherFolder)
 {
-    TempFolder temp;
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(temp.Path()));
+    const SystemTempFolder temp;
     ProcessWithScratch live("korvel-xlsx"), killed("korvel-xlsx");
     ASSERT_FALSE(live.Path().empty());
     ASSERT_FALSE(killed.Path().empty());
@@ -102,5 +98,4 @@ TEST(ScratchFolders, OneOfAProcessThatIsGoneIsRemovedAndNoOtherFolder)
     }
     std::sort(others.begin(), others.end());
     EXPECT_EQ(FolderNames(temp.Path()), others);
-    qputenv("TMPDIR", tmpdir);
 }

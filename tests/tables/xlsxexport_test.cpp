@@ -7,8 +7,6 @@
 #include "tests/tables/tablefiles.h"
 #include "tests/tables/xlsxparts.h"
 
-#include <QByteArray>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,9 +54,7 @@ TEST(XlsxExport, AnExportKilledAtEachStepLeavesTheOldWorkbookOrTheNewAndTheNextE
     FileGrid table(folder.Write("t.csv", "Line,East\r\n10,512345.5\r\n20,512400\r\n"));
     const std::string out = folder.Path() + "t.xlsx";
     // The system's temporary folder, where the export keeps its scratch files.
-    TempFolder temp;
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(temp.Path()));
+    const SystemTempFolder temp;
     const auto exportTable = [&] {
         std::string error;
         return WriteTableXlsx(table, out, "t", error);
@@ -86,7 +82,6 @@ TEST(XlsxExport, AnExportKilledAtEachStepLeavesTheOldWorkbookOrTheNewAndTheNextE
         EXPECT_EQ(FolderNames(temp.Path()), std::vector<std::string>{}) << "a scratch folder was left";
         EXPECT_EQ(FolderNames(folder.Path()), project);
     }
-    qputenv("TMPDIR", tmpdir);
     if (killed == 0)
         GTEST_SKIP() << "the system lets no test follow a child's steps";
 }
