@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cerrno>
@@ -97,8 +98,11 @@ std::string HiddenSettingsCopy(const std::string &path)
     return copy;
 }
 
-bool WriteSettingsValues(const std::string &path, const SettingsValues &values, std::string &reason)
+bool WriteSettingsValues(const std::string &named, const SettingsValues &values, std::string &reason)
 {
+    // A link to the file keeps pointing at it, as with QSettings: the file it names is replaced.
+    const QFileInfo link(ToUi(named));
+    const std::string path = link.isSymLink() ? FromUi(link.symLinkTarget()) : named;
     const std::string folder = TargetFolder(path);
     // QSettings makes the folder of a file it writes.
     if (!QDir().mkpath(ToUi(folder))) {

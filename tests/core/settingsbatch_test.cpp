@@ -243,4 +243,11 @@ TEST_F(SettingsBatch, TheRegistryFilesKeepTheBytesQSettingsWrites)
         }
         EXPECT_EQ(ReadBytes(registry_), ReadBytes(byQt));
     }
+    // A settings file that is a link to one kept elsewhere stays a link, and that file is written.
+    const std::string kept = Path("kept.ini");
+    std::filesystem::rename(registry_, kept);
+    std::filesystem::create_symlink(kept, registry_);
+    RegWriteString("Startup.File", "L10.cdi", "Korvel");
+    EXPECT_TRUE(std::filesystem::is_symlink(registry_));
+    EXPECT_NE(ReadBytes(kept).find("L10.cdi"), std::string::npos);
 }
