@@ -570,38 +570,6 @@ void ShowNearestFolder(const AFile &file)
     }
 }
 
-namespace {
-
-template <class Call> int WriteInCalls(const char *at, size_t left, Call call)
-{
-    while (left > 0) {
-        const ssize_t n = call(at, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        at += n;
-        left -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-} // namespace
-
-int WriteWhole(int fd, const void *bytes, size_t count)
-{
-    return WriteInCalls(static_cast<const char *>(bytes), count,
-                        [fd](const char *at, size_t left) { return ::write(fd, at, left); });
-}
-
-int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset)
-{
-    const char *first = static_cast<const char *>(bytes);
-    return WriteInCalls(first, count, [fd, first, offset](const char *at, size_t left) {
-        return ::pwrite(fd, at, left, static_cast<off_t>(offset + (at - first)));
-    });
-}
-
 bool ReadWholeAt(int fd, void *into, uint64_t count, uint64_t offset)
 {
     auto *p = static_cast<char *>(into);

@@ -5,7 +5,8 @@
 // name their companions without regard to letter case, so every existence test here resolves a path
 // ignoring case when the exact name is not on disk.
 
-#include "core/temporaries.h"
+#include "platform/replacingfile.h"
+#include "platform/temporaries.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -84,11 +85,7 @@ std::string ExistingFileFolder(const std::string &path);
 bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
                    std::string &reason);
 
-// All the bytes written to the descriptor, at its position or at `offset`, however many calls that takes
-// (a call may be interrupted or take only part). 0, or the errno of the call that failed (EIO for one
-// that took nothing).
-int WriteWhole(int fd, const void *bytes, size_t count);
-int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset);
+// WriteWhole and WriteWholeAt: platform/replacingfile.h.
 // Exactly `count` bytes read from `offset`, however many calls that takes; false on an error or an early
 // end of file.
 bool ReadWholeAt(int fd, void *into, uint64_t count, uint64_t offset);

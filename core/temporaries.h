@@ -1,50 +1,9 @@
 #pragma once
-// The temporaries the program's writers make beside their targets: a file (replacingfile.h) or a
-// folder of files (replacingfileset.h) named ".<target's name>.tmp-<pid>-<n>", hidden and never
-// matching the target's masks. One left by a writer that was killed is cleared by the next writer
-// that starts in its folder. A name of any other form is never touched, nor one whose process still
-// runs: a pid that another process took since counts as running, which keeps its temporary.
+// The writers' temporaries (platform/temporaries.h), with the sets of files that core writes into
+// hidden folders: every core source that writes or reads through them includes this header, so the
+// sweeps of every program that links one resume or remove such a folder (core/replacingfileset.h).
 
-#include <functional>
-#include <string>
-#include <unordered_set>
-#include <vector>
+#include "core/replacingfileset.h"
+#include "platform/temporaries.h"
 
-// A path's folder ("." for a bare name) and its last part.
-std::string TargetFolder(const std::string &path);
-std::string TargetName(const std::string &path);
-
-// A name of that form beside target, not yet given out in this process.
-std::string TemporaryNameBeside(const std::string &target);
-// The first such name that make (a file or folder made under it) takes: names found taken (EEXIST) are
-// passed over. Empty with make's errno when it fails otherwise or every name tried was taken.
-std::string FreeNameBeside(const std::string &target,
-                           const std::function<bool(const std::string &name)> &make);
-
-// The temporaries this process named, before latest (one of its own), beside latest's target or a name
-// differing from it only in letter case; oldest first.
-std::vector<std::string> EarlierOwnTemporaries(const std::string &latest);
-
-// Clears folder of the temporaries of writers that are gone: a file or an unfinished set is removed,
-// a set recorded complete is put in place (replacingfileset.h).
-void RemoveStaleTemporaries(const std::string &folder);
-
-// While one of these is alive on a thread, RemoveStaleTemporaries on that thread clears each folder
-// once: a run that writes thousands of files into one folder reads the folder once, not once per file.
-// What a writer killed meanwhile leaves is cleared by the next run.
-class OneSweepPerFolder {
-public:
-    OneSweepPerFolder();
-    ~OneSweepPerFolder();
-    OneSweepPerFolder(const OneSweepPerFolder &) = delete;
-    OneSweepPerFolder &operator=(const OneSweepPerFolder &) = delete;
-
-private:
-    OneSweepPerFolder *outer_;
-    std::unordered_set<std::string> swept_;
-    friend void RemoveStaleTemporaries(const std::string &);
-};
-
-// Puts in place a set of target's files that was recorded complete when its writer was killed, so a
-// reader opens the new files whole; leaves every other temporary to the writers.
-void FinishInterruptedReplacement(const std::string &target);
+inline const bool FileSetsSwept = (SetStaleFolderStep(&ResumeOrRemoveFileSet), true);

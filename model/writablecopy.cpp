@@ -1,11 +1,14 @@
 #include "model/writablecopy.h"
 
+#include "core/temporaries.h"
 #include "model/sqlitestore.h"
 #include "model/storekind.h"
 #include "platform/interaction.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,12 +119,24 @@ bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, con
         error = "The database \"" + sourcePath + "\" cannot be read.";
         return false;
     }
-    const std::string partial = copyPath + ".partial";
+    std::string partial;
     std::error_code ec;
-    fs::remove(partial, ec); // left by an earlier copy that did not finish
+    fs::remove(copyPath + ".partial", ec); // where a copy cut short was left by earlier versions
     bool ok = false;
     {
-        auto target = SqliteStore::Create(partial, error);
+        // Made under a hidden name (SQLite's journal takes it too) and renamed when whole: a copy cut
+        // short leaves nothing in sight, and the next writer in the folder clears it.
+        RemoveStaleTemporaries(TargetFolder(copyPath));
+        std::unique_ptr<SqliteStore> target;
+        partial = FreeNameBeside(copyPath, [&](const std::string &name) {
+            if (fs::exists(name, ec)) {
+                errno = EEXIST;
+                return false;
+            }
+            target = SqliteStore::Create(name, error);
+            errno = 0;
+            return target != nullptr;
+        });
         if (!target)
             return false;
         ok = target->BeginWrite();

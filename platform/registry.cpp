@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "platform/settingsbatch.h"
+#include "platform/settingsfile.h"
 #include "platform/uitext.h"
 
 #include <QFile>
@@ -93,11 +94,13 @@ RegistryKey::RegistryKey(const std::string &subKey) : path_(RegistryFilePath(sub
     }
     // Inside a batch every key on the file shares one store, written when the batch ends.
     if (SettingsWriteBatch *batch = SettingsWriteBatch::Holding(path_)) {
-        batch_ = batch;
         settings_ = batch->SharedStore(path_);
-    } else {
-        settings_ = std::make_shared<QSettings>(ToUi(path_), QSettings::IniFormat);
+        if (settings_)
+            batch_ = batch;
     }
+    // Only read: a value set goes to the file through WriteSettingsValues.
+    if (!settings_)
+        settings_ = std::make_shared<QSettings>(ToUi(path_), QSettings::IniFormat);
     switch (settings_->status()) {
     case QSettings::NoError: break;
     case QSettings::FormatError: openStatus_ = RegistryStatus::Damaged; break;
@@ -153,8 +156,7 @@ RegistryStatus RegistryKey::Write(const std::string &name, const QVariant &value
         return RegistryStatus::BadKey;
     if (openStatus_ == RegistryStatus::Unreadable)
         return RegistryStatus::WriteFailed;
-    settings_->setValue(StoredName(name), value);
-    return Stored();
+    return Stored({{StoredName(name), value}});
 }
 
 RegistryStatus RegistryKey::WriteStrings(const std::vector<std::pair<std::string, std::string>> &values)
@@ -163,18 +165,25 @@ RegistryStatus RegistryKey::WriteStrings(const std::vector<std::pair<std::string
         return RegistryStatus::BadKey;
     if (openStatus_ == RegistryStatus::Unreadable)
         return RegistryStatus::WriteFailed;
+    SettingsValues set;
     for (const auto &[name, value] : values)
-        settings_->setValue(StoredName(name), ToUi(value));
-    return Stored();
+        set.emplace_back(StoredName(name), ToUi(value));
+    return Stored(set);
 }
 
-RegistryStatus RegistryKey::Stored()
+RegistryStatus RegistryKey::Stored(const SettingsValues &values)
 {
-    if (batch_)
-        batch_->Changed(path_);
-    else
-        settings_->sync();
-    return settings_->status() == QSettings::AccessError ? RegistryStatus::WriteFailed : RegistryStatus::Ok;
+    if (batch_) {
+        for (const auto &[key, value] : values)
+            settings_->setValue(key, value);
+        batch_->Changed(path_, values);
+        return RegistryStatus::Ok;
+    }
+    if (std::string reason; !WriteSettingsValues(path_, values, reason))
+        return RegistryStatus::WriteFailed;
+    // Read afresh: the file now holds the values.
+    settings_ = std::make_shared<QSettings>(ToUi(path_), QSettings::IniFormat);
+    return RegistryStatus::Ok;
 }
 
 RegistryStatus RegistryKey::WriteString(const std::string &name, const std::string &value)

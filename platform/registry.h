@@ -3,15 +3,15 @@
 // window or tool, string and multi-string values, value names compared ignoring case) in INI files:
 // the root in "<settings folder>/TRV.ini", each sub key in "<settings folder>/TRV/<sub key>.ini".
 
+#include "platform/settingsfile.h"
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QSettings;
-class QString;
 class SettingsWriteBatch;
-class QVariant;
 
 // KORVEL_SETTINGS_DIR when set (tests point it at a temporary folder), else the user's configuration
 // folder.
@@ -53,8 +53,8 @@ public:
 
 private:
     RegistryStatus Write(const std::string &name, const QVariant &value);
-    // Writes the file now, or marks it for the batch holding it.
-    RegistryStatus Stored();
+    // Sets the values in the file now, or in the batch holding it.
+    RegistryStatus Stored(const SettingsValues &values);
     // The stored spelling of a value name, or its escaped form when it is not stored yet.
     QString StoredName(const std::string &name) const;
 

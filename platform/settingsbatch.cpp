@@ -1,11 +1,13 @@
 #include "platform/settingsbatch.h"
 
+#include "platform/replacingfiledevice.h"
 #include "platform/uitext.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
+
+#include <unistd.h>
 
 namespace {
 
@@ -47,13 +49,14 @@ bool SettingsWriteBatch::Finish(std::string &reason)
             (reason.empty() ? "" : "\n") + std::string("Can't save settings to \"") + path + "\": " + why;
     };
     for (auto &[path, file] : files_) {
-        if (file.store && file.storeChanged) {
-            file.store->sync();
-            if (file.store->status() == QSettings::AccessError)
-                failed(path, "the file could not be written");
+        if (std::string why; !file.changes.empty() && !WriteSettingsValues(path, file.changes, why))
+            failed(path, why);
+        if (file.store) {
+            file.store.reset();
+            ::unlink(file.storeCopy.c_str());
         }
         if (file.contentHeld) {
-            QSaveFile out(ToUi(path));
+            ReplacingFileDevice out(path);
             if (!out.open(QIODevice::WriteOnly) || out.write(file.content) != file.content.size() ||
                 !out.commit())
                 failed(path, FromUi(out.errorString()));
@@ -90,15 +93,19 @@ std::shared_ptr<QSettings> SettingsWriteBatch::SharedStore(const std::string &pa
     File *file = Find(path);
     if (!file)
         return nullptr;
-    if (!file->store)
-        file->store = std::make_shared<QSettings>(ToUi(path), QSettings::IniFormat);
+    if (!file->store) {
+        file->storeCopy = HiddenSettingsCopy(path);
+        if (file->storeCopy.empty())
+            return nullptr;
+        file->store = std::make_shared<QSettings>(ToUi(file->storeCopy), QSettings::IniFormat);
+    }
     return file->store;
 }
 
-void SettingsWriteBatch::Changed(const std::string &path)
+void SettingsWriteBatch::Changed(const std::string &path, const SettingsValues &values)
 {
     if (File *file = Find(path))
-        file->storeChanged = true;
+        file->changes.insert(file->changes.end(), values.begin(), values.end());
 }
 
 void SettingsWriteBatch::Hold(const std::string &path, QByteArray content)

@@ -4,6 +4,8 @@
 // shown each time then waits for the disk once, not several times a line. Reads on that thread see
 // the values set meanwhile; other files, and other threads, are written at once as before.
 
+#include "platform/settingsfile.h"
+
 #include <QByteArray>
 
 #include <map>
@@ -30,9 +32,11 @@ public:
     static SettingsWriteBatch *Holding(const std::string &path);
 
     // Registry files: the one store every key opened on the file shares meanwhile, so that a value
-    // set through one key reads back through the next. Changed marks it to be written.
+    // set through one key reads back through the next (null when it cannot be made: the key then
+    // writes at once). It stands on a hidden copy of the file; Changed notes values set in it, which
+    // are set in the file when the batch ends.
     std::shared_ptr<QSettings> SharedStore(const std::string &path);
-    void Changed(const std::string &path);
+    void Changed(const std::string &path, const SettingsValues &values);
 
     // Plain settings files: the whole content the file is to have. Held is null when nothing was
     // written meanwhile.
@@ -42,7 +46,8 @@ public:
 private:
     struct File {
         std::shared_ptr<QSettings> store;
-        bool storeChanged = false;
+        std::string storeCopy; // the hidden file the store stands on
+        SettingsValues changes;
         bool contentHeld = false;
         QByteArray content;
     };

@@ -2,6 +2,8 @@
 
 #include "core/myutils_convert.h"
 #include "core/replacingfile.h"
+#include "platform/scratchfolder.h"
+#include "platform/uitext.h"
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
 
@@ -9,8 +11,7 @@
 #include <xlsxwriter.h>
 #include <zlib.h>
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <cmath>
@@ -79,10 +80,11 @@ bool WriteRowsXlsx(int rowCount, CellsOfRow &&cellsOfRow, const std::string &fil
     const std::string partial = whole.Path();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    QTemporaryDir scratch;
-    const QByteArray scratchPath = QDir::toNativeSeparators(scratch.path()).toLocal8Bit();
-    if (scratch.isValid())
-        options.tmpdir = const_cast<char *>(scratchPath.constData());
+    // The library's own temporaries go into a folder of their own, which a later export clears
+    // should this one be killed.
+    const ScratchFolder scratch(FromUi(QCoreApplication::applicationName()) + "-xlsx");
+    if (!scratch.Path().empty())
+        options.tmpdir = const_cast<char *>(scratch.Path().c_str());
     lxw_workbook *book = workbook_new_opt(partial.c_str(), &options);
     if (!book) {
         error = "cannot create " + fileName;

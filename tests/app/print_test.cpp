@@ -988,17 +988,16 @@ TEST_F(PrintWindow, SaveAllPdfHoldsOneLineAtATimeAndShowsFreedLinesAgain)
     EXPECT_TRUE(Commands().SaveLinePdf(false).Done);
 }
 
-// Counts the saves of a file of a folder: each is a temporary beside it renamed over it, a hidden one
-// (".<name>.tmp-<process>-<n>") or the settings library's ("<name>.XXXXXX"). The temporaries' own
-// names keep the kernel from merging the events of one save with the next.
+// Counts the saves of a file of a folder: each is a temporary beside it renamed over it, whatever the
+// temporary's name. Each rename has its own cookie, so the kernel never merges one save's event with
+// the next.
 class FileSaves {
 public:
     explicit FileSaves(const std::string &path)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          prefix_(std::filesystem::path(path).filename().string() + "."), hidden_("." + prefix_ + "tmp-")
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::filesystem::path(path).filename().string())
     {
         const std::string folder = std::filesystem::path(path).parent_path().string();
-        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_MOVED_FROM), 0) << folder;
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO), 0) << folder;
     }
     ~FileSaves() { close(fd_); }
     FileSaves(const FileSaves &) = delete;
@@ -1009,8 +1008,7 @@ public:
         for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;)
             for (char *at = buffer; at < buffer + got;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(at);
-                if (const std::string_view name = event->len > 0 ? event->name : "";
-                    name.starts_with(prefix_) || name.starts_with(hidden_))
+                if (event->len > 0 && name_ == event->name)
                     ++count_;
                 at += sizeof(inotify_event) + event->len;
             }
@@ -1019,8 +1017,7 @@ public:
 
 private:
     int fd_;
-    std::string prefix_;
-    std::string hidden_;
+    std::string name_;
     int count_ = 0;
 };
 

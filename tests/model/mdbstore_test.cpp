@@ -1,11 +1,14 @@
 // Access files made by other programs (../shared/realdata/mdb, see its SOURCES.md), read through
 // libmdb and copied to SQLite.
 
+#include "core/myutils_files.h"
 #include "model/mdbstore.h"
 #include "model/sqlitestore.h"
 #include "model/writablecopy.h"
 #include "tests/model/invdbfixture.h"
+#include "tests/support/processes.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -245,6 +248,50 @@ TEST(MdbStore, ACopyToSqliteKeepsEveryValueAndBlobByte)
         EXPECT_EQ(stamp->Size, std::int64_t(std::filesystem::file_size(MdbSample(file))));
         EXPECT_FALSE(SourceChangedSince(MdbSample(file), *stamp));
     }
+}
+
+TEST(MdbStore, ACopyKilledAtEachStepLeavesNothingInSightThatTheNextWriterKeeps)
+{
+    InversionFixture db;
+    db.Create();
+    db.Close();
+    const std::string copyPath = db.Path() + ".sqlite";
+    const auto copy = [&] {
+        ScriptedInteraction ui;
+        std::string error;
+        auto source = OpenInversionStore(db.Path(), error);
+        return source && MakeWritableCopy(*source, db.Path(), copyPath, error);
+    };
+    ASSERT_TRUE(copy());
+    const TableDump whole = DumpFile(copyPath);
+    const std::vector<std::string> before = {"L1010.mdb"}, after = {"L1010.mdb", "L1010.mdb.sqlite"};
+    int killed = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        std::filesystem::remove(copyPath);
+        ASSERT_EQ(FolderNames(db.Folder()), before);
+        const StepKill kill = KilledAtStep([&] { copy(); }, step);
+        if (kill == StepKill::CannotTrace)
+            GTEST_SKIP() << "the system lets no test follow a child's steps";
+        if (kill == StepKill::Ended)
+            break;
+        ++killed;
+        std::vector<std::string> visible;
+        for (const std::string &name : FolderNames(db.Folder()))
+            if (name[0] != '.')
+                visible.push_back(name);
+        const bool copied = std::filesystem::exists(copyPath);
+        EXPECT_EQ(visible, copied ? after : before);
+        if (copied) {
+            EXPECT_TRUE(SameTables(DumpFile(copyPath), whole));
+        }
+        // The next writer in the folder, of another file.
+        std::string reason;
+        ASSERT_TRUE(SaveWholeFile(db.Folder() + "/notes.txt", {"x"}, reason)) << reason;
+        std::filesystem::remove(db.Folder() + "/notes.txt");
+        EXPECT_EQ(FolderNames(db.Folder()), copied ? after : before) << "nothing is left beside the files";
+    }
+    EXPECT_GT(killed, 0);
 }
 
 TEST(MdbStore, ACopyOfAnInversionDatabaseReadsTheSameLine)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,27 @@ public:
 
 private:
     std::string path_;
+};
+
+// A fresh folder that stands for the system's temporary folder (TMPDIR) while this lives.
+class SystemTempFolder : public TempFolder {
+public:
+    SystemTempFolder()
+    {
+        if (const char *was = std::getenv("TMPDIR"))
+            previous_ = was;
+        ::setenv("TMPDIR", Path().c_str(), 1);
+    }
+    ~SystemTempFolder()
+    {
+        if (previous_)
+            ::setenv("TMPDIR", previous_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> previous_;
 };
 
 inline void WriteBytes(const std::string &path, const std::string &bytes)

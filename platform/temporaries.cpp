@@ -1,9 +1,8 @@
-#include "core/temporaries.h"
-
-#include "core/replacingfileset.h"
+#include "platform/temporaries.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -26,10 +25,13 @@ std::atomic<unsigned> NameCounter{0};
 
 thread_local OneSweepPerFolder *CurrentSweeps = nullptr;
 
+std::atomic<StaleFolderStep> FolderStep{nullptr};
+
 struct Parsed {
     std::string target; // the name of the file it stands in for
     int64_t pid = 0;
-    int64_t n = 0; // the process's count of its temporaries when it was named
+    int64_t n = 0;          // the process's count of its temporaries when it was named
+    bool companion = false; // a file a library made beside the temporary under its name
     bool operator<(const Parsed &other) const { return pid != other.pid ? pid < other.pid : n < other.n; }
 };
 
@@ -40,7 +42,18 @@ bool Digits(std::string_view text, int64_t &value)
     return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= 0;
 }
 
-// ".<target>.tmp-<pid>-<n>" and nothing else.
+// What a library that writes a file by name makes beside it: SQLite's journals, Qt's saving file
+// (".XXXXXX") and lock file.
+bool CompanionSuffix(std::string_view suffix)
+{
+    if (suffix == "-journal" || suffix == "-wal" || suffix == "-shm" || suffix == ".lock")
+        return true;
+    return suffix.size() == 7 && suffix[0] == '.' &&
+           std::all_of(suffix.begin() + 1, suffix.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// ".<target>.tmp-<pid>-<n>", and a companion of it: that name followed by one of those suffixes.
 std::optional<Parsed> Parse(std::string_view name)
 {
     const size_t mark = name.rfind(Mark);
@@ -48,11 +61,18 @@ std::optional<Parsed> Parse(std::string_view name)
         return std::nullopt;
     const std::string_view numbers = name.substr(mark + Mark.size());
     const size_t dash = numbers.find('-');
-    int64_t pid = 0, n = 0;
-    if (dash == std::string_view::npos || !Digits(numbers.substr(0, dash), pid) ||
-        !Digits(numbers.substr(dash + 1), n) || pid <= 0)
+    if (dash == std::string_view::npos)
         return std::nullopt;
-    return Parsed{std::string(name.substr(1, mark - 1)), pid, n};
+    std::string_view count = numbers.substr(dash + 1);
+    const size_t suffix = count.find_first_of(".-");
+    const bool companion = suffix != std::string_view::npos;
+    if (companion && !CompanionSuffix(count.substr(suffix)))
+        return std::nullopt;
+    count = count.substr(0, suffix);
+    int64_t pid = 0, n = 0;
+    if (!Digits(numbers.substr(0, dash), pid) || !Digits(count, n) || pid <= 0)
+        return std::nullopt;
+    return Parsed{std::string(name.substr(1, mark - 1)), pid, n, companion};
 }
 
 // Only a process known to be gone: without /proc nothing is.
@@ -98,8 +118,9 @@ void Sweep(const std::string &folder, const std::string *onlyTarget)
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
             continue;
-        if (S_ISDIR(st.st_mode))
-            ResumeOrRemoveFileSet(path, parsed.target, !onlyTarget);
+        const StaleFolderStep step = FolderStep.load();
+        if (S_ISDIR(st.st_mode) && !parsed.companion && step)
+            step(path, parsed.target, !onlyTarget);
         else if (S_ISREG(st.st_mode) && !onlyTarget)
             ::unlink(path.c_str());
     }
@@ -144,11 +165,11 @@ std::string FreeNameBeside(const std::string &target,
 std::vector<std::string> EarlierOwnTemporaries(const std::string &latest)
 {
     const auto last = Parse(TargetName(latest));
-    if (!last || last->pid != ::getpid())
+    if (!last || last->companion || last->pid != ::getpid())
         return {};
     std::vector<std::string> paths;
     for (auto &[parsed, path] : Temporaries(TargetFolder(latest), [&](const Parsed &p) {
-             return p.pid == last->pid && p.n < last->n &&
+             return !p.companion && p.pid == last->pid && p.n < last->n &&
                     ::strcasecmp(p.target.c_str(), last->target.c_str()) == 0;
          }))
         paths.push_back(std::move(path));
@@ -164,6 +185,11 @@ void RemoveStaleTemporaries(const std::string &folder)
         run->swept_.insert(folder);
     }
     Sweep(folder, nullptr);
+}
+
+void SetStaleFolderStep(StaleFolderStep step)
+{
+    FolderStep.store(step);
 }
 
 OneSweepPerFolder::OneSweepPerFolder() : outer_(CurrentSweeps)

@@ -1,6 +1,5 @@
-#include "core/replacingfiledevice.h"
+#include "platform/replacingfiledevice.h"
 
-#include "core/myutils_files.h"
 #include "platform/uitext.h"
 
 #include <algorithm>

@@ -1,8 +1,10 @@
-#include "core/replacingfile.h"
+#include "platform/replacingfile.h"
 
-#include "core/temporaries.h"
+#include "platform/temporaries.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -113,4 +115,36 @@ void ReplacingFile::Discard()
     fd_ = -1;
     unnamed_ = false;
     named_.clear();
+}
+
+namespace {
+
+template <class Call> int WriteInCalls(const char *at, size_t left, Call call)
+{
+    while (left > 0) {
+        const ssize_t n = call(at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+int WriteWhole(int fd, const void *bytes, size_t count)
+{
+    return WriteInCalls(static_cast<const char *>(bytes), count,
+                        [fd](const char *at, size_t left) { return ::write(fd, at, left); });
+}
+
+int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset)
+{
+    const char *first = static_cast<const char *>(bytes);
+    return WriteInCalls(first, count, [fd, first, offset](const char *at, size_t left) {
+        return ::pwrite(fd, at, left, static_cast<off_t>(offset + (at - first)));
+    });
 }
