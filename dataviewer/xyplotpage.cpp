@@ -164,12 +164,12 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
 
 void XYPlotPage::LabelXMouseDown(Qt::KeyboardModifiers modifiers)
 {
-    AxisLabelMouseDown({chart_->xAxis}, modifiers);
+    AxisLabelMouseDown({chart_->xAxis}, modifiers, true);
 }
 
 void XYPlotPage::LabelYMouseDown(Qt::KeyboardModifiers modifiers)
 {
-    AxisLabelMouseDown({chart_->yAxis}, modifiers);
+    AxisLabelMouseDown({chart_->yAxis}, modifiers, true);
 }
 
 void XYPlotPage::ButtonEditChart1Click()
@@ -480,7 +480,7 @@ void XYPlotPage::ShowPlot(const XYPlotContext &context)
         legend_->SetEntries(&plot_.legend);
     }
     if (!ui_->CheckBoxXYPlotFixAxis->isChecked())
-        chart_->rescaleAxes();
+        RescaleAxes();
     if (ui_->CheckBoxSquareMap->isChecked())
         FitChartAxes(chart_, 0);
     if (ui_->CheckBoxTrendLine->isChecked())
@@ -542,7 +542,7 @@ void XYPlotPage::CheckBoxSquareMapClick()
     if (ui_->CheckBoxSquareMap->isChecked()) {
         FitChartAxes(chart_, 0);
     } else if (!ui_->CheckBoxXYPlotFixAxis->isChecked()) {
-        chart_->rescaleAxes();
+        RescaleAxes();
     }
     chart_->replot();
 }
@@ -550,9 +550,15 @@ void XYPlotPage::CheckBoxSquareMapClick()
 void XYPlotPage::CheckBoxXYPlotFixAxisClick()
 {
     if (!ui_->CheckBoxXYPlotFixAxis->isChecked()) {
-        chart_->rescaleAxes();
+        RescaleAxes();
         chart_->replot();
     }
+}
+
+void XYPlotPage::RescaleAxes()
+{
+    chart_->rescaleAxes();
+    WidenForSymbols(chart_);
 }
 
 void XYPlotPage::CheckBoxFilterClick()

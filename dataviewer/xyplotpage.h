@@ -70,6 +70,8 @@ public:
     void CheckBoxInvertYClick();
     void CheckBoxSquareMapClick();
     void CheckBoxXYPlotFixAxisClick();
+    // The axes set automatically: the data's extent with room for the symbols at each end.
+    void RescaleAxes();
     void CheckBoxFilterClick();
     void EditColMinValChange(QLineEdit *sender);
     void Button24Click();

@@ -9,6 +9,7 @@
 #include "dataviewer/xyplotpage.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/uitext.h"
+#include "tests/dataviewer/wholesymbols.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -31,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -512,4 +515,84 @@ TEST(XYPlotWindow, DatesAlongXAndEqualScales)
     const double across = chart->xAxis->coordToPixel(1) - chart->xAxis->coordToPixel(0);
     const double down = chart->yAxis->coordToPixel(0) - chart->yAxis->coordToPixel(1);
     EXPECT_NEAR(across, down, 0.01 * across);
+}
+
+// With automatic axes the points at the data's edges are drawn whole, whatever their symbol's size, on
+// linear, logarithmic and inverted axes; the 1:1 map keeps its ranges at the data's extent, and a range
+// the user fixed stays as it is.
+TEST(XYPlotWindow, AutomaticAxesShowEveryPointWhole)
+{
+    const std::string polygons = std::string(KORVEL_REALDATA) + "/mapinfo/polygon_without_index.tab";
+    struct Case {
+        const char *name;
+        std::string file; // a real-data table opened after the CSV text, or empty
+        const char *text;
+        const char *x, *y;
+        int size;
+        int shape;
+        bool logX, invertY;
+    };
+    const Case cases[] = {
+        {"MapInfo polygons' centres", polygons, "A,B\r\n1,1\r\n", "MI_X", "MI_Y", 4, ColouredPoints::Square,
+         false, false},
+        {"MapInfo polygons' centres, large circles", polygons, "A,B\r\n1,1\r\n", "MI_X", "MI_Y", 30,
+         ColouredPoints::Circle, false, false},
+        {"three points", "", "X,Y\r\n0,0\r\n10,5\r\n3,7\r\n", "X", "Y", 15, ColouredPoints::Square, false,
+         false},
+        {"three points, Y inverted", "", "X,Y\r\n0,0\r\n10,5\r\n3,7\r\n", "X", "Y", 21, ColouredPoints::Star,
+         false, true},
+        {"logarithmic X", "", "X,Y\r\n1,0\r\n1000,5\r\n30,7\r\n", "X", "Y", 12, ColouredPoints::Diamond, true,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.file.empty() && !std::filesystem::exists(c.file)) {
+            std::cout << "no real-data file " << c.file << ", case skipped\n";
+            continue;
+        }
+        XYWindow w("points.csv", c.text);
+        if (!c.file.empty()) {
+            ASSERT_TRUE(w.form.OpenFile(c.file, false));
+        }
+        w.form.Pages()->setCurrentWidget(w.page);
+        XYPlotPage *p = w.page;
+        p->Combo("ComboBoxSymbolStyle")->setCurrentIndex(c.shape);
+        w.Tick("CheckBoxLockXYSize", true);
+        p->Slider("TrackBarX")->setValue(c.size);
+        w.Tick("CheckBoxXLog", c.logX);
+        w.Tick("CheckBoxInvertY", c.invertY);
+        w.Select("ComboBoxX", p->Combo("ComboBoxX")->findText(QLatin1String(c.x)));
+        w.Select("ComboBoxY", p->Combo("ComboBoxY")->findText(QLatin1String(c.y)));
+        p->ButtonGoClick();
+        ASSERT_EQ(p->Series1()->PointWidth(), c.size);
+        ExpectSymbolsWhole(p->Series1(), "plotted");
+
+        // A Ctrl+click on an axis label makes it automatic again, with the same room.
+        p->Chart1()->xAxis->setRange(p->Chart1()->xAxis->range().lower,
+                                     p->Chart1()->xAxis->range().upper * 5);
+        p->LabelXMouseDown(Qt::ControlModifier);
+        p->Chart1()->yAxis->setRange(p->Chart1()->yAxis->range() * 3);
+        p->LabelYMouseDown(Qt::ControlModifier);
+        ExpectSymbolsWhole(p->Series1(), "axes reset by Ctrl+click");
+
+        if (c.logX)
+            continue;
+        // The 1:1 map starts both axes at the data's minima.
+        w.Tick("CheckBoxSquareMap", true);
+        double xMin = std::numeric_limits<double>::infinity(), yMin = xMin;
+        for (int i = 0; i < p->Series1()->dataCount(); ++i) {
+            xMin = std::min(xMin, p->Series1()->dataMainKey(i));
+            yMin = std::min(yMin, p->Series1()->dataMainValue(i));
+        }
+        EXPECT_DOUBLE_EQ(p->Chart1()->xAxis->range().lower, xMin);
+        EXPECT_DOUBLE_EQ(p->Chart1()->yAxis->range().lower, yMin);
+        w.Tick("CheckBoxSquareMap", false);
+        ExpectSymbolsWhole(p->Series1(), "1:1 map turned off");
+
+        // Fixed axes keep the range they were given.
+        w.Tick("CheckBoxXYPlotFixAxis", true);
+        p->Chart1()->xAxis->setRange(-1, 2);
+        p->ButtonGoClick();
+        EXPECT_EQ(p->Chart1()->xAxis->range(), QCPRange(-1, 2));
+    }
 }
