@@ -24,6 +24,7 @@
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -39,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -613,6 +615,26 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
                        std::vector<int>(static_cast<size_t>(o.page.ColCount()), o.page.ColWidth(o.col)));
          }},
         {"ResizeAllColumns1", "GDA94LAT", 1, [&](const Outcome &) {}},
+        {"StriptoNumericonly1", "FIDUCIAL", 0,
+         [&](const Outcome &o) {
+             EXPECT_NE(o.page.Cell(o.col, 0), o.before[0][static_cast<size_t>(o.col)]);
+         }},
+        {"ExecProgram11", "EAST_MGA", 1,
+         [&](const Outcome &o) {
+             ASSERT_FALSE(shell.started.empty());
+             EXPECT_EQ(shell.started.back().arguments,
+                       std::vector<std::string>{
+                           std::string(commatext::TrimBlanks(o.before[1][static_cast<size_t>(o.col)]))});
+         }},
+        {"SplitFiletoDrivePathNameExt1", "FIDUCIAL", 1,
+         [&](const Outcome &o) {
+             ASSERT_FALSE(shell.clipboard.empty());
+             EXPECT_TRUE(
+                 shell.clipboard.back().starts_with("Link,Drive,Path,File,FileNoExt,Ext,Date,Size\r\n"));
+             EXPECT_NE(
+                 shell.clipboard.back().find(commatext::TrimBlanks(o.before[1][static_cast<size_t>(o.col)])),
+                 std::string::npos);
+         }},
         {"ListDistictValues1", "FLIGHT", 1,
          [&](const Outcome &) {
              const QString memo = form.Distinct()->MemoDistinct()->toPlainText();
@@ -620,6 +642,7 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
          }},
     };
 
+    form.Options()->SetText("LabeledEditExecProgram1", folder.Write("program", "not run"));
     for (const Page &page : pages) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(page.name) + ": " + c.action + " on " + c.column);
@@ -652,6 +675,12 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
         }
     }
 
+    // The viewers that "Split File to Drive Path Name Ext" opened.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != &form && qobject_cast<TCSVMainForm *>(window))
+            window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     // A column deleted from the Distinct Values page: the one right of it takes its place, and the roles
     // picked there are of the column it shows.
     form.Pages()->setCurrentWidget(form.CsvData());
@@ -668,4 +697,17 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
     EXPECT_EQ(form.Roles.x, find(table.GetCell(lat + 1, table.HeaderRow)));
     EXPECT_EQ(PaintedBackground(distinct, lat, 0), RoleColour(form.Look, form.Roles.x).value_or(0))
         << "and the page colours it as the data grid colours that column";
+
+    // "Remove Sequential Duplicates" on the Stats page keys on the table column shown there (no line column).
+    std::vector<std::string> diurnal;
+    for (int row = table.FirstDataRow; row < table.RowCount; ++row)
+        diurnal.push_back(table.GetCell(tableColumn("DIURNAL"), row));
+    const auto changes = static_cast<int>(
+        1 + std::inner_product(diurnal.begin() + 1, diurnal.end(), diurnal.begin(), 0, std::plus<>(),
+                               [](const std::string &a, const std::string &b) { return a != b ? 1 : 0; }));
+    form.Roles.line = -1;
+    form.Pages()->setCurrentWidget(form.Stats());
+    PickGridCell(form, form.Stats()->StringGridStats(), tableColumn("DIURNAL") + 1, 1);
+    form.RemoveSequentialDuplicates1Click();
+    EXPECT_EQ(form.Document.LoadedTable->RowCount - form.Document.LoadedTable->FirstDataRow, changes);
 }
