@@ -110,6 +110,8 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
         SetAxisPattern(axis, "");
     }
     points_ = new ColouredPoints(chart_->xAxis, chart_->yAxis);
+    automatic_ = new AutomaticAxes(
+        chart_, [this] { chart_->rescaleAxes(); }, this);
     points_->setObjectName(QStringLiteral("Series1"));
     points_->setName(QStringLiteral("Points"));
     points_->SetPointSize(ui_->TrackBarX->value(), ui_->TrackBarY->value());
@@ -557,8 +559,7 @@ void XYPlotPage::CheckBoxXYPlotFixAxisClick()
 
 void XYPlotPage::RescaleAxes()
 {
-    chart_->rescaleAxes();
-    WidenForSymbols(chart_);
+    automatic_->Apply();
 }
 
 void XYPlotPage::CheckBoxFilterClick()

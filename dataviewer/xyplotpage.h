@@ -18,6 +18,7 @@
 namespace Ui {
 class XYPlotPage;
 }
+class AutomaticAxes;
 class ColouredPoints;
 class ColourBarView;
 class QCustomPlot;
@@ -153,6 +154,7 @@ private:
     std::unique_ptr<Ui::XYPlotPage> ui_;
     ViewerDocument *document_;
     QCustomPlot *chart_ = nullptr;
+    AutomaticAxes *automatic_ = nullptr;
     ColouredPoints *points_ = nullptr;
     ColourBarView *colourBar_ = nullptr;
     XYLegendModel *legend_ = nullptr;

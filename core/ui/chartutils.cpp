@@ -5,6 +5,8 @@
 #include "core/ui/colouredpoints.h"
 #include "platform/uitext.h"
 
+#include <QResizeEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -36,23 +38,26 @@ template <typename Visit> void ForEachPoint(QCPAbstractPlottable *plottable, Vis
         visit(points->dataMainKey(i), points->dataMainValue(i));
 }
 
+// Pixels for rounding to whole pixels and for keeping a symbol clear of the frame.
+constexpr double Clearance = 2;
+
 // The pixels the plottable draws beyond its points, along the horizontal and the vertical: half its
-// symbol with the symbol's pen, half its line's pen, and one for rounding to whole pixels.
+// symbol with the symbol's pen, half its line's pen, and the clearance.
 QSizeF Reach(const QCPAbstractPlottable *plottable)
 {
     if (const auto *points = qobject_cast<const ColouredPoints *>(plottable)) {
         if (points->Shape() == ColouredPoints::Nothing)
             return {};
         if (points->Shape() == ColouredPoints::SmallDot)
-            return {1, 1};
+            return {Clearance, Clearance};
         // The stamp reaches a pixel beyond the symbol's half size.
-        return {points->PointWidth() / 2.0 + 2, points->PointHeight() / 2.0 + 2};
+        return {points->PointWidth() / 2.0 + 1 + Clearance, points->PointHeight() / 2.0 + 1 + Clearance};
     }
     const auto lineAndSymbol = [plottable](bool line, const QCPScatterStyle &symbol) {
         double reach = line ? plottable->pen().widthF() / 2 : 0;
         if (!symbol.isNone())
             reach = std::max(reach, symbol.size() / 2 + symbol.pen().widthF() / 2);
-        return reach > 0 ? reach + 1 : 0.0;
+        return reach > 0 ? reach + Clearance : 0.0;
     };
     double reach = 0;
     if (const auto *graph = qobject_cast<const QCPGraph *>(plottable))
@@ -122,6 +127,35 @@ void WidenForSymbols(const std::vector<QCPAxis *> &axes)
         if (settled)
             break;
     }
+}
+
+AutomaticAxes::AutomaticAxes(QCustomPlot *chart, std::function<void()> rescale, QObject *parent)
+    : QObject(parent), chart_(chart), rescale_(std::move(rescale))
+{
+    chart_->installEventFilter(this);
+}
+
+void AutomaticAxes::Apply()
+{
+    rescale_();
+    WidenForSymbols(chart_);
+    set_.clear();
+    for (QCPAxisRect *rect : chart_->axisRects())
+        for (QCPAxis *axis : rect->axes())
+            if (!axis->plottables().isEmpty())
+                set_.emplace_back(axis, axis->range());
+}
+
+bool AutomaticAxes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == chart_ && event->type() == QEvent::Resize && !set_.empty() &&
+        std::all_of(set_.begin(), set_.end(),
+                    [](const auto &axis) { return axis.first && axis.first->range() == axis.second; })) {
+        // The chart lays out its new size only after this filter.
+        chart_->setViewport(QRect(QPoint(0, 0), static_cast<QResizeEvent *>(event)->size()));
+        Apply();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void WidenForSymbols(QCustomPlot *chart)

@@ -2,13 +2,14 @@
 // Helpers shared by the x-y charts: equal-scale axes, a least-squares trend line with its equation in
 // the chart's title, and clearing a chart's series.
 
-#include <vector>
+#include "core/ui/chartlib.h"
 
-class QCustomPlot;
-class QCPAxis;
-class QCPGraph;
-class QCPTextElement;
-class QString;
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 // The trend line is the graph whose "Tag" property holds this mark (the null value as an integer).
 constexpr int TrendLineTag = -99999;
@@ -23,6 +24,23 @@ void FitChartAxes(QCustomPlot *chart, float margin);
 void WidenForSymbols(const std::vector<QCPAxis *> &axes);
 // WidenForSymbols on every axis of the chart that has plottables.
 void WidenForSymbols(QCustomPlot *chart);
+
+// A chart's automatic axes: Apply sets them (rescale, then WidenForSymbols) and remembers them. The room
+// for the symbols is in pixels, so when the chart changes size (a plot made before its window was shown
+// has none) while the axes are still as set, they are set again; a range changed since is left alone.
+class AutomaticAxes : public QObject {
+public:
+    AutomaticAxes(QCustomPlot *chart, std::function<void()> rescale, QObject *parent);
+    void Apply();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCustomPlot *chart_;
+    std::function<void()> rescale_;
+    std::vector<std::pair<QPointer<QCPAxis>, QCPRange>> set_;
+};
 // Fits a straight line by least squares through the series from the first up to (not including) the
 // first trend line or series not drawn against the left axis; draws it over series 0's x range as a
 // graph titled "Trend Line" and writes its equation and R² into the title. Calling again replaces both.

@@ -334,7 +334,12 @@ TEST(XYPlotWindow, PointOptionsAndToggles)
 
 TEST(XYPlotWindow, ChartPictureRegistrationLocatesThePoints)
 {
-    XYWindow w("reg.csv", LinesTable());
+    // Coordinates in metres, as a map's are: the registration keeps one decimal of them, and the automatic
+    // axes' ends (widened for the symbols) fall between decimals.
+    std::string metres = "Line,X,Y\r\n";
+    for (int i = 0; i < 12; ++i)
+        metres += "A," + std::to_string(i * 1000) + "," + std::to_string(i * 1000) + "\r\n";
+    XYWindow w("reg.csv", metres);
     w.page->ChooseCoordSys = [] { return std::optional<std::string>("  CoordSys NonEarth Units \"m\""); };
     const std::string png = w.folder.Path() + "plot.png";
     ASSERT_TRUE(w.page->SaveChartImage(png));
@@ -349,9 +354,9 @@ TEST(XYPlotWindow, ChartPictureRegistrationLocatesThePoints)
               4);
     ASSERT_EQ(std::sscanf(tab.c_str() + tab.find("Pt 2") + 7, "  (%lf,%lf) (%d,%d)", &x3, &y3, &c3, &r3), 4);
     EXPECT_EQ(std::count(tab.begin(), tab.end(), '\n'), 15);
-    // Where the registration puts the point (7, 7), the picture has it and a click finds it.
-    const double column = c1 + (7 - x1) / (x3 - x1) * (c3 - c1);
-    const double row = r1 + (7 - y1) / (y3 - y1) * (r3 - r1);
+    // Where the registration puts the point (7000, 7000), the picture has it and a click finds it.
+    const double column = c1 + (7000 - x1) / (x3 - x1) * (c3 - c1);
+    const double row = r1 + (7000 - y1) / (y3 - y1) * (r3 - r1);
     const QImage picture(ToUi(png));
     EXPECT_EQ(picture.pixelColor(static_cast<int>(column), static_cast<int>(row)), QColor(Qt::red));
     EXPECT_EQ(w.page->Series1()->PointAt(QPointF(column, row)), 7);
@@ -594,5 +599,24 @@ TEST(XYPlotWindow, AutomaticAxesShowEveryPointWhole)
         p->Chart1()->xAxis->setRange(-1, 2);
         p->ButtonGoClick();
         EXPECT_EQ(p->Chart1()->xAxis->range(), QCPRange(-1, 2));
+    }
+
+    // Plotted before the window is shown, as when the program opens a table: the room follows the size.
+    if (!std::filesystem::exists(polygons))
+        return;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(polygons, false));
+    XYPlotPage *p = form.XYPlot();
+    form.Pages()->setCurrentWidget(p);
+    p->Combo("ComboBoxX")->setCurrentIndex(p->Combo("ComboBoxX")->findText(QStringLiteral("MI_X")));
+    p->Combo("ComboBoxY")->setCurrentIndex(p->Combo("ComboBoxY")->findText(QStringLiteral("MI_Y")));
+    p->ButtonGoClick();
+    for (const QSize size : {QSize(1366, 768), QSize(700, 500)}) {
+        form.resize(size);
+        form.show();
+        QApplication::processEvents();
+        ExpectSymbolsWhole(p->Series1(), "plotted before the window was shown, then " +
+                                             std::to_string(size.width()) + " pixels wide");
     }
 }
