@@ -14,6 +14,7 @@
 #include "ui_tabrixmainform.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
