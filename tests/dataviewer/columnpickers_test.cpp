@@ -614,7 +614,11 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
              EXPECT_EQ(ColumnWidths(o.page),
                        std::vector<int>(static_cast<size_t>(o.page.ColCount()), o.page.ColWidth(o.col)));
          }},
-        {"ResizeAllColumns1", "GDA94LAT", 1, [&](const Outcome &) {}},
+        {"ResizeAllColumns1", "GDA94LAT", 1,
+         [&](const Outcome &o) {
+             for (int col = 0; col < o.page.ColCount(); ++col)
+                 EXPECT_GT(o.page.ColWidth(col), 10) << "column " << col << " fitted";
+         }},
         {"StriptoNumericonly1", "FIDUCIAL", 0,
          [&](const Outcome &o) {
              EXPECT_NE(o.page.Cell(o.col, 0), o.before[0][static_cast<size_t>(o.col)]);
@@ -662,6 +666,8 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
             const std::vector<std::vector<std::string>> before = GridRows(pageGrid);
             if (std::string(c.action) == "SavetoFilePopup1")
                 ui.ExpectDialog("save", saved);
+            if (std::string(c.action) == "ResizeAllColumns1")
+                view->Grid()->SetColWidths(std::vector<int>(static_cast<size_t>(pageGrid.ColCount()), 1));
             auto *action = form.findChild<QAction *>(QLatin1String(c.action));
             ASSERT_NE(action, nullptr);
             action->trigger();
