@@ -29,10 +29,8 @@ std::optional<TColor> TableColumnRoleColour(const DataGridLook &look, int tableC
         return std::nullopt;
     if (!look.grid)
         return RoleColour(look, tableColumn);
-    for (int col = 0; col < look.grid->ColCount(); ++col)
-        if (look.grid->SourceColumn(col) == tableColumn)
-            return RoleColour(look, col);
-    return std::nullopt;
+    const int col = GridColumnOf(*look.grid, tableColumn);
+    return col >= 0 ? RoleColour(look, col) : std::nullopt;
 }
 
 TColor LabelColour(const DataGridLook &look, int col)

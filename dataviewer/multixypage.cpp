@@ -4,6 +4,7 @@
 #include "core/mystats.h"
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
 #include "core/ui/hourglass.h"
 #include "dataviewer/formxyplot.h"
@@ -227,10 +228,8 @@ void MultiXYPage::ButtonGoMultiXYClick()
         record.marker->SetShape(context.symbolStyle);
         record.marker->SetPointSize(markerSize, markerSize);
         record.data->rescaleAxes();
-        // A little room around the outermost points, so they are drawn whole.
-        rect->axis(QCPAxis::atBottom)->scaleRange(1.05);
-        rect->axis(QCPAxis::atLeft)->scaleRange(1.1);
     }
+    WidenForSymbols(chart_);
     chart_->replot();
     if (FloatingXYPlot && FloatingXYPlot->isVisible())
         ShowChartInXYPlotWindow(FloatingChartIndex);

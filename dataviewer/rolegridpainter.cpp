@@ -13,14 +13,24 @@ constexpr TColor SelectedBlue = 0xC56A31; // (49, 106, 197)
 
 } // namespace
 
+int RoleGridTableColumn(RoleGridKind kind, const StringGrid &grid, int col)
+{
+    const int source = grid.SourceColumn(col);
+    if (source < 0)
+        return -1;
+    return kind == RoleGridKind::Stats ? source - 1 : source;
+}
+
 RoleCellStyle StyleRoleCell(RoleGridKind kind, const StringGridModel &model, const DataGridLook &roles,
                             int col, int row, std::span<const int> tableColumns)
 {
     RoleCellStyle style;
     const bool turned = model.Transposed();
-    const auto roleColour = [&](int shown) {
+    const int names = kind == RoleGridKind::Stats ? 1 : 0;
+    const auto roleColour = [&](int gridColumn) {
         if (tableColumns.empty())
-            return TableColumnRoleColour(roles, shown);
+            return TableColumnRoleColour(roles, RoleGridTableColumn(kind, model.Grid(), gridColumn));
+        const int shown = gridColumn - names;
         return shown >= 0 && static_cast<size_t>(shown) < tableColumns.size()
                    ? TableColumnRoleColour(roles, tableColumns[static_cast<size_t>(shown)])
                    : std::nullopt;
@@ -39,7 +49,7 @@ RoleCellStyle StyleRoleCell(RoleGridKind kind, const StringGridModel &model, con
     style.rightAligned = true;
     if (along == 0 && across > 0) {
         style.header = true;
-        const std::optional<TColor> role = roleColour(across - 1);
+        const std::optional<TColor> role = roleColour(across);
         style.background = role.value_or(Silver);
         style.textAtCorner = role.has_value();
         style.rightAligned = !style.textAtCorner;

@@ -24,9 +24,14 @@ struct RoleCellStyle {
     bool rightAligned = false;
 };
 
+// The table column that the grid's column col stands for, -1 for none (the Stats grid's column of names):
+// the grids are filled with one column per table column (Stats: after its column of names), and deletes
+// move their columns, not the places they were filled in. The grid must be cleared before it is filled.
+int RoleGridTableColumn(RoleGridKind kind, const StringGrid &grid, int col);
+
 // The style of the cell shown at (col, row) of the model's grid; roles names the data grid's X, Y, line,
 // link, command and colour columns. tableColumns: the table columns the grid's columns stand for, in
-// order (on the Stats grid, those after its column of names); empty: the table's columns, all of them.
+// order (on the Stats grid, those after its column of names); empty: those of RoleGridTableColumn.
 RoleCellStyle StyleRoleCell(RoleGridKind kind, const StringGridModel &model, const DataGridLook &roles,
                             int col, int row, std::span<const int> tableColumns = {});
 

@@ -13,8 +13,7 @@ StringGridView *MakeRoleGridView(StringGrid &grid, RoleGridKind kind, const Data
 {
     grid.Font = QFont(QStringLiteral("Courier New"), 10);
     grid.FixedRows = 0;
-    grid.SetRowCount(0);
-    grid.SetColCount(0);
+    grid.Clear();
     auto *view = new StringGridView(&grid, holder);
     view->setObjectName(QLatin1String(name));
     view->setContextMenuPolicy(Qt::CustomContextMenu);

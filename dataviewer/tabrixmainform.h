@@ -89,7 +89,9 @@ public:
     void StringGridDblClick(int column, int row, bool fromMenu);
     bool ChangeGridFontSize(bool larger);
 
-    // Grid commands (the pop-up menu); the cell under the mouse is PopupCell.
+    // Grid commands (the pop-up menu and the Edit menu): they act on the grid of the page in front
+    // (ActiveGrid); the cell under the mouse is PopupCell. The role and colour commands take the data
+    // grid's column that shows the table column under the mouse.
     void CopySelection1Click(CopyKind kind);
     void SetasNullValue1Click();
     void SortClick(bool descending, bool numeric);
@@ -99,6 +101,9 @@ public:
     void SetRoleClick(int tag);
     void SetColourColumn1Click(int tag);
     void SplitFiletoDrivePathNameExt1Click();
+    void ResizeAllSame1Click();
+    // "Save to File..." of the pop-up: the active grid, with a table only; true when it was written.
+    bool SavetoFilePopup1Click();
     void AddRecordIndexField1Click();
     void SplitRecordsonChar1Click();
     void MenuAboutClick();
@@ -239,9 +244,20 @@ private:
     void OpenGrid(const std::string &gridFile);
     void ShowCsvData();
     void ApplyFixedRows();
+    // The active grid's selection (the cell under the mouse without one), and a block selected in it.
     GridBlock Selection() const;
     void SelectBlock(const GridBlock &block);
-    void GridRowsChanged();
+    void GridRowsChanged(StringGridView *view);
+    void RepaintActiveGrid();
+    int FirstDataRowOf(const StringGridView *view) const;
+    // The table column that the view's column shows: the data grid's through the table, the Stats and
+    // Distinct Values grids' by the place it was filled in; -1 for none.
+    int ShownTableColumn(const StringGridView *view, int col) const;
+    // The view's column that shows the table column; -1 when none does.
+    int ShownColumnOf(const StringGridView *view, int tableColumn) const;
+    // The data grid's column for the pop-up's column: on a page, the one showing the same table column.
+    int PopupDataColumn() const;
+    bool SaveGridToFile(const ::StringGrid &grid);
     void LoadFileRecords(const std::string &records);
     void RunCommandCell(const std::string &text);
     void OpenLinkCell(const std::string &text);
@@ -298,3 +314,5 @@ private:
 // The block a view's selection covers, in the grid's own columns and rows (whichever way the view
 // shows the grid); the current cell without a selection, left -1 without either.
 GridBlock ViewSelection(const StringGridView &view);
+// Every column fitted to its widest text (of the first rows), at least 10 pixels.
+void FitAllColumns(StringGrid &grid);

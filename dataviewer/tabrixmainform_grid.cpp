@@ -9,6 +9,7 @@
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/uitext.h"
+#include "tables/ui/stringgridview.h"
 #include "tables/viewergrid.h"
 #include "tables/vieweroptions.h"
 #include "ui_tabrixmainform.h"
@@ -80,11 +81,8 @@ void TCSVMainForm::ConnectGrid()
           ui_->FilterbySelectionInverted1, ui_->DeleteColumns1, ui_->DeleteRows1, ui_->ClearSelection1,
           ui_->SplitFiletoDrivePathNameExt1, ui_->SavetoFilePopup1, ui_->ExecProgram11})
         popup_->addAction(a);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
-        const QModelIndex index = view->indexAt(pos);
-        PopupCell = index.isValid() ? view->Model()->GridCell(index) : QPoint(-1, -1);
-        popup_->popup(view->viewport()->mapToGlobal(pos));
-    });
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint &pos) { ShowGridPopup(view, pos); });
 }
 
 void TCSVMainForm::Connect()
@@ -97,7 +95,7 @@ void TCSVMainForm::Connect()
     on(ui_->Exit1, [this] { close(); });
     on(ui_->MenuAbout, [this] { MenuAboutClick(); });
     on(ui_->SaveToFile1, [this] { SaveToFileClick(); });
-    on(ui_->SavetoFilePopup1, [this] { SaveToFileClick(); });
+    on(ui_->SavetoFilePopup1, [this] { SavetoFilePopup1Click(); });
     on(ui_->MenuSaveOverwrite, [this] { SaveOverwriteClick(); });
     on(ui_->SaveFixedWidth1, [this] { SaveFixedWidthClick(); });
     on(ui_->MITabListAllNodes, [this] {
@@ -149,12 +147,7 @@ void TCSVMainForm::Connect()
     on(ui_->SortAZ1, [this] { SortClick(false, false); });
     on(ui_->SortZA1, [this] { SortClick(true, false); });
     on(ui_->ResizeAllColumns1, [this] { StringGridDblClick(-1, -1, true); });
-    on(ui_->ResizeAllSame1, [this] {
-        if (PopupCell.x() >= 0 && PopupCell.x() < Document.Grid.ColCount()) {
-            Document.Grid.SetColWidths(std::vector<int>(static_cast<size_t>(Document.Grid.ColCount()),
-                                                        Document.Grid.ColWidth(PopupCell.x())));
-        }
-    });
+    on(ui_->ResizeAllSame1, [this] { ResizeAllSame1Click(); });
     on(ui_->RemoveSequentialDuplicates1, [this] { RemoveSequentialDuplicates1Click(); });
     on(ui_->FilterbySelection1, [this] { FilterbySelection1Click(false); });
     on(ui_->FilterbySelectionInverted1, [this] { FilterbySelection1Click(true); });
@@ -311,14 +304,28 @@ void TCSVMainForm::SetMemoFontSize(int points)
     text_->Memo()->setFont(font);
 }
 
-void TCSVMainForm::FitAllColumns()
+void FitAllColumns(::StringGrid &grid)
 {
-    ::StringGrid &grid = Document.Grid;
     const int margin = GridTextMargin(grid);
     std::vector<int> widths = WidestColumnTexts(grid, FitRowLimit);
     for (int &w : widths)
         w = std::max(w + margin, 10);
     grid.SetColWidths(widths);
+}
+
+void TCSVMainForm::FitAllColumns()
+{
+    ::FitAllColumns(Document.Grid);
+}
+
+void TCSVMainForm::ResizeAllSame1Click()
+{
+    StringGridView *view = ActiveGrid();
+    const int col = PopupCell.x();
+    if (!view || col < 0 || col >= view->Grid()->ColCount())
+        return;
+    ::StringGrid &grid = *view->Grid();
+    grid.SetColWidths(std::vector<int>(static_cast<size_t>(grid.ColCount()), grid.ColWidth(col)));
 }
 
 bool TCSVMainForm::ChangeGridFontSize(bool larger)
@@ -365,7 +372,10 @@ GridBlock ViewSelection(const StringGridView &view)
 
 GridBlock TCSVMainForm::Selection() const
 {
-    const GridBlock b = ViewSelection(*StringGrid());
+    const StringGridView *view = ActiveGrid();
+    if (!view)
+        return {-1, -1, -1, -1};
+    const GridBlock b = ViewSelection(*view);
     if (b.left < 0 && PopupCell.x() >= 0)
         return {PopupCell.x(), PopupCell.y(), PopupCell.x(), PopupCell.y()};
     return b;
@@ -373,7 +383,9 @@ GridBlock TCSVMainForm::Selection() const
 
 void TCSVMainForm::SelectBlock(const GridBlock &block)
 {
-    StringGridView *view = StringGrid();
+    StringGridView *view = ActiveGrid();
+    if (!view)
+        return;
     StringGridModel *model = view->Model();
     // Turned round, the grid's rows are shown as columns.
     const GridBlock shown =
@@ -387,83 +399,106 @@ void TCSVMainForm::SelectBlock(const GridBlock &block)
     view->viewport()->update();
 }
 
-void TCSVMainForm::GridRowsChanged()
+void TCSVMainForm::GridRowsChanged(StringGridView *view)
 {
-    Document.GridRowsChanged();
-    StringGrid()->viewport()->update();
+    // The pages' grids are no copy of the table: only the data grid's changes are the document's.
+    if (view == StringGrid())
+        Document.GridRowsChanged();
+    view->viewport()->update();
+}
+
+int TCSVMainForm::FirstDataRowOf(const StringGridView *view) const
+{
+    // The Stats and Distinct Values grids hold their names in their first row.
+    return view == StringGrid() ? Look.firstDataRow : 1;
 }
 
 void TCSVMainForm::CopySelection1Click(CopyKind kind)
 {
+    StringGridView *view = ActiveGrid();
+    if (!view)
+        return;
     HourGlass busy;
     CopySeparator = ui_->TabSeparatoronCopy1->isChecked() ? "\t" : ",";
     const GridBlock selection = Selection();
     if (selection.left < 0 && kind != CopyKind::All)
         return;
+    const ::StringGrid &grid = *view->Grid();
     const GridBlock block =
-        CopyBlock(Document.Grid, selection, kind, ui_->ExcludeHeadersonCopy1->isChecked(), Look.firstDataRow);
-    ProgramShell().SetClipboardText(BlockText(Document.Grid, block, CopySeparator));
+        CopyBlock(grid, selection, kind, ui_->ExcludeHeadersonCopy1->isChecked(), FirstDataRowOf(view));
+    ProgramShell().SetClipboardText(BlockText(grid, block, CopySeparator));
     SelectBlock(block);
 }
 
 void TCSVMainForm::SetasNullValue1Click()
 {
+    const StringGridView *view = ActiveGrid();
     const GridBlock b = Selection();
-    if (Document.LoadedTable && b.left >= 0)
-        Document.LoadedTable->Null = StrToFloatDefault(Document.Grid.Cell(b.left, b.top), -99999.0f);
+    if (view && Document.LoadedTable && b.left >= 0)
+        Document.LoadedTable->Null = StrToFloatDefault(view->Grid()->Cell(b.left, b.top), -99999.0f);
 }
 
 void TCSVMainForm::SortClick(bool descending, bool numeric)
 {
+    StringGridView *view = ActiveGrid();
     const int col = PopupCell.x();
-    if (col < 0 || col >= Document.Grid.ColCount())
+    if (!view || col < 0 || col >= view->Grid()->ColCount())
         return;
     HourGlass busy;
-    SortStringGridByColumn(&Document.Grid, col, descending, numeric);
-    GridRowsChanged();
+    ::StringGrid &grid = *view->Grid();
+    // The data grid keeps its fixed rows on top, the pages their row of names.
+    SortStringGridRowsByColumn(&grid, col, view == StringGrid() ? grid.FixedRows : FirstDataRowOf(view),
+                               descending, numeric);
+    GridRowsChanged(view);
 }
 
 void TCSVMainForm::FilterbySelection1Click(bool inverted)
 {
+    StringGridView *view = ActiveGrid();
     const GridBlock b = Selection();
-    if (b.left < 0)
+    if (!view || b.left < 0)
         return;
     HourGlass busy;
-    FilterRowsByCell(Document.Grid, Look.firstDataRow, b.left, Document.Grid.Cell(b.left, b.top), inverted);
-    GridRowsChanged();
+    ::StringGrid &grid = *view->Grid();
+    FilterRowsByCell(grid, FirstDataRowOf(view), b.left, grid.Cell(b.left, b.top), inverted);
+    GridRowsChanged(view);
 }
 
 void TCSVMainForm::DeleteClick(int tag)
 {
+    StringGridView *view = ActiveGrid();
     const GridBlock b = Selection();
-    if (b.left < 0)
+    if (!view || b.left < 0)
         return;
     HourGlass busy;
-    ::StringGrid &grid = Document.Grid;
+    ::StringGrid &grid = *view->Grid();
+    const bool dataGrid = view == StringGrid();
     {
         // The pickers follow the columns once, after the last one is gone.
         const QScopedValueRollback hold(pickersHeld_, pickersHeld_ + 1);
         if (tag == 1) {
             for (int col = b.right; col >= b.left; --col)
                 DeleteGridColumn(&grid, col);
-            GridRowsChanged();
+            GridRowsChanged(view);
         } else if (tag == 2) {
             for (int row = b.bottom; row >= b.top; --row)
                 DeleteGridRow(&grid, row);
-            GridRowsChanged();
+            GridRowsChanged(view);
         } else if (tag == 3) {
             for (int row = b.top; row <= b.bottom; ++row)
                 for (int col = b.left; col <= b.right; ++col)
                     grid.SetCell(col, row, "");
         }
     }
-    FollowGridColumns();
+    // The pickers list the data grid's columns; a page's grid is not theirs.
+    if (dataGrid)
+        FollowGridColumns();
     SelectBlock(b);
 }
 
 void TCSVMainForm::RemoveSequentialDuplicates1Click()
 {
-    const int col = PopupCell.x();
+    const int col = PopupDataColumn();
     if (col < 0 || col >= Document.Grid.ColCount()) {
         ShowMessage("Error selecting duplicates column!");
         return;
@@ -480,22 +515,23 @@ void TCSVMainForm::RemoveSequentialDuplicates1Click()
     const int line = Document.TableColumn(Roles.line);
     table.RemoveSequentialDuplicates(line >= 0 ? line : clicked, clicked);
     table.ToStringGrid(Document.Grid);
-    GridRowsChanged();
+    GridRowsChanged(StringGrid());
 }
 
 void TCSVMainForm::SetRoleClick(int tag)
 {
-    const int col = PopupCell.x();
+    const int col = PopupDataColumn();
     if (col < 0 || col >= Document.Grid.ColCount())
         return;
     int *roles[] = {nullptr, &Roles.x, &Roles.y, &Roles.line, &Roles.link, &CommandColumn};
     *roles[tag] = col;
     ApplyFixedRows();
+    RepaintActiveGrid();
 }
 
 void TCSVMainForm::SetColourColumn1Click(int tag)
 {
-    const int col = PopupCell.x();
+    const int col = PopupDataColumn();
     if (col < 0 || col >= Document.Grid.ColCount())
         return;
     if (Document.LoadedTable)
@@ -506,6 +542,13 @@ void TCSVMainForm::SetColourColumn1Click(int tag)
     Look.rainbow = options_->Checked("CheckBoxCLUTRainBow");
     Look.distinctValues.clear();
     ApplyFixedRows();
+    RepaintActiveGrid();
+}
+
+void TCSVMainForm::RepaintActiveGrid()
+{
+    if (StringGridView *view = ActiveGrid())
+        view->viewport()->update();
 }
 
 void TCSVMainForm::AddRecordIndexField1Click()
@@ -523,7 +566,8 @@ void TCSVMainForm::SplitRecordsonChar1Click()
 void TCSVMainForm::StringGridDblClick(int column, int row, bool fromMenu)
 {
     if (fromMenu) {
-        FitAllColumns();
+        if (StringGridView *view = ActiveGrid())
+            ::FitAllColumns(*view->Grid());
         return;
     }
     const std::string text = Document.Grid.Cell(column, row);
@@ -565,6 +609,17 @@ void TCSVMainForm::RunCommandCell(const std::string &text)
 
 bool TCSVMainForm::SaveToFileClick()
 {
+    return SaveGridToFile(Document.Grid);
+}
+
+bool TCSVMainForm::SavetoFilePopup1Click()
+{
+    const StringGridView *view = ActiveGrid();
+    return view && Document.LoadedTable && SaveGridToFile(*view->Grid());
+}
+
+bool TCSVMainForm::SaveGridToFile(const ::StringGrid &grid)
+{
     FileDialogOptions o;
     o.caption = "Save to File";
     o.folder = Document.LoadedTable ? Document.LoadedTable->Folder : std::string();
@@ -574,11 +629,12 @@ bool TCSVMainForm::SaveToFileClick()
     if (!name)
         return false;
     std::string reason;
-    if (!StringGridToCSV(&Document.Grid, *name, &reason)) {
+    if (!StringGridToCSV(&grid, *name, &reason)) {
         ShowError("Error Saving File: " + *name + "\r\n" + reason, "File Error");
         return false;
     }
-    Document.EditsSaved();
+    if (&grid == &Document.Grid)
+        Document.EditsSaved();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ui/hourglass.h"
 #include "dataviewer/mappage.h"
+#include "dataviewer/rolegridpainter.h"
 #include "dataviewer/statspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
@@ -13,6 +14,7 @@
 #include "ui_tabrixmainform.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,17 +24,6 @@ namespace {
 
 // Selection statistics wait for the mouse to rest this long: a drag over a large grid asks once.
 constexpr int SelectionPauseMs = 40;
-// Columns of the Stats and Distinct grids are fitted to this many rows.
-constexpr int FitRows = 1000;
-
-void FitColumns(StringGrid &grid)
-{
-    std::vector<int> widths = WidestColumnTexts(grid, FitRows);
-    const int margin = GridTextMargin(grid);
-    for (int &w : widths)
-        w = std::max(w + margin, 10);
-    grid.SetColWidths(widths);
-}
 
 } // namespace
 
@@ -102,7 +93,7 @@ void TCSVMainForm::ConnectStatsPages()
             MenuCalculateStatsClick();
             if (Document.LoadedTable) {
                 Document.LoadedTable->StatsToStringGrid(stats_->Grid);
-                FitColumns(stats_->Grid);
+                ::FitAllColumns(stats_->Grid);
             }
         } else if (page == distinct_ && distinct_->MemoDistinct()->toPlainText().isEmpty()) {
             ButtonDistinctAllColsClick();
@@ -131,6 +122,34 @@ StringGridView *TCSVMainForm::ActiveGrid() const
     return nullptr;
 }
 
+int TCSVMainForm::ShownTableColumn(const StringGridView *view, int col) const
+{
+    if (view == stats_->StringGridStats())
+        return RoleGridTableColumn(RoleGridKind::Stats, stats_->Grid, col);
+    if (view == distinct_->StringGridDistinct())
+        return RoleGridTableColumn(RoleGridKind::Distinct, distinct_->Grid, col);
+    return Document.TableColumn(col);
+}
+
+int TCSVMainForm::ShownColumnOf(const StringGridView *view, int tableColumn) const
+{
+    if (tableColumn < 0)
+        return -1;
+    for (int col = 0; col < view->Grid()->ColCount(); ++col)
+        if (ShownTableColumn(view, col) == tableColumn)
+            return col;
+    return -1;
+}
+
+int TCSVMainForm::PopupDataColumn() const
+{
+    const StringGridView *view = ActiveGrid();
+    const int col = PopupCell.x();
+    if (!view || col < 0 || col >= view->Grid()->ColCount())
+        return -1;
+    return view == StringGrid() ? col : Document.GridColumn(ShownTableColumn(view, col));
+}
+
 void TCSVMainForm::ShowGridPopup(StringGridView *view, const QPoint &pos)
 {
     const QModelIndex index = view->indexAt(pos);
@@ -154,22 +173,18 @@ void TCSVMainForm::SelectionStats()
         return;
     SelectionContext context;
     context.tableNull = Document.LoadedTable->Null;
-    // The Stats grid's column 0 holds the statistics' names: its column c is table column c - 1. The
-    // roles name grid columns, which deletes move apart from the table's.
-    const bool stats = view == stats_->StringGridStats();
-    context.tag = stats ? -1 : 0;
-    context.xColumn = stats ? Document.TableColumn(Roles.x) : Roles.x;
-    context.yColumn = stats ? Document.TableColumn(Roles.y) : Roles.y;
+    // The roles name data grid columns; a page's grid shows the table's columns in places of its own.
+    const bool dataGrid = view == StringGrid();
+    context.xColumn = dataGrid ? Roles.x : ShownColumnOf(view, Document.TableColumn(Roles.x));
+    context.yColumn = dataGrid ? Roles.y : ShownColumnOf(view, Document.TableColumn(Roles.y));
     SetStatusText(SelectionCache.Text(*view->Grid(), block, context));
     statusPanel_->repaint();
 }
 
 void TCSVMainForm::ListDistictValues1Click()
 {
-    // The Stats grid's column c stands for table column c - 1; a data grid column for the table column it
-    // shows.
-    const bool stats = ActiveGrid() == stats_->StringGridStats();
-    const int col = stats ? PopupCell.x() - 1 : Document.TableColumn(PopupCell.x());
+    const StringGridView *view = ActiveGrid();
+    const int col = view ? ShownTableColumn(view, PopupCell.x()) : -1;
     if (!Document.LoadedTable || !Document.LoadedTable->IsValidColumn(col))
         return;
     HourGlass busy;
@@ -197,7 +212,7 @@ void TCSVMainForm::ButtonDistinctAllColsClick()
     const DistinctPage page =
         FillDistinctGrid(distinct_->Grid, names, DistinctColumnTexts(table, table.FirstDataRow),
                          Document.Grid.RowCount() - csvData_->CSpinEditFirstData()->value());
-    FitColumns(distinct_->Grid);
+    ::FitAllColumns(distinct_->Grid);
     distinct_->SetMemoLines(page.memoLines);
 }
 

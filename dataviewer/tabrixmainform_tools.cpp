@@ -9,6 +9,7 @@
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/uitext.h"
+#include "tables/ui/stringgridview.h"
 #include "tables/viewergrid.h"
 #include "tables/vieweroptions.h"
 #include "tables/xlsxexport.h"
@@ -194,22 +195,24 @@ void TCSVMainForm::NextFileinDirectorysameext1Click(int tag)
 void TCSVMainForm::ExecProgram11Click()
 {
     const std::string program = options_->Text("LabeledEditExecProgram1");
+    const StringGridView *view = ActiveGrid();
     const GridBlock b = Selection();
-    if (b.left < 0 || !AnsiFileExists(program))
+    if (!view || b.left < 0 || !AnsiFileExists(program))
         return;
-    const ProcessCall call = ExecProgramCall(program, Document.Grid.Cell(b.left, b.top));
+    const ProcessCall call = ExecProgramCall(program, view->Grid()->Cell(b.left, b.top));
     RunProgramDetached(call.program, call.arguments);
 }
 
 void TCSVMainForm::SplitFiletoDrivePathNameExt1Click()
 {
+    const StringGridView *view = ActiveGrid();
     const GridBlock b = Selection();
-    if (b.left < 0)
+    if (!view || b.left < 0)
         return;
     std::vector<std::string> paths;
     for (int row = b.top; row <= b.bottom; ++row)
         for (int col = b.left; col <= b.right; ++col)
-            paths.push_back(std::string(commatext::TrimBlanks(Document.Grid.Cell(col, row))));
+            paths.push_back(std::string(commatext::TrimBlanks(view->Grid()->Cell(col, row))));
     const std::string records = FileRecordsText(paths);
     ProgramShell().SetClipboardText(records);
     SelectBlock(b);

@@ -110,6 +110,8 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
         SetAxisPattern(axis, "");
     }
     points_ = new ColouredPoints(chart_->xAxis, chart_->yAxis);
+    automatic_ = new AutomaticAxes(
+        chart_, [this] { chart_->rescaleAxes(); }, this);
     points_->setObjectName(QStringLiteral("Series1"));
     points_->setName(QStringLiteral("Points"));
     points_->SetPointSize(ui_->TrackBarX->value(), ui_->TrackBarY->value());
@@ -164,12 +166,12 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
 
 void XYPlotPage::LabelXMouseDown(Qt::KeyboardModifiers modifiers)
 {
-    AxisLabelMouseDown({chart_->xAxis}, modifiers);
+    AxisLabelMouseDown({chart_->xAxis}, modifiers, true);
 }
 
 void XYPlotPage::LabelYMouseDown(Qt::KeyboardModifiers modifiers)
 {
-    AxisLabelMouseDown({chart_->yAxis}, modifiers);
+    AxisLabelMouseDown({chart_->yAxis}, modifiers, true);
 }
 
 void XYPlotPage::ButtonEditChart1Click()
@@ -480,7 +482,7 @@ void XYPlotPage::ShowPlot(const XYPlotContext &context)
         legend_->SetEntries(&plot_.legend);
     }
     if (!ui_->CheckBoxXYPlotFixAxis->isChecked())
-        chart_->rescaleAxes();
+        RescaleAxes();
     if (ui_->CheckBoxSquareMap->isChecked())
         FitChartAxes(chart_, 0);
     if (ui_->CheckBoxTrendLine->isChecked())
@@ -542,7 +544,7 @@ void XYPlotPage::CheckBoxSquareMapClick()
     if (ui_->CheckBoxSquareMap->isChecked()) {
         FitChartAxes(chart_, 0);
     } else if (!ui_->CheckBoxXYPlotFixAxis->isChecked()) {
-        chart_->rescaleAxes();
+        RescaleAxes();
     }
     chart_->replot();
 }
@@ -550,9 +552,14 @@ void XYPlotPage::CheckBoxSquareMapClick()
 void XYPlotPage::CheckBoxXYPlotFixAxisClick()
 {
     if (!ui_->CheckBoxXYPlotFixAxis->isChecked()) {
-        chart_->rescaleAxes();
+        RescaleAxes();
         chart_->replot();
     }
+}
+
+void XYPlotPage::RescaleAxes()
+{
+    automatic_->Apply();
 }
 
 void XYPlotPage::CheckBoxFilterClick()

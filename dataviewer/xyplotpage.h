@@ -18,6 +18,7 @@
 namespace Ui {
 class XYPlotPage;
 }
+class AutomaticAxes;
 class ColouredPoints;
 class ColourBarView;
 class QCustomPlot;
@@ -70,6 +71,8 @@ public:
     void CheckBoxInvertYClick();
     void CheckBoxSquareMapClick();
     void CheckBoxXYPlotFixAxisClick();
+    // The axes set automatically: the data's extent with room for the symbols at each end.
+    void RescaleAxes();
     void CheckBoxFilterClick();
     void EditColMinValChange(QLineEdit *sender);
     void Button24Click();
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<Ui::XYPlotPage> ui_;
     ViewerDocument *document_;
     QCustomPlot *chart_ = nullptr;
+    AutomaticAxes *automatic_ = nullptr;
     ColouredPoints *points_ = nullptr;
     ColourBarView *colourBar_ = nullptr;
     XYLegendModel *legend_ = nullptr;

@@ -508,6 +508,8 @@ FieldType FileGrid::ColumnFieldType(int col)
 
 void FileGrid::StatsToStringGrid(StringGrid &grid) const
 {
+    // Written afresh, so that the grid's columns are the table's in order (StringGrid::SourceColumn).
+    grid.Clear();
     grid.SetColCount(ColCount + 1);
     grid.SetRowCount(StatisticRows + 1);
     grid.SetRow(0, SplitCells("stats," + GetLine(std::max(HeaderRow, 0)), CommaText));
@@ -525,6 +527,7 @@ void FileGrid::ColumnStatsToStringGrid(StringGrid &grid, int col) const
 {
     if (!IsValidColumn(col))
         return;
+    grid.Clear();
     grid.SetColCount(2);
     grid.SetRowCount(StatisticRows + 1);
     // The name is quoted so that a name with a blank stays one cell.

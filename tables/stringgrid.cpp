@@ -24,6 +24,11 @@ void StringGrid::SetColCount(int count)
     Q_EMIT Reset();
 }
 
+void StringGrid::Clear()
+{
+    AssignRows(RowStore(), 0, 0);
+}
+
 void StringGrid::SetRowCount(int count)
 {
     count = std::max(count, 0);

@@ -28,6 +28,8 @@ public:
     int RowCount() const { return static_cast<int>(rows_.size()); }
     void SetColCount(int count);
     void SetRowCount(int count);
+    // No cells, rows or columns; the columns made next are the store's first again (SourceColumn).
+    void Clear();
 
     // Empty outside the grid.
     std::string Cell(int col, int row) const;
@@ -182,6 +184,8 @@ bool LoadFileIntoStringGrid(StringGrid *grid, const std::string &fileName);
 // Orders the rows below the fixed rows by the column, as numbers or as texts with case ignored; the
 // fixed rows stay on top.
 bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool numeric);
+// As SortStringGridByColumn, the rows above firstRow staying on top.
+bool SortStringGridRowsByColumn(StringGrid *grid, int column, int firstRow, bool descending, bool numeric);
 void FitGridColumnWidth(StringGrid *grid, int column, int minimum, int maximum);
 void FitGridColumnWidths(StringGrid *grid, int minimum, int maximum);
 // The widest text of every column in the rows before rows, in pixels of the grid's font; one pass over

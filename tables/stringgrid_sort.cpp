@@ -252,12 +252,17 @@ void StringGrid::NumberSortKeys(int col, int first, int last, uint64_t *keys) co
 
 bool SortStringGridByColumn(StringGrid *grid, int column, bool descending, bool numeric)
 {
+    // The fixed rows (the headings) stay on top.
+    return grid && SortStringGridRowsByColumn(grid, column, grid->FixedRows, descending, numeric);
+}
+
+bool SortStringGridRowsByColumn(StringGrid *grid, int column, int firstRow, bool descending, bool numeric)
+{
     if (!grid)
         return false;
     try {
-        // The fixed rows (the headings) stay on top.
         const int rows = grid->RowCount();
-        const int first = std::clamp(grid->FixedRows, 0, rows);
+        const int first = std::clamp(firstRow, 0, rows);
         if (rows - first < 2)
             return true;
         std::vector<int> textOrder;

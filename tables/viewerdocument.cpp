@@ -142,6 +142,11 @@ int ViewerDocument::TableColumn(int gridColumn) const
     return LoadedTable ? TableColumnOf(Grid, *LoadedTable, gridColumn) : -1;
 }
 
+int ViewerDocument::GridColumn(int tableColumn) const
+{
+    return LoadedTable && LoadedTable->IsValidColumn(tableColumn) ? GridColumnOf(Grid, tableColumn) : -1;
+}
+
 std::vector<int> ViewerDocument::TableColumns(const std::vector<int> &gridColumns) const
 {
     std::vector<int> columns;
@@ -155,6 +160,16 @@ int TableColumnOf(const StringGrid &grid, const FileGrid &table, int gridColumn)
 {
     const int column = grid.SourceColumn(gridColumn);
     return table.IsValidColumn(column) ? column : -1;
+}
+
+int GridColumnOf(const StringGrid &grid, int sourceColumn)
+{
+    if (sourceColumn < 0)
+        return -1;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        if (grid.SourceColumn(col) == sourceColumn)
+            return col;
+    return -1;
 }
 
 void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,

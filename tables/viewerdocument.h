@@ -53,6 +53,8 @@ public:
     // The loaded table's column that the grid's column shows: deletes move the grid's columns, not the
     // table's. -1 without a table, or for a column the table lacks (one added to the grid).
     int TableColumn(int gridColumn) const;
+    // The grid's column that shows the table's column; -1 when it shows none (deleted) or without a table.
+    int GridColumn(int tableColumn) const;
     // TableColumn of each, in order, leaving out those that give none.
     std::vector<int> TableColumns(const std::vector<int> &gridColumns) const;
 
@@ -94,6 +96,8 @@ private:
 // and deletes move the grid's columns, not the table's. -1 for a column the table lacks (one added to
 // the grid).
 int TableColumnOf(const StringGrid &grid, const FileGrid &table, int gridColumn);
+// The grid's column that shows the store's column (SourceColumn); -1 when none does.
+int GridColumnOf(const StringGrid &grid, int sourceColumn);
 
 // Why a file cannot be loaded as a table before reading it (missing, empty, binary); empty when it may.
 std::string UnloadableReason(const std::string &fileName);

@@ -1,5 +1,7 @@
 #include "core/ui/chartsketch.h"
 
+#include "core/ui/chartutils.h"
+
 #include <QMouseEvent>
 
 ChartSketch::ChartSketch(QCustomPlot *chart) : QCPLayerable(chart)
@@ -81,13 +83,15 @@ QCPRange AxisLabelRange(double a, double b, double factor)
     return QCPRange(lo - extent * factor, hi + extent * factor);
 }
 
-void AxisLabelMouseDown(const std::vector<QCPAxis *> &axes, Qt::KeyboardModifiers modifiers)
+void AxisLabelMouseDown(const std::vector<QCPAxis *> &axes, Qt::KeyboardModifiers modifiers, bool symbolRoom)
 {
     if (axes.empty())
         return;
     if (!(modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier)) {
         for (QCPAxis *axis : axes)
             axis->rescale(true);
+        if (symbolRoom)
+            WidenForSymbols(axes);
     } else {
         const double factor = modifiers & Qt::ShiftModifier ? -0.05 : 0.05;
         // Every new range from the ranges as they are now, set afterwards: axes that follow each other

@@ -38,9 +38,10 @@ protected:
 };
 
 // A click on an axis label: the axes' ranges widen by 5 % of their own extent on each side, with Shift
-// narrow by as much, with Ctrl return to the data's range. An axis whose ends are equal takes 0.0001 as
-// its extent.
-void AxisLabelMouseDown(const std::vector<QCPAxis *> &axes, Qt::KeyboardModifiers modifiers);
+// narrow by as much, with Ctrl return to the data's range (with symbolRoom, widened for the symbols as the
+// chart's automatic axes are: WidenForSymbols). An axis whose ends are equal takes 0.0001 as its extent.
+void AxisLabelMouseDown(const std::vector<QCPAxis *> &axes, Qt::KeyboardModifiers modifiers,
+                        bool symbolRoom = false);
 // The range a click gives an axis from a to b (either way round), widened by factor times its extent
 // on each side (narrowed for a negative factor).
 QCPRange AxisLabelRange(double a, double b, double factor);

@@ -2,11 +2,15 @@
 
 #include "core/chartmaths.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/colouredpoints.h"
 #include "platform/uitext.h"
+
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -34,7 +38,137 @@ template <typename Visit> void ForEachPoint(QCPAbstractPlottable *plottable, Vis
         visit(points->dataMainKey(i), points->dataMainValue(i));
 }
 
+// Pixels for rounding to whole pixels and for keeping a symbol clear of the frame.
+constexpr double Clearance = 2;
+
+// The pixels the plottable draws beyond its points, along the horizontal and the vertical: half its
+// symbol with the symbol's pen, half its line's pen, and the clearance.
+QSizeF Reach(const QCPAbstractPlottable *plottable)
+{
+    if (const auto *points = qobject_cast<const ColouredPoints *>(plottable)) {
+        if (points->Shape() == ColouredPoints::Nothing)
+            return {};
+        if (points->Shape() == ColouredPoints::SmallDot)
+            return {Clearance, Clearance};
+        // The stamp reaches a pixel beyond the symbol's half size.
+        return {points->PointWidth() / 2.0 + 1 + Clearance, points->PointHeight() / 2.0 + 1 + Clearance};
+    }
+    const auto lineAndSymbol = [plottable](bool line, const QCPScatterStyle &symbol) {
+        double reach = line ? plottable->pen().widthF() / 2 : 0;
+        if (!symbol.isNone())
+            reach = std::max(reach, symbol.size() / 2 + symbol.pen().widthF() / 2);
+        return reach > 0 ? reach + Clearance : 0.0;
+    };
+    double reach = 0;
+    if (const auto *graph = qobject_cast<const QCPGraph *>(plottable))
+        reach = lineAndSymbol(graph->lineStyle() != QCPGraph::lsNone, graph->scatterStyle());
+    else if (const auto *curve = qobject_cast<const QCPCurve *>(plottable))
+        reach = lineAndSymbol(curve->lineStyle() != QCPCurve::lsNone, curve->scatterStyle());
+    return {reach, reach};
+}
+
+// The plot's layout for the axes' present ranges (tick labels change the margins), without drawing.
+void LayOut(QCustomPlot *chart)
+{
+    for (const auto phase :
+         {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        chart->plotLayout()->update(phase);
+}
+
+// The range widened by pixels at each end on an axis of length pixels long.
+QCPRange Widened(const QCPRange &range, double pixels, int length, bool logarithmic)
+{
+    const double usable = length - 2 * pixels;
+    if (pixels <= 0 || usable < 1)
+        return range;
+    if (logarithmic) {
+        if (range.lower <= 0 || range.upper <= 0)
+            return range;
+        const double lo = std::log10(range.lower), hi = std::log10(range.upper);
+        const double d = (hi - lo) * pixels / usable;
+        return {std::pow(10.0, lo - d), std::pow(10.0, hi + d)};
+    }
+    const double d = (range.upper - range.lower) * pixels / usable;
+    return {range.lower - d, range.upper + d};
+}
+
 } // namespace
+
+void WidenForSymbols(const std::vector<QCPAxis *> &axes)
+{
+    if (axes.empty())
+        return;
+    QCustomPlot *chart = axes.front()->parentPlot();
+    std::map<QCPAxis *, double> reach;
+    for (QCPAxis *axis : axes)
+        for (QCPAbstractPlottable *plottable : axis->plottables()) {
+            if (!plottable->visible())
+                continue;
+            const QSizeF r = Reach(plottable);
+            reach[axis] =
+                std::max(reach[axis], axis->orientation() == Qt::Horizontal ? r.width() : r.height());
+        }
+    std::map<QCPAxis *, QCPRange> data;
+    for (const auto &[axis, pixels] : reach)
+        if (pixels > 0 && axis->range().size() > 0)
+            data[axis] = axis->range();
+    // The widened ranges bring other tick labels, which can change the plot's size; a few rounds settle it.
+    for (int round = 0; round < 4 && !data.empty(); ++round) {
+        LayOut(chart);
+        bool settled = true;
+        for (const auto &[axis, range] : data) {
+            const int length = axis->orientation() == Qt::Horizontal ? axis->axisRect()->width()
+                                                                     : axis->axisRect()->height();
+            const QCPRange widened =
+                Widened(range, reach[axis], length, axis->scaleType() == QCPAxis::stLogarithmic);
+            settled = settled && widened == axis->range();
+            axis->setRange(widened);
+        }
+        if (settled)
+            break;
+    }
+}
+
+AutomaticAxes::AutomaticAxes(QCustomPlot *chart, std::function<void()> rescale, QObject *parent)
+    : QObject(parent), chart_(chart), rescale_(std::move(rescale))
+{
+    chart_->installEventFilter(this);
+}
+
+void AutomaticAxes::Apply()
+{
+    rescale_();
+    WidenForSymbols(chart_);
+    set_.clear();
+    for (QCPAxisRect *rect : chart_->axisRects())
+        for (QCPAxis *axis : rect->axes())
+            if (!axis->plottables().isEmpty())
+                set_.emplace_back(axis, axis->range());
+}
+
+bool AutomaticAxes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == chart_ && event->type() == QEvent::Resize && !set_.empty() &&
+        std::all_of(set_.begin(), set_.end(),
+                    [](const auto &axis) { return axis.first && axis.first->range() == axis.second; })) {
+        // The chart lays out its new size only after this filter.
+        chart_->setViewport(QRect(QPoint(0, 0), static_cast<QResizeEvent *>(event)->size()));
+        Apply();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WidenForSymbols(QCustomPlot *chart)
+{
+    if (!chart)
+        return;
+    std::vector<QCPAxis *> axes;
+    for (QCPAxisRect *rect : chart->axisRects())
+        for (QCPAxis *axis : rect->axes())
+            if (!axis->plottables().isEmpty())
+                axes.push_back(axis);
+    WidenForSymbols(axes);
+}
 
 QCPTextElement *ChartTitle(QCustomPlot *chart, bool create)
 {

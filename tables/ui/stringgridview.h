@@ -37,6 +37,7 @@ public:
     int ShownCols() const { return transposed_ ? grid_->RowCount() : grid_->ColCount(); }
     int ShownFixedRows() const { return transposed_ ? grid_->FixedCols : grid_->FixedRows; }
     int ShownFixedCols() const { return transposed_ ? grid_->FixedRows : grid_->FixedCols; }
+    const StringGrid &Grid() const { return *grid_; }
     // The text of a cell by its shown column and row.
     std::string ShownCell(int col, int row) const
     {

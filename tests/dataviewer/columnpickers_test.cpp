@@ -3,6 +3,7 @@
 // named, and the pages act on that column.
 
 #include "core/myutils_colour.h"
+#include "core/myutils_convert.h"
 #include "core/ui/chartlib.h"
 #include "dataviewer/columnpickers.h"
 #include "dataviewer/datagridlook.h"
@@ -15,11 +16,15 @@
 #include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "platform/uitext.h"
+#include "tables/commatext.h"
 #include "tables/ui/stringgridview.h"
 #include "tables/viewerrules.h"
+#include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -33,6 +38,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,8 +64,18 @@ std::vector<std::string> ColumnCells(const StringGrid &grid, int col)
     return cells;
 }
 
+// The grid's column headed by the name; -1 when there is none.
+int ColumnNamed(const StringGrid &grid, const std::string &name)
+{
+    const std::vector<std::string> names = grid.Row(0);
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+}
+
+// "Delete Column(s)" from the data grid's pop-up, which acts on the grid of the page in front.
 void DeleteColumnOf(TCSVMainForm &form, int col)
 {
+    form.Pages()->setCurrentWidget(form.CsvData());
     StringGridView *view = form.StringGrid();
     view->setCurrentIndex(view->Model()->index(0, col));
     form.DeleteClick(1);
@@ -306,11 +324,7 @@ TEST(ColumnPickers, RealSurveyEveryPageColoursTheGridsRoleColumnsAfterDeletes)
     TCSVMainForm form(nullptr, false);
     ASSERT_TRUE(form.OpenFile(source, false));
     const StringGrid &grid = form.Document.Grid;
-    const auto find = [&](const std::string &name) {
-        const std::vector<std::string> names = grid.Row(0);
-        const auto at = std::find(names.begin(), names.end(), name);
-        return at == names.end() ? -1 : static_cast<int>(at - names.begin());
-    };
+    const auto find = [&](const std::string &name) { return ColumnNamed(grid, name); };
     // The colour the grid gives the column of that name; silver when it shows no such column.
     const auto gridColour = [&](const std::string &name) {
         return RoleColour(form.Look, find(name)).value_or(0xC0C0C0);
@@ -386,4 +400,320 @@ TEST(ColumnPickers, RealSurveyEveryPageColoursTheGridsRoleColumnsAfterDeletes)
     for (int col = 0; col < table.ColCount; ++col)
         EXPECT_EQ(PaintedBackground(distinct, 0, col), gridColour(tableName(col)))
             << "Distinct Values turned: " << tableName(col);
+}
+
+namespace {
+
+// Selects the grid's cell (col, row) in the view, whichever way it is turned, as a right click on it does,
+// and makes it the cell under the pop-up.
+void PickGridCell(TCSVMainForm &form, StringGridView *view, int col, int row)
+{
+    const StringGridModel *model = view->Model();
+    const QModelIndex index = model->Transposed() ? model->index(model->ModelRow(col), row)
+                                                  : model->index(model->ModelRow(row), col);
+    ASSERT_EQ(model->GridCell(index), QPoint(col, row));
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    form.PopupCell = QPoint(col, row);
+}
+
+std::vector<std::vector<std::string>> GridRows(const StringGrid &grid)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < grid.RowCount(); ++row)
+        rows.push_back(grid.Row(row));
+    return rows;
+}
+
+std::vector<int> ColumnWidths(const StringGrid &grid)
+{
+    std::vector<int> widths;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        widths.push_back(grid.ColWidth(col));
+    return widths;
+}
+
+std::vector<std::string> FileLines(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string> &texts, const std::string &separator)
+{
+    std::string text;
+    for (size_t i = 0; i < texts.size(); ++i)
+        text += (i ? separator : std::string()) + std::string(commatext::TrimBlanks(texts[i]));
+    return text;
+}
+
+} // namespace
+
+// The pop-up of the Stats and Distinct Values grids, also turned round: the role and colour commands take
+// the data grid's column that shows the table column of the page's column; sort, filter, delete, clear,
+// copy, resize, null value and save act on the page's own grid. After every command the data grid shows
+// what it showed, two columns deleted.
+TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
+{
+    const std::string source = std::string(KORVEL_REALDATA) + "/aseg_gdf/Example_AeroMag_MuppetTown_2009.dat";
+    if (!std::filesystem::exists(source))
+        GTEST_SKIP() << "no real-data file " << source;
+    ScriptedInteraction ui;
+    RecordingShell shell;
+    TableFolder folder;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(source, false));
+    const StringGrid &grid = form.Document.Grid;
+    const auto find = [&](const std::string &name) { return ColumnNamed(grid, name); };
+    for (const char *deleted : {"BGS_JOB", "DATE"})
+        DeleteColumnOf(form, find(deleted));
+    ASSERT_EQ(find("BGS_JOB"), -1);
+    ASSERT_EQ(find("DATE"), -1);
+    const std::vector<std::string> names = grid.Row(0);
+    const int rows = grid.RowCount();
+    const std::vector<std::string> fiducials = ColumnCells(grid, find("FIDUCIAL"));
+    const std::vector<std::string> magnetics = ColumnCells(grid, find("MAGUNCMP"));
+    const std::vector<int> widths = ColumnWidths(grid);
+    const TabGrid &table = *form.Document.LoadedTable;
+    const auto tableColumn = [&](const std::string &name) {
+        for (int col = 0; col < table.ColCount; ++col)
+            if (table.GetCell(col, table.HeaderRow) == name)
+                return col;
+        return -1;
+    };
+
+    struct Page {
+        const char *name;
+        bool stats;
+        bool turned;
+    };
+    const Page pages[] = {{"Stats", true, false},
+                          {"Stats turned round", true, true},
+                          {"Distinct Values", false, false},
+                          {"Distinct Values turned round", false, true}};
+    // What a command left: the page's grid before and after it, the page's column and row picked.
+    struct Outcome {
+        const std::vector<std::vector<std::string>> &before;
+        const StringGrid &page;
+        int col;
+        int row;
+    };
+    const std::string saved = folder.Path() + "page.csv";
+    struct Case {
+        const char *action;
+        const char *column;
+        int row;
+        std::function<void(const Outcome &)> check;
+    };
+    const auto role = [&](const char *column, const int &picked) {
+        return [&picked, &find, column](const Outcome &) { EXPECT_EQ(picked, find(column)); };
+    };
+    const auto colour = [&](const char *column, bool distinct, bool inverted) {
+        return [&form, &find, column, distinct, inverted](const Outcome &) {
+            EXPECT_EQ(form.Look.colour, find(column));
+            EXPECT_EQ(form.Look.distinct, distinct);
+            EXPECT_EQ(form.Look.invertColour, inverted);
+        };
+    };
+    const auto number = [](const std::string &text) { return StrToFloatDefault(text, -1e32f); };
+    const Case cases[] = {
+        {"SetXcolumn1", "GDA94LAT", 1, role("GDA94LAT", form.Roles.x)},
+        {"SetYcolumn1", "GDA94LON", 1, role("GDA94LON", form.Roles.y)},
+        {"SetLinecolumn1", "FLIGHT", 1, role("FLIGHT", form.Roles.line)},
+        {"SetLinkcolumn1", "DIURNAL", 1, role("DIURNAL", form.Roles.link)},
+        {"SetCommandColumn1", "FIDUCIAL", 1, role("FIDUCIAL", form.CommandColumn)},
+        {"SetColourColumn1", "MAGUNCMP", 1, colour("MAGUNCMP", false, false)},
+        {"SetColourInverted1", "EAST_MGA", 1, colour("EAST_MGA", false, true)},
+        {"SetColourDistinct1", "NORTH_MGA", 1, colour("NORTH_MGA", true, false)},
+        {"SetColourDistinctInverted1", "LINE", 1, colour("LINE", true, true)},
+        {"SortDescending1", "FIDUCIAL", 1,
+         [&](const Outcome &o) {
+             EXPECT_EQ(o.page.Row(0), o.before[0]) << "the names stay on top";
+             float largest = -1e32f;
+             for (int row = 1; row < o.page.RowCount(); ++row)
+                 largest = std::max(largest, number(o.page.Cell(o.col, row)));
+             EXPECT_EQ(number(o.page.Cell(o.col, 1)), largest);
+         }},
+        {"SortAZ1", "MAGUNCMP", 1,
+         [&](const Outcome &o) {
+             EXPECT_EQ(o.page.Row(0), o.before[0]) << "the names stay on top";
+             for (int row = 2; row < o.page.RowCount(); ++row)
+                 ASSERT_LE(o.page.Cell(o.col, row - 1), o.page.Cell(o.col, row)) << "row " << row;
+         }},
+        {"FilterbySelection1", "FIDUCIAL", 2,
+         [&](const Outcome &o) {
+             const std::string key = o.before[2][static_cast<size_t>(o.col)];
+             ASSERT_GE(o.page.RowCount(), 2);
+             EXPECT_EQ(o.page.Row(0), o.before[0]);
+             for (int row = 1; row < o.page.RowCount(); ++row)
+                 EXPECT_EQ(o.page.Cell(o.col, row), key);
+         }},
+        {"FilterbySelectionInverted1", "FIDUCIAL", 2,
+         [&](const Outcome &o) {
+             const std::string key = o.before[2][static_cast<size_t>(o.col)];
+             const auto keyed = std::count_if(o.before.begin() + 1, o.before.end(), [&](const auto &cells) {
+                 return cells[static_cast<size_t>(o.col)] == key;
+             });
+             EXPECT_EQ(o.page.RowCount(), static_cast<int>(o.before.size() - static_cast<size_t>(keyed)));
+             EXPECT_EQ(o.page.Row(0), o.before[0]);
+             for (int row = 1; row < o.page.RowCount(); ++row)
+                 EXPECT_NE(o.page.Cell(o.col, row), key);
+         }},
+        {"DeleteColumns1", "GDA94LON", 1,
+         [&](const Outcome &o) {
+             EXPECT_EQ(o.page.ColCount(), static_cast<int>(o.before[0].size()) - 1);
+             EXPECT_EQ(o.page.Cell(o.col, 0), o.before[0][static_cast<size_t>(o.col + 1)]);
+         }},
+        {"DeleteRows1", "GDA94LON", 2,
+         [&](const Outcome &o) {
+             EXPECT_EQ(o.page.RowCount(), static_cast<int>(o.before.size()) - 1);
+             EXPECT_EQ(o.page.Row(2), o.before[3]);
+         }},
+        {"ClearSelection1", "GDA94LON", 1,
+         [&](const Outcome &o) {
+             EXPECT_EQ(o.page.Cell(o.col, 1), "");
+             EXPECT_EQ(o.page.Cell(o.col, 2), o.before[2][static_cast<size_t>(o.col)]);
+         }},
+        {"CopySelection1", "EAST_MGA", 1,
+         [&](const Outcome &o) {
+             ASSERT_FALSE(shell.clipboard.empty());
+             EXPECT_EQ(shell.clipboard.back(),
+                       commatext::TrimBlanks(o.before[1][static_cast<size_t>(o.col)]));
+         }},
+        {"CopyColumns1", "EAST_MGA", 1,
+         [&](const Outcome &o) {
+             ASSERT_FALSE(shell.clipboard.empty());
+             EXPECT_EQ(shell.clipboard.back(), Joined(ColumnCells(o.page, o.col), "\r\n"));
+         }},
+        {"CopyRows1", "EAST_MGA", 1,
+         [&](const Outcome &o) {
+             ASSERT_FALSE(shell.clipboard.empty());
+             EXPECT_EQ(shell.clipboard.back(), Joined(o.before[1], "\t"));
+         }},
+        {"CopyAll1", "EAST_MGA", 1,
+         [&](const Outcome &o) {
+             ASSERT_FALSE(shell.clipboard.empty());
+             EXPECT_EQ(shell.clipboard.back().substr(0, shell.clipboard.back().find('\r')),
+                       Joined(o.before[0], "\t"));
+         }},
+        {"SetasNullValue1", "FIDUCIAL", 2,
+         [&](const Outcome &o) {
+             EXPECT_EQ(form.Document.LoadedTable->Null, number(o.before[2][static_cast<size_t>(o.col)]));
+             form.Document.LoadedTable->Null = -99999.0f;
+         }},
+        {"SavetoFilePopup1", "FIDUCIAL", 1,
+         [&](const Outcome &o) {
+             const std::vector<std::string> lines = FileLines(saved);
+             ASSERT_EQ(lines.size(), o.before.size());
+             EXPECT_EQ(SplitCells(lines[0], CommaText), o.before[0]);
+         }},
+        {"ResizeAllSame1", "GDA94LAT", 1,
+         [&](const Outcome &o) {
+             EXPECT_EQ(ColumnWidths(o.page),
+                       std::vector<int>(static_cast<size_t>(o.page.ColCount()), o.page.ColWidth(o.col)));
+         }},
+        {"ResizeAllColumns1", "GDA94LAT", 1,
+         [&](const Outcome &o) {
+             for (int col = 0; col < o.page.ColCount(); ++col)
+                 EXPECT_GT(o.page.ColWidth(col), 10) << "column " << col << " fitted";
+         }},
+        {"StriptoNumericonly1", "FIDUCIAL", 0,
+         [&](const Outcome &o) {
+             EXPECT_NE(o.page.Cell(o.col, 0), o.before[0][static_cast<size_t>(o.col)]);
+         }},
+        {"ExecProgram11", "EAST_MGA", 1,
+         [&](const Outcome &o) {
+             ASSERT_FALSE(shell.started.empty());
+             EXPECT_EQ(shell.started.back().arguments,
+                       std::vector<std::string>{
+                           std::string(commatext::TrimBlanks(o.before[1][static_cast<size_t>(o.col)]))});
+         }},
+        {"SplitFiletoDrivePathNameExt1", "FIDUCIAL", 1,
+         [&](const Outcome &o) {
+             ASSERT_FALSE(shell.clipboard.empty());
+             EXPECT_TRUE(
+                 shell.clipboard.back().starts_with("Link,Drive,Path,File,FileNoExt,Ext,Date,Size\r\n"));
+             EXPECT_NE(
+                 shell.clipboard.back().find(commatext::TrimBlanks(o.before[1][static_cast<size_t>(o.col)])),
+                 std::string::npos);
+         }},
+        {"ListDistictValues1", "FLIGHT", 1,
+         [&](const Outcome &) {
+             const QString memo = form.Distinct()->MemoDistinct()->toPlainText();
+             EXPECT_TRUE(memo.startsWith(QStringLiteral("FLIGHT ("))) << FromUi(memo.left(40));
+         }},
+    };
+
+    form.Options()->SetText("LabeledEditExecProgram1", folder.Write("program", "not run"));
+    for (const Page &page : pages) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(page.name) + ": " + c.action + " on " + c.column);
+            // The page filled afresh, as when it is brought to the front.
+            form.Pages()->setCurrentWidget(form.CsvData());
+            form.Distinct()->MemoDistinct()->clear();
+            form.Pages()->setCurrentWidget(page.stats ? static_cast<QWidget *>(form.Stats())
+                                                      : form.Distinct());
+            StringGridView *view =
+                page.stats ? form.Stats()->StringGridStats() : form.Distinct()->StringGridDistinct();
+            if (view->Model()->Transposed() != page.turned)
+                form.PivotTable1Click();
+            const StringGrid &pageGrid = *view->Grid();
+            const int col = tableColumn(c.column) + (page.stats ? 1 : 0);
+            ASSERT_GT(col, 0);
+            PickGridCell(form, view, col, c.row);
+            const std::vector<std::vector<std::string>> before = GridRows(pageGrid);
+            if (std::string(c.action) == "SavetoFilePopup1")
+                ui.ExpectDialog("save", saved);
+            if (std::string(c.action) == "ResizeAllColumns1")
+                view->Grid()->SetColWidths(std::vector<int>(static_cast<size_t>(pageGrid.ColCount()), 1));
+            auto *action = form.findChild<QAction *>(QLatin1String(c.action));
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            c.check(Outcome{before, pageGrid, col, c.row});
+
+            EXPECT_EQ(grid.Row(0), names) << "the data grid's columns";
+            EXPECT_EQ(grid.RowCount(), rows);
+            EXPECT_EQ(ColumnCells(grid, find("FIDUCIAL")), fiducials) << "the data grid's rows in order";
+            EXPECT_EQ(ColumnCells(grid, find("MAGUNCMP")), magnetics);
+            EXPECT_EQ(ColumnWidths(grid), widths);
+        }
+    }
+
+    // The viewers that "Split File to Drive Path Name Ext" opened.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != &form && qobject_cast<TCSVMainForm *>(window))
+            window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A column deleted from the Distinct Values page: the one right of it takes its place, and the roles
+    // picked there are of the column it shows.
+    form.Pages()->setCurrentWidget(form.CsvData());
+    form.Distinct()->MemoDistinct()->clear();
+    form.Pages()->setCurrentWidget(form.Distinct());
+    StringGridView *distinct = form.Distinct()->StringGridDistinct();
+    if (distinct->Model()->Transposed())
+        form.PivotTable1Click();
+    const int lat = tableColumn("GDA94LAT");
+    PickGridCell(form, distinct, lat, 1);
+    form.DeleteClick(1);
+    PickGridCell(form, distinct, lat, 1);
+    form.SetRoleClick(1);
+    EXPECT_EQ(form.Roles.x, find(table.GetCell(lat + 1, table.HeaderRow)));
+    EXPECT_EQ(PaintedBackground(distinct, lat, 0), RoleColour(form.Look, form.Roles.x).value_or(0))
+        << "and the page colours it as the data grid colours that column";
+
+    // "Remove Sequential Duplicates" on the Stats page keys on the table column shown there (no line column).
+    std::vector<std::string> diurnal;
+    for (int row = table.FirstDataRow; row < table.RowCount; ++row)
+        diurnal.push_back(table.GetCell(tableColumn("DIURNAL"), row));
+    const auto changes = static_cast<int>(
+        1 + std::inner_product(diurnal.begin() + 1, diurnal.end(), diurnal.begin(), 0, std::plus<>(),
+                               [](const std::string &a, const std::string &b) { return a != b ? 1 : 0; }));
+    form.Roles.line = -1;
+    form.Pages()->setCurrentWidget(form.Stats());
+    PickGridCell(form, form.Stats()->StringGridStats(), tableColumn("DIURNAL") + 1, 1);
+    form.RemoveSequentialDuplicates1Click();
+    EXPECT_EQ(form.Document.LoadedTable->RowCount - form.Document.LoadedTable->FirstDataRow, changes);
 }

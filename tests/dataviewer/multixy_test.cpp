@@ -12,6 +12,7 @@
 #include "dataviewer/xyplotpage.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/uitext.h"
+#include "tests/dataviewer/wholesymbols.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
@@ -214,6 +215,19 @@ TEST(MultiXYPage, PointClickMarksEveryPanelAndShowsItsRow)
     EXPECT_EQ(w.Record(2).data->PointWidth(), 9);
     EXPECT_EQ(w.Record(2).marker->PointWidth(), 11);
     EXPECT_EQ(floating->Series3()->PointWidth(), 11);
+}
+
+// Each panel's automatic axes leave room for the symbols at their edges, whatever their size.
+TEST(MultiXYPage, EveryPanelShowsItsPointsWhole)
+{
+    MultiWindow w;
+    for (int size : {4, 25}) {
+        w.page->TrackBarMultiXYSize()->setValue(size);
+        w.Choose({2, 3, 4});
+        for (int tag : {2, 3, 4})
+            ExpectSymbolsWhole(w.Record(tag).data,
+                               "panel " + std::to_string(tag) + ", size " + std::to_string(size));
+    }
 }
 
 TEST(MultiXYPage, ClickedPointShowsItsOwnRowPastRowsWithoutXY)

@@ -9,6 +9,7 @@
 #include "dataviewer/xyplotpage.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/uitext.h"
+#include "tests/dataviewer/wholesymbols.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
@@ -31,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -331,7 +334,12 @@ TEST(XYPlotWindow, PointOptionsAndToggles)
 
 TEST(XYPlotWindow, ChartPictureRegistrationLocatesThePoints)
 {
-    XYWindow w("reg.csv", LinesTable());
+    // Coordinates in metres, as a map's are: the registration keeps one decimal of them, and the automatic
+    // axes' ends (widened for the symbols) fall between decimals.
+    std::string metres = "Line,X,Y\r\n";
+    for (int i = 0; i < 12; ++i)
+        metres += "A," + std::to_string(i * 1000) + "," + std::to_string(i * 1000) + "\r\n";
+    XYWindow w("reg.csv", metres);
     w.page->ChooseCoordSys = [] { return std::optional<std::string>("  CoordSys NonEarth Units \"m\""); };
     const std::string png = w.folder.Path() + "plot.png";
     ASSERT_TRUE(w.page->SaveChartImage(png));
@@ -346,9 +354,9 @@ TEST(XYPlotWindow, ChartPictureRegistrationLocatesThePoints)
               4);
     ASSERT_EQ(std::sscanf(tab.c_str() + tab.find("Pt 2") + 7, "  (%lf,%lf) (%d,%d)", &x3, &y3, &c3, &r3), 4);
     EXPECT_EQ(std::count(tab.begin(), tab.end(), '\n'), 15);
-    // Where the registration puts the point (7, 7), the picture has it and a click finds it.
-    const double column = c1 + (7 - x1) / (x3 - x1) * (c3 - c1);
-    const double row = r1 + (7 - y1) / (y3 - y1) * (r3 - r1);
+    // Where the registration puts the point (7000, 7000), the picture has it and a click finds it.
+    const double column = c1 + (7000 - x1) / (x3 - x1) * (c3 - c1);
+    const double row = r1 + (7000 - y1) / (y3 - y1) * (r3 - r1);
     const QImage picture(ToUi(png));
     EXPECT_EQ(picture.pixelColor(static_cast<int>(column), static_cast<int>(row)), QColor(Qt::red));
     EXPECT_EQ(w.page->Series1()->PointAt(QPointF(column, row)), 7);
@@ -520,4 +528,103 @@ TEST(XYPlotWindow, DatesAlongXAndEqualScales)
     const double across = chart->xAxis->coordToPixel(1) - chart->xAxis->coordToPixel(0);
     const double down = chart->yAxis->coordToPixel(0) - chart->yAxis->coordToPixel(1);
     EXPECT_NEAR(across, down, 0.01 * across);
+}
+
+// With automatic axes the points at the data's edges are drawn whole, whatever their symbol's size, on
+// linear, logarithmic and inverted axes; the 1:1 map keeps its ranges at the data's extent, and a range
+// the user fixed stays as it is.
+TEST(XYPlotWindow, AutomaticAxesShowEveryPointWhole)
+{
+    const std::string polygons = std::string(KORVEL_REALDATA) + "/mapinfo/polygon_without_index.tab";
+    struct Case {
+        const char *name;
+        std::string file; // a real-data table opened after the CSV text, or empty
+        const char *text;
+        const char *x, *y;
+        int size;
+        int shape;
+        bool logX, invertY;
+    };
+    const Case cases[] = {
+        {"MapInfo polygons' centres", polygons, "A,B\r\n1,1\r\n", "MI_X", "MI_Y", 4, ColouredPoints::Square,
+         false, false},
+        {"MapInfo polygons' centres, large circles", polygons, "A,B\r\n1,1\r\n", "MI_X", "MI_Y", 30,
+         ColouredPoints::Circle, false, false},
+        {"three points", "", "X,Y\r\n0,0\r\n10,5\r\n3,7\r\n", "X", "Y", 15, ColouredPoints::Square, false,
+         false},
+        {"three points, Y inverted", "", "X,Y\r\n0,0\r\n10,5\r\n3,7\r\n", "X", "Y", 21, ColouredPoints::Star,
+         false, true},
+        {"logarithmic X", "", "X,Y\r\n1,0\r\n1000,5\r\n30,7\r\n", "X", "Y", 12, ColouredPoints::Diamond, true,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.file.empty() && !std::filesystem::exists(c.file)) {
+            std::cout << "no real-data file " << c.file << ", case skipped\n";
+            continue;
+        }
+        XYWindow w("points.csv", c.text);
+        if (!c.file.empty()) {
+            ASSERT_TRUE(w.form.OpenFile(c.file, false));
+        }
+        w.form.Pages()->setCurrentWidget(w.page);
+        XYPlotPage *p = w.page;
+        p->Combo("ComboBoxSymbolStyle")->setCurrentIndex(c.shape);
+        w.Tick("CheckBoxLockXYSize", true);
+        p->Slider("TrackBarX")->setValue(c.size);
+        w.Tick("CheckBoxXLog", c.logX);
+        w.Tick("CheckBoxInvertY", c.invertY);
+        w.Select("ComboBoxX", p->Combo("ComboBoxX")->findText(QLatin1String(c.x)));
+        w.Select("ComboBoxY", p->Combo("ComboBoxY")->findText(QLatin1String(c.y)));
+        p->ButtonGoClick();
+        ASSERT_EQ(p->Series1()->PointWidth(), c.size);
+        ExpectSymbolsWhole(p->Series1(), "plotted");
+
+        // A Ctrl+click on an axis label makes it automatic again, with the same room.
+        p->Chart1()->xAxis->setRange(p->Chart1()->xAxis->range().lower,
+                                     p->Chart1()->xAxis->range().upper * 5);
+        p->LabelXMouseDown(Qt::ControlModifier);
+        p->Chart1()->yAxis->setRange(p->Chart1()->yAxis->range() * 3);
+        p->LabelYMouseDown(Qt::ControlModifier);
+        ExpectSymbolsWhole(p->Series1(), "axes reset by Ctrl+click");
+
+        if (c.logX)
+            continue;
+        // The 1:1 map starts both axes at the data's minima.
+        w.Tick("CheckBoxSquareMap", true);
+        double xMin = std::numeric_limits<double>::infinity(), yMin = xMin;
+        for (int i = 0; i < p->Series1()->dataCount(); ++i) {
+            xMin = std::min(xMin, p->Series1()->dataMainKey(i));
+            yMin = std::min(yMin, p->Series1()->dataMainValue(i));
+        }
+        EXPECT_DOUBLE_EQ(p->Chart1()->xAxis->range().lower, xMin);
+        EXPECT_DOUBLE_EQ(p->Chart1()->yAxis->range().lower, yMin);
+        w.Tick("CheckBoxSquareMap", false);
+        ExpectSymbolsWhole(p->Series1(), "1:1 map turned off");
+
+        // Fixed axes keep the range they were given.
+        w.Tick("CheckBoxXYPlotFixAxis", true);
+        p->Chart1()->xAxis->setRange(-1, 2);
+        p->ButtonGoClick();
+        EXPECT_EQ(p->Chart1()->xAxis->range(), QCPRange(-1, 2));
+    }
+
+    // Plotted before the window is shown, as when the program opens a table: the room follows the size.
+    if (!std::filesystem::exists(polygons))
+        return;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(polygons, false));
+    XYPlotPage *p = form.XYPlot();
+    form.Pages()->setCurrentWidget(p);
+    p->Combo("ComboBoxX")->setCurrentIndex(p->Combo("ComboBoxX")->findText(QStringLiteral("MI_X")));
+    p->Combo("ComboBoxY")->setCurrentIndex(p->Combo("ComboBoxY")->findText(QStringLiteral("MI_Y")));
+    p->ButtonGoClick();
+    for (const QSize size : {QSize(1366, 768), QSize(700, 500)}) {
+        form.resize(size);
+        form.show();
+        QApplication::processEvents();
+        ExpectSymbolsWhole(p->Series1(), "plotted before the window was shown, then " +
+                                             std::to_string(size.width()) + " pixels wide");
+    }
 }
