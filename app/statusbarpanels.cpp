@@ -6,7 +6,6 @@
 #include "platform/uitext.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,20 +131,10 @@ void StatusBarPanels::Arrange()
 
 void StatusBarPanels::FitRow(size_t first, size_t end, int room)
 {
-    std::vector<int> designed, needed, shortest;
-    for (size_t k = first; k < end; ++k) {
-        designed.push_back(least_[k]);
-        needed.push_back(Needed(k));
-        const QFontMetrics metrics = panels_[k]->fontMetrics();
-        shortest.push_back(CarriesNames(k) ? needed.back() - metrics.horizontalAdvance(whole_[k]) +
-                                                 ShortestTextWidth(whole_[k], metrics)
-                                           : 0);
-    }
-    std::vector<size_t> giving;
-    for (const size_t k : recency_.GivingOrder())
-        if (k >= first && k < end)
-            giving.push_back(k - first);
-    const std::vector<int> least = SharedLeastWidths(designed, needed, room, giving, shortest);
+    std::vector<RowPanel> row;
+    for (size_t k = first; k < end; ++k)
+        row.push_back({least_[k], Needed(k), CarriesNames(k) ? panels_[k] : nullptr, &whole_[k]});
+    const std::vector<int> least = FitPanelRow(row, room, recency_.GivingOrder(first, end));
     for (size_t k = first; k < end; ++k) {
         const size_t i = k - first;
         QWidget *frame = panels_[k]->parentWidget();
@@ -153,10 +142,6 @@ void StatusBarPanels::FitRow(size_t first, size_t end, int room)
         if (frame->minimumWidth() != least[i] || frame->maximumWidth() != widest) {
             frame->setMinimumWidth(least[i]);
             frame->setMaximumWidth(widest);
-        }
-        if (CarriesNames(k)) {
-            const int around = needed[i] - panels_[k]->fontMetrics().horizontalAdvance(whole_[k]);
-            ShowShortenedText(*panels_[k], whole_[k], least[i] - around);
         }
     }
 }

@@ -27,7 +27,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -213,48 +212,31 @@ void TMosvaneForm::FitStatusPanels()
 
 void TMosvaneForm::FitStatusRow(size_t first, size_t end)
 {
-    std::vector<int> designed, needed, shortest;
+    std::vector<RowPanel> row;
     for (size_t k = first; k < end; ++k) {
-        QLabel &label = *StatusPanel(static_cast<int>(k));
-        const QString &whole = statusWhole_[k];
-        designed.push_back(DesignedLeastWidth(static_cast<int>(k)));
-        needed.push_back(LabelTextWidth(label, whole));
-        const QFontMetrics metrics = label.fontMetrics();
-        shortest.push_back(CarriesNames(static_cast<int>(k))
-                               ? needed.back() - metrics.horizontalAdvance(whole) +
-                                     ShortestTextWidth(whole, metrics)
-                               : 0);
+        QLabel *label = StatusPanel(static_cast<int>(k));
+        const int designed = DesignedLeastWidth(static_cast<int>(k));
         // The progress bar over the "File:" panel keeps the panel's least width, whatever its text.
-        if (k == 3) {
-            needed.back() = std::max(needed.back(), designed.back());
-            shortest.back() = std::max(shortest.back(), designed.back());
-        }
+        row.push_back({designed, LabelTextWidth(*label, statusWhole_[k]),
+                       CarriesNames(static_cast<int>(k)) ? label : nullptr, &statusWhole_[k],
+                       k == 3 ? designed : 0});
     }
-    std::vector<size_t> giving;
-    for (const size_t k : statusRecency_.GivingOrder())
-        if (k >= first && k < end && !IsReadout(static_cast<int>(k)))
-            giving.push_back(k - first);
-    QLayout *row = statusRows_[first == 0 ? 0 : 1];
-    const int room = statusRow_->width() - row->spacing() * static_cast<int>(end - first);
-    const std::vector<int> least = SharedLeastWidths(designed, needed, room, giving, shortest);
+    std::vector<size_t> giving = statusRecency_.GivingOrder(first, end);
+    std::erase_if(giving, [first](size_t i) { return IsReadout(static_cast<int>(first + i)); });
+    QLayout *layout = statusRows_[first == 0 ? 0 : 1];
+    const int room = statusRow_->width() - layout->spacing() * static_cast<int>(end - first);
+    const std::vector<int> least = FitPanelRow(row, room, giving);
     bool changed = false;
     for (size_t k = first; k < end; ++k) {
-        const size_t i = k - first;
         QLabel &label = *StatusPanel(static_cast<int>(k));
-        if (label.minimumWidth() != least[i]) {
-            label.setMinimumWidth(least[i]);
+        if (label.minimumWidth() != least[k - first]) {
+            label.setMinimumWidth(least[k - first]);
             changed = true;
-        }
-        if (CarriesNames(static_cast<int>(k))) {
-            const QString &whole = statusWhole_[k];
-            ShowShortenedText(
-                label, whole,
-                least[i] - (LabelTextWidth(label, whole) - label.fontMetrics().horizontalAdvance(whole)));
         }
     }
     // Long work shows its messages without a pass of the event loop, where the layout would follow.
     if (changed)
-        row->activate();
+        layout->activate();
 }
 
 void TMosvaneForm::SetVersionCheck(std::unique_ptr<VersionCheck> check)

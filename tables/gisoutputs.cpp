@@ -373,10 +373,12 @@ GisOutcome WriteInsideFromGrid(const FileGrid &table, const StringGrid &grid, in
         }
     }
     std::string failed, reason;
-    if (files.size() == 1 ? !SaveWholeFile(output, {text}, reason) && !(failed = output).empty()
-                          : !WriteFilesTogether(output, files, failed, reason))
-        return Refused((failed == output ? "The file " : "The companion ") + failed +
-                       " could not be written: " + reason);
+    const bool written = files.size() == 1 ? SaveWholeFile(output, {text}, reason)
+                                           : WriteFilesTogether(output, files, failed, reason);
+    if (!written)
+        return Refused(
+            (failed.empty() || failed == output ? "The file " + output : "The companion " + failed) +
+            " could not be written: " + reason);
     GisOutcome out;
     out.ok = true;
     out.features = kept;

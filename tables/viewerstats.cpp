@@ -26,7 +26,7 @@ bool SameBlock(const GridBlock &a, const GridBlock &b)
 
 bool SameContext(const SelectionContext &a, const SelectionContext &b)
 {
-    return a.tableNull == b.tableNull && a.tag == b.tag && a.xColumn == b.xColumn && a.yColumn == b.yColumn;
+    return a.tableNull == b.tableNull && a.xColumn == b.xColumn && a.yColumn == b.yColumn;
 }
 
 std::string SpanText(const char *one, const char *many, int first, int last)
@@ -267,8 +267,7 @@ std::string SelectionStatsText(const StringGrid &grid, const GridBlock &selectio
         SpanText("Row: ", "Rows: ", b.top, b.bottom).c_str(), static_cast<long long>(cells));
     std::string result = text;
 
-    if (context.xColumn >= 0 && b.left + context.tag == context.xColumn &&
-        b.right + context.tag == context.yColumn && b.bottom > b.top) {
+    if (context.xColumn >= 0 && b.left == context.xColumn && b.right == context.yColumn && b.bottom > b.top) {
         const VEC segment(
             TextToFloatOrZero(grid.Cell(b.left, b.top)), TextToFloatOrZero(grid.Cell(b.right, b.top)),
             TextToFloatOrZero(grid.Cell(b.left, b.bottom)), TextToFloatOrZero(grid.Cell(b.right, b.bottom)));

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-// What a block's statistics need besides its cells: the table's null value, the offset from a grid
-// column to a table column and the table columns of the X and Y roles (-1: none).
+// What a block's statistics need besides its cells: the table's null value and the grid's columns that
+// show the X and Y roles' table columns (-1: none).
 struct SelectionContext {
     float tableNull = -99999.99f;
-    int tag = 0;
     int xColumn = -1;
     int yColumn = -1;
 };

@@ -92,6 +92,17 @@ QCPRange Widened(const QCPRange &range, double pixels, int length, bool logarith
     return {range.lower - d, range.upper + d};
 }
 
+// The chart's axes that have something drawn on them.
+std::vector<QCPAxis *> PlottedAxes(QCustomPlot *chart)
+{
+    std::vector<QCPAxis *> axes;
+    for (QCPAxisRect *rect : chart->axisRects())
+        for (QCPAxis *axis : rect->axes())
+            if (!axis->plottables().isEmpty())
+                axes.push_back(axis);
+    return axes;
+}
+
 } // namespace
 
 void WidenForSymbols(const std::vector<QCPAxis *> &axes)
@@ -140,10 +151,8 @@ void AutomaticAxes::Apply()
     rescale_();
     WidenForSymbols(chart_);
     set_.clear();
-    for (QCPAxisRect *rect : chart_->axisRects())
-        for (QCPAxis *axis : rect->axes())
-            if (!axis->plottables().isEmpty())
-                set_.emplace_back(axis, axis->range());
+    for (QCPAxis *axis : PlottedAxes(chart_))
+        set_.emplace_back(axis, axis->range());
 }
 
 bool AutomaticAxes::eventFilter(QObject *watched, QEvent *event)
@@ -160,14 +169,8 @@ bool AutomaticAxes::eventFilter(QObject *watched, QEvent *event)
 
 void WidenForSymbols(QCustomPlot *chart)
 {
-    if (!chart)
-        return;
-    std::vector<QCPAxis *> axes;
-    for (QCPAxisRect *rect : chart->axisRects())
-        for (QCPAxis *axis : rect->axes())
-            if (!axis->plottables().isEmpty())
-                axes.push_back(axis);
-    WidenForSymbols(axes);
+    if (chart)
+        WidenForSymbols(PlottedAxes(chart));
 }
 
 QCPTextElement *ChartTitle(QCustomPlot *chart, bool create)

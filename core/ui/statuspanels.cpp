@@ -73,6 +73,15 @@ void PanelRecency::Written(size_t k)
         order_.push_back(k);
 }
 
+std::vector<size_t> PanelRecency::GivingOrder(size_t first, size_t end) const
+{
+    std::vector<size_t> giving;
+    for (const size_t k : order_)
+        if (k >= first && k < end)
+            giving.push_back(k - first);
+    return giving;
+}
+
 std::vector<int> SharedLeastWidths(const std::vector<int> &designedLeast, const std::vector<int> &needed,
                                    int room, const std::vector<size_t> &giving,
                                    const std::vector<int> &shortest)
@@ -100,6 +109,25 @@ std::vector<int> SharedLeastWidths(const std::vector<int> &designedLeast, const 
             least[k] -= given;
             excess -= given;
         }
+    return least;
+}
+
+std::vector<int> FitPanelRow(const std::vector<RowPanel> &panels, int room, const std::vector<size_t> &giving)
+{
+    std::vector<int> designed, needed, shortest, around;
+    for (const RowPanel &p : panels) {
+        designed.push_back(p.designed);
+        needed.push_back(std::max(p.needed, p.keeps));
+        // What the panel needs beside its name: frame, margins, other controls.
+        around.push_back(p.name ? p.needed - p.name->fontMetrics().horizontalAdvance(*p.whole) : 0);
+        shortest.push_back(
+            p.name ? std::max(around.back() + ShortestTextWidth(*p.whole, p.name->fontMetrics()), p.keeps)
+                   : 0);
+    }
+    const std::vector<int> least = SharedLeastWidths(designed, needed, room, giving, shortest);
+    for (size_t i = 0; i < panels.size(); ++i)
+        if (panels[i].name)
+            ShowShortenedText(*panels[i].name, *panels[i].whole, least[i] - around[i]);
     return least;
 }
 

@@ -27,6 +27,8 @@ public:
     explicit PanelRecency(std::vector<size_t> startOrder) : order_(std::move(startOrder)) {}
     void Written(size_t k);
     const std::vector<size_t> &GivingOrder() const { return order_; }
+    // The order among the panels first..end of a row, by their places in that row.
+    std::vector<size_t> GivingOrder(size_t first, size_t end) const;
 
 private:
     std::vector<size_t> order_;
@@ -41,6 +43,22 @@ private:
 std::vector<int> SharedLeastWidths(const std::vector<int> &designedLeast, const std::vector<int> &needed,
                                    int room, const std::vector<size_t> &giving,
                                    const std::vector<int> &shortest = {});
+
+// A panel of a row: its designed least width and the width its whole content needs; one that shows a
+// name that may be shortened names its label and whole text. keeps: the width the panel keeps whatever
+// its text (room for a control over it).
+struct RowPanel {
+    int designed = 0;
+    int needed = 0;
+    QLabel *name = nullptr;
+    const QString *whole = nullptr;
+    int keeps = 0;
+};
+
+// The panels' least widths in a row of room (SharedLeastWidths, giving by row place), with each name
+// shown shortened to what its panel gets.
+std::vector<int> FitPanelRow(const std::vector<RowPanel> &panels, int room,
+                             const std::vector<size_t> &giving);
 
 // The panels from one on in a second row, or back at the end of the first; each keeps its stretch.
 void PlacePanelRows(QBoxLayout &first, QBoxLayout &second, const std::vector<QWidget *> &panels,

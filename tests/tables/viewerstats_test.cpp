@@ -149,9 +149,9 @@ TEST(SelectionStats, StatsGridDiagonalFromMinimumToMaximum)
     ASSERT_EQ(stats.Cell(0, 6), "min");
     ASSERT_EQ(stats.Cell(0, 7), "max");
     SelectionContext context;
-    context.tag = -1; // grid column c is table column c - 1
-    context.xColumn = 1;
-    context.yColumn = 2;
+    // The grid's column 0 holds the statistics' names: East and North are its columns 2 and 3.
+    context.xColumn = 2;
+    context.yColumn = 3;
     const std::string status = SelectionStatsText(stats, {2, 6, 3, 7}, context);
     EXPECT_NE(status.find("LENGTH:    5.00000  NE"), std::string::npos) << status;
 }
