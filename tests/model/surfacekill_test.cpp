@@ -130,7 +130,8 @@ TEST(SurfaceSaving, NoEditIsLostWhenKilled)
     int lastVersion = -1;
     const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     int kills = 0;
-    while (kills < 40 && std::chrono::steady_clock::now() < stop) {
+    // The first three kills happen however slowly a loaded machine starts the process; more as time allows.
+    while (kills < 3 || (kills < 40 && std::chrono::steady_clock::now() < stop)) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(LoopFolderVariable), QString::fromStdString(project.Path()));
@@ -157,7 +158,5 @@ TEST(SurfaceSaving, NoEditIsLostWhenKilled)
         EXPECT_GE(newest, lastVersion);
         lastVersion = newest;
     }
-    // A loaded machine starts the process slowly; a few kills in mid-save still make the point.
-    EXPECT_GE(kills, 3);
     EXPECT_GE(lastVersion, kills - 1) << "the loop hardly saved before it was killed";
 }
