@@ -161,6 +161,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ui_->MenuSaveOverwrite->setEnabled(false);
     setWindowTitle(ToUi(VersionCaption()));
     ui_->PageControl1->setCurrentWidget(csvData_);
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TCSVMainForm::PageControl1Change);
 
     // Every change of the grid's columns is followed by the pickers, whichever command made it.
     connect(&Document.Grid, &StringGrid::Reset, this, &TCSVMainForm::FollowGridColumns);
@@ -208,7 +209,36 @@ void TCSVMainForm::OpenFileArgument(const std::string &text)
     FitAllColumns();
 }
 
+bool TCSVMainForm::RefreshFrontPageAfter(const std::function<bool()> &load)
+{
+    if (loading_)
+        return load();
+    QWidget *front = Pages()->currentWidget();
+    bool loaded = false;
+    {
+        const QScopedValueRollback busy(loading_, true);
+        frontPageRefreshed_ = false;
+        loaded = load();
+    }
+    // A page the load brought to the front was refreshed as it came; one that stayed still shows the
+    // last table.
+    if (loaded && !frontPageRefreshed_ && Pages()->currentWidget() == front)
+        PageControl1Change();
+    return loaded;
+}
+
+void TCSVMainForm::PageControl1Change()
+{
+    frontPageRefreshed_ = true;
+    Q_EMIT PageChosen();
+}
+
 bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
+{
+    return RefreshFrontPageAfter([&] { return LoadFile(fileName, reload); });
+}
+
+bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload)
 {
     if (RuleForFile(fileName) == FileTypeRule::Histogram) {
         OpenHistogramFile(fileName);
@@ -250,18 +280,34 @@ void TCSVMainForm::ApplyFixedRows()
     Look.labelRow = labels - 1;
     Look.firstDataRow = std::max(csvData_->CSpinEditFirstData()->value() - 1, 0);
     Look.fixedRows = Document.Grid.FixedRows;
-    Look.x = Roles.x;
-    Look.y = Roles.y;
-    Look.line = Roles.line;
-    Look.link = Roles.link;
-    Look.command = CommandColumn;
     if (auto *delegate = qobject_cast<DataGridDelegate *>(StringGrid()->itemDelegate()))
         delegate->SetHeadingRows(Document.Grid.FixedRows > 0 && Document.Grid.RowCount() > 0 ? 1 : 0);
+    ShowRoleColours();
+}
+
+void TCSVMainForm::ShowRoleColours()
+{
+    // The painters read the roles from Look: it is given them here, whenever a picker or the command
+    // column changes.
+    Look.x = RoleColumn(ColumnRole::X);
+    Look.y = RoleColumn(ColumnRole::Y);
+    Look.line = RoleColumn(ColumnRole::Line);
+    Look.link = RoleColumn(ColumnRole::Link);
+    Look.command = CommandColumn;
     StringGrid()->viewport()->update();
     StringGrid()->horizontalHeader()->viewport()->update();
+    RepaintActiveGrid();
 }
 
 void TCSVMainForm::SetupAfterLoad(bool reload)
+{
+    RefreshFrontPageAfter([&] {
+        SetupColumns(reload);
+        return true;
+    });
+}
+
+void TCSVMainForm::SetupColumns(bool reload)
 {
     setWindowTitle(ToUi(VersionCaption() + " - " + Document.CurrentFileName));
     TabGrid *table = Document.LoadedTable.get();
@@ -276,7 +322,7 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
     FillAnalysisPickers();
     if (!labelled || reload || !ui_->Autoplotonload1->isChecked() || !table) {
         ApplyFixedRows();
-        FillXYPlotColumns(false);
+        FillXYPlotColumns(nullptr);
         return;
     }
     table->HeaderRow = std::max(labels - 1, 0);
@@ -284,20 +330,20 @@ void TCSVMainForm::SetupAfterLoad(bool reload)
         const QSignalBlocker block(csvData_->CSpinEditFirstData());
         csvData_->CSpinEditFirstData()->setValue(std::max(table->FirstDataRow, 0) + 1);
     }
-    Roles = ColumnRoles{};
+    ColumnRoles roles;
     CommandColumn = -1;
     if (table->GridRaster && !table->RasterImage.fullPath.empty())
         OpenGrid(table->RasterImage.fullPath);
     if (table->XColumn >= 0 || table->YColumn >= 0) {
         // A MapInfo table names its own coordinate columns.
-        Roles.x = table->XColumn;
-        Roles.y = table->YColumn;
+        roles.x = table->XColumn;
+        roles.y = table->YColumn;
     } else if (!table->IsTem) {
-        Roles = DetectColumnRoles(*table);
-        CommandColumn = Roles.command;
+        roles = DetectColumnRoles(*table);
+        CommandColumn = roles.command;
     }
     ApplyFixedRows();
-    FillXYPlotColumns(true);
+    FillXYPlotColumns(&roles);
 }
 
 void TCSVMainForm::DispatchByFileType()
@@ -312,21 +358,23 @@ void TCSVMainForm::DispatchByFileType()
     switch (RuleForFile(Document.CurrentFileName)) {
     case FileTypeRule::Workspace:
         SetupAfterLoad(false);
-        Roles.link = 2;
-        ApplyFixedRows();
+        SetRoleColumn(ColumnRole::Link, 2);
         break;
     case FileTypeRule::Out:
         table->Null = -99999.0f;
-        Roles.x = column("pltpt");
-        Roles.y = column("depth");
-        Roles.line = column("pltpte");
+        SetRoleColumn(ColumnRole::X, column("pltpt"));
+        SetRoleColumn(ColumnRole::Y, column("depth"));
+        SetRoleColumn(ColumnRole::Line, column("pltpte"));
         Look.colour = column("phz");
         ApplyFixedRows();
         break;
     case FileTypeRule::Cdi: {
         table->Null = -99999.0f;
-        Roles.x = column("station");
-        Roles.y = column("rl");
+        ColumnRoles roles;
+        roles.x = column("station");
+        roles.y = column("rl");
+        roles.line = RoleColumn(ColumnRole::Line);
+        roles.link = RoleColumn(ColumnRole::Link);
         int colour = column("con");
         if (colour < 0)
             colour = column("res");
@@ -334,7 +382,7 @@ void TCSVMainForm::DispatchByFileType()
             colour = column("logres");
         Look.colour = colour;
         ApplyFixedRows();
-        FillXYPlotColumns(true, colour);
+        FillXYPlotColumns(&roles, colour);
         break;
     }
     case FileTypeRule::Logging:
@@ -436,11 +484,15 @@ void TCSVMainForm::Timer1Timer()
 {
     if (!Document.LoadedTable || !Document.FileChangedOnDisk())
         return;
-    if (!OpenFile(Document.CurrentFileName, true))
-        return;
-    StringGrid()->scrollToBottom();
-    if (ui_->PageControl1->currentWidget() == text_)
-        LoadTextTab(true);
+    // The Text page is filled scrolled to the end before the page in front is refreshed.
+    RefreshFrontPageAfter([this] {
+        if (!OpenFile(Document.CurrentFileName, true))
+            return false;
+        StringGrid()->scrollToBottom();
+        if (ui_->PageControl1->currentWidget() == text_)
+            LoadTextTab(true);
+        return true;
+    });
 }
 
 void TCSVMainForm::MenuLoggingFileAutoReloadClick()

@@ -65,6 +65,9 @@ public:
     // True when the file became the loaded table.
     bool OpenFile(const std::string &fileName, bool reload);
     void SetupAfterLoad(bool reload);
+    // The page in front refreshes what it shows (PageChosen): when it is chosen, and after every load
+    // that leaves it in front.
+    void PageControl1Change();
     void DispatchByFileType();
     void LoadTextTab(bool scrollToEnd);
     void LoadClipboard();
@@ -131,7 +134,10 @@ public:
 
     ViewerDocument Document;
     DataGridLook Look;
-    ColumnRoles Roles;
+    // The X, Y, line and link columns (of the data grid, -1 for none) are the choices of the XY PLOT
+    // page's pickers: the role commands choose there, and every reader takes them from there.
+    int RoleColumn(ColumnRole role) const;
+    void SetRoleColumn(ColumnRole role, int column);
     // Names offered by the column pickers (a label row's texts or generated names).
     std::vector<std::string> PickerNames;
     int CommandColumn = -1;
@@ -204,6 +210,8 @@ public:
 Q_SIGNALS:
     // A file became the loaded table.
     void TableLoaded();
+    // The page in front is to show the table as it is now.
+    void PageChosen();
     // The column pickers of the pages were given the table's column names (PickerNames).
     void PickersFilled();
     // A MapInfo table whose image is a grid: the host opens the grid in a grid tool window.
@@ -221,6 +229,11 @@ protected:
 
 private:
     void InitViewer(bool readCommandLine, const std::string &fileName);
+    bool LoadFile(const std::string &fileName, bool reload);
+    void SetupColumns(bool reload);
+    // Runs a load; when it loaded, the page in front is refreshed unless the load brought it there.
+    // Loads inside a load leave that to the outer one. Answers what load answered.
+    bool RefreshFrontPageAfter(const std::function<bool()> &load);
     // The pages of the tool concerns, each wired in its own file.
     void ConnectMeshPage();
     void ConnectCompositingPage();
@@ -232,9 +245,10 @@ private:
     // The TEM profile and multi-XY pages, each wired in its own file.
     void ConnectTemProfile();
     void ConnectMultiXY();
-    // The XY plot's pickers get the column names and roles (and the colour column, when one is given);
-    // with show, a table whose X and Y were found is plotted on that page, else the grid is shown.
-    void FillXYPlotColumns(bool show, int colour = -1);
+    // The XY plot's pickers get the column names and the colour column; with roles found, they choose
+    // those and a table whose X and Y were found is plotted on that page, else the grid is shown;
+    // without, each picker keeps its choice.
+    void FillXYPlotColumns(const ColumnRoles *found, int colour = -1);
     void ConnectFileTools();
     void ConnectGisOutputs();
     ViewerLoadOptions LoadOptionsFromMenus() const;
@@ -244,6 +258,8 @@ private:
     void OpenGrid(const std::string &gridFile);
     void ShowCsvData();
     void ApplyFixedRows();
+    // The grids paint the roles' columns in their colours as they are now.
+    void ShowRoleColours();
     // The active grid's selection (the cell under the mouse without one), and a block selected in it.
     GridBlock Selection() const;
     void SelectBlock(const GridBlock &block);
@@ -309,6 +325,9 @@ private:
     int pickersHeld_ = 0;
     // Set while the pickers are filled for a change of the grid's columns: the pages keep their choices.
     bool keepPickerChoices_ = false;
+    // Set while a load runs; the page change during it sets the other.
+    bool loading_ = false;
+    bool frontPageRefreshed_ = false;
 };
 
 // The block a view's selection covers, in the grid's own columns and rows (whichever way the view

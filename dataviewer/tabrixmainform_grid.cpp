@@ -174,7 +174,7 @@ void TCSVMainForm::Connect()
     connect(options_, &ViewerOptionsPage::Saved, this, [this] {
         ui_->ExecProgram11->setVisible(AnsiFileExists(options_->Text("LabeledEditExecProgram1")));
     });
-    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] {
+    connect(this, &TCSVMainForm::PageChosen, this, [this] {
         if (ui_->PageControl1->currentWidget() == text_)
             LoadTextTab(false);
     });
@@ -226,7 +226,7 @@ void TCSVMainForm::StringGridMouseMove(const QPoint &pos)
     const int row = cell.y();
     view->setToolTip(ToUi(Document.Grid.Cell(cell.x(), row) + " (Col: " + std::to_string(cell.x() + 1) +
                           ", Row: " + std::to_string(row + 1) + ")"));
-    if (Document.LoadedTable && cell.x() == Roles.link)
+    if (Document.LoadedTable && cell.x() == RoleColumn(ColumnRole::Link))
         view->viewport()->setCursor(Qt::PointingHandCursor);
     else
         view->viewport()->unsetCursor();
@@ -512,7 +512,7 @@ void TCSVMainForm::RemoveSequentialDuplicates1Click()
         ShowMessage("Error selecting duplicates column!");
         return;
     }
-    const int line = Document.TableColumn(Roles.line);
+    const int line = Document.TableColumn(RoleColumn(ColumnRole::Line));
     table.RemoveSequentialDuplicates(line >= 0 ? line : clicked, clicked);
     table.ToStringGrid(Document.Grid);
     GridRowsChanged(StringGrid());
@@ -523,10 +523,13 @@ void TCSVMainForm::SetRoleClick(int tag)
     const int col = PopupDataColumn();
     if (col < 0 || col >= Document.Grid.ColCount())
         return;
-    int *roles[] = {nullptr, &Roles.x, &Roles.y, &Roles.line, &Roles.link, &CommandColumn};
-    *roles[tag] = col;
-    ApplyFixedRows();
-    RepaintActiveGrid();
+    static constexpr ColumnRole roles[] = {ColumnRole::X, ColumnRole::Y, ColumnRole::Line, ColumnRole::Link};
+    if (tag >= 1 && tag <= 4) {
+        SetRoleColumn(roles[tag - 1], col);
+        return;
+    }
+    CommandColumn = col;
+    ShowRoleColours();
 }
 
 void TCSVMainForm::SetColourColumn1Click(int tag)
@@ -571,7 +574,8 @@ void TCSVMainForm::StringGridDblClick(int column, int row, bool fromMenu)
         return;
     }
     const std::string text = Document.Grid.Cell(column, row);
-    if (Document.LoadedTable && column >= 0 && column == Roles.link && row >= Look.firstDataRow)
+    if (Document.LoadedTable && column >= 0 && column == RoleColumn(ColumnRole::Link) &&
+        row >= Look.firstDataRow)
         OpenLinkCell(text);
     else if (Document.LoadedTable && column >= 0 && column == CommandColumn && row >= Look.firstDataRow)
         RunCommandCell(text);

@@ -39,8 +39,8 @@ void TCSVMainForm::ConnectLinePlotPage()
     connect(linePlot_, &LinePlotPage::Status, this, &TCSVMainForm::SetStatusText);
     // The roles are found after the pickers are filled: a new table chooses them once it is loaded.
     const auto fill = [this] {
-        linePlot_->FillColumns(PickerNames, keepPickerChoices_ ? KeepPickerChoice : Roles.x,
-                               keepPickerChoices_ ? KeepPickerChoice : Roles.line);
+        linePlot_->FillColumns(PickerNames, keepPickerChoices_ ? KeepPickerChoice : RoleColumn(ColumnRole::X),
+                               keepPickerChoices_ ? KeepPickerChoice : RoleColumn(ColumnRole::Line));
     };
     connect(this, &TCSVMainForm::PickersFilled, linePlot_, fill);
     connect(this, &TCSVMainForm::TableLoaded, linePlot_, fill);

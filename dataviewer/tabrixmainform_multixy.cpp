@@ -18,9 +18,9 @@ void TCSVMainForm::ConnectMultiXY()
     AddPage(multiXY_, QStringLiteral("Multi XY Plot"));
     multiXY_->Context = [this] {
         MultiXYContext c;
-        c.xColumn = xyPlot_->Combo("ComboBoxX")->currentIndex();
-        c.yColumn = xyPlot_->Combo("ComboBoxY")->currentIndex();
-        c.lineColumn = xyPlot_->Combo("ComboBoxLine")->currentIndex();
+        c.xColumn = RoleColumn(ColumnRole::X);
+        c.yColumn = RoleColumn(ColumnRole::Y);
+        c.lineColumn = RoleColumn(ColumnRole::Line);
         c.invertY = xyPlot_->Check("CheckBoxInvertY")->isChecked();
         c.symbolStyle = std::max(xyPlot_->Combo("ComboBoxSymbolStyle")->currentIndex(), 0);
         c.rainbow = options_->Checked("CheckBoxCLUTRainBow");
@@ -34,7 +34,7 @@ void TCSVMainForm::ConnectMultiXY()
         if (!Document.LoadedTable || RuleForFile(Document.CurrentFileName) != FileTypeRule::Out)
             return;
         // A pseudo-section: stations along, depth down, the phase columns as panels.
-        FillXYPlotColumns(false);
+        FillXYPlotColumns(nullptr);
         xyPlot_->Combo("ComboBoxSymbolStyle")->setCurrentIndex(12);
         xyPlot_->Check("CheckBoxInvertY")->setChecked(true);
         Pages()->setCurrentWidget(multiXY_);

@@ -38,11 +38,6 @@ void TCSVMainForm::FollowGridColumns()
     const std::vector<std::string> old = std::move(PickerNames);
     PickerNames = std::move(names);
     const auto follow = [&](int column) { return FollowColumnName(old, PickerNames, column); };
-    Roles.x = follow(Roles.x);
-    Roles.y = follow(Roles.y);
-    Roles.line = follow(Roles.line);
-    Roles.link = follow(Roles.link);
-    Roles.command = follow(Roles.command);
     CommandColumn = follow(CommandColumn);
     Look.colour = follow(Look.colour);
     Look.distinctValues.clear();

@@ -86,7 +86,7 @@ void TCSVMainForm::ConnectStatsPages()
         connect(grid, &::StringGrid::CellChanged, this, [this] { SelectionCache.Invalidate(); });
     }
 
-    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] {
+    connect(this, &TCSVMainForm::PageChosen, this, [this] {
         QWidget *page = ui_->PageControl1->currentWidget();
         if (page == stats_) {
             HourGlass busy;
@@ -103,7 +103,9 @@ void TCSVMainForm::ConnectStatsPages()
 
 void TCSVMainForm::ResetAnalysisPages()
 {
+    // The selection statistics were the last table's.
     SelectionCache.Invalidate();
+    SetStatusText("");
     distinct_->MemoDistinct()->clear();
     SetupMapPanel();
     if (ui_->PageControl1->currentWidget() == map_)
@@ -175,8 +177,9 @@ void TCSVMainForm::SelectionStats()
     context.tableNull = Document.LoadedTable->Null;
     // The roles name data grid columns; a page's grid shows the table's columns in places of its own.
     const bool dataGrid = view == StringGrid();
-    context.xColumn = dataGrid ? Roles.x : ShownColumnOf(view, Document.TableColumn(Roles.x));
-    context.yColumn = dataGrid ? Roles.y : ShownColumnOf(view, Document.TableColumn(Roles.y));
+    const int x = RoleColumn(ColumnRole::X), y = RoleColumn(ColumnRole::Y);
+    context.xColumn = dataGrid ? x : ShownColumnOf(view, Document.TableColumn(x));
+    context.yColumn = dataGrid ? y : ShownColumnOf(view, Document.TableColumn(y));
     SetStatusText(SelectionCache.Text(*view->Grid(), block, context));
     statusPanel_->repaint();
 }

@@ -18,7 +18,7 @@ void TCSVMainForm::ConnectTemProfile()
         TemProfileContext c;
         c.active = Pages()->currentWidget() == temProfile_;
         c.rainbow = options_->Checked("CheckBoxCLUTRainBow");
-        c.xColumn = xyPlot_->Combo("ComboBoxX")->currentIndex();
+        c.xColumn = RoleColumn(ColumnRole::X);
         c.firstDataRow = std::max(csvData_->CSpinEditFirstData()->value() - 1, 0);
         return c;
     };

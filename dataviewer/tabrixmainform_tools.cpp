@@ -53,8 +53,7 @@ void TCSVMainForm::LoadFileRecords(const std::string &records)
     Document.Grid.FixedRows = 1;
     FitAllColumns();
     SetupAfterLoad(false);
-    Roles.link = 0;
-    ApplyFixedRows();
+    SetRoleColumn(ColumnRole::Link, 0);
     ShowCsvData();
 }
 

@@ -42,7 +42,7 @@ void TCSVMainForm::ConnectWellLogPages()
     // The plot's timing lines go to the TESTING tab's log.
     connect(XYPlot(), &XYPlotPage::Logged, testing,
             [testing](const std::string &line) { testing->Memo1()->appendPlainText(ToUi(line)); });
-    connect(Pages(), &QTabWidget::currentChanged, formula, [this, formula] {
+    connect(this, &TCSVMainForm::PageChosen, formula, [this, formula] {
         if (Pages()->currentWidget() == formula)
             formula->UpdateGammaFormula();
     });

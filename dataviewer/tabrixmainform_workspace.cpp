@@ -13,7 +13,7 @@ void TCSVMainForm::ConnectWorkspacePage()
     page->setObjectName(QStringLiteral("TabSheetWorkspace"));
     connect(page, &WorkspacePage::StatusText, this, &TCSVMainForm::SetStatusText);
     AddPage(page, QStringLiteral("Workspace"));
-    connect(Pages(), &QTabWidget::currentChanged, page, [this, page] {
+    connect(this, &TCSVMainForm::PageChosen, page, [this, page] {
         if (Pages()->currentWidget() == page)
             page->ButtonWORClick(0);
     });

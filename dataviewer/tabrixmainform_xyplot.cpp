@@ -50,12 +50,14 @@ void TCSVMainForm::ConnectXYPlot()
             return std::nullopt;
         return chooser.CoordSys();
     };
-    connect(Pages(), &QTabWidget::currentChanged, this, [this, autoUpdate] {
+    connect(this, &TCSVMainForm::PageChosen, this, [this, autoUpdate] {
         if (Pages()->currentWidget() == xyPlot_ && autoUpdate->isChecked())
             xyPlot_->ButtonGoClick();
     });
     connect(&Document.Grid, &StringGrid::Reset, xyPlot_, &XYPlotPage::GridChanged);
     connect(&Document.Grid, &StringGrid::CellChanged, xyPlot_, &XYPlotPage::GridChanged);
+    // A role chosen on the page or by a command: the headers of every grid show it in its colour.
+    connect(xyPlot_, &XYPlotPage::RolesChanged, this, &TCSVMainForm::ShowRoleColours);
     connect(xyPlot_, &XYPlotPage::GridEdited, this, [this] { StringGrid()->viewport()->update(); });
     connect(xyPlot_, &XYPlotPage::GotoGridRow, this, [this](int gridRow) {
         ShowCsvData();
@@ -70,18 +72,41 @@ void TCSVMainForm::ConnectXYPlot()
     });
 }
 
-void TCSVMainForm::FillXYPlotColumns(bool show, int colour)
+int TCSVMainForm::RoleColumn(ColumnRole role) const
 {
-    xyPlot_->FillColumns(PickerNames, Roles.x, Roles.y, Roles.line, Roles.link, colour);
-    if (!show)
+    return xyPlot_ ? xyPlot_->RoleColumn(role) : -1;
+}
+
+void TCSVMainForm::SetRoleColumn(ColumnRole role, int column)
+{
+    xyPlot_->SetRoleColumn(role, column);
+}
+
+void TCSVMainForm::FillXYPlotColumns(const ColumnRoles *found, int colour)
+{
+    ColumnRoles roles;
+    if (found)
+        roles = *found;
+    else {
+        roles.x = RoleColumn(ColumnRole::X);
+        roles.y = RoleColumn(ColumnRole::Y);
+        roles.line = RoleColumn(ColumnRole::Line);
+        roles.link = RoleColumn(ColumnRole::Link);
+    }
+    xyPlot_->FillColumns(PickerNames, roles.x, roles.y, roles.line, roles.link, colour);
+    // A picker emptied while it was filled tells no change.
+    ShowRoleColours();
+    if (!found)
         return;
-    if (Roles.x >= 0 && Roles.y >= 0) {
+    if (roles.xyFound()) {
         // Turning to the page plots when "Auto Update XY Plot" is ticked; otherwise it is plotted here.
         const auto *autoUpdate = findChild<QAction *>(QStringLiteral("MenuAutoUpdateXYPlot"));
         const bool plotsWhenShown = Pages()->currentWidget() != xyPlot_ && autoUpdate->isChecked();
         Pages()->setCurrentWidget(xyPlot_);
-        if (!plotsWhenShown)
+        if (!plotsWhenShown) {
             xyPlot_->ButtonGoClick();
+            frontPageRefreshed_ = true;
+        }
     } else {
         ShowCsvData();
     }

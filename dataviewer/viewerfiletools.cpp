@@ -115,7 +115,7 @@ std::string ViewerFileToolsController::LoadedFile() const
 
 bool ViewerFileToolsController::LineFieldChosen() const
 {
-    if (form_.Document.TableColumn(form_.Roles.line) >= 0)
+    if (form_.Document.TableColumn(form_.RoleColumn(ColumnRole::Line)) >= 0)
         return true;
     ShowMessage("Choose a correct line field!", "Tabrix", MessageKind::Warning);
     return false;
@@ -133,7 +133,7 @@ void ViewerFileToolsController::SplitFileByField11Click(int tag)
         return;
     SplitByLineOptions o;
     // The tools read the file: the roles' grid columns stand for the file's columns they show.
-    o.lineField = form_.Document.TableColumn(form_.Roles.line);
+    o.lineField = form_.Document.TableColumn(form_.RoleColumn(ColumnRole::Line));
     o.firstDataRow = FirstDataRow();
     o.dropLineField = tag == 1;
     o.append = form_.Options()->Checked("CheckBoxSplitByLines_append");
@@ -154,8 +154,8 @@ void ViewerFileToolsController::Saveonly100recordsperline1Click()
     RecordToolOutcome outcome;
     {
         HourGlass busy;
-        outcome = SaveRecordsPerLine(file, form_.Document.TableColumn(form_.Roles.line), FirstDataRow(),
-                                     RecordsPerLine);
+        outcome = SaveRecordsPerLine(file, form_.Document.TableColumn(form_.RoleColumn(ColumnRole::Line)),
+                                     FirstDataRow(), RecordsPerLine);
     }
     Report(outcome, "Save file is complete");
 }
@@ -165,7 +165,8 @@ void ViewerFileToolsController::MakeLinefrompointsepdistance1Click()
     const std::string file = LoadedFile();
     if (file.empty())
         return;
-    const int x = form_.Document.TableColumn(form_.Roles.x), y = form_.Document.TableColumn(form_.Roles.y);
+    const int x = form_.Document.TableColumn(form_.RoleColumn(ColumnRole::X)),
+              y = form_.Document.TableColumn(form_.RoleColumn(ColumnRole::Y));
     if (x < 0 || y < 0) {
         ShowMessage("Choose correct X and Y Fields", "Tabrix", MessageKind::Warning);
         return;
@@ -202,7 +203,7 @@ void ViewerFileToolsController::GravityCSVFix1Click()
 void ViewerFileToolsController::AddSample1Click()
 {
     TabGrid *table = form_.Document.LoadedTable.get();
-    const int link = form_.Document.TableColumn(form_.Roles.link);
+    const int link = form_.Document.TableColumn(form_.RoleColumn(ColumnRole::Link));
     if (!table || link < 0)
         return;
     FileDialogOptions open;

@@ -132,7 +132,7 @@ bool WellLogController::Formula_Slowness_to_VelocityClick()
     if (!table || FindColumn(*table, VelocityHeader) >= 0)
         return false;
     // A picked column is a grid column; the log's own columns are the table's.
-    const int picked = form_.XYPlot()->Combo("ComboBoxLine")->currentIndex();
+    const int picked = form_.RoleColumn(ColumnRole::Line);
     int col = form_.Document.TableColumn(picked);
     if (picked < 0)
         col = panel_->SlownessItem() == 0 ? 1 : 2;
@@ -152,8 +152,8 @@ bool WellLogController::Reflectance1Click()
     double width = 0;
     if (!TryParseDouble(commatext::TrimBlanks(FromUi(panel_->EditHalfWidth()->text())), width))
         width = 2.5;
-    const int pickedVelocity = form_.XYPlot()->Combo("ComboBoxX")->currentIndex();
-    const int pickedDensity = form_.XYPlot()->Combo("ComboBoxY")->currentIndex();
+    const int pickedVelocity = form_.RoleColumn(ColumnRole::X);
+    const int pickedDensity = form_.RoleColumn(ColumnRole::Y);
     int velocity = form_.Document.TableColumn(pickedVelocity);
     int density = form_.Document.TableColumn(pickedDensity);
     if (pickedVelocity < 0 && pickedDensity < 0) {

@@ -245,6 +245,8 @@ void XYPlotPage::Connect()
     connect(u.ComboBoxX, &QComboBox::currentIndexChanged, this, &XYPlotPage::ComboBoxXChange);
     connect(u.ComboBoxY, &QComboBox::currentIndexChanged, this, &XYPlotPage::ComboBoxXChange);
     connect(u.ComboBoxColourBy, &QComboBox::currentIndexChanged, this, &XYPlotPage::ComboBoxColourByChange);
+    for (ColumnRole role : {ColumnRole::X, ColumnRole::Y, ColumnRole::Line, ColumnRole::Link})
+        connect(RolePicker(role), &QComboBox::currentIndexChanged, this, &XYPlotPage::RolesChanged);
     for (QCheckBox *box : {u.CheckBoxInvertX, u.CheckBoxInvertY, u.CheckBoxXLog, u.CheckBoxYLog})
         connect(box, &QCheckBox::clicked, this, &XYPlotPage::CheckBoxInvertYClick);
     connect(u.CheckBoxSquareMap, &QCheckBox::clicked, this, &XYPlotPage::CheckBoxSquareMapClick);
@@ -389,6 +391,28 @@ void XYPlotPage::FillColumns(const std::vector<std::string> &names, int x, int y
     ButtonGo()->setProperty("Tag", tag);
     cache_.Invalidate();
     dataPoint_.Clear();
+}
+
+QComboBox *XYPlotPage::RolePicker(ColumnRole role) const
+{
+    switch (role) {
+    case ColumnRole::X: return ui_->ComboBoxX;
+    case ColumnRole::Y: return ui_->ComboBoxY;
+    case ColumnRole::Line: return ui_->ComboBoxLine;
+    case ColumnRole::Link: break;
+    }
+    return ui_->ComboBoxLinkCol;
+}
+
+int XYPlotPage::RoleColumn(ColumnRole role) const
+{
+    return RolePicker(role)->currentIndex();
+}
+
+void XYPlotPage::SetRoleColumn(ColumnRole role, int column)
+{
+    QComboBox *picker = RolePicker(role);
+    picker->setCurrentIndex(column >= 0 && column < picker->count() ? column : -1);
 }
 
 void XYPlotPage::GridChanged()

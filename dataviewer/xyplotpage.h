@@ -6,6 +6,7 @@
 
 #include "model/xyplotplan.h"
 #include "tables/datapointedit.h"
+#include "tables/viewerrules.h"
 
 #include <QWidget>
 
@@ -57,6 +58,11 @@ public:
     // After a load: the column pickers get the names; the roles found select X, Y, line, link and colour.
     void FillColumns(const std::vector<std::string> &names, int x, int y, int line, int link,
                      int colour = -1);
+    // The role's column: the item chosen in its picker, -1 for none.
+    int RoleColumn(ColumnRole role) const;
+    // Chooses the role's column in its picker, as the user would: RolesChanged follows, and the plot
+    // when it updates itself.
+    void SetRoleColumn(ColumnRole role, int column);
     // The window shows a survey line in a table of all lines: every row plotted, that line's rows red.
     void HighlightLine(const std::string &line);
     // The grid's texts or rows changed: the parsed columns are read again at the next plot.
@@ -129,6 +135,8 @@ public:
     std::string GraphRangeLabel() const;
 
 Q_SIGNALS:
+    // The column of the X, Y, line or link picker changed, by the user or by a command.
+    void RolesChanged();
     // A line for the window's log.
     void Logged(const std::string &line);
     // Cells of the data grid were changed by the panel.
@@ -139,6 +147,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QComboBox *RolePicker(ColumnRole role) const;
     bool CellEditorOpen() const;
     void Connect();
     XYPlotRequest Request(const XYPlotContext &context) const;

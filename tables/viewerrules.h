@@ -55,6 +55,9 @@ template <class Names> int FollowColumnName(const Names &oldNames, const Names &
     return last;
 }
 
+// The roles whose column the viewer's XY PLOT pickers hold (a picker's chosen item is the column).
+enum class ColumnRole { X, Y, Line, Link };
+
 // Columns found by their names; -1 where none was.
 struct ColumnRoles {
     int x = -1;

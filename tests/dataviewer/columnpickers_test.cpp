@@ -157,8 +157,8 @@ TEST(ColumnPickers, AfterAColumnLeftOfThePickedOneIsDeletedRangesAndUpdateActOnT
     RangesPage *ranges = form.Ranges();
     UpdatePage *update = form.Update();
     ranges->ComboBoxRangeField()->setCurrentText(QStringLiteral("RAD_ALT"));
-    form.XYPlot()->Combo("ComboBoxX")->setCurrentText(QStringLiteral("RAD_ALT"));
-    form.XYPlot()->Combo("ComboBoxY")->setCurrentText(QStringLiteral("GPS_HT"));
+    form.PopupCell = QPoint(2, 1);
+    form.SetRoleClick(1); // RAD_ALT is the X column
     form.PopupCell = QPoint(3, 1);
     form.SetRoleClick(2); // GPS_HT is the Y column
     form.SetColourColumn1Click(0);
@@ -170,7 +170,7 @@ TEST(ColumnPickers, AfterAColumnLeftOfThePickedOneIsDeletedRangesAndUpdateActOnT
     EXPECT_EQ(ranges->ComboBoxRangeField()->currentIndex(), 1);
     EXPECT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentText(), QStringLiteral("RAD_ALT"));
     EXPECT_EQ(form.XYPlot()->Combo("ComboBoxY")->currentIndex(), 2);
-    EXPECT_EQ(form.Roles.y, 2) << "the Y role stays on GPS_HT";
+    EXPECT_EQ(form.RoleColumn(ColumnRole::Y), 2) << "the Y role stays on GPS_HT";
     EXPECT_EQ(form.Look.colour, 2) << "and so does the colour column";
 
     // The commands on the column under the mouse and the data bars read the table's column it shows.
@@ -217,7 +217,7 @@ TEST(ColumnPickers, AReloadWithOtherColumnsKeepsEachChoiceByName)
     ASSERT_EQ(form.PickerNames, (std::vector<std::string>{"GPS_HT", "RAD_ALT", "Line"}));
     EXPECT_EQ(form.Ranges()->ComboBoxRangeField()->currentIndex(), 1);
     EXPECT_EQ(form.Update()->ComboBoxUPDWhere2()->currentIndex(), -1) << "BGS_JOB is gone";
-    EXPECT_EQ(form.Roles.x, 1);
+    EXPECT_EQ(form.RoleColumn(ColumnRole::X), 1);
     EXPECT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentText(), QStringLiteral("RAD_ALT"));
     EXPECT_EQ(RangeClassValues(form.Ranges()), (std::vector<std::string>{"30", "40", "50"}));
     SetZeroWhereLineIsL1(form.Update(), "RAD_ALT");
@@ -507,8 +507,10 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
         int row;
         std::function<void(const Outcome &)> check;
     };
-    const auto role = [&](const char *column, const int &picked) {
-        return [&picked, &find, column](const Outcome &) { EXPECT_EQ(picked, find(column)); };
+    const auto role = [&](const char *column, std::optional<ColumnRole> picked) {
+        return [&form, picked, &find, column](const Outcome &) {
+            EXPECT_EQ(picked ? form.RoleColumn(*picked) : form.CommandColumn, find(column));
+        };
     };
     const auto colour = [&](const char *column, bool distinct, bool inverted) {
         return [&form, &find, column, distinct, inverted](const Outcome &) {
@@ -519,11 +521,11 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
     };
     const auto number = [](const std::string &text) { return StrToFloatDefault(text, -1e32f); };
     const Case cases[] = {
-        {"SetXcolumn1", "GDA94LAT", 1, role("GDA94LAT", form.Roles.x)},
-        {"SetYcolumn1", "GDA94LON", 1, role("GDA94LON", form.Roles.y)},
-        {"SetLinecolumn1", "FLIGHT", 1, role("FLIGHT", form.Roles.line)},
-        {"SetLinkcolumn1", "DIURNAL", 1, role("DIURNAL", form.Roles.link)},
-        {"SetCommandColumn1", "FIDUCIAL", 1, role("FIDUCIAL", form.CommandColumn)},
+        {"SetXcolumn1", "GDA94LAT", 1, role("GDA94LAT", ColumnRole::X)},
+        {"SetYcolumn1", "GDA94LON", 1, role("GDA94LON", ColumnRole::Y)},
+        {"SetLinecolumn1", "FLIGHT", 1, role("FLIGHT", ColumnRole::Line)},
+        {"SetLinkcolumn1", "DIURNAL", 1, role("DIURNAL", ColumnRole::Link)},
+        {"SetCommandColumn1", "FIDUCIAL", 1, role("FIDUCIAL", std::nullopt)},
         {"SetColourColumn1", "MAGUNCMP", 1, colour("MAGUNCMP", false, false)},
         {"SetColourInverted1", "EAST_MGA", 1, colour("EAST_MGA", false, true)},
         {"SetColourDistinct1", "NORTH_MGA", 1, colour("NORTH_MGA", true, false)},
@@ -700,8 +702,9 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
     form.DeleteClick(1);
     PickGridCell(form, distinct, lat, 1);
     form.SetRoleClick(1);
-    EXPECT_EQ(form.Roles.x, find(table.GetCell(lat + 1, table.HeaderRow)));
-    EXPECT_EQ(PaintedBackground(distinct, lat, 0), RoleColour(form.Look, form.Roles.x).value_or(0))
+    EXPECT_EQ(form.RoleColumn(ColumnRole::X), find(table.GetCell(lat + 1, table.HeaderRow)));
+    EXPECT_EQ(PaintedBackground(distinct, lat, 0),
+              RoleColour(form.Look, form.RoleColumn(ColumnRole::X)).value_or(0))
         << "and the page colours it as the data grid colours that column";
 
     // "Remove Sequential Duplicates" on the Stats page keys on the table column shown there (no line column).
@@ -711,7 +714,7 @@ TEST(ColumnPickers, RealSurveyPopupOfTheStatsAndDistinctPagesActsOnThePage)
     const auto changes = static_cast<int>(
         1 + std::inner_product(diurnal.begin() + 1, diurnal.end(), diurnal.begin(), 0, std::plus<>(),
                                [](const std::string &a, const std::string &b) { return a != b ? 1 : 0; }));
-    form.Roles.line = -1;
+    form.SetRoleColumn(ColumnRole::Line, -1);
     form.Pages()->setCurrentWidget(form.Stats());
     PickGridCell(form, form.Stats()->StringGridStats(), tableColumn("DIURNAL") + 1, 1);
     form.RemoveSequentialDuplicates1Click();

@@ -46,13 +46,13 @@ TEST(TabrixFileTools, SplitCommandsRunFromTheToolsMenu)
     ASSERT_TRUE(form.OpenFile(input, false));
     ASSERT_NE(form.FileTools, nullptr);
 
-    form.Roles.line = 7;
+    form.SetRoleColumn(ColumnRole::Line, 7);
     form.FileTools->Action("SplitFileByField11")->trigger();
     EXPECT_EQ(ui.Texts("warning"), std::vector<std::string>{"Choose a correct line field!"});
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "100_survey.csv"));
 
     ui.Clear();
-    form.Roles.line = 1;
+    form.SetRoleColumn(ColumnRole::Line, 1);
     form.Options()->SetChecked("CheckBoxSplitByLine_Max100Records", true);
     form.FileTools->Action("SplitFileByField11")->trigger();
     EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{"Split of file is complete"});
@@ -63,8 +63,8 @@ TEST(TabrixFileTools, SplitCommandsRunFromTheToolsMenu)
     EXPECT_EQ(LineCount(dir.Path() + "survey_100recPerLine.csv"), 201u);
 
     // A point every 10 m and a minimum separation of 9 m: every point starts a file of its own.
-    form.Roles.x = 2;
-    form.Roles.y = 3;
+    form.SetRoleColumn(ColumnRole::X, 2);
+    form.SetRoleColumn(ColumnRole::Y, 3);
     ui.Clear();
     ui.ExpectDialog("input", "9");
     form.FileTools->Action("MakeLinefrompointsepdistance1")->trigger();
@@ -85,7 +85,7 @@ TEST(TabrixFileTools, SplitWritesTheRecordsTheWindowShows)
     TCSVMainForm form(nullptr, false);
     ASSERT_TRUE(form.OpenFile(input, false));
     ASSERT_EQ(form.Document.Grid.RowCount(), 4);
-    form.Roles.line = 0;
+    form.SetRoleColumn(ColumnRole::Line, 0);
     form.FileTools->Action("SplitFileByField11")->trigger();
     EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{"Split of file is complete"});
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"1000_q.csv", "2000_q.csv", "q.csv"}));
@@ -131,7 +131,7 @@ TEST(TabrixFileTools, AddSampleJoinsByTheLinkColumnAndSavesWhereTheUserSays)
     ScriptedInteraction ui;
     TCSVMainForm form(nullptr, false);
     ASSERT_TRUE(form.OpenFile(input, false));
-    form.Roles.link = 1;
+    form.SetRoleColumn(ColumnRole::Link, 1);
     ui.ExpectDialog("open", samples);
     ui.ExpectDialog("save", input + "_AddSample.csv");
     form.FileTools->AddSample1Click();

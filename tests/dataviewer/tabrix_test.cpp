@@ -109,9 +109,9 @@ TEST(TabrixWindow, SurveyCsvGetsItsRolesAndLabelRow)
     TCSVMainForm form(nullptr, file);
     ASSERT_TRUE(form.Document.LoadedTable);
     EXPECT_EQ(form.PickerNames, form.Document.Grid.Row(0));
-    EXPECT_EQ(form.Roles.x, 2) << "Easting";
-    EXPECT_EQ(form.Roles.y, 3) << "Northing";
-    EXPECT_EQ(form.Roles.line, 0) << "Line_number";
+    EXPECT_EQ(form.RoleColumn(ColumnRole::X), 2) << "Easting";
+    EXPECT_EQ(form.RoleColumn(ColumnRole::Y), 3) << "Northing";
+    EXPECT_EQ(form.RoleColumn(ColumnRole::Line), 0) << "Line_number";
     EXPECT_EQ(form.Document.Grid.RowCount(), 80);
 }
 
@@ -128,10 +128,10 @@ TEST(TabrixWindow, ArgumentsOpenFilesOrSetTheirModes)
         EXPECT_TRUE(Action(form, "MenuLoadHeaderOnly")->isChecked());
         EXPECT_FALSE(form.Document.LoadedTable) << "nothing is loaded";
         form.OpenFileArgument(a);
-        EXPECT_EQ(form.Roles.x, 0);
-        EXPECT_EQ(form.Roles.y, 1);
-        EXPECT_EQ(form.Roles.line, 2);
-        EXPECT_EQ(form.Roles.link, 3);
+        EXPECT_EQ(form.RoleColumn(ColumnRole::X), 0);
+        EXPECT_EQ(form.RoleColumn(ColumnRole::Y), 1);
+        EXPECT_EQ(form.RoleColumn(ColumnRole::Line), 2);
+        EXPECT_EQ(form.RoleColumn(ColumnRole::Link), 3);
         EXPECT_EQ(form.CommandColumn, 4);
         form.OpenFile(b, false);
     }
@@ -305,7 +305,7 @@ TEST(TabrixWindow, ClipboardFileListBecomesFileRecords)
     EXPECT_EQ(form.Document.Grid.RowCount(), 4);
     EXPECT_EQ(form.Document.Grid.Cell(0, 0), "Link");
     EXPECT_EQ(form.Document.Grid.Cell(3, 3), "three four.tab");
-    EXPECT_EQ(form.Roles.link, 0);
+    EXPECT_EQ(form.RoleColumn(ColumnRole::Link), 0);
     EXPECT_EQ(form.CsvData()->CSpinEditLabels()->value(), 1);
     EXPECT_EQ(form.Document.CurrentFileName, "");
     EXPECT_TRUE(FromUi(form.windowTitle()).ends_with(" - CLIPBOARD"));

@@ -78,7 +78,7 @@ TEST(TabrixStats, StatsPageFillsAndPaintsMeanGreenEitherWayRound)
     ScriptedInteraction ui;
     TCSVMainForm form(nullptr, false);
     ASSERT_TRUE(form.OpenFile(dir.Write("survey.csv", Survey), false));
-    ASSERT_EQ(form.Roles.x, 1);
+    ASSERT_EQ(form.RoleColumn(ColumnRole::X), 1);
     form.Pages()->setCurrentWidget(form.Stats());
     const StringGrid &stats = form.Stats()->Grid;
     ASSERT_EQ(stats.ColCount(), 5);

@@ -101,9 +101,9 @@ TEST(TabrixRoles, LasAndCsvTablesGoThroughRoleDetection)
         SCOPED_TRACE(c.name);
         TCSVMainForm form(nullptr, false);
         ASSERT_TRUE(form.OpenFile(dir.Write(c.name, c.text), false));
-        EXPECT_EQ(form.Roles.x, 1);
-        EXPECT_EQ(form.Roles.y, 2);
-        EXPECT_EQ(form.Roles.line, 3);
+        EXPECT_EQ(form.RoleColumn(ColumnRole::X), 1);
+        EXPECT_EQ(form.RoleColumn(ColumnRole::Y), 2);
+        EXPECT_EQ(form.RoleColumn(ColumnRole::Line), 3);
     }
 }
 
@@ -197,7 +197,7 @@ TEST(TabrixGridHints, TheHintNamesTheCellAndTheLinkColumnShowsAHand)
     TCSVMainForm form(nullptr, false);
     form.resize(800, 600);
     ASSERT_TRUE(form.OpenFile(dir.Write("links.csv", "Name,Link\r\nfirst,a.csv\r\nsecond,b.csv\r\n"), false));
-    form.Roles.link = 1;
+    form.SetRoleColumn(ColumnRole::Link, 1);
     StringGridView *view = form.StringGrid();
     const QPoint link = view->visualRect(view->model()->index(1, 1)).center();
     const QPoint name = view->visualRect(view->model()->index(0, 0)).center();

@@ -1,0 +1,222 @@
+// The viewer keeps each column role (X, Y, line, link) once: a role chosen from the pop-up of any grid
+// or in its picker on XY PLOT is the column every reader takes. After a load or reload the page in
+// front and the status bar describe the table now loaded.
+
+#include "core/ui/colouredpoints.h"
+#include "dataviewer/datagridlook.h"
+#include "dataviewer/statspage.h"
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/viewerfiletools.h"
+#include "dataviewer/viewerpages.h"
+#include "dataviewer/xyplotpage.h"
+#include "tables/ui/stringgridview.h"
+#include "tests/support/recordingshell.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/tables/tablefiles.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTabWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// EAST, NORTH and LINE are found as X, Y and line when the file is opened; A, B and C are chosen.
+const std::string RolesSurvey = "LINE,EAST,NORTH,A,B,C\r\n"
+                                "L1,500000,7000000,1,10,one.txt\r\n"
+                                "L2,500100,7000100,2,20,two.txt\r\n"
+                                "L2,500200,7000200,3,30,three.txt\r\n";
+
+// The data grid column of a name of the survey.
+int Column(const TCSVMainForm &form, const std::string &name)
+{
+    const std::vector<std::string> names = form.Document.Grid.Row(0);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void Trigger(TCSVMainForm &form, const char *action)
+{
+    QAction *a = form.findChild<QAction *>(QLatin1String(action));
+    ASSERT_NE(a, nullptr) << action;
+    a->trigger();
+}
+
+// A role command from the pop-up of the page's grid, on the page's column that shows the table column.
+void RoleFromPopup(TCSVMainForm &form, QWidget *page, const char *action, int tableColumn)
+{
+    form.Pages()->setCurrentWidget(page);
+    // The Stats grid's first column holds the statistic names.
+    form.PopupCell = QPoint(page == form.Stats() ? tableColumn + 1 : tableColumn, 1);
+    Trigger(form, action);
+}
+
+std::vector<double> Numbers(const TCSVMainForm &form, int col)
+{
+    std::vector<double> values;
+    for (int row = 1; row < form.Document.Grid.RowCount(); ++row)
+        values.push_back(std::stod(form.Document.Grid.Cell(col, row)));
+    return values;
+}
+
+} // namespace
+
+TEST(ColumnRoles, ARoleSetAnywhereIsTheColumnEveryReaderTakes)
+{
+    struct Role {
+        const char *action;
+        const char *picker;
+        const char *column;
+        // The colour the role gives its header (its place among the roles).
+        int colour;
+        // A reader of the role other than the picker and the header colours: checks it takes the column.
+        std::function<void(TCSVMainForm &, TableFolder &, int)> reader;
+    };
+    const auto plot = [](bool x) {
+        return [x](TCSVMainForm &form, TableFolder &, int col) {
+            form.Pages()->setCurrentWidget(form.XYPlot());
+            form.XYPlot()->ButtonGoClick();
+            const ColouredPoints *points = form.XYPlot()->Series1();
+            std::vector<double> plotted;
+            for (int i = 0; i < points->dataCount(); ++i)
+                plotted.push_back(x ? points->dataMainKey(i) : points->dataMainValue(i));
+            EXPECT_EQ(plotted, Numbers(form, col)) << "the XY plot";
+        };
+    };
+    const Role roles[] = {
+        {"SetXcolumn1", "ComboBoxX", "A", 0, plot(true)},
+        {"SetYcolumn1", "ComboBoxY", "B", 1, plot(false)},
+        {"SetLinecolumn1", "ComboBoxLine", "A", 2,
+         [](TCSVMainForm &form, TableFolder &dir, int) {
+             form.FileTools->Action("SplitFileByField11")->trigger();
+             for (const char *value : {"1", "2", "3"})
+                 EXPECT_TRUE(std::filesystem::exists(dir.Path() + value + "_survey.csv"))
+                     << "the split by line writes a file per value of the line column: " << value;
+         }},
+        {"SetLinkcolumn1", "ComboBoxLinkCol", "C", 3,
+         [](TCSVMainForm &form, TableFolder &dir, int col) {
+             dir.Write("one.txt", "linked");
+             RecordingShell shell;
+             form.StringGridDblClick(col, 1, false);
+             EXPECT_EQ(shell.clipboard, std::vector<std::string>{"one.txt"})
+                 << "a double click on the link column shows its file";
+         }},
+    };
+    enum class From { DataGrid, StatsPage, DistinctPage, Picker };
+    const std::pair<From, const char *> sources[] = {
+        {From::DataGrid, "the data grid's pop-up"},
+        {From::StatsPage, "the Stats page's pop-up"},
+        {From::DistinctPage, "the Distinct Values page's pop-up"},
+        {From::Picker, "its picker"}};
+    for (const Role &role : roles)
+        for (const auto &[from, name] : sources) {
+            SCOPED_TRACE(std::string(role.action) + " from " + name);
+            TableFolder dir;
+            ScriptedInteraction ui;
+            TCSVMainForm form(nullptr, false);
+            ASSERT_TRUE(form.OpenFile(dir.Write("survey.csv", RolesSurvey), false));
+            const int col = Column(form, role.column);
+            QComboBox *picker = form.XYPlot()->Combo(role.picker);
+            ASSERT_NE(picker->currentIndex(), col);
+            switch (from) {
+            case From::DataGrid: RoleFromPopup(form, form.CsvData(), role.action, col); break;
+            case From::StatsPage: RoleFromPopup(form, form.Stats(), role.action, col); break;
+            case From::DistinctPage: RoleFromPopup(form, form.Distinct(), role.action, col); break;
+            case From::Picker: picker->setCurrentIndex(col); break;
+            }
+            EXPECT_EQ(picker->currentIndex(), col) << "the picker";
+            EXPECT_EQ(RoleColour(form.Look, col), HighlightColours[static_cast<size_t>(role.colour)])
+                << "the header colour";
+            role.reader(form, dir, col);
+        }
+}
+
+// A file of LINE,X,Y,A,B,C with 3 rows is rewritten as C,B,A,Y,X,LINE with 2 rows and loaded again by
+// each way of reloading while an analysis page is in front: the page shows the new table, and a role
+// command on its column "X" makes X the X column.
+TEST(ColumnRoles, AReloadRefreshesTheAnalysisPageInFront)
+{
+    const std::string before = "LINE,X,Y,A,B,C\r\nL1,1,10,5,6,7\r\nL1,2,20,5,6,7\r\nL2,3,30,5,6,7\r\n";
+    const std::string after = "C,B,A,Y,X,LINE\r\n7,6,5,40,4,L9\r\n7,6,5,50,5,L9\r\n";
+    const std::vector<std::string> newNames{"C", "B", "A", "Y", "X", "LINE"};
+    struct Reload {
+        const char *name;
+        std::function<void(TCSVMainForm &)> run;
+    };
+    const Reload reloads[] = {
+        {"F5", [](TCSVMainForm &form) { form.ReloadClick(); }},
+        {"the Reload item", [](TCSVMainForm &form) { Trigger(form, "MenuReload"); }},
+        {"the logging file's reload", [](TCSVMainForm &form) { form.Timer1Timer(); }},
+    };
+    for (const bool stats : {true, false})
+        for (const Reload &reload : reloads) {
+            SCOPED_TRACE(std::string(stats ? "Stats" : "Distinct Values") + " in front, " + reload.name);
+            TableFolder dir;
+            ScriptedInteraction ui;
+            TCSVMainForm form(nullptr, false);
+            const std::string file = dir.Write("roles.csv", before);
+            ASSERT_TRUE(form.OpenFile(file, false));
+            QWidget *page = stats ? static_cast<QWidget *>(form.Stats()) : form.Distinct();
+            form.Pages()->setCurrentWidget(page);
+            dir.Write("roles.csv", after);
+            // The logging reload goes by the file's time stamp, kept in whole seconds.
+            std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) +
+                                                       std::chrono::seconds(2));
+            reload.run(form);
+            ASSERT_EQ(form.Pages()->currentWidget(), page);
+            ASSERT_EQ(form.Document.Grid.Row(0), newNames);
+
+            const StringGrid &grid = stats ? form.Stats()->Grid : form.Distinct()->Grid;
+            const int names = stats ? 1 : 0;
+            ASSERT_EQ(grid.ColCount(), 6 + names);
+            // The Distinct Values grid follows each name with its count of distinct values.
+            for (int col = 0; col < 6; ++col)
+                EXPECT_TRUE(grid.Cell(col + names, 0).starts_with(newNames[static_cast<size_t>(col)]))
+                    << grid.Cell(col + names, 0);
+            if (stats) {
+                int count = -1;
+                for (int row = 0; row < grid.RowCount(); ++row)
+                    if (grid.Cell(0, row) == "count")
+                        count = row;
+                ASSERT_GE(count, 0);
+                EXPECT_EQ(grid.Cell(5, count), "2") << "the rows of the new table";
+            } else {
+                EXPECT_EQ(grid.Cell(5, 1), "L9") << "the lines of the new table";
+            }
+
+            form.PopupCell = QPoint(4 + names, 1); // the page's column "X"
+            Trigger(form, "SetXcolumn1");
+            EXPECT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentIndex(), 4) << "X is the column named X";
+            EXPECT_EQ(RoleColour(form.Look, 4), HighlightColours[0]);
+        }
+}
+
+// The status bar's statistics of a selection belong to the table they were made of.
+TEST(ColumnRoles, AnotherFileClearsTheSelectionStatistics)
+{
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(dir.Write("first.csv", RolesSurvey), false));
+    form.Pages()->setCurrentWidget(form.CsvData());
+    StringGridView *view = form.StringGrid();
+    const StringGridModel *model = view->Model();
+    view->selectionModel()->select(
+        QItemSelection(model->index(model->ModelRow(1), 3), model->index(model->ModelRow(3), 4)),
+        QItemSelectionModel::ClearAndSelect);
+    form.SelectionStats();
+    ASSERT_NE(form.StatusText().find("Mean"), std::string::npos) << form.StatusText();
+
+    ASSERT_TRUE(form.OpenFile(dir.Write("second.csv", "P,Q\r\n1,2\r\n"), false));
+    EXPECT_EQ(form.StatusText(), "");
+}
