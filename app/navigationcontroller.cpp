@@ -15,6 +15,7 @@
 #include "model/modelsection.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
+#include "platform/ui/printing.h"
 #include "platform/uitext.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
+
+#include <string>
 
 NavigationController::NavigationController(SectionHost &host, const NavigationControls &controls,
                                            NavigationState state, QObject *parent)
@@ -484,16 +487,25 @@ void NavigationController::ButtonPrintHelpClick()
         PrintedPages(choice, printer.fromPage(), printer.toPage(), c_.Pages->currentIndex(), pages);
     if (range.last < range.first)
         return;
+    std::string why;
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        ShowError("Unable to print the keyboard help: the printer could not be opened.", "Print Help");
-        return;
-    }
-    const double scale = printer.resolution() / 96.0;
-    for (int index = range.first; index <= range.last; ++index) {
-        if (index > range.first)
-            printer.newPage();
-        c_.HelpSheet->PaintGrid(painter, QPoint(100, 100), scale);
-    }
-    painter.end();
+    const PrintOutcome printed = PrintPages(
+        printer, painter,
+        [&] {
+            const double scale = printer.resolution() / 96.0;
+            for (int index = range.first; index <= range.last; ++index) {
+                if (index > range.first)
+                    printer.newPage();
+                c_.HelpSheet->PaintGrid(painter, QPoint(100, 100), scale);
+            }
+        },
+        why);
+    if (printed == PrintOutcome::NotStarted)
+        ShowError("Unable to print the keyboard help: the printer could not be opened" +
+                      (why.empty() ? std::string(".") : " (" + why + ")."),
+                  "Print Help");
+    else if (printed == PrintOutcome::Failed)
+        ShowError("Unable to print the keyboard help: the printer reported an error" +
+                      (why.empty() ? std::string(".") : " (" + why + ")."),
+                  "Print Help");
 }

@@ -19,6 +19,7 @@
 #include "platform/interaction.h"
 #include "platform/settingsbatch.h"
 #include "platform/shell.h"
+#include "platform/ui/printing.h"
 #include "platform/uitext.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -360,18 +362,19 @@ bool PrintController::RefreshLivePrintPreview()
 
 void PrintController::PrintOn(QPrinter &printer, const char *caption)
 {
+    std::string why;
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        ShowError("The sheet was not printed: the printer \"" + FromUi(printer.printerName()) +
-                      "\" could not be opened.",
-                  caption);
+    const PrintOutcome printed = PrintPages(
+        printer, painter, [&] { ComposePrintPage(painter, printer.width(), printer.height()); }, why);
+    if (printed == PrintOutcome::Printed)
         return;
-    }
-    ComposePrintPage(painter, printer.width(), printer.height());
-    if (!painter.end())
-        ShowError("The sheet was not printed: the printer \"" + FromUi(printer.printerName()) +
-                      "\" reported an error.",
-                  caption);
+    const std::string where = printer.outputFileName().isEmpty()
+                                  ? "the printer \"" + FromUi(printer.printerName()) + "\""
+                                  : "the file \"" + FromUi(printer.outputFileName()) + "\"";
+    ShowError("The sheet was not printed: " + where +
+                  (printed == PrintOutcome::NotStarted ? " could not be opened" : " reported an error") +
+                  (why.empty() ? "." : " (" + why + ")."),
+              caption);
 }
 
 void PrintController::ButtonPrintDefaultClick()

@@ -20,8 +20,8 @@ namespace {
 constexpr size_t readChunk = 1 << 20;
 constexpr size_t writeChunk = 1 << 16;
 
-// Where a write to the path should go: an existing file of that name in any letter case, through a
-// symbolic link to what it names, else the name in its folder as found on disk.
+// Where a write to the path should go: an existing file of that name in any letter case, else the name
+// in its folder as found on disk. A link there is followed by the writers (platform/linkchain.h).
 std::string WriteTarget(const std::string &path)
 {
     std::string target;
@@ -31,13 +31,6 @@ std::string WriteTarget(const std::string &path)
         std::string folder, fileName, baseName, extension;
         SplitPath(path, folder, fileName, baseName, extension);
         target = (folder.empty() ? std::string() : ResolvePathCase(folder).value_or(folder)) + fileName;
-    }
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
     }
     return target;
 }

@@ -2,6 +2,7 @@
 
 #include "core/myutils_files.h"
 #include "core/temporaries.h"
+#include "platform/linkchain.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +33,9 @@ struct Switch {
     std::string main;
     std::vector<std::string> extensions;
     std::vector<std::string> files; // main's name among them
+    // The folder the set's names are in, when the target was reached through a link and its file, with
+    // the hidden folder beside it, lies elsewhere.
+    std::string place;
 };
 
 std::string Stem(const std::string &name)
@@ -92,6 +96,8 @@ std::vector<std::string> Names(const std::string &folder, bool filesOnly)
 std::string RecordText(const Switch &s)
 {
     std::string text = "main " + s.main + "\n";
+    if (!s.place.empty())
+        text += "place " + s.place + "\n";
     for (const std::string &e : s.extensions)
         text += "extension " + e + "\n";
     for (const std::string &f : s.files)
@@ -132,6 +138,8 @@ bool ReadRecord(const std::string &folder, Switch &s)
                           value = blank == std::string::npos ? "" : line.substr(blank + 1);
         if (key == "main" && s.main.empty() && PlainName(value))
             s.main = value;
+        else if (key == "place" && s.place.empty() && value.size() > 1 && value[0] == '/')
+            s.place = value;
         else if (key == "extension" && value.size() > 1 && value[0] == '.' && PlainName(value))
             s.extensions.push_back(value);
         else if (key == "file")
@@ -146,6 +154,28 @@ bool ReadRecord(const std::string &folder, Switch &s)
 }
 
 enum class Outcome { Done, Undone, CutShort };
+
+std::string Parent(const Switch &s, const std::string &folder)
+{
+    return s.place.empty() ? TargetFolder(folder) : s.place;
+}
+
+bool NewFile(const Switch &s, const std::string &name)
+{
+    return std::find(s.files.begin(), s.files.end(), name) != s.files.end();
+}
+
+// Where one of the set's files lies: a file of the new set at the end of the links that name it
+// (linkchain.h), so that the links stay and the files they name are replaced; any other one, which
+// the new set leaves out, under its own name.
+std::string Beside(const Switch &s, const std::string &folder, const std::string &name)
+{
+    const std::string named = Parent(s, folder) + '/' + name;
+    if (!NewFile(s, name))
+        return named;
+    const std::string final = FinalPathOf(named);
+    return final.empty() ? named : final;
+}
 
 bool IsFolder(const std::string &path)
 {
@@ -164,8 +194,8 @@ std::string Reason(const std::string &what, const std::string &path, int error)
 // for the next to undo.
 bool Undo(const std::string &folder, const Switch &s, std::string &error)
 {
-    const std::string parent = TargetFolder(folder), aside = folder + '/' + Replaced;
-    const auto beside = [&](const std::string &name) { return parent + '/' + name; };
+    const std::string aside = folder + '/' + Replaced;
+    const auto beside = [&](const std::string &name) { return Beside(s, folder, name); };
     bool undone = true;
     for (const std::string &name : s.files)
         if (name != s.main && !Exists(folder + '/' + name) && Exists(beside(name)) &&
@@ -196,8 +226,8 @@ bool Undo(const std::string &folder, const Switch &s, std::string &error)
 // finished, and a switch that cannot go on is undone: the old set is put back in sight.
 Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
 {
-    const std::string parent = TargetFolder(folder), aside = folder + '/' + Replaced;
-    const auto beside = [&](const std::string &name) { return parent + '/' + name; };
+    const std::string parent = Parent(s, folder), aside = folder + '/' + Replaced;
+    const auto beside = [&](const std::string &name) { return Beside(s, folder, name); };
     const auto inside = [&](const std::string &name) { return folder + '/' + name; };
     // One that cannot be undone either is marked, so that whoever comes next undoes it rather than
     // completing it.
@@ -214,12 +244,20 @@ Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
         return cut();
     }
     if (Exists(inside(s.main))) {
-        // A folder in a new file's place stops the switch before anything is moved.
-        for (const std::string &name : s.files)
+        // A folder in a new file's place, or links that lead round in a loop, stop the switch before
+        // anything is moved.
+        for (const std::string &name : s.files) {
+            const std::string named = parent + '/' + name;
+            if (Exists(inside(name)) && FinalPathOf(named).empty()) {
+                const int loop = errno;
+                error = Reason("cannot follow the links of", named, loop);
+                return cut();
+            }
             if (Exists(inside(name)) && IsFolder(beside(name))) {
                 error = Reason("cannot replace", beside(name), EISDIR);
                 return cut();
             }
+        }
         if (::mkdir(aside.c_str(), 0700) != 0 && errno != EEXIST) {
             error = Reason("cannot make", aside, errno);
             return cut();
@@ -227,8 +265,7 @@ Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
         // Old: the set's files beside that no new file has replaced yet.
         std::vector<std::string> old;
         for (const std::string &name : Names(parent, false))
-            if (Companion(s, name) && !IsFolder(beside(name)) &&
-                (std::find(s.files.begin(), s.files.end(), name) == s.files.end() || Exists(inside(name))))
+            if (Companion(s, name) && !IsFolder(beside(name)) && (!NewFile(s, name) || Exists(inside(name))))
                 old.push_back(name);
         std::stable_partition(old.begin(), old.end(), [&](const std::string &f) {
             return ::strcasecmp(f.c_str(), s.main.c_str()) == 0;
@@ -278,8 +315,19 @@ ReplacingFileSet::~ReplacingFileSet()
 bool ReplacingFileSet::Open(std::string &error)
 {
     Discard();
-    RemoveStaleTemporaries(TargetFolder(main_));
-    folder_ = FreeNameBeside(main_, [](const std::string &name) { return ::mkdir(name.c_str(), 0777) == 0; });
+    // The hidden folder goes beside the file the target's links lead to, where the new files are put.
+    const std::string final = FinalPathOf(main_);
+    if (final.empty()) {
+        error = std::strerror(errno);
+        return false;
+    }
+    place_.clear();
+    if (TargetFolder(final) != TargetFolder(main_)) {
+        std::error_code ec;
+        place_ = std::filesystem::absolute(TargetFolder(main_), ec).string();
+    }
+    RemoveStaleTemporaries(TargetFolder(final));
+    folder_ = FreeNameBeside(final, [](const std::string &name) { return ::mkdir(name.c_str(), 0777) == 0; });
     if (!folder_.empty())
         return true;
     error = std::strerror(errno);
@@ -292,7 +340,7 @@ bool ReplacingFileSet::Commit(std::string &error)
         error = "nothing was written";
         return false;
     }
-    Switch s{TargetName(main_), extensions_, Names(folder_, true)};
+    Switch s{TargetName(main_), extensions_, Names(folder_, true), place_};
     std::sort(s.files.begin(), s.files.end());
     const auto stray =
         std::find_if(s.files.begin(), s.files.end(), [&](const std::string &f) { return !Companion(s, f); });

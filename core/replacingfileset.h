@@ -16,6 +16,11 @@
 // go back into the hidden folder and the old ones back in place. Only when that fails too does it stay,
 // marked failed, for the next writer or reader after that process to undo; a later switch of the same
 // files by that process, once put in place, supersedes it.
+//
+// A file of the set reached through symbolic links (platform/linkchain.h) is replaced at the end of
+// their chain, and the links stay: the hidden folder lies beside the file main's links lead to, and
+// each new file takes the place of the file its own name leads to (on the same file system; elsewhere
+// the switch is undone and reported). A companion the new set leaves out goes under its own name.
 
 #include <functional>
 #include <string>
@@ -44,6 +49,7 @@ private:
     std::string main_;
     std::vector<std::string> extensions_;
     std::string folder_;
+    std::string place_; // main's folder, when its links lead to another
 };
 
 // The set's steps for a hidden folder found by RemoveStaleTemporaries or FinishInterruptedReplacement,

@@ -10,6 +10,7 @@
 #include "core/ui/templotaxis.h"
 #include "grids/colourlut.h"
 #include "platform/interaction.h"
+#include "platform/ui/printing.h"
 #include "platform/uitext.h"
 #include "tables/filegrid.h"
 #include "tables/temheader.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -326,15 +328,23 @@ bool TemProfilePage::ButtonTEM_PrintClick()
     // Margins of 15 and 10 millimetres, as the chart's page margins.
     printer.setPageMargins(QMarginsF(15, 10, 15, 10), QPageLayout::Millimeter);
     QCPPainter painter;
-    if (!painter.begin(&printer)) {
-        ShowError("Unable to print the TEM profile: the printer could not be opened.", "Print");
+    std::string why;
+    const PrintOutcome printed = PrintPages(
+        printer, painter,
+        [&] {
+            const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+            const double scale =
+                std::min(page.width() / double(chart_->width()), page.height() / double(chart_->height()));
+            painter.scale(scale, scale);
+            chart_->toPainter(&painter, chart_->width(), chart_->height());
+        },
+        why);
+    if (printed != PrintOutcome::Printed) {
+        ShowError(std::string("Unable to print the TEM profile: the printer ") +
+                      (printed == PrintOutcome::NotStarted ? "could not be opened" : "reported an error") +
+                      (why.empty() ? "." : " (" + why + ")."),
+                  "Print");
         return false;
     }
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale =
-        std::min(page.width() / double(chart_->width()), page.height() / double(chart_->height()));
-    painter.scale(scale, scale);
-    chart_->toPainter(&painter, chart_->width(), chart_->height());
-    painter.end();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/temporaries.h"
 #include "grids/griddatadb.h"
 #include "platform/interaction.h"
+#include "platform/linkchain.h"
 #include "platform/uitext.h"
 #include "tables/mapinfotab.h"
 
@@ -233,7 +234,7 @@ bool WriteStationFiles(const std::vector<StationFile> &files, std::string &probl
     // every one is written: a set that cannot be written leaves the older station files as they were.
     // What a writer killed meanwhile leaves is hidden and cleared by the next writer in the folder.
     const OneSweepPerFolder sweeps;
-    std::vector<std::string> waiting;
+    std::vector<std::string> waiting, places;
     const auto fail = [&](const std::string &name, const std::string &reason, size_t replaced) {
         problem = name + ": the station file could not be written: " + reason +
                   (replaced == 0 ? std::string(".\r\nNo station file of the set was replaced.")
@@ -245,16 +246,21 @@ bool WriteStationFiles(const std::vector<StationFile> &files, std::string &probl
         return false;
     };
     for (const StationFile &f : files) {
+        // A station file reached through links is written where they lead, and the links stay.
+        std::string place = FinalPathOf(f.name);
+        if (place.empty())
+            return fail(f.name, std::strerror(errno), 0);
         struct stat st {};
-        if (::stat(f.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (::stat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             return fail(f.name, "a folder of that name is in its place", 0);
-        std::string hidden = TemporaryNameBeside(f.name), reason;
+        std::string hidden = TemporaryNameBeside(place), reason;
         if (!SaveWholeFile(hidden, {f.text}, reason))
             return fail(f.name, reason, 0);
         waiting.push_back(std::move(hidden));
+        places.push_back(std::move(place));
     }
     for (size_t i = 0; i < files.size(); ++i)
-        if (::rename(waiting[i].c_str(), files[i].name.c_str()) != 0) {
+        if (::rename(waiting[i].c_str(), places[i].c_str()) != 0) {
             const int error = errno;
             waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
             return fail(files[i].name, std::strerror(error), i);

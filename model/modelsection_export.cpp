@@ -53,24 +53,28 @@ bool WriteExport(const std::string &fileName, bool append, const std::string &he
         ShowError("No file name given for the export.");
         return false;
     }
-    if (append) {
-        QFile file(ToUi(fileName));
-        bool ok = file.open(QIODevice::ReadWrite);
-        if (ok && file.size() > 0) {
-            // A last line without its line end must not run into the first new row.
-            char last = '\n';
-            ok = file.seek(file.size() - 1) && file.getChar(&last);
-            if (ok && last != '\n')
-                ok = file.write("\r\n", 2) == 2;
-        }
-        ok = ok && file.seek(file.size()) &&
-             file.write(rows.data(), static_cast<qint64>(rows.size())) == static_cast<qint64>(rows.size());
-        ok = ok && file.flush();
-        if (!ok)
-            ShowError("Error appending to file: " + fileName + "\n" + file.errorString().toStdString());
-        return ok;
-    }
     std::string reason;
+    if (append) {
+        // The old rows and the new are written whole in the file's place: a write cut short leaves the
+        // old file, never a torn last row.
+        QFile file(ToUi(fileName));
+        QByteArray old;
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                ShowError("Error appending to file: " + fileName + "\n" + FromUi(file.errorString()));
+                return false;
+            }
+            old = file.readAll();
+        }
+        // A last line without its line end must not run into the first new row.
+        const std::string_view between = !old.isEmpty() && !old.endsWith('\n') ? "\r\n" : "";
+        if (SaveWholeFile(fileName,
+                          {std::string_view(old.constData(), static_cast<size_t>(old.size())), between, rows},
+                          reason))
+            return true;
+        ShowError("Error appending to file: " + fileName + "\n" + reason);
+        return false;
+    }
     if (SaveWholeFile(fileName, {header, "\r\n", rows}, reason))
         return true;
     ShowError("Error saving file: " + fileName + "\n" + reason);

@@ -4,9 +4,11 @@
 #include "model/sqlitestore.h"
 #include "model/storekind.h"
 #include "platform/interaction.h"
+#include "platform/linkchain.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -119,6 +121,12 @@ bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, con
         error = "The database \"" + sourcePath + "\" cannot be read.";
         return false;
     }
+    // A copy reached through links is made where they lead, and the links stay.
+    const std::string place = FinalPathOf(copyPath);
+    if (place.empty()) {
+        error = "The copy \"" + copyPath + "\" cannot be written: " + std::strerror(errno) + ".";
+        return false;
+    }
     std::string partial;
     std::error_code ec;
     fs::remove(copyPath + ".partial", ec); // where a copy cut short was left by earlier versions
@@ -126,9 +134,9 @@ bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, con
     {
         // Made under a hidden name (SQLite's journal takes it too) and renamed when whole: a copy cut
         // short leaves nothing in sight, and the next writer in the folder clears it.
-        RemoveStaleTemporaries(TargetFolder(copyPath));
+        RemoveStaleTemporaries(TargetFolder(place));
         std::unique_ptr<SqliteStore> target;
-        partial = FreeNameBeside(copyPath, [&](const std::string &name) {
+        partial = FreeNameBeside(place, [&](const std::string &name) {
             if (fs::exists(name, ec)) {
                 errno = EEXIST;
                 return false;
@@ -161,7 +169,7 @@ bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, con
         UserInteraction().Status({});
     }
     if (ok) {
-        fs::rename(partial, copyPath, ec);
+        fs::rename(partial, place, ec);
         if (ec) {
             error = "The copy cannot be renamed to \"" + copyPath + "\": " + ec.message() + ".";
             ok = false;

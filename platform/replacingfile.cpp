@@ -1,5 +1,6 @@
 #include "platform/replacingfile.h"
 
+#include "platform/linkchain.h"
 #include "platform/temporaries.h"
 
 #include <cerrno>
@@ -32,7 +33,11 @@ ReplacingFile::~ReplacingFile()
 int ReplacingFile::Open()
 {
     Discard();
-    const std::string folder = TargetFolder(target_);
+    // Written where a link leads, so that the link stays and the file it names is the one replaced.
+    written_ = FinalPathOf(target_);
+    if (written_.empty())
+        return -1;
+    const std::string folder = TargetFolder(written_);
     RemoveStaleTemporaries(folder);
     if (CanLinkUnnamed()) {
         fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -40,7 +45,7 @@ int ReplacingFile::Open()
     }
     // A file system without unnamed files gets a hidden name until the rename.
     if (fd_ < 0)
-        named_ = FreeNameBeside(target_, [this](const std::string &name) {
+        named_ = FreeNameBeside(written_, [this](const std::string &name) {
             fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             return fd_ >= 0;
         });
@@ -49,7 +54,7 @@ int ReplacingFile::Open()
     // A file replaced keeps its permissions, as a saved file does; one the file system cannot give
     // them still saves.
     struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0)
+    if (::stat(written_.c_str(), &old) == 0)
         (void)::fchmod(fd_, old.st_mode & 07777);
     return fd_;
 }
@@ -69,7 +74,7 @@ bool ReplacingFile::Link(const std::string &name) const
 
 bool ReplacingFile::LinkBeside(std::string &named) const
 {
-    std::string name = FreeNameBeside(target_, [this](const std::string &n) { return Link(n); });
+    std::string name = FreeNameBeside(written_, [this](const std::string &n) { return Link(n); });
     if (name.empty())
         return false;
     named = std::move(name);
@@ -84,7 +89,7 @@ bool ReplacingFile::Commit()
     }
     // A new file takes the target's name at once. No call replaces a file by an unnamed one: a file that
     // is replaced takes a hidden name for the moment of the rename.
-    const bool placed = unnamed_ && Link(target_);
+    const bool placed = unnamed_ && Link(written_);
     bool ok = placed || !unnamed_ || LinkBeside(named_);
     int error = ok ? 0 : errno;
     if (::close(fd_) != 0 && ok) {
@@ -93,12 +98,12 @@ bool ReplacingFile::Commit()
     }
     fd_ = -1;
     unnamed_ = false;
-    if (ok && !placed && ::rename(named_.c_str(), target_.c_str()) != 0) {
+    if (ok && !placed && ::rename(named_.c_str(), written_.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok && placed)
-        ::unlink(target_.c_str());
+        ::unlink(written_.c_str());
     if (!ok && !named_.empty())
         ::unlink(named_.c_str());
     named_.clear();

@@ -22,13 +22,17 @@ public:
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
-    // The descriptor to write to (and read back from), or -1 with errno set. A target that exists
-    // lends the new file its permissions.
+    // The descriptor to write to (and read back from), or -1 with errno set. A target reached through
+    // symbolic links is the file at the end of their chain (linkchain.h): the new file is made in its
+    // folder and takes its place, and the links stay. A target that exists lends the new file its
+    // permissions.
     int Open();
     int Descriptor() const { return fd_; }
     // A path that opens the new file, for a library that writes only to a file it opens by name.
     std::string Path() const;
     const std::string &Target() const { return target_; }
+    // Where the new file goes: the end of the target's chain of links, once opened.
+    const std::string &Written() const { return written_; }
     // Closes the file and puts it in place of the target in one step. False with errno set when it
     // could not be done: the target is then unchanged and nothing is left beside it.
     bool Commit();
@@ -40,6 +44,7 @@ private:
     bool LinkBeside(std::string &named) const;
 
     std::string target_;
+    std::string written_;
     int fd_ = -1;
     bool unnamed_ = false;
     std::string named_; // the file's name while it has one

@@ -1,5 +1,6 @@
 #include "platform/settingsfile.h"
 
+#include "platform/linkchain.h"
 #include "platform/replacingfile.h"
 #include "platform/temporaries.h"
 #include "platform/uitext.h"
@@ -7,7 +8,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 
 #include <cerrno>
@@ -64,8 +64,11 @@ void KeepAfter(const std::string &copy, const std::string &path)
 
 } // namespace
 
-std::string HiddenSettingsCopy(const std::string &path)
+std::string HiddenSettingsCopy(const std::string &named)
 {
+    const std::string path = FinalPathOf(named);
+    if (path.empty())
+        return {};
     std::string bytes;
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
@@ -100,9 +103,12 @@ std::string HiddenSettingsCopy(const std::string &path)
 
 bool WriteSettingsValues(const std::string &named, const SettingsValues &values, std::string &reason)
 {
-    // A link to the file keeps pointing at it, as with QSettings: the file it names is replaced.
-    const QFileInfo link(ToUi(named));
-    const std::string path = link.isSymLink() ? FromUi(link.symLinkTarget()) : named;
+    // A link to the file, or a chain of them, keeps pointing at it: the file at its end is replaced.
+    const std::string path = FinalPathOf(named);
+    if (path.empty()) {
+        reason = std::strerror(errno);
+        return false;
+    }
     const std::string folder = TargetFolder(path);
     // QSettings makes the folder of a file it writes.
     if (!QDir().mkpath(ToUi(folder))) {

@@ -15,6 +15,10 @@
 
 using SettingsValues = std::vector<std::pair<QString, QVariant>>;
 
+// A path reached through symbolic links stands for the file at the end of their chain
+// (linkchain.h): that file is the one read and replaced, its temporaries lie beside it, and the links
+// stay as they were.
+
 // The file's bytes copied to a hidden name beside it (an empty file when it has none yet), with the
 // file's permissions: a QSettings that gathers values before they are written may write the copy at
 // any time, never the file. Empty with errno when it cannot be made.

@@ -1,5 +1,7 @@
 #include "platform/temporaries.h"
 
+#include "platform/linkchain.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -204,6 +206,9 @@ OneSweepPerFolder::~OneSweepPerFolder()
 
 void FinishInterruptedReplacement(const std::string &target)
 {
-    const std::string name = TargetName(target);
-    Sweep(TargetFolder(target), &name);
+    // A set reached through links was written beside the file they lead to.
+    const std::string final = FinalPathOf(target);
+    const std::string &at = final.empty() ? target : final;
+    const std::string name = TargetName(at);
+    Sweep(TargetFolder(at), &name);
 }

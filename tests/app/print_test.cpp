@@ -40,7 +40,10 @@
 #include <regex>
 #include <sstream>
 
+#include <csignal>
+
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -1047,6 +1050,83 @@ TEST_F(PrintWindow, SaveAllPdfSavesTheSettingsOnceWithTheLineShownAtTheEnd)
     EXPECT_GT(projectSaves.Count(), 1);
     EXPECT_GT(registrySaves.Count(), 1);
     EXPECT_NE(RegReadString("Startup.File", "Korvel"), shownFile);
+}
+
+// A project whose Korvel.ini is a link to a file shared with other projects keeps the link; the
+// settings saved, alone or at the end of a pass over every line, land in the shared file.
+TEST_F(PrintWindow, ProjectSettingsAreSavedThroughTheirLink)
+{
+    TMainForm &form = StartPrint();
+    RecordingShell shell;
+    const std::string ini = form.ProjectSettingsWritePath(), shared = root + "/shared/Korvel.ini";
+    ASSERT_EQ(ini, project + "/Korvel.ini");
+    std::filesystem::create_directories(root + "/shared");
+    std::filesystem::rename(ini, shared);
+    std::filesystem::create_symlink("../shared/Korvel.ini", ini);
+    const auto expectSaved = [&](const char *when) {
+        EXPECT_TRUE(std::filesystem::is_symlink(ini)) << when;
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::read_symlink(ini, ec).string(), "../shared/Korvel.ini") << when;
+        const std::string file = RegReadString("Startup.File", "Korvel");
+        EXPECT_NE(ReadBytes(shared).find("Startup.File=" + file + "\r\n"), std::string::npos) << when;
+        EXPECT_EQ(FolderNames(root + "/shared"), std::vector<std::string>{"Korvel.ini"}) << when;
+    };
+    form.ToolBar1->SetCurrentLine(2);
+    form.FilesComboBoxChange();
+    expectSaved("a line shown");
+    form.ToolBar1->SetCurrentLine(1);
+    form.FilesComboBoxChange();
+    const std::string shownFile = RegReadString("Startup.File", "Korvel");
+    Page().ButtonSaveAllPDF->click();
+    EXPECT_TRUE(ui_.Texts("error").empty());
+    EXPECT_EQ(form.ReadProjectSetting("Startup.File"), shownFile);
+    expectSaved("a pass over every line");
+}
+
+// "Print to File" prints into a file that takes the old one's place only once the print has ended
+// whole; a link there keeps leading to the file printed.
+TEST_F(PrintWindow, PrintToFileReplacesTheFileOnlyWhenThePrintEndsWhole)
+{
+    StartPrint();
+    const std::string out = root + "/out", chosen = out + "/chosen.pdf";
+    std::filesystem::create_directories(out);
+    WriteBytes(chosen, "old pdf");
+    {
+        // Cut short as by a full disk: no write past a few kilobytes.
+        const auto was = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit before = limit;
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ui_.ExpectDialog("print", chosen);
+        Page().ButtonPrint->click();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, was);
+    }
+    EXPECT_TRUE(ReadBytes(chosen) == "old pdf") << "the old PDF is kept";
+    EXPECT_EQ(FolderNames(out), std::vector<std::string>{"chosen.pdf"});
+    const std::vector<std::string> errors = ui_.Texts("error");
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [](const std::string &e) { return e.find("not printed") != std::string::npos; }));
+
+    ui_.ExpectDialog("print", chosen);
+    Page().ButtonPrint->click();
+    EXPECT_EQ(ReadBytes(chosen).rfind("%PDF-", 0), 0u);
+    if (const auto info = Poppler("pdfinfo", {QString::fromStdString(chosen)})) {
+        EXPECT_EQ(InfoValue(*info, "Pages"), "1");
+    }
+    EXPECT_EQ(FolderNames(out), std::vector<std::string>{"chosen.pdf"});
+
+    std::filesystem::create_directories(root + "/shared");
+    const std::string linked = out + "/linked.pdf";
+    std::filesystem::create_symlink("../shared/linked.pdf", linked);
+    ui_.ExpectDialog("print", linked);
+    Page().ButtonPrint->click();
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_EQ(ReadBytes(root + "/shared/linked.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(FolderNames(root + "/shared"), std::vector<std::string>{"linked.pdf"});
+    EXPECT_TRUE(ui_.AllUsed());
 }
 
 TEST_F(PrintWindow, ThePlanBandShowsThePlanViewerWhileItIsShown)

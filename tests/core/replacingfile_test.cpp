@@ -8,6 +8,7 @@
 #include "tests/support/tempfolder.h"
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -65,20 +66,30 @@ TEST(ReplacingFiles, AWriterKilledPartWayLeavesTheOldFileAndNothingBesideIt)
              SaveWholeFile(path, {"new rows\r\n", std::string(1 << 20, 'x')}, reason);
          }},
     };
-    for (const Case &c : cases) {
-        TempFolder dir;
-        const std::string path = dir / "L1000.cdi";
-        WriteBytes(path, "old rows\r\n");
-        EXPECT_EXIT(
-            {
-                c.write(path);
-                std::_Exit(0);
-            },
-            ::testing::KilledBySignal(SIGKILL), "")
-            << c.what;
-        EXPECT_EQ(ReadBytes(path), "old rows\r\n") << c.what;
-        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"L1000.cdi"}) << c.what;
-    }
+    for (const Case &c : cases)
+        for (const bool linked : {false, true}) {
+            // Through a link the file it leads to is the one kept, and the link stays.
+            TempFolder dir;
+            const std::string path = dir / "L1000.cdi", shared = dir / "shared";
+            std::filesystem::create_directories(shared);
+            const std::string file = linked ? shared + "/L1000.cdi" : path;
+            WriteBytes(file, "old rows\r\n");
+            if (linked)
+                std::filesystem::create_symlink("shared/L1000.cdi", path);
+            EXPECT_EXIT(
+                {
+                    c.write(path);
+                    std::_Exit(0);
+                },
+                ::testing::KilledBySignal(SIGKILL), "")
+                << c.what;
+            EXPECT_EQ(ReadBytes(file), "old rows\r\n") << c.what;
+            EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"L1000.cdi", "shared"})) << c.what;
+            EXPECT_EQ(std::filesystem::is_symlink(path), linked) << c.what;
+            EXPECT_EQ(FolderNames(shared),
+                      linked ? std::vector<std::string>{"L1000.cdi"} : std::vector<std::string>{})
+                << c.what;
+        }
 }
 
 TEST(ReplacingFiles, TheNewFileTakesThePlaceOfTheOldOnlyWhenCommitted)

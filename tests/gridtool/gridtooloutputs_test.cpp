@@ -255,6 +255,19 @@ TEST_F(StationFiles, EachGridKeepsItsOwnSetAndAFailedSetLeavesNothing)
     }
 }
 
+// A station file that is a link to a file elsewhere stays a link; the file it leads to is written.
+TEST_F(StationFiles, AStationFileThatIsALinkIsWrittenWhereItLeads)
+{
+    fs::create_directories(folder / "shared");
+    fs::create_symlink("shared/a.stn", folder / "a.stn");
+    WriteBytes(folder / "shared/a.stn", "old\r\n");
+    std::string problem;
+    ASSERT_TRUE(WriteStationFiles({{folder / "a.stn", "new\r\n", 1}}, problem)) << problem;
+    EXPECT_TRUE(fs::is_symlink(folder / "a.stn"));
+    EXPECT_EQ(ReadAll(folder / "shared/a.stn"), "new\r\n");
+    EXPECT_EQ(FolderNames(folder / "shared"), std::vector<std::string>{"a.stn"});
+}
+
 TEST_F(StationFiles, DetailsReadTheSameTwiceAndCountTheCellsInsideThePolygons)
 {
     GridDataDB mag(folder / "mag.grd", true);

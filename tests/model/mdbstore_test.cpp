@@ -313,6 +313,14 @@ TEST(MdbStore, ACopyOfAnInversionDatabaseReadsTheSameLine)
     ScriptedInteraction ui;
     ASSERT_TRUE(MakeWritableCopy(*source, db.Path(), copyPath, error)) << error;
     EXPECT_TRUE(SameTables(DumpFile(copyPath), DumpAll(*source)));
+    // A copy whose name is a link to a file elsewhere is made there, and the link stays.
+    const std::string shared = db.Folder() + "/shared", linked = db.Folder() + "/linked.sqlite";
+    std::filesystem::create_directories(shared);
+    std::filesystem::create_symlink("shared/copy.sqlite", linked);
+    ASSERT_TRUE(MakeWritableCopy(*source, db.Path(), linked, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_TRUE(SameTables(DumpFile(shared + "/copy.sqlite"), DumpAll(*source)));
+    EXPECT_EQ(FolderNames(shared), std::vector<std::string>{"copy.sqlite"});
     // The copy carries the index that reads a line's stations in order.
     auto copy = SqliteStore::Open(copyPath, error);
     ASSERT_TRUE(copy) << error;

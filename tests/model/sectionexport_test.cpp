@@ -9,7 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -213,6 +220,32 @@ TEST_F(SectionExport, AppendAddsRowsWithoutAHeaderAfterTheExistingLines)
     ASSERT_TRUE(section.ExportWide(cut, true));
     const std::string text = ReadBytes(cut);
     EXPECT_EQ(text.rfind("Line,Station\r\nL1,5\r\nL8,100,", 0), 0u) << text;
+}
+
+// An append cut short (the process killed as its write passes a size limit) leaves the file as it
+// was, never a torn last row, and nothing beside it.
+TEST_F(SectionExport, AnAppendKilledPartWayLeavesTheFileAsItWas)
+{
+    ModelSection section;
+    Fill(section, {{{10, 100}, {0, 1000}}});
+    const std::string path = Path("append.csv");
+    ASSERT_TRUE(section.ExportLong(path, false));
+    const std::string before = ReadBytes(path);
+    const std::vector<std::string> names = FolderNames(Folder());
+    section.LineName = "L8";
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = before.size() + 8;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            section.ExportLong(path, true);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FolderNames(Folder()), names);
 }
 
 TEST_F(SectionExport, AFileThatCannotBeWrittenFailsAndSaysSo)
