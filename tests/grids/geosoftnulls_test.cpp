@@ -197,9 +197,15 @@ TEST_F(ErMapperNulls, EveryGeosoftGridWrittenFromThemHoldsTheDummyWhereTheyAreEm
 // it keep the same empty cells and the same values.
 TEST_F(ErMapperNulls, TheRealElevationGridKeepsItsEmptyCellsInEveryCopy)
 {
-    const std::string real = std::string(KORVEL_REALDATA) + "/ers/elevation.ers";
-    if (!fs::exists(real))
-        GTEST_SKIP() << "no real-data grid " << real;
+    const fs::path realFolder = fs::path(KORVEL_REALDATA) / "ers";
+    if (!fs::exists(realFolder / "elevation.ers"))
+        GTEST_SKIP() << "no real-data grid " << (realFolder / "elevation.ers");
+    // A clip writes its log beside the grid: the grid is read from a copy, never in its own folder.
+    const fs::path copies = fs::path(folder.Path()) / "real";
+    fs::create_directory(copies);
+    for (const char *name : {"elevation", "elevation.ers"})
+        fs::copy_file(realFolder / name, copies / name);
+    const std::string real = (copies / "elevation.ers").string();
     GridDataDB source(real, true);
     ASSERT_TRUE(source.Loaded);
     const auto count = [](const GridDataDB &g) {
