@@ -7,6 +7,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
 #include "core/ui/hourglass.h"
+#include "core/ui/listcolumns.h"
 #include "dataviewer/formxyplot.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/uitext.h"
@@ -34,7 +35,18 @@ MultiXYPage::MultiXYPage(ViewerDocument *document, QWidget *parent)
     chart_->plotLayout()->clear();
     chart_->plotLayout()->setRowSpacing(0);
     ui_->panelLayout->addWidget(chart_);
+    // Each panel at its points' extent, with room for their symbols.
+    automatic_ = new AutomaticAxes(
+        chart_,
+        [this] {
+            for (XYChart &record : MultiXYCharts)
+                if (record.data)
+                    record.data->rescaleAxes();
+        },
+        this);
     chart_->installEventFilter(this);
+    // The columns' names in 4 columns of a quarter of the list each.
+    SetListColumns(ui_->ListBoxMultiXY, 4);
     ui_->ListBoxMultiXY->installEventFilter(this);
     ui_->ListBoxMultiXY->viewport()->installEventFilter(this);
     colourBar_ = new ColourBarView(ui_->Chart3Holder);
@@ -227,9 +239,8 @@ void MultiXYPage::ButtonGoMultiXYClick()
         record.marker = new ColouredPoints(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
         record.marker->SetShape(context.symbolStyle);
         record.marker->SetPointSize(markerSize, markerSize);
-        record.data->rescaleAxes();
     }
-    WidenForSymbols(chart_);
+    automatic_->Apply();
     chart_->replot();
     if (FloatingXYPlot && FloatingXYPlot->isVisible())
         ShowChartInXYPlotWindow(FloatingChartIndex);
@@ -318,6 +329,7 @@ void MultiXYPage::TrackBarMultiXYSizeChange()
         if (record.marker)
             record.marker->SetPointSize(marker, marker);
     }
+    automatic_->Refresh();
     chart_->replot();
     if (FloatingXYPlot)
         FloatingXYPlot->SetPointSizes(size, marker);
