@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -272,6 +273,14 @@ void MultiXYPage::ShowChartInXYPlotWindow(int tag)
             ButtonShowFirstChartClick();
         });
     }
+    colourBar_->SetColours(record.colours);
+    colourBar_->SetFooter(ToUi(record.name));
+    colourBar_->show();
+    ui_->PanelMultiXYPlotLeft->show();
+    // The panels take their room beside the colour bar, and their axes their room for the symbols,
+    // before the window copies them.
+    if (layout())
+        layout()->activate();
     FloatingPanel panel;
     panel.title = ToUi(record.name);
     const QCPRange x = record.rect->axis(QCPAxis::atBottom)->range();
@@ -300,10 +309,6 @@ void MultiXYPage::ShowChartInXYPlotWindow(int tag)
     FloatingXYPlot->ButtonRestorePositionClick();
     FloatingXYPlot->show();
     FloatingXYPlot->raise();
-    colourBar_->SetColours(record.colours);
-    colourBar_->SetFooter(ToUi(record.name));
-    colourBar_->show();
-    ui_->PanelMultiXYPlotLeft->show();
 }
 
 void MultiXYPage::MarkPointOnMultiXYCharts(double x, double y)

@@ -533,7 +533,8 @@ void XYPlotPage::CheckBoxInvertYClick()
     if (!qSharedPointerDynamicCast<QCPAxisTickerDateTime>(chart_->xAxis->ticker()))
         SetAxisLog(chart_->xAxis, ui_->CheckBoxXLog->isChecked());
     SetAxisLog(chart_->xAxis2, ui_->CheckBoxXLog->isChecked());
-    ReplotPoints(false);
+    // A logarithmic axis needs new automatic ranges, its room for the symbols in decades.
+    ReplotPoints(true);
 }
 
 void XYPlotPage::CheckBoxSquareMapClick()
