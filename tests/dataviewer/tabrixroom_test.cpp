@@ -186,7 +186,8 @@ TEST(TabrixRoom, EveryChangeThatReplotsKeepsThePointsWhole)
 }
 
 // Every page and tab of the viewer at both sizes, on the real survey and on a MapInfo table: no text
-// cut; on the XY plot after Plot and after each change that replots, every point whole.
+// cut; on the XY plot and the Multi XY Plot after Plot and after each change that replots, every point
+// whole.
 TEST(TabrixSweep, EveryPageShowsItsTextsAndPointsWholeOnRealTables)
 {
     const std::string survey = Realdata("aseg_gdf/Example_AeroMag_MuppetTown_2009.dat");
@@ -212,5 +213,23 @@ TEST(TabrixSweep, EveryPageShowsItsTextsAndPointsWholeOnRealTables)
             EXPECT_EQ(Lines(PointsOutside(*v.page->Series1())), "") << "circles";
             v.page->Slider("TrackBarX")->setValue(8);
             EXPECT_EQ(Lines(CutTexts(v.form)), "");
+
+            // The Multi XY Plot's panels of the first four columns, plotted, then with large symbols.
+            MultiXYPage *multi = v.form.MultiXY();
+            v.form.Pages()->setCurrentWidget(multi);
+            QApplication::processEvents();
+            for (int row = 0; row < 4; ++row)
+                ChooseListRow(multi->ListBoxMultiXY(), row, true);
+            multi->ButtonGoMultiXYClick();
+            for (const int size : {6, 50}) {
+                multi->TrackBarMultiXYSize()->setValue(size);
+                QApplication::processEvents();
+                for (const XYChart &panel : multi->MultiXYCharts) {
+                    if (panel.data) {
+                        EXPECT_EQ(Lines(PointsOutside(*panel.data)), "") << panel.name << " at size " << size;
+                    }
+                }
+            }
+            EXPECT_EQ(Lines(CutTextsShown(*multi)), "");
         }
 }

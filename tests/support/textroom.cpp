@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -317,12 +318,11 @@ std::optional<Pages> PagesOf(QWidget *widget)
     return std::nullopt;
 }
 
+// Shows each page of the first switcher not yet visited and visits the window again on each, so that a
+// cut is named with the pages it shows on; with every switcher visited, collects what shows.
 void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visited,
            std::set<std::string> &seen, std::vector<std::string> &cuts)
 {
-    for (const std::string &cut : CutTextsShown(window))
-        if (seen.insert(cut).second)
-            cuts.push_back(path + cut);
     for (QWidget *widget : window.findChildren<QWidget *>()) {
         if (!widget->isVisible() || visited.count(widget) != 0)
             continue;
@@ -330,8 +330,10 @@ void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visite
         if (!pages || pages->count < 2)
             continue;
         visited.insert(widget);
+        // Showing a page may make or remove widgets: the list is not used after this.
+        const QPointer<QWidget> guard(widget);
         const int was = pages->current();
-        for (int i = 0; i < pages->count; ++i) {
+        for (int i = 0; i < pages->count && guard; ++i) {
             if (!pages->open(i))
                 continue;
             pages->show(i);
@@ -339,9 +341,15 @@ void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visite
             Visit(window, path + pages->name(i).remove(QLatin1Char('&')).toStdString() + ": ", visited, seen,
                   cuts);
         }
-        pages->show(was);
-        QApplication::processEvents();
+        if (guard) {
+            pages->show(was);
+            QApplication::processEvents();
+        }
+        return;
     }
+    for (const std::string &cut : CutTextsShown(window))
+        if (seen.insert(cut).second)
+            cuts.push_back(path + cut);
 }
 
 } // namespace

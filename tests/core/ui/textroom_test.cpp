@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -62,8 +62,8 @@ TEST(TextRoom, LabelsAgainstTheirRoom)
     }
 }
 
-// A check box counts its box and a list its item's margins; a list item that the view shortens is
-// whole when its tip holds the whole name. The sweep opens the second tab to find the cut there.
+// A check box counts its box and a grid its cell's margins; a cell that the view shortens is whole when
+// its tip holds the whole text. The sweep opens the second tab to find the cut there.
 TEST(TextRoom, ButtonsItemsAndTheTabsOfAWindow)
 {
     QWidget window;
@@ -75,15 +75,15 @@ TEST(TextRoom, ButtonsItemsAndTheTabsOfAWindow)
     box->setGeometry(5, 5, Advance(*box, box->text()) + 2, 20); // room for the text, not the box
     tabs->addTab(first, QStringLiteral("First"));
     auto *second = new QWidget;
-    auto *list = new QListWidget(second);
-    list->setObjectName(QStringLiteral("ListBoxMultiXY"));
-    list->setGeometry(5, 5, 200, 200);
-    list->setFlow(QListView::LeftToRight);
-    list->setWrapping(true);
-    list->setGridSize(QSize(30, 20));
-    list->addItems({QStringLiteral("GDA94LAT"), QStringLiteral("GDA94LON")});
-    list->item(1)->setToolTip(QStringLiteral("GDA94LON"));
-    list->addItem(QStringLiteral("X"));
+    auto *table = new QTableWidget(1, 2, second);
+    table->setObjectName(QStringLiteral("StringGridItem"));
+    table->setGeometry(5, 5, 300, 200);
+    table->setHorizontalHeaderLabels({QStringLiteral("A"), QStringLiteral("B")});
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("GDA94LAT")));
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("GDA94LON")));
+    table->item(0, 1)->setToolTip(QStringLiteral("GDA94LON"));
+    for (int column : {0, 1})
+        table->setColumnWidth(column, 30);
     tabs->addTab(second, QStringLiteral("Second"));
     window.show();
     QApplication::processEvents();
@@ -91,11 +91,11 @@ TEST(TextRoom, ButtonsItemsAndTheTabsOfAWindow)
     const std::vector<std::string> cuts = CutTexts(window);
     ASSERT_EQ(cuts.size(), 2u) << Lines(cuts);
     EXPECT_EQ(cuts[0].rfind("First: QCheckBox \"Show Labels\"", 0), 0u) << cuts[0];
-    EXPECT_EQ(cuts[1].rfind("Second: ListBoxMultiXY item \"GDA94LAT\"", 0), 0u) << cuts[1];
+    EXPECT_EQ(cuts[1].rfind("Second: StringGridItem item \"GDA94LAT\"", 0), 0u) << cuts[1];
     EXPECT_EQ(tabs->currentIndex(), 0) << "the page shown at the start is shown again";
 
     box->resize(box->sizeHint());
-    list->setGridSize(QSize(100, 20));
+    table->resizeColumnToContents(0);
     EXPECT_EQ(Lines(CutTexts(window)), "");
 }
 
