@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
@@ -52,6 +54,17 @@ QRect ShownRect(const QWidget &widget)
     return shown;
 }
 
+// The width a text's longest line needs; a button shows '&' before its shortcut letter as a line under it.
+int Advance(const QFontMetrics &metrics, QString text, bool mnemonic)
+{
+    if (mnemonic)
+        text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
 std::string Name(const QObject &object)
 {
     const QString name = object.objectName();
@@ -72,7 +85,8 @@ public:
                                                QSize(need, std::max(1, room.height())), room);
         const QRect shown = ShownRect(widget);
         const int has = std::min(room.right(), shown.right()) - std::max(room.left(), shown.left()) + 1;
-        if (need > room.width() || laid.left() < shown.left() || laid.right() > shown.right() ||
+        // An advance ends in the glyph's blank side bearing: a parent's edge may take that one pixel.
+        if (need > room.width() || laid.left() < shown.left() - 1 || laid.right() > shown.right() + 1 ||
             shown.isEmpty())
             Add(widget, text, need, has, what);
     }
@@ -126,7 +140,7 @@ public:
             align = Qt::AlignLeft;
         }
         const int icon = button.icon().isNull() ? 0 : button.iconSize().width() + 4;
-        Text(button, text, button.fontMetrics().size(Qt::TextShowMnemonic, text).width() + icon,
+        Text(button, text, Advance(button.fontMetrics(), text, true) + icon,
              style.subElementRect(contents, &option, &button), align);
     }
 
@@ -275,7 +289,7 @@ public:
             document.setHtml(text);
             need = static_cast<int>(std::ceil(document.idealWidth()));
         } else {
-            need = metrics.size(0, text).width();
+            need = Advance(metrics, text, false);
         }
         return {room, need};
     }
