@@ -37,6 +37,16 @@ QStringList ModelItems(const QAbstractItemModel *model)
     return items;
 }
 
+// The names, each whole on hover: a name longer than its column shows shortened, its end kept.
+class PickerModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return QStringListModel::data(index, role == Qt::ToolTipRole ? Qt::DisplayRole : role);
+    }
+};
+
 } // namespace
 
 void SetPickerItems(QComboBox *box, const QStringList &items)
@@ -56,8 +66,9 @@ void ChoosePickerEntry(QComboBox *box, int index)
         box->setCurrentIndex(index);
 }
 
-PickerList::PickerList(QWidget *parent) : QListView(parent), model_(new QStringListModel(this))
+PickerList::PickerList(QWidget *parent) : QListView(parent), model_(new PickerModel(this))
 {
+    setTextElideMode(Qt::ElideLeft);
     setModel(model_);
     // Rows of one height are laid out without measuring every name.
     setUniformItemSizes(true);

@@ -7,6 +7,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
 #include "core/ui/hourglass.h"
+#include "core/ui/listcolumns.h"
 #include "dataviewer/formxyplot.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/uitext.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -34,7 +36,18 @@ MultiXYPage::MultiXYPage(ViewerDocument *document, QWidget *parent)
     chart_->plotLayout()->clear();
     chart_->plotLayout()->setRowSpacing(0);
     ui_->panelLayout->addWidget(chart_);
+    // Each panel at its points' extent, with room for their symbols.
+    automatic_ = new AutomaticAxes(
+        chart_,
+        [this] {
+            for (XYChart &record : MultiXYCharts)
+                if (record.data)
+                    record.data->rescaleAxes();
+        },
+        this);
     chart_->installEventFilter(this);
+    // The columns' names in 4 columns of a quarter of the list each.
+    SetListColumns(ui_->ListBoxMultiXY, 4);
     ui_->ListBoxMultiXY->installEventFilter(this);
     ui_->ListBoxMultiXY->viewport()->installEventFilter(this);
     colourBar_ = new ColourBarView(ui_->Chart3Holder);
@@ -227,9 +240,8 @@ void MultiXYPage::ButtonGoMultiXYClick()
         record.marker = new ColouredPoints(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
         record.marker->SetShape(context.symbolStyle);
         record.marker->SetPointSize(markerSize, markerSize);
-        record.data->rescaleAxes();
     }
-    WidenForSymbols(chart_);
+    automatic_->Apply();
     chart_->replot();
     if (FloatingXYPlot && FloatingXYPlot->isVisible())
         ShowChartInXYPlotWindow(FloatingChartIndex);
@@ -261,6 +273,14 @@ void MultiXYPage::ShowChartInXYPlotWindow(int tag)
             ButtonShowFirstChartClick();
         });
     }
+    colourBar_->SetColours(record.colours);
+    colourBar_->SetFooter(ToUi(record.name));
+    colourBar_->show();
+    ui_->PanelMultiXYPlotLeft->show();
+    // The panels take their room beside the colour bar, and their axes their room for the symbols,
+    // before the window copies them.
+    if (layout())
+        layout()->activate();
     FloatingPanel panel;
     panel.title = ToUi(record.name);
     const QCPRange x = record.rect->axis(QCPAxis::atBottom)->range();
@@ -289,10 +309,6 @@ void MultiXYPage::ShowChartInXYPlotWindow(int tag)
     FloatingXYPlot->ButtonRestorePositionClick();
     FloatingXYPlot->show();
     FloatingXYPlot->raise();
-    colourBar_->SetColours(record.colours);
-    colourBar_->SetFooter(ToUi(record.name));
-    colourBar_->show();
-    ui_->PanelMultiXYPlotLeft->show();
 }
 
 void MultiXYPage::MarkPointOnMultiXYCharts(double x, double y)
@@ -318,6 +334,7 @@ void MultiXYPage::TrackBarMultiXYSizeChange()
         if (record.marker)
             record.marker->SetPointSize(marker, marker);
     }
+    automatic_->Refresh();
     chart_->replot();
     if (FloatingXYPlot)
         FloatingXYPlot->SetPointSizes(size, marker);

@@ -18,6 +18,7 @@
 namespace Ui {
 class MultiXYPage;
 }
+class AutomaticAxes;
 class ColourBarView;
 class ColouredPoints;
 class QCheckBox;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<Ui::MultiXYPage> ui_;
     ViewerDocument *document_;
     QCustomPlot *chart_ = nullptr;
+    AutomaticAxes *automatic_ = nullptr;
     ColourBarView *colourBar_ = nullptr;
     std::vector<UniqueValue> filterItems_;
     std::vector<int> shown_;

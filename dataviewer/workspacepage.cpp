@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <vector>
+
 namespace {
 
 // The result grid's cells: white for the entries, green where a test holds, red where it does not.
@@ -53,6 +55,8 @@ void SetUpListGrid(StringGrid &grid)
     grid.SetRowCount(1);
     grid.FixedRows = 1;
     grid.DefaultColWidth = 250;
+    // The grid's first columns were made at the class's default width.
+    grid.SetColWidths({grid.DefaultColWidth, grid.DefaultColWidth});
     grid.SetRow(0, {"From String", "To String"});
 }
 
@@ -76,6 +80,8 @@ WorkspacePage::WorkspacePage(const ViewerDocument *document, QWidget *parent)
     GridWOR.Font = QFont(QStringLiteral("Courier New"), 10);
     GridWOR.DefaultColWidth = 110;
     GridWOR.SetColCount(WorkspaceResultColumns);
+    // The grid's first columns were made at the class's default width.
+    GridWOR.SetColWidths(std::vector<int>(WorkspaceResultColumns, GridWOR.DefaultColWidth));
     GridWOR.SetRowCount(2);
     GridWOR.SetRow(0, DelimitedToList(WorkspaceResultHeaders, ","));
     wor_ = new StringGridView(&GridWOR, ui_->TabSheetWORFiles);

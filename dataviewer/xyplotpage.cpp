@@ -505,10 +505,7 @@ void XYPlotPage::ShowPlot(const XYPlotContext &context)
         colourBar_->SetColours(plot_.colours);
         legend_->SetEntries(&plot_.legend);
     }
-    if (!ui_->CheckBoxXYPlotFixAxis->isChecked())
-        RescaleAxes();
-    if (ui_->CheckBoxSquareMap->isChecked())
-        FitChartAxes(chart_, 0);
+    SetAxes(true);
     if (ui_->CheckBoxTrendLine->isChecked())
         AddTrendLine(chart_);
     if (!plot_.graphRange.empty())
@@ -560,30 +557,37 @@ void XYPlotPage::CheckBoxInvertYClick()
     if (!qSharedPointerDynamicCast<QCPAxisTickerDateTime>(chart_->xAxis->ticker()))
         SetAxisLog(chart_->xAxis, ui_->CheckBoxXLog->isChecked());
     SetAxisLog(chart_->xAxis2, ui_->CheckBoxXLog->isChecked());
-    chart_->replot();
+    // A logarithmic axis needs new automatic ranges, its room for the symbols in decades.
+    ReplotPoints(true);
 }
 
 void XYPlotPage::CheckBoxSquareMapClick()
 {
-    if (ui_->CheckBoxSquareMap->isChecked()) {
-        FitChartAxes(chart_, 0);
-    } else if (!ui_->CheckBoxXYPlotFixAxis->isChecked()) {
-        RescaleAxes();
-    }
-    chart_->replot();
+    ReplotPoints(true);
 }
 
 void XYPlotPage::CheckBoxXYPlotFixAxisClick()
 {
-    if (!ui_->CheckBoxXYPlotFixAxis->isChecked()) {
-        RescaleAxes();
-        chart_->replot();
-    }
+    if (!ui_->CheckBoxXYPlotFixAxis->isChecked())
+        ReplotPoints(true);
 }
 
-void XYPlotPage::RescaleAxes()
+void XYPlotPage::SetAxes(bool anew)
 {
-    automatic_->Apply();
+    if (ui_->CheckBoxSquareMap->isChecked())
+        FitChartAxes(chart_, 0);
+    else if (ui_->CheckBoxXYPlotFixAxis->isChecked())
+        return;
+    else if (anew)
+        automatic_->Apply();
+    else
+        automatic_->Refresh();
+}
+
+void XYPlotPage::ReplotPoints(bool anew)
+{
+    SetAxes(anew);
+    chart_->replot();
 }
 
 void XYPlotPage::CheckBoxFilterClick()
@@ -681,13 +685,13 @@ void XYPlotPage::CheckBoxShowLabelsClick()
     points_->SetLabelsVisible(u.CheckBoxShowLabels->isChecked());
     points_->SetPointSize(u.TrackBarX->value(), u.TrackBarY->value());
     points_->SetTransparency(u.TrackBarTrans->value());
-    chart_->replot();
+    ReplotPoints(false);
 }
 
 void XYPlotPage::ComboBoxSymbolStyleChange()
 {
     points_->SetShape(ui_->ComboBoxSymbolStyle->currentIndex());
-    chart_->replot();
+    ReplotPoints(false);
 }
 
 void XYPlotPage::ButtonClearChart1Click()

@@ -77,8 +77,11 @@ public:
     void CheckBoxInvertYClick();
     void CheckBoxSquareMapClick();
     void CheckBoxXYPlotFixAxisClick();
-    // The axes set automatically: the data's extent with room for the symbols at each end.
-    void RescaleAxes();
+    // The axes as the user chose them: a 1:1 map fitted to the points; automatic axes at the data's
+    // extent with room for the symbols at each end, set anew (`anew`) or kept as the user moved them;
+    // fixed axes left alone. Every change that replots the points sets its axes here first.
+    void SetAxes(bool anew);
+    void ReplotPoints(bool anew);
     void CheckBoxFilterClick();
     void EditColMinValChange(QLineEdit *sender);
     void Button24Click();

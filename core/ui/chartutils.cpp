@@ -155,14 +155,20 @@ void AutomaticAxes::Apply()
         set_.emplace_back(axis, axis->range());
 }
 
+void AutomaticAxes::Refresh()
+{
+    if (!set_.empty() && std::all_of(set_.begin(), set_.end(), [](const auto &axis) {
+            return axis.first && axis.first->range() == axis.second;
+        }))
+        Apply();
+}
+
 bool AutomaticAxes::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == chart_ && event->type() == QEvent::Resize && !set_.empty() &&
-        std::all_of(set_.begin(), set_.end(),
-                    [](const auto &axis) { return axis.first && axis.first->range() == axis.second; })) {
+    if (watched == chart_ && event->type() == QEvent::Resize) {
         // The chart lays out its new size only after this filter.
         chart_->setViewport(QRect(QPoint(0, 0), static_cast<QResizeEvent *>(event)->size()));
-        Apply();
+        Refresh();
     }
     return QObject::eventFilter(watched, event);
 }

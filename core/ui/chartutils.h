@@ -27,11 +27,13 @@ void WidenForSymbols(QCustomPlot *chart);
 
 // A chart's automatic axes: Apply sets them (rescale, then WidenForSymbols) and remembers them. The room
 // for the symbols is in pixels, so when the chart changes size (a plot made before its window was shown
-// has none) while the axes are still as set, they are set again; a range changed since is left alone.
+// has none) or its symbols change while the axes are still as set, they are set again (Refresh); a range
+// changed since is left alone.
 class AutomaticAxes : public QObject {
 public:
     AutomaticAxes(QCustomPlot *chart, std::function<void()> rescale, QObject *parent);
     void Apply();
+    void Refresh();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
