@@ -25,6 +25,7 @@
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/textroom.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -326,8 +327,7 @@ std::vector<std::string> CutLabels(const StatusBarPanels &bar)
 {
     std::vector<std::string> cut;
     for (const QLabel *label : bar.findChildren<QLabel *>())
-        if (label->isVisible() &&
-            label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
+        if (label->isVisible() && !ShowsWhole(*label))
             cut.push_back(label->objectName().toStdString() + " \"" + FromUi(label->text()) + "\"");
     for (int k = 0; k < StatusBarPanels::PanelCount; ++k) {
         const QLabel *label = bar.Panel(k);
@@ -335,9 +335,7 @@ std::vector<std::string> CutLabels(const StatusBarPanels &bar)
         if (shown == whole)
             continue;
         const bool names = k == 0 || k == 1 || k == 12;
-        const std::string end = whole.substr(whole.find_last_of("/ ") + 1);
-        if (!names || shown.find("\xE2\x80\xA6") == std::string::npos || FromUi(label->toolTip()) != whole ||
-            !shown.ends_with(end))
+        if (!names || !ShowsShortened(*label, whole))
             cut.push_back(label->objectName().toStdString() + " \"" + shown + "\" for \"" + whole + "\"");
     }
     return cut;

@@ -12,8 +12,8 @@
 #include "dataviewer/xyplotpage.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/uitext.h"
-#include "tests/dataviewer/wholesymbols.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/textroom.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QApplication>
@@ -225,8 +225,7 @@ TEST(MultiXYPage, EveryPanelShowsItsPointsWhole)
         w.page->TrackBarMultiXYSize()->setValue(size);
         w.Choose({2, 3, 4});
         for (int tag : {2, 3, 4})
-            ExpectSymbolsWhole(w.Record(tag).data,
-                               "panel " + std::to_string(tag) + ", size " + std::to_string(size));
+            EXPECT_EQ(Lines(PointsOutside(*w.Record(tag).data)), "") << "panel " << tag << ", size " << size;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/cannedhttp.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/textroom.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>
@@ -257,8 +258,8 @@ TEST(TabrixStatusBar, ALongTextShowsShortenedWithItsFileNameAndWholeOnHover)
     const QString shown = panel->text();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("/MuppetTown_13000_sampled.csv"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(shown));
-    EXPECT_EQ(FromUi(panel->toolTip()), text);
+    EXPECT_TRUE(ShowsWhole(*panel)) << shown.toStdString();
+    EXPECT_TRUE(ShowsShortened(*panel, text)) << shown.toStdString();
     QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &twice);

@@ -9,10 +9,10 @@
 #include "dataviewer/xyplotpage.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/uitext.h"
-#include "tests/dataviewer/wholesymbols.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/textroom.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAbstractItemModel>
@@ -578,7 +578,7 @@ TEST(XYPlotWindow, AutomaticAxesShowEveryPointWhole)
         w.Select("ComboBoxY", p->Combo("ComboBoxY")->findText(QLatin1String(c.y)));
         p->ButtonGoClick();
         ASSERT_EQ(p->Series1()->PointWidth(), c.size);
-        ExpectSymbolsWhole(p->Series1(), "plotted");
+        EXPECT_EQ(Lines(PointsOutside(*p->Series1())), "") << "plotted";
 
         // A Ctrl+click on an axis label makes it automatic again, with the same room.
         p->Chart1()->xAxis->setRange(p->Chart1()->xAxis->range().lower,
@@ -586,7 +586,7 @@ TEST(XYPlotWindow, AutomaticAxesShowEveryPointWhole)
         p->LabelXMouseDown(Qt::ControlModifier);
         p->Chart1()->yAxis->setRange(p->Chart1()->yAxis->range() * 3);
         p->LabelYMouseDown(Qt::ControlModifier);
-        ExpectSymbolsWhole(p->Series1(), "axes reset by Ctrl+click");
+        EXPECT_EQ(Lines(PointsOutside(*p->Series1())), "") << "axes reset by Ctrl+click";
 
         if (c.logX)
             continue;
@@ -600,7 +600,7 @@ TEST(XYPlotWindow, AutomaticAxesShowEveryPointWhole)
         EXPECT_DOUBLE_EQ(p->Chart1()->xAxis->range().lower, xMin);
         EXPECT_DOUBLE_EQ(p->Chart1()->yAxis->range().lower, yMin);
         w.Tick("CheckBoxSquareMap", false);
-        ExpectSymbolsWhole(p->Series1(), "1:1 map turned off");
+        EXPECT_EQ(Lines(PointsOutside(*p->Series1())), "") << "1:1 map turned off";
 
         // Fixed axes keep the range they were given.
         w.Tick("CheckBoxXYPlotFixAxis", true);
@@ -624,7 +624,7 @@ TEST(XYPlotWindow, AutomaticAxesShowEveryPointWhole)
         form.resize(size);
         form.show();
         QApplication::processEvents();
-        ExpectSymbolsWhole(p->Series1(), "plotted before the window was shown, then " +
-                                             std::to_string(size.width()) + " pixels wide");
+        EXPECT_EQ(Lines(PointsOutside(*p->Series1())), "")
+            << "plotted before the window was shown, then " << size.width() << " pixels wide";
     }
 }

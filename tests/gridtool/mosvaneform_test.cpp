@@ -18,6 +18,7 @@
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/textroom.h"
 #include "tests/support/windowcommands.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -739,17 +739,6 @@ TEST_F(GridToolTest, OpensInsideASmallScreen)
     EXPECT_LE(form.height(), 768 - 60);
 }
 
-// Whether a label of the status bar shows its whole text: a framed label sets its text in by half an
-// 'x' of its font.
-bool ShowsWhole(const QLabel &label)
-{
-    const QFontMetrics metrics = label.fontMetrics();
-    int indent = label.indent();
-    if (indent < 0)
-        indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-    return label.contentsRect().width() - indent >= metrics.horizontalAdvance(label.text());
-}
-
 // The panels of the status bar that do not show their texts whole: a read-out or a label cut, or a
 // message, path or name shortened without an ellipsis, without its whole text on hover or without its
 // end (a file name, the last name of a list).
@@ -760,10 +749,7 @@ std::string CutStatusPanels(const TMosvaneForm &form)
         const QLabel &label = *form.StatusPanel(k);
         const std::string shown = FromUi(label.text()), whole = form.StatusText(k);
         const bool mayShorten = k == 3 || k == 4 || k == 11 || k == 12;
-        const std::string end = whole.substr(whole.find_last_of("/ ") + 1);
-        const bool shortened = shown != whole && mayShorten &&
-                               shown.find("\xE2\x80\xA6") != std::string::npos &&
-                               FromUi(label.toolTip()) == whole && shown.ends_with(end);
+        const bool shortened = shown != whole && mayShorten && ShowsShortened(label, whole);
         if (!ShowsWhole(label) || (shown != whole && !shortened))
             names += " " + std::to_string(k) + " \"" + shown + "\" for \"" + whole + "\"";
     }

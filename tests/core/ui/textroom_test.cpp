@@ -1,0 +1,120 @@
+// The check the window tests use for texts cut by their room and points cut by their plot's frame.
+
+#include "core/ui/chartlib.h"
+#include "tests/support/textroom.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Text = QStringLiteral("Graph Range:  6100.5942");
+
+int Advance(const QWidget &widget, const QString &text)
+{
+    return widget.fontMetrics().horizontalAdvance(text);
+}
+
+} // namespace
+
+// A label is cut when its room is narrower than its text, or when its window's edge or a parent cuts
+// it off; a text the program shortened shows whole when its tip holds the whole text.
+TEST(TextRoom, LabelsAgainstTheirRoom)
+{
+    struct Case {
+        const char *what;
+        int width;      // the label's, beyond its text's advance
+        int left;       // where the label starts in its 300-pixel window
+        bool shortened; // the label shows "…6100.5942"
+        bool tip;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"wide enough", 4, 10, false, false, false},
+        {"two pixels too narrow", -2, 10, false, false, true},
+        {"past the window's right edge", 4, 290, false, false, true},
+        {"shortened, its whole text on hover", 4, 10, true, true, false},
+        {"shortened, no tip", 4, 10, true, false, true},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(300, 60);
+        auto *label = new QLabel(&window);
+        label->setObjectName(QStringLiteral("LabelGraphRange"));
+        label->setText(c.shortened ? QString(QChar(0x2026)) + QStringLiteral("6100.5942") : Text);
+        if (c.tip)
+            label->setToolTip(Text);
+        label->setGeometry(c.left, 10, Advance(*label, label->text()) + c.width, 20);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<std::string> cuts = CutTextsShown(window);
+        EXPECT_EQ(cuts.size(), c.cut ? 1u : 0u) << c.what << "\n" << Lines(cuts);
+        EXPECT_EQ(ShowsWhole(*label), !c.cut) << c.what;
+        if (c.cut && !cuts.empty()) {
+            EXPECT_EQ(cuts[0].rfind("LabelGraphRange \"", 0), 0u) << cuts[0];
+        }
+    }
+}
+
+// A check box counts its box and a list its item's margins; a list item that the view shortens is
+// whole when its tip holds the whole name. The sweep opens the second tab to find the cut there.
+TEST(TextRoom, ButtonsItemsAndTheTabsOfAWindow)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *tabs = new QTabWidget(&window);
+    tabs->setGeometry(0, 0, 400, 300);
+    auto *first = new QWidget;
+    auto *box = new QCheckBox(QStringLiteral("Show Labels"), first);
+    box->setGeometry(5, 5, Advance(*box, box->text()) + 2, 20); // room for the text, not the box
+    tabs->addTab(first, QStringLiteral("First"));
+    auto *second = new QWidget;
+    auto *list = new QListWidget(second);
+    list->setObjectName(QStringLiteral("ListBoxMultiXY"));
+    list->setGeometry(5, 5, 200, 200);
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(true);
+    list->setGridSize(QSize(30, 20));
+    list->addItems({QStringLiteral("GDA94LAT"), QStringLiteral("GDA94LON")});
+    list->item(1)->setToolTip(QStringLiteral("GDA94LON"));
+    list->addItem(QStringLiteral("X"));
+    tabs->addTab(second, QStringLiteral("Second"));
+    window.show();
+    QApplication::processEvents();
+
+    const std::vector<std::string> cuts = CutTexts(window);
+    ASSERT_EQ(cuts.size(), 2u) << Lines(cuts);
+    EXPECT_EQ(cuts[0].rfind("First: QCheckBox \"Show Labels\"", 0), 0u) << cuts[0];
+    EXPECT_EQ(cuts[1].rfind("Second: ListBoxMultiXY item \"GDA94LAT\"", 0), 0u) << cuts[1];
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the page shown at the start is shown again";
+
+    box->resize(box->sizeHint());
+    list->setGridSize(QSize(100, 20));
+    EXPECT_EQ(Lines(CutTexts(window)), "");
+}
+
+// A point whose symbol reaches past the plot area is named; with the axes widened it is not.
+TEST(TextRoom, PointsAgainstThePlotArea)
+{
+    QCustomPlot plot;
+    plot.resize(300, 200);
+    QCPGraph *graph = plot.addGraph();
+    graph->setData({1, 2, 3}, {10, 20, 30});
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 20));
+    plot.xAxis->setRange(1, 3);
+    plot.yAxis->setRange(0, 40);
+    const std::vector<std::string> outside = PointsOutside(*graph);
+    ASSERT_EQ(outside.size(), 2u) << Lines(outside);
+    EXPECT_NE(outside[0].find("point 0 "), std::string::npos) << outside[0];
+    EXPECT_NE(outside[1].find("point 2 "), std::string::npos) << outside[1];
+    plot.xAxis->setRange(0, 4);
+    EXPECT_EQ(Lines(PointsOutside(*graph)), "");
+    graph->data()->clear();
+    EXPECT_EQ(PointsOutside(*graph).size(), 1u) << "a graph without points is not a whole plot";
+}

@@ -1,0 +1,426 @@
+#include "tests/support/textroom.h"
+
+#include "core/ui/chartlib.h"
+#include "core/ui/colouredpoints.h"
+#include "platform/uitext.h"
+
+#include <QAbstractItemDelegate>
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <set>
+
+namespace {
+
+constexpr QChar Ellipsis(0x2026);
+
+// The part of a widget, in its own coordinates, that can show on the screen: clipped by each parent up
+// to its window. Inside a scroll area the user scrolls to the rest, so the clipping stops at its viewport.
+QRect ShownRect(const QWidget &widget)
+{
+    QRect shown = widget.rect();
+    for (const QWidget *parent = widget.isWindow() ? nullptr : widget.parentWidget(); parent != nullptr;
+         parent = parent->isWindow() ? nullptr : parent->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+        if (area != nullptr && area->viewport() == parent)
+            break;
+        shown &= QRect(widget.mapFrom(parent, QPoint(0, 0)), parent->size());
+    }
+    return shown;
+}
+
+std::string Name(const QObject &object)
+{
+    const QString name = object.objectName();
+    return (name.isEmpty() ? QString::fromLatin1(object.metaObject()->className()) : name).toStdString();
+}
+
+class Finder {
+public:
+    std::vector<std::string> cuts;
+
+    // A text laid out `need` pixels wide in `room` (the widget's coordinates) by `align`: cut when the
+    // room is too narrow or the screen shows less of the widget than the text takes.
+    void Text(const QWidget &widget, const QString &text, int need, const QRect &room, Qt::Alignment align,
+              const std::string &what = {})
+    {
+        const QRect laid = QStyle::alignedRect(widget.layoutDirection(),
+                                               (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                                               QSize(need, std::max(1, room.height())), room);
+        const QRect shown = ShownRect(widget);
+        const int has = std::min(room.right(), shown.right()) - std::max(room.left(), shown.left()) + 1;
+        if (need > room.width() || laid.left() < shown.left() || laid.right() > shown.right() ||
+            shown.isEmpty())
+            Add(widget, text, need, has, what);
+    }
+
+    void Add(const QObject &widget, const QString &text, int need, int has, const std::string &what = {})
+    {
+        cuts.push_back(Name(widget) + what + " \"" + text.toStdString() + "\" needs " + std::to_string(need) +
+                       " px, has " + std::to_string(std::max(has, 0)));
+    }
+
+    void Label(const QLabel &label)
+    {
+        const QString text = label.text();
+        if (text.isEmpty())
+            return;
+        if (text.contains(Ellipsis) && label.toolTip().isEmpty())
+            cuts.push_back(Name(label) + " \"" + text.toStdString() +
+                           "\" shortened without its whole text on hover");
+        if (label.wordWrap()) {
+            if (label.heightForWidth(label.width()) > label.height())
+                Add(label, text, label.heightForWidth(label.width()), label.height(), " (rows, in height)");
+            return;
+        }
+        const auto [room, need] = LabelRoom(label);
+        Text(label, text, need, room, label.alignment());
+    }
+
+    void Button(const QAbstractButton &button)
+    {
+        const QString text = button.text();
+        if (text.isEmpty())
+            return;
+        const QStyle &style = *button.style();
+        if (qobject_cast<const QToolButton *>(&button) != nullptr) {
+            if (static_cast<const QToolButton &>(button).toolButtonStyle() != Qt::ToolButtonIconOnly)
+                Text(button, text, button.sizeHint().width(), button.rect(), Qt::AlignHCenter);
+            return;
+        }
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.text = text;
+        option.icon = button.icon();
+        option.iconSize = button.iconSize();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        Qt::Alignment align = Qt::AlignHCenter;
+        if (qobject_cast<const QCheckBox *>(&button) != nullptr) {
+            contents = QStyle::SE_CheckBoxContents;
+            align = Qt::AlignLeft;
+        } else if (qobject_cast<const QRadioButton *>(&button) != nullptr) {
+            contents = QStyle::SE_RadioButtonContents;
+            align = Qt::AlignLeft;
+        }
+        const int icon = button.icon().isNull() ? 0 : button.iconSize().width() + 4;
+        Text(button, text, button.fontMetrics().size(Qt::TextShowMnemonic, text).width() + icon,
+             style.subElementRect(contents, &option, &button), align);
+    }
+
+    void Picker(const QComboBox &box)
+    {
+        if (box.isEditable() || box.currentText().isEmpty())
+            return;
+        QStyleOptionComboBox option;
+        option.initFrom(&box);
+        option.editable = false;
+        option.currentText = box.currentText();
+        QRect room =
+            box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+        room.adjust(1, 0, -1, 0);
+        if (!box.itemIcon(box.currentIndex()).isNull())
+            room.setLeft(room.left() + box.iconSize().width() + 4);
+        Text(box, box.currentText(), box.fontMetrics().horizontalAdvance(box.currentText()), room,
+             Qt::AlignLeft);
+    }
+
+    void Edit(const QLineEdit &edit)
+    {
+        const QString text = edit.displayText();
+        if (text.isEmpty() || edit.toolTip() == edit.text())
+            return;
+        QStyleOptionFrame option;
+        option.initFrom(&edit);
+        option.lineWidth =
+            edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+        const QMargins margins = edit.textMargins();
+        // The edit keeps two pixels of its own beside its text.
+        const QRect room = edit.style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                               .adjusted(margins.left() + 2, 0, -margins.right() - 2, 0);
+        Text(edit, text, edit.fontMetrics().horizontalAdvance(text), room, edit.alignment());
+    }
+
+    void Items(const QAbstractItemView &view)
+    {
+        const QAbstractItemModel *model = view.model();
+        if (model == nullptr)
+            return;
+        const QRect viewport = view.viewport()->rect();
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = view.font();
+        const auto item = [&](const QModelIndex &index) {
+            const QRect rect = view.visualRect(index);
+            if (!rect.intersects(viewport))
+                return;
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty() || index.data(Qt::ToolTipRole).toString() == text)
+                return;
+            option.rect = rect;
+            const int need = view.itemDelegateForIndex(index)->sizeHint(option, index).width();
+            if (need > rect.width())
+                Add(view, text, need, rect.width(), " item");
+        };
+        const QModelIndex root = view.rootIndex();
+        if (const auto *table = qobject_cast<const QTableView *>(&view)) {
+            const int lastRow = table->rowAt(viewport.bottom()),
+                      lastColumn = table->columnAt(viewport.right());
+            for (int row = std::max(table->rowAt(0), 0);
+                 row <= (lastRow < 0 ? model->rowCount(root) - 1 : lastRow); ++row)
+                for (int column = std::max(table->columnAt(0), 0);
+                     column <= (lastColumn < 0 ? model->columnCount(root) - 1 : lastColumn); ++column)
+                    if (!table->isRowHidden(row) && !table->isColumnHidden(column))
+                        item(model->index(row, column, root));
+        } else if (const auto *tree = qobject_cast<const QTreeView *>(&view)) {
+            for (QModelIndex index = tree->indexAt(QPoint(1, 1));
+                 index.isValid() && tree->visualRect(index).top() <= viewport.bottom();
+                 index = tree->indexBelow(index))
+                for (int column = 0; column < model->columnCount(index.parent()); ++column)
+                    if (!tree->isColumnHidden(column))
+                        item(index.siblingAtColumn(column));
+        } else if (const auto *list = qobject_cast<const QListView *>(&view)) {
+            for (int row = 0; row < std::min(model->rowCount(root), 10000); ++row)
+                if (!list->isRowHidden(row))
+                    item(model->index(row, list->modelColumn(), root));
+        }
+    }
+
+    void Header(const QHeaderView &header)
+    {
+        const QAbstractItemModel *model = header.model();
+        if (model == nullptr)
+            return;
+        const bool across = header.orientation() == Qt::Horizontal;
+        const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+        for (int visual = 0; visual < header.count(); ++visual) {
+            const int section = header.logicalIndex(visual);
+            const int at = header.sectionViewportPosition(section);
+            if (header.isSectionHidden(section) || at >= (across ? header.width() : header.height()) ||
+                at + header.sectionSize(section) <= 0)
+                continue;
+            const QString text = model->headerData(section, header.orientation(), Qt::DisplayRole).toString();
+            if (text.isEmpty() ||
+                model->headerData(section, header.orientation(), Qt::ToolTipRole).toString() == text)
+                continue;
+            int need = header.fontMetrics().horizontalAdvance(text) + 2 * margin;
+            if (header.isSortIndicatorShown() && header.sortIndicatorSection() == section)
+                need += header.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header) + margin;
+            const int has = across ? header.sectionSize(section) : header.width();
+            if (need > has)
+                Add(header, text, need, has, " section");
+        }
+    }
+
+    void Widget(const QWidget &widget)
+    {
+        if (const auto *label = qobject_cast<const QLabel *>(&widget))
+            Label(*label);
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(&widget))
+            Button(*button);
+        else if (const auto *box = qobject_cast<const QComboBox *>(&widget))
+            Picker(*box);
+        else if (const auto *edit = qobject_cast<const QLineEdit *>(&widget))
+            Edit(*edit);
+        else if (const auto *header = qobject_cast<const QHeaderView *>(&widget))
+            Header(*header);
+        else if (const auto *view = qobject_cast<const QAbstractItemView *>(&widget))
+            Items(*view);
+    }
+
+    static std::pair<QRect, int> LabelRoom(const QLabel &label)
+    {
+        // As the label lays its text out: inside its margin, set in on its aligned side by its indent.
+        QRect room =
+            label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+        const QFontMetrics metrics = label.fontMetrics();
+        int indent = label.indent();
+        if (indent < 0)
+            indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+        if (align & Qt::AlignLeft)
+            room.setLeft(room.left() + indent);
+        if (align & Qt::AlignRight)
+            room.setRight(room.right() - indent);
+        const QString text = label.text();
+        int need = 0;
+        if (label.textFormat() == Qt::RichText ||
+            (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+            QTextDocument document;
+            document.setDocumentMargin(0);
+            document.setDefaultFont(label.font());
+            document.setHtml(text);
+            need = static_cast<int>(std::ceil(document.idealWidth()));
+        } else {
+            need = metrics.size(0, text).width();
+        }
+        return {room, need};
+    }
+};
+
+// A widget that shows pages one at a time, as the user switches them.
+struct Pages {
+    QWidget *widget = nullptr;
+    int count = 0;
+    std::function<int()> current;
+    std::function<void(int)> show;
+    std::function<bool(int)> open;
+    std::function<QString(int)> name;
+};
+
+std::optional<Pages> PagesOf(QWidget *widget)
+{
+    if (auto *tabs = qobject_cast<QTabWidget *>(widget))
+        return Pages{widget,
+                     tabs->count(),
+                     [tabs] { return tabs->currentIndex(); },
+                     [tabs](int i) { tabs->setCurrentIndex(i); },
+                     [tabs](int i) { return tabs->isTabEnabled(i); },
+                     [tabs](int i) { return tabs->tabText(i); }};
+    if (auto *stack = qobject_cast<QStackedWidget *>(widget);
+        stack && !qobject_cast<QTabWidget *>(stack->parentWidget()))
+        return Pages{widget,
+                     stack->count(),
+                     [stack] { return stack->currentIndex(); },
+                     [stack](int i) { stack->setCurrentIndex(i); },
+                     [](int) { return true; },
+                     [stack](int i) { return stack->widget(i)->objectName(); }};
+    if (auto *bar = qobject_cast<QTabBar *>(widget); bar && !qobject_cast<QTabWidget *>(bar->parentWidget()))
+        return Pages{widget,
+                     bar->count(),
+                     [bar] { return bar->currentIndex(); },
+                     [bar](int i) { bar->setCurrentIndex(i); },
+                     [bar](int i) { return bar->isTabEnabled(i); },
+                     [bar](int i) { return bar->tabText(i); }};
+    return std::nullopt;
+}
+
+void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visited,
+           std::set<std::string> &seen, std::vector<std::string> &cuts)
+{
+    for (const std::string &cut : CutTextsShown(window))
+        if (seen.insert(cut).second)
+            cuts.push_back(path + cut);
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || visited.count(widget) != 0)
+            continue;
+        const std::optional<Pages> pages = PagesOf(widget);
+        if (!pages || pages->count < 2)
+            continue;
+        visited.insert(widget);
+        const int was = pages->current();
+        for (int i = 0; i < pages->count; ++i) {
+            if (!pages->open(i))
+                continue;
+            pages->show(i);
+            QApplication::processEvents();
+            Visit(window, path + pages->name(i).remove(QLatin1Char('&')).toStdString() + ": ", visited, seen,
+                  cuts);
+        }
+        pages->show(was);
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
+std::vector<std::string> CutTextsShown(const QWidget &root)
+{
+    Finder finder;
+    for (const QWidget *widget : root.findChildren<QWidget *>())
+        if (widget->isVisible())
+            finder.Widget(*widget);
+    return finder.cuts;
+}
+
+std::vector<std::string> CutTexts(QWidget &window)
+{
+    QApplication::processEvents();
+    std::set<QWidget *> visited;
+    std::set<std::string> seen;
+    std::vector<std::string> cuts;
+    Visit(window, "", visited, seen, cuts);
+    return cuts;
+}
+
+bool ShowsWhole(const QLabel &label)
+{
+    Finder finder;
+    finder.Label(label);
+    return finder.cuts.empty();
+}
+
+bool ShowsShortened(const QLabel &label, const std::string &whole)
+{
+    const QString shown = label.text();
+    return shown.contains(Ellipsis) && label.toolTip() == ToUi(whole) &&
+           shown.endsWith(ToUi(whole.substr(whole.find_last_of("/ ") + 1)));
+}
+
+std::vector<std::string> PointsOutside(QCPAbstractPlottable &plottable, double symbolWidth,
+                                       double symbolHeight)
+{
+    QCPPlottableInterface1D *data = plottable.interface1D();
+    if (data == nullptr || data->dataCount() == 0)
+        return {Name(plottable) + ": no point plotted"};
+    plottable.parentPlot()->replot();
+    const QRect area = plottable.keyAxis()->axisRect()->rect();
+    const double halfWidth = symbolWidth / 2, halfHeight = symbolHeight / 2;
+    std::vector<std::string> outside;
+    for (int i = 0; i < data->dataCount(); ++i) {
+        const double key = data->dataMainKey(i), value = data->dataMainValue(i);
+        if (std::isnan(key) || std::isnan(value))
+            continue; // a gap in the line, not a point
+        double x = 0, y = 0;
+        plottable.coordsToPixels(key, value, x, y);
+        if (!(x - halfWidth >= area.left() && x + halfWidth <= area.right() && y - halfHeight >= area.top() &&
+              y + halfHeight <= area.bottom()))
+            outside.push_back(Name(plottable) + " point " + std::to_string(i) + " at (" + std::to_string(x) +
+                              ", " + std::to_string(y) + ") with half size " + std::to_string(halfWidth) +
+                              " x " + std::to_string(halfHeight) + " in the plot area from (" +
+                              std::to_string(area.left()) + ", " + std::to_string(area.top()) + ") to (" +
+                              std::to_string(area.right()) + ", " + std::to_string(area.bottom()) + ")");
+    }
+    return outside;
+}
+
+std::vector<std::string> PointsOutside(QCPGraph &graph)
+{
+    const double size = graph.scatterStyle().isNone() ? 0 : graph.scatterStyle().size();
+    return PointsOutside(graph, size, size);
+}
+
+std::vector<std::string> PointsOutside(ColouredPoints &points)
+{
+    return PointsOutside(points, points.PointWidth(), points.PointHeight());
+}
+
+std::string Lines(const std::vector<std::string> &lines)
+{
+    std::string all;
+    for (const std::string &line : lines)
+        all += line + "\n";
+    return all;
+}

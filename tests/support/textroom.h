@@ -1,0 +1,43 @@
+#pragma once
+// Whether a window shows its texts and points whole: each visible text against the room it has on the
+// screen (its widget's room, clipped by its parents and the window's edge), on every page and tab, and
+// each plotted point's symbol against the plot area of its axes.
+
+#include <string>
+#include <vector>
+
+class ColouredPoints;
+class QCPAbstractPlottable;
+class QCPGraph;
+class QLabel;
+class QSizeF;
+class QWidget;
+
+// The texts of the widgets now visible under `root` that do not show whole, one line each naming the
+// widget, the text, the width it needs and the width it has: labels, buttons, check boxes, radio
+// buttons, the current texts of pickers, line edits, and the items and header sections of item views.
+// A text a view shortens with an ellipsis is whole when its tip holds the whole text; a label shortened
+// by the program must show its ellipsis and hold its whole text in its tip.
+std::vector<std::string> CutTextsShown(const QWidget &root);
+
+// The same on every page of `window`: each page of each tab widget, stacked widget and tab bar, nested
+// ones on each page of their parents, in turn. Each cut is named once, prefixed with the pages it
+// shows on. The pages shown at the start are shown again at the end.
+std::vector<std::string> CutTexts(QWidget &window);
+
+// Whether a label shows its whole text in its room (a framed label sets its text in by half an 'x').
+bool ShowsWhole(const QLabel &label);
+// Whether a label shows `whole` shortened as a name or a path gives way: with an ellipsis, the end of the
+// text (after its last '/' or blank) kept, and the whole text on hover.
+bool ShowsShortened(const QLabel &label, const std::string &whole);
+
+// The points of a plottable whose symbols, `symbolWidth` x `symbolHeight` pixels about each point, do
+// not lie whole inside the plot area of its axes, one line each. The plot is replotted first.
+std::vector<std::string> PointsOutside(QCPAbstractPlottable &plottable, double symbolWidth,
+                                       double symbolHeight);
+// A graph's points with the symbol of its scatter style; the coloured points with theirs.
+std::vector<std::string> PointsOutside(QCPGraph &graph);
+std::vector<std::string> PointsOutside(ColouredPoints &points);
+
+// All the lines of a list as one message, for a test's failure.
+std::string Lines(const std::vector<std::string> &lines);
