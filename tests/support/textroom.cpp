@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
@@ -31,6 +33,8 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -323,8 +327,10 @@ void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visite
     for (const std::string &cut : CutTextsShown(window))
         if (seen.insert(cut).second)
             cuts.push_back(path + cut);
-    for (QWidget *widget : window.findChildren<QWidget *>()) {
-        if (!widget->isVisible() || visited.count(widget) != 0)
+    // A page shown can delete widgets of the window (pictures laid out again), so each is watched.
+    const QList<QWidget *> children = window.findChildren<QWidget *>();
+    for (const QPointer<QWidget> &widget : std::vector<QPointer<QWidget>>(children.begin(), children.end())) {
+        if (widget.isNull() || !widget->isVisible() || visited.count(widget) != 0)
             continue;
         const std::optional<Pages> pages = PagesOf(widget);
         if (!pages || pages->count < 2)
@@ -362,6 +368,32 @@ std::vector<std::string> CutTexts(QWidget &window)
     std::set<std::string> seen;
     std::vector<std::string> cuts;
     Visit(window, "", visited, seen, cuts);
+    return cuts;
+}
+
+std::string SmallScreenMissing()
+{
+    const QSize screen = QApplication::primaryScreen()->size();
+    if (screen.width() >= 1366 && screen.height() >= 768)
+        return {};
+    return "the screen is " + std::to_string(screen.width()) + " x " + std::to_string(screen.height()) +
+           "; run with QT_QPA_PLATFORM=offscreen:configfile=" KORVEL_SOURCE_DIR
+           "/tests/support/screen_1366x768.json (as CTest does)";
+}
+
+std::vector<std::string> CutTextsAndSymbols(QWidget &window)
+{
+    std::vector<std::string> cuts = CutTexts(window);
+    for (QCustomPlot *plot : window.findChildren<QCustomPlot *>()) {
+        if (!plot->isVisible())
+            continue;
+        for (int g = 0; g < plot->graphCount(); ++g) {
+            QCPGraph &graph = *plot->graph(g);
+            if (graph.visible() && !graph.data()->isEmpty() && !graph.scatterStyle().isNone())
+                for (const std::string &point : PointsOutside(graph))
+                    cuts.push_back(Name(*plot) + " " + point);
+        }
+    }
     return cuts;
 }
 
