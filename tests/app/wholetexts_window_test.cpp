@@ -36,7 +36,10 @@ protected:
     {
         if (const std::string missing = SmallScreenMissing(); !missing.empty())
             GTEST_SKIP() << missing;
-        DemoWindowTest::SetUp();
+        WindowTest::SetUp();
+        // The demo as it ships, its interpretation and annotations listed in the windows.
+        if (!HasFatalFailure())
+            project = CopyInterpretedDemo();
     }
 
     // Every text of the window on each of its pages, and every plotted symbol of its charts; each cut
