@@ -6,6 +6,8 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -40,8 +42,16 @@ DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
 void DrillHolePanel::Toggle()
 {
     setVisible(isHidden());
-    if (!isHidden())
-        raise();
+    if (isHidden())
+        return;
+    // Over short sections (a small screen) the panel takes the height its settings need and moves up
+    // as far as it takes to show its OK button.
+    if (const QWidget *page = parentWidget()) {
+        const int height =
+            std::min(std::max(sizeHint().height(), minimumSizeHint().height()), page->height());
+        setGeometry(x(), std::clamp(y(), 0, std::max(page->height() - height, 0)), width(), height);
+    }
+    raise();
 }
 
 void DrillHolePanel::CheckBoxDHShowLogsClick()

@@ -8,8 +8,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
 {
@@ -19,6 +22,34 @@ LineToolBar::LineToolBar(QWidget *parent) : QFrame(parent)
     LabelDHLogInfo->installEventFilter(this);
     LabelImageInterpColour2->installEventFilter(this);
     connect(EditInterpLayerDesc, &QLineEdit::textEdited, this, &LineToolBar::DescriptionEdited);
+}
+
+void LineToolBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    PlaceLogInfo();
+}
+
+void LineToolBar::PlaceLogInfo()
+{
+    int row = 0;
+    int shown = 0;
+    for (int i = 0; i < toolBarLayout->count(); ++i) {
+        const QWidget *item = toolBarLayout->itemAt(i)->widget();
+        if (item && item != LabelDHLogInfo && !item->isHidden()) {
+            row += std::max(item->minimumSize().width(), item->sizeHint().width());
+            ++shown;
+        }
+    }
+    row += LabelDHLogInfo->sizeHint().width() + toolBarLayout->spacing() * shown;
+    const QMargins margins = toolBarRows->contentsMargins();
+    const bool second = row > contentsRect().width() - margins.left() - margins.right();
+    QBoxLayout *now = second ? toolBarSecondRow : toolBarLayout;
+    if (now->indexOf(LabelDHLogInfo) >= 0)
+        return;
+    (second ? toolBarLayout : toolBarSecondRow)->removeWidget(LabelDHLogInfo);
+    // In the first row before the tool buttons, as designed; alone at the start of the second.
+    now->insertWidget(second ? 0 : toolBarLayout->indexOf(EditInterpLayerDesc) + 1, LabelDHLogInfo);
 }
 
 void ShowSurfaceLabel(QLabel *label, const std::string &name, uint32_t colour)
@@ -140,4 +171,5 @@ void LineToolBar::AddTools(const std::vector<QAction *> &tools)
 void LineToolBar::SetLogInfo(const std::string &text)
 {
     LabelDHLogInfo->setText(ToUi(text));
+    PlaceLogInfo();
 }

@@ -62,4 +62,10 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The down-hole log's read-out keeps the row while the row has room for its whole text, else it
+    // takes a second row of its own.
+    void PlaceLogInfo();
 };

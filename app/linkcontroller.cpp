@@ -1,5 +1,6 @@
 #include "app/linkcontroller.h"
 
+#include "app/modal.h"
 #include "app/planprintpage.h"
 #include "core/myutils_files.h"
 #include "core/procstats.h"
@@ -165,7 +166,7 @@ void LinkController::Memory1Click()
 void LinkController::MenuAboutClick()
 {
     TFormAbout about(c_.window);
-    about.exec();
+    ExecModal(about);
 }
 
 void LinkController::TimerMemUsageTimer()

@@ -98,12 +98,14 @@ int StatusBarPanels::Needed(size_t k) const
     for (const QWidget *item : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (item->isHidden())
             continue;
-        // A label of the bar needs room for its whole text, whatever it shows now; another control its
-        // least width.
+        // A label of the bar needs room for its whole text, whatever it shows now; a control beside it the
+        // width the row gives it (its preferred one), one over a label its least width.
         const auto *label = qobject_cast<const QLabel *>(item);
+        const QLayoutItem *laid = frame->layout()->itemAt(frame->layout()->indexOf(item));
         const int needed = label == panels_[k] ? LabelTextWidth(*label, whole_[k])
                            : label             ? LabelTextWidth(*label)
-                                   : std::max(item->minimumWidth(), item->minimumSizeHint().width());
+                           : row && laid       ? laid->sizeHint().width()
+                                         : std::max(item->minimumWidth(), item->minimumSizeHint().width());
         width = row ? width + needed : std::max(width, needed);
         ++shown;
     }

@@ -61,7 +61,8 @@ int LabelTextWidth(const QLabel &label, const QString &text)
     // A framed label with no indent of its own sets its text in by half an 'x'.
     if (indent < 0)
         indent = label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-    return metrics.horizontalAdvance(text) + indent + 2 * (label.frameWidth() + label.margin());
+    // The text's laid-out width, as the label measures itself: at times a pixel more than its advance.
+    return metrics.size(0, text).width() + indent + 2 * (label.frameWidth() + label.margin());
 }
 
 void PanelRecency::Written(size_t k)

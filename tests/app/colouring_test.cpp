@@ -6,9 +6,12 @@
 #include "app/appforms.h"
 #include "app/colourcontroller.h"
 #include "app/colourediting.h"
+#include "app/colouringpage.h"
 #include "app/colourrangepanel.h"
+#include "app/gridsurfacegroup.h"
 #include "app/imagebox.h"
 #include "app/modal.h"
+#include "app/statusbarpanels.h"
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
 #include "core/ui/setranges.h"
@@ -19,14 +22,20 @@
 #include "tests/app/projectsettingsfixture.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/textroom.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -592,5 +601,49 @@ TEST_F(ColouringOnTheDemo, LimitsTypedAndAppliedWithoutTheLockAreExplainedAndTak
             EXPECT_NE(notices[0].find("is not kept"), std::string::npos) << notices[0];
             EXPECT_NE(notices[0].find("Tick \"Lock Resistivity Range\""), std::string::npos) << notices[0];
         }
+    }
+}
+
+// On the small screen, with a grid surface from a deep folder named in the status bar, a double-click on
+// the threshold's label shows its slider and value beside it, and the label keeps its whole text in
+// bold; the path gives way, shortened and whole on hover.
+TEST_F(ColouringOnTheDemo, TheThresholdLabelShowsWholeBesideALongSurfacePathAtTheSmallScreenSize)
+{
+    TMainForm &form = Start();
+    form.resize(1366, 768);
+    form.show();
+    QCoreApplication::processEvents();
+    const std::string folder = root + "/" + std::string(150, 'g');
+    std::filesystem::create_directory(folder);
+    const std::string surface = folder + "/Surface_1060.grd";
+    std::ofstream(surface) << "grid";
+    GridSurfaceGroup &group = *form.TabSheet4Colouring->GroupBoxSampleGrid;
+    ScriptedInteraction ui;
+    ui.ExpectDialog("open", surface);
+    group.ButtonSetEditSampleGridFile->click();
+    if (!group.CheckBoxSampleGridFile->isChecked())
+        group.CheckBoxSampleGridFile->click();
+    StatusBarPanels &bar = *form.StatusPanels;
+    ASSERT_EQ(bar.Text(12), surface);
+
+    QLabel *label = bar.LabelRMSErrorThreshold;
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        const QPointF at(4, 4);
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, label->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &click);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(!bar.TrackBarRMSThreshold->isHidden(), on);
+        EXPECT_EQ(label->font().bold(), on);
+        EXPECT_TRUE(ShowsWhole(*label)) << Lines(CutTextsShown(*label->parentWidget()));
+        const QWidget *frame = label->parentWidget();
+        for (const QWidget *control : {static_cast<const QWidget *>(bar.TrackBarRMSThreshold),
+                                       static_cast<const QWidget *>(bar.EditRMSThresholdValue)})
+            if (control->isVisible()) {
+                EXPECT_LE(control->geometry().right(), frame->contentsRect().right())
+                    << control->objectName().toStdString();
+            }
+        EXPECT_TRUE(ShowsShortened(*bar.Panel(12), surface)) << FromUi(bar.Panel(12)->text());
     }
 }

@@ -21,14 +21,15 @@ session='
   start_korvel_and_wait
   find_main_window
   place_window "$main" 0 0 1366 768
-  # The tabs lie at the top left of the window, where the window size does not move them.
+  # The tabs lie at the top left of the window, where the window size does not move them, below the
+  # second row of the line bar with the down-hole log of the demo.
   click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 1; }
-  click 88 64
-  click 669 99
+  click 88 85
+  click 669 120
   import -window "$main" "${SHOT%.png}_slices.png"
-  click 754 99
+  click 754 120
   import -window "$main" "${SHOT%.png}_tau.png"
-  click 828 99
+  click 828 120
   import -window "$main" "${SHOT%.png}_conductance.png"
   stop_program
 '

@@ -34,9 +34,10 @@ session=$silver_pixels'
   find_main_window
   place_window "$main" 0 0 1366 768
   # The tabs lie at the top left of the window and the preview button under the option sheets, where
-  # the window size does not move them; the status bar takes two rows at this width.
+  # the window size does not move them; the status bar takes two rows at this width, and the line bar
+  # two with the down-hole log of the demo (the tabs move down, the preview button stays).
   click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 1; }
-  click 184 66
+  click 184 87
   import -window "$main" "${SHOT%.png}_page.png"
   click 240 583
   # The sheet brings the review windows to its line and prints their charts: on a busy machine that

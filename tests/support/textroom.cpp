@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
@@ -34,6 +35,8 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -384,6 +387,32 @@ std::vector<std::string> CutTexts(QWidget &window)
     std::set<std::string> seen;
     std::vector<std::string> cuts;
     Visit(window, "", visited, seen, cuts);
+    return cuts;
+}
+
+std::string SmallScreenMissing()
+{
+    const QSize screen = QApplication::primaryScreen()->size();
+    if (screen.width() >= 1366 && screen.height() >= 768)
+        return {};
+    return "the screen is " + std::to_string(screen.width()) + " x " + std::to_string(screen.height()) +
+           "; run with QT_QPA_PLATFORM=offscreen:configfile=" KORVEL_SOURCE_DIR
+           "/tests/support/screen_1366x768.json (as CTest does)";
+}
+
+std::vector<std::string> CutTextsAndSymbols(QWidget &window)
+{
+    std::vector<std::string> cuts = CutTexts(window);
+    for (QCustomPlot *plot : window.findChildren<QCustomPlot *>()) {
+        if (!plot->isVisible())
+            continue;
+        for (int g = 0; g < plot->graphCount(); ++g) {
+            QCPGraph &graph = *plot->graph(g);
+            if (graph.visible() && !graph.data()->isEmpty() && !graph.scatterStyle().isNone())
+                for (const std::string &point : PointsOutside(graph))
+                    cuts.push_back(Name(*plot) + " " + point);
+        }
+    }
     return cuts;
 }
 

@@ -25,6 +25,14 @@ std::vector<std::string> CutTextsShown(const QWidget &root);
 // shows on. The pages shown at the start are shown again at the end.
 std::vector<std::string> CutTexts(QWidget &window);
 
+// Why the screen is not one of a small laptop's (1366 x 768) that the sweeps of every window need, and
+// how to run them on one; empty when it is.
+std::string SmallScreenMissing();
+
+// CutTexts, and the symbols of every visible graph with symbols in the window that lie outside its plot
+// area (PointsOutside), named by the plot.
+std::vector<std::string> CutTextsAndSymbols(QWidget &window);
+
 // Whether a label shows its whole text in its room (a framed label sets its text in by half an 'x').
 bool ShowsWhole(const QLabel &label);
 // Whether a label shows `whole` shortened as a name or a path gives way: with an ellipsis, the end of the
