@@ -25,7 +25,7 @@
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QCoreApplication>

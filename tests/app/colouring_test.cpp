@@ -22,7 +22,7 @@
 #include "tests/app/projectsettingsfixture.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QCheckBox>

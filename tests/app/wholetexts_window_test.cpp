@@ -12,7 +12,7 @@
 #include "model/modelsection.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "grids/ui/colourbarview.h"
 #include "platform/uitext.h"
 #include "tests/support/scriptedinteraction.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QApplication>

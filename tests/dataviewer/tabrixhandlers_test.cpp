@@ -11,7 +11,7 @@
 #include "tests/support/cannedhttp.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>

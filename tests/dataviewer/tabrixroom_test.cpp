@@ -11,7 +11,7 @@
 #include "dataviewer/xyplotpage.h"
 #include "platform/uitext.h"
 #include "tests/support/scriptedinteraction.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAbstractItemDelegate>

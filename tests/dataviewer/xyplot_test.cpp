@@ -12,7 +12,7 @@
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAbstractItemModel>

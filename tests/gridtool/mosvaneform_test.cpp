@@ -18,7 +18,7 @@
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 #include "tests/support/windowcommands.h"
 
 #include <QAbstractButton>

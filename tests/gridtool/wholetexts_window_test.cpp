@@ -6,7 +6,7 @@
 #include "gridtool/mosvaneform.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QApplication>

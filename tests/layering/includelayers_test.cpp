@@ -31,7 +31,10 @@ int LayerOf(const std::string &rel)
     std::string path = rel;
     if (path.rfind("tests/", 0) == 0) {
         path.erase(0, 6);
-        // Shared test support serves every layer's tests, so it stands on the platform alone.
+        // Shared test support serves every layer's tests, so it stands on the platform alone; its ui/
+        // side serves the window tests and stands with the widgets.
+        if (path.rfind("support/ui/", 0) == 0)
+            return layers.at("widgets");
         if (path.rfind("support/", 0) == 0 || path.rfind("layering/", 0) == 0)
             return layers.at("platform");
         if (path.rfind("fixtures/", 0) == 0)
@@ -189,6 +192,10 @@ TEST(Layering, CheckerSeesUpwardIncludes)
         {"tests/app/fixture.cpp", "tests/model/interpfixture.h", false},
         {"tests/core/ui/widget.cpp", "core/ui/formstate.h", false},
         {"tests/core/widget.cpp", "core/ui/formstate.h", true},
+        {"tests/support/ui/room.cpp", "core/ui/chartlib.h", false},
+        {"tests/support/room.cpp", "core/ui/chartlib.h", true},
+        {"tests/model/room.cpp", "tests/support/ui/textroom.h", true},
+        {"tests/dataviewer/room.cpp", "tests/support/ui/textroom.h", false},
     };
     const fs::path root = fs::temp_directory_path() / ("korvel_layers_probe_" + std::to_string(::getpid()));
     std::set<std::string> expected;

@@ -1,7 +1,7 @@
 // The check the window tests use for texts cut by their room and points cut by their plot's frame.
 
 #include "core/ui/chartlib.h"
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "tests/support/textroom.h"
+#include "tests/support/ui/textroom.h"
 
 #include "core/ui/chartlib.h"
 #include "core/ui/colouredpoints.h"
