@@ -289,10 +289,11 @@ void TCSVMainForm::ShowRoleColours()
 {
     // The painters read the roles from Look: it is given them here, whenever a picker or the command
     // column changes.
-    Look.x = RoleColumn(ColumnRole::X);
-    Look.y = RoleColumn(ColumnRole::Y);
-    Look.line = RoleColumn(ColumnRole::Line);
-    Look.link = RoleColumn(ColumnRole::Link);
+    const ColumnRoles roles = ChosenRoles();
+    Look.x = roles.x;
+    Look.y = roles.y;
+    Look.line = roles.line;
+    Look.link = roles.link;
     Look.command = CommandColumn;
     StringGrid()->viewport()->update();
     StringGrid()->horizontalHeader()->viewport()->update();
@@ -370,11 +371,9 @@ void TCSVMainForm::DispatchByFileType()
         break;
     case FileTypeRule::Cdi: {
         table->Null = -99999.0f;
-        ColumnRoles roles;
+        ColumnRoles roles = ChosenRoles();
         roles.x = column("station");
         roles.y = column("rl");
-        roles.line = RoleColumn(ColumnRole::Line);
-        roles.link = RoleColumn(ColumnRole::Link);
         int colour = column("con");
         if (colour < 0)
             colour = column("res");

@@ -138,6 +138,8 @@ public:
     // page's pickers: the role commands choose there, and every reader takes them from there.
     int RoleColumn(ColumnRole role) const;
     void SetRoleColumn(ColumnRole role, int column);
+    // The four roles' columns as the pickers hold them now.
+    ColumnRoles ChosenRoles() const;
     // Names offered by the column pickers (a label row's texts or generated names).
     std::vector<std::string> PickerNames;
     int CommandColumn = -1;

@@ -82,17 +82,19 @@ void TCSVMainForm::SetRoleColumn(ColumnRole role, int column)
     xyPlot_->SetRoleColumn(role, column);
 }
 
-void TCSVMainForm::FillXYPlotColumns(const ColumnRoles *found, int colour)
+ColumnRoles TCSVMainForm::ChosenRoles() const
 {
     ColumnRoles roles;
-    if (found)
-        roles = *found;
-    else {
-        roles.x = RoleColumn(ColumnRole::X);
-        roles.y = RoleColumn(ColumnRole::Y);
-        roles.line = RoleColumn(ColumnRole::Line);
-        roles.link = RoleColumn(ColumnRole::Link);
-    }
+    roles.x = RoleColumn(ColumnRole::X);
+    roles.y = RoleColumn(ColumnRole::Y);
+    roles.line = RoleColumn(ColumnRole::Line);
+    roles.link = RoleColumn(ColumnRole::Link);
+    return roles;
+}
+
+void TCSVMainForm::FillXYPlotColumns(const ColumnRoles *found, int colour)
+{
+    const ColumnRoles roles = found ? *found : ChosenRoles();
     xyPlot_->FillColumns(PickerNames, roles.x, roles.y, roles.line, roles.link, colour);
     // A picker emptied while it was filled tells no change.
     ShowRoleColours();
