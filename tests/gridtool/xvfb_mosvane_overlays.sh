@@ -32,9 +32,17 @@ session='
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Mosvane [0-9.]* - $WORK/grids" "$MOSVANE" "$WORK/grids/TMI.GRD"
   sleep 1.5
-  # Grid Profile > Draw Profile, with the mouse as a user would; the profile window then comes up.
-  xdotool mousemove 730 8 click 1; sleep 0.7; xdotool mousemove 760 30 click 1
-  profile=$(wait_for_window "Multi Grid Profile")
+  # Grid Profile > Draw Profile, with the mouse as a user would; the profile window then comes up. On a
+  # busy machine the menu can open after the second click has gone by: then nothing was chosen, the
+  # menu is closed and chosen again (after a long enough wait that a slow window is not toggled away).
+  profile=""
+  for _ in 1 2 3; do
+    xdotool mousemove 730 8 click 1; sleep 0.7; xdotool mousemove 760 30 click 1
+    profile=$(wait_for_window "Multi Grid Profile")
+    [ -n "$profile" ] || profile=$(wait_for_window "Multi Grid Profile")
+    [ -n "$profile" ] && break
+    xdotool key Escape; sleep 0.3
+  done
   [ -n "$profile" ] || { echo "FAIL: no profile window"; exit 1; }
   place_window "$profile" 20 460 1000 500
   # A line dragged across the magnetic grid (the second panel), west to east.
