@@ -280,7 +280,7 @@ TEST(ColumnRoles, ACommandThatRebuildsTheGridKeepsEveryRoleOnItsColumn)
         TCSVMainForm form(nullptr, false);
         ASSERT_TRUE(form.OpenFile(dir.Write("survey.csv", survey), false));
         form.SetRoleColumn(ColumnRole::Link, Column(form, "C"));
-        form.SetColouring({Column(form, "B"), false, false});
+        RoleFromPopup(form, form.CsvData(), "SetColourColumn1", Column(form, "B"));
         RoleFromPopup(form, form.CsvData(), "SetCommandColumn1", Column(form, "A"));
         form.StringGrid()->setCurrentIndex(form.StringGrid()->Model()->index(0, 0));
         form.DeleteClick(1);

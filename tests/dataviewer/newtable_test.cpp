@@ -143,8 +143,8 @@ TEST(NewTable, EveryWayATableArrivesShowsItOnThePageInFrontAndClearsTheStatusBar
         form.Pages()->setCurrentWidget(form.Distinct());
         const std::vector<std::string> names = form.Document.Grid.Row(0);
         const StringGrid &grid = form.Distinct()->Grid;
-        ASSERT_EQ(grid.ColCount(), static_cast<int>(names.size()));
-        for (size_t col = 0; col < names.size(); ++col)
+        EXPECT_EQ(grid.ColCount(), static_cast<int>(names.size()));
+        for (size_t col = 0; col < std::min(names.size(), static_cast<size_t>(grid.ColCount())); ++col)
             EXPECT_TRUE(grid.Cell(static_cast<int>(col), 0).starts_with(names[col] + " ("))
                 << grid.Cell(static_cast<int>(col), 0) << " for " << names[col];
         const int last = static_cast<int>(names.size()) - 1;
