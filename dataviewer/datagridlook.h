@@ -22,6 +22,8 @@ struct DataGridLook {
     int labelRow = 0;     // 0-based grid row of the names; -1 none
     int firstDataRow = 1; // 0-based
     int fixedRows = 1;
+    // The roles, the colour column and its ticks are the painters' copy of the window's pickers, filled
+    // in one place whenever those change.
     int x = -1, y = -1, line = -1, link = -1, command = -1, colour = -1;
     bool rainbow = false;
     bool invertColour = false;

@@ -20,7 +20,6 @@
 #include "tables/ui/stringgridview.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,12 +114,6 @@ int GisOutputsController::TableColumn(const char *comboName) const
     return form_.Document.TableColumn(Column(comboName));
 }
 
-bool GisOutputsController::Ticked(const char *checkName) const
-{
-    const QCheckBox *box = form_.XYPlot()->Check(checkName);
-    return box && box->isChecked();
-}
-
 int GisOutputsController::FirstDataRow() const
 {
     return std::max(form_.CsvData()->CSpinEditFirstData()->value() - 1, 0);
@@ -174,20 +167,8 @@ TabGrid *GisOutputsController::TableFromGrid()
 
 void GisOutputsController::ShowTableInGrid()
 {
-    // The pickers are filled again for the new columns; the user's choices stay.
-    const char *const pickers[] = {"ComboBoxX", "ComboBoxY", "ComboBoxLine", "ComboBoxLinkCol",
-                                   "ComboBoxColourBy"};
-    int chosen[std::size(pickers)];
-    for (size_t k = 0; k < std::size(pickers); ++k)
-        chosen[k] = Column(pickers[k]);
-    form_.Document.LoadedTable->ToStringGrid(form_.Document.Grid);
-    form_.SetupAfterLoad(true);
-    for (size_t k = 0; k < std::size(pickers); ++k) {
-        QComboBox *box = form_.XYPlot()->Combo(pickers[k]);
-        const QSignalBlocker block(box);
-        box->setCurrentIndex(chosen[k]);
-    }
-    page_->FillPickers(form_.PickerNames);
+    // The new columns are listed; the user's choices stay on their columns.
+    form_.ShowTableAgain();
 }
 
 std::optional<int> GisOutputsController::AskZone()
@@ -286,11 +267,12 @@ void GisOutputsController::saveMIcopy1Click()
     form_.Pages()->setCurrentWidget(plot);
     plot->ButtonGoClick();
     // The copy takes the colours the plot shows: the table inverted exactly when "Invert" is ticked.
-    COLOURS colours(0, Ticked("CheckBoxInvertColour"));
+    const ColourChoice colouring = form_.Colouring();
+    COLOURS colours(0, colouring.inverted);
     const float lo = StrToFloatDefault(FromUi(plot->Edit("EditColMinVal")->text()), -99999);
     const float hi = StrToFloatDefault(FromUi(plot->Edit("EditColMaxVal")->text()), -99999);
     colours.SetRange(lo, hi);
-    table->Colours.SelectedIndex = TableColumn("ComboBoxColourBy");
+    table->Colours.SelectedIndex = form_.Document.TableColumn(colouring.column);
     table->Colours.ColourForValue = [colours](float v) { return colours.ColourForValue(v, false); };
     bool saved = false;
     {
@@ -335,8 +317,9 @@ void GisOutputsController::SaveMapInfoLinesPoints1Click(int tag)
     maker.XField = TableColumn("ComboBoxX");
     maker.YField = TableColumn("ComboBoxY");
     maker.LinkField = TableColumn("ComboBoxLinkCol");
-    maker.ColourField = TableColumn("ComboBoxColourBy");
-    maker.InvertColours = Ticked("CheckBoxInvertColour");
+    const ColourChoice colouring = form_.Colouring();
+    maker.ColourField = form_.Document.TableColumn(colouring.column);
+    maker.InvertColours = colouring.inverted;
     maker.HeaderRow = form_.CsvData()->CSpinEditLabels()->value() - 1;
     maker.FirstDataRow = FirstDataRow();
     maker.LineWidth = static_cast<float>(form_.XYPlot()->Slider("TrackBarX")->value());
@@ -378,8 +361,9 @@ void GisOutputsController::FlightPath(bool fromGrid)
         return;
     }
     c.link = column("ComboBoxLinkCol");
-    c.colour = column("ComboBoxColourBy");
-    const int colourColumn = TableColumn("ComboBoxColourBy");
+    const ColourChoice colouring = form_.Colouring();
+    c.colour = fromGrid ? colouring.column : form_.Document.TableColumn(colouring.column);
+    const int colourColumn = form_.Document.TableColumn(colouring.column);
     const auto target = SaveSequence("_FlightPath.tab");
     if (!target)
         return;
@@ -389,7 +373,7 @@ void GisOutputsController::FlightPath(bool fromGrid)
         COLOURS colours(form_.Options()->Checked("CheckBoxCLUTRainBow") ? 2 : 0, false);
         StatsCalculator *stats = table->GetColumnStats(colourColumn);
         colours.SetRange(stats->GetMin(), stats->GetMax());
-        const bool reversed = Ticked("CheckBoxInvertColour");
+        const bool reversed = colouring.inverted;
         colourOf = [colours, reversed](float v) { return colours.ColourForValue(v, reversed); };
     }
     MITAB out;

@@ -81,7 +81,6 @@ private:
     int Column(const char *comboName) const;
     // The loaded table's column that the picker's grid column shows; -1 for none.
     int TableColumn(const char *comboName) const;
-    bool Ticked(const char *checkName) const;
     // 0-based.
     int FirstDataRow() const;
     // The MGA zone asked of the user; nothing when cancelled or not a whole number.

@@ -163,6 +163,23 @@ void HistogramPage::GridChanged()
     cache_.Invalidate();
 }
 
+bool HistogramPage::ClearFigures()
+{
+    bool drawn = !cumulative_->data()->isEmpty();
+    for (QCPBars *bars : {bars_, below_, above_}) {
+        drawn = drawn || !bars->data()->isEmpty();
+        bars->data()->clear();
+    }
+    cumulative_->data()->clear();
+    RemoveTrendLine(ui_->Chart4);
+    SetChartTitle(ui_->Chart4, QString());
+    ui_->Chart4->replot();
+    Grid.SetRowCount(0);
+    statsColumns_.clear();
+    plan_ = HistogramPlan();
+    return drawn;
+}
+
 void HistogramPage::ButtonHistGoClick()
 {
     const HistogramContext context = Context ? Context() : HistogramContext{};

@@ -48,6 +48,9 @@ public:
 
     void FillColumns(const std::vector<std::string> &names);
     void GridChanged();
+    // Another table was loaded: the figures drawn from the last one go, so that nothing shown or
+    // clicked reads its rows; true when there were any.
+    bool ClearFigures();
     // A histogram file: its bars drawn as the running-count line; false, with the reason, when it cannot
     // be read.
     bool ShowHistogramFile(const std::string &fileName, std::string &reason);

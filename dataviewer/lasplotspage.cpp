@@ -117,6 +117,16 @@ QCustomPlot *LasPlotsPage::NewChart(const std::string &title, bool legend)
     return chart;
 }
 
+bool LasPlotsPage::ClearFigures()
+{
+    const bool drawn = !charts_.empty();
+    for (QCustomPlot *chart : charts_)
+        delete chart;
+    charts_.clear();
+    plan_ = {};
+    return drawn;
+}
+
 void LasPlotsPage::ButtonGO_LASPlotsClick()
 {
     if (!document_->LoadedTable && MakeTable)

@@ -45,6 +45,9 @@ public:
     void FillColumns(const std::vector<std::string> &names, int depth);
     // Every log but the first column chosen.
     void SelectAllLogs();
+    // Another table was loaded: the figures drawn from the last one go, so that nothing shown or
+    // clicked reads its rows; true when there were any.
+    bool ClearFigures();
 
     // ---- Handlers ----
     void ButtonGO_LASPlotsClick();

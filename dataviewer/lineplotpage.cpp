@@ -299,6 +299,12 @@ void LinePlotPage::GridChanged()
     cache_->Invalidate();
 }
 
+bool LinePlotPage::ClearFigures()
+{
+    plan_ = LinePlotPlan();
+    return EmptyChart(ui_->Chart2);
+}
+
 void LinePlotPage::ButtonGoLineClick()
 {
     const LinePlotContext context = Context ? Context() : LinePlotContext{};

@@ -56,6 +56,9 @@ public:
     void ShareCache(XYPlotCache *cache) { cache_ = cache; }
     // The grid's texts or rows changed: the parsed columns are read again at the next plot.
     void GridChanged();
+    // Another table was loaded: the figures drawn from the last one go, so that nothing shown or
+    // clicked reads its rows; true when there were any.
+    bool ClearFigures();
 
     // ---- Handlers ----
     void ButtonGoLineClick();

@@ -126,6 +126,22 @@ void MultiXYPage::FillColumns(const std::vector<std::string> &names)
     ui_->ListBoxMultiXY->SetItems(PickerItems(names));
 }
 
+bool MultiXYPage::ClearFigures()
+{
+    const bool drawn = !shown_.empty();
+    chart_->clearPlottables();
+    chart_->clearItems();
+    chart_->plotLayout()->clear();
+    shown_.clear();
+    MultiXYCharts.clear();
+    MultiXYMarkedItem = -1;
+    ui_->StringGridMultiXYItem->clearContents();
+    ui_->PanelMultiXYPlotLeft->hide();
+    colourBar_->hide();
+    chart_->replot();
+    return drawn;
+}
+
 void MultiXYPage::MakeRecords()
 {
     // Records follow the list: a table with other columns gets records of its own.

@@ -63,6 +63,9 @@ public:
 
     // After a load: the list gets the column names (the filter values are made on request).
     void FillColumns(const std::vector<std::string> &names);
+    // Another table was loaded: the figures drawn from the last one go, so that nothing shown or
+    // clicked reads its rows; true when there were any.
+    bool ClearFigures();
 
     // ---- Handlers ----
     void ButtonGoMultiXYClick();

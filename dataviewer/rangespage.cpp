@@ -45,6 +45,13 @@ void RangesPage::FillPickers(const std::vector<std::string> &names)
     SetPickerItems(ui_->ComboBoxRangeField, PickerItems(names));
 }
 
+bool RangesPage::ClearFigures()
+{
+    const bool listed = Grid.RowCount() > 0;
+    Grid.SetRowCount(0);
+    return listed;
+}
+
 void RangesPage::Button17Click()
 {
     TabGrid &table = document_->EnsureTable();

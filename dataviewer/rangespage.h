@@ -29,6 +29,9 @@ public:
 
     // The column picker gets the table's column names.
     void FillPickers(const std::vector<std::string> &names);
+    // Another table was loaded: the figures drawn from the last one go, so that nothing shown or
+    // clicked reads its rows; true when there were any.
+    bool ClearFigures();
 
     // "Get Min Max": the field's minimum and maximum into the edits.
     void Button17Click();

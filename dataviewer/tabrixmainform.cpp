@@ -149,6 +149,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     ConnectLinePlotPage();
     ConnectLasPlotsPage();
     ConnectHistogramPage();
+    ConnectFigurePages();
     ConnectFileTools();
     ConnectGisOutputs();
     ConnectWellLogPages();
@@ -254,13 +255,12 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload)
     text_->Memo()->clear();
     text_->SetCappedNotice("");
     MemoHoldsFile = false;
-    Look.table = Document.LoadedTable.get();
-    Look.distinctValues.clear();
-    ResetAnalysisPages();
-    if (options_->Checked("CheckBoxAutoXYPlot"))
+    if (options_->Checked("CheckBoxAutoXYPlot")) {
         SetupAfterLoad(reload);
-    else
+    } else {
+        ResetAnalysisPages();
         ApplyFixedRows();
+    }
     UpdateRecentMenu();
     if (options_->Checked("CheckBoxAutoResizeCol"))
         FitAllColumns();
@@ -287,14 +287,21 @@ void TCSVMainForm::ApplyFixedRows()
 
 void TCSVMainForm::ShowRoleColours()
 {
-    // The painters read the roles from Look: it is given them here, whenever a picker or the command
-    // column changes.
+    // The painters read the roles and the colouring from Look: it is given them here, whenever a
+    // picker, a tick or the command column changes.
     const ColumnRoles roles = ChosenRoles();
     Look.x = roles.x;
     Look.y = roles.y;
     Look.line = roles.line;
     Look.link = roles.link;
     Look.command = CommandColumn;
+    const ColourChoice colouring = Colouring();
+    if (colouring.column != Look.colour)
+        Look.distinctValues.clear();
+    Look.colour = colouring.column;
+    Look.distinct = colouring.distinct;
+    Look.invertColour = colouring.inverted;
+    Look.rainbow = options_->Checked("CheckBoxCLUTRainBow");
     StringGrid()->viewport()->update();
     StringGrid()->horizontalHeader()->viewport()->update();
     RepaintActiveGrid();
@@ -303,6 +310,7 @@ void TCSVMainForm::ShowRoleColours()
 void TCSVMainForm::SetupAfterLoad(bool reload)
 {
     RefreshFrontPageAfter([&] {
+        ResetAnalysisPages();
         SetupColumns(reload);
         return true;
     });
@@ -361,14 +369,16 @@ void TCSVMainForm::DispatchByFileType()
         SetupAfterLoad(false);
         SetRoleColumn(ColumnRole::Link, 2);
         break;
-    case FileTypeRule::Out:
+    case FileTypeRule::Out: {
         table->Null = -99999.0f;
         SetRoleColumn(ColumnRole::X, column("pltpt"));
         SetRoleColumn(ColumnRole::Y, column("depth"));
         SetRoleColumn(ColumnRole::Line, column("pltpte"));
-        Look.colour = column("phz");
-        ApplyFixedRows();
+        ColourChoice colouring = Colouring();
+        colouring.column = column("phz");
+        SetColouring(colouring);
         break;
+    }
     case FileTypeRule::Cdi: {
         table->Null = -99999.0f;
         ColumnRoles roles = ChosenRoles();
@@ -379,8 +389,6 @@ void TCSVMainForm::DispatchByFileType()
             colour = column("res");
         if (colour < 0)
             colour = column("logres");
-        Look.colour = colour;
-        ApplyFixedRows();
         FillXYPlotColumns(&roles, colour);
         break;
     }
@@ -446,12 +454,9 @@ void TCSVMainForm::Open1Click()
 
 void TCSVMainForm::ReloadClick()
 {
-    if (AnsiFileExists(Document.CurrentFileName))
+    // The loader tells why a file cannot be loaded (gone, a folder, empty), the table shown kept.
+    if (!Document.CurrentFileName.empty())
         OpenFile(Document.CurrentFileName, true);
-    else if (!Document.CurrentFileName.empty())
-        ShowError("Cannot reload " + Document.CurrentFileName +
-                      ": the file does not exist.\r\nThe table shown stays as it was.",
-                  "File Error");
 }
 
 void TCSVMainForm::CSpinEditLabelsChange()
@@ -481,7 +486,8 @@ void TCSVMainForm::CSpinEditLabelsChange()
 
 void TCSVMainForm::Timer1Timer()
 {
-    if (!Document.LoadedTable || !Document.FileChangedOnDisk())
+    // The change is taken before the reload, whose message may let further ticks run meanwhile.
+    if (!Document.LoadedTable || !Document.TakeChangeOnDisk())
         return;
     // The Text page is filled scrolled to the end before the page in front is refreshed.
     RefreshFrontPageAfter([this] {

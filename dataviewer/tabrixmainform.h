@@ -138,8 +138,17 @@ public:
     // page's pickers: the role commands choose there, and every reader takes them from there.
     int RoleColumn(ColumnRole role) const;
     void SetRoleColumn(ColumnRole role, int column);
+    // The data grid is made again (rebuild) from the table or its file: every role, the colour and the
+    // command column stay on the columns they named, by the table column shown, else by name.
+    void RebuildGrid(const std::function<void()> &rebuild);
+    // The loaded table changed (columns added or read anew, rows removed): the grid shows it again.
+    void ShowTableAgain();
     // The four roles' columns as the pickers hold them now.
     ColumnRoles ChosenRoles() const;
+    // The colour column (of the data grid, -1 for none) and its two ticks are XY PLOT's colour picker,
+    // "Use Distinct" and "Invert": the colour commands choose there, and every reader takes them there.
+    ColourChoice Colouring() const;
+    void SetColouring(const ColourChoice &choice);
     // Names offered by the column pickers (a label row's texts or generated names).
     std::vector<std::string> PickerNames;
     int CommandColumn = -1;
@@ -260,7 +269,8 @@ private:
     void OpenGrid(const std::string &gridFile);
     void ShowCsvData();
     void ApplyFixedRows();
-    // The grids paint the roles' columns in their colours as they are now.
+    // The grids paint the roles' columns in their colours, and the rows by the colour column, as the
+    // pickers and ticks hold them now.
     void ShowRoleColours();
     // The active grid's selection (the cell under the mouse without one), and a block selected in it.
     GridBlock Selection() const;
@@ -297,8 +307,15 @@ private:
     // After the grid's columns changed (deleted, added, another table shown), the pickers list them
     // again, each keeping its choice by name, and the roles follow their columns.
     void FollowGridColumns();
-    // A new table: the map, the distinct values and the cached selection statistics are made again.
+    // The pickers list the names; each choice (roles, colour, command) becomes follow(its column).
+    void ListGridColumns(const std::vector<std::string> &names, const std::function<int(int)> &follow);
+    // A new table, or the table set up again: the map, the distinct values, the cached selection
+    // statistics and the status bar are made again, and the pages' figures are the last table's no more.
     void ResetAnalysisPages();
+    // The pages that draw figures of the table drop them; the one in front draws them again once it
+    // is refreshed.
+    void ClearPageFigures();
+    void ConnectFigurePages();
     void ShowGridPopup(StringGridView *view, const QPoint &pos);
 
     std::unique_ptr<Ui::TCSVMainForm> ui_;
@@ -330,6 +347,8 @@ private:
     // Set while a load runs; the page change during it sets the other.
     bool loading_ = false;
     bool frontPageRefreshed_ = false;
+    // The page in front whose figures were taken by a new table: drawn again when next refreshed.
+    QWidget *redrawOnShow_ = nullptr;
 };
 
 // The block a view's selection covers, in the grid's own columns and rows (whichever way the view

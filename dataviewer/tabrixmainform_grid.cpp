@@ -118,8 +118,10 @@ void TCSVMainForm::Connect()
     on(ui_->MenuLoadfiledirecttogrid, [this] {
         if (Document.LoadedTable) {
             HourGlass busy;
-            LoadFileIntoStringGrid(&Document.Grid, Document.LoadedTable->FileName);
-            Document.GridCellsChanged();
+            RebuildGrid([this] {
+                LoadFileIntoStringGrid(&Document.Grid, Document.LoadedTable->FileName);
+                Document.GridCellsChanged();
+            });
         }
     });
     on(ui_->MenuLoggingFileAutoReload, [this] { MenuLoggingFileAutoReloadClick(); });
@@ -514,7 +516,8 @@ void TCSVMainForm::RemoveSequentialDuplicates1Click()
     }
     const int line = Document.TableColumn(RoleColumn(ColumnRole::Line));
     table.RemoveSequentialDuplicates(line >= 0 ? line : clicked, clicked);
-    table.ToStringGrid(Document.Grid);
+    ShowTableAgain();
+    // The table's rows are no longer the file's.
     GridRowsChanged(StringGrid());
 }
 
@@ -539,13 +542,9 @@ void TCSVMainForm::SetColourColumn1Click(int tag)
         return;
     if (Document.LoadedTable)
         Document.LoadedTable->ComputeColumnStats(Document.TableColumn(col));
-    Look.colour = col;
-    Look.distinct = tag % 2 == 1;
-    Look.invertColour = tag % 3 != 0;
-    Look.rainbow = options_->Checked("CheckBoxCLUTRainBow");
+    // The distinct values are gathered again, for this column as it is now.
     Look.distinctValues.clear();
-    ApplyFixedRows();
-    RepaintActiveGrid();
+    SetColouring(ColourChoiceOfTag(col, tag));
 }
 
 void TCSVMainForm::RepaintActiveGrid()

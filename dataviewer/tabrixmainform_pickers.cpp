@@ -13,6 +13,10 @@
 #include <QScopedValueRollback>
 #include <QSpinBox>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 void TCSVMainForm::FillAnalysisPickers()
 {
     ranges_->FillPickers(PickerNames);
@@ -35,11 +39,42 @@ void TCSVMainForm::FollowGridColumns()
     std::vector<std::string> names = GridColumnNames();
     if (names == PickerNames)
         return;
-    const std::vector<std::string> old = std::move(PickerNames);
-    PickerNames = std::move(names);
-    const auto follow = [&](int column) { return FollowColumnName(old, PickerNames, column); };
+    const std::vector<std::string> old = PickerNames;
+    ListGridColumns(names, [&](int column) { return FollowColumnName(old, names, column); });
+}
+
+void TCSVMainForm::RebuildGrid(const std::function<void()> &rebuild)
+{
+    // Each column chosen stays on the table column it shows; a column only the grid had (added to it,
+    // or a grid without a table) by its name.
+    const std::vector<std::string> old = PickerNames;
+    std::vector<int> shown(old.size(), -1);
+    for (size_t col = 0; col < old.size(); ++col)
+        shown[col] = Document.TableColumn(static_cast<int>(col));
+    {
+        const QScopedValueRollback hold(pickersHeld_, pickersHeld_ + 1);
+        rebuild();
+    }
+    const std::vector<std::string> names = GridColumnNames();
+    ListGridColumns(names, [&](int column) {
+        if (column < 0 || static_cast<size_t>(column) >= shown.size())
+            return -1;
+        if (const int now = Document.GridColumn(shown[static_cast<size_t>(column)]); now >= 0)
+            return now;
+        return FollowColumnName(old, names, column);
+    });
+}
+
+void TCSVMainForm::ShowTableAgain()
+{
+    RebuildGrid([this] { Document.TableChanged(); });
+}
+
+void TCSVMainForm::ListGridColumns(const std::vector<std::string> &names,
+                                   const std::function<int(int)> &follow)
+{
+    PickerNames = names;
     CommandColumn = follow(CommandColumn);
-    Look.colour = follow(Look.colour);
     Look.distinctValues.clear();
     SelectionCache.Invalidate();
     {

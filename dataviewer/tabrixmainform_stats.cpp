@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -86,6 +87,11 @@ void TCSVMainForm::ConnectStatsPages()
         connect(grid, &::StringGrid::CellChanged, this, [this] { SelectionCache.Invalidate(); });
     }
 
+    // The status bar tells of the selection of the grid shown; a load tells of its own.
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (!loading_)
+            SelectionStats();
+    });
     connect(this, &TCSVMainForm::PageChosen, this, [this] {
         QWidget *page = ui_->PageControl1->currentWidget();
         if (page == stats_) {
@@ -103,10 +109,13 @@ void TCSVMainForm::ConnectStatsPages()
 
 void TCSVMainForm::ResetAnalysisPages()
 {
+    Look.table = Document.LoadedTable.get();
+    Look.distinctValues.clear();
     // The selection statistics were the last table's.
     SelectionCache.Invalidate();
     SetStatusText("");
     distinct_->MemoDistinct()->clear();
+    ClearPageFigures();
     SetupMapPanel();
     if (ui_->PageControl1->currentWidget() == map_)
         redrawMap1Click();
@@ -171,8 +180,10 @@ void TCSVMainForm::SelectionStats()
     if (!view || !Document.LoadedTable)
         return;
     const GridBlock block = ViewSelection(*view);
-    if (block.left < 0)
+    if (block.left < 0) {
+        SetStatusText("");
         return;
+    }
     SelectionContext context;
     context.tableNull = Document.LoadedTable->Null;
     // The roles name data grid columns; a page's grid shows the table's columns in places of its own.

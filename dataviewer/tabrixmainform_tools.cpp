@@ -27,7 +27,6 @@ void TCSVMainForm::MemoDblClick()
 {
     MemoHoldsFile = false;
     Document.ParseText(FromUi(text_->Memo()->toPlainText()), true, nullptr, "");
-    Look.table = Document.LoadedTable.get();
     SetupAfterLoad(true);
 }
 
@@ -39,7 +38,6 @@ void TCSVMainForm::ButtonMemoLoadClick(int tag)
     delimiters.tabDelimited = tag == 1;
     Document.ParseText(FromUi(text_->Memo()->toPlainText()), false, &delimiters,
                        tag == 3 ? text_->CustomSeparator() : std::string());
-    Look.table = Document.LoadedTable.get();
     SetupAfterLoad(true);
     FitAllColumns();
     ShowCsvData();

@@ -58,6 +58,7 @@ void TCSVMainForm::ConnectXYPlot()
     connect(&Document.Grid, &StringGrid::CellChanged, xyPlot_, &XYPlotPage::GridChanged);
     // A role chosen on the page or by a command: the headers of every grid show it in its colour.
     connect(xyPlot_, &XYPlotPage::RolesChanged, this, &TCSVMainForm::ShowRoleColours);
+    connect(xyPlot_, &XYPlotPage::ColouringChanged, this, &TCSVMainForm::ShowRoleColours);
     connect(xyPlot_, &XYPlotPage::GridEdited, this, [this] { StringGrid()->viewport()->update(); });
     connect(xyPlot_, &XYPlotPage::GotoGridRow, this, [this](int gridRow) {
         ShowCsvData();
@@ -90,6 +91,16 @@ ColumnRoles TCSVMainForm::ChosenRoles() const
     roles.line = RoleColumn(ColumnRole::Line);
     roles.link = RoleColumn(ColumnRole::Link);
     return roles;
+}
+
+ColourChoice TCSVMainForm::Colouring() const
+{
+    return xyPlot_ ? xyPlot_->Colouring() : ColourChoice{};
+}
+
+void TCSVMainForm::SetColouring(const ColourChoice &choice)
+{
+    xyPlot_->SetColouring(choice);
 }
 
 void TCSVMainForm::FillXYPlotColumns(const ColumnRoles *found, int colour)

@@ -153,6 +153,14 @@ void TemProfilePage::ChooseTemChannels()
         ChooseListRow(ui_->ListBoxTEM, i, true);
 }
 
+bool TemProfilePage::ClearFigures()
+{
+    profile_ = TemProfile();
+    const bool profile = EmptyChart(chart_);
+    const bool decay = EmptyChart(decay_);
+    return profile || decay;
+}
+
 void TemProfilePage::ButtonGOTEMClick()
 {
     const TemProfileContext context = Context ? Context() : TemProfileContext{};

@@ -48,6 +48,9 @@ public:
     // chooser and its channel columns are chosen.
     void FillColumns(const std::vector<std::string> &names);
     void ChooseTemChannels();
+    // Another table was loaded: the figures drawn from the last one go, so that nothing shown or
+    // clicked reads its rows; true when there were any.
+    bool ClearFigures();
 
     // ---- Handlers ----
     void ButtonGOTEMClick();

@@ -268,8 +268,7 @@ void ViewerFileToolsController::MenuTryDFNLoadClick()
             ShowMessage(reason, "Tabrix", MessageKind::Warning);
         return;
     }
-    table->ToStringGrid(form_.Document.Grid);
-    form_.SetupAfterLoad(false);
+    form_.ShowTableAgain();
     if (tabHeader)
         tabHeader->setEnabled(true);
 }

@@ -84,8 +84,7 @@ void WellLogController::FillGammaPicker()
 void WellLogController::AddColumn(const LogColumn &column)
 {
     AppendColumn(*form_.Document.LoadedTable, column);
-    form_.Document.TableChanged();
-    form_.SetupAfterLoad(true);
+    form_.ShowTableAgain();
     FillGammaPicker();
     if (form_.LasPlots())
         form_.LasPlots()->ComboBoxLASY()->setCurrentIndex(0);

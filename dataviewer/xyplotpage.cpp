@@ -237,8 +237,12 @@ void XYPlotPage::Connect()
     Ui::XYPlotPage &u = *ui_;
     const auto plot = [this] { ButtonGoClick(); };
     connect(u.ButtonGo, &QPushButton::clicked, this, plot);
-    for (QCheckBox *box : {u.CheckBoxInvertColour, u.CheckBoxColByDistinct, u.CheckBoxTrendLine})
-        connect(box, &QCheckBox::clicked, this, plot);
+    connect(u.CheckBoxTrendLine, &QCheckBox::clicked, this, plot);
+    for (QCheckBox *box : {u.CheckBoxInvertColour, u.CheckBoxColByDistinct})
+        connect(box, &QCheckBox::clicked, this, [this] {
+            ButtonGoClick();
+            Q_EMIT ColouringChanged();
+        });
     connect(u.TrackBarSkip, &QSlider::valueChanged, this, plot);
     connect(u.ComboBoxFilter, &QComboBox::currentIndexChanged, this, plot);
     connect(u.ComboBoxLine, &QComboBox::currentIndexChanged, this, &XYPlotPage::ComboBoxLineChange);
@@ -415,6 +419,41 @@ void XYPlotPage::SetRoleColumn(ColumnRole role, int column)
     picker->setCurrentIndex(column >= 0 && column < picker->count() ? column : -1);
 }
 
+bool XYPlotPage::ClearFigures()
+{
+    const bool drawn = points_->dataCount() > 0;
+    RemoveTrendLine(chart_);
+    legend_->SetEntries(nullptr);
+    plot_ = XYPlotResult();
+    points_->SetPoints({}, {}, {}, {});
+    dataPoint_.Clear();
+    DataPointShown = false;
+    FillDataPointGrid();
+    SetChartTitle(chart_, QString());
+    chart_->replot();
+    return drawn;
+}
+
+ColourChoice XYPlotPage::Colouring() const
+{
+    return {ui_->ComboBoxColourBy->currentIndex(), ui_->CheckBoxColByDistinct->isChecked(),
+            ui_->CheckBoxInvertColour->isChecked()};
+}
+
+void XYPlotPage::SetColouring(const ColourChoice &choice)
+{
+    {
+        const QSignalBlocker block(ui_->ComboBoxColourBy);
+        const int count = ui_->ComboBoxColourBy->count();
+        ui_->ComboBoxColourBy->setCurrentIndex(choice.column >= 0 && choice.column < count ? choice.column
+                                                                                           : -1);
+    }
+    ui_->CheckBoxColByDistinct->setChecked(choice.distinct);
+    ui_->CheckBoxInvertColour->setChecked(choice.inverted);
+    // One plot and one change for the three.
+    ComboBoxColourByChange();
+}
+
 void XYPlotPage::GridChanged()
 {
     cache_.Invalidate();
@@ -534,6 +573,7 @@ void XYPlotPage::ComboBoxColourByChange()
     RangeState = 0;
     ButtonGoClick();
     ComboBoxXChange();
+    Q_EMIT ColouringChanged();
 }
 
 void XYPlotPage::LabelSwapXYMouseDown()
@@ -656,6 +696,7 @@ void XYPlotPage::Button25Click()
         ui_->ComboBoxColourBy->setCurrentIndex(-1);
     }
     ButtonGoClick();
+    Q_EMIT ColouringChanged();
 }
 
 void XYPlotPage::LabelXYColourLabelDblClick()

@@ -63,10 +63,18 @@ public:
     // Chooses the role's column in its picker, as the user would: RolesChanged follows, and the plot
     // when it updates itself.
     void SetRoleColumn(ColumnRole role, int column);
+    // The colour column and its two ticks ("Use Distinct", "Invert"): the choices of ComboBoxColourBy,
+    // CheckBoxColByDistinct and CheckBoxInvertColour.
+    ColourChoice Colouring() const;
+    // Chooses them as the user would, at once: ColouringChanged follows, and the plot.
+    void SetColouring(const ColourChoice &choice);
     // The window shows a survey line in a table of all lines: every row plotted, that line's rows red.
     void HighlightLine(const std::string &line);
     // The grid's texts or rows changed: the parsed columns are read again at the next plot.
     void GridChanged();
+    // Another table was loaded: the points, legend and clicked point of the last one go, so that a
+    // click reads no row of it; true when points were shown.
+    bool ClearFigures();
 
     // ---- Handlers ----
     void ButtonGoClick();
@@ -140,6 +148,8 @@ public:
 Q_SIGNALS:
     // The column of the X, Y, line or link picker changed, by the user or by a command.
     void RolesChanged();
+    // The colour column or one of its ticks changed, by the user or by a command.
+    void ColouringChanged();
     // A line for the window's log.
     void Logged(const std::string &line);
     // Cells of the data grid were changed by the panel.

@@ -115,6 +115,7 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
     LoadedTable = std::move(table);
     CurrentFileName = fileName;
     loadedStamp_ = FileDateStamp(fileName, true);
+    triedStamp_.reset();
     ShowTable();
     if (direct)
         LoadFileIntoStringGrid(&Grid, fileName);
@@ -203,6 +204,18 @@ void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
 bool ViewerDocument::FileChangedOnDisk() const
 {
     return LoadedTable && !CurrentFileName.empty() && FileDateStamp(CurrentFileName, true) != loadedStamp_;
+}
+
+bool ViewerDocument::TakeChangeOnDisk()
+{
+    if (!FileChangedOnDisk())
+        return false;
+    // A file that is gone has no stamp: its coming back is the next change.
+    const std::string stamp = FileDateStamp(CurrentFileName, true);
+    if (stamp == triedStamp_)
+        return false;
+    triedStamp_ = stamp;
+    return true;
 }
 
 bool ViewerDocument::SaveOverCurrentFile()

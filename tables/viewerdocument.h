@@ -8,6 +8,7 @@
 #include "tables/stringgrid.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
                    const std::string &customDelimiter);
     // The loaded table's file changed on disk since it was loaded.
     bool FileChangedOnDisk() const;
+    // For a reload that follows the file (a logging file): true when it changed on disk in a way not
+    // tried before. Each change is tried once, so a file that went away or cannot be read is told of
+    // once, and tried again when it changes (comes back).
+    bool TakeChangeOnDisk();
 
     // The grid written as CSV over the loaded file. Grid-only changes (sort, filter, deletes, edits) are
     // warned about first; the file is replaced only when the whole new text was written.
@@ -87,6 +92,8 @@ private:
     std::string UnwritableFormat() const;
 
     std::string loadedStamp_;
+    // The stamp of the change last tried by TakeChangeOnDisk (empty for a file that was gone).
+    std::optional<std::string> triedStamp_;
     bool gridRowsChanged_ = false;
     bool gridCellsChanged_ = false;
     bool unsavedEdits_ = false;

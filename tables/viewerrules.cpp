@@ -64,6 +64,11 @@ std::vector<std::string> GeneratedColumnNames(int count)
     return names;
 }
 
+ColourChoice ColourChoiceOfTag(int column, int tag)
+{
+    return {column, tag % 2 == 1, tag % 3 != 0};
+}
+
 ColumnRoles DetectColumnRoles(const FileGrid &table)
 {
     struct Pair {

@@ -70,6 +70,17 @@ struct ColumnRoles {
 };
 ColumnRoles DetectColumnRoles(const FileGrid &table);
 
+// The colour column (-1 for none) and how its values become colours: one colour per distinct value,
+// and the colour table inverted.
+struct ColourChoice {
+    int column = -1;
+    bool distinct = false;
+    bool inverted = false;
+    bool operator==(const ColourChoice &) const = default;
+};
+// The colour commands' Tag: distinct for an odd Tag, inverted for a Tag that is not a multiple of 3.
+ColourChoice ColourChoiceOfTag(int column, int tag);
+
 // What a file's type asks for after it is loaded (the first rule that matches).
 enum class FileTypeRule {
     None,

@@ -308,6 +308,20 @@ void ClearChartSeries(QCustomPlot *chart)
         chart->clearPlottables();
 }
 
+bool EmptyChart(QCustomPlot *chart)
+{
+    bool drawn = false;
+    for (int i = 0; i < chart->plottableCount(); ++i)
+        drawn = drawn || !chart->plottable(i)->interface1D() ||
+                chart->plottable(i)->interface1D()->dataCount() > 0;
+    chart->clearPlottables();
+    chart->clearItems();
+    if (QCPTextElement *title = ChartTitle(chart, false))
+        title->setText(QString());
+    chart->replot();
+    return drawn;
+}
+
 void SetLegendPosition(QCustomPlot *chart, int choice)
 {
     static const Qt::Alignment places[] = {Qt::AlignLeft | Qt::AlignVCenter,

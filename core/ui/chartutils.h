@@ -50,6 +50,8 @@ void AddTrendLine(QCustomPlot *chart);
 // Removes the trend line (never series 0). The title keeps its equation.
 void RemoveTrendLine(QCustomPlot *chart);
 void ClearChartSeries(QCustomPlot *chart);
+// The chart without series, items and title, drawn again; true when it had series with points.
+bool EmptyChart(QCustomPlot *chart);
 
 // Sets the chart's title for a new plot: a trend line added afterwards writes its equation after this
 // title, not after the one the chart had at its first trend line.

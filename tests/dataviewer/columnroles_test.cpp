@@ -1,13 +1,15 @@
 // The viewer keeps each column role (X, Y, line, link) once: a role chosen from the pop-up of any grid
-// or in its picker on XY PLOT is the column every reader takes. After a load or reload the page in
-// front and the status bar describe the table now loaded.
+// or in its picker on XY PLOT is the column every reader takes, also after the grid is made again from
+// the table. After a load or reload the page in front and the status bar describe the table now loaded.
 
 #include "core/ui/colouredpoints.h"
 #include "dataviewer/datagridlook.h"
+#include "dataviewer/gisoutputscontroller.h"
 #include "dataviewer/statspage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerfiletools.h"
 #include "dataviewer/viewerpages.h"
+#include "dataviewer/welllogtools.h"
 #include "dataviewer/xyplotpage.h"
 #include "tables/ui/stringgridview.h"
 #include "tests/support/recordingshell.h"
@@ -219,4 +221,93 @@ TEST(ColumnRoles, AnotherFileClearsTheSelectionStatistics)
 
     ASSERT_TRUE(form.OpenFile(dir.Write("second.csv", "P,Q\r\n1,2\r\n"), false));
     EXPECT_EQ(form.StatusText(), "");
+}
+
+// JOB, left of every role, is deleted; then each command that makes the data grid again from the table
+// (which brings JOB back) runs: every role, the colour and the command column stay on their columns,
+// the headers show them, and the plot draws EAST against NORTH.
+TEST(ColumnRoles, ACommandThatRebuildsTheGridKeepsEveryRoleOnItsColumn)
+{
+    const std::string survey = "JOB,LINE,EAST,NORTH,A,B,C\r\n"
+                               "J1,1,500000,7000000,5,10,1\r\n"
+                               "J1,2,500100,7000100,6,20,2\r\n"
+                               "J2,2,500200,7000200,7,30,3\r\n";
+    struct Command {
+        const char *name;
+        std::function<void(TCSVMainForm &, TableFolder &, ScriptedInteraction &)> run;
+    };
+    const Command commands[] = {
+        {"Add Lat/Long",
+         [](TCSVMainForm &form, TableFolder &, ScriptedInteraction &ui) {
+             ui.ExpectDialog("input", "55");
+             form.GisOutputs->Action("AddLatLong1")->trigger();
+         }},
+        {"Add Coordinates",
+         [](TCSVMainForm &form, TableFolder &dir, ScriptedInteraction &ui) {
+             ui.ExpectDialog("open", dir.Write("line.stn", "Station,E,N,Elev\r\n1,1,10,100\r\n2,2,20,200\r\n"
+                                                           "3,3,30,300\r\n"));
+             ui.ExpectDialog("save", dir.Path() + "survey_COORDS.csv");
+             form.GisOutputs->Action("AddCoordinatesMenu")->trigger();
+         }},
+        {"Slowness to Velocity",
+         [](TCSVMainForm &form, TableFolder &, ScriptedInteraction &) {
+             EXPECT_TRUE(form.WellLogTools->Formula_Slowness_to_VelocityClick());
+         }},
+        {"Remove Sequential Duplicates",
+         [](TCSVMainForm &form, TableFolder &, ScriptedInteraction &) {
+             form.PopupCell = QPoint(Column(form, "A"), 1);
+             form.RemoveSequentialDuplicates1Click();
+         }},
+        {"Load file direct to grid",
+         [](TCSVMainForm &form, TableFolder &, ScriptedInteraction &) {
+             Trigger(form, "MenuLoadfiledirecttogrid");
+         }},
+    };
+    struct Role {
+        const char *picker;
+        const char *column;
+        int colour;
+    };
+    const Role roles[] = {{"ComboBoxX", "EAST", 0},
+                          {"ComboBoxY", "NORTH", 1},
+                          {"ComboBoxLine", "LINE", 2},
+                          {"ComboBoxLinkCol", "C", 3},
+                          {"ComboBoxColourBy", "B", 5}};
+    for (const Command &command : commands) {
+        SCOPED_TRACE(command.name);
+        TableFolder dir;
+        ScriptedInteraction ui;
+        TCSVMainForm form(nullptr, false);
+        ASSERT_TRUE(form.OpenFile(dir.Write("survey.csv", survey), false));
+        form.SetRoleColumn(ColumnRole::Link, Column(form, "C"));
+        RoleFromPopup(form, form.CsvData(), "SetColourColumn1", Column(form, "B"));
+        RoleFromPopup(form, form.CsvData(), "SetCommandColumn1", Column(form, "A"));
+        form.StringGrid()->setCurrentIndex(form.StringGrid()->Model()->index(0, 0));
+        form.DeleteClick(1);
+        ASSERT_EQ(Column(form, "JOB"), -1);
+        ASSERT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentText(), QStringLiteral("EAST"));
+
+        command.run(form, dir, ui);
+        EXPECT_TRUE(ui.AllUsed());
+        for (const Role &role : roles) {
+            EXPECT_EQ(form.XYPlot()->Combo(role.picker)->currentText().toStdString(), role.column)
+                << role.picker;
+            EXPECT_EQ(RoleColour(form.Look, Column(form, role.column)),
+                      HighlightColours[static_cast<size_t>(role.colour)])
+                << "the header of " << role.column;
+        }
+        EXPECT_EQ(form.CommandColumn, Column(form, "A"));
+        EXPECT_EQ(RoleColour(form.Look, Column(form, "A")), HighlightColours[4]);
+
+        form.Pages()->setCurrentWidget(form.XYPlot());
+        form.XYPlot()->ButtonGoClick();
+        const ColouredPoints *points = form.XYPlot()->Series1();
+        std::vector<double> x, y;
+        for (int i = 0; i < points->dataCount(); ++i) {
+            x.push_back(points->dataMainKey(i));
+            y.push_back(points->dataMainValue(i));
+        }
+        EXPECT_EQ(x, Numbers(form, Column(form, "EAST"))) << "the plotted X";
+        EXPECT_EQ(y, Numbers(form, Column(form, "NORTH"))) << "the plotted Y";
+    }
 }

@@ -219,14 +219,15 @@ TEST(TemProfilePage, PrintsAfterConfirmation)
 
 TEST(TemProfilePage, TablesLackingWhatTheProfileNeeds)
 {
-    // A plain table without a station column or X: the profile stays as it was, no crash.
+    // A plain table without a station column or X: nothing is drawn, no crash, and the last table's
+    // profile went when this table came.
     TemWindow w;
     ASSERT_TRUE(w.form.OpenFile(w.folder.Write("plain.csv", "A,B\r\n1,2\r\n"), false));
     w.form.Pages()->setCurrentWidget(w.page);
     EXPECT_EQ(w.page->ComboBoxComp()->count(), 0);
     w.form.XYPlot()->Combo("ComboBoxX")->setCurrentIndex(-1);
     w.Choose({1});
-    EXPECT_EQ(w.page->ChartTEM()->graphCount(), 3);
+    EXPECT_EQ(w.page->ChartTEM()->graphCount(), 0);
     // The XY plot's X column stands for the station.
     w.form.XYPlot()->Combo("ComboBoxX")->setCurrentIndex(0);
     w.Choose({1});
