@@ -321,8 +321,15 @@ void TMainForm::LoadStartupSettings()
 {
     // Keys read from one store only keep the current value when that store has none.
     CollectSettings();
+    std::string unreadable;
     NameValueList list = Settings->Load(
-        ProjectSettingsPath(), {SettingGroup::StartupDefaults, SettingGroup::Options, SettingGroup::CDIPage});
+        ProjectSettingsPath(), {SettingGroup::StartupDefaults, SettingGroup::Options, SettingGroup::CDIPage},
+        &unreadable);
+    // Told now, not first when the settings cannot be saved at the end.
+    if (!unreadable.empty())
+        UserInteraction().Message(
+            unreadable + ". The project settings take their defaults, and the file is left as it is.",
+            "Settings", MessageKind::Warning);
     ReportLinesNotUnderstood(ProjectSettingsPath(), list.LinesNotPairs());
     ReportRefusedSettings(ProjectSettingsPath(), Globals.DHSettings.ReadSettings(&list));
     DrillingCommands->ShowDrillHoleSettings();

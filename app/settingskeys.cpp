@@ -3,8 +3,10 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_registry.h"
 #include "model/globalobject.h"
+#include "platform/linkchain.h"
 #include "platform/settingsbatch.h"
 
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 
@@ -225,7 +227,9 @@ std::string FloatSettingText(float value)
 SettingsFileState LoadSettingsFile(const std::string &path, NameValueList &list, std::string *error)
 {
     list.Clear();
-    if (path.empty() || !FileExists(path))
+    // A name whose links lead round in a loop is there but cannot be read: never taken for a missing
+    // file, which a save would make anew.
+    if (path.empty() || (!FileExists(path) && (!FinalPathOf(path).empty() || errno != ELOOP)))
         return SettingsFileState::Missing;
     return list.LoadFromFile(path, error) ? SettingsFileState::Loaded : SettingsFileState::Unreadable;
 }
@@ -352,10 +356,13 @@ void MainSettings::ReadKey(const SettingKey &key, const NameValueList &file)
     }
 }
 
-NameValueList MainSettings::Load(const std::string &iniPath, const std::vector<SettingGroup> &groups)
+NameValueList MainSettings::Load(const std::string &iniPath, const std::vector<SettingGroup> &groups,
+                                 std::string *unreadable)
 {
     NameValueList file;
-    LoadSettingsFile(iniPath, file);
+    std::string reason;
+    if (LoadSettingsFile(iniPath, file, &reason) == SettingsFileState::Unreadable && unreadable)
+        *unreadable = reason;
     for (const auto &key : MainSettingKeys())
         for (SettingGroup g : groups)
             if (key.Group == g)

@@ -86,8 +86,10 @@ public:
     void SetFlag(std::string_view key, bool on);
 
     // Reads the keys of the given groups by their store rules from the registry and the file at path,
-    // and hands back the file's lines for the readers of other keys.
-    NameValueList Load(const std::string &iniPath, const std::vector<SettingGroup> &groups);
+    // and hands back the file's lines for the readers of other keys. A file that is there but cannot
+    // be read counts as empty, and unreadable then says why.
+    NameValueList Load(const std::string &iniPath, const std::vector<SettingGroup> &groups,
+                       std::string *unreadable = nullptr);
     // Writes every key but the start-up defaults: both stores, or the file only where the key says.
     // addOthers puts the keys of other owners into the list first. The file is created when missing,
     // left alone when it exists but could not be read; an empty path writes the registry only. False

@@ -127,7 +127,7 @@ bool MyFile::Close()
     if (writing_) {
         ok = Flush();
         if (replacing_) {
-            ok = ok && ::fdatasync(fd_) == 0 && replacing_->Commit();
+            ok = ok && replacing_->Commit();
             replacing_->Discard();
         } else {
             ok = ::close(fd_) == 0 && ok;

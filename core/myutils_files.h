@@ -95,9 +95,10 @@ bool ReadWholeAt(int fd, void *into, uint64_t count, uint64_t offset);
 bool FlushFileSystemOf(const std::string &folder, std::string &reason);
 
 // While one of these is alive on a thread, SaveWholeFile on that thread still writes beside the file and
-// renames it over, but leaves the flush to disk to Finish: one flush of the file system for a batch of
-// hundreds of files instead of a wait for the disk after every file. The batch's folders are cleared of
-// stale temporaries once each.
+// renames it over, but leaves the flush to disk of new files to Finish: one flush of the file system for
+// a batch of hundreds of files instead of a wait for the disk after every file. A file that replaces
+// another still reaches the disk before it takes the name (platform/fileplace.h). The batch's folders are
+// cleared of stale temporaries once each.
 class DeferredFlush {
 public:
     DeferredFlush();

@@ -2,6 +2,7 @@
 
 #include "core/myutils_files.h"
 #include "core/temporaries.h"
+#include "platform/fileplace.h"
 #include "platform/linkchain.h"
 
 #include <algorithm>
@@ -277,8 +278,9 @@ Outcome Apply(const std::string &folder, const Switch &s, std::string &error)
             }
         std::vector<std::string> order = s.files;
         std::stable_partition(order.begin(), order.end(), [&](const std::string &f) { return f != s.main; });
+        // The new files reached the disk before the switch was recorded; each name is free by now.
         for (const std::string &name : order)
-            if (Exists(inside(name)) && ::rename(inside(name).c_str(), beside(name).c_str()) != 0) {
+            if (Exists(inside(name)) && !PutInPlace(inside(name), beside(name), Disk::DontWait)) {
                 error = Reason("cannot put the new file in place of", beside(name), errno);
                 return cut();
             }
@@ -350,13 +352,20 @@ bool ReplacingFileSet::Commit(std::string &error)
         Discard();
         return false;
     }
+    // A switch recorded complete is carried out by whoever finds it, even after a crash: the new files,
+    // and then the record, are on the disk before it counts.
+    int failure = 0;
+    for (const std::string &name : s.files)
+        if (failure == 0 && !FlushToDisk(folder_ + '/' + name))
+            failure = errno;
     const std::string part = folder_ + '/' + RecordPart, record = folder_ + '/' + Record;
     const std::string text = RecordText(s);
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    int failure = fd < 0 ? errno : WriteWhole(fd, text.data(), text.size());
-    if (fd >= 0 && ::close(fd) != 0 && failure == 0)
-        failure = errno;
-    if (failure == 0 && ::rename(part.c_str(), record.c_str()) != 0)
+    const int fd = failure != 0 ? -1 : ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (failure == 0)
+        failure = fd < 0 ? errno : WriteWhole(fd, text.data(), text.size());
+    if (fd >= 0 && failure != 0)
+        ::close(fd);
+    if (failure == 0 && !PutInPlace(part, record, Disk::Wait, fd))
         failure = errno;
     if (failure != 0) {
         error = "cannot record the switch in " + folder_ + ": " + std::strerror(failure);

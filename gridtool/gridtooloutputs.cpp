@@ -4,6 +4,7 @@
 #include "core/myutils_files.h"
 #include "core/temporaries.h"
 #include "grids/griddatadb.h"
+#include "platform/fileplace.h"
 #include "platform/interaction.h"
 #include "platform/linkchain.h"
 #include "platform/uitext.h"
@@ -260,7 +261,7 @@ bool WriteStationFiles(const std::vector<StationFile> &files, std::string &probl
         places.push_back(std::move(place));
     }
     for (size_t i = 0; i < files.size(); ++i)
-        if (::rename(waiting[i].c_str(), places[i].c_str()) != 0) {
+        if (!PutInPlace(waiting[i], places[i])) {
             const int error = errno;
             waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
             return fail(files[i].name, std::strerror(error), i);

@@ -23,8 +23,8 @@
 namespace {
 
 // Writes the text in place of the file; false, with the reason shown, on failure. A file made from
-// others (the combined file, rewritten at every edit) is put in place by a rename alone: a crash
-// still never leaves half a file, and the edit does not wait for the disk.
+// others (the combined file, rewritten at every edit) waits for the disk only when it replaces one
+// (platform/fileplace.h).
 bool AnnotWriteText(const std::string &fileName, const std::string &text, const char *what,
                     bool derived = false)
 {

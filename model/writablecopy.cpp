@@ -3,6 +3,7 @@
 #include "core/temporaries.h"
 #include "model/sqlitestore.h"
 #include "model/storekind.h"
+#include "platform/fileplace.h"
 #include "platform/interaction.h"
 #include "platform/linkchain.h"
 
@@ -169,9 +170,8 @@ bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, con
         UserInteraction().Status({});
     }
     if (ok) {
-        fs::rename(partial, place, ec);
-        if (ec) {
-            error = "The copy cannot be renamed to \"" + copyPath + "\": " + ec.message() + ".";
+        if (!PutInPlace(partial, place)) {
+            error = "The copy cannot be renamed to \"" + copyPath + "\": " + std::strerror(errno) + ".";
             ok = false;
         }
     }

@@ -3,6 +3,8 @@
 #include "platform/temporaries.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,6 +34,51 @@ bool ReadLink(const std::string &link, std::string &to)
     }
 }
 
+bool Real(const std::string &path, std::string &out)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real)
+        return false;
+    out = real.get();
+    return true;
+}
+
+std::string Joined(const std::string &folder, const std::string &name)
+{
+    return folder == "/" ? folder + name : folder + '/' + name;
+}
+
+// A folder as the system finds it. One not made yet keeps its missing part as named, under the real
+// form of the part that is there; "." or ".." in the missing part leads nowhere.
+bool RealFolder(const std::string &folder, std::string &out)
+{
+    if (Real(folder, out))
+        return true;
+    const std::string parent = TargetFolder(folder), name = TargetName(folder);
+    if (errno != ENOENT || parent == folder)
+        return false;
+    if (name.empty())
+        return RealFolder(parent, out);
+    if (name == "." || name == "..") {
+        errno = ENOENT;
+        return false;
+    }
+    if (!RealFolder(parent, out))
+        return false;
+    out = Joined(out, name);
+    return true;
+}
+
+// A path whose last part is no link: its folder's real form and that part.
+std::string RealPlace(const std::string &path)
+{
+    const std::string name = TargetName(path);
+    std::string out;
+    if (name.empty() || name == "." || name == "..")
+        return Real(path, out) ? out : std::string();
+    return RealFolder(TargetFolder(path), out) ? Joined(out, name) : std::string();
+}
+
 } // namespace
 
 std::string FinalPathOf(const std::string &path)
@@ -41,9 +88,9 @@ std::string FinalPathOf(const std::string &path)
     for (;;) {
         struct stat st {};
         if (::lstat(at.c_str(), &st) != 0)
-            return errno == ENOENT ? at : std::string();
+            return errno == ENOENT ? RealPlace(at) : std::string();
         if (!S_ISLNK(st.st_mode))
-            return at;
+            return RealPlace(at);
         if (!seen.insert({st.st_dev, st.st_ino}).second || seen.size() > MostLinks) {
             errno = ELOOP;
             return {};
@@ -55,9 +102,12 @@ std::string FinalPathOf(const std::string &path)
             errno = ENOENT;
             return {};
         }
+        // The link's text is read from where the link really is, not from the folder as named.
         if (to.front() != '/') {
-            const std::string folder = TargetFolder(at);
-            to = (folder == "/" ? folder : folder + '/') + to;
+            std::string folder;
+            if (!RealFolder(TargetFolder(at), folder))
+                return {};
+            to = Joined(folder, to);
         }
         at = std::move(to);
     }

@@ -6,8 +6,12 @@
 
 #include <string>
 
-// The end of path's chain of links: path itself when it is no link; a relative link is taken from the
-// folder of the link that holds it; a link to a file not made yet ends where that file is to be.
-// Empty with errno set when the chain cannot be followed: ELOOP for links that lead round in a
-// loop (or more than the system follows), the system's reason when a link cannot be read.
+// The file the system opens for path, as a path with no link and no "." or ".." left in it: path
+// itself when it holds none; a relative link is taken from the real folder of the link that holds it
+// and ".." from the real folder it follows, as the system takes them; a link to a file not made yet
+// ends where that file is to be, and a folder not made yet is followed as far as it is there. A
+// library that tidies a path by its text alone (QSettings, QDir) so reaches the same file the system
+// does. Empty with errno set when the chain cannot be followed: ELOOP for links that lead round in a
+// loop (or more than the system follows), ENOENT for ".." past a folder that is not there, the
+// system's reason when a link or folder cannot be read.
 std::string FinalPathOf(const std::string &path);

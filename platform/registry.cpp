@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/linkchain.h"
 #include "platform/settingsbatch.h"
 #include "platform/settingsfile.h"
 #include "platform/uitext.h"
@@ -10,6 +11,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace {
 
@@ -60,6 +63,17 @@ std::vector<std::string> MultiStrings(const QByteArray &data)
     return out;
 }
 
+// The file QSettings reads for a key: the one the system opens, as QSettings tidies ".." out of a path
+// by its text (linkchain.h). Empty for a name whose links lead round in a loop; a name in no folder
+// reads as a missing file.
+QString ReadFrom(const std::string &path)
+{
+    const std::string final = FinalPathOf(path);
+    if (final.empty())
+        return errno == ELOOP ? QString() : ToUi(path);
+    return ToUi(final);
+}
+
 } // namespace
 
 std::string SettingsFolder()
@@ -98,9 +112,15 @@ RegistryKey::RegistryKey(const std::string &subKey) : path_(RegistryFilePath(sub
         if (settings_)
             batch_ = batch;
     }
-    // Only read: a value set goes to the file through WriteSettingsValues.
+    // Only read: a value set goes to the file through WriteSettingsValues. A name whose links lead
+    // round in a loop cannot be read, nor written.
+    const QString readFrom = ReadFrom(path_);
+    if (!settings_ && readFrom.isEmpty()) {
+        openStatus_ = RegistryStatus::Unreadable;
+        return;
+    }
     if (!settings_)
-        settings_ = std::make_shared<QSettings>(ToUi(path_), QSettings::IniFormat);
+        settings_ = std::make_shared<QSettings>(readFrom, QSettings::IniFormat);
     switch (settings_->status()) {
     case QSettings::NoError: break;
     case QSettings::FormatError: openStatus_ = RegistryStatus::Damaged; break;
@@ -108,7 +128,7 @@ RegistryKey::RegistryKey(const std::string &subKey) : path_(RegistryFilePath(sub
     }
     // QSettings reports a folder in the file's place only on writing, and takes binary junk for
     // settings.
-    const QFileInfo info(ToUi(path_));
+    const QFileInfo info(readFrom);
     if (info.exists() && !info.isFile()) {
         openStatus_ = RegistryStatus::Unreadable;
     } else if (openStatus_ == RegistryStatus::Ok && info.exists()) {
@@ -152,19 +172,19 @@ RegistryValue RegistryKey::Read(const std::string &name) const
 
 RegistryStatus RegistryKey::Write(const std::string &name, const QVariant &value)
 {
-    if (!settings_)
-        return RegistryStatus::BadKey;
     if (openStatus_ == RegistryStatus::Unreadable)
         return RegistryStatus::WriteFailed;
+    if (!settings_)
+        return RegistryStatus::BadKey;
     return Stored({{StoredName(name), value}});
 }
 
 RegistryStatus RegistryKey::WriteStrings(const std::vector<std::pair<std::string, std::string>> &values)
 {
-    if (!settings_)
-        return RegistryStatus::BadKey;
     if (openStatus_ == RegistryStatus::Unreadable)
         return RegistryStatus::WriteFailed;
+    if (!settings_)
+        return RegistryStatus::BadKey;
     SettingsValues set;
     for (const auto &[name, value] : values)
         set.emplace_back(StoredName(name), ToUi(value));
@@ -182,7 +202,7 @@ RegistryStatus RegistryKey::Stored(const SettingsValues &values)
     if (std::string reason; !WriteSettingsValues(path_, values, reason))
         return RegistryStatus::WriteFailed;
     // Read afresh: the file now holds the values.
-    settings_ = std::make_shared<QSettings>(ToUi(path_), QSettings::IniFormat);
+    settings_ = std::make_shared<QSettings>(ReadFrom(path_), QSettings::IniFormat);
     return RegistryStatus::Ok;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/replacingfile.h"
 
+#include "platform/fileplace.h"
 #include "platform/linkchain.h"
 #include "platform/temporaries.h"
 
@@ -23,7 +24,7 @@ bool CanLinkUnnamed()
 
 } // namespace
 
-ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {}
+ReplacingFile::ReplacingFile(std::string target, Disk disk) : target_(std::move(target)), disk_(disk) {}
 
 ReplacingFile::~ReplacingFile()
 {
@@ -66,44 +67,18 @@ std::string ReplacingFile::Path() const
     return unnamed_ ? "/proc/self/fd/" + std::to_string(fd_) : named_;
 }
 
-bool ReplacingFile::Link(const std::string &name) const
-{
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
-
-bool ReplacingFile::LinkBeside(std::string &named) const
-{
-    std::string name = FreeNameBeside(written_, [this](const std::string &n) { return Link(n); });
-    if (name.empty())
-        return false;
-    named = std::move(name);
-    return true;
-}
-
 bool ReplacingFile::Commit()
 {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
     }
-    // A new file takes the target's name at once. No call replaces a file by an unnamed one: a file that
-    // is replaced takes a hidden name for the moment of the rename.
-    const bool placed = unnamed_ && Link(written_);
-    bool ok = placed || !unnamed_ || LinkBeside(named_);
-    int error = ok ? 0 : errno;
-    if (::close(fd_) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    fd_ = -1;
+    const int fd = fd_;
+    fd_ = -1; // closed by the step below, whatever its outcome
+    const bool ok =
+        unnamed_ ? PutUnnamedInPlace(fd, written_, disk_) : PutInPlace(named_, written_, disk_, fd);
+    const int error = errno;
     unnamed_ = false;
-    if (ok && !placed && ::rename(named_.c_str(), written_.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok && placed)
-        ::unlink(written_.c_str());
     if (!ok && !named_.empty())
         ::unlink(named_.c_str());
     named_.clear();

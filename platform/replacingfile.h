@@ -5,6 +5,8 @@
 // replace a file, or on a file system without unnamed files), what a killed writer left under it is
 // cleared by the next writer in the folder (temporaries.h).
 
+#include "platform/fileplace.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +19,7 @@ int WriteWholeAt(int fd, const void *bytes, size_t count, int64_t offset);
 
 class ReplacingFile {
 public:
-    explicit ReplacingFile(std::string target);
+    explicit ReplacingFile(std::string target, Disk disk = Disk::Wait);
     ~ReplacingFile(); // what was not committed is thrown away
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
@@ -33,17 +35,15 @@ public:
     const std::string &Target() const { return target_; }
     // Where the new file goes: the end of the target's chain of links, once opened.
     const std::string &Written() const { return written_; }
-    // Closes the file and puts it in place of the target in one step. False with errno set when it
-    // could not be done: the target is then unchanged and nothing is left beside it.
+    // Closes the file and puts it in place of the target in one step, its bytes on the disk first
+    // (fileplace.h). False with errno set when it could not be done: the target is then unchanged and
+    // nothing is left beside it.
     bool Commit();
     void Discard();
 
 private:
-    bool Link(const std::string &name) const;
-    // Links the file under a hidden name beside the target.
-    bool LinkBeside(std::string &named) const;
-
     std::string target_;
+    Disk disk_;
     std::string written_;
     int fd_ = -1;
     bool unnamed_ = false;

@@ -17,10 +17,7 @@ constexpr size_t PieceBytes = size_t{64} << 10;
 
 } // namespace
 
-ReplacingFileDevice::ReplacingFileDevice(std::string target, Disk disk)
-    : file_(std::move(target)), disk_(disk)
-{
-}
+ReplacingFileDevice::ReplacingFileDevice(std::string target, Disk disk) : file_(std::move(target), disk) {}
 
 ReplacingFileDevice::~ReplacingFileDevice()
 {
@@ -136,8 +133,6 @@ bool ReplacingFileDevice::commit()
         return false;
     }
     bool ok = flush();
-    if (ok && disk_ == Disk::Wait && ::fdatasync(handle()) != 0)
-        ok = Fail(errno);
     QIODevice::close();
     if (ok && !file_.Commit())
         ok = Fail(errno);

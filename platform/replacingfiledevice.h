@@ -5,6 +5,7 @@
 // writer in the folder clears. Qt's own saving file names its temporary "<name>.XXXXXX", which nothing
 // can tell from a user's file once its writer is gone.
 
+#include "platform/fileplace.h"
 #include "platform/replacingfile.h"
 
 #include <QIODevice>
@@ -14,10 +15,7 @@
 
 class ReplacingFileDevice : public QIODevice {
 public:
-    enum class Disk {
-        Wait,     // the bytes are on the disk before the file takes the target's place
-        DontWait, // for a file made from others: a crash may lose it, never leave half of it
-    };
+    using Disk = ::Disk; // fileplace.h
     explicit ReplacingFileDevice(std::string target, Disk disk = Disk::Wait);
     ~ReplacingFileDevice() override; // what was not committed is thrown away
     ReplacingFileDevice(const ReplacingFileDevice &) = delete;
@@ -50,7 +48,6 @@ private:
     void Drop();
 
     ReplacingFile file_;
-    Disk disk_;
     std::string held_; // bytes not yet passed to the descriptor
     bool failed_ = false;
 };

@@ -1,10 +1,9 @@
 #include "platform/settingsbatch.h"
 
+#include "platform/linkchain.h"
 #include "platform/replacingfiledevice.h"
 #include "platform/uitext.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 
 #include <unistd.h>
@@ -13,9 +12,12 @@ namespace {
 
 thread_local SettingsWriteBatch *innermost = nullptr;
 
+// The file itself, by whatever name or links it is reached (a chain that cannot be followed stays as
+// named: its writes are refused).
 std::string Key(const std::string &path)
 {
-    return FromUi(QDir::cleanPath(QFileInfo(ToUi(path)).absoluteFilePath()));
+    const std::string final = FinalPathOf(path);
+    return final.empty() ? path : final;
 }
 
 } // namespace
@@ -24,7 +26,7 @@ SettingsWriteBatch::SettingsWriteBatch(const std::vector<std::string> &paths) : 
 {
     for (const auto &path : paths)
         if (!path.empty())
-            files_.try_emplace(Key(path));
+            files_.try_emplace(Key(path)).first->second.named = path;
     innermost = this;
 }
 
@@ -48,7 +50,8 @@ bool SettingsWriteBatch::Finish(std::string &reason)
         reason +=
             (reason.empty() ? "" : "\n") + std::string("Can't save settings to \"") + path + "\": " + why;
     };
-    for (auto &[path, file] : files_) {
+    for (auto &[key, file] : files_) {
+        const std::string &path = file.named;
         if (std::string why; !file.changes.empty() && !WriteSettingsValues(path, file.changes, why))
             failed(path, why);
         if (file.store) {

@@ -45,6 +45,7 @@ public:
 
 private:
     struct File {
+        std::string named; // as the batch was given it
         std::shared_ptr<QSettings> store;
         std::string storeCopy; // the hidden file the store stands on
         SettingsValues changes;
@@ -54,7 +55,7 @@ private:
     File *Find(const std::string &path);
     const File *Find(const std::string &path) const;
 
-    std::map<std::string, File> files_; // by the path's absolute, clean form
+    std::map<std::string, File> files_; // by the file the path names (linkchain.h)
     SettingsWriteBatch *outer_;
     bool finished_ = false;
 };

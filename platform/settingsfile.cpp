@@ -1,5 +1,6 @@
 #include "platform/settingsfile.h"
 
+#include "platform/fileplace.h"
 #include "platform/linkchain.h"
 #include "platform/replacingfile.h"
 #include "platform/temporaries.h"
@@ -139,7 +140,7 @@ bool WriteSettingsValues(const std::string &named, const SettingsValues &values,
         reason = "the file could not be written";
     } else {
         KeepAfter(copy, path);
-        if (::rename(copy.c_str(), path.c_str()) != 0) {
+        if (!PutInPlace(copy, path)) {
             reason = std::strerror(errno);
             written = false;
         }

@@ -438,7 +438,7 @@ GisOutcome WriteInsideFromFile(const std::string &input, SplitRule rule, int xCo
     flush();
     if (!reader.Error().empty())
         return Refused("The file " + output + " was not written: " + reader.Error());
-    if (failed || ::fsync(fd) != 0 || !file.Commit())
+    if (failed || !file.Commit())
         return Refused("The file " + output + " could not be written: " + std::strerror(errno));
     GisOutcome out;
     out.ok = true;

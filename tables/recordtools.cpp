@@ -154,7 +154,7 @@ private:
         bool ok = true;
         if (f.replace && !f.written) {
             if (!f.whole) {
-                f.whole = std::make_unique<ReplacingFile>(f.path);
+                f.whole = std::make_unique<ReplacingFile>(f.path, Disk::DontWait);
                 ok = f.whole->Open() >= 0;
             }
             ok = ok && WriteWhole(f.whole->Descriptor(), f.buffer.data(), f.buffer.size()) == 0;
@@ -172,11 +172,11 @@ private:
     {
         bool ok = Flush(f);
         if (f.whole) {
-            // A file that takes the place of an older one reaches the disk before it does, so that the
-            // old one is never lost for an unwritten new one. A new file has nothing to lose: the new
-            // files of a run reach the disk together at its end, in one flush rather than a wait each.
+            // A file that takes the place of an older one reaches the disk before it does (fileplace.h).
+            // A new file has nothing to lose: the new files of a run reach the disk together at its end,
+            // in one flush rather than a wait each.
             const bool replacesOld = Exists(f.path);
-            ok = ok && (!replacesOld || ::fdatasync(f.whole->Descriptor()) == 0) && f.whole->Commit();
+            ok = ok && f.whole->Commit();
             if (!replacesOld)
                 unsynced_ = TargetFolder(f.path);
             f.whole.reset();

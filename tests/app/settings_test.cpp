@@ -12,6 +12,7 @@
 #include "model/aeminterpdata.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
+#include "platform/registry.h"
 #include "platform/uitext.h"
 #include "tests/app/projectsettingsfixture.h"
 #include "tests/support/scriptedinteraction.h"
@@ -639,4 +640,51 @@ TEST_F(SettingsTest, LinesNotUnderstoodAreNamedAndKept)
     }
     EXPECT_EQ(after.Value("Foreign.Key"), "kept as it is");
     EXPECT_EQ(after.Value("Res.Min"), "0.5");
+}
+
+// A settings file whose links lead round in a loop cannot be read: the user hears so as the program
+// starts, not first when the settings cannot be saved at its end, and nothing is made in its place.
+TEST_F(SettingsTest, ASettingsFileOfLinksInALoopIsToldAtStartUp)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char *what;
+        std::string path;
+        const char *kind;
+    };
+    for (const Case &c : {Case{"the project's file", ini, "warning"},
+                          Case{"the registry's file", RegistryFilePath("Korvel"), "error"}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path folderOf = fs::path(c.path).parent_path();
+        fs::create_directories(folderOf);
+        fs::remove(c.path); // written by the case before
+        fs::create_symlink("Korvel.ini.other", c.path);
+        fs::create_symlink("Korvel.ini", c.path + ".other");
+        std::vector<std::string> before;
+        for (const auto &entry : fs::directory_iterator(folderOf))
+            before.push_back(entry.path().filename().string());
+
+        ScriptedInteraction ui;
+        TMainForm form;
+        form.FormCreate();
+        form.CurrentFolder = folder;
+        form.LoadStartupSettings();
+        const auto said = ui.Texts(c.kind);
+        EXPECT_EQ(
+            std::count_if(said.begin(), said.end(),
+                          [&](const std::string &text) { return text.find(c.path) != std::string::npos; }),
+            1)
+            << "told once at start-up";
+
+        form.SaveSettings();
+        std::vector<std::string> after;
+        for (const auto &entry : fs::directory_iterator(folderOf))
+            after.push_back(entry.path().filename().string());
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "nothing made beside the links";
+        EXPECT_TRUE(fs::is_symlink(c.path));
+        fs::remove(c.path);
+        fs::remove(c.path + ".other");
+    }
 }

@@ -1,5 +1,6 @@
 // Files reached through symbolic links: every writer writes the file at the end of the links' chain,
-// with its temporaries beside that file, and leaves each link as it was.
+// the file the system opens for the name, with its temporaries beside that file, and leaves each link
+// as it was.
 
 #include "core/myfile.h"
 #include "core/namevaluelist.h"
@@ -32,11 +33,15 @@ struct Shape {
     const char *what;
     // Makes the links for the named file; the file they end at, empty for links that never end.
     std::function<std::string(const std::string &folder, const std::string &name)> make;
+    // The folder itself is a link to a folder deeper elsewhere, so that ".." from the file's link
+    // leads somewhere else than ".." from the folder as named.
+    bool folderLinked = false;
 };
 
+// The folder the system takes for ".." of folder.
 std::string Parent(const std::string &folder)
 {
-    return fs::path(folder).parent_path().string();
+    return fs::weakly_canonical(folder).parent_path().string();
 }
 
 std::string Linked(const std::string &to, const std::string &at)
@@ -83,6 +88,12 @@ const std::vector<Shape> &Shapes()
              Linked("../shared/real-" + name, folder + '/' + name);
              return Made(Parent(folder) + "/shared/real-" + name, "Old=1\r\n");
          }},
+        {"folder link, and a relative link with \"..\" in it",
+         [](const std::string &folder, const std::string &name) {
+             Linked("../shared/" + name, folder + '/' + name);
+             return Made(Parent(folder) + "/shared/" + name, "Old=1\r\n");
+         },
+         true},
         {"links in a loop",
          [](const std::string &folder, const std::string &name) {
              fs::create_directories(Parent(folder) + "/shared");
@@ -184,6 +195,17 @@ std::map<std::string, std::string> Entries(const std::string &folder)
     return entries;
 }
 
+// Everything under a folder, links not followed: each path with the target of a link, or "" for a file
+// or folder.
+std::map<std::string, std::string> Tree(const std::string &root)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto &entry : fs::recursive_directory_iterator(root))
+        entries[entry.path().lexically_relative(root).string()] =
+            entry.is_symlink() ? fs::read_symlink(entry.path()).string() : std::string();
+    return entries;
+}
+
 class LinkedFiles : public TempSettings {};
 
 } // namespace
@@ -195,14 +217,18 @@ TEST_F(LinkedFiles, EveryWriterWritesTheFileAtTheEndOfTheLinksAndKeepsThem)
             SCOPED_TRACE(std::string(writer.what) + ", " + shape.what);
             TempFolder root;
             const std::string project = root / "project";
-            fs::create_directories(project);
             qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(project));
             std::vector<std::string> paths;
             for (const std::string &name : writer.names)
                 paths.push_back(project + '/' + name);
-            if (paths.empty()) {
+            if (paths.empty())
                 paths.push_back(RegistryFilePath("Korvel"));
-                fs::create_directories(fs::path(paths[0]).parent_path());
+            fs::create_directories(Parent(TargetFolder(paths[0])));
+            if (shape.folderLinked) {
+                fs::create_directories(root / "real/a/b");
+                Linked(root / "real/a/b", TargetFolder(paths[0]));
+            } else {
+                fs::create_directories(TargetFolder(paths[0]));
             }
             std::vector<std::string> finals;
             for (const std::string &path : paths)
@@ -210,10 +236,12 @@ TEST_F(LinkedFiles, EveryWriterWritesTheFileAtTheEndOfTheLinksAndKeepsThem)
             const std::string folder = TargetFolder(paths[0]), shared = Parent(folder) + "/shared",
                               middle = Parent(folder) + "/middle";
             const auto linksBefore = Entries(folder), middleBefore = Entries(middle);
-            auto sharedAfter = Entries(shared);
+            auto sharedAfter = Entries(shared), treeAfter = Tree(root.Path());
             for (const std::string &final : finals)
-                if (!final.empty())
+                if (!final.empty()) {
                     sharedAfter[TargetName(final)] = "";
+                    treeAfter[fs::path(final).lexically_relative(fs::canonical(root.Path())).string()] = "";
+                }
 
             const bool written = writer.write(paths);
 
@@ -221,6 +249,7 @@ TEST_F(LinkedFiles, EveryWriterWritesTheFileAtTheEndOfTheLinksAndKeepsThem)
                 << "the links stay as they were, and nothing is beside them";
             EXPECT_EQ(Entries(middle), middleBefore);
             EXPECT_EQ(Entries(shared), sharedAfter) << "no temporary is left beside the files";
+            EXPECT_EQ(Tree(root.Path()), treeAfter) << "nothing is made anywhere else";
             if (finals[0].empty()) {
                 EXPECT_FALSE(written) << "links in a loop are reported, never taken for written";
                 continue;
