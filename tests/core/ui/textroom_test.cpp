@@ -177,6 +177,15 @@ TEST(TextRoom, AWindowThatShowsNoTextIsNamed)
     EXPECT_EQ(Lines(CutTexts(window)), "");
     window.hide();
     EXPECT_EQ(CutTexts(window).size(), 1u) << "a window not shown shows nothing";
+
+    // A page of a chart alone shows no text; the window shows some on another page.
+    QTabWidget tabs;
+    tabs.resize(200, 100);
+    tabs.addTab(new QLabel(QStringLiteral("Depth Ext")), QStringLiteral("Values"));
+    tabs.addTab(new QWidget, QStringLiteral("Chart"));
+    tabs.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Lines(CutTexts(tabs)), "");
 }
 
 // A point whose symbol reaches past the plot area is named; with the axes widened it is not.
