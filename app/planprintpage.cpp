@@ -1,5 +1,6 @@
 #include "app/planprintpage.h"
 
+#include "core/ui/labelededit.h"
 #include "platform/uitext.h"
 
 #include <QEvent>
@@ -8,6 +9,7 @@
 PlanPrintPage::PlanPrintPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    ShowWholeOnHover(*EditPlanMapFile);
     EditPlanMapFile->installEventFilter(this);
     connect(ButtonPrintPlanMap, &QPushButton::clicked, this, &PlanPrintPage::ViewPlanMapClicked);
     connect(ButtonSaveCSVPosition, &QPushButton::clicked, this, &PlanPrintPage::SavePositionClicked);

@@ -1,6 +1,7 @@
 #include "app/printpage.h"
 
 #include "core/ui/formstate.h"
+#include "core/ui/labelededit.h"
 #include "platform/uitext.h"
 
 #include <QEvent>
@@ -8,6 +9,7 @@
 PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    ShowWholeOnHover(*EditTBFile);
     QWidget *const typed[] = {EditGridProfileHeight,
                               EditTEMProfileHeight,
                               EditPrintRes,
