@@ -194,17 +194,29 @@ public:
         const QString text = edit.displayText();
         if (text.isEmpty() || edit.toolTip() == edit.text())
             return;
+        // A path in an edit gives way as a path does: the edit shows its end, the file's name, and
+        // scrolls to the rest.
+        if (const qsizetype name = text.lastIndexOf(QLatin1Char('/')) + 1;
+            name > 0 && edit.echoMode() == QLineEdit::Normal && edit.cursorPosition() == text.size()) {
+            Text(edit, text, edit.fontMetrics().horizontalAdvance(text.mid(name)),
+                 edit.fontMetrics().height(), EditRoom(edit), Qt::AlignRight);
+            return;
+        }
+        Text(edit, text, edit.fontMetrics().horizontalAdvance(text), edit.fontMetrics().height(),
+             EditRoom(edit), edit.alignment());
+    }
+
+    static QRect EditRoom(const QLineEdit &edit)
+    {
         QStyleOptionFrame option;
         option.initFrom(&edit);
         option.lineWidth =
             edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
         const QMargins margins = edit.textMargins();
         // The edit keeps two pixels of its own beside its text.
-        const QRect room = edit.style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
-                               .adjusted(margins.left() + 2, 0, -margins.right() - 2, 0);
-        Text(edit, text, edit.fontMetrics().horizontalAdvance(text), edit.fontMetrics().height(), room,
-             edit.alignment());
+        return edit.style()
+            ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+            .adjusted(margins.left() + 2, 0, -margins.right() - 2, 0);
     }
 
     void Items(const QAbstractItemView &view)
