@@ -1,6 +1,5 @@
 #include "app/aemselectlist.h"
 
-#include "core/ui/labelededit.h"
 #include "platform/uitext.h"
 #include "ui_aemselectlist.h"
 
@@ -12,7 +11,6 @@ TSelecFromtListForm::TSelecFromtListForm(QWidget *parent)
     ui_->setupUi(this);
     LabelPrompt = ui_->LabelPrompt;
     Edit1 = ui_->Edit1;
-    ShowWholeOnHover(*Edit1);
     Label2 = ui_->Label2;
     ListBox1 = ui_->ListBox1;
     BitBtn1 = ui_->BitBtn1;

@@ -3,15 +3,12 @@
 #include "app/tagguard.h"
 #include "core/myutils_convert.h"
 #include "core/ui/formstate.h"
-#include "core/ui/labelededit.h"
 #include "platform/uitext.h"
 
 DrillingPage::DrillingPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
     ButtonUpdateDHLog_Data->hide();
-    for (LabeledEdit *path : {EditDHCollar, EditDHLogFolder})
-        ShowWholeOnHover(*path->edit());
     connect(ButtonSelectCollarFile, &QPushButton::clicked, this, &DrillingPage::ChooseCollarClicked);
     connect(EditDHCollar, &LabeledEdit::doubleClicked, this, &DrillingPage::ChooseCollarClicked);
     connect(ButtonSetDHLogFolder, &QPushButton::clicked, this, &DrillingPage::ChooseLogsFolderClicked);

@@ -6,7 +6,6 @@
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "core/namevaluelist.h"
-#include "core/ui/labelededit.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -33,7 +32,6 @@ std::string ShownLikeStored(const std::string &stored, float value)
 GridSurfaceGroup::GridSurfaceGroup(QWidget *parent) : QGroupBox(parent)
 {
     setupUi(this);
-    ShowWholeOnHover(*EditSampleGridFile);
     SetPenColour(ShapeSampleGridLineColour, options_.Colour);
     connect(CheckBoxSampleGridFile, &QCheckBox::clicked, this,
             &GridSurfaceGroup::CheckBoxSampleGridFileClick);

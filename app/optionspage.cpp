@@ -7,7 +7,6 @@
 OptionsPage::OptionsPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
-    ShowWholeOnHover(*LabeledEditLineDirectionFile->edit());
     connect(LabeledEditLineDirectionFile, &LabeledEdit::doubleClicked, this,
             [this] { ChooseFileForEdit(LabeledEditLineDirectionFile, "*.*"); });
 }

@@ -1,6 +1,5 @@
 #include "app/planprintpage.h"
 
-#include "core/ui/labelededit.h"
 #include "platform/uitext.h"
 
 #include <QEvent>
@@ -9,7 +8,6 @@
 PlanPrintPage::PlanPrintPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
-    ShowWholeOnHover(*EditPlanMapFile);
     EditPlanMapFile->installEventFilter(this);
     connect(ButtonPrintPlanMap, &QPushButton::clicked, this, &PlanPrintPage::ViewPlanMapClicked);
     connect(ButtonSaveCSVPosition, &QPushButton::clicked, this, &PlanPrintPage::SavePositionClicked);

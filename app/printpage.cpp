@@ -1,7 +1,6 @@
 #include "app/printpage.h"
 
 #include "core/ui/formstate.h"
-#include "core/ui/labelededit.h"
 #include "platform/uitext.h"
 
 #include <QEvent>
@@ -9,7 +8,6 @@
 PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
-    ShowWholeOnHover(*EditTBFile);
     QWidget *const typed[] = {EditGridProfileHeight,
                               EditTEMProfileHeight,
                               EditPrintRes,

@@ -32,17 +32,6 @@ void ShowWidest(QLineEdit &edit, const QString &widest)
         edit.setMaximumWidth(width);
 }
 
-void ShowWholeOnHover(QLineEdit &edit)
-{
-    edit.setToolTip(edit.text());
-    QObject::connect(&edit, &QLineEdit::textChanged, &edit, [&edit](const QString &text) {
-        edit.setToolTip(text);
-        // The name at the path's end is what tells one file from another.
-        if (!edit.hasFocus())
-            edit.end(false);
-    });
-}
-
 LabeledEdit::LabeledEdit(QWidget *parent)
     : QWidget(parent), label_(new QLabel(this)), edit_(new QLineEdit(this)),
       layout_(new QBoxLayout(QBoxLayout::TopToBottom, this))

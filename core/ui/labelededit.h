@@ -13,9 +13,6 @@ class QLineEdit;
 int LineEditWidthFor(const QLineEdit &edit, const QString &text);
 // Keeps an edit at least that wide for `widest`, the widest value it may show, whatever room a layout has.
 void ShowWidest(QLineEdit &edit, const QString &widest);
-// An edit that holds a path longer than its room shows its end (the file's name) and gives the whole path
-// on hover.
-void ShowWholeOnHover(QLineEdit &edit);
 
 class LabeledEdit : public QWidget {
     Q_OBJECT

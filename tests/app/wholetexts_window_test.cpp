@@ -87,7 +87,9 @@ protected:
         TMainForm &w = Start();
         QApplication::processEvents();
         opening = w.size();
-        least = w.minimumSizeHint().expandedTo(w.minimumSize()).width();
+        // The least width the window lets a user (and the window manager) size it to: the one its layout
+        // sets, else its hint.
+        least = w.minimumWidth() > 0 ? w.minimumWidth() : w.minimumSizeHint().width();
         if (leastWidth)
             w.resize(least, opening.height());
         QApplication::processEvents();
