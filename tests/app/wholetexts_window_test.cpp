@@ -101,6 +101,32 @@ protected:
         return w;
     }
 
+    // What a user does with the drill-hole settings: opens them, chooses Manual colouring, clears Show
+    // Logs, closes and opens them again, ticks Show Logs, chooses Individual; each step named.
+    static std::vector<std::pair<std::string, std::function<void()>>> DrillHoleSteps(TMainForm &w)
+    {
+        DrillHolePanel &dh = *w.PanelDHControl;
+        return {
+            {"opened", [&w] { w.DHControl1->trigger(); }},
+            {"Manual chosen", [&dh] { dh.RadioGroupDHColourOption->button(2)->click(); }},
+            {"Show Logs cleared", [&dh] { dh.CheckBoxDHShowLogs->click(); }},
+            {"closed and opened again",
+             [&w] {
+                 w.DHControl1->trigger();
+                 w.DHControl1->trigger();
+             }},
+            {"Show Logs ticked", [&dh] { dh.CheckBoxDHShowLogs->click(); }},
+            {"Individual chosen", [&dh] { dh.RadioGroupDHColourOption->button(1)->click(); }},
+        };
+    }
+
+    // A group's layout asks its own first and the panel's on the next pass of the event loop.
+    static void Settle()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+    }
+
     static std::string SizeName(bool leastWidth) { return leastWidth ? "at its least width" : "as it opens"; }
 
     void OverSection(TMainForm &w)
@@ -248,23 +274,9 @@ TEST_F(KorvelWholeTexts, TheStatesUsersPutTheWindowsInShowTheirTextsWhole)
         // The drill-hole settings: manual colouring, logs hidden, the panel closed and opened again, logs
         // shown.
         DrillHolePanel &dh = *w.PanelDHControl;
-        w.DHControl1->trigger();
-        const std::vector<std::pair<std::string, std::function<void()>>> dhSteps = {
-            {"opened", [] {}},
-            {"Manual", [&] { dh.RadioGroupDHColourOption->setItemIndex(2); }},
-            {"Show Logs off", [&] { dh.CheckBoxDHShowLogs->click(); }},
-            {"reopened",
-             [&] {
-                 w.DHControl1->trigger();
-                 w.DHControl1->trigger();
-             }},
-            {"Show Logs on", [&] { dh.CheckBoxDHShowLogs->click(); }},
-            {"Section", [&] { dh.RadioGroupDHColourOption->setItemIndex(0); }},
-        };
-        for (const auto &[name, step] : dhSteps) {
+        for (const auto &[name, step] : DrillHoleSteps(w)) {
             step();
-            for (int pass = 0; pass < 3; ++pass)
-                QApplication::processEvents();
+            Settle();
             ASSERT_TRUE(dh.isVisible()) << name;
             ExpectWhole(w, "DH Control " + name + at);
         }
@@ -354,24 +366,10 @@ TEST_F(KorvelWholeTexts, TheDrillHoleSettingsRefitWheneverTheirControlsChange)
 {
     TMainForm &w = StartAt(false);
     DrillHolePanel &dh = *w.PanelDHControl;
-    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
-        {"opened", [&] { w.DHControl1->trigger(); }},
-        {"Manual chosen", [&] { dh.RadioGroupDHColourOption->button(2)->click(); }},
-        {"Show Logs cleared", [&] { dh.CheckBoxDHShowLogs->click(); }},
-        {"closed and opened again",
-         [&] {
-             w.DHControl1->trigger();
-             w.DHControl1->trigger();
-         }},
-        {"Show Logs ticked", [&] { dh.CheckBoxDHShowLogs->click(); }},
-        {"Individual chosen", [&] { dh.RadioGroupDHColourOption->button(1)->click(); }},
-    };
-    for (const auto &[name, step] : steps) {
+    for (const auto &[name, step] : DrillHoleSteps(w)) {
         SCOPED_TRACE(name);
         step();
-        // A group's layout asks its own first and the panel's on the next pass of the event loop.
-        for (int pass = 0; pass < 3; ++pass)
-            QApplication::processEvents();
+        Settle();
         ASSERT_TRUE(dh.isVisible());
         const QWidget &page = *dh.parentWidget();
         const QSize needed = dh.sizeHint().expandedTo(dh.minimumSizeHint());
