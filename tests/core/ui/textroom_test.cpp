@@ -5,12 +5,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +104,122 @@ TEST(TextRoom, ButtonsItemsAndTheTabsOfAWindow)
     box->resize(box->sizeHint());
     table->resizeColumnToContents(0);
     EXPECT_EQ(Lines(CutTexts(window)), "");
+}
+
+// A control crushed in height cuts its text as surely as one too narrow: each kind at the height its text
+// needs is whole, and a few pixels lower it is named, "in height". A label of two lines needs two rows.
+TEST(TextRoom, ControlsCrushedInHeight)
+{
+    struct Case {
+        const char *what;
+        std::function<QWidget *(QWidget *)> make;
+    };
+    const std::vector<Case> cases = {
+        {"label", [](QWidget *parent) { return new QLabel(Text, parent); }},
+        {"label of two lines",
+         [](QWidget *parent) { return new QLabel(Text + QStringLiteral("\nDepth Ext"), parent); }},
+        {"push button", [](QWidget *parent) { return new QPushButton(QStringLiteral("OK"), parent); }},
+        {"check box", [](QWidget *parent) { return new QCheckBox(QStringLiteral("Show Logs"), parent); }},
+        {"radio button", [](QWidget *parent) { return new QRadioButton(QStringLiteral("Manual"), parent); }},
+        {"line edit", [](QWidget *parent) { return new QLineEdit(QStringLiteral("19.99"), parent); }},
+        {"picker",
+         [](QWidget *parent) {
+             auto *box = new QComboBox(parent);
+             box->addItem(QStringLiteral("Section"));
+             return box;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(400, 200);
+        QWidget *control = c.make(&window);
+        control->setObjectName(QStringLiteral("Crushed"));
+        const QSize hint = control->sizeHint();
+        control->setGeometry(10, 10, hint.width() + 10, hint.height());
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(Lines(CutTextsShown(window)), "") << "at its size hint, " << hint.height() << " px high";
+        const int crushed = control->fontMetrics().height() / 2;
+        control->resize(hint.width() + 10, crushed);
+        QApplication::processEvents();
+        const std::vector<std::string> cuts = CutTextsShown(window);
+        ASSERT_EQ(cuts.size(), 1u) << Lines(cuts);
+        EXPECT_EQ(cuts[0].rfind("Crushed", 0), 0u) << cuts[0];
+        EXPECT_NE(cuts[0].find("(in height)"), std::string::npos) << cuts[0];
+        // Whole in height, yet its parent is lower than it: the parent's edge cuts the text.
+        control->resize(hint.width() + 10, hint.height());
+        auto *frame = new QWidget(&window);
+        frame->setGeometry(0, 100, 390, crushed);
+        control->setParent(frame);
+        control->move(0, 0);
+        control->show();
+        QApplication::processEvents();
+        EXPECT_EQ(CutTextsShown(window).size(), 1u) << Lines(CutTextsShown(window));
+    }
+}
+
+// A sweep that finds no text proves nothing: a window with none shown, or not shown at all, is named.
+TEST(TextRoom, AWindowThatShowsNoTextIsNamed)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("Empty"));
+    window.resize(200, 100);
+    auto *label = new QLabel(QStringLiteral("Depth Ext"), &window);
+    label->hide();
+    window.show();
+    QApplication::processEvents();
+    for (const std::vector<std::string> &cuts : {CutTextsShown(window), CutTexts(window)}) {
+        ASSERT_EQ(cuts.size(), 1u) << Lines(cuts);
+        EXPECT_EQ(cuts[0], "Empty: no text shows, so nothing was checked");
+    }
+    label->show();
+    EXPECT_EQ(Lines(CutTexts(window)), "");
+    window.hide();
+    EXPECT_EQ(CutTexts(window).size(), 1u) << "a window not shown shows nothing";
+
+    // A page of a chart alone shows no text; the window shows some on another page.
+    QTabWidget tabs;
+    tabs.resize(200, 100);
+    tabs.addTab(new QLabel(QStringLiteral("Depth Ext")), QStringLiteral("Values"));
+    tabs.addTab(new QWidget, QStringLiteral("Chart"));
+    tabs.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Lines(CutTexts(tabs)), "");
+}
+
+// A path in an edit too narrow for it gives way as a path does: whole while the edit shows its end, the
+// file's name; cut when it shows the path's start, or when even the name does not fit. A value is never
+// let off so.
+TEST(TextRoom, APathInAnEditShowsItsEnd)
+{
+    const QString path = QStringLiteral("/home/geophysicist/") + QString(120, QLatin1Char('s')) +
+                         QStringLiteral("/Surface_1060.grd");
+    struct Case {
+        const char *what;
+        QString text;
+        int width;
+        bool atStart;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"a path showing its end", path, 200, false, false},
+        {"a path showing its start", path, 200, true, true},
+        {"a path whose name does not fit", path, 60, false, true},
+        {"a number", QStringLiteral("123456789012345678901234567890"), 60, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(300, 60);
+        auto *edit = new QLineEdit(c.text, &window);
+        edit->setGeometry(5, 5, c.width, edit->sizeHint().height());
+        if (c.atStart)
+            edit->setCursorPosition(0);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(CutTextsShown(window).size(), c.cut ? 1u : 0u) << Lines(CutTextsShown(window));
+    }
 }
 
 // A point whose symbol reaches past the plot area is named; with the axes widened it is not.

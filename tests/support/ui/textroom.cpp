@@ -57,15 +57,17 @@ QRect ShownRect(const QWidget &widget)
     return shown;
 }
 
-// The width a text's longest line needs; a button shows '&' before its shortcut letter as a line under it.
-int Advance(const QFontMetrics &metrics, QString text, bool mnemonic)
+// The width a text's longest line needs and the height of its lines; a button shows '&' before its
+// shortcut letter as a line under it.
+QSize Extent(const QFontMetrics &metrics, QString text, bool mnemonic)
 {
     if (mnemonic)
         text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
     int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
+    for (const QString &line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
+    return {widest, metrics.lineSpacing() * (static_cast<int>(lines.size()) - 1) + metrics.height()};
 }
 
 std::string Name(const QObject &object)
@@ -77,21 +79,34 @@ std::string Name(const QObject &object)
 class Finder {
 public:
     std::vector<std::string> cuts;
+    int checked = 0; // texts measured, cut or whole
 
-    // A text laid out `need` pixels wide in `room` (the widget's coordinates) by `align`: cut when the
-    // room is too narrow or the screen shows less of the widget than the text takes.
-    void Text(const QWidget &widget, const QString &text, int need, const QRect &room, Qt::Alignment align,
-              const std::string &what = {})
+    // A text laid out `need` pixels wide and `high` pixels high in `room` (the widget's coordinates) by
+    // `align`: cut when the room is too narrow or too low, or the screen shows less of the widget than
+    // the text takes.
+    void Text(const QWidget &widget, const QString &text, int need, int high, const QRect &room,
+              Qt::Alignment align, const std::string &what = {})
     {
+        ++checked;
+        if (!(align & Qt::AlignVertical_Mask))
+            align |= Qt::AlignVCenter;
         const QRect laid = QStyle::alignedRect(widget.layoutDirection(),
-                                               (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                                               QSize(need, std::max(1, room.height())), room);
+                                               align & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask),
+                                               QSize(need, high), room);
         const QRect shown = ShownRect(widget);
-        const int has = std::min(room.right(), shown.right()) - std::max(room.left(), shown.left()) + 1;
-        // An advance ends in the glyph's blank side bearing: a parent's edge may take that one pixel.
-        if (need > room.width() || laid.left() < shown.left() - 1 || laid.right() > shown.right() + 1 ||
-            shown.isEmpty())
+        // An advance ends in the glyph's blank side bearing, and a line's height holds the leading below
+        // its lowest glyph: a parent's edge may take that one pixel.
+        const bool narrow =
+            need > room.width() || laid.left() < shown.left() - 1 || laid.right() > shown.right() + 1;
+        const bool low =
+            high > room.height() + 1 || laid.top() < shown.top() - 1 || laid.bottom() > shown.bottom() + 1;
+        if (shown.isEmpty() || narrow) {
+            const int has = std::min(room.right(), shown.right()) - std::max(room.left(), shown.left()) + 1;
             Add(widget, text, need, has, what);
+        } else if (low) {
+            const int has = std::min(room.bottom(), shown.bottom()) - std::max(room.top(), shown.top()) + 1;
+            Add(widget, text, high, has, what + " (in height)");
+        }
     }
 
     void Add(const QObject &widget, const QString &text, int need, int has, const std::string &what = {})
@@ -109,12 +124,13 @@ public:
             cuts.push_back(Name(label) + " \"" + text.toStdString() +
                            "\" shortened without its whole text on hover");
         if (label.wordWrap()) {
+            ++checked;
             if (label.heightForWidth(label.width()) > label.height())
                 Add(label, text, label.heightForWidth(label.width()), label.height(), " (rows, in height)");
             return;
         }
         const auto [room, need] = LabelRoom(label);
-        Text(label, text, need, room, label.alignment());
+        Text(label, text, need.width(), need.height(), room, label.alignment());
     }
 
     void Button(const QAbstractButton &button)
@@ -125,7 +141,8 @@ public:
         const QStyle &style = *button.style();
         if (qobject_cast<const QToolButton *>(&button) != nullptr) {
             if (static_cast<const QToolButton &>(button).toolButtonStyle() != Qt::ToolButtonIconOnly)
-                Text(button, text, button.sizeHint().width(), button.rect(), Qt::AlignHCenter);
+                Text(button, text, button.sizeHint().width(),
+                     Extent(button.fontMetrics(), text, true).height(), button.rect(), Qt::AlignHCenter);
             return;
         }
         QStyleOptionButton option;
@@ -135,16 +152,24 @@ public:
         option.iconSize = button.iconSize();
         QStyle::SubElement contents = QStyle::SE_PushButtonContents;
         Qt::Alignment align = Qt::AlignHCenter;
+        QSize need = Extent(button.fontMetrics(), text, true);
+        // The box or circle beside the text needs its own height.
         if (qobject_cast<const QCheckBox *>(&button) != nullptr) {
             contents = QStyle::SE_CheckBoxContents;
             align = Qt::AlignLeft;
+            need.setHeight(
+                std::max(need.height(), style.pixelMetric(QStyle::PM_IndicatorHeight, &option, &button)));
         } else if (qobject_cast<const QRadioButton *>(&button) != nullptr) {
             contents = QStyle::SE_RadioButtonContents;
             align = Qt::AlignLeft;
+            need.setHeight(std::max(
+                need.height(), style.pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, &button)));
         }
-        const int icon = button.icon().isNull() ? 0 : button.iconSize().width() + 4;
-        Text(button, text, Advance(button.fontMetrics(), text, true) + icon,
-             style.subElementRect(contents, &option, &button), align);
+        if (!button.icon().isNull())
+            need = QSize(need.width() + button.iconSize().width() + 4,
+                         std::max(need.height(), button.iconSize().height()));
+        Text(button, text, need.width(), need.height(), style.subElementRect(contents, &option, &button),
+             align);
     }
 
     void Picker(const QComboBox &box)
@@ -160,8 +185,8 @@ public:
         room.adjust(1, 0, -1, 0);
         if (!box.itemIcon(box.currentIndex()).isNull())
             room.setLeft(room.left() + box.iconSize().width() + 4);
-        Text(box, box.currentText(), box.fontMetrics().horizontalAdvance(box.currentText()), room,
-             Qt::AlignLeft);
+        Text(box, box.currentText(), box.fontMetrics().horizontalAdvance(box.currentText()),
+             box.fontMetrics().height(), room, Qt::AlignLeft);
     }
 
     void Edit(const QLineEdit &edit)
@@ -169,16 +194,29 @@ public:
         const QString text = edit.displayText();
         if (text.isEmpty() || edit.toolTip() == edit.text())
             return;
+        // A path in an edit gives way as a path does: the edit shows its end, the file's name, and
+        // scrolls to the rest.
+        if (const qsizetype name = text.lastIndexOf(QLatin1Char('/')) + 1;
+            name > 0 && edit.echoMode() == QLineEdit::Normal && edit.cursorPosition() == text.size()) {
+            Text(edit, text, edit.fontMetrics().horizontalAdvance(text.mid(name)),
+                 edit.fontMetrics().height(), EditRoom(edit), Qt::AlignRight);
+            return;
+        }
+        Text(edit, text, edit.fontMetrics().horizontalAdvance(text), edit.fontMetrics().height(),
+             EditRoom(edit), edit.alignment());
+    }
+
+    static QRect EditRoom(const QLineEdit &edit)
+    {
         QStyleOptionFrame option;
         option.initFrom(&edit);
         option.lineWidth =
             edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
         const QMargins margins = edit.textMargins();
         // The edit keeps two pixels of its own beside its text.
-        const QRect room = edit.style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
-                               .adjusted(margins.left() + 2, 0, -margins.right() - 2, 0);
-        Text(edit, text, edit.fontMetrics().horizontalAdvance(text), room, edit.alignment());
+        return edit.style()
+            ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+            .adjusted(margins.left() + 2, 0, -margins.right() - 2, 0);
     }
 
     void Items(const QAbstractItemView &view)
@@ -195,7 +233,14 @@ public:
             if (!rect.intersects(viewport))
                 return;
             const QString text = index.data(Qt::DisplayRole).toString();
-            if (text.isEmpty() || index.data(Qt::ToolTipRole).toString() == text)
+            if (text.isEmpty())
+                return;
+            ++checked;
+            const QVariant font = index.data(Qt::FontRole);
+            const int high = QFontMetrics(font.isValid() ? font.value<QFont>() : view.font()).height();
+            if (high > rect.height() + 1)
+                Add(view, text, high, rect.height(), " item (in height)");
+            if (index.data(Qt::ToolTipRole).toString() == text)
                 return;
             option.rect = rect;
             const int need = view.itemDelegateForIndex(index)->sizeHint(option, index).width();
@@ -240,8 +285,14 @@ public:
                 at + header.sectionSize(section) <= 0)
                 continue;
             const QString text = model->headerData(section, header.orientation(), Qt::DisplayRole).toString();
-            if (text.isEmpty() ||
-                model->headerData(section, header.orientation(), Qt::ToolTipRole).toString() == text)
+            if (text.isEmpty())
+                continue;
+            ++checked;
+            const int high = header.fontMetrics().height();
+            const int room = across ? header.height() : header.sectionSize(section);
+            if (high > room + 1)
+                Add(header, text, high, room, " section (in height)");
+            if (model->headerData(section, header.orientation(), Qt::ToolTipRole).toString() == text)
                 continue;
             int need = header.fontMetrics().horizontalAdvance(text) + 2 * margin;
             if (header.isSortIndicatorShown() && header.sortIndicatorSection() == section)
@@ -268,7 +319,7 @@ public:
             Items(*view);
     }
 
-    static std::pair<QRect, int> LabelRoom(const QLabel &label)
+    static std::pair<QRect, QSize> LabelRoom(const QLabel &label)
     {
         // As the label lays its text out: inside its margin, set in on its aligned side by its indent.
         QRect room =
@@ -283,16 +334,18 @@ public:
         if (align & Qt::AlignRight)
             room.setRight(room.right() - indent);
         const QString text = label.text();
-        int need = 0;
+        QSize need;
         if (label.textFormat() == Qt::RichText ||
             (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
             QTextDocument document;
             document.setDocumentMargin(0);
             document.setDefaultFont(label.font());
             document.setHtml(text);
-            need = static_cast<int>(std::ceil(document.idealWidth()));
+            const int wide = static_cast<int>(std::ceil(document.idealWidth()));
+            document.setTextWidth(wide);
+            need = QSize(wide, static_cast<int>(std::ceil(document.size().height())));
         } else {
-            need = Advance(metrics, text, false);
+            need = Extent(metrics, text, false);
         }
         return {room, need};
     }
@@ -335,11 +388,20 @@ std::optional<Pages> PagesOf(QWidget *widget)
     return std::nullopt;
 }
 
+// What the visits of a window's pages found: each cut once, and how many texts they measured.
+struct Visits {
+    std::set<QWidget *> visited;
+    std::set<std::string> seen;
+    std::vector<std::string> cuts;
+    int checked = 0;
+};
+
 // Shows each page of the first switcher not yet visited and visits the window again on each, so that a
-// cut is named with the pages it shows on; with every switcher visited, collects what shows.
-void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visited,
-           std::set<std::string> &seen, std::vector<std::string> &cuts)
+// cut is named with the pages it shows on; with every switcher visited, collects what shows. A page
+// may show no text (a chart's): the window as a whole must show some.
+void Visit(QWidget &window, const std::string &path, Visits &visits)
 {
+    std::set<QWidget *> &visited = visits.visited;
     for (QWidget *widget : window.findChildren<QWidget *>()) {
         if (!widget->isVisible() || visited.count(widget) != 0)
             continue;
@@ -355,8 +417,7 @@ void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visite
                 continue;
             pages->show(i);
             QApplication::processEvents();
-            Visit(window, path + pages->name(i).remove(QLatin1Char('&')).toStdString() + ": ", visited, seen,
-                  cuts);
+            Visit(window, path + pages->name(i).remove(QLatin1Char('&')).toStdString() + ": ", visits);
         }
         if (guard) {
             pages->show(was);
@@ -364,9 +425,20 @@ void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visite
         }
         return;
     }
-    for (const std::string &cut : CutTextsShown(window))
-        if (seen.insert(cut).second)
-            cuts.push_back(path + cut);
+    Finder finder;
+    for (const QWidget *widget : window.findChildren<QWidget *>())
+        if (widget->isVisible())
+            finder.Widget(*widget);
+    visits.checked += finder.checked;
+    for (const std::string &cut : finder.cuts)
+        if (visits.seen.insert(cut).second)
+            visits.cuts.push_back(path + cut);
+}
+
+// What a check says of a window that shows no text at all: a sweep that checks nothing proves nothing.
+std::string NothingShown(const QWidget &root)
+{
+    return Name(root) + ": no text shows, so nothing was checked";
 }
 
 } // namespace
@@ -377,17 +449,19 @@ std::vector<std::string> CutTextsShown(const QWidget &root)
     for (const QWidget *widget : root.findChildren<QWidget *>())
         if (widget->isVisible())
             finder.Widget(*widget);
+    if (finder.checked == 0)
+        finder.cuts.push_back(NothingShown(root));
     return finder.cuts;
 }
 
 std::vector<std::string> CutTexts(QWidget &window)
 {
     QApplication::processEvents();
-    std::set<QWidget *> visited;
-    std::set<std::string> seen;
-    std::vector<std::string> cuts;
-    Visit(window, "", visited, seen, cuts);
-    return cuts;
+    Visits visits;
+    Visit(window, "", visits);
+    if (visits.checked == 0)
+        visits.cuts.push_back(NothingShown(window));
+    return visits.cuts;
 }
 
 std::string SmallScreenMissing()

@@ -14,15 +14,19 @@ class QSizeF;
 class QWidget;
 
 // The texts of the widgets now visible under `root` that do not show whole, one line each naming the
-// widget, the text, the width it needs and the width it has: labels, buttons, check boxes, radio
-// buttons, the current texts of pickers, line edits, and the items and header sections of item views.
-// A text a view shortens with an ellipsis is whole when its tip holds the whole text; a label shortened
-// by the program must show its ellipsis and hold its whole text in its tip.
+// widget, the text, the room it needs and the room it has: labels, buttons, check boxes, radio buttons,
+// the current texts of pickers, line edits, and the items and header sections of item views. A text is
+// cut when its widget is narrower or lower than the text's lines (with a check box's or radio button's
+// mark, a button's icon) or when a parent or the window's edge cuts off part of it; the lines of height
+// cuts say "(in height)". A text a view shortens with an ellipsis is whole when its tip holds the whole
+// text; a label shortened by the program must show its ellipsis and hold its whole text in its tip.
+// When no text shows under `root` at all, one line says that nothing was checked.
 std::vector<std::string> CutTextsShown(const QWidget &root);
 
 // The same on every page of `window`: each page of each tab widget, stacked widget and tab bar, nested
 // ones on each page of their parents, in turn. Each cut is named once, prefixed with the pages it
-// shows on. The pages shown at the start are shown again at the end.
+// shows on. The pages shown at the start are shown again at the end. A page may show no text (a chart
+// alone); a window that shows none on any of its pages is named as having nothing checked.
 std::vector<std::string> CutTexts(QWidget &window);
 
 // Why the screen is not one of a small laptop's (1366 x 768) that the sweeps of every window need, and
@@ -33,7 +37,8 @@ std::string SmallScreenMissing();
 // area (PointsOutside), named by the plot.
 std::vector<std::string> CutTextsAndSymbols(QWidget &window);
 
-// Whether a label shows its whole text in its room (a framed label sets its text in by half an 'x').
+// Whether a label shows its whole text in its room, in width and in height (a framed label sets its text
+// in by half an 'x'); an empty label has nothing cut.
 bool ShowsWhole(const QLabel &label);
 // Whether a label shows `whole` shortened as a name or a path gives way: with an ellipsis, the end of the
 // text (after its last '/' or blank) kept, and the whole text on hover.
