@@ -32,6 +32,8 @@ public:
 private:
     // The window dialogs stand over: the active window, else the parent.
     QWidget *Owner() const;
+    // The open dialog in a QFileDialog::FileMode: the files chosen, none when cancelled.
+    std::vector<std::string> ChooseFiles(const FileDialogOptions &options, int mode);
     QWidget *parent_;
     std::function<void(const std::string &)> statusSink_;
 };
