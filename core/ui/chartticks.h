@@ -5,7 +5,7 @@ class QCustomPlot;
 class QWidget;
 
 // From now on, each time the chart is laid out, every axis with tick labels takes the most ticks, up to
-// the count its ticker was made with, whose labels stand apart (a blank between them across, none
+// its ticker's own count (which it keeps), whose labels stand apart (a blank between them across, none
 // overlapping up); an end label that would reach past the chart's edge gets the margin it needs. Calling
 // it again does nothing more. Text tickers keep their ticks.
 void FitTicksToRoom(QCustomPlot *chart);

@@ -130,8 +130,15 @@ QWidget *QtInteraction::Owner() const
 {
     // The window in front: a message of the table viewer opened by the main program stands over the
     // viewer, which is in front again once the message closes.
-    if (QWidget *active = QApplication::activeWindow())
+    if (QWidget *active = QApplication::activeWindow()) {
+        lastOwner_ = active;
         return active;
+    }
+    // Between a dialog's closing and its window's activation none is active: a message then (a file
+    // read after its open dialog) is still the asking window's, not the main window's, which would come
+    // up over it.
+    if (lastOwner_ && lastOwner_->isVisible())
+        return lastOwner_;
     return parent_;
 }
 

@@ -170,7 +170,10 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
     QWidget profiles(&asking, Qt::Window | Qt::WindowStaysOnTopHint);
     profiles.setWindowTitle(QStringLiteral("Multi Grid Profile"));
     profiles.resize(300, 200);
-    QtInteraction interaction;
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Korvel DB"));
+    main.show();
+    QtInteraction interaction(&main);
     for (const bool profilesShown : {false, true}) {
         asking.show();
         profiles.setVisible(profilesShown);
@@ -187,6 +190,13 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
             });
         }
     }
+    // A file read after its open dialog closed may report while no window is active yet: the report is
+    // still the asking window's, not the program's main window's.
+    QApplication::setActiveWindow(&asking);
+    WhileShown(EveryQuestion[4], interaction, [](QDialog &) {});
+    QApplication::setActiveWindow(nullptr);
+    WhileShown(EveryQuestion[0], interaction,
+               [&](QDialog &dialog) { EXPECT_EQ(dialog.parentWidget(), &asking); });
 }
 
 // A path in a message or question is shown whole, broken at its separators where it is wider than the
