@@ -30,10 +30,11 @@ std::vector<Extent> LabelExtents(const QCPAxis &axis, const QVector<double> &tic
     const bool widthAlong = (axis.orientation() == Qt::Horizontal) != turned;
     std::vector<Extent> extents;
     for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
-        if (labels[i].isEmpty())
+        // Only the ticks of the range are drawn; an empty or one-value range has no place for any.
+        const double at = axis.coordToPixel(ticks[i]);
+        if (labels[i].isEmpty() || !axis.range().contains(ticks[i]) || !std::isfinite(at))
             continue;
         const QRect box = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]);
-        const double at = axis.coordToPixel(ticks[i]);
         const double half = (widthAlong ? box.width() : box.height()) / 2.0;
         extents.push_back({at - half, at + half});
     }
@@ -105,7 +106,11 @@ bool FitMargins(QCustomPlot &chart)
                               QRect(rect->minimumMargins().left(), rect->minimumMargins().top(),
                                     rect->minimumMargins().right(), rect->minimumMargins().bottom()));
         const QRect designed = rect->property(kMargins).toRect();
+        // A chart not yet given its size (an axis rect of none) has no edges to fit to.
+        if (rect->width() <= 0 || rect->height() <= 0)
+            continue;
         double left = -1e9, right = -1e9, top = -1e9, bottom = -1e9; // how far labels reach past each edge
+        double reach = 0; // the most a label reaches beyond its tick: no margin needs more
         for (QCPAxis *axis : rect->axes()) {
             if (!Labelled(*axis))
                 continue;
@@ -113,6 +118,8 @@ bool FitMargins(QCustomPlot &chart)
                 LabelExtents(*axis, axis->tickVector(), axis->tickVectorLabels());
             if (extents.empty())
                 continue;
+            for (const Extent &e : extents)
+                reach = std::max(reach, (e.to - e.from) / 2);
             if (axis->orientation() == Qt::Horizontal) {
                 left = std::max(left, room.left() - extents.front().from);
                 right = std::max(right, extents.back().to - (room.right() + 1));
@@ -122,9 +129,11 @@ bool FitMargins(QCustomPlot &chart)
             }
         }
         const QMargins now = rect->margins();
-        const auto side = [](int designedSide, int nowSide, double past) {
+        const int most = static_cast<int>(std::ceil(reach)) + 1;
+        const auto side = [most](int designedSide, int nowSide, double past) {
             return past < -1e8 ? designedSide
-                               : std::max(designedSide, nowSide + static_cast<int>(std::ceil(past)));
+                               : std::clamp(nowSide + static_cast<int>(std::ceil(past)), designedSide,
+                                            std::max(designedSide, most));
         };
         const QMargins wanted(side(designed.x(), now.left(), left), side(designed.y(), now.top(), top),
                               side(designed.width(), now.right(), right),
