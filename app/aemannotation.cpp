@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 TAEMAnnotForm *AEMAnnotForm = nullptr;
 
@@ -95,6 +97,10 @@ TAEMAnnotForm::TAEMAnnotForm(QWidget *parent) : QWidget(parent), ui_(std::make_u
     ToolButton1 = ui_->ToolButton1;
     AnnotPanel = ui_->AnnotPanel;
     AnnotTypeRG->setItemIndex(1);
+    // The file keeps these values in 16 bits: each edit has room for the widest it can hold.
+    for (LabeledEdit *edit :
+         {AnnotIndexEdit, AnnotWidthEdit, AnnotAzEdit, AnnotDepthExtEdit, AnnotStrikeExtEdit})
+        edit->setWidestValue(QString::number(std::numeric_limits<int16_t>::min()));
     ValueListEditor->setColumnWidth(0, 40);
     // The line width is chosen with the arrows only.
     if (QLineEdit *typed = AnnotLineWidthSpinEdit->findChild<QLineEdit *>())

@@ -6,6 +6,10 @@
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
+#include <QEvent>
+#include <QMetaObject>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
@@ -44,14 +48,34 @@ void DrillHolePanel::Toggle()
     setVisible(isHidden());
     if (isHidden())
         return;
-    // Over short sections (a small screen) the panel takes the height its settings need and moves up
-    // as far as it takes to show its OK button.
-    if (const QWidget *page = parentWidget()) {
-        const int height =
-            std::min(std::max(sizeHint().height(), minimumSizeHint().height()), page->height());
-        setGeometry(x(), std::clamp(y(), 0, std::max(page->height() - height, 0)), width(), height);
-    }
+    Fit();
     raise();
+}
+
+void DrillHolePanel::Fit()
+{
+    // Over short sections (a small screen) the panel takes the room its settings need and moves up as
+    // far as it takes to show its OK button.
+    const QWidget *page = parentWidget();
+    if (!page || isHidden())
+        return;
+    const QSize needed = sizeHint().expandedTo(minimumSizeHint());
+    const int height = std::min(needed.height(), page->height());
+    const int width = std::max(this->width(), needed.width());
+    const QRect fitted(x(), std::clamp(y(), 0, std::max(page->height() - height, 0)), width, height);
+    if (fitted != geometry())
+        setGeometry(fitted);
+}
+
+bool DrillHolePanel::event(QEvent *event)
+{
+    // A control shown or hidden (the logs' group, the manual range) asks the layout again: the panel
+    // follows what its settings need while it shows. A handler may show several controls, and the
+    // layout may answer after the first: the panel fits once the handler has shown them all.
+    const bool handled = QFrame::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        QMetaObject::invokeMethod(this, &DrillHolePanel::Fit, Qt::QueuedConnection);
+    return handled;
 }
 
 void DrillHolePanel::CheckBoxDHShowLogsClick()

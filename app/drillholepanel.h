@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class DH;
+class QEvent;
 
 class DrillHolePanel : public QFrame, public Ui::DrillHolePanel {
     Q_OBJECT
@@ -33,6 +34,12 @@ Q_SIGNALS:
     // Any option changed by the user.
     void Changed();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // The room the panel's settings need, inside its page.
+    void Fit();
+
     bool filling_ = false;
 };

@@ -1,6 +1,7 @@
 #include "app/statusbarpanels.h"
 
 #include "app/splash.h"
+#include "core/ui/labelededit.h"
 #include "core/ui/statuspanels.h"
 
 #include "platform/uitext.h"
@@ -10,7 +11,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QSlider>
+#include <QString>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +63,14 @@ StatusBarPanels::StatusBarPanels(QWidget *parent) : QWidget(parent)
     // The bar asks the window for its designed least width only: a long text takes room from the
     // other panels, never makes the window wider.
     setMinimumWidth(least);
+    // The threshold's value keeps room for the widest the slider sets (two decimals), whatever the
+    // panels beside it show; the row shares out only what is left.
+    const auto fitThreshold = [this] {
+        ShowWidest(*EditRMSThresholdValue, QString::number(TrackBarRMSThreshold->maximum() / 100.0, 'f', 2));
+        FitToTexts();
+    };
+    connect(TrackBarRMSThreshold, &QSlider::rangeChanged, this, fitThreshold);
+    fitThreshold();
 }
 
 std::string StatusBarPanels::Text(int k) const

@@ -4,6 +4,33 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+
+int LineEditWidthFor(const QLineEdit &edit, const QString &text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QMargins margins = edit.textMargins();
+    // The edit keeps two pixels beside its text on each side, and one for the cursor after it.
+    const int contents =
+        edit.fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() + margins.right();
+    // The style's frame around the contents, as the edit lays its text out inside it.
+    const QRect inner = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    return contents + (edit.width() - inner.width());
+}
+
+void ShowWidest(QLineEdit &edit, const QString &widest)
+{
+    const int width = LineEditWidthFor(edit, widest);
+    edit.setMinimumWidth(width);
+    if (edit.maximumWidth() < width)
+        edit.setMaximumWidth(width);
+}
 
 LabeledEdit::LabeledEdit(QWidget *parent)
     : QWidget(parent), label_(new QLabel(this)), edit_(new QLineEdit(this)),
@@ -39,6 +66,11 @@ QString LabeledEdit::caption() const
 void LabeledEdit::setCaption(const QString &caption)
 {
     label_->setText(caption);
+}
+
+void LabeledEdit::setWidestValue(const QString &widest)
+{
+    ShowWidest(*edit_, widest);
 }
 
 void LabeledEdit::setLabelPosition(LabelPosition position)

@@ -8,6 +8,12 @@ class QBoxLayout;
 class QLabel;
 class QLineEdit;
 
+// The width a line edit needs to show a text whole: the text in the edit's font, its frame, its text
+// margins and the few pixels it keeps beside its text.
+int LineEditWidthFor(const QLineEdit &edit, const QString &text);
+// Keeps an edit at least that wide for `widest`, the widest value it may show, whatever room a layout has.
+void ShowWidest(QLineEdit &edit, const QString &widest);
+
 class LabeledEdit : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
@@ -29,6 +35,8 @@ public:
 
     QLineEdit *edit() const { return edit_; }
     QLabel *label() const { return label_; }
+    // Keeps the edit wide enough for the widest value it may show (ShowWidest).
+    void setWidestValue(const QString &widest);
 
 Q_SIGNALS:
     void textChanged(const QString &text);

@@ -19,10 +19,12 @@
 #include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -274,6 +277,34 @@ TEST_F(AnnotationWindow, ApplyWithOneOrSeveralSelectedAndTheGroupList)
     EXPECT_EQ(FromUi(controls->ValueListEditor->item(0, 1)->text()), "ignored (2)");
     // The groups follow the files.
     EXPECT_NE(ReadBytes(Combined()).find(",R,045,030,7,"), std::string::npos);
+}
+
+// Every value edit of the editor shows the widest value its file can hold whole, beside the others at the
+// editor's opening size: the demo's palaeochannel as a click shows it, and every field at its widest, in
+// both the editor's modes.
+TEST_F(AnnotationWindow, EveryValueEditShowsTheWidestValueItsFileHolds)
+{
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->isVisible());
+    const int16_t widest = std::numeric_limits<int16_t>::min();
+    const struct Case {
+        const char *what;
+        annot record;
+    } cases[] = {
+        {"the demo's palaeochannel", annot("1000", 503720, 239, 503720, 7000003, true, 0, 90, 0, 1, 840, 80,
+                                           31073, 1, 2, 0, 16777215, "Palaeochannel")},
+        {"every field at its widest", annot("1000", 503720, 239, 503720, 7000003, true, 0, 90, widest, widest,
+                                            widest, widest, widest, 1, 2, 0, 0, "Palaeochannel")},
+    };
+    for (const bool layers : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (layers ? ", forward-model labels" : ""));
+            editor->SetLayerMode(layers);
+            editor->ShowRecord(c.record);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Lines(CutTextsShown(*editor)), "");
+        }
 }
 
 // The editor's "Annotation" button drops down the main window's annotation menu, and an item chosen

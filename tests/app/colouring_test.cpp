@@ -646,4 +646,15 @@ TEST_F(ColouringOnTheDemo, TheThresholdLabelShowsWholeBesideALongSurfacePathAtTh
             }
         EXPECT_TRUE(ShowsShortened(*bar.Panel(12), surface)) << FromUi(bar.Panel(12)->text());
     }
+    // The widest values the slider sets keep every digit beside the path, which gives way instead.
+    QSlider &track = *bar.TrackBarRMSThreshold;
+    for (const int position : {track.maximum() - 1, track.maximum(), 1000, 5}) {
+        track.setValue(position);
+        QCoreApplication::processEvents();
+        const QString value = bar.EditRMSThresholdValue->text();
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_DOUBLE_EQ(value.toDouble(), position / 100.0);
+        EXPECT_EQ(Lines(CutTextsShown(*label->parentWidget())), "");
+        EXPECT_TRUE(ShowsShortened(*bar.Panel(12), surface)) << FromUi(bar.Panel(12)->text());
+    }
 }

@@ -1,34 +1,65 @@
-// Every window of the main program on a copy of the demo project, on a screen of 1366 x 768, at the size
-// it opens: the main window with each of its pages and tabs, the review windows, panels and dialogs its
-// menus open, and the grid tool as it opens a grid. No text shows cut, and each automatic plot shows its
-// points whole.
+// Every window of the main program on a copy of the demo project in a deep folder, on a screen of
+// 1366 x 768: the main window at the size it opens at on that screen and at its least width, with each
+// of its pages and tabs, the review windows, panels and dialogs its menus open, and the grid tool as it
+// opens a grid; then the states a user puts them in: values loaded, the boxes and choices that add
+// controls, long paths. No text shows cut, in width or height, and each automatic plot shows its points
+// whole.
 
+#include "app/aemannotation.h"
+#include "app/aemgridsample.h"
 #include "app/aeminterp.h"
+#include "app/aemmultireviewprofile.h"
+#include "app/aemplanmap.h"
+#include "app/annotationcontroller.h"
 #include "app/appforms.h"
+#include "app/colourcontroller.h"
+#include "app/colouringpage.h"
+#include "app/drillholepanel.h"
+#include "app/gridsurfacegroup.h"
 #include "app/linkcontroller.h"
 #include "app/modal.h"
+#include "app/statusbarpanels.h"
 #include "core/myutils_registry.h"
+#include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
+#include "model/annotline.h"
 #include "model/modelsection.h"
+#include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
+#include <QPoint>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
+#include <QSlider>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The length of the project's folder path: a survey kept deep in a user's folders.
+constexpr size_t DeepFolderLength = 150;
 
 class KorvelWholeTexts : public DemoWindowTest {
 protected:
@@ -37,98 +68,319 @@ protected:
         if (const std::string missing = SmallScreenMissing(); !missing.empty())
             GTEST_SKIP() << missing;
         WindowTest::SetUp();
-        // The demo as it ships, its interpretation and annotations listed in the windows.
-        if (!HasFatalFailure())
-            project = CopyInterpretedDemo();
+        if (HasFatalFailure())
+            return;
+        // The demo as it ships, its interpretation and annotations listed in the windows, in a folder
+        // whose path is DeepFolderLength characters long.
+        folder = root + "/";
+        folder += "AEM_survey_interpretation_" + std::string(DeepFolderLength - folder.size() - 26, 's');
+        std::filesystem::create_directory(folder);
+        project = CopyProject(std::filesystem::path(KORVEL_SOURCE_DIR) / "examples" / "demo",
+                              folder.substr(root.size() + 1) + "/demo");
+        ASSERT_EQ(folder.size(), DeepFolderLength);
+    }
+
+    // The window started on the project at the size it opens at on this screen, or at its least width
+    // with that height; the sizes are measured, never taken from the design.
+    TMainForm &StartAt(bool leastWidth)
+    {
+        TMainForm &w = Start();
+        QApplication::processEvents();
+        opening = w.size();
+        // The least width the window lets a user (and the window manager) size it to: the one its layout
+        // sets, else its hint.
+        least = w.minimumWidth() > 0 ? w.minimumWidth() : w.minimumSizeHint().width();
+        if (leastWidth)
+            w.resize(least, opening.height());
+        QApplication::processEvents();
+        // The memory read-out as its timer shows it, the timer stopped so that the text holds while it is
+        // looked at.
+        w.LinkCommands->TimerMemUsage->stop();
+        w.LinkCommands->TimerMemUsageTimer();
+        QApplication::processEvents();
+        return w;
+    }
+
+    static std::string SizeName(bool leastWidth) { return leastWidth ? "at its least width" : "as it opens"; }
+
+    void OverSection(TMainForm &w)
+    {
+        const int line = w.View.CentralLine();
+        const ModelSection &section = *w.Data->GetDataSet(line)->Section();
+        MoveOverStation(line, section, section.Stations[section.Stations.size() / 2].Station);
+        QApplication::processEvents();
     }
 
     // Every text of the window on each of its pages, and every plotted symbol of its charts; each cut
-    // once, though a window is looked at again after each one the menus open.
-    void ExpectWhole(QWidget &window, const std::string &name)
+    // once, though a window is looked at again after each one the menus open. A window that shows no text
+    // is named by the check, except one whose contents are drawn alone (its charts or its icons).
+    void ExpectWhole(QWidget &window, const std::string &name, bool drawnOnly = false)
     {
-        for (const std::string &cut : CutTextsAndSymbols(window))
+        for (const std::string &cut : CutTextsAndSymbols(window)) {
+            if (drawnOnly && cut.find("no text shows") != std::string::npos)
+                continue;
             if (reported_.insert(cut).second)
                 ADD_FAILURE() << name << ": " << cut;
+        }
+        ++swept;
     }
 
+    std::string folder;
+    QSize opening;
+    int least = 0;
+    int swept = 0;
     std::set<std::string> reported_;
 };
 
 TEST_F(KorvelWholeTexts, EveryWindowOfTheMenusShowsItsTextsAndPointsWhole)
 {
-    // The project chooser lists the projects opened before.
-    RegWriteString("Startup.Recent", project + "," + root, "Korvel");
-    TMainForm &w = Start();
-    w.resize(1366, 768);
-    // The memory read-out as its timer shows it, the timer stopped so that the text holds while it is
-    // looked at.
-    w.LinkCommands->TimerMemUsage->stop();
-    w.LinkCommands->TimerMemUsageTimer();
-    QApplication::processEvents();
-    const int line = w.View.CentralLine();
-    const ModelSection &section = *w.Data->GetDataSet(line)->Section();
-    const auto overSection = [&] {
-        MoveOverStation(line, section, section.Stations[section.Stations.size() / 2].Station);
-        QApplication::processEvents();
-    };
-    overSection();
-    ExpectWhole(w, "main window");
-
-    // Each dialog run from a menu is shown at its size and checked, then cancelled.
-    std::vector<std::string> dialogs;
-    ScopedModalRunner answer([&](QDialog &dialog) {
-        dialog.show();
-        QApplication::processEvents();
-        dialogs.push_back(dialog.metaObject()->className());
-        ExpectWhole(dialog, dialogs.back());
-        dialog.hide();
-        return int(QDialog::Rejected);
-    });
-    const char *const windows[] = {"PlanMapShow",
-                                   "AllSectionHistograms1",
-                                   "EMDecayShow",
-                                   "EMProfilePlots1",
-                                   "GridSamplePlots1",
-                                   "NavigationWindow1",
-                                   "View2",
-                                   "Memory1",
-                                   "SetResRanges1",
-                                   "DHControl1",
-                                   "ViewInterpolationControl1",
-                                   "MenuCTBarSetRange",
-                                   "MenuTAUBarSetRange",
-                                   "MenuAbout",
-                                   "SelectProject1",
-                                   "MenuGeosoftGrid"};
     // The grid tool opens a real grid, copied from the real-data folder when it is there.
-    ScriptedInteraction ui;
     const std::filesystem::path grid = std::filesystem::path(KORVEL_REALDATA) / "geosoft_grd" / "TMI.GRD";
     const bool realGrid = std::filesystem::exists(grid);
-    if (realGrid) {
-        std::filesystem::copy_file(grid, root + "/TMI.GRD");
-        ui.ExpectDialog("open", root + "/TMI.GRD");
-    } else {
+    if (realGrid)
+        std::filesystem::copy_file(grid, folder + "/TMI.GRD");
+    else
         std::cout << "no real-data folder at " KORVEL_REALDATA ": the grid tool opens no grid\n";
-        ui.ExpectDialog("open", std::nullopt);
+    for (const bool leastWidth : {false, true}) {
+        SCOPED_TRACE(SizeName(leastWidth));
+        // The project chooser lists the projects opened before.
+        RegWriteString("Startup.Recent", project + "," + root, "Korvel");
+        TMainForm &w = StartAt(leastWidth);
+        const QRect screen = w.screen()->availableGeometry();
+        EXPECT_LE(opening.width(), screen.width());
+        EXPECT_LE(opening.height(), screen.height());
+        std::cout << "korvel opens at " << opening.width() << " x " << opening.height() << ", least width "
+                  << least << "; swept at " << w.width() << " x " << w.height() << "\n";
+        OverSection(w);
+        ExpectWhole(w, "main window " + SizeName(leastWidth));
+
+        // Each dialog run from a menu is shown at its size and checked, then cancelled.
+        std::vector<std::string> dialogs;
+        ScopedModalRunner answer([&](QDialog &dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            dialogs.push_back(dialog.metaObject()->className());
+            ExpectWhole(dialog, dialogs.back());
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        // The windows whose contents are drawn alone: the histograms' charts, the navigation's icons.
+        const std::set<std::string> drawnOnly = {"AllSectionHistograms1", "NavigationWindow1"};
+        const char *const windows[] = {"PlanMapShow",
+                                       "AllSectionHistograms1",
+                                       "EMDecayShow",
+                                       "EMProfilePlots1",
+                                       "GridSamplePlots1",
+                                       "NavigationWindow1",
+                                       "View2",
+                                       "Memory1",
+                                       "SetResRanges1",
+                                       "DHControl1",
+                                       "ViewInterpolationControl1",
+                                       "MenuCTBarSetRange",
+                                       "MenuTAUBarSetRange",
+                                       "MenuAbout",
+                                       "SelectProject1",
+                                       "MenuGeosoftGrid"};
+        ScriptedInteraction ui;
+        ui.ExpectDialog("open", realGrid ? std::optional<std::string>(folder + "/TMI.GRD") : std::nullopt);
+        for (const char *name : windows) {
+            SCOPED_TRACE(name);
+            QAction *action = w.findChild<QAction *>(QString::fromLatin1(name));
+            ASSERT_NE(action, nullptr);
+            std::set<QWidget *> before;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    before.insert(top);
+            action->trigger();
+            QApplication::processEvents();
+            OverSection(w);
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->isWindow() && top->windowType() != Qt::Popup &&
+                    (before.count(top) == 0 || top == &w))
+                    ExpectWhole(*top,
+                                std::string(name) + " " + top->metaObject()->className() + " " +
+                                    SizeName(leastWidth),
+                                drawnOnly.count(name) != 0 && top != &w);
+        }
+        EXPECT_EQ(dialogs.size(), 4u);
+        EXPECT_TRUE(ui.AllUsed());
+        DestroyApplicationForms();
     }
-    for (const char *name : windows) {
+    EXPECT_GT(swept, 2 * 16);
+}
+
+// The states a user puts the windows in, at the size the main window opens at and at its least width:
+// the error threshold shown at its widest value beside a grid surface from the deep folder, the
+// drill-hole settings with their logs and manual range, the annotation editor showing the demo's
+// palaeochannel in both its modes, and each box and choice that adds controls to a page or window.
+TEST_F(KorvelWholeTexts, TheStatesUsersPutTheWindowsInShowTheirTextsWhole)
+{
+    // A grid surface from the deep folder: a real grid when the real-data folder is there.
+    const std::string surface = folder + "/Surface_1060.grd";
+    const std::filesystem::path grid = std::filesystem::path(KORVEL_REALDATA) / "geosoft_grd" / "TMI.GRD";
+    if (std::filesystem::exists(grid))
+        std::filesystem::copy_file(grid, surface);
+    else
+        std::ofstream(surface) << "grid";
+    for (const bool leastWidth : {false, true}) {
+        SCOPED_TRACE(SizeName(leastWidth));
+        TMainForm &w = StartAt(leastWidth);
+        const std::string at = " " + SizeName(leastWidth);
+        ScriptedInteraction ui;
+
+        // The threshold beside the surface's path, at the widest values its slider sets.
+        GridSurfaceGroup &group = *w.TabSheet4Colouring->GroupBoxSampleGrid;
+        ui.ExpectDialog("open", surface);
+        group.ButtonSetEditSampleGridFile->click();
+        if (!group.CheckBoxSampleGridFile->isChecked())
+            group.CheckBoxSampleGridFile->click();
+        StatusBarPanels &bar = *w.StatusPanels;
+        if (bar.TrackBarRMSThreshold->isHidden())
+            w.ColourCommands->LabelRMSErrorThresholdDblClick();
+        QSlider &track = *bar.TrackBarRMSThreshold;
+        for (const int position : {track.maximum() - 1, track.maximum()}) {
+            track.setValue(position);
+            ExpectWhole(w, "threshold " + FromUi(bar.EditRMSThresholdValue->text()) + at);
+        }
+        EXPECT_EQ(bar.Text(12), surface);
+
+        // The drill-hole settings: manual colouring, logs hidden, the panel closed and opened again, logs
+        // shown.
+        DrillHolePanel &dh = *w.PanelDHControl;
+        w.DHControl1->trigger();
+        const std::vector<std::pair<std::string, std::function<void()>>> dhSteps = {
+            {"opened", [] {}},
+            {"Manual", [&] { dh.RadioGroupDHColourOption->setItemIndex(2); }},
+            {"Show Logs off", [&] { dh.CheckBoxDHShowLogs->click(); }},
+            {"reopened",
+             [&] {
+                 w.DHControl1->trigger();
+                 w.DHControl1->trigger();
+             }},
+            {"Show Logs on", [&] { dh.CheckBoxDHShowLogs->click(); }},
+            {"Section", [&] { dh.RadioGroupDHColourOption->setItemIndex(0); }},
+        };
+        for (const auto &[name, step] : dhSteps) {
+            step();
+            for (int pass = 0; pass < 3; ++pass)
+                QApplication::processEvents();
+            ASSERT_TRUE(dh.isVisible()) << name;
+            ExpectWhole(w, "DH Control " + name + at);
+        }
+        w.DHControl1->trigger();
+
+        // The annotation editor with the demo's palaeochannel, as a click on it shows it, in both modes.
+        const AEMDataSet &set = *w.Data->GetDataSet(w.View.CentralLine());
+        const annot *channel = nullptr;
+        for (const auto &[station, a] : set.Annotations->annotations)
+            if (a->Comment == "Palaeochannel")
+                channel = a.get();
+        ASSERT_NE(channel, nullptr);
+        w.AnnotationCommands->View2->trigger();
+        for (const bool layers : {false, true}) {
+            AEMAnnotForm->SetLayerMode(layers);
+            AEMAnnotForm->ShowRecord(*channel);
+            QApplication::processEvents();
+            ExpectWhole(*AEMAnnotForm, std::string("annotation editor") + (layers ? " (layers)" : "") + at);
+        }
+        w.AnnotationCommands->View2->trigger();
+
+        // Each box and choice that adds controls, in each of its states, on the main window's pages.
+        const auto choices = [&](QWidget &window, const std::string &name) {
+            for (const char *boxName : {"CheckBoxTwoColours"}) {
+                auto *box = window.findChild<QCheckBox *>(QString::fromLatin1(boxName));
+                ASSERT_NE(box, nullptr) << boxName;
+                for (int i = 0; i < 2; ++i) {
+                    box->click();
+                    ExpectWhole(window,
+                                name + " " + boxName + (box->isChecked() ? " ticked" : " clear") + at);
+                }
+            }
+            for (const char *groupName : {"RadioGroupCDIStyle", "RadioGroupThicknessStyle"}) {
+                auto *choice = window.findChild<RadioGroup *>(QString::fromLatin1(groupName));
+                ASSERT_NE(choice, nullptr) << groupName;
+                const int was = choice->itemIndex();
+                for (int i = 0; i < choice->items().size(); ++i) {
+                    choice->setItemIndex(i);
+                    ExpectWhole(window, name + " " + groupName + " " + std::to_string(i) + at);
+                }
+                choice->setItemIndex(was);
+            }
+        };
+        choices(w, "main window");
+        w.ColourCommands->ShowScaleBars1->trigger();
+        ExpectWhole(w, "scale bars toggled" + at);
+        w.ColourCommands->ShowScaleBars1->trigger();
+
+        // The review windows' settings panels; the grid sample and profile windows are their charts alone
+        // while their settings are hidden.
+        const struct {
+            const char *open;
+            QWidget *window;
+            QAction *settings;
+            bool chartsAlone;
+        } panels[] = {{"GridSamplePlots1", AEMGridSampleForm, AEMGridSampleForm->Settings1, true},
+                      {"EMProfilePlots1", AEMMultiProfileForm, AEMMultiProfileForm->Settings1, true},
+                      {"PlanMapShow", AEMPlanMapForm,
+                       AEMPlanMapForm->findChild<QAction *>(QStringLiteral("ShowHideMITableList1")), false}};
+        for (const auto &[open, window, settings, chartsAlone] : panels) {
+            ASSERT_NE(settings, nullptr);
+            if (!window->isVisible())
+                w.findChild<QAction *>(QString::fromLatin1(open))->trigger();
+            QApplication::processEvents();
+            OverSection(w);
+            ASSERT_TRUE(window->isVisible()) << open;
+            for (int i = 0; i < 2; ++i) {
+                settings->trigger();
+                QApplication::processEvents();
+                ExpectWhole(*window,
+                            std::string(window->metaObject()->className()) + " " + FromUi(settings->text()) +
+                                (settings->isChecked() ? " on" : " off") + at,
+                            chartsAlone && !settings->isChecked());
+            }
+            window->hide();
+        }
+        EXPECT_TRUE(ui.AllUsed());
+        DestroyApplicationForms();
+    }
+}
+
+// The drill-hole settings take the room their controls need whenever those change while the panel shows,
+// not only as it opens: the manual range's edits, the logs' group hidden and shown, the panel opened
+// again without its logs and then given them. Each time the panel is as tall as its controls need (the
+// page allowing), its OK button inside the page, and no text crushed.
+TEST_F(KorvelWholeTexts, TheDrillHoleSettingsRefitWheneverTheirControlsChange)
+{
+    TMainForm &w = StartAt(false);
+    DrillHolePanel &dh = *w.PanelDHControl;
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"opened", [&] { w.DHControl1->trigger(); }},
+        {"Manual chosen", [&] { dh.RadioGroupDHColourOption->button(2)->click(); }},
+        {"Show Logs cleared", [&] { dh.CheckBoxDHShowLogs->click(); }},
+        {"closed and opened again",
+         [&] {
+             w.DHControl1->trigger();
+             w.DHControl1->trigger();
+         }},
+        {"Show Logs ticked", [&] { dh.CheckBoxDHShowLogs->click(); }},
+        {"Individual chosen", [&] { dh.RadioGroupDHColourOption->button(1)->click(); }},
+    };
+    for (const auto &[name, step] : steps) {
         SCOPED_TRACE(name);
-        QAction *action = w.findChild<QAction *>(QString::fromLatin1(name));
-        ASSERT_NE(action, nullptr);
-        std::set<QWidget *> before;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                before.insert(top);
-        action->trigger();
-        QApplication::processEvents();
-        overSection();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->isWindow() && top->windowType() != Qt::Popup &&
-                (before.count(top) == 0 || top == &w))
-                ExpectWhole(*top, std::string(name) + " " + top->metaObject()->className());
+        step();
+        // A group's layout asks its own first and the panel's on the next pass of the event loop.
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        ASSERT_TRUE(dh.isVisible());
+        const QWidget &page = *dh.parentWidget();
+        const QSize needed = dh.sizeHint().expandedTo(dh.minimumSizeHint());
+        EXPECT_GE(dh.height(), std::min(needed.height(), page.height()));
+        EXPECT_GE(dh.width(), needed.width());
+        const QRect ok(dh.Button10->mapTo(&page, QPoint(0, 0)), dh.Button10->size());
+        EXPECT_TRUE(page.rect().contains(ok)) << ok.y() << " + " << ok.height() << " in " << page.height();
+        EXPECT_EQ(Lines(CutTextsShown(dh)), "");
     }
-    EXPECT_EQ(dialogs.size(), 4u);
-    EXPECT_TRUE(ui.AllUsed());
 }
 
 } // namespace

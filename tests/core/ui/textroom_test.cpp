@@ -177,6 +177,49 @@ TEST(TextRoom, AWindowThatShowsNoTextIsNamed)
     EXPECT_EQ(Lines(CutTexts(window)), "");
     window.hide();
     EXPECT_EQ(CutTexts(window).size(), 1u) << "a window not shown shows nothing";
+
+    // A page of a chart alone shows no text; the window shows some on another page.
+    QTabWidget tabs;
+    tabs.resize(200, 100);
+    tabs.addTab(new QLabel(QStringLiteral("Depth Ext")), QStringLiteral("Values"));
+    tabs.addTab(new QWidget, QStringLiteral("Chart"));
+    tabs.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Lines(CutTexts(tabs)), "");
+}
+
+// A path in an edit too narrow for it gives way as a path does: whole while the edit shows its end, the
+// file's name; cut when it shows the path's start, or when even the name does not fit. A value is never
+// let off so.
+TEST(TextRoom, APathInAnEditShowsItsEnd)
+{
+    const QString path = QStringLiteral("/home/geophysicist/") + QString(120, QLatin1Char('s')) +
+                         QStringLiteral("/Surface_1060.grd");
+    struct Case {
+        const char *what;
+        QString text;
+        int width;
+        bool atStart;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"a path showing its end", path, 200, false, false},
+        {"a path showing its start", path, 200, true, true},
+        {"a path whose name does not fit", path, 60, false, true},
+        {"a number", QStringLiteral("123456789012345678901234567890"), 60, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(300, 60);
+        auto *edit = new QLineEdit(c.text, &window);
+        edit->setGeometry(5, 5, c.width, edit->sizeHint().height());
+        if (c.atStart)
+            edit->setCursorPosition(0);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(CutTextsShown(window).size(), c.cut ? 1u : 0u) << Lines(CutTextsShown(window));
+    }
 }
 
 // A point whose symbol reaches past the plot area is named; with the axes widened it is not.

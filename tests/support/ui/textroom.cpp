@@ -195,17 +195,29 @@ public:
         const QString text = edit.displayText();
         if (text.isEmpty() || edit.toolTip() == edit.text())
             return;
+        // A path in an edit gives way as a path does: the edit shows its end, the file's name, and
+        // scrolls to the rest.
+        if (const qsizetype name = text.lastIndexOf(QLatin1Char('/')) + 1;
+            name > 0 && edit.echoMode() == QLineEdit::Normal && edit.cursorPosition() == text.size()) {
+            Text(edit, text, edit.fontMetrics().horizontalAdvance(text.mid(name)),
+                 edit.fontMetrics().height(), EditRoom(edit), Qt::AlignRight);
+            return;
+        }
+        Text(edit, text, edit.fontMetrics().horizontalAdvance(text), edit.fontMetrics().height(),
+             EditRoom(edit), edit.alignment());
+    }
+
+    static QRect EditRoom(const QLineEdit &edit)
+    {
         QStyleOptionFrame option;
         option.initFrom(&edit);
         option.lineWidth =
             edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
         const QMargins margins = edit.textMargins();
         // The edit keeps two pixels of its own beside its text.
-        const QRect room = edit.style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
-                               .adjusted(margins.left() + 2, 0, -margins.right() - 2, 0);
-        Text(edit, text, edit.fontMetrics().horizontalAdvance(text), edit.fontMetrics().height(), room,
-             edit.alignment());
+        return edit.style()
+            ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+            .adjusted(margins.left() + 2, 0, -margins.right() - 2, 0);
     }
 
     void Items(const QAbstractItemView &view)
@@ -377,11 +389,20 @@ std::optional<Pages> PagesOf(QWidget *widget)
     return std::nullopt;
 }
 
+// What the visits of a window's pages found: each cut once, and how many texts they measured.
+struct Visits {
+    std::set<QWidget *> visited;
+    std::set<std::string> seen;
+    std::vector<std::string> cuts;
+    int checked = 0;
+};
+
 // Shows each page of the first switcher not yet visited and visits the window again on each, so that a
-// cut is named with the pages it shows on; with every switcher visited, collects what shows.
-void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visited,
-           std::set<std::string> &seen, std::vector<std::string> &cuts)
+// cut is named with the pages it shows on; with every switcher visited, collects what shows. A page
+// may show no text (a chart's): the window as a whole must show some.
+void Visit(QWidget &window, const std::string &path, Visits &visits)
 {
+    std::set<QWidget *> &visited = visits.visited;
     for (QWidget *widget : window.findChildren<QWidget *>()) {
         if (!widget->isVisible() || visited.count(widget) != 0)
             continue;
@@ -397,8 +418,7 @@ void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visite
                 continue;
             pages->show(i);
             QApplication::processEvents();
-            Visit(window, path + pages->name(i).remove(QLatin1Char('&')).toStdString() + ": ", visited, seen,
-                  cuts);
+            Visit(window, path + pages->name(i).remove(QLatin1Char('&')).toStdString() + ": ", visits);
         }
         if (guard) {
             pages->show(was);
@@ -406,9 +426,14 @@ void Visit(QWidget &window, const std::string &path, std::set<QWidget *> &visite
         }
         return;
     }
-    for (const std::string &cut : CutTextsShown(window))
-        if (seen.insert(cut).second)
-            cuts.push_back(path + cut);
+    Finder finder;
+    for (const QWidget *widget : window.findChildren<QWidget *>())
+        if (widget->isVisible())
+            finder.Widget(*widget);
+    visits.checked += finder.checked;
+    for (const std::string &cut : finder.cuts)
+        if (visits.seen.insert(cut).second)
+            visits.cuts.push_back(path + cut);
 }
 
 // What a check says of a window that shows no text at all: a sweep that checks nothing proves nothing.
@@ -433,11 +458,11 @@ std::vector<std::string> CutTextsShown(const QWidget &root)
 std::vector<std::string> CutTexts(QWidget &window)
 {
     QApplication::processEvents();
-    std::set<QWidget *> visited;
-    std::set<std::string> seen;
-    std::vector<std::string> cuts;
-    Visit(window, "", visited, seen, cuts);
-    return cuts;
+    Visits visits;
+    Visit(window, "", visits);
+    if (visits.checked == 0)
+        visits.cuts.push_back(NothingShown(window));
+    return visits.cuts;
 }
 
 std::string SmallScreenMissing()

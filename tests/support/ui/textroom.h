@@ -25,8 +25,8 @@ std::vector<std::string> CutTextsShown(const QWidget &root);
 
 // The same on every page of `window`: each page of each tab widget, stacked widget and tab bar, nested
 // ones on each page of their parents, in turn. Each cut is named once, prefixed with the pages it
-// shows on. The pages shown at the start are shown again at the end. A window that shows no text on a
-// set of its pages is named as having nothing checked, as by CutTextsShown.
+// shows on. The pages shown at the start are shown again at the end. A page may show no text (a chart
+// alone); a window that shows none on any of its pages is named as having nothing checked.
 std::vector<std::string> CutTexts(QWidget &window);
 
 // Why the screen is not one of a small laptop's (1366 x 768) that the sweeps of every window need, and
