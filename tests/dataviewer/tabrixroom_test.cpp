@@ -24,7 +24,6 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -231,20 +230,6 @@ TEST(TabrixRoom, MultiXYTickLabelsStandApartInLowPanels)
     }
 }
 
-// CutTexts of the viewer. Its Notes page holds only the user's own memo, empty: a page without a text to
-// measure, not a sweep that measured nothing.
-std::string ViewerCuts(QWidget &form)
-{
-    std::vector<std::string> cuts = CutTexts(form);
-    cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
-                              [](const std::string &cut) {
-                                  return cut.rfind("TESTING: Notes: ", 0) == 0 &&
-                                         cut.find("nothing was checked") != std::string::npos;
-                              }),
-               cuts.end());
-    return Lines(cuts);
-}
-
 // A copy of a real table and its companion files in a folder whose name is 150 characters long.
 std::string InLongFolder(const TableFolder &folder, const std::string &file)
 {
@@ -288,7 +273,7 @@ TEST(TabrixSweep, EveryPageShowsItsTextsAndPointsWholeOnRealTables)
             EXPECT_EQ(v.form.size(), s.size);
             const auto whole = [&](const char *state) {
                 EXPECT_EQ(Lines(PointsOutside(*v.page->Series1())), "") << state;
-                EXPECT_EQ(ViewerCuts(v.form), "") << state;
+                EXPECT_EQ(Lines(CutTexts(v.form)), "") << state;
                 EXPECT_EQ(Lines(TickLabelsCut(v.form)), "") << state;
             };
             whole("plotted");
