@@ -4,6 +4,7 @@
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
 #include "core/ui/formstate.h"
@@ -63,7 +64,7 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
         for (QCPAxis *axis : {c->xAxis, c->yAxis})
             axis->grid()->setPen(QPen(QColor(0xF0, 0xF0, 0xF0)));
         c->yAxis2->grid()->setVisible(false);
-        KeepStationLabelsApart(c);
+        FitTicksToRoom(c);
         KeepTitleWithinWidth(c);
         cursors_[i] = AddStationCursor(c);
         connect(c, &QCustomPlot::mouseMove, this, [this, c](QMouseEvent *e) {

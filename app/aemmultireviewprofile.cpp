@@ -2,6 +2,7 @@
 
 #include "app/reviewpanels.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
 #include "core/ui/radiogroup.h"
@@ -33,7 +34,7 @@ void StyleProfileChart(QCustomPlot *chart, int tag)
     chart->axisRect()->setAutoMargins(QCP::msTop | QCP::msBottom);
     chart->axisRect()->setMargins(QMargins(60, 0, 70, 0));
     chart->xAxis->setLabel(QStringLiteral("Station"));
-    KeepStationLabelsApart(chart);
+    FitTicksToRoom(chart);
     KeepTitleWithinWidth(chart);
     for (QCPAxis *axis : {chart->xAxis, chart->yAxis, chart->yAxis2})
         axis->grid()->setPen(QPen(QColor(0xF0, 0xF0, 0xF0)));

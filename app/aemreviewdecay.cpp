@@ -4,6 +4,7 @@
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
 #include "model/globalobject.h"
@@ -64,6 +65,7 @@ void SetLogAxis(QCPAxis *axis, bool log)
 TAEMDecayForm::TAEMDecayForm(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::TAEMDecayForm>())
 {
     ui_->setupUi(this);
+    FitTicksToRoom(this);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ui_->PageControl1->setTabVisible(0, false);
     ui_->PageControl1->setCurrentWidget(ui_->TabSheetDecay);

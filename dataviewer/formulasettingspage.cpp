@@ -7,6 +7,8 @@
 #include "ui_formulasettingspage.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace {
@@ -95,7 +97,10 @@ void FormulaSettingsPage::UpdateGammaFormula()
                 edit->setText(ToUi(texts[p]));
         updating_ = false;
     }
-    ui_->EditWellCad_formula->setText(ToUi(GammaFormulaText(texts)));
+    QLineEdit &formula = *ui_->EditWellCad_formula;
+    formula.setText(ToUi(GammaFormulaText(texts)));
+    // The formula is read (and copied), never typed: its edit is as wide as the formula, frame and all.
+    formula.setMinimumWidth(formula.fontMetrics().horizontalAdvance(formula.text()) + 16);
     ui_->MemoWellCADFormula->clear();
     for (const std::string &line : GammaFormulaIni(texts))
         ui_->MemoWellCADFormula->appendPlainText(ToUi(line));

@@ -2,6 +2,7 @@
 
 #include "core/myutils_registry.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
 #include "platform/interaction.h"
@@ -33,6 +34,7 @@ TFormXYPlot::TFormXYPlot(QWidget *owner)
     ui_->setupUi(this);
     setObjectName(QStringLiteral("FormXYPlot"));
     chart_ = new QCustomPlot(ui_->ChartHolder);
+    FitTicksToRoom(chart_);
     chart_->setObjectName(QStringLiteral("Chart1"));
     chart_->setBackground(Qt::white);
     chart_->legend->setVisible(false);

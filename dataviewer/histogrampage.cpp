@@ -2,6 +2,7 @@
 #include "dataviewer/columnpickers.h"
 
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/hourglass.h"
@@ -39,6 +40,7 @@ HistogramPage::HistogramPage(ViewerDocument *document, const DataGridLook *roles
     : QWidget(parent), ui_(std::make_unique<Ui::HistogramPage>()), document_(document)
 {
     ui_->setupUi(this);
+    FitTicksToRoom(this);
     setObjectName(QStringLiteral("TabSheetHistogram"));
     SetListColumns(ui_->ListBoxHistogram, 4);
     statsView_ = MakeRoleGridView(Grid, RoleGridKind::Stats, roles, ui_->StatsHolder,

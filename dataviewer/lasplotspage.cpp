@@ -3,6 +3,7 @@
 
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/hourglass.h"
@@ -94,6 +95,7 @@ void LasPlotsPage::SelectAllLogs()
 QCustomPlot *LasPlotsPage::NewChart(const std::string &title, bool legend)
 {
     auto *chart = new QCustomPlot(ui_->PanelLASPlots);
+    FitTicksToRoom(chart);
     chart->setObjectName(QStringLiteral("LASChart%1").arg(charts_.size() + 1));
     chart->setBackground(Qt::white);
     chart->setMinimumWidth(40);

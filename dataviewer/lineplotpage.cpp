@@ -6,6 +6,7 @@
 #include "core/replacingfiledevice.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartsketch.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/hourglass.h"
@@ -117,6 +118,7 @@ LinePlotPage::LinePlotPage(ViewerDocument *document, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::LinePlotPage>()), document_(document)
 {
     ui_->setupUi(this);
+    FitTicksToRoom(this);
     setObjectName(QStringLiteral("TabSheetLinePlot"));
     // The groups' items come after their index in the form: their choices are made here.
     ui_->RadioGroupMultiLine->setItemIndex(0);

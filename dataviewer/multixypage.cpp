@@ -4,6 +4,7 @@
 #include "core/mystats.h"
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
 #include "core/ui/hourglass.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +32,20 @@ MultiXYPage::MultiXYPage(ViewerDocument *document, QWidget *parent)
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetMultiXY"));
     chart_ = new QCustomPlot(ui_->PanelMultiXY);
+    FitTicksToRoom(chart_);
     chart_->setObjectName(QStringLiteral("MultiXYCharts"));
     chart_->setBackground(Qt::white);
     chart_->setCursor(Qt::CrossCursor);
     chart_->plotLayout()->clear();
     chart_->plotLayout()->setRowSpacing(0);
-    ui_->panelLayout->addWidget(chart_);
+    // The panels scroll where the page is lower than they need (KeepPanelsHighEnough).
+    auto *scroll = new QScrollArea(ui_->PanelMultiXY);
+    scroll->setObjectName(QStringLiteral("ScrollMultiXY"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(chart_);
+    ui_->panelLayout->addWidget(scroll);
     // Each panel at its points' extent, with room for their symbols.
     automatic_ = new AutomaticAxes(
         chart_,
@@ -257,6 +267,7 @@ void MultiXYPage::ButtonGoMultiXYClick()
         record.marker->SetShape(context.symbolStyle);
         record.marker->SetPointSize(markerSize, markerSize);
     }
+    KeepPanelsHighEnough();
     automatic_->Apply();
     chart_->replot();
     if (FloatingXYPlot && FloatingXYPlot->isVisible())
@@ -350,10 +361,21 @@ void MultiXYPage::TrackBarMultiXYSizeChange()
         if (record.marker)
             record.marker->SetPointSize(marker, marker);
     }
+    KeepPanelsHighEnough();
     automatic_->Refresh();
     chart_->replot();
     if (FloatingXYPlot)
         FloatingXYPlot->SetPointSizes(size, marker);
+}
+
+void MultiXYPage::KeepPanelsHighEnough()
+{
+    // A panel lower than its symbols cannot show its points whole: each keeps room for its title, its
+    // axis's numbers and name and two of its largest symbols, and the page scrolls to the rest.
+    const int symbol =
+        ui_->TrackBarMultiXYSize->value() + std::max(0, ui_->TrackBarMultiXYSize->property("tag").toInt());
+    const int least = 2 * symbol + 3 * chart_->fontMetrics().height() + 20;
+    chart_->setMinimumHeight(static_cast<int>(shown_.size()) * least);
 }
 
 void MultiXYPage::AutoSelectMultiXYItems(const std::string &text)

@@ -111,6 +111,7 @@ private:
     void MakeRecords();
     void ShowDataPoint(int tag, int index);
     int TagAt(const QPointF &pos) const;
+    void KeepPanelsHighEnough();
 
     std::unique_ptr<Ui::MultiXYPage> ui_;
     ViewerDocument *document_;

@@ -3,6 +3,7 @@
 
 #include "core/myutils_colour.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
@@ -43,6 +44,7 @@ TemProfilePage::TemProfilePage(ViewerDocument *document, QWidget *parent)
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetTEM"));
     chart_ = new QCustomPlot(ui_->ChartHolder);
+    FitTicksToRoom(chart_);
     chart_->setObjectName(QStringLiteral("ChartTEM"));
     chart_->setBackground(Qt::white);
     chart_->setCursor(Qt::CrossCursor);
@@ -57,6 +59,7 @@ TemProfilePage::TemProfilePage(ViewerDocument *document, QWidget *parent)
     // The chart menu (edit, copy, trend line, legend) on the profile.
     new ChartTools(chart_, window(), false);
     decay_ = new QCustomPlot(ui_->DecayHolder);
+    FitTicksToRoom(decay_);
     decay_->setObjectName(QStringLiteral("ChartDecay"));
     decay_->setBackground(Qt::white);
     decay_->setMinimumSize(150, 200);

@@ -7,6 +7,7 @@
 #include "core/replacingfileset.h"
 #include "core/temporaries.h"
 #include "core/ui/chartsketch.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/charttools.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
@@ -86,6 +87,7 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetXYPlot"));
     chart_ = new QCustomPlot(ui_->ChartHolder);
+    FitTicksToRoom(chart_);
     chart_->setObjectName(QStringLiteral("Chart1"));
     chart_->setBackground(Qt::white);
     chart_->setCursor(Qt::CrossCursor);

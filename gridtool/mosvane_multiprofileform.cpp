@@ -2,6 +2,8 @@
 
 #include "core/geomutils.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
+#include "core/ui/chartview.h"
 #include "platform/uitext.h"
 #include "ui_mosvane_multiprofileform.h"
 
@@ -51,9 +53,12 @@ void TMultiProfileForm::ClearCharts()
 void TMultiProfileForm::AddProfileChart(const VECTOR &profile)
 {
     auto *chart = new QCustomPlot(ui_->Panel1);
+    FitTicksToRoom(chart);
     chart->setObjectName(QStringLiteral("ProfileChart%1").arg(charts_.size()));
     chart->plotLayout()->insertRow(0);
     chart->plotLayout()->addElement(0, 0, new QCPTextElement(chart, ToUi(profile.name)));
+    // The title is the grid's whole path: its start gives way so that the file name shows.
+    KeepPathTitleWithinWidth(chart);
     chart->legend->setVisible(false);
     QCPGraph *series = chart->addGraph();
     series->setPen(QPen(QColor(0, 0, 0xFF)));

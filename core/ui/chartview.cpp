@@ -7,6 +7,9 @@
 #include "model/chartdata.h"
 #include "platform/uitext.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,9 +27,9 @@ const char *const kColourGroup = "ColourGroup";
 // width breaks the whole title again rather than the broken one.
 const char *const kTitleWhole = "TitleWhole";
 const char *const kTitleShown = "TitleShown";
-// Set on a chart whose station ticks, or whose title, follow its width.
-const char *const kFitsTicks = "FitsStationTicks";
+// Set on a chart whose title follows its width: broken between words, or (a path) shortened at its start.
 const char *const kFitsTitle = "FitsTitle";
+const char *const kShortensTitle = "ShortensTitle";
 
 QColor FromTColor(TColor c)
 {
@@ -268,19 +271,6 @@ bool SeriesSwitchedOff(const QCustomPlot *plot, int seriesIndex)
 
 namespace {
 
-void FitStationTicks(QCustomPlot *plot, int width)
-{
-    // A tick step is rounded to 1, 2 or 5 times a power of ten, which can give up to twice the
-    // ticks asked for: room for one and a half labels per tick asked.
-    const int label =
-        QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00000000"));
-    // The layout is only worked out after this: the axis is taken as the chart less the room for
-    // the labels of the two vertical axes.
-    const int axis = width - 130;
-    const int ticks = std::clamp(axis * 2 / std::max(3 * label, 1), 2, 5);
-    plot->xAxis->ticker()->setTickCount(ticks);
-}
-
 void FitTitle(QCustomPlot *plot, int width)
 {
     QCPTextElement *title = ChartTitle(plot, false);
@@ -291,26 +281,44 @@ void FitTitle(QCustomPlot *plot, int width)
         plot->property(kTitleShown).toString() == shown && plot->property(kTitleWhole).isValid()
             ? plot->property(kTitleWhole).toString()
             : shown;
-    const QString fitted = BreakTitle(whole, QFontMetrics(title->font()), width - 10);
+    const QFontMetrics metrics(title->font());
+    const QString fitted = plot->property(kShortensTitle).toBool()
+                               ? metrics.elidedText(whole, Qt::ElideLeft, width - 10)
+                               : BreakTitle(whole, metrics, width - 10);
     plot->setProperty(kTitleWhole, whole);
     plot->setProperty(kTitleShown, fitted);
     if (fitted != shown)
         title->setText(fitted);
 }
 
-} // namespace
+// Shows a shortened title whole while the pointer rests on it.
+class WholeTitleTip : public QObject {
+public:
+    explicit WholeTitleTip(QCustomPlot *plot) : QObject(plot), plot_(plot) { plot->installEventFilter(this); }
 
-void KeepStationLabelsApart(QCustomPlot *plot)
-{
-    plot->setProperty(kFitsTicks, true);
-    QObject::connect(plot, &QCustomPlot::beforeReplot, plot,
-                     [plot] { FitStationTicks(plot, plot->viewport().width()); });
-}
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != plot_ || event->type() != QEvent::ToolTip)
+            return QObject::eventFilter(watched, event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QCPTextElement *title = ChartTitle(plot_, false);
+        const QString whole = plot_->property(kTitleWhole).toString();
+        if (title != nullptr && title->text() != whole && title->outerRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), whole, plot_);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QCustomPlot *plot_;
+};
+
+} // namespace
 
 void FitChartToWidth(QCustomPlot *plot, int width)
 {
-    if (plot->property(kFitsTicks).toBool())
-        FitStationTicks(plot, width);
     if (plot->property(kFitsTitle).toBool())
         FitTitle(plot, width);
 }
@@ -337,4 +345,11 @@ void KeepTitleWithinWidth(QCustomPlot *plot)
     plot->setProperty(kFitsTitle, true);
     QObject::connect(plot, &QCustomPlot::beforeReplot, plot,
                      [plot] { FitTitle(plot, plot->viewport().width()); });
+}
+
+void KeepPathTitleWithinWidth(QCustomPlot *plot)
+{
+    plot->setProperty(kShortensTitle, true);
+    KeepTitleWithinWidth(plot);
+    new WholeTitleTip(plot);
 }

@@ -21,14 +21,15 @@ void ShowChartData(const ChartData &data, QCustomPlot *plot, const ChartLook &lo
 void EnableLegendSwitching(QCustomPlot *plot);
 // The names of the series switched off through the legend.
 bool SeriesSwitchedOff(const QCustomPlot *plot, int seriesIndex);
-// Station numbers are six or seven digits wide: on each redraw the bottom axis gets as few ticks as
-// keep its labels apart at the chart's present width.
-void KeepStationLabelsApart(QCustomPlot *plot);
 // A title wider than the chart is broken between words into lines that fit, again at each redraw, so
 // that a narrow chart shows the whole title rather than its middle.
 void KeepTitleWithinWidth(QCustomPlot *plot);
-// Of the two above, those the chart keeps, fitted now to a width other than its own: a chart printed
-// into a slot of a sheet is laid out at the slot's size, whatever its window's size.
+// A title that is a path, shortened at its start to the chart's width at each redraw, so that its file
+// name shows; shown whole on hover where it is shortened.
+void KeepPathTitleWithinWidth(QCustomPlot *plot);
+// The title, when the chart keeps it, fitted now to a width other than its own: a chart printed into a
+// slot of a sheet is laid out at the slot's size, whatever its window's size. (Its ticks fit themselves
+// at each layout: FitTicksToRoom.)
 void FitChartToWidth(QCustomPlot *plot, int width);
 // The title broken between words into lines no wider than width; a word wider than that keeps a line.
 QString BreakTitle(const QString &title, const QFontMetrics &metrics, int width);

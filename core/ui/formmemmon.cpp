@@ -2,6 +2,7 @@
 
 #include "core/myutils_convert.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "platform/uitext.h"
 #include "ui_formmemmon.h"
 
@@ -49,6 +50,7 @@ void TFormMemMon::SetUpCharts()
     const QPen grid(QColor(0x00, 0x80, 0x00), 0, Qt::SolidLine);
     for (const char *name : ProcessCounterNames) {
         auto *chart = new QCustomPlot(ui_->GridPanel1);
+        FitTicksToRoom(chart);
         chart->setBackground(Qt::black);
         chart->plotLayout()->insertRow(0);
         auto *title = new QCPTextElement(chart, QString::fromLatin1(name), QFont(font().family(), 12));

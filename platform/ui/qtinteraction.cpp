@@ -6,12 +6,16 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,20 +56,96 @@ QString StartPath(const FileDialogOptions &o)
     return ToUi(o.folder) + QLatin1Char('/') + ToUi(o.fileName);
 }
 
+bool BreaksAfter(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('_') ||
+           c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// A word too wide for `room` (a path, mostly) broken into lines, each after the last separator that
+// fits, or at the last character that fits where none does.
+QStringList WordLines(const QString &word, const QFontMetrics &metrics, int room)
+{
+    QStringList lines;
+    QString rest = word;
+    while (metrics.horizontalAdvance(rest) > room && rest.size() > 1) {
+        qsizetype fits = 1;
+        while (fits < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= room)
+            ++fits;
+        qsizetype cut = fits;
+        while (cut > 0 && !BreaksAfter(rest[cut - 1]))
+            --cut;
+        if (cut == 0)
+            cut = fits;
+        lines.push_back(rest.left(cut));
+        rest = rest.mid(cut);
+    }
+    lines.push_back(rest);
+    return lines;
+}
+
+// A message box sets a line wider than its greatest width as far as that width and cuts the rest, and
+// a path has no blank to wrap at: so each word wider than a box's room is broken at its separators.
+QString Breakable(const QString &text, const QFont &font, const QWidget *near)
+{
+    const QScreen *screen = near != nullptr ? near->screen() : QApplication::primaryScreen();
+    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
+    // Within the width a box takes before it wraps, leaving the room of its icon and margins.
+    const int room = std::max(200, std::min(screenWidth / 2, 500) - 100);
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    // Texts written for the system's boxes end their lines in CR LF.
+    for (const QString &line :
+         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'))) {
+        QStringList words;
+        for (const QString &word : line.split(QLatin1Char(' ')))
+            words.push_back(WordLines(word, metrics, room).join(QLatin1Char('\n')));
+        lines.push_back(words.join(QLatin1Char(' ')));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A dialog of a normal window opens beneath a window that stays on top, where the user cannot see it
+// and the program seems blocked: while such a window of ours shows, a dialog stays on top too.
+void StandAbove(QWidget &dialog)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [&](const QWidget *window) {
+            return window != &dialog && window->isVisible() &&
+                   window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        }))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// A message or question over the window that asked, its text whole however long its paths.
+void SetBoxText(QMessageBox &box, const std::string &text)
+{
+    box.setText(Breakable(ToUi(text), box.font(), box.parentWidget()));
+    StandAbove(box);
+}
+
 } // namespace
 
 QWidget *QtInteraction::Owner() const
 {
     // The window in front: a message of the table viewer opened by the main program stands over the
     // viewer, which is in front again once the message closes.
-    if (QWidget *active = QApplication::activeWindow())
+    if (QWidget *active = QApplication::activeWindow()) {
+        lastOwner_ = active;
         return active;
+    }
+    // Between a dialog's closing and its window's activation none is active: a message then (a file
+    // read after its open dialog) is still the asking window's, not the main window's, which would come
+    // up over it.
+    if (lastOwner_ && lastOwner_->isVisible())
+        return lastOwner_;
     return parent_;
 }
 
 void QtInteraction::Message(const std::string &text, const std::string &caption, MessageKind kind)
 {
-    QMessageBox box(IconOf(kind), ToUi(caption), ToUi(text), QMessageBox::Ok, Owner());
+    QMessageBox box(IconOf(kind), ToUi(caption), QString(), QMessageBox::Ok, Owner());
+    SetBoxText(box, text);
     box.exec();
 }
 
@@ -76,7 +156,8 @@ Answer QtInteraction::Ask(const std::string &text, const std::string &caption, B
                                        : buttons == Buttons::YesNo
                                            ? QMessageBox::Yes | QMessageBox::No
                                            : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, ToUi(caption), ToUi(text), set, Owner());
+    QMessageBox box(QMessageBox::Question, ToUi(caption), QString(), set, Owner());
+    SetBoxText(box, text);
     box.setDefaultButton(ToButton(defaultAnswer));
     return FromButton(box.exec());
 }
@@ -84,7 +165,8 @@ Answer QtInteraction::Ask(const std::string &text, const std::string &caption, B
 void QtInteraction::TimedNotice(const std::string &text, const std::string &caption, int milliseconds,
                                 MessageKind kind)
 {
-    QMessageBox box(IconOf(kind), ToUi(caption), ToUi(text), QMessageBox::Ok, Owner());
+    QMessageBox box(IconOf(kind), ToUi(caption), QString(), QMessageBox::Ok, Owner());
+    box.setText(Breakable(ToUi(text), box.font(), box.parentWidget()));
     // Modal to the whole program like the system box it replaces, and above every window, including
     // others' when no window of ours is active. The modality first: setting it resets the flags.
     box.setWindowModality(Qt::ApplicationModal);
@@ -99,28 +181,39 @@ void QtInteraction::TimedNotice(const std::string &text, const std::string &capt
 
 bool QtInteraction::InputText(const std::string &caption, const std::string &prompt, std::string &value)
 {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(Owner(), ToUi(caption), ToUi(prompt), QLineEdit::Normal, ToUi(value), &ok);
-    if (ok)
-        value = FromUi(answer);
-    return ok;
+    QInputDialog dialog(Owner());
+    dialog.setWindowTitle(ToUi(caption));
+    dialog.setLabelText(Breakable(ToUi(prompt), dialog.font(), dialog.parentWidget()));
+    dialog.setTextValue(ToUi(value));
+    StandAbove(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = FromUi(dialog.textValue());
+    return true;
 }
 
 std::optional<std::string> QtInteraction::OpenFile(const FileDialogOptions &o)
 {
-    const QString name = QFileDialog::getOpenFileName(Owner(), ToUi(o.caption), StartPath(o), ToUi(o.filter));
-    if (name.isEmpty())
+    const std::vector<std::string> names = ChooseFiles(o, QFileDialog::ExistingFile);
+    if (names.empty())
         return std::nullopt;
-    return FromUi(name);
+    return names.front();
 }
 
 std::vector<std::string> QtInteraction::OpenFiles(const FileDialogOptions &o)
 {
+    return ChooseFiles(o, QFileDialog::ExistingFiles);
+}
+
+std::vector<std::string> QtInteraction::ChooseFiles(const FileDialogOptions &o, int mode)
+{
+    QFileDialog dialog(Owner(), ToUi(o.caption), StartPath(o), ToUi(o.filter));
+    dialog.setFileMode(static_cast<QFileDialog::FileMode>(mode));
+    StandAbove(dialog);
     std::vector<std::string> out;
-    for (const QString &name :
-         QFileDialog::getOpenFileNames(Owner(), ToUi(o.caption), StartPath(o), ToUi(o.filter)))
-        out.push_back(FromUi(name));
+    if (dialog.exec() == QDialog::Accepted)
+        for (const QString &name : dialog.selectedFiles())
+            out.push_back(FromUi(name));
     return out;
 }
 
@@ -130,6 +223,7 @@ std::optional<std::string> QtInteraction::SaveFile(const FileDialogOptions &o)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(ToUi(o.defaultExtension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !o.confirmOverwrite);
+    StandAbove(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FromUi(dialog.selectedFiles().first());
@@ -137,16 +231,23 @@ std::optional<std::string> QtInteraction::SaveFile(const FileDialogOptions &o)
 
 std::optional<std::string> QtInteraction::ChooseFolder(const std::string &caption, const std::string &start)
 {
-    const QString folder = QFileDialog::getExistingDirectory(Owner(), ToUi(caption), ToUi(start));
-    if (folder.isEmpty())
+    QFileDialog dialog(Owner(), ToUi(caption), ToUi(start));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    StandAbove(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return FromUi(folder);
+    return FromUi(dialog.selectedFiles().first());
 }
 
 std::optional<uint32_t> QtInteraction::ChooseColour(uint32_t initial)
 {
     const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(start, Owner());
+    QColorDialog dialog(start, Owner());
+    StandAbove(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid())
         return std::nullopt;
     return uint32_t(chosen.red()) | (uint32_t(chosen.green()) << 8) | (uint32_t(chosen.blue()) << 16);
@@ -169,6 +270,7 @@ bool QtInteraction::ChoosePrinter(const std::string &caption, PrinterChoice &cho
     printer.setCopyCount(choice.copies);
     QPrintDialog dialog(&printer, Owner());
     dialog.setWindowTitle(ToUi(caption));
+    StandAbove(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     choice.printerName = FromUi(printer.printerName());

@@ -3,9 +3,10 @@
 
 #include "platform/interaction.h"
 
-#include <functional>
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include <functional>
 
 class QtInteraction final : public Interaction {
 public:
@@ -30,8 +31,11 @@ public:
     bool ChoosePrinter(const std::string &caption, PrinterChoice &choice) override;
 
 private:
-    // The window dialogs stand over: the active window, else the parent.
+    // The window dialogs stand over: the active window, else the one that was last, else the parent.
     QWidget *Owner() const;
+    // The open dialog in a QFileDialog::FileMode: the files chosen, none when cancelled.
+    std::vector<std::string> ChooseFiles(const FileDialogOptions &options, int mode);
     QWidget *parent_;
+    mutable QPointer<QWidget> lastOwner_;
     std::function<void(const std::string &)> statusSink_;
 };

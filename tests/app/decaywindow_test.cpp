@@ -16,8 +16,10 @@
 #include "tests/app/windowfixture.h"
 #include "tests/support/killedwriters.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -323,6 +325,27 @@ TEST_F(DecayWindow, AxisLocksAndLimits)
     EXPECT_EQ(form->Series1Tag, 250);
     EXPECT_DOUBLE_EQ(form->Chart(3)->yAxis->range().upper, 250);
     EXPECT_TRUE(form->Chart(3)->yAxis->rangeReversed());
+}
+
+// The model's resistivity axis over seven decades, the whole range the limits allow: its tick labels
+// (and those of every chart of the window) stand apart and inside their charts, at the window's
+// opening size.
+TEST_F(DecayWindow, TickLabelsStandApartOnTheLogResistivityAxis)
+{
+    OpenFromMenu();
+    MoveTo(StationAt(10));
+    Find<QLineEdit>("EditMinRes")->setText(QStringLiteral("0.001"));
+    Find<QLineEdit>("EditMaxRes")->setText(QStringLiteral("10000"));
+    Find<QCheckBox>("CBMinRes")->setChecked(true);
+    Find<QCheckBox>("CBMaxRes")->setChecked(true);
+    form->CBMinResClick();
+    QApplication::processEvents();
+    const QCPRange res = form->Chart(3)->xAxis->range();
+    ASSERT_NEAR(res.lower, 0.001, 1e-9);
+    ASSERT_NEAR(res.upper, 10000, 1e-3);
+    ASSERT_EQ(form->Chart(3)->xAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_EQ(Lines(TickLabelsCut(*form)), "");
+    EXPECT_GE(form->Chart(3)->xAxis->tickVector().size(), 2);
 }
 
 TEST_F(DecayWindow, LegendSwitchesSeriesAcrossStations)

@@ -1,7 +1,8 @@
-// The table viewer shows its texts and points whole at the sizes it opens at: on its own (maximised on a
-// 1366 x 768 screen) and as korvel opens it (1158 x 666): the XY plot's rows of controls, the Multi XY
-// Plot's columns of names, the XY plot's points after every change that replots them, and every page
-// and tab with real tables loaded.
+// The table viewer shows its texts, tick labels and points whole at the sizes it really opens at: on its
+// own (maximised on a 1366 x 768 screen with a window manager: 1366 x 749), as korvel's Programs > Tabrix
+// opens it (1100 x 650), and at its least width: the XY plot's rows of controls, the Multi XY Plot's
+// columns of names, the XY plot's points after every change that replots them, and every page and tab
+// with real tables loaded from a folder whose name is long.
 
 #include "core/ui/chartlib.h"
 #include "core/ui/colouredpoints.h"
@@ -35,7 +36,17 @@ struct WindowSize {
     const char *how;
     QSize size;
 };
-const WindowSize Sizes[] = {{"on its own", QSize(1366, 768)}, {"as korvel opens it", QSize(1158, 666)}};
+const WindowSize Sizes[] = {{"on its own, maximised", QSize(1366, 749)},
+                            {"as korvel opens it", QSize(1100, 650)}};
+
+// The opening sizes and the window's least width, at korvel's height.
+std::vector<WindowSize> SweptSizes()
+{
+    std::vector<WindowSize> sizes(std::begin(Sizes), std::end(Sizes));
+    TCSVMainForm form(nullptr, false);
+    sizes.push_back({"at its least width", QSize(form.minimumSizeHint().width(), 650)});
+    return sizes;
+}
 
 // The names of the real survey's columns.
 const char *const SurveyHeader =
@@ -61,8 +72,11 @@ struct Viewer {
     void Plot(const char *x, const char *y)
     {
         page->Combo("ComboBoxLine")->setCurrentIndex(0);
-        page->Combo("ComboBoxX")->setCurrentIndex(page->Combo("ComboBoxX")->findText(QLatin1String(x)));
-        page->Combo("ComboBoxY")->setCurrentIndex(page->Combo("ComboBoxY")->findText(QLatin1String(y)));
+        for (const auto &[picker, name] : {std::pair{"ComboBoxX", x}, std::pair{"ComboBoxY", y}}) {
+            const int index = page->Combo(picker)->findText(QLatin1String(name));
+            EXPECT_GE(index, 0) << "the table has no column " << name;
+            page->Combo(picker)->setCurrentIndex(index);
+        }
         page->ButtonGoClick();
         QApplication::processEvents();
     }
@@ -185,9 +199,55 @@ TEST(TabrixRoom, EveryChangeThatReplotsKeepsThePointsWhole)
         EXPECT_EQ(Lines(PointsOutside(*multi->MultiXYCharts[static_cast<size_t>(tag)].data)), "") << tag;
 }
 
-// Every page and tab of the viewer at both sizes, on the real survey and on a MapInfo table: no text
-// cut; on the XY plot and the Multi XY Plot after Plot and after each change that replots, every point
-// whole.
+// Four Multi XY panels as korvel opens the viewer (1100 x 650: panels 58 px high) and on its own: the
+// tick labels of each panel's axes stand apart and inside the chart, fewer where the room is short.
+TEST(TabrixRoom, MultiXYTickLabelsStandApartInLowPanels)
+{
+    for (const WindowSize &s : Sizes) {
+        SCOPED_TRACE(s.how);
+        TableFolder folder;
+        std::string rows = "FID,DEPTH,MAGCOMP,DIURNAL,IGRF,RAD_ALT\r\n";
+        for (int i = 0; i < 50; ++i)
+            rows += std::to_string(8085 + i) + "," + std::to_string(i * 12.5) + "," +
+                    std::to_string(58267.879 - i * 3.1) + "," + std::to_string(57929.934 + i) + "," +
+                    std::to_string(57944.402 - i * 0.02) + "," + std::to_string(37.27 + (i % 7) * 11.3) +
+                    "\r\n";
+        Viewer v(s.size, folder.Write("panels.csv", rows));
+        v.page->Combo("ComboBoxX")->setCurrentIndex(0);
+        v.page->Combo("ComboBoxY")->setCurrentIndex(1);
+        MultiXYPage *multi = v.form.MultiXY();
+        v.form.Pages()->setCurrentWidget(multi);
+        QApplication::processEvents();
+        for (int row = 2; row < 6; ++row)
+            ChooseListRow(multi->ListBoxMultiXY(), row, true);
+        multi->ButtonGoMultiXYClick();
+        QApplication::processEvents();
+        size_t panels = 0;
+        for (const XYChart &panel : multi->MultiXYCharts)
+            panels += panel.data != nullptr;
+        ASSERT_EQ(panels, 4u);
+        EXPECT_EQ(Lines(TickLabelsCut(*multi)), "");
+    }
+}
+
+// A copy of a real table and its companion files in a folder whose name is 150 characters long.
+std::string InLongFolder(const TableFolder &folder, const std::string &file)
+{
+    namespace fs = std::filesystem;
+    const fs::path into = fs::path(folder.Path()) / std::string(150, 'f');
+    fs::create_directories(into);
+    const fs::path source(file);
+    for (const auto &entry : fs::directory_iterator(source.parent_path()))
+        if (entry.path().stem() == source.stem())
+            fs::copy_file(entry.path(), into / entry.path().filename());
+    return (into / source.filename()).string();
+}
+
+// Every page and tab of the viewer at the sizes it opens at and at its least width, on the real survey
+// and on a MapInfo table from a long-named folder, the widest columns plotted: no text or tick label
+// cut; on the XY plot after Plot, with labels, coloured by a column and with its side panel, and on the
+// Multi XY Plot's panels of four columns after each symbol size, every point whole. Each state must
+// have points and panels to check.
 TEST(TabrixSweep, EveryPageShowsItsTextsAndPointsWholeOnRealTables)
 {
     const std::string survey = Realdata("aseg_gdf/Example_AeroMag_MuppetTown_2009.dat");
@@ -197,39 +257,72 @@ TEST(TabrixSweep, EveryPageShowsItsTextsAndPointsWholeOnRealTables)
             GTEST_SKIP() << "no real-data file " << file;
     struct Table {
         std::string file;
-        const char *x, *y;
+        const char *x, *y, *colour;
+        std::vector<const char *> panels;
     };
-    for (const Table &t : {Table{survey, "EASTING", "NORTHING"}, Table{polygons, "MI_X", "MI_Y"}})
-        for (const WindowSize &s : Sizes) {
+    const Table tables[] = {
+        {survey, "EAST_MGA", "NORTH_MGA", "MAGCOMP", {"MAGUNCMP", "MAGCOMP", "DIURNAL", "IGRF"}},
+        {polygons, "MI_X", "MI_Y", "MI_X", {"MI_X", "MI_Y"}},
+    };
+    for (const Table &t : tables)
+        for (const WindowSize &s : SweptSizes()) {
             SCOPED_TRACE(t.file + " " + s.how);
-            Viewer v(s.size, t.file);
+            TableFolder copies;
+            Viewer v(s.size, InLongFolder(copies, t.file));
             v.Plot(t.x, t.y);
             EXPECT_EQ(v.form.size(), s.size);
-            EXPECT_EQ(Lines(PointsOutside(*v.page->Series1())), "") << "plotted";
+            const auto whole = [&](const char *state) {
+                EXPECT_EQ(Lines(PointsOutside(*v.page->Series1())), "") << state;
+                EXPECT_EQ(Lines(CutTexts(v.form)), "") << state;
+                EXPECT_EQ(Lines(TickLabelsCut(v.form)), "") << state;
+            };
+            whole("plotted");
             v.Tick("CheckBoxLockXYSize", true);
             v.page->Slider("TrackBarX")->setValue(100);
             EXPECT_EQ(Lines(PointsOutside(*v.page->Series1())), "") << "size 100";
             v.page->Combo("ComboBoxSymbolStyle")->setCurrentIndex(ColouredPoints::Circle);
             EXPECT_EQ(Lines(PointsOutside(*v.page->Series1())), "") << "circles";
             v.page->Slider("TrackBarX")->setValue(8);
-            EXPECT_EQ(Lines(CutTexts(v.form)), "");
+            v.Tick("CheckBoxShowLabels", true);
+            whole("labels shown");
+            v.Tick("CheckBoxShowLabels", false);
+            QComboBox *colourBy = v.page->Combo("ComboBoxColourBy");
+            const int colour = colourBy->findText(QLatin1String(t.colour));
+            ASSERT_GE(colour, 0) << t.colour;
+            colourBy->setCurrentIndex(colour);
+            v.page->ButtonGoClick();
+            QApplication::processEvents();
+            whole("coloured");
+            v.page->LabelXYColourLabelDblClick();
+            QApplication::processEvents();
+            whole("side panel switched");
+            v.page->LabelXYColourLabelDblClick();
 
-            // The Multi XY Plot's panels of the first four columns, plotted, then with large symbols.
+            // The Multi XY Plot's panels of four columns, plotted, then with large symbols.
             MultiXYPage *multi = v.form.MultiXY();
             v.form.Pages()->setCurrentWidget(multi);
             QApplication::processEvents();
-            for (int row = 0; row < 4; ++row)
+            for (const char *name : t.panels) {
+                int row = 0;
+                while (row < ListCount(multi->ListBoxMultiXY()) &&
+                       ListText(multi->ListBoxMultiXY(), row) != QLatin1String(name))
+                    ++row;
+                ASSERT_LT(row, ListCount(multi->ListBoxMultiXY())) << name;
                 ChooseListRow(multi->ListBoxMultiXY(), row, true);
+            }
             multi->ButtonGoMultiXYClick();
             for (const int size : {6, 50}) {
                 multi->TrackBarMultiXYSize()->setValue(size);
                 QApplication::processEvents();
-                for (const XYChart &panel : multi->MultiXYCharts) {
+                size_t panels = 0;
+                for (const XYChart &panel : multi->MultiXYCharts)
                     if (panel.data) {
+                        ++panels;
                         EXPECT_EQ(Lines(PointsOutside(*panel.data)), "") << panel.name << " at size " << size;
                     }
-                }
+                EXPECT_EQ(panels, t.panels.size()) << "size " << size;
             }
             EXPECT_EQ(Lines(CutTextsShown(*multi)), "");
+            EXPECT_EQ(Lines(TickLabelsCut(*multi)), "");
         }
 }

@@ -2,8 +2,15 @@
 // it, and as the main program opens it on a grid; each of its pages and the windows and dialogs of its
 // menus. No text shows cut, and each automatic plot shows its points whole.
 
+#include "core/ui/chartlib.h"
+#include "core/ui/chartutils.h"
 #include "core/ui/setranges.h"
+#include "grids/griddatadb.h"
+#include "gridtool/gridpanel.h"
+#include "gridtool/mosvane_multiprofileform.h"
 #include "gridtool/mosvaneform.h"
+#include "gridtool/mosvaneform_controls.h"
+#include "platform/uitext.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/ui/textroom.h"
@@ -11,7 +18,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QListWidget>
+#include <QToolTip>
 #include <QWidget>
 
 #include <filesystem>
@@ -82,6 +91,54 @@ TEST_F(MosvaneWholeTexts, OnItsOwnOnTheRealGrids)
         QApplication::processEvents();
         ExpectWhole(form, name);
     }
+}
+
+// The Grid Profile window as it opens (1048 x 716) over every grid of the long-named folder, a profile
+// dragged across the first: one chart a grid, each titled with its grid's path shortened at its start so
+// that the file name shows, the whole path on hover over the title; no text, tick label or point cut.
+TEST_F(MosvaneWholeTexts, TheGridProfileWindowOnEveryGrid)
+{
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, std::vector<std::string>{folder_});
+    form.show();
+    QApplication::processEvents();
+    form.FileListBox1()->selectAll();
+    QApplication::processEvents();
+    form.Controls().MenuDrawProfile->setChecked(true);
+    form.MenuDrawProfileClick();
+    ASSERT_TRUE(form.ProfileShowing());
+    ASSERT_FALSE(form.DisplayedPanels().empty());
+    GridPanel *first = form.DisplayedPanels().front();
+    const GridDataDB &grid = *first->Grid();
+    const int y = grid.ImageHeight / 2;
+    form.ImageMouseDown(first, Qt::LeftButton, grid.ImageWidth / 10, y);
+    form.ImageMouseUp(first, Qt::LeftButton, grid.ImageWidth * 9 / 10, y);
+    TMultiProfileForm &window = *form.ProfileWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(1048, 716));
+    ASSERT_GE(window.Charts().size(), 2u);
+    ASSERT_EQ(window.Charts().size(), form.DisplayedPanels().size());
+    for (size_t i = 0; i < window.Charts().size(); ++i) {
+        QCustomPlot *chart = window.Charts()[i];
+        chart->replot();
+        const QCPTextElement *title = ChartTitle(chart, false);
+        ASSERT_NE(title, nullptr);
+        const QString whole = ToUi(form.DisplayedPanels()[i]->Grid()->FileName);
+        SCOPED_TRACE(whole.toStdString());
+        ASSERT_TRUE(whole.startsWith(ToUi(folder_)));
+        const QString name = whole.mid(whole.lastIndexOf(QLatin1Char('/')) + 1);
+        EXPECT_TRUE(title->text().endsWith(name)) << title->text().toStdString();
+        EXPECT_TRUE(title->text().startsWith(QChar(0x2026))) << title->text().toStdString();
+        EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(title->text()), chart->width());
+        const QPoint at = title->outerRect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, chart->mapToGlobal(at));
+        QApplication::sendEvent(chart, &hover);
+        EXPECT_EQ(QToolTip::text(), whole);
+        QToolTip::hideText();
+    }
+    ExpectWhole(window, "Grid Profile");
+    for (const std::string &cut : TickLabelsCut(window))
+        ADD_FAILURE() << "Grid Profile: " << cut;
 }
 
 } // namespace

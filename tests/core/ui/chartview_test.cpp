@@ -3,9 +3,12 @@
 // and the automatic axis spans what rescaling the shown graphs would give.
 
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
 #include "model/chartdata.h"
+
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +151,7 @@ TEST(StationAxis, LabelsStayApartAtEveryWidth)
         QFont font = plot.xAxis->tickLabelFont();
         font.setPixelSize(14); // as large as a desktop's labels, whatever font the test platform has
         plot.xAxis->setTickLabelFont(font);
-        KeepStationLabelsApart(&plot);
+        FitTicksToRoom(&plot);
         plot.xAxis->setRange(500050, 505950);
         plot.replot();
         const QVector<double> ticks = plot.xAxis->tickVector();
@@ -206,16 +209,25 @@ TEST(ChartTitle, FittedToAPrintedWidthAndBack)
     plot.setViewport(QRect(0, 0, 150, 200));
     ChartTitle(&plot, true)->setText(title);
     KeepTitleWithinWidth(&plot);
-    KeepStationLabelsApart(&plot);
+    FitTicksToRoom(&plot);
+    plot.xAxis->setRange(500050, 505950);
     plot.replot();
     ASSERT_TRUE(ChartTitle(&plot, false)->text().contains(QLatin1Char('\n')));
-    ASSERT_EQ(plot.xAxis->ticker()->tickCount(), 2);
+    const qsizetype narrow = plot.xAxis->tickVector().size();
     FitChartToWidth(&plot, 4000);
     EXPECT_EQ(ChartTitle(&plot, false)->text(), title);
-    EXPECT_EQ(plot.xAxis->ticker()->tickCount(), 5);
+    // The ticks fit the room at each layout, the slot's too.
+    QPicture picture;
+    {
+        QCPPainter recorder(&picture);
+        plot.toPainter(&recorder, 4000, 200);
+    }
+    EXPECT_GE(plot.xAxis->tickVector().size(), 5);
     FitChartToWidth(&plot, plot.viewport().width());
+    plot.replot();
     EXPECT_TRUE(ChartTitle(&plot, false)->text().contains(QLatin1Char('\n')));
-    EXPECT_EQ(plot.xAxis->ticker()->tickCount(), 2);
+    EXPECT_EQ(plot.xAxis->tickVector().size(), narrow);
+    EXPECT_LT(narrow, 5);
 
     QCustomPlot plain;
     ChartTitle(&plain, true)->setText(title);

@@ -2,11 +2,18 @@
 
 #include "core/inlines.h"
 #include "platform/ui/qtinteraction.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -73,4 +80,144 @@ TEST(QtTimedNotice, ClosesByItselfWithinItsTimeAboveTheOtherWindowsWithTheIconOf
         EXPECT_EQ(ShownBox(), nullptr);
     }
     SetUserInteraction(outer);
+}
+
+namespace {
+
+// A path in a folder of 150 characters, as a survey's folders are named.
+const std::string LongFolder = "/home/survey/" + std::string(60, 'x') +
+                               "_airborne_EM_survey_of_the_northern_block_" + std::string(48, 'y') +
+                               "_geophysicist_Survey";
+
+// The dialog each kind of question shows, with a check run on it while it shows; the dialog is closed
+// after the check (or after ten seconds, when none shows, so the test fails instead of hanging).
+struct Asked {
+    const char *what;
+    std::function<void(Interaction &)> ask;
+};
+
+const Asked EveryQuestion[] = {
+    {"Message",
+     [](Interaction &i) {
+         i.Message("Completed ALL Lines Export to: " + LongFolder + "/L1000_export.csv", "Export",
+                   MessageKind::Information);
+     }},
+    {"Ask",
+     [](Interaction &i) {
+         i.Ask("Open File in Tabrix? " + LongFolder + "/L1000_export.csv", "Tabrix", Buttons::YesNo,
+               Answer::Yes);
+     }},
+    {"TimedNotice",
+     [](Interaction &i) {
+         i.TimedNotice("Saved to " + LongFolder + "/L1000_export.csv", "Export", 3000,
+                       MessageKind::Information);
+     }},
+    {"InputText",
+     [](Interaction &i) {
+         std::string value;
+         i.InputText("Line Label?", "Enter Line Number for " + LongFolder + "/L1000_export.csv", value);
+     }},
+    {"OpenFile",
+     [](Interaction &i) {
+         i.OpenFile({"Open", "/tmp", "", "All files (*)", "", true});
+     }},
+    {"OpenFiles",
+     [](Interaction &i) {
+         i.OpenFiles({"Open", "/tmp", "", "All files (*)", "", true});
+     }},
+    {"SaveFile",
+     [](Interaction &i) {
+         i.SaveFile({"Save", "/tmp", "a.csv", "All files (*)", "csv", true});
+     }},
+    {"ChooseFolder", [](Interaction &i) { i.ChooseFolder("Folder", "/tmp"); }},
+    {"ChooseColour", [](Interaction &i) { i.ChooseColour(0xFF); }},
+};
+
+void WhileShown(const Asked &asked, Interaction &interaction, const std::function<void(QDialog &)> &check)
+{
+    QObject context;
+    bool seen = false;
+    std::function<void()> look;
+    look = [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            QTimer::singleShot(20, &context, look);
+            return;
+        }
+        seen = true;
+        QApplication::processEvents();
+        check(*dialog);
+        dialog->reject();
+    };
+    QTimer::singleShot(20, &context, look);
+    QTimer::singleShot(10000, &context, [] {
+        if (QWidget *shown = QApplication::activeModalWidget())
+            shown->close();
+    });
+    asked.ask(interaction);
+    EXPECT_TRUE(seen) << asked.what << " showed no dialog";
+}
+
+} // namespace
+
+// A message or question stands over the window that asked, and stays on top while a window of the
+// program that stays on top shows, since a normal window's dialog opens beneath such a window.
+TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWindowsThatStayOnTop)
+{
+    QWidget asking;
+    asking.setWindowTitle(QStringLiteral("Mosvane"));
+    asking.resize(400, 300);
+    QWidget profiles(&asking, Qt::Window | Qt::WindowStaysOnTopHint);
+    profiles.setWindowTitle(QStringLiteral("Multi Grid Profile"));
+    profiles.resize(300, 200);
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Korvel DB"));
+    main.show();
+    QtInteraction interaction(&main);
+    for (const bool profilesShown : {false, true}) {
+        asking.show();
+        profiles.setVisible(profilesShown);
+        for (const Asked &asked : EveryQuestion) {
+            SCOPED_TRACE(std::string(asked.what) + (profilesShown ? " with" : " without") +
+                         " a window that stays on top");
+            QApplication::setActiveWindow(&asking);
+            WhileShown(asked, interaction, [&](QDialog &dialog) {
+                EXPECT_EQ(dialog.parentWidget(), &asking);
+                // A timed notice stands above every window, whatever shows.
+                if (std::string(asked.what) != "TimedNotice") {
+                    EXPECT_EQ(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint), profilesShown);
+                }
+            });
+        }
+    }
+    // A file read after its open dialog closed may report while no window is active yet: the report is
+    // still the asking window's, not the program's main window's.
+    QApplication::setActiveWindow(&asking);
+    WhileShown(EveryQuestion[4], interaction, [](QDialog &) {});
+    QApplication::setActiveWindow(nullptr);
+    WhileShown(EveryQuestion[0], interaction,
+               [&](QDialog &dialog) { EXPECT_EQ(dialog.parentWidget(), &asking); });
+}
+
+// A path in a message or question is shown whole, broken at its separators where it is wider than the
+// box, however long its folder's name: the file's name, at its end, is what the user needs.
+TEST(QtInteractionDialogs, ALongPathInAMessageOrQuestionIsShownWhole)
+{
+    QtInteraction interaction;
+    for (const Asked &asked : EveryQuestion) {
+        if (std::string(asked.what).find("File") != std::string::npos ||
+            std::string(asked.what).find("Choose") != std::string::npos)
+            continue;
+        SCOPED_TRACE(asked.what);
+        WhileShown(asked, interaction, [&](QDialog &dialog) {
+            QString shown;
+            for (const QLabel *label : dialog.findChildren<QLabel *>())
+                if (label->isVisible() && label->text().contains(QStringLiteral("xxxx")))
+                    shown = label->text();
+            EXPECT_EQ(shown.remove(QLatin1Char('\n')).right(LongFolder.size() + 17).toStdString(),
+                      LongFolder + "/L1000_export.csv");
+            EXPECT_EQ(Lines(CutTextsShown(dialog)), "");
+            EXPECT_EQ(Lines(WrappedLinesCut(dialog)), "");
+        });
+    }
 }

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -548,4 +549,84 @@ std::string Lines(const std::vector<std::string> &lines)
     for (const std::string &line : lines)
         all += line + "\n";
     return all;
+}
+
+std::vector<std::string> WrappedLinesCut(const QWidget &root)
+{
+    std::vector<std::string> cuts;
+    for (const QLabel *label : root.findChildren<QLabel *>()) {
+        const QString text = label->text();
+        if (!label->isVisible() || !label->wordWrap() || text.isEmpty() || Qt::mightBeRichText(text))
+            continue;
+        const auto [room, need] = Finder::LabelRoom(*label);
+        for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(room.width());
+                const int width = static_cast<int>(std::ceil(line.naturalTextWidth()));
+                if (width > room.width())
+                    cuts.push_back(Name(*label) + " line \"" +
+                                   paragraph.mid(line.textStart(), line.textLength()).toStdString() +
+                                   "\" needs " + std::to_string(width) + " px, has " +
+                                   std::to_string(room.width()));
+            }
+            layout.endLayout();
+        }
+    }
+    return cuts;
+}
+
+std::vector<std::string> TickLabelsCut(const QWidget &root)
+{
+    std::vector<std::string> cuts;
+    for (QCustomPlot *plot : root.findChildren<QCustomPlot *>()) {
+        if (!plot->isVisible())
+            continue;
+        plot->replot();
+        const QRect chart = plot->rect();
+        for (QCPAxisRect *rect : plot->axisRects())
+            for (QCPAxis *axis : rect->axes()) {
+                if (!axis->visible() || !axis->tickLabels())
+                    continue;
+                const bool across = axis->orientation() == Qt::Horizontal;
+                const bool turned = std::abs(axis->tickLabelRotation()) == 90;
+                const QFontMetrics metrics(axis->tickLabelFont());
+                const QVector<double> ticks = axis->tickVector();
+                const QVector<QString> labels = axis->tickVectorLabels();
+                struct Shown {
+                    double from, to;
+                    QString text;
+                };
+                std::vector<Shown> shown;
+                for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
+                    if (labels[i].isEmpty() || !axis->range().contains(ticks[i]))
+                        continue;
+                    const QRect box =
+                        metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]);
+                    const double at = axis->coordToPixel(ticks[i]),
+                                 half = (across != turned ? box.width() : box.height()) / 2.0;
+                    shown.push_back({at - half, at + half, labels[i]});
+                }
+                std::sort(shown.begin(), shown.end(),
+                          [](const Shown &a, const Shown &b) { return a.from < b.from; });
+                const std::string name =
+                    Name(*plot) + " axis " + std::to_string(static_cast<int>(axis->axisType()));
+                const double gap = across != turned ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
+                for (size_t i = 1; i < shown.size(); ++i)
+                    if (shown[i - 1].to + gap > shown[i].from)
+                        cuts.push_back(name + " tick labels \"" + shown[i - 1].text.toStdString() +
+                                       "\" and \"" + shown[i].text.toStdString() + "\" run together (" +
+                                       std::to_string(shown[i].from - shown[i - 1].to) + " px apart)");
+                const double end = across ? chart.width() : chart.height();
+                for (const Shown &label : shown)
+                    if (label.from < 0 || label.to > end)
+                        cuts.push_back(name + " tick label \"" + label.text.toStdString() +
+                                       "\" reaches past the chart's edge");
+            }
+    }
+    return cuts;
 }

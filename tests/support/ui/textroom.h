@@ -54,3 +54,12 @@ std::vector<std::string> PointsOutside(ColouredPoints &points);
 
 // All the lines of a list as one message, for a test's failure.
 std::string Lines(const std::vector<std::string> &lines);
+
+// The lines of the word-wrapped labels now visible under `root` that are wider than their label: a word
+// with no blank to wrap at (a path, mostly) runs past the label's edge and is cut there.
+std::vector<std::string> WrappedLinesCut(const QWidget &root);
+
+// The tick labels of the visible charts under `root` that touch or overlap their neighbour (across, with
+// less than a blank between them) or reach past the chart's edge, one line each naming the chart and
+// the axis. Laid out as the axes draw them: unrotated, centred on their ticks.
+std::vector<std::string> TickLabelsCut(const QWidget &root);

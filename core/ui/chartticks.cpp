@@ -1,0 +1,199 @@
+#include "core/ui/chartticks.h"
+
+#include "core/ui/chartlib.h"
+
+#include <QFontMetrics>
+#include <QMargins>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr char kFitted[] = "fitTicksToRoom";
+// An axis rect's least margins as it was made, which the end labels' room never goes below.
+constexpr char kMargins[] = "fitTicksMargins";
+
+struct Extent {
+    double from, to; // pixels along the axis, from < to
+};
+
+// Where each tick label lies along its axis: centred on its tick, as the axis draws it upright or turned
+// a quarter (upright figures on a plan's northings).
+std::vector<Extent> LabelExtents(const QCPAxis &axis, const QVector<double> &ticks,
+                                 const QVector<QString> &labels)
+{
+    const QFontMetrics metrics(axis.tickLabelFont());
+    const bool turned = std::abs(axis.tickLabelRotation()) == 90;
+    const bool widthAlong = (axis.orientation() == Qt::Horizontal) != turned;
+    std::vector<Extent> extents;
+    for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
+        // Only the ticks of the range are drawn; an empty or one-value range has no place for any.
+        const double at = axis.coordToPixel(ticks[i]);
+        if (labels[i].isEmpty() || !axis.range().contains(ticks[i]) || !std::isfinite(at))
+            continue;
+        const QRect box = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]);
+        const double half = (widthAlong ? box.width() : box.height()) / 2.0;
+        extents.push_back({at - half, at + half});
+    }
+    std::sort(extents.begin(), extents.end(),
+              [](const Extent &a, const Extent &b) { return a.from < b.from; });
+    return extents;
+}
+
+// Whether the labels with `count` ticks stand apart: a blank between neighbours across, none overlapping up.
+bool LabelsStandApart(QCPAxis &axis, QCPAxisTicker &ticker, int count)
+{
+    ticker.setTickCount(count);
+    QVector<double> ticks;
+    QVector<QString> labels;
+    const QString format = axis.numberFormat();
+    ticker.generate(axis.range(), axis.parentPlot()->locale(),
+                    format.isEmpty() ? QLatin1Char('g') : format[0], axis.numberPrecision(), ticks, nullptr,
+                    &labels);
+    // Figures side by side need a blank between them to read as two numbers; lines one above another
+    // only must not overlap.
+    const bool sideBySide = (axis.orientation() == Qt::Horizontal) == (axis.tickLabelRotation() == 0);
+    const double gap =
+        sideBySide ? QFontMetrics(axis.tickLabelFont()).horizontalAdvance(QLatin1Char(' ')) : 0;
+    const std::vector<Extent> extents = LabelExtents(axis, ticks, labels);
+    for (size_t i = 1; i < extents.size(); ++i)
+        if (extents[i - 1].to + gap > extents[i].from)
+            return false;
+    return true;
+}
+
+bool Labelled(const QCPAxis &axis)
+{
+    const double rotation = std::abs(axis.tickLabelRotation());
+    return axis.visible() && axis.tickLabels() && (rotation == 0 || rotation == 90) && axis.ticker() &&
+           !axis.ticker().dynamicCast<QCPAxisTickerText>();
+}
+
+// The most ticks, up to its ticker's own count, whose labels have room on each labelled axis; axes that
+// share a ticker take the fewest any of them has room for.
+std::map<QCPAxisTicker *, int> RoomyCounts(QCustomPlot &chart)
+{
+    std::map<QCPAxisTicker *, int> counts;
+    for (QCPAxisRect *rect : chart.axisRects())
+        for (QCPAxis *axis : rect->axes()) {
+            if (!Labelled(*axis))
+                continue;
+            QCPAxisTicker &ticker = *axis->ticker();
+            const int own = ticker.tickCount();
+            int count = std::max(own, 1);
+            while (count > 1 && !LabelsStandApart(*axis, ticker, count))
+                --count;
+            ticker.setTickCount(own);
+            const auto [at, fresh] = counts.emplace(&ticker, count);
+            if (!fresh)
+                at->second = std::min(at->second, count);
+        }
+    return counts;
+}
+
+// Widens each axis rect's least margins by what its end labels reach past the chart, and gives back
+// what they no longer need, never below the margins it was made with; true when one changed.
+bool FitMargins(QCustomPlot &chart)
+{
+    const QRect room = chart.viewport();
+    bool changed = false;
+    for (QCPAxisRect *rect : chart.axisRects()) {
+        if (!rect->property(kMargins).isValid())
+            rect->setProperty(kMargins,
+                              QRect(rect->minimumMargins().left(), rect->minimumMargins().top(),
+                                    rect->minimumMargins().right(), rect->minimumMargins().bottom()));
+        const QRect designed = rect->property(kMargins).toRect();
+        // A chart not yet given its size (an axis rect of none) has no edges to fit to.
+        if (rect->width() <= 0 || rect->height() <= 0)
+            continue;
+        double left = -1e9, right = -1e9, top = -1e9, bottom = -1e9; // how far labels reach past each edge
+        double reach = 0; // the most a label reaches beyond its tick: no margin needs more
+        for (QCPAxis *axis : rect->axes()) {
+            if (!Labelled(*axis))
+                continue;
+            const std::vector<Extent> extents =
+                LabelExtents(*axis, axis->tickVector(), axis->tickVectorLabels());
+            if (extents.empty())
+                continue;
+            for (const Extent &e : extents)
+                reach = std::max(reach, (e.to - e.from) / 2);
+            if (axis->orientation() == Qt::Horizontal) {
+                left = std::max(left, room.left() - extents.front().from);
+                right = std::max(right, extents.back().to - (room.right() + 1));
+            } else {
+                top = std::max(top, room.top() - extents.front().from);
+                bottom = std::max(bottom, extents.back().to - (room.bottom() + 1));
+            }
+        }
+        const QMargins now = rect->margins();
+        const int most = static_cast<int>(std::ceil(reach)) + 1;
+        const auto side = [most](int designedSide, int nowSide, double past) {
+            return past < -1e8 ? designedSide
+                               : std::clamp(nowSide + static_cast<int>(std::ceil(past)), designedSide,
+                                            std::max(designedSide, most));
+        };
+        const QMargins wanted(side(designed.x(), now.left(), left), side(designed.y(), now.top(), top),
+                              side(designed.width(), now.right(), right),
+                              side(designed.height(), now.bottom(), bottom));
+        if (wanted != rect->minimumMargins()) {
+            rect->setMinimumMargins(wanted);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void Fit(QCustomPlot &chart)
+{
+    // The ticks are made once the counts are set, and the counts go back to the tickers' own at once:
+    // the axes draw the ticks made, and a ticker shared with another chart, or the next layout at
+    // another size, starts again from its own count.
+    std::map<QCPAxisTicker *, int> previous;
+    for (int round = 0; round < 4; ++round) {
+        const std::map<QCPAxisTicker *, int> counts = RoomyCounts(chart);
+        std::vector<std::pair<QCPAxisTicker *, int>> own;
+        for (const auto &[ticker, count] : counts) {
+            own.emplace_back(ticker, ticker->tickCount());
+            ticker->setTickCount(count);
+        }
+        const bool fewer = std::any_of(own.begin(), own.end(),
+                                       [&](const auto &t) { return counts.at(t.first) != t.second; });
+        if (fewer)
+            chart.plotLayout()->update(QCPLayoutElement::upPreparation);
+        // Fewer ticks bring other labels and margins: laid out again until they settle.
+        const bool margins = FitMargins(chart);
+        if (margins) {
+            chart.plotLayout()->update(QCPLayoutElement::upPreparation);
+            chart.plotLayout()->update(QCPLayoutElement::upMargins);
+            chart.plotLayout()->update(QCPLayoutElement::upLayout);
+        } else if (fewer) {
+            chart.plotLayout()->update(QCPLayoutElement::upMargins);
+            chart.plotLayout()->update(QCPLayoutElement::upLayout);
+        }
+        for (const auto &[ticker, count] : own)
+            ticker->setTickCount(count);
+        if (!margins && (!fewer || counts == previous))
+            return;
+        previous = counts;
+    }
+}
+
+} // namespace
+
+void FitTicksToRoom(QCustomPlot *chart)
+{
+    if (chart == nullptr || chart->property(kFitted).toBool())
+        return;
+    chart->setProperty(kFitted, true);
+    QObject::connect(chart, &QCustomPlot::afterLayout, chart, [chart] { Fit(*chart); });
+}
+
+void FitTicksToRoom(QWidget *window)
+{
+    if (window != nullptr)
+        for (QCustomPlot *chart : window->findChildren<QCustomPlot *>())
+            FitTicksToRoom(chart);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Tick labels that never run together: a chart takes as many ticks on each axis as its room holds.
+
+class QCustomPlot;
+class QWidget;
+
+// From now on, each time the chart is laid out, every axis with tick labels takes the most ticks, up to
+// its ticker's own count (which it keeps), whose labels stand apart (a blank between them across, none
+// overlapping up); an end label that would reach past the chart's edge gets the margin it needs. Calling
+// it again does nothing more. Text tickers keep their ticks.
+void FitTicksToRoom(QCustomPlot *chart);
+// FitTicksToRoom on every chart under `window`, for windows whose charts are in their design file.
+void FitTicksToRoom(QWidget *window);
