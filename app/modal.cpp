@@ -1,4 +1,5 @@
 #include "app/modal.h"
+#include "platform/ui/qtinteraction.h"
 
 #include <QDialog>
 
@@ -12,6 +13,7 @@ ModalRunner &CurrentRunner()
 
 int ExecModal(QDialog &dialog)
 {
+    StandAbove(dialog);
     if (CurrentRunner())
         return CurrentRunner()(dialog);
     return dialog.exec();

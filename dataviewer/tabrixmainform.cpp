@@ -9,6 +9,7 @@
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/ui/programwindow.h"
+#include "platform/ui/qtinteraction.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/vieweroptions.h"
@@ -540,7 +541,7 @@ void TCSVMainForm::OpenGrid(const std::string &gridFile)
 void TCSVMainForm::MenuAboutClick()
 {
     TFormAbout about(this);
-    about.exec();
+    RunDialog(about);
 }
 
 void TCSVMainForm::showEvent(QShowEvent *event)

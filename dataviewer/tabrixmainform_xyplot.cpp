@@ -44,12 +44,7 @@ void TCSVMainForm::ConnectXYPlot()
         c.active = Pages()->currentWidget() == xyPlot_;
         return c;
     };
-    xyPlot_->ChooseCoordSys = [this]() -> std::optional<std::string> {
-        TProjectionChooser chooser(this);
-        if (chooser.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return chooser.CoordSys();
-    };
+    xyPlot_->ChooseCoordSys = [this] { return ChooseCoordSys(this); };
     connect(this, &TCSVMainForm::PageChosen, this, [this, autoUpdate] {
         if (Pages()->currentWidget() == xyPlot_ && autoUpdate->isChecked())
             xyPlot_->ButtonGoClick();

@@ -17,6 +17,7 @@
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/ui/programwindow.h"
+#include "platform/ui/qtinteraction.h"
 #include "platform/uitext.h"
 #include "tables/filegrid.h"
 #include "tables/viewerrules.h"
@@ -328,8 +329,8 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     ConnectOverlays();
     Timer1.setInterval(1000);
     Timer1.setSingleShot(true);
-    RunRangeDialog = [](TMinMaxForm &dialog) { return dialog.exec() == QDialog::Accepted; };
-    RunAboutBox = [](QDialog &about) { about.exec(); };
+    RunRangeDialog = [](TMinMaxForm &dialog) { return RunDialog(dialog) == QDialog::Accepted; };
+    RunAboutBox = [](QDialog &about) { RunDialog(about); };
     versionCheck_ = MakeNetworkVersionCheck(this);
     // The charts move with the mouse: the histogram only with Ctrl held, since a plain drag there picks.
     positionMover_ = std::make_unique<ObjectMover>();

@@ -5,6 +5,7 @@
 #include "core/ui/chartproperties.h"
 #include "core/ui/chartutils.h"
 #include "platform/interaction.h"
+#include "platform/ui/qtinteraction.h"
 #include "platform/uitext.h"
 
 #include <QApplication>
@@ -221,7 +222,7 @@ bool ChartTools::MenuEditChartClick()
 {
     TChartEditor editor(chart_);
     editor.SetProperties(ReadChartProperties(chart_));
-    if (editor.exec() != QDialog::Accepted)
+    if (RunDialog(editor) != QDialog::Accepted)
         return false;
     ApplyChartProperties(chart_, editor.Properties());
     return true;

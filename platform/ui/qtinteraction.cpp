@@ -105,8 +105,15 @@ QString Breakable(const QString &text, const QFont &font, const QWidget *near)
     return lines.join(QLatin1Char('\n'));
 }
 
-// A dialog of a normal window opens beneath a window that stays on top, where the user cannot see it
-// and the program seems blocked: while such a window of ours shows, a dialog stays on top too.
+// A message or question over the window that asked, its text whole however long its paths.
+void SetBoxText(QMessageBox &box, const std::string &text)
+{
+    box.setText(Breakable(ToUi(text), box.font(), box.parentWidget()));
+    StandAbove(box);
+}
+
+} // namespace
+
 void StandAbove(QWidget &dialog)
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -117,14 +124,11 @@ void StandAbove(QWidget &dialog)
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-// A message or question over the window that asked, its text whole however long its paths.
-void SetBoxText(QMessageBox &box, const std::string &text)
+int RunDialog(QDialog &dialog)
 {
-    box.setText(Breakable(ToUi(text), box.font(), box.parentWidget()));
-    StandAbove(box);
+    StandAbove(dialog);
+    return dialog.exec();
 }
-
-} // namespace
 
 QWidget *QtInteraction::Owner() const
 {
@@ -185,8 +189,7 @@ bool QtInteraction::InputText(const std::string &caption, const std::string &pro
     dialog.setWindowTitle(ToUi(caption));
     dialog.setLabelText(Breakable(ToUi(prompt), dialog.font(), dialog.parentWidget()));
     dialog.setTextValue(ToUi(value));
-    StandAbove(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunDialog(dialog) != QDialog::Accepted)
         return false;
     value = FromUi(dialog.textValue());
     return true;
@@ -209,9 +212,8 @@ std::vector<std::string> QtInteraction::ChooseFiles(const FileDialogOptions &o, 
 {
     QFileDialog dialog(Owner(), ToUi(o.caption), StartPath(o), ToUi(o.filter));
     dialog.setFileMode(static_cast<QFileDialog::FileMode>(mode));
-    StandAbove(dialog);
     std::vector<std::string> out;
-    if (dialog.exec() == QDialog::Accepted)
+    if (RunDialog(dialog) == QDialog::Accepted)
         for (const QString &name : dialog.selectedFiles())
             out.push_back(FromUi(name));
     return out;
@@ -223,8 +225,7 @@ std::optional<std::string> QtInteraction::SaveFile(const FileDialogOptions &o)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(ToUi(o.defaultExtension));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !o.confirmOverwrite);
-    StandAbove(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FromUi(dialog.selectedFiles().first());
 }
@@ -234,8 +235,7 @@ std::optional<std::string> QtInteraction::ChooseFolder(const std::string &captio
     QFileDialog dialog(Owner(), ToUi(caption), ToUi(start));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    StandAbove(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FromUi(dialog.selectedFiles().first());
 }
@@ -244,8 +244,7 @@ std::optional<uint32_t> QtInteraction::ChooseColour(uint32_t initial)
 {
     const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
     QColorDialog dialog(start, Owner());
-    StandAbove(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid())
@@ -270,8 +269,7 @@ bool QtInteraction::ChoosePrinter(const std::string &caption, PrinterChoice &cho
     printer.setCopyCount(choice.copies);
     QPrintDialog dialog(&printer, Owner());
     dialog.setWindowTitle(ToUi(caption));
-    StandAbove(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunDialog(dialog) != QDialog::Accepted)
         return false;
     choice.printerName = FromUi(printer.printerName());
     choice.outputFile =

@@ -8,6 +8,15 @@
 
 #include <functional>
 
+class QDialog;
+
+// A dialog of a normal window opens beneath a window that stays on top, where the user cannot see it
+// and the program seems blocked: while such a window of ours shows, the dialog stays on top too.
+void StandAbove(QWidget &dialog);
+
+// Shows a dialog of the program's own modally, above every window of ours (StandAbove); its result.
+int RunDialog(QDialog &dialog);
+
 class QtInteraction final : public Interaction {
 public:
     // parent: the window dialogs are centred on (may be null).

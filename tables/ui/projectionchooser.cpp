@@ -1,6 +1,7 @@
 #include "tables/ui/projectionchooser.h"
 
 #include "platform/interaction.h"
+#include "platform/ui/qtinteraction.h"
 #include "platform/uitext.h"
 #include "ui_projectionchooser.h"
 
@@ -178,7 +179,7 @@ void TProjectionChooser::done(int result)
 std::optional<std::string> ChooseCoordSys(QWidget *owner)
 {
     TProjectionChooser chooser(owner);
-    if (chooser.exec() != QDialog::Accepted)
+    if (RunDialog(chooser) != QDialog::Accepted)
         return std::nullopt;
     return chooser.CoordSys();
 }

@@ -1,0 +1,84 @@
+// The program's own dialogs (the chart editor, the projection chooser, every dialog of the modal runner)
+// stand above a window of ours that stays on top, as its messages do: a normal window's dialog opens
+// beneath such a window, where the user cannot see it and the program seems blocked.
+
+#include "app/modal.h"
+#include "core/ui/charttools.h"
+#include "tables/ui/projectionchooser.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <qcustomplot.h>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `open`, which shows a modal dialog, and tells whether that dialog stays on top; the dialog is
+// closed once seen (or after ten seconds, when none shows, so the test fails instead of hanging).
+bool OpensOnTop(const std::function<void()> &open, bool &seen)
+{
+    QObject context;
+    bool onTop = false;
+    seen = false;
+    std::function<void()> look;
+    look = [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            QTimer::singleShot(20, &context, look);
+            return;
+        }
+        seen = true;
+        onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        dialog->reject();
+    };
+    QTimer::singleShot(20, &context, look);
+    QTimer::singleShot(10000, &context, [] {
+        if (QWidget *shown = QApplication::activeModalWidget())
+            shown->close();
+    });
+    open();
+    return onTop;
+}
+
+} // namespace
+
+TEST(DialogsAbove, EveryDialogOfTheProgramsStandsAboveAWindowThatStaysOnTop)
+{
+    QWidget asking;
+    asking.resize(400, 300);
+    QWidget profiles(&asking, Qt::Window | Qt::WindowStaysOnTopHint);
+    profiles.resize(300, 200);
+    QCustomPlot chart(&asking);
+    ChartTools tools(&chart, &asking);
+    const struct {
+        const char *what;
+        std::function<void()> open;
+    } cases[] = {
+        {"a dialog of the modal runner",
+         [&] {
+             QDialog dialog(&asking);
+             ExecModal(dialog);
+         }},
+        {"the chart editor", [&] { tools.MenuEditChartClick(); }},
+        {"the projection chooser", [&] { ChooseCoordSys(&asking); }},
+    };
+    asking.show();
+    for (const bool profilesShown : {false, true}) {
+        profiles.setVisible(profilesShown);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (profilesShown ? " with" : " without") +
+                         " a window that stays on top");
+            QApplication::setActiveWindow(&asking);
+            bool seen = false;
+            EXPECT_EQ(OpensOnTop(c.open, seen), profilesShown);
+            EXPECT_TRUE(seen) << "no dialog showed";
+        }
+    }
+}
