@@ -129,8 +129,9 @@ const std::vector<PlacingWriter> &PlacingWriters()
              printer.setOutputFormat(QPrinter::PdfFormat);
              printer.setOutputFileName(QString::fromStdString(path));
              QPainter painter;
-             return PrintPages(printer, painter, [&] { painter.drawText(100, 100, QStringLiteral("Line 1000")); },
-                               why) == PrintOutcome::Printed;
+             return PrintPages(
+                        printer, painter, [&] { painter.drawText(100, 100, QStringLiteral("Line 1000")); },
+                        why) == PrintOutcome::Printed;
          }},
         {"workbook export", "table.xlsx",
          [](const std::string &path, std::string &why) {
