@@ -5,11 +5,10 @@
 #include "app/modal.h"
 #include "core/ui/charttools.h"
 #include "tables/ui/projectionchooser.h"
+#include "tests/support/ui/shownmodal.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QObject>
-#include <QTimer>
 #include <QWidget>
 #include <qcustomplot.h>
 
@@ -20,30 +19,12 @@
 
 namespace {
 
-// Runs `open`, which shows a modal dialog, and tells whether that dialog stays on top; the dialog is
-// closed once seen (or after ten seconds, when none shows, so the test fails instead of hanging).
+// Whether the dialog `open` shows stays on top; seen tells whether one showed.
 bool OpensOnTop(const std::function<void()> &open, bool &seen)
 {
-    QObject context;
     bool onTop = false;
-    seen = false;
-    std::function<void()> look;
-    look = [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) {
-            QTimer::singleShot(20, &context, look);
-            return;
-        }
-        seen = true;
-        onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        dialog->reject();
-    };
-    QTimer::singleShot(20, &context, look);
-    QTimer::singleShot(10000, &context, [] {
-        if (QWidget *shown = QApplication::activeModalWidget())
-            shown->close();
-    });
-    open();
+    seen = WhileModalShown(
+        open, [&](QDialog &dialog) { onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint); });
     return onTop;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/inlines.h"
 #include "platform/ui/qtinteraction.h"
+#include "tests/support/ui/shownmodal.h"
 #include "tests/support/ui/textroom.h"
 
 #include <QApplication>
@@ -135,27 +136,7 @@ const Asked EveryQuestion[] = {
 
 void WhileShown(const Asked &asked, Interaction &interaction, const std::function<void(QDialog &)> &check)
 {
-    QObject context;
-    bool seen = false;
-    std::function<void()> look;
-    look = [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) {
-            QTimer::singleShot(20, &context, look);
-            return;
-        }
-        seen = true;
-        QApplication::processEvents();
-        check(*dialog);
-        dialog->reject();
-    };
-    QTimer::singleShot(20, &context, look);
-    QTimer::singleShot(10000, &context, [] {
-        if (QWidget *shown = QApplication::activeModalWidget())
-            shown->close();
-    });
-    asked.ask(interaction);
-    EXPECT_TRUE(seen) << asked.what << " showed no dialog";
+    EXPECT_TRUE(WhileModalShown([&] { asked.ask(interaction); }, check)) << asked.what << " showed no dialog";
 }
 
 } // namespace

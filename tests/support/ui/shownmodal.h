@@ -1,0 +1,11 @@
+#pragma once
+// A modal dialog looked at while it shows, for tests of what the dialogs of the programs look like.
+
+#include <functional>
+
+class QDialog;
+
+// Runs `open`, which shows a modal dialog, runs `check` on that dialog once it shows, then closes it.
+// Whatever still shows after ten seconds is closed, so that a test fails instead of hanging. Whether a
+// dialog showed.
+bool WhileModalShown(const std::function<void()> &open, const std::function<void(QDialog &)> &check);
