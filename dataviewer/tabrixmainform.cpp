@@ -12,6 +12,8 @@
 #include "platform/ui/qtinteraction.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
+#include "tables/stringgrid.h"
+#include "tables/viewerdocument.h"
 #include "tables/vieweroptions.h"
 #include "ui_tabrixmainform.h"
 
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -235,12 +238,12 @@ void TCSVMainForm::PageControl1Change()
     Q_EMIT PageChosen();
 }
 
-bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload)
+bool TCSVMainForm::OpenFile(const std::string &fileName, bool reload, bool quietFailure)
 {
-    return RefreshFrontPageAfter([&] { return LoadFile(fileName, reload); });
+    return RefreshFrontPageAfter([&] { return LoadFile(fileName, reload, quietFailure); });
 }
 
-bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload)
+bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quietFailure)
 {
     if (RuleForFile(fileName) == FileTypeRule::Histogram) {
         OpenHistogramFile(fileName);
@@ -248,11 +251,12 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload)
     }
     HourGlass busy;
     ViewerLoadOptions options = LoadOptionsFromMenus();
+    options.quietFailure = quietFailure;
     bool direct = false;
-    const LoadOutcome outcome = Document.OpenFile(fileName, options, direct);
-    ui_->MenuLoadHeaderOnly->setChecked(options.headerOnly);
-    if (outcome != LoadOutcome::Loaded)
+    if (Document.OpenFile(fileName, options, direct) != LoadOutcome::Loaded)
         return false;
+    // The large file's answer, kept for the next loads.
+    ui_->MenuLoadHeaderOnly->setChecked(options.headerOnly);
     text_->Memo()->clear();
     text_->SetCappedNotice("");
     MemoHoldsFile = false;
@@ -330,9 +334,12 @@ void TCSVMainForm::SetupColumns(bool reload)
         Q_EMIT grid.Reset();
     }
     FillAnalysisPickers();
+    // A reload keeps the colouring on its column as it keeps the roles; a table set up anew is
+    // coloured by no column until the user chooses one.
+    const std::optional<int> colour = reload ? std::nullopt : std::optional<int>(-1);
     if (!labelled || reload || !ui_->Autoplotonload1->isChecked() || !table) {
         ApplyFixedRows();
-        FillXYPlotColumns(nullptr);
+        FillXYPlotColumns(nullptr, colour);
         return;
     }
     table->HeaderRow = std::max(labels - 1, 0);
@@ -353,7 +360,7 @@ void TCSVMainForm::SetupColumns(bool reload)
         CommandColumn = roles.command;
     }
     ApplyFixedRows();
-    FillXYPlotColumns(&roles);
+    FillXYPlotColumns(&roles, colour);
 }
 
 void TCSVMainForm::DispatchByFileType()
@@ -453,11 +460,66 @@ void TCSVMainForm::Open1Click()
     OpenFile(*name, false);
 }
 
-void TCSVMainForm::ReloadClick()
+bool TCSVMainForm::ReloadClick()
 {
     // The loader tells why a file cannot be loaded (gone, a folder, empty), the table shown kept.
-    if (!Document.CurrentFileName.empty())
-        OpenFile(Document.CurrentFileName, true);
+    return !Document.CurrentFileName.empty() && OpenFile(Document.CurrentFileName, true);
+}
+
+void TCSVMainForm::LoadOptionClick(QAction *option)
+{
+    const bool mode = option != ui_->MITabListAllNodes;
+    // Without a file the option waits for the next load.
+    if (Document.CurrentFileName.empty()) {
+        if (mode)
+            loadMode_ = option;
+        return;
+    }
+    RefreshFrontPageAfter([&] {
+        if (!LoadFile(Document.CurrentFileName, true)) {
+            if (!mode)
+                option->setChecked(!option->isChecked());
+            else if (loadMode_)
+                loadMode_->setChecked(true);
+            return false;
+        }
+        if (!mode) {
+            ShowCsvData();
+            return true;
+        }
+        loadMode_ = option;
+        // A load mode finds the roles again; the colouring, which nothing finds, stays on its column
+        // as on every reload.
+        const ColourChoice colouring = Colouring();
+        SetupAfterLoad(false);
+        SetColouring(colouring);
+        return true;
+    });
+}
+
+void TCSVMainForm::LoadFileDirectClick()
+{
+    if (!Document.LoadedTable)
+        return;
+    RefreshFrontPageAfter([this] {
+        // A file changed since it was loaded is another table: it is loaded as by a reload, so that the
+        // roles and the colouring follow their names and every page shows it. A file that cannot be read
+        // leaves the grid as it was.
+        if (Document.FileChangedOnDisk()) {
+            if (!LoadFile(Document.CurrentFileName, true))
+                return false;
+        } else if (const std::string reason = UnloadableReason(Document.LoadedTable->FileName);
+                   !reason.empty()) {
+            ShowError(CannotOpenMessage(Document.LoadedTable->FileName, reason), "File Error");
+            return false;
+        }
+        HourGlass busy;
+        RebuildGrid([this] {
+            LoadFileIntoStringGrid(&Document.Grid, Document.LoadedTable->FileName);
+            Document.GridCellsChanged();
+        });
+        return true;
+    });
 }
 
 void TCSVMainForm::CSpinEditLabelsChange()
@@ -488,11 +550,12 @@ void TCSVMainForm::CSpinEditLabelsChange()
 void TCSVMainForm::Timer1Timer()
 {
     // The change is taken before the reload, whose message may let further ticks run meanwhile.
-    if (!Document.LoadedTable || !Document.TakeChangeOnDisk())
+    bool quiet = false;
+    if (!Document.LoadedTable || !Document.TakeChangeOnDisk(quiet))
         return;
     // The Text page is filled scrolled to the end before the page in front is refreshed.
-    RefreshFrontPageAfter([this] {
-        if (!OpenFile(Document.CurrentFileName, true))
+    RefreshFrontPageAfter([this, quiet] {
+        if (!OpenFile(Document.CurrentFileName, true, quiet))
             return false;
         StringGrid()->scrollToBottom();
         if (ui_->PageControl1->currentWidget() == text_)

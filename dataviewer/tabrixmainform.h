@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ class XYPlotPage;
 class TextPage;
 class ViewerOptionsPage;
 class StringGridView;
+class QAction;
 class QLabel;
 class QMenu;
 class QPainter;
@@ -62,8 +64,9 @@ public:
     ~TCSVMainForm() override;
 
     void OpenFileArgument(const std::string &text);
-    // True when the file became the loaded table.
-    bool OpenFile(const std::string &fileName, bool reload);
+    // True when the file became the loaded table. quietFailure: why it cannot be loaded is not told
+    // (it was told at the last try).
+    bool OpenFile(const std::string &fileName, bool reload, bool quietFailure = false);
     void SetupAfterLoad(bool reload);
     // The page in front refreshes what it shows (PageChosen): when it is chosen, and after every load
     // that leaves it in front.
@@ -74,7 +77,14 @@ public:
 
     // ---- Handlers (menus, buttons) ----
     void Open1Click();
-    void ReloadClick();
+    // True when the current file was loaded again.
+    bool ReloadClick();
+    // A load mode or "List All Nodes" chosen: the current file is read again with it. A file that
+    // cannot be read leaves everything as it was, the option chosen included.
+    void LoadOptionClick(QAction *option);
+    // "Load file direct to spreadsheet": the file's lines fill the grid; a file changed since it was
+    // loaded is loaded first, as a reload.
+    void LoadFileDirectClick();
     void CSpinEditLabelsChange();
     void MemoDblClick();
     void ButtonMemoLoadClick(int tag);
@@ -240,7 +250,7 @@ protected:
 
 private:
     void InitViewer(bool readCommandLine, const std::string &fileName);
-    bool LoadFile(const std::string &fileName, bool reload);
+    bool LoadFile(const std::string &fileName, bool reload, bool quietFailure = false);
     void SetupColumns(bool reload);
     // Runs a load; when it loaded, the page in front is refreshed unless the load brought it there.
     // Loads inside a load leave that to the outer one. Answers what load answered.
@@ -256,10 +266,10 @@ private:
     // The TEM profile and multi-XY pages, each wired in its own file.
     void ConnectTemProfile();
     void ConnectMultiXY();
-    // The XY plot's pickers get the column names and the colour column; with roles found, they choose
-    // those and a table whose X and Y were found is plotted on that page, else the grid is shown;
-    // without, each picker keeps its choice.
-    void FillXYPlotColumns(const ColumnRoles *found, int colour = -1);
+    // The XY plot's pickers get the column names; with roles found, they choose those and a table whose
+    // X and Y were found is plotted on that page, else the grid is shown; without, each picker keeps its
+    // choice. The colour column is the one given, else the one chosen stays.
+    void FillXYPlotColumns(const ColumnRoles *found, std::optional<int> colour = std::nullopt);
     void ConnectFileTools();
     void ConnectGisOutputs();
     ViewerLoadOptions LoadOptionsFromMenus() const;
@@ -347,6 +357,8 @@ private:
     // Set while a load runs; the page change during it sets the other.
     bool loading_ = false;
     bool frontPageRefreshed_ = false;
+    // The load mode the current file was last read with.
+    QAction *loadMode_ = nullptr;
     // The page in front whose figures were taken by a new table: drawn again when next refreshed.
     QWidget *redrawOnShow_ = nullptr;
 };

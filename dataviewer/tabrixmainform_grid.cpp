@@ -98,32 +98,19 @@ void TCSVMainForm::Connect()
     on(ui_->SavetoFilePopup1, [this] { SavetoFilePopup1Click(); });
     on(ui_->MenuSaveOverwrite, [this] { SaveOverwriteClick(); });
     on(ui_->SaveFixedWidth1, [this] { SaveFixedWidthClick(); });
-    on(ui_->MITabListAllNodes, [this] {
-        ReloadClick();
-        ShowCsvData();
-    });
+    on(ui_->MITabListAllNodes, [this] { LoadOptionClick(ui_->MITabListAllNodes); });
     // The three load modes are radio items: each reloads and sets the roles again.
     auto *modes = new QActionGroup(this);
     for (QAction *a :
          {ui_->MenuLoadWhiteSpace, ui_->MenuLoadusingTabDelimitedValues, ui_->MenuLoadStrictComma}) {
         modes->addAction(a);
-        on(a, [this] {
-            ReloadClick();
-            SetupAfterLoad(false);
-        });
+        on(a, [this, a] { LoadOptionClick(a); });
     }
+    loadMode_ = modes->checkedAction();
     auto *separators = new QActionGroup(this);
     separators->addAction(ui_->TabSeparatoronCopy1);
     separators->addAction(ui_->CommaSeparatoronCopy1);
-    on(ui_->MenuLoadfiledirecttogrid, [this] {
-        if (Document.LoadedTable) {
-            HourGlass busy;
-            RebuildGrid([this] {
-                LoadFileIntoStringGrid(&Document.Grid, Document.LoadedTable->FileName);
-                Document.GridCellsChanged();
-            });
-        }
-    });
+    on(ui_->MenuLoadfiledirecttogrid, [this] { LoadFileDirectClick(); });
     on(ui_->MenuLoggingFileAutoReload, [this] { MenuLoggingFileAutoReloadClick(); });
     on(ui_->MenuAllowEditing, [this] { MenuAllowEditingClick(); });
     on(ui_->LoadClipboardMenu, [this] { LoadClipboardMenuClick(); });
@@ -173,6 +160,8 @@ void TCSVMainForm::Connect()
         connect(spin, &QSpinBox::valueChanged, this, [this] { CSpinEditLabelsChange(); });
     connect(text_, &TextPage::MemoDoubleClicked, this, [this] { MemoDblClick(); });
     connect(text_, &TextPage::ParseClicked, this, [this](int tag) { ButtonMemoLoadClick(tag); });
+    // The plots take the colour options whenever they draw; the grids are painted with them at once.
+    connect(options_, &ViewerOptionsPage::ColoursChanged, this, &TCSVMainForm::ShowRoleColours);
     connect(options_, &ViewerOptionsPage::Saved, this, [this] {
         ui_->ExecProgram11->setVisible(AnsiFileExists(options_->Text("LabeledEditExecProgram1")));
     });

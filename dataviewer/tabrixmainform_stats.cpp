@@ -176,10 +176,9 @@ void TCSVMainForm::MenuCalculateStatsClick()
 
 void TCSVMainForm::SelectionStats()
 {
+    // The bar describes the grid in front; a page without one leaves it empty.
     StringGridView *view = ActiveGrid();
-    if (!view || !Document.LoadedTable)
-        return;
-    const GridBlock block = ViewSelection(*view);
+    const GridBlock block = view && Document.LoadedTable ? ViewSelection(*view) : GridBlock{-1, -1, -1, -1};
     if (block.left < 0) {
         SetStatusText("");
         return;

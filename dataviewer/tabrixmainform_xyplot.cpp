@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <optional>
+
 void TCSVMainForm::ConnectXYPlot()
 {
     xyPlot_ = new XYPlotPage(&Document, ui_->PageControl1);
@@ -98,10 +100,11 @@ void TCSVMainForm::SetColouring(const ColourChoice &choice)
     xyPlot_->SetColouring(choice);
 }
 
-void TCSVMainForm::FillXYPlotColumns(const ColumnRoles *found, int colour)
+void TCSVMainForm::FillXYPlotColumns(const ColumnRoles *found, std::optional<int> colour)
 {
     const ColumnRoles roles = found ? *found : ChosenRoles();
-    xyPlot_->FillColumns(PickerNames, roles.x, roles.y, roles.line, roles.link, colour);
+    xyPlot_->FillColumns(PickerNames, roles.x, roles.y, roles.line, roles.link,
+                         colour.value_or(Colouring().column));
     // A picker emptied while it was filled tells no change.
     ShowRoleColours();
     if (!found)

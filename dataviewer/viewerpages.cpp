@@ -7,6 +7,7 @@
 #include "ui_textpage.h"
 #include "ui_vieweroptionspage.h"
 
+#include <QCheckBox>
 #include <QEvent>
 
 CsvDataPage::CsvDataPage(StringGrid *grid, QWidget *parent)
@@ -85,6 +86,9 @@ ViewerOptionsPage::ViewerOptionsPage(QWidget *parent)
         SaveOptions();
         Q_EMIT Saved();
     });
+    // Every colour option (the colour tables) is told as it is ticked.
+    for (QCheckBox *box : {ui_->CheckBoxCLUTRainBow})
+        connect(box, &QCheckBox::toggled, this, &ViewerOptionsPage::ColoursChanged);
     // The width follows the text as it stands after each key, not the text before it.
     connect(ui_->LabeledEditStatsStringWidth, &QLineEdit::textChanged, this,
             [](const QString &text) { TextKeyLength = IntegerOption(FromUi(text), 5); });

@@ -78,6 +78,8 @@ public:
 
 Q_SIGNALS:
     void Saved();
+    // A colour option changed: whatever is coloured is coloured again.
+    void ColoursChanged();
 
 private:
     std::unique_ptr<Ui::ViewerOptionsPage> ui_;

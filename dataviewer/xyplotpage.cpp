@@ -12,6 +12,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
 #include "core/ui/hourglass.h"
+#include "grids/colourlut.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -427,6 +428,7 @@ bool XYPlotPage::ClearFigures()
     RemoveTrendLine(chart_);
     legend_->SetEntries(nullptr);
     plot_ = XYPlotResult();
+    ShowColourPanel();
     points_->SetPoints({}, {}, {}, {});
     dataPoint_.Clear();
     DataPointShown = false;
@@ -434,6 +436,21 @@ bool XYPlotPage::ClearFigures()
     SetChartTitle(chart_, QString());
     chart_->replot();
     return drawn;
+}
+
+void XYPlotPage::ShowColourPanel()
+{
+    // The column's name, its range, the bar and the legend tell of the colouring shown, or are empty.
+    const bool coloured = plot_.coloured;
+    ui_->LabelColourBy->setText(coloured ? ui_->ComboBoxColourBy->currentText() : QString());
+    if (!coloured || plot_.rangeTexts) {
+        RangeState = 1;
+        ui_->EditColMinVal->setText(coloured ? Qs(plot_.rangeTexts->first) : QString());
+        ui_->EditColMaxVal->setText(coloured ? Qs(plot_.rangeTexts->second) : QString());
+        RangeState = 0;
+    }
+    colourBar_->SetColours(coloured ? plot_.colours : COLOURS());
+    legend_->SetEntries(coloured ? &plot_.legend : nullptr);
 }
 
 ColourChoice XYPlotPage::Colouring() const
@@ -535,17 +552,7 @@ void XYPlotPage::ShowPlot(const XYPlotContext &context)
     } else if (qSharedPointerDynamicCast<QCPAxisTickerDateTime>(chart_->xAxis->ticker())) {
         SetAxisLog(chart_->xAxis, ui_->CheckBoxXLog->isChecked());
     }
-    if (plot_.coloured) {
-        ui_->LabelColourBy->setText(ui_->ComboBoxColourBy->currentText());
-        if (plot_.rangeTexts) {
-            RangeState = 1;
-            ui_->EditColMinVal->setText(Qs(plot_.rangeTexts->first));
-            ui_->EditColMaxVal->setText(Qs(plot_.rangeTexts->second));
-            RangeState = 0;
-        }
-        colourBar_->SetColours(plot_.colours);
-        legend_->SetEntries(&plot_.legend);
-    }
+    ShowColourPanel();
     SetAxes(true);
     if (ui_->CheckBoxTrendLine->isChecked())
         AddTrendLine(chart_);

@@ -165,6 +165,7 @@ private:
     void Connect();
     XYPlotRequest Request(const XYPlotContext &context) const;
     void ShowPlot(const XYPlotContext &context);
+    void ShowColourPanel();
     void FillFilterList();
     void ShowPanelRow(int gridRow);
     void FillDataPointGrid();

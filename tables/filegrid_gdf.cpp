@@ -143,11 +143,19 @@ void FileGrid::ReadDatDefinitions()
 
 void FileGrid::CheckDefinedColumns() const
 {
+    // Columns added to the table (Add Lat/Long) stand after the defined ones, named in the header row:
+    // a row holding them as well still holds its defined values in place.
     const int defined = static_cast<int>(ColumnNames.size());
+    const int columns = std::max(defined, CellCount(HeaderRow));
     int bad = 0, firstBad = -1;
-    for (int row = FirstDataRow; row < RowCount; ++row)
-        if (CellCount(row) != defined && ++bad == 1)
+    for (int row = FirstDataRow; row < RowCount; ++row) {
+        const int cells = CellCount(row);
+        // A short row given empty cells up to an added column lacks its last defined value.
+        const bool misplaced =
+            cells < defined || cells > columns || (cells > defined && GetCell(defined - 1, row).empty());
+        if (misplaced && ++bad == 1)
             firstBad = row;
+    }
     if (bad > 0)
         ShowMessage(std::to_string(bad) + " data rows of " + FileName +
                     " do not hold one value per defined column (" + std::to_string(defined) +

@@ -49,6 +49,11 @@ std::string UnloadableReason(const std::string &fileName)
     return {};
 }
 
+std::string CannotOpenMessage(const std::string &fileName, const std::string &reason)
+{
+    return "Cannot open " + fileName + ": " + reason + ".\r\nThe table shown stays as it was.";
+}
+
 ViewerDocument::ViewerDocument() = default;
 
 std::string ViewerDocument::UnwritableFormat() const
@@ -73,12 +78,15 @@ std::string ViewerDocument::UnwritableFormat() const
 LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOptions &options, bool &direct)
 {
     direct = false;
-    const std::string reason = UnloadableReason(fileName);
-    if (!reason.empty()) {
-        ShowError("Cannot open " + fileName + ": " + reason + ".\r\nThe table shown stays as it was.",
-                  "File Error");
+    const auto fail = [&](const std::string &message) {
+        if (fileName == CurrentFileName)
+            loadFailed_ = true;
+        if (!options.quietFailure)
+            ShowError(message, "File Error");
         return LoadOutcome::Failed;
-    }
+    };
+    if (const std::string reason = UnloadableReason(fileName); !reason.empty())
+        return fail(CannotOpenMessage(fileName, reason));
     const LargeFileQuestion guard = LargeFileGuard(GetFileSizeBytes(fileName), FormatByteSize(fileName));
     if (guard.ask) {
         const Answer answer =
@@ -89,6 +97,9 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
         } else if (answer == Answer::No) {
             options.headerOnly = true;
         } else {
+            // The user's answer: the file is not tried again until it changes.
+            if (fileName == CurrentFileName)
+                loadFailed_ = false;
             return LoadOutcome::Cancelled;
         }
     }
@@ -96,19 +107,13 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
                                            options.tabDelimited, false, options.autoCorrectTab, true);
     table->CommaDelimited = options.strictComma;
     table->LoadTab(fileName, false);
-    if (table->RowCount == 0 && table->Features.empty()) {
-        ShowError("No rows could be read from " + fileName + ".\r\nThe table shown stays as it was.",
-                  "File Error");
-        return LoadOutcome::Failed;
-    }
+    if (table->RowCount == 0 && table->Features.empty())
+        return fail("No rows could be read from " + fileName + ".\r\nThe table shown stays as it was.");
     // Rows without a single cell: such a table could only be saved as empty lines, which no load reads.
-    if (table->ColCount == 0 && table->Features.empty()) {
-        ShowError(
+    if (table->ColCount == 0 && table->Features.empty())
+        return fail(
             "No cells could be read from " + fileName +
-                ": it holds nothing but blanks and control characters.\r\nThe table shown stays as it was.",
-            "File Error");
-        return LoadOutcome::Failed;
-    }
+            ": it holds nothing but blanks and control characters.\r\nThe table shown stays as it was.");
     // A raster table whose image cannot be shown is shown as its text: the user hears why now, not
     // only once its map is drawn.
     table->ReportRegistrationError();
@@ -116,6 +121,7 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
     CurrentFileName = fileName;
     loadedStamp_ = FileDateStamp(fileName, true);
     triedStamp_.reset();
+    loadFailed_ = false;
     ShowTable();
     if (direct)
         LoadFileIntoStringGrid(&Grid, fileName);
@@ -206,13 +212,15 @@ bool ViewerDocument::FileChangedOnDisk() const
     return LoadedTable && !CurrentFileName.empty() && FileDateStamp(CurrentFileName, true) != loadedStamp_;
 }
 
-bool ViewerDocument::TakeChangeOnDisk()
+bool ViewerDocument::TakeChangeOnDisk(bool &quiet)
 {
     if (!FileChangedOnDisk())
         return false;
-    // A file that is gone has no stamp: its coming back is the next change.
+    // Stamps keep whole seconds: a file found empty or half written may be complete within the same
+    // second, so a failed load is tried again whatever the stamp. A file that is gone has no stamp.
+    quiet = loadFailed_;
     const std::string stamp = FileDateStamp(CurrentFileName, true);
-    if (stamp == triedStamp_)
+    if (stamp == triedStamp_ && !loadFailed_)
         return false;
     triedStamp_ = stamp;
     return true;

@@ -19,6 +19,8 @@ struct ViewerLoadOptions {
     bool tabDelimited = false;
     bool strictComma = false;
     bool autoCorrectTab = false;
+    // Why the file cannot be loaded is not told: it was told at the last try.
+    bool quietFailure = false;
 };
 
 enum class LoadOutcome { Loaded, Cancelled, Failed };
@@ -36,10 +38,10 @@ public:
                    const std::string &customDelimiter);
     // The loaded table's file changed on disk since it was loaded.
     bool FileChangedOnDisk() const;
-    // For a reload that follows the file (a logging file): true when it changed on disk in a way not
-    // tried before. Each change is tried once, so a file that went away or cannot be read is told of
-    // once, and tried again when it changes (comes back).
-    bool TakeChangeOnDisk();
+    // For a reload that follows the file (a logging file): true when it is to be loaded now. A change is
+    // tried once; after a load of the file that failed, every look tries again, and quiet tells that the
+    // failure was told already: a file that cannot be read is told of once, and loaded once it can be.
+    bool TakeChangeOnDisk(bool &quiet);
 
     // The grid written as CSV over the loaded file. Grid-only changes (sort, filter, deletes, edits) are
     // warned about first; the file is replaced only when the whole new text was written.
@@ -94,6 +96,8 @@ private:
     std::string loadedStamp_;
     // The stamp of the change last tried by TakeChangeOnDisk (empty for a file that was gone).
     std::optional<std::string> triedStamp_;
+    // The last load of the current file failed.
+    bool loadFailed_ = false;
     bool gridRowsChanged_ = false;
     bool gridCellsChanged_ = false;
     bool unsavedEdits_ = false;
@@ -108,3 +112,5 @@ int GridColumnOf(const StringGrid &grid, int sourceColumn);
 
 // Why a file cannot be loaded as a table before reading it (missing, empty, binary); empty when it may.
 std::string UnloadableReason(const std::string &fileName);
+// The message of a file that cannot be loaded for the reason.
+std::string CannotOpenMessage(const std::string &fileName, const std::string &reason);

@@ -27,6 +27,8 @@ public:
     // The value marked on the bar; NullValue leaves the marker as it was.
     void SetMarker(float value);
     float Marker() const { return marker_; }
+    // The table drawn; an invalid one while the bar is empty.
+    const COLOURS &Colours() const { return colours_; }
     const QString &Footer() const { return footer_; }
     // The bar at the size it is shown.
     QImage Image() const;

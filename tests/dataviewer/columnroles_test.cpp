@@ -12,6 +12,7 @@
 #include "dataviewer/welllogtools.h"
 #include "dataviewer/xyplotpage.h"
 #include "tables/ui/stringgridview.h"
+#include "tests/dataviewer/tabrixtesting.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
@@ -37,30 +38,13 @@ const std::string RolesSurvey = "LINE,EAST,NORTH,A,B,C\r\n"
                                 "L2,500100,7000100,2,20,two.txt\r\n"
                                 "L2,500200,7000200,3,30,three.txt\r\n";
 
-// The data grid column of a name of the survey.
-int Column(const TCSVMainForm &form, const std::string &name)
-{
-    const std::vector<std::string> names = form.Document.Grid.Row(0);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return static_cast<int>(i);
-    return -1;
-}
-
-void Trigger(TCSVMainForm &form, const char *action)
-{
-    QAction *a = form.findChild<QAction *>(QLatin1String(action));
-    ASSERT_NE(a, nullptr) << action;
-    a->trigger();
-}
-
 // A role command from the pop-up of the page's grid, on the page's column that shows the table column.
 void RoleFromPopup(TCSVMainForm &form, QWidget *page, const char *action, int tableColumn)
 {
     form.Pages()->setCurrentWidget(page);
     // The Stats grid's first column holds the statistic names.
     form.PopupCell = QPoint(page == form.Stats() ? tableColumn + 1 : tableColumn, 1);
-    Trigger(form, action);
+    TriggerAction(form, action);
 }
 
 std::vector<double> Numbers(const TCSVMainForm &form, int col)
@@ -127,7 +111,7 @@ TEST(ColumnRoles, ARoleSetAnywhereIsTheColumnEveryReaderTakes)
             ScriptedInteraction ui;
             TCSVMainForm form(nullptr, false);
             ASSERT_TRUE(form.OpenFile(dir.Write("survey.csv", RolesSurvey), false));
-            const int col = Column(form, role.column);
+            const int col = ColumnNamed(form, role.column);
             QComboBox *picker = form.XYPlot()->Combo(role.picker);
             ASSERT_NE(picker->currentIndex(), col);
             switch (from) {
@@ -157,7 +141,7 @@ TEST(ColumnRoles, AReloadRefreshesTheAnalysisPageInFront)
     };
     const Reload reloads[] = {
         {"F5", [](TCSVMainForm &form) { form.ReloadClick(); }},
-        {"the Reload item", [](TCSVMainForm &form) { Trigger(form, "MenuReload"); }},
+        {"the Reload item", [](TCSVMainForm &form) { TriggerAction(form, "MenuReload"); }},
         {"the logging file's reload", [](TCSVMainForm &form) { form.Timer1Timer(); }},
     };
     for (const bool stats : {true, false})
@@ -197,7 +181,7 @@ TEST(ColumnRoles, AReloadRefreshesTheAnalysisPageInFront)
             }
 
             form.PopupCell = QPoint(4 + names, 1); // the page's column "X"
-            Trigger(form, "SetXcolumn1");
+            TriggerAction(form, "SetXcolumn1");
             EXPECT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentIndex(), 4) << "X is the column named X";
             EXPECT_EQ(RoleColour(form.Look, 4), HighlightColours[0]);
         }
@@ -255,12 +239,12 @@ TEST(ColumnRoles, ACommandThatRebuildsTheGridKeepsEveryRoleOnItsColumn)
          }},
         {"Remove Sequential Duplicates",
          [](TCSVMainForm &form, TableFolder &, ScriptedInteraction &) {
-             form.PopupCell = QPoint(Column(form, "A"), 1);
+             form.PopupCell = QPoint(ColumnNamed(form, "A"), 1);
              form.RemoveSequentialDuplicates1Click();
          }},
         {"Load file direct to grid",
          [](TCSVMainForm &form, TableFolder &, ScriptedInteraction &) {
-             Trigger(form, "MenuLoadfiledirecttogrid");
+             TriggerAction(form, "MenuLoadfiledirecttogrid");
          }},
     };
     struct Role {
@@ -279,12 +263,12 @@ TEST(ColumnRoles, ACommandThatRebuildsTheGridKeepsEveryRoleOnItsColumn)
         ScriptedInteraction ui;
         TCSVMainForm form(nullptr, false);
         ASSERT_TRUE(form.OpenFile(dir.Write("survey.csv", survey), false));
-        form.SetRoleColumn(ColumnRole::Link, Column(form, "C"));
-        RoleFromPopup(form, form.CsvData(), "SetColourColumn1", Column(form, "B"));
-        RoleFromPopup(form, form.CsvData(), "SetCommandColumn1", Column(form, "A"));
+        form.SetRoleColumn(ColumnRole::Link, ColumnNamed(form, "C"));
+        RoleFromPopup(form, form.CsvData(), "SetColourColumn1", ColumnNamed(form, "B"));
+        RoleFromPopup(form, form.CsvData(), "SetCommandColumn1", ColumnNamed(form, "A"));
         form.StringGrid()->setCurrentIndex(form.StringGrid()->Model()->index(0, 0));
         form.DeleteClick(1);
-        ASSERT_EQ(Column(form, "JOB"), -1);
+        ASSERT_EQ(ColumnNamed(form, "JOB"), -1);
         ASSERT_EQ(form.XYPlot()->Combo("ComboBoxX")->currentText(), QStringLiteral("EAST"));
 
         command.run(form, dir, ui);
@@ -292,12 +276,12 @@ TEST(ColumnRoles, ACommandThatRebuildsTheGridKeepsEveryRoleOnItsColumn)
         for (const Role &role : roles) {
             EXPECT_EQ(form.XYPlot()->Combo(role.picker)->currentText().toStdString(), role.column)
                 << role.picker;
-            EXPECT_EQ(RoleColour(form.Look, Column(form, role.column)),
+            EXPECT_EQ(RoleColour(form.Look, ColumnNamed(form, role.column)),
                       HighlightColours[static_cast<size_t>(role.colour)])
                 << "the header of " << role.column;
         }
-        EXPECT_EQ(form.CommandColumn, Column(form, "A"));
-        EXPECT_EQ(RoleColour(form.Look, Column(form, "A")), HighlightColours[4]);
+        EXPECT_EQ(form.CommandColumn, ColumnNamed(form, "A"));
+        EXPECT_EQ(RoleColour(form.Look, ColumnNamed(form, "A")), HighlightColours[4]);
 
         form.Pages()->setCurrentWidget(form.XYPlot());
         form.XYPlot()->ButtonGoClick();
@@ -307,7 +291,7 @@ TEST(ColumnRoles, ACommandThatRebuildsTheGridKeepsEveryRoleOnItsColumn)
             x.push_back(points->dataMainKey(i));
             y.push_back(points->dataMainValue(i));
         }
-        EXPECT_EQ(x, Numbers(form, Column(form, "EAST"))) << "the plotted X";
-        EXPECT_EQ(y, Numbers(form, Column(form, "NORTH"))) << "the plotted Y";
+        EXPECT_EQ(x, Numbers(form, ColumnNamed(form, "EAST"))) << "the plotted X";
+        EXPECT_EQ(y, Numbers(form, ColumnNamed(form, "NORTH"))) << "the plotted Y";
     }
 }

@@ -11,6 +11,7 @@
 #include "tables/commatext.h"
 #include "tables/gisoutputs.h"
 #include "tables/mapinfotab.h"
+#include "tables/stringgrid.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/ogrinfo.h"
 #include "tests/tables/tablefiles.h"
@@ -23,6 +24,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -204,4 +207,37 @@ TEST(GisRealData, RecordsInsideTheMapInfoPolygons)
         WriteInsideFromFile(input, CommaText, 1, 2, 1, *polygons, folder.Path() + "inside.csv");
     ASSERT_TRUE(outcome.ok) << outcome.message;
     EXPECT_EQ(ReadBytes(folder.Path() + "inside.csv"), "Id,X,Y\r\na,0,0\r\nb,0.6,0.6\r\nc,-0.95,-0.95\r\n");
+}
+
+// Add Lat/Long on an ASEG-GDF survey whose last record is short: the rows whose defined values stand in
+// place are not told of as misplaced; the short record alone is.
+TEST(GisRealData, AddLatLongOnAGdfSurveyWarnsOnlyOfItsShortRecord)
+{
+    const std::string survey = Real("aseg_gdf/Example_AeroMag_MuppetTown_2009.dat");
+    if (!fs::exists(survey))
+        GTEST_SKIP() << "real data folder not present: " << survey;
+    ScriptedInteraction ui;
+    TCSVMainForm form(nullptr, false);
+    ASSERT_TRUE(form.OpenFile(survey, false));
+    const auto warnings = [&ui] {
+        std::vector<std::string> found;
+        for (const std::string &text : ui.Texts("message"))
+            if (text.find("do not hold one value per defined column") != std::string::npos)
+                found.push_back(text);
+        return found;
+    };
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(warnings()[0].starts_with("1 data rows")) << warnings()[0];
+    form.SetRoleColumn(ColumnRole::X, 5); // EAST_MGA
+    form.SetRoleColumn(ColumnRole::Y, 6); // NORTH_MGA
+    ui.ExpectDialog("input", "55");
+    form.GisOutputs->Action("AddLatLong1")->trigger();
+    EXPECT_TRUE(ui.AllUsed());
+    const StringGrid &grid = form.Document.Grid;
+    ASSERT_EQ(grid.Cell(17, 0), "Long");
+    // Row 1's position as the survey gives it in GDA94LON and GDA94LAT, to a metre.
+    EXPECT_NEAR(std::stod(grid.Cell(17, 1)), std::stod(grid.Cell(8, 1)), 1e-5);
+    EXPECT_NEAR(std::stod(grid.Cell(18, 1)), std::stod(grid.Cell(7, 1)), 1e-5);
+    for (const std::string &warning : warnings())
+        EXPECT_TRUE(warning.starts_with("1 data rows")) << warning;
 }

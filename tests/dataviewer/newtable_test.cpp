@@ -15,6 +15,7 @@
 #include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "tables/ui/stringgridview.h"
+#include "tests/dataviewer/tabrixtesting.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
@@ -51,15 +52,6 @@ void TriggerMenuItem(TCSVMainForm &form, const char *action)
     a->trigger();
 }
 
-// The file rewritten with a time stamp the logging reload sees as new (stamps keep whole seconds).
-void Rewrite(const std::string &file, const std::string &text)
-{
-    const auto stamp = std::filesystem::exists(file) ? std::filesystem::last_write_time(file)
-                                                     : std::filesystem::file_time_type::clock::now();
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    std::filesystem::last_write_time(file, stamp + std::chrono::seconds(2));
-}
-
 void SelectCells(StringGridView *view, int left, int top, int right, int bottom)
 {
     const StringGridModel *model = view->Model();
@@ -86,17 +78,17 @@ TEST(NewTable, EveryWayATableArrivesShowsItOnThePageInFrontAndClearsTheStatusBar
          }},
         {"F5",
          [](TCSVMainForm &form, TableFolder &, const std::string &file) {
-             Rewrite(file, Rewritten);
+             RewriteFile(file, Rewritten);
              form.ReloadClick();
          }},
         {"the logging reload",
          [](TCSVMainForm &form, TableFolder &, const std::string &file) {
-             Rewrite(file, Rewritten);
+             RewriteFile(file, Rewritten);
              form.Timer1Timer();
          }},
         {"a load mode",
          [](TCSVMainForm &form, TableFolder &, const std::string &file) {
-             Rewrite(file, Rewritten);
+             RewriteFile(file, Rewritten);
              TriggerMenuItem(form, "MenuLoadStrictComma");
          }},
         {"Ctrl+V of a table",
@@ -260,7 +252,7 @@ TEST(NewTable, AReloadLeavesNoFigureOfTheLastTableOnThePageInFront)
         QWidget *shown = page.go(form);
         ASSERT_EQ(page.shown(form), 3) << "the page drew the table's 3 rows";
 
-        Rewrite(file, Rewritten);
+        RewriteFile(file, Rewritten);
         form.ReloadClick();
         ASSERT_EQ(form.Pages()->currentWidget(), shown);
         EXPECT_LE(page.shown(form), 2) << "drawn from the new table, or empty";
@@ -284,7 +276,7 @@ TEST(NewTable, ALoggingFileThatGoesAwayIsToldOnceAndFollowedWhenItIsBack)
     EXPECT_EQ(form.Document.Grid.RowCount(), 4) << "the table stays";
     EXPECT_EQ(form.Document.CurrentFileName, file);
 
-    Rewrite(file, Rewritten);
+    RewriteFile(file, Rewritten);
     form.Timer1Timer();
     EXPECT_EQ(form.Document.Grid.Row(0), (std::vector<std::string>{"C", "B", "A", "Y", "X", "LINE"}));
     EXPECT_EQ(form.Document.Grid.RowCount(), 3);

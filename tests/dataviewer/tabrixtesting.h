@@ -1,0 +1,58 @@
+#pragma once
+// What the viewer window's tests do as a user would: a menu item chosen by its name, a column found by
+// its label, and a file written again by another program with a time stamp a logging reload sees.
+
+#include "dataviewer/tabrixmainform.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/tables/tablefiles.h"
+
+#include <QAction>
+#include <QLatin1String>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+inline void TriggerAction(TCSVMainForm &form, const char *action)
+{
+    QAction *a = form.findChild<QAction *>(QLatin1String(action));
+    ASSERT_NE(a, nullptr) << action;
+    a->trigger();
+}
+
+// The data grid's column whose label (the first row) is the name; -1 for none.
+inline int ColumnNamed(const TCSVMainForm &form, const std::string &name)
+{
+    const std::vector<std::string> names = form.Document.Grid.Row(0);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The file written anew with the text, its time stamp the given seconds after the one it had (after now
+// when it was gone): stamps keep whole seconds, so 0 is a change within the same second.
+inline void RewriteFile(const std::string &file, const std::string &text, int seconds = 2)
+{
+    const auto stamp = std::filesystem::exists(file) ? std::filesystem::last_write_time(file)
+                                                     : std::filesystem::file_time_type::clock::now();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::last_write_time(file, stamp + std::chrono::seconds(seconds));
+}
+
+// A viewer window that opened a file written into a fresh folder, its questions and messages scripted.
+struct ViewerOnFile {
+    ViewerOnFile(const std::string &name, const std::string &text) : file(dir.Write(name, text))
+    {
+        opened = form.OpenFile(file, false);
+    }
+    TableFolder dir;
+    ScriptedInteraction ui;
+    TCSVMainForm form{nullptr, false};
+    const std::string file;
+    bool opened = false;
+};
