@@ -38,21 +38,22 @@ session='
   place_window "$profiles" 380 160 760 480
   failed=0
   closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
-  press "alt+t Right Right Right Right Down Return"
-  dialog=$(wait_for_window "^Line Label")
-  if [ -z "$dialog" ]; then echo "FAIL: no dialog \"Line Label?\""; kill "$pid"; exit 1; fi
-  dialog_stays_above "$dialog" "Line Label?" "$profiles" "$main"
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  xdotool key Escape
-  wait_until 30 closed "$dialog" || true
-  # Save MapInfo TAB, the fourth item of the File menu: first the projection chooser.
-  press "alt+f Down Down Down Return"
-  dialog=$(wait_for_window "^Choose Projection")
-  if [ -z "$dialog" ]; then echo "FAIL: no projection chooser"; kill "$pid"; exit 1; fi
-  dialog_stays_above "$dialog" "Choose Projection/Datum" "$profiles" "$main"
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  xdotool key Escape
-  wait_until 30 closed "$dialog" || true
+  # Opens a dialog with the keys $1, waits for the window whose name begins with $2, clicks beside it
+  # and closes it.
+  check_dialog() {
+    local dialog
+    press "$1"
+    dialog=$(wait_for_window "^$2")
+    if [ -z "$dialog" ]; then echo "FAIL: no dialog \"$2\" after $1"; failed=1; return; fi
+    dialog_stays_above "$dialog" "$2" "$profiles" "$main"
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    xdotool key Escape
+    wait_until 30 closed "$dialog" || true
+  }
+  # Grid Profile > Save Profiles asks for a label; File > Save MapInfo TAB, the fourth item of the
+  # File menu, first asks for the projection.
+  check_dialog "alt+t Right Right Right Right Down Return" "Line Label"
+  check_dialog "alt+f Down Down Down Return" "Choose Projection"
   # Save Grid..., the third item of the File menu, onto a grid of the folder: the file dialog asks
   # whether to replace it.
   press "alt+f Down Down Return"
