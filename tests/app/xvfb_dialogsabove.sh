@@ -48,7 +48,7 @@ session='
     dialog_stays_above "$dialog" "$name" "$plan" "$main"
     xdotool windowactivate --sync "$dialog" 2>/dev/null || true
     xdotool key Escape
-    wait_until 30 eval "! xwininfo -id $dialog 2>/dev/null | grep -q IsViewable" || true
+    wait_until 30 window_closed "$dialog" || true
   }
   check_dialog "alt+p s" "Select From List"
   check_dialog "ctrl+o" "Select Project Directory"

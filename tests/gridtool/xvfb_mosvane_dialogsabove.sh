@@ -37,7 +37,6 @@ session='
   if [ -z "$profiles" ]; then echo "FAIL: the Grid Profile window did not open"; kill "$pid"; exit 1; fi
   place_window "$profiles" 380 160 760 480
   failed=0
-  closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
   # Opens a dialog with the keys $1, waits for the window whose name begins with $2, clicks beside it
   # and closes it.
   check_dialog() {
@@ -48,7 +47,7 @@ session='
     dialog_stays_above "$dialog" "$2" "$profiles" "$main"
     xdotool windowactivate --sync "$dialog" 2>/dev/null || true
     xdotool key Escape
-    wait_until 30 closed "$dialog" || true
+    wait_until 30 window_closed "$dialog" || true
   }
   # Grid Profile > Save Profiles asks for a label; File > Save MapInfo TAB, the fourth item of the
   # File menu, first asks for the projection.
@@ -72,7 +71,7 @@ session='
     dialog_stays_above "$replace" "Save Grid File (replace the file?)" "$profiles" "$main"
     xdotool windowactivate --sync "$replace" 2>/dev/null || true
     xdotool key Escape
-    wait_until 30 closed "$replace" || true
+    wait_until 30 window_closed "$replace" || true
     xdotool windowactivate --sync "$save" 2>/dev/null || true
     xdotool key Escape
   else

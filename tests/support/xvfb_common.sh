@@ -329,3 +329,8 @@ dialog_stays_above() {
     stacked_last "$dialog" || { echo "FAIL: a click on $clicked hid \"$name\""; failed=1; }
   done
 }
+
+# Inside the display: whether window $1 is gone from the screen (closed or unmapped).
+window_closed() {
+  [[ "$(xwininfo -id "$1" 2>/dev/null || true)" != *IsViewable* ]]
+}
