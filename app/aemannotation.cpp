@@ -1,9 +1,10 @@
 #include "app/aemannotation.h"
 
 #include "app/annotcolourgrid.h"
-#include "core/myutils_convert.h"
+#include "core/constants.h"
 #include "core/ui/labelededit.h"
 #include "core/ui/radiogroup.h"
+#include "core/ui/wholenumbervalidator.h"
 #include "model/annotline.h"
 #include "platform/uitext.h"
 #include "tables/textcase.h"
@@ -15,18 +16,25 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <QValidator>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 TAEMAnnotForm *AEMAnnotForm = nullptr;
 
 namespace {
 
-int16_t EditValue16(const LabeledEdit *edit, int fallback)
+// The value a 16-bit field shows: its validator refuses any other as it is typed, and gives an empty
+// field the value it shows again once left.
+int16_t EditValue16(const LabeledEdit *edit)
 {
-    return static_cast<int16_t>(std::clamp(StrToIntDefault(FromUi(edit->text()), fallback), -32768, 32767));
+    QString text = edit->text();
+    if (const QValidator *validator = edit->edit()->validator())
+        validator->fixup(text);
+    return static_cast<int16_t>(std::clamp(text.toInt(), -32768, 32767));
 }
 
 QColor PreviewColour(TColor c)
@@ -97,10 +105,18 @@ TAEMAnnotForm::TAEMAnnotForm(QWidget *parent) : QWidget(parent), ui_(std::make_u
     ToolButton1 = ui_->ToolButton1;
     AnnotPanel = ui_->AnnotPanel;
     AnnotTypeRG->setItemIndex(1);
-    // The file keeps these values in 16 bits: each edit has room for the widest it can hold.
-    for (LabeledEdit *edit :
-         {AnnotIndexEdit, AnnotWidthEdit, AnnotAzEdit, AnnotDepthExtEdit, AnnotStrikeExtEdit})
+    // The file keeps these values in 16 bits: each edit has room for the widest it can hold and takes
+    // no other; one left empty stands for its default.
+    for (const auto &[edit, fallback] : {std::pair{AnnotIndexEdit, 0},
+                                         {AnnotWidthEdit, 100},
+                                         {AnnotAzEdit, 0},
+                                         {AnnotDepthExtEdit, 100},
+                                         {AnnotStrikeExtEdit, 100}}) {
         edit->setWidestValue(QString::number(std::numeric_limits<int16_t>::min()));
+        edit->edit()->setValidator(new WholeNumberValidator(std::numeric_limits<int16_t>::min(),
+                                                            std::numeric_limits<int16_t>::max(), fallback,
+                                                            edit->edit()));
+    }
     ValueListEditor->setColumnWidth(0, 40);
     // The line width is chosen with the arrows only.
     if (QLineEdit *typed = AnnotLineWidthSpinEdit->findChild<QLineEdit *>())
@@ -142,10 +158,10 @@ annot TAEMAnnotForm::EditRecord() const
 {
     return annot("", -99999, -99999, NullValue, NullValue, false,
                  static_cast<uint8_t>(std::clamp(AnnotTypeRG->itemIndex(), 0, 3)),
-                 static_cast<int16_t>(AnnotDipEdit->value()), EditValue16(AnnotAzEdit, 0),
-                 EditValue16(AnnotIndexEdit, 0), EditValue16(AnnotWidthEdit, 100),
-                 EditValue16(AnnotDepthExtEdit, 100), EditValue16(AnnotStrikeExtEdit, 100),
-                 AnnotTransCB->isChecked() ? 1 : 0, static_cast<int16_t>(AnnotLineWidthSpinEdit->value()),
+                 static_cast<int16_t>(AnnotDipEdit->value()), EditValue16(AnnotAzEdit),
+                 EditValue16(AnnotIndexEdit), EditValue16(AnnotWidthEdit), EditValue16(AnnotDepthExtEdit),
+                 EditValue16(AnnotStrikeExtEdit), AnnotTransCB->isChecked() ? 1 : 0,
+                 static_cast<int16_t>(AnnotLineWidthSpinEdit->value()),
                  static_cast<int32_t>(AnnotColorGrid->BackgroundColor()),
                  static_cast<int32_t>(AnnotColorGrid->ForegroundColor()), FromUi(AnnotCommentEdit->text()));
 }

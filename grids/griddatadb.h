@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,8 +180,13 @@ public:
     double RowToY(int r) const;
     int XToColumn(double x) const;
     int YToRow(double y) const;
+    // The world position at a pixel of the image: -1e32, with Outside set, off the image.
     double PixelToX(int px);
     double PixelToY(int py);
+    // The world position at any pixel, on the image or beside it (its scale carried past its edges); none
+    // while the image has no size.
+    std::optional<double> PixelEast(int px) const;
+    std::optional<double> PixelNorth(int py) const;
     int PixelToColumn(int px) const;
     int PixelToRow(int py) const;
     int ColumnToPixel(int c) const;

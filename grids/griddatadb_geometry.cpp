@@ -4,6 +4,7 @@
 #include "grids/griddatadb.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -64,11 +65,27 @@ int GridDataDB::YToRow(double y) const
     return Trunc(fromEdge / (ImageMaxNorth - ImageMinNorth) * NoLines);
 }
 
+std::optional<double> GridDataDB::PixelEast(int px) const
+{
+    if (ImageWidth < 2)
+        return std::nullopt;
+    return ImageMinEast + static_cast<double>(px) / (ImageWidth - 1) * (ImageMaxEast - ImageMinEast);
+}
+
+std::optional<double> GridDataDB::PixelNorth(int py) const
+{
+    if (ImageHeight < 2)
+        return std::nullopt;
+    return ImageMinNorth +
+           static_cast<double>(ImageHeight - 1 - py) / (ImageHeight - 1) * (ImageMaxNorth - ImageMinNorth);
+}
+
 double GridDataDB::PixelToX(int px)
 {
     Outside = 0;
-    if (ImageWidth >= 2 && px >= 0 && px < ImageWidth)
-        return ImageMinEast + static_cast<double>(px) / (ImageWidth - 1) * (ImageMaxEast - ImageMinEast);
+    if (px >= 0 && px < ImageWidth)
+        if (const std::optional<double> east = PixelEast(px))
+            return *east;
     Outside = 1;
     return -1e32;
 }
@@ -76,9 +93,9 @@ double GridDataDB::PixelToX(int px)
 double GridDataDB::PixelToY(int py)
 {
     Outside = 0;
-    if (ImageHeight >= 2 && py >= 0 && py < ImageHeight)
-        return ImageMinNorth + static_cast<double>(ImageHeight - 1 - py) / (ImageHeight - 1) *
-                                   (ImageMaxNorth - ImageMinNorth);
+    if (py >= 0 && py < ImageHeight)
+        if (const std::optional<double> north = PixelNorth(py))
+            return *north;
     Outside = 1;
     return -1e32;
 }

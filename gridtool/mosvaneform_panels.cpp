@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <optional>
 
 GridPanel *TMosvaneForm::PanelOfItem(int i) const
 {
@@ -316,10 +317,12 @@ void TMosvaneForm::ImageMouseDown(GridPanel *panel, Qt::MouseButton button, int 
             GridDataDB &grid = *shown->Grid();
             grid.PlaceSecondMarker(x, y);
             shown->SetMarkerVisible(false, true);
-            const double east = grid.PixelToX(x), north = grid.PixelToY(y);
+            const std::optional<double> east = grid.PixelEast(x), north = grid.PixelNorth(y);
+            if (!east || !north)
+                continue;
             if (!report.empty())
                 report += '\n';
-            report += ValueReportLine(grid.FileParts.fileName, east, north, grid.GetCellAtPixel(x, y),
+            report += ValueReportLine(grid.FileParts.fileName, *east, *north, grid.GetCellAtPixel(x, y),
                                       grid.NoDataValue);
         }
         ShowMessage(report, "Mosvane");
@@ -332,8 +335,9 @@ void TMosvaneForm::ImageMouseMove(GridPanel *panel, int x, int y)
         SetStatus(2, ValueReadout(grid->GetCellAtPixel(x, y), grid->NoDataValue));
         for (int k : {4, 5, 6, 7, 10})
             SetStatus(k, "");
-        SetStatus(0, CoordinateReadout("East: ", grid->PixelToX(x)));
-        SetStatus(1, CoordinateReadout("North: ", grid->PixelToY(y)));
+        // Beside the image too the world position under the mouse, never the null value of a cell.
+        SetStatus(0, CoordinateReadout("East: ", grid->PixelEast(x)));
+        SetStatus(1, CoordinateReadout("North: ", grid->PixelNorth(y)));
         SetStatus(11, grid->FileParts.fileName);
     }
     for (GridPanel *shown : DisplayedPanels()) {

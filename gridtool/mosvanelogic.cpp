@@ -268,10 +268,12 @@ std::string ValueReportLine(const std::string &fileName, double east, double nor
     return line;
 }
 
-std::string CoordinateReadout(const std::string &label, double value)
+std::string CoordinateReadout(const std::string &label, std::optional<double> value)
 {
+    if (!value)
+        return {};
     char text[96];
-    std::snprintf(text, sizeof text, "%s%9.2f", label.c_str(), value);
+    std::snprintf(text, sizeof text, "%s%9.2f", label.c_str(), *value);
     return text;
 }
 

@@ -5,6 +5,7 @@
 // display controls hand to a grid.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,8 @@ std::string ValueReadout(float value, float nullValue);
 // One line of the middle-click report.
 std::string ValueReportLine(const std::string &fileName, double east, double north, float value,
                             float nullValue);
-// "%s%9.2f" of a coordinate.
-std::string CoordinateReadout(const std::string &label, double value);
+// "%s%9.2f" of a coordinate; nothing where there is none.
+std::string CoordinateReadout(const std::string &label, std::optional<double> value);
 // The line written for a world position marked from the main window.
 std::string WorldPositionLine(double east, double north, int column, int row, int px, int py,
                               const std::string &fileName);

@@ -7,7 +7,10 @@
 #include "model/chartdata.h"
 #include "platform/uitext.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
+#include <QScreen>
+#include <QStringList>
 #include <QToolTip>
 
 #include <algorithm>
@@ -304,10 +307,16 @@ protected:
         const auto *help = static_cast<QHelpEvent *>(event);
         const QCPTextElement *title = ChartTitle(plot_, false);
         const QString whole = plot_->property(kTitleWhole).toString();
-        if (title != nullptr && title->text() != whole && title->outerRect().contains(help->pos()))
-            QToolTip::showText(help->globalPos(), whole, plot_);
-        else
+        if (title != nullptr && title->text() != whole && title->outerRect().contains(help->pos())) {
+            // A tip is as wide as its longest line: a long path is broken into lines within half the
+            // screen, which a tip, never copied, may take.
+            const QScreen *screen = plot_->screen();
+            const int room = screen != nullptr ? screen->availableGeometry().width() / 2 : 500;
+            QToolTip::showText(help->globalPos(), BreakPath(whole, QFontMetrics(QToolTip::font()), room),
+                               plot_);
+        } else {
             QToolTip::hideText();
+        }
         return true;
     }
 
@@ -338,6 +347,30 @@ QString BreakTitle(const QString &title, const QFontMetrics &metrics, int width)
         line = word;
     }
     return broken + line;
+}
+
+QString BreakPath(const QString &path, const QFontMetrics &metrics, int width)
+{
+    const auto breaksAfter = [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('_') ||
+               c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(' ');
+    };
+    QStringList lines;
+    QString rest = path;
+    while (metrics.horizontalAdvance(rest) > width && rest.size() > 1) {
+        qsizetype fits = 1;
+        while (fits < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width)
+            ++fits;
+        qsizetype cut = fits;
+        while (cut > 0 && !breaksAfter(rest[cut - 1]))
+            --cut;
+        if (cut == 0)
+            cut = fits;
+        lines.push_back(rest.left(cut));
+        rest = rest.mid(cut);
+    }
+    lines.push_back(rest);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void KeepTitleWithinWidth(QCustomPlot *plot)

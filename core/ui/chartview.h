@@ -33,3 +33,6 @@ void KeepPathTitleWithinWidth(QCustomPlot *plot);
 void FitChartToWidth(QCustomPlot *plot, int width);
 // The title broken between words into lines no wider than width; a word wider than that keeps a line.
 QString BreakTitle(const QString &title, const QFontMetrics &metrics, int width);
+// A path broken into lines no wider than width, each after the last separator that fits (or at the
+// last character that fits where none does), for a text that is shown but never copied.
+QString BreakPath(const QString &path, const QFontMetrics &metrics, int width);

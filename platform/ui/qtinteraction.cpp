@@ -5,15 +5,19 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -56,72 +60,115 @@ QString StartPath(const FileDialogOptions &o)
     return ToUi(o.folder) + QLatin1Char('/') + ToUi(o.fileName);
 }
 
-bool BreaksAfter(QChar c)
+// Lets a label's text wrap at its blanks and after a path's separators, and inside a word only where
+// that word alone is wider than the label (a folder's long name): no character is put in, so a copy of
+// the text is the text as written. The label sets its wrap mode again each time it lays its text out
+// anew, and a message box has it do so as it fits itself to its text: so this is done after each
+// relayout of the dialog. Whether the mode was set now.
+bool WrapAnywhereWhereNeeded(QLabel &label)
 {
-    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('_') ||
-           c == QLatin1Char('-') || c == QLatin1Char('.');
+    if (!label.textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
+        label.setTextInteractionFlags(label.textInteractionFlags() | Qt::TextSelectableByMouse);
+    // Lays the text out now, so that the label keeps the mode set below until it changes.
+    label.heightForWidth(std::max(1, label.width()));
+    QTextDocument *document = label.findChild<QTextDocument *>();
+    if (document == nullptr ||
+        document->defaultTextOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere)
+        return false;
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
+    return true;
 }
 
-// A word too wide for `room` (a path, mostly) broken into lines, each after the last separator that
-// fits, or at the last character that fits where none does.
-QStringList WordLines(const QString &word, const QFontMetrics &metrics, int room)
+// Texts written for the system's boxes end their lines in CR LF, where a label would begin two.
+QString BoxText(const std::string &text)
 {
-    QStringList lines;
-    QString rest = word;
-    while (metrics.horizontalAdvance(rest) > room && rest.size() > 1) {
-        qsizetype fits = 1;
-        while (fits < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= room)
-            ++fits;
-        qsizetype cut = fits;
-        while (cut > 0 && !BreaksAfter(rest[cut - 1]))
-            --cut;
-        if (cut == 0)
-            cut = fits;
-        lines.push_back(rest.left(cut));
-        rest = rest.mid(cut);
+    return ToUi(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QLabel *LabelShowing(const QWidget &dialog, const QString &text)
+{
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+// A message or question whose text shows whole, however long its paths, within the width the box
+// takes (as wide as the screen allows), the box made as much higher as the wrapping needs.
+class TextBox final : public QMessageBox {
+public:
+    TextBox(Icon icon, const std::string &caption, const std::string &text, StandardButtons buttons,
+            QWidget *parent)
+        : QMessageBox(icon, ToUi(caption), QString(), buttons, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(BoxText(text));
     }
-    lines.push_back(rest);
-    return lines;
-}
 
-// A message box sets a line wider than its greatest width as far as that width and cuts the rest, and
-// a path has no blank to wrap at: so each word wider than a box's room is broken at its separators.
-QString Breakable(const QString &text, const QFont &font, const QWidget *near)
-{
-    const QScreen *screen = near != nullptr ? near->screen() : QApplication::primaryScreen();
-    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
-    // Within the width a box takes before it wraps, leaving the room of its icon and margins.
-    const int room = std::max(200, std::min(screenWidth / 2, 500) - 100);
-    const QFontMetrics metrics(font);
-    QStringList lines;
-    // Texts written for the system's boxes end their lines in CR LF.
-    for (const QString &line :
-         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'))) {
-        QStringList words;
-        for (const QString &word : line.split(QLatin1Char(' ')))
-            words.push_back(WordLines(word, metrics, room).join(QLatin1Char('\n')));
-        lines.push_back(words.join(QLatin1Char(' ')));
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QMessageBox::event(event);
+        if (event->type() != QEvent::Show && event->type() != QEvent::LayoutRequest)
+            return done;
+        // On a small screen the box takes the screen's width, and its frame goes past the edges.
+        if (const QScreen *shown = screen(); shown != nullptr) {
+            const int frame = frameGeometry().width() - width();
+            if (width() + frame > shown->availableGeometry().width())
+                setFixedWidth(shown->availableGeometry().width() - frame);
+        }
+        if (QLabel *label = LabelShowing(*this, text());
+            label != nullptr && WrapAnywhereWhereNeeded(*label)) {
+            const int more = label->heightForWidth(label->width()) - label->height();
+            if (more > 0)
+                setFixedHeight(height() + more);
+        }
+        return done;
     }
-    return lines.join(QLatin1Char('\n'));
-}
+};
 
-// A message or question over the window that asked, its text whole however long its paths.
-void SetBoxText(QMessageBox &box, const std::string &text)
-{
-    box.setText(Breakable(ToUi(text), box.font(), box.parentWidget()));
-    StandAbove(box);
-}
+// The question for a text, its prompt shown whole however long its paths.
+class PromptDialog final : public QInputDialog {
+public:
+    using QInputDialog::QInputDialog;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QInputDialog::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            if (QLabel *label = LabelShowing(*this, labelText());
+                label != nullptr && WrapAnywhereWhereNeeded(*label))
+                label->setMinimumHeight(label->heightForWidth(label->width()));
+        return done;
+    }
+};
 
 } // namespace
 
 void StandAbove(QWidget &dialog)
 {
+    // An owner that stays on top, or stands above one that does: the dialog, transient for its owner
+    // as any dialog is, stands above both already.
+    const QWidget *owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+    for (const QWindow *w = owner != nullptr ? owner->windowHandle() : nullptr; w != nullptr;
+         w = w->transientParent())
+        if (w->flags().testFlag(Qt::WindowStaysOnTopHint))
+            return;
     const QWidgetList windows = QApplication::topLevelWidgets();
-    if (std::any_of(windows.begin(), windows.end(), [&](const QWidget *window) {
-            return window != &dialog && window->isVisible() &&
-                   window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        }))
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const auto over = std::find_if(windows.begin(), windows.end(), [&](const QWidget *window) {
+        // Not a minimized one: the window manager hides a window's dialogs with it.
+        return window != &dialog && window->isVisible() && !window->isMinimized() &&
+               window->windowHandle() != nullptr &&
+               (window->windowType() == Qt::Window || window->windowType() == Qt::Tool) &&
+               window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+    if (over == windows.end())
+        return;
+    dialog.winId();
+    dialog.windowHandle()->setTransientParent((*over)->windowHandle());
 }
 
 int RunDialog(QDialog &dialog)
@@ -148,9 +195,8 @@ QWidget *QtInteraction::Owner() const
 
 void QtInteraction::Message(const std::string &text, const std::string &caption, MessageKind kind)
 {
-    QMessageBox box(IconOf(kind), ToUi(caption), QString(), QMessageBox::Ok, Owner());
-    SetBoxText(box, text);
-    box.exec();
+    TextBox box(IconOf(kind), caption, text, QMessageBox::Ok, Owner());
+    RunDialog(box);
 }
 
 Answer QtInteraction::Ask(const std::string &text, const std::string &caption, Buttons buttons,
@@ -160,17 +206,15 @@ Answer QtInteraction::Ask(const std::string &text, const std::string &caption, B
                                        : buttons == Buttons::YesNo
                                            ? QMessageBox::Yes | QMessageBox::No
                                            : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, ToUi(caption), QString(), set, Owner());
-    SetBoxText(box, text);
+    TextBox box(QMessageBox::Question, caption, text, set, Owner());
     box.setDefaultButton(ToButton(defaultAnswer));
-    return FromButton(box.exec());
+    return FromButton(RunDialog(box));
 }
 
 void QtInteraction::TimedNotice(const std::string &text, const std::string &caption, int milliseconds,
                                 MessageKind kind)
 {
-    QMessageBox box(IconOf(kind), ToUi(caption), QString(), QMessageBox::Ok, Owner());
-    box.setText(Breakable(ToUi(text), box.font(), box.parentWidget()));
+    TextBox box(IconOf(kind), caption, text, QMessageBox::Ok, Owner());
     // Modal to the whole program like the system box it replaces, and above every window, including
     // others' when no window of ours is active. The modality first: setting it resets the flags.
     box.setWindowModality(Qt::ApplicationModal);
@@ -180,14 +224,26 @@ void QtInteraction::TimedNotice(const std::string &text, const std::string &capt
         box.raise();
         box.activateWindow();
     });
-    box.exec();
+    RunDialog(box);
 }
 
 bool QtInteraction::InputText(const std::string &caption, const std::string &prompt, std::string &value)
 {
-    QInputDialog dialog(Owner());
+    PromptDialog dialog(Owner());
     dialog.setWindowTitle(ToUi(caption));
-    dialog.setLabelText(Breakable(ToUi(prompt), dialog.font(), dialog.parentWidget()));
+    dialog.setLabelText(BoxText(prompt));
+    if (QLabel *label = LabelShowing(dialog, dialog.labelText())) {
+        // As wide as the prompt's longest line, up to the width a message box takes before it wraps.
+        const QScreen *screen = dialog.parentWidget() != nullptr ? dialog.parentWidget()->screen()
+                                                                 : QApplication::primaryScreen();
+        const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
+        int widest = 0;
+        for (const QString &line : dialog.labelText().split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 2);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setFixedWidth(std::min(widest, std::min(screenWidth / 2, 500)));
+    }
     dialog.setTextValue(ToUi(value));
     if (RunDialog(dialog) != QDialog::Accepted)
         return false;

@@ -11,7 +11,11 @@
 class QDialog;
 
 // A dialog of a normal window opens beneath a window that stays on top, where the user cannot see it
-// and the program seems blocked: while such a window of ours shows, the dialog stays on top too.
+// and the program seems blocked. While such a window of ours shows, the dialog is made transient for it:
+// the window manager then keeps the dialog above it and above every window of ours, whichever the user
+// clicks (a stay-on-top flag of the dialog's own would let a click raise the other window over it). Its
+// own boxes (the file dialog's "replace the file?") are transient for the dialog in turn. Call it last,
+// after the dialog's flags and modality: setting those makes its window anew.
 void StandAbove(QWidget &dialog);
 
 // Shows a dialog of the program's own modally, above every window of ours (StandAbove); its result.

@@ -307,6 +307,58 @@ TEST_F(AnnotationWindow, EveryValueEditShowsTheWidestValueItsFileHolds)
         }
 }
 
+// A 16-bit field takes no value its file cannot hold: a key that would make one is refused as typed, so
+// what is saved is what the field shows; a field left empty shows, and saves, its default.
+TEST_F(AnnotationWindow, EveryNumberFieldSavesTheValueItShows)
+{
+    MainForm->AnnotationCommands->ToggleAnnotationEditor();
+    QCoreApplication::processEvents();
+    const QPoint at = Pixel(20, 40);
+    Click(at);
+    AnnotLine &annotations = *ds->Annotations;
+    ASSERT_EQ(annotations.Count(false), 1);
+    MainForm->AnnotationCommands->DeselectAnnotations(-1);
+    annot &saved = *annotations.annotations.at(StationAt(at));
+    saved.Selected = true;
+    const struct Field {
+        LabeledEdit *edit;
+        const int16_t &value;
+        const char *fallback;
+    } fields[] = {
+        {controls->AnnotAzEdit, saved.Azimuth, "0"},
+        {controls->AnnotIndexEdit, saved.Index, "0"},
+        {controls->AnnotWidthEdit, saved.Width, "100"},
+        {controls->AnnotDepthExtEdit, saved.DipExtent, "100"},
+        {controls->AnnotStrikeExtEdit, saved.StrikeLength, "100"},
+    };
+    const struct Typed {
+        const char *keys, *shown;
+    } typed[] = {
+        {"40000", "4000"}, {"-40000", "-4000"}, {"32767", "32767"}, {"-32768", "-32768"}, {"32768", "3276"},
+        {"99999", "9999"}, {"12a3", "123"},     {" 7+", "7"},       {"", nullptr}, // left empty: its default
+    };
+    // The editor active, so that leaving a field moves the keyboard focus as a click elsewhere does.
+    QApplication::setActiveWindow(editor);
+    for (const bool layers : {false, true})
+        for (const Field &f : fields)
+            for (const Typed &t : typed) {
+                SCOPED_TRACE(FromUi(f.edit->caption()) + " typed \"" + t.keys + "\"");
+                editor->SetLayerMode(layers);
+                f.edit->edit()->setFocus();
+                f.edit->edit()->selectAll();
+                QTest::keyClick(f.edit->edit(), Qt::Key_Delete);
+                QTest::keyClicks(f.edit->edit(), QString::fromLatin1(t.keys));
+                const QString shown = QString::fromLatin1(t.shown != nullptr ? t.shown : "");
+                EXPECT_EQ(f.edit->text().toStdString(), shown.toStdString());
+                // Leaving the field applies it, as the Apply button does.
+                controls->ButtonApply->setFocus();
+                controls->ButtonApply->click();
+                const QString kept = t.shown != nullptr ? shown : QString::fromLatin1(f.fallback);
+                EXPECT_EQ(f.edit->text().toStdString(), kept.toStdString());
+                EXPECT_EQ(QString::number(f.value).toStdString(), kept.toStdString());
+            }
+}
+
 // The editor's "Annotation" button drops down the main window's annotation menu, and an item chosen
 // there does what it does from the menu bar.
 TEST_F(AnnotationWindow, TheEditorsAnnotationButtonDropsDownTheAnnotationMenu)

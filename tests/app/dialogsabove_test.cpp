@@ -1,6 +1,6 @@
 // The program's own dialogs (the chart editor, the projection chooser, every dialog of the modal runner)
-// stand above a window of ours that stays on top, as its messages do: a normal window's dialog opens
-// beneath such a window, where the user cannot see it and the program seems blocked.
+// stand above a window of ours that stays on top, as its messages do, transient for it: a normal window's
+// dialog opens beneath such a window, where the user cannot see it and the program seems blocked.
 
 #include "app/modal.h"
 #include "core/ui/charttools.h"
@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QWidget>
+#include <QWindow>
 #include <qcustomplot.h>
 
 #include <functional>
@@ -19,13 +20,15 @@
 
 namespace {
 
-// Whether the dialog `open` shows stays on top; seen tells whether one showed.
-bool OpensOnTop(const std::function<void()> &open, bool &seen)
+// The window the dialog `open` shows is transient for (the window manager keeps it above that one); seen
+// tells whether one showed.
+const QWindow *OpensTransientFor(const std::function<void()> &open, bool &seen)
 {
-    bool onTop = false;
-    seen = WhileModalShown(
-        open, [&](QDialog &dialog) { onTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint); });
-    return onTop;
+    const QWindow *over = nullptr;
+    seen = WhileModalShown(open, [&](QDialog &dialog) {
+        over = dialog.windowHandle() != nullptr ? dialog.windowHandle()->transientParent() : nullptr;
+    });
+    return over;
 }
 
 } // namespace
@@ -58,7 +61,8 @@ TEST(DialogsAbove, EveryDialogOfTheProgramsStandsAboveAWindowThatStaysOnTop)
                          " a window that stays on top");
             QApplication::setActiveWindow(&asking);
             bool seen = false;
-            EXPECT_EQ(OpensOnTop(c.open, seen), profilesShown);
+            EXPECT_EQ(OpensTransientFor(c.open, seen),
+                      profilesShown ? profiles.windowHandle() : asking.windowHandle());
             EXPECT_TRUE(seen) << "no dialog showed";
         }
     }

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPoint>
 #include <QProgressBar>
+#include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -548,6 +549,55 @@ TEST_F(GridToolTest, ReadoutMarkersAndTheMiddleClickReport)
     EXPECT_NE(shown[0].find("NULL\nb.grd\t"), std::string::npos) << shown[0];
     EXPECT_NE(shown[0].find("0.000"), std::string::npos) << shown[0];
     EXPECT_TRUE(panels[1]->MarkerVisible(false));
+}
+
+// With the mouse beside the image (the panel is larger than a zoomed-out grid) the read-out and the
+// middle-click report give the world position the mouse is at, the image's scale carried on, and the
+// value as NULL: never the null value of a cell as a coordinate.
+TEST_F(GridToolTest, BesideTheImageTheReadoutShowsTheWorldPosition)
+{
+    Grid("a.grd", 40, 30);
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    ShowAllGrids(form);
+    ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+    GridPanel *panel = form.DisplayedPanels().front();
+    GridDataDB &grid = *panel->Grid();
+    const int w = grid.ImageWidth, h = grid.ImageHeight;
+    ASSERT_GE(w, 2);
+    ASSERT_GE(h, 2);
+    const double east0 = grid.PixelToX(0), eastStep = (grid.PixelToX(w - 1) - east0) / (w - 1);
+    const double north0 = grid.PixelToY(0), northStep = (grid.PixelToY(h - 1) - north0) / (h - 1);
+    const auto number = [](const std::string &text, const std::string &label) {
+        EXPECT_EQ(text.substr(0, label.size()), label);
+        return text.size() > label.size() ? std::stod(text.substr(label.size())) : -1e32;
+    };
+    const struct {
+        const char *where;
+        int x, y;
+        bool inside;
+    } cases[] = {
+        {"on the image", w / 2, h / 2, true}, {"right of it", w + 40, h / 2, false},
+        {"left of it", -25, h / 2, false},    {"above it", w / 2, -30, false},
+        {"below it", w / 2, h + 30, false},   {"past its corner", w + 10, h + 10, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        form.ImageMouseMove(panel, c.x, c.y);
+        EXPECT_NEAR(number(form.StatusText(0), "East: "), east0 + c.x * eastStep, 0.01);
+        EXPECT_NEAR(number(form.StatusText(1), "North: "), north0 + c.y * northStep, 0.01);
+        EXPECT_EQ(form.StatusText(2) == "Val: NULL", !c.inside);
+        form.ImageMouseDown(panel, Qt::MiddleButton, c.x, c.y);
+        const std::vector<std::string> shown = ui.Texts("message");
+        ASSERT_FALSE(shown.empty());
+        // "a.grd<tab>east<tab>north<tab>value"
+        const QStringList parts = ToUi(shown.back()).split(QLatin1Char('\t'));
+        ASSERT_EQ(parts.size(), 4) << shown.back();
+        EXPECT_EQ(parts[0], QStringLiteral("a.grd"));
+        EXPECT_NEAR(parts[1].toDouble(), east0 + c.x * eastStep, 0.01);
+        EXPECT_NEAR(parts[2].toDouble(), north0 + c.y * northStep, 0.01);
+        EXPECT_EQ(parts[3] == QStringLiteral("NULL"), !c.inside);
+    }
 }
 
 TEST_F(GridToolTest, WorldPositionsMarkOnlyGridsWithATenementOverlay)

@@ -20,6 +20,8 @@
 #include <QDialog>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QRect>
+#include <QScreen>
 #include <QToolTip>
 #include <QWidget>
 
@@ -133,7 +135,21 @@ TEST_F(MosvaneWholeTexts, TheGridProfileWindowOnEveryGrid)
         const QPoint at = title->outerRect().center();
         QHelpEvent hover(QEvent::ToolTip, at, chart->mapToGlobal(at));
         QApplication::sendEvent(chart, &hover);
-        EXPECT_EQ(QToolTip::text(), whole);
+        // The tip holds the whole path, broken into lines (after its separators where it can) that fit
+        // the screen: the tip lies wholly on it.
+        EXPECT_EQ(QString(QToolTip::text()).remove(QLatin1Char('\n')), whole);
+        const QWidget *tip = nullptr;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("QTipLabel"))
+                tip = w;
+        ASSERT_NE(tip, nullptr);
+        const QRect screen = chart->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(tip->frameGeometry()))
+            << "tip " << tip->frameGeometry().width() << " x " << tip->frameGeometry().height() << " at "
+            << tip->x() << "," << tip->y();
+        EXPECT_TRUE(QToolTip::text().endsWith(QLatin1Char('\n') + name) ||
+                    QToolTip::text().endsWith(QLatin1Char('/') + name))
+            << "the file name is broken: " << QToolTip::text().toStdString();
         QToolTip::hideText();
     }
     ExpectWhole(window, "Grid Profile");

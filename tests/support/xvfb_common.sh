@@ -281,3 +281,56 @@ tabrix_show_tab() {
     xdotool click --repeat "$at" --delay 30 5
   fi
 }
+
+# Inside the display: starts openbox, the window manager the stacking tests click through, and waits
+# until it manages windows; fails when it does not start within a minute.
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  wait_until 60 eval 'wmctrl -m >/dev/null 2>&1' || { echo "the window manager did not start"; return 1; }
+}
+
+# Inside the display: the ids of the managed windows from the bottom of the stack to its top, one a
+# line, as the window manager keeps them.
+stacking_order() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# *//' | tr ',' '\n' | tr -d ' ' |
+    while read -r w; do [ -n "$w" ] && printf '%d\n' "$w"; done
+}
+
+# Inside the display: the names of the managed windows, bottom to top, on one line ("a" | "b" | ...).
+stacking_names() {
+  local w names=""
+  for w in $(stacking_order); do
+    names="$names | $(xprop -id "$w" WM_NAME | sed -n 's/^WM_NAME([^)]*) = //p')"
+  done
+  echo "${names# | }"
+}
+
+# Inside the display: whether window $1 is the top of the stack.
+stacked_last() {
+  [ "$(stacking_order | tail -n 1)" = "$(($1))" ]
+}
+
+# Inside the display: clicks, as a user would, near the bottom left corner of each window given after
+# the first two arguments (where a dialog opened over the middle of the screen does not lie), and
+# checks before the clicks and after each that the dialog $1 (named $2 in the log) is the top of the
+# window manager's stacking order. Sets failed to 1 where it is not.
+dialog_stays_above() {
+  local dialog=$1 name=$2 target clicked X Y W H
+  shift 2
+  wait_window_settled "$dialog" 30 || true
+  echo "\"$name\" open: $(stacking_names)"
+  stacked_last "$dialog" || { echo "FAIL: \"$name\" is not on top as it opens"; failed=1; }
+  for target in "$@"; do
+    window_geometry "$target"
+    xdotool mousemove $((X + 12)) $((Y + H - 12)) click 1
+    wait_steady 10 stacking_order || true
+    clicked=$(xprop -id "$target" WM_NAME | sed -n 's/^WM_NAME([^)]*) = //p')
+    echo "after a click on $clicked: $(stacking_names)"
+    stacked_last "$dialog" || { echo "FAIL: a click on $clicked hid \"$name\""; failed=1; }
+  done
+}
+
+# Inside the display: whether window $1 is gone from the screen (closed or unmapped).
+window_closed() {
+  [[ "$(xwininfo -id "$1" 2>/dev/null || true)" != *IsViewable* ]]
+}

@@ -6,12 +6,17 @@
 #include "tests/support/ui/textroom.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -134,6 +139,15 @@ const Asked EveryQuestion[] = {
     {"ChooseColour", [](Interaction &i) { i.ChooseColour(0xFF); }},
 };
 
+// Ctrl+C pressed on a widget.
+void PressCopy(QWidget &widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(&widget, &release);
+}
+
 void WhileShown(const Asked &asked, Interaction &interaction, const std::function<void(QDialog &)> &check)
 {
     EXPECT_TRUE(WhileModalShown([&] { asked.ask(interaction); }, check)) << asked.what << " showed no dialog";
@@ -141,8 +155,10 @@ void WhileShown(const Asked &asked, Interaction &interaction, const std::functio
 
 } // namespace
 
-// A message or question stands over the window that asked, and stays on top while a window of the
-// program that stays on top shows, since a normal window's dialog opens beneath such a window.
+// A message or question stands over the window that asked, and while a window of the program that stays
+// on top shows, it is transient for that window: a normal window's dialog opens beneath such a window,
+// and one that merely stays on top itself goes under it at a click on it. A window that stays on top and
+// asks has its dialogs transient for itself.
 TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWindowsThatStayOnTop)
 {
     QWidget asking;
@@ -155,6 +171,9 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
     main.setWindowTitle(QStringLiteral("Korvel DB"));
     main.show();
     QtInteraction interaction(&main);
+    const auto transientParent = [](const QDialog &dialog) {
+        return dialog.windowHandle() != nullptr ? dialog.windowHandle()->transientParent() : nullptr;
+    };
     for (const bool profilesShown : {false, true}) {
         asking.show();
         profiles.setVisible(profilesShown);
@@ -164,12 +183,21 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
             QApplication::setActiveWindow(&asking);
             WhileShown(asked, interaction, [&](QDialog &dialog) {
                 EXPECT_EQ(dialog.parentWidget(), &asking);
-                // A timed notice stands above every window, whatever shows.
-                if (std::string(asked.what) != "TimedNotice") {
-                    EXPECT_EQ(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint), profilesShown);
-                }
+                EXPECT_EQ(transientParent(dialog),
+                          profilesShown ? profiles.windowHandle() : asking.windowHandle());
+                // A timed notice stands above every window, others' too.
+                EXPECT_EQ(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+                          std::string(asked.what) == "TimedNotice");
             });
         }
+    }
+    for (const Asked &asked : EveryQuestion) {
+        SCOPED_TRACE(std::string(asked.what) + " asked by the window that stays on top");
+        QApplication::setActiveWindow(&profiles);
+        WhileShown(asked, interaction, [&](QDialog &dialog) {
+            EXPECT_EQ(dialog.parentWidget(), &profiles);
+            EXPECT_EQ(transientParent(dialog), profiles.windowHandle());
+        });
     }
     // A file read after its open dialog closed may report while no window is active yet: the report is
     // still the asking window's, not the program's main window's.
@@ -180,25 +208,36 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
                [&](QDialog &dialog) { EXPECT_EQ(dialog.parentWidget(), &asking); });
 }
 
-// A path in a message or question is shown whole, broken at its separators where it is wider than the
-// box, however long its folder's name: the file's name, at its end, is what the user needs.
-TEST(QtInteractionDialogs, ALongPathInAMessageOrQuestionIsShownWhole)
+// A path in a message or question is shown whole within the screen, wrapped after its separators where
+// it is wider than the box, and inside a folder's name only where that name alone is wider; the text is
+// the text as written, so that the path copied from the box (its text selected, or the whole box with
+// Ctrl+C) is the path, with no line end put in.
+TEST(QtInteractionDialogs, ALongPathInAMessageOrQuestionIsShownWholeAndCopiedAsWritten)
 {
     QtInteraction interaction;
+    const std::string path = LongFolder + "/L1000_export.csv";
     for (const Asked &asked : EveryQuestion) {
         if (std::string(asked.what).find("File") != std::string::npos ||
             std::string(asked.what).find("Choose") != std::string::npos)
             continue;
         SCOPED_TRACE(asked.what);
         WhileShown(asked, interaction, [&](QDialog &dialog) {
-            QString shown;
-            for (const QLabel *label : dialog.findChildren<QLabel *>())
+            QLabel *shown = nullptr;
+            for (QLabel *label : dialog.findChildren<QLabel *>())
                 if (label->isVisible() && label->text().contains(QStringLiteral("xxxx")))
-                    shown = label->text();
-            EXPECT_EQ(shown.remove(QLatin1Char('\n')).right(LongFolder.size() + 17).toStdString(),
-                      LongFolder + "/L1000_export.csv");
+                    shown = label;
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->text().endsWith(QString::fromStdString(path))) << shown->text().toStdString();
             EXPECT_EQ(Lines(CutTextsShown(dialog)), "");
             EXPECT_EQ(Lines(WrappedLinesCut(dialog)), "");
+            const QRect screen = dialog.screen()->availableGeometry();
+            EXPECT_LE(dialog.frameGeometry().width(), screen.width());
+            // The label's text selected with the mouse and copied.
+            QApplication::clipboard()->clear();
+            const qsizetype at = shown->text().indexOf(QLatin1Char('/'));
+            shown->setSelection(static_cast<int>(at), static_cast<int>(shown->text().size() - at));
+            PressCopy(*shown);
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), path);
         });
     }
 }

@@ -559,10 +559,15 @@ std::vector<std::string> WrappedLinesCut(const QWidget &root)
         if (!label->isVisible() || !label->wordWrap() || text.isEmpty() || Qt::mightBeRichText(text))
             continue;
         const auto [room, need] = Finder::LabelRoom(*label);
+        // Wrapped at blanks, or as the label's own text layout wraps (a label whose text can be selected
+        // keeps one).
+        const QTextDocument *document = label->findChild<QTextDocument *>();
+        const QTextOption::WrapMode mode =
+            document != nullptr ? document->defaultTextOption().wrapMode() : QTextOption::WordWrap;
         for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
             QTextLayout layout(paragraph, label->font());
             QTextOption option;
-            option.setWrapMode(QTextOption::WordWrap);
+            option.setWrapMode(mode);
             layout.setTextOption(option);
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
