@@ -11,7 +11,8 @@
 // Makes `at` the first of `links` file links, each leading to the next under a folder of `hops`, the
 // last to a file of at's name there, which is returned (not made). With `throughFolders` each link
 // names the next through a link to its folder, so that each costs the system two links.
-inline std::string ChainOfLinks(const std::string &at, int links, bool throughFolders, const std::string &hops)
+inline std::string ChainOfLinks(const std::string &at, int links, bool throughFolders,
+                                const std::string &hops)
 {
     namespace fs = std::filesystem;
     const std::string name = fs::path(at).filename().string();
