@@ -4,6 +4,10 @@
 // "_Annotation.csv" written and the plan drawn again (budget: under 30 ms). The section picture of the
 // line is drawn as after any edit; bench_mouseedit times that. For comparison the same run times the
 // groups read again from all 300 files, which an edit no longer does.
+//
+// Each file waits for the disk before it replaces the old one, so the edit is timed side by side in a
+// folder on a disk (KORVEL_BENCH_DISK_DIR, else the temporary folder; the label names its file system)
+// and in one in memory (/dev/shm, where a flush waits for nothing).
 
 #include "model/annotline.h"
 
@@ -22,6 +26,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include <linux/magic.h>
+#include <sys/statfs.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +41,7 @@ constexpr int Traced = 5;
 constexpr int32_t Palette[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
 
 struct Project {
-    Project()
+    explicit Project(const fs::path &base) : folder(base / ("korvel_bench_annot_" + std::to_string(getpid())))
     {
         fs::create_directories(folder);
         for (int l = 0; l < Lines; ++l) {
@@ -84,19 +91,43 @@ struct Project {
         map.DrawOnPlan(painter, extents, plan.width(), plan.height());
     }
 
-    fs::path folder = fs::temp_directory_path() / ("korvel_bench_annot_" + std::to_string(getpid()));
+    fs::path folder;
     std::vector<std::unique_ptr<AnnotLine>> lines;
     AnnotMap map;
     MinMaxMap extents;
     QImage plan{1200, 900, QImage::Format_RGB32};
 };
 
-std::unique_ptr<Project> TheProject;
-Project &P()
+enum Place { OnDisk, InMemory };
+
+fs::path Base(Place place)
 {
-    if (!TheProject)
-        TheProject = std::make_unique<Project>();
-    return *TheProject;
+    if (place == InMemory)
+        return "/dev/shm";
+    const char *disk = std::getenv("KORVEL_BENCH_DISK_DIR");
+    return disk && *disk ? fs::path(disk) : fs::temp_directory_path();
+}
+
+std::string FileSystemOf(const fs::path &folder)
+{
+    struct statfs st {};
+    if (::statfs(folder.c_str(), &st) != 0)
+        return "unknown";
+    switch (st.f_type) {
+    case TMPFS_MAGIC: return "tmpfs";
+    case EXT4_SUPER_MAGIC: return "ext4";
+    case XFS_SUPER_MAGIC: return "xfs";
+    case BTRFS_SUPER_MAGIC: return "btrfs";
+    default: return "other";
+    }
+}
+
+std::unique_ptr<Project> TheProjects[2];
+Project &P(Place place = OnDisk)
+{
+    if (!TheProjects[place])
+        TheProjects[place] = std::make_unique<Project>(Base(place));
+    return *TheProjects[place];
 }
 
 // The drag as the window makes it: the grabbed annotation deleted where it was and a copy added at
@@ -114,7 +145,13 @@ void Drag(AnnotLine &line, int k, int step)
 
 void BM_ReleaseToFilesAndPlan(benchmark::State &state)
 {
-    Project &p = P();
+    const auto place = static_cast<Place>(state.range(0));
+    if (place == InMemory && FileSystemOf(Base(InMemory)) != "tmpfs") {
+        state.SkipWithError("no file system in memory at /dev/shm");
+        return;
+    }
+    Project &p = P(place);
+    state.SetLabel(FileSystemOf(p.folder) + " " + p.folder.parent_path().string());
     int k = 0;
     for (auto _ : state) {
         const int l = (k * 37) % Lines;
@@ -132,7 +169,7 @@ void BM_ReleaseToFilesAndPlan(benchmark::State &state)
     state.counters["grouped"] = p.map.MemberCount();
     state.counters["combined_bytes"] = static_cast<double>(fs::file_size(p.folder / "_Annotation.csv"));
 }
-BENCHMARK(BM_ReleaseToFilesAndPlan)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ReleaseToFilesAndPlan)->Arg(OnDisk)->Arg(InMemory)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The parts on their own.
 void BM_PlanRedraw(benchmark::State &state)
@@ -171,7 +208,8 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    TheProject.reset();
+    for (auto &project : TheProjects)
+        project.reset();
     benchmark::Shutdown();
     return 0;
 }

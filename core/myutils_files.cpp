@@ -624,6 +624,12 @@ bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_vi
     return SaveWholeFileAs(path, parts, ReplacingFileDevice::Disk::Wait, reason);
 }
 
+bool SaveFlushedFile(const std::string &path, std::initializer_list<std::string_view> parts,
+                     std::string &reason)
+{
+    return SaveWholeFileAs(path, parts, ReplacingFileDevice::Disk::Wait, reason);
+}
+
 WritebackWindow::WritebackWindow(int fd, std::int64_t stretch)
     : fd_(fd), stretch_(std::max<std::int64_t>(stretch, 1))
 {

@@ -84,6 +84,10 @@ std::string ExistingFileFolder(const std::string &path);
 // either the new text or the old one. False with the reason when it could not be written.
 bool SaveWholeFile(const std::string &path, std::initializer_list<std::string_view> parts,
                    std::string &reason);
+// The same with its bytes on the disk before it takes the name, inside a DeferredFlush too: for a
+// writer that renames it on after, with no flush of its own (platform/fileplace.h, Disk::Flushed).
+bool SaveFlushedFile(const std::string &path, std::initializer_list<std::string_view> parts,
+                     std::string &reason);
 
 // WriteWhole and WriteWholeAt: platform/replacingfile.h.
 // Exactly `count` bytes read from `offset`, however many calls that takes; false on an error or an early

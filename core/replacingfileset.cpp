@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <dirent.h>
@@ -330,8 +331,10 @@ bool ReplacingFileSet::Open(std::string &error)
     }
     RemoveStaleTemporaries(TargetFolder(final));
     folder_ = FreeNameBeside(final, [](const std::string &name) { return ::mkdir(name.c_str(), 0777) == 0; });
-    if (!folder_.empty())
+    if (!folder_.empty()) {
+        together_ = std::make_unique<FlushedTogether>(folder_);
         return true;
+    }
     error = std::strerror(errno);
     return false;
 }
@@ -354,6 +357,7 @@ bool ReplacingFileSet::Commit(std::string &error)
     }
     // A switch recorded complete is carried out by whoever finds it, even after a crash: the new files,
     // and then the record, are on the disk before it counts.
+    together_.reset();
     int failure = 0;
     for (const std::string &name : s.files)
         if (failure == 0 && !FlushToDisk(folder_ + '/' + name))
@@ -383,6 +387,7 @@ bool ReplacingFileSet::Commit(std::string &error)
 
 void ReplacingFileSet::Discard()
 {
+    together_.reset();
     if (folder_.empty())
         return;
     std::error_code ec;

@@ -23,8 +23,11 @@
 // the switch is undone and reported). A companion the new set leaves out goes under its own name.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class FlushedTogether;
 
 class ReplacingFileSet {
 public:
@@ -49,7 +52,8 @@ private:
     std::string main_;
     std::vector<std::string> extensions_;
     std::string folder_;
-    std::string place_; // main's folder, when its links lead to another
+    std::string place_;                         // main's folder, when its links lead to another
+    std::unique_ptr<FlushedTogether> together_; // the new files are flushed at once, by Commit
 };
 
 // The set's steps for a hidden folder found by RemoveStaleTemporaries or FinishInterruptedReplacement,

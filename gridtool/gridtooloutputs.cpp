@@ -255,13 +255,14 @@ bool WriteStationFiles(const std::vector<StationFile> &files, std::string &probl
         if (::stat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             return fail(f.name, "a folder of that name is in its place", 0);
         std::string hidden = TemporaryNameBeside(place), reason;
-        if (!SaveWholeFile(hidden, {f.text}, reason))
+        if (!SaveFlushedFile(hidden, {f.text}, reason))
             return fail(f.name, reason, 0);
         waiting.push_back(std::move(hidden));
         places.push_back(std::move(place));
     }
+    // Each was flushed as it was written: the renames follow one another with no wait between.
     for (size_t i = 0; i < files.size(); ++i)
-        if (!PutInPlace(waiting[i], places[i])) {
+        if (!PutInPlace(waiting[i], places[i], Disk::Flushed)) {
             const int error = errno;
             waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
             return fail(files[i].name, std::strerror(error), i);

@@ -2,14 +2,47 @@
 
 #include "platform/temporaries.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using FolderId = std::pair<unsigned long long, unsigned long long>;
+
+// The folders whose files their owners flush together (FlushedTogether), of every thread: a library
+// may write a set's files from one of its own.
+std::mutex togetherLock;
+std::vector<FolderId> together;
+
+bool FlushedByOwner(const std::string &to)
+{
+    {
+        const std::lock_guard<std::mutex> held(togetherLock);
+        if (together.empty())
+            return false;
+    }
+    const std::string folder = TargetFolder(to);
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+        return false;
+    const FolderId id{st.st_dev, st.st_ino};
+    const std::lock_guard<std::mutex> held(togetherLock);
+    return std::find(together.begin(), together.end(), id) != together.end();
+}
+
+Disk Needed(Disk disk, const std::string &to)
+{
+    return disk != Disk::Flushed && FlushedByOwner(to) ? Disk::Flushed : disk;
+}
 
 // A file that cannot be synchronised at all (a special file) has nothing more to wait for.
 bool Flush(int fd)
@@ -37,6 +70,12 @@ bool LinkUnnamed(int fd, const std::string &name)
 
 bool PutInPlace(const std::string &from, const std::string &to, Disk disk, int fd)
 {
+    disk = Needed(disk, to);
+    if (disk == Disk::Flushed) {
+        if (fd >= 0 && ::close(fd) != 0)
+            return false;
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
     if (fd < 0)
         fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -61,8 +100,9 @@ bool PutInPlace(const std::string &from, const std::string &to, Disk disk, int f
 
 bool PutUnnamedInPlace(int fd, const std::string &to, Disk disk)
 {
-    const bool flushed = disk == Disk::Wait;
-    if (flushed && !Flush(fd))
+    disk = Needed(disk, to);
+    const bool flushed = disk != Disk::DontWait;
+    if (disk == Disk::Wait && !Flush(fd))
         return Closed(fd, false);
     if (LinkUnnamed(fd, to)) {
         if (Closed(fd, true))
@@ -91,4 +131,23 @@ bool FlushToDisk(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     return fd >= 0 && Closed(fd, Flush(fd));
+}
+
+FlushedTogether::FlushedTogether(const std::string &folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    const std::lock_guard<std::mutex> held(togetherLock);
+    together.emplace_back(dev_, ino_);
+}
+
+FlushedTogether::~FlushedTogether()
+{
+    const std::lock_guard<std::mutex> held(togetherLock);
+    const auto it = std::find(together.begin(), together.end(), FolderId{dev_, ino_});
+    if (it != together.end())
+        together.erase(it);
 }

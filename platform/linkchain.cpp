@@ -83,6 +83,10 @@ std::string RealPlace(const std::string &path)
 
 std::string FinalPathOf(const std::string &path)
 {
+    // The system counts every link it meets on the way, those of the folders too, against one budget;
+    // a name it refuses for them is refused here, though each part of the walk below keeps within it.
+    if (struct stat opened{}; ::stat(path.c_str(), &opened) != 0 && errno == ELOOP)
+        return {};
     std::string at = path;
     std::set<std::pair<dev_t, ino_t>> seen;
     for (;;) {

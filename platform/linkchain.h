@@ -12,6 +12,7 @@
 // ends where that file is to be, and a folder not made yet is followed as far as it is there. A
 // library that tidies a path by its text alone (QSettings, QDir) so reaches the same file the system
 // does. Empty with errno set when the chain cannot be followed: ELOOP for links that lead round in a
-// loop (or more than the system follows), ENOENT for ".." past a folder that is not there, the
+// loop or more than the system follows for the name (the links of its folders and of the folders the
+// links name counted too: the name could not be opened), ENOENT for ".." past a folder that is not there, the
 // system's reason when a link or folder cannot be read.
 std::string FinalPathOf(const std::string &path);

@@ -140,7 +140,8 @@ bool WriteSettingsValues(const std::string &named, const SettingsValues &values,
         reason = "the file could not be written";
     } else {
         KeepAfter(copy, path);
-        if (!PutInPlace(copy, path)) {
+        // QSettings' saving file flushed the copy as it took the copy's name.
+        if (!PutInPlace(copy, path, Disk::Flushed)) {
             reason = std::strerror(errno);
             written = false;
         }

@@ -13,9 +13,12 @@
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "platform/registry.h"
+#include "platform/temporaries.h"
 #include "platform/uitext.h"
 #include "tests/app/projectsettingsfixture.h"
+#include "tests/support/linkchains.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/tempfolder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,12 +32,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -687,4 +693,65 @@ TEST_F(SettingsTest, ASettingsFileOfLinksInALoopIsToldAtStartUp)
         fs::remove(c.path);
         fs::remove(c.path + ".other");
     }
+}
+
+// The system counts every link it meets while it opens a name, the folders' links too. A settings file
+// it refuses for them was taken for missing and made anew with the section ranges alone, without a
+// word; it is told at start-up as a loop is and left as it is. One just within the count is read and
+// saved through its links.
+TEST_F(SettingsTest, ASettingsFileTheSystemRefusesForItsLinksIsToldAtStartUpAndKept)
+{
+    namespace fs = std::filesystem;
+    const std::string old = "[General]\r\nVertical.Exaggeration=7\r\n";
+    for (const bool projectFile : {true, false})
+        for (const LinkCount &count : LinkCounts()) {
+            SCOPED_TRACE(std::string(projectFile ? "the project's file, " : "the registry's file, ") +
+                         count.what);
+            QTemporaryDir root;
+            const std::string hops = FromUi(root.path()) + "/hops";
+            const std::string registryFile = RegistryFilePath("Korvel");
+            const std::string at =
+                projectFile ? FromUi(root.path()) + "/project" : TargetFolder(registryFile);
+            std::error_code ec;
+            fs::remove_all(at, ec);
+            MakeFolderFor(count, at, hops);
+            std::ofstream(at + "/L1010.cdi");
+            const std::string path = at + '/' + TargetName(projectFile ? ini : registryFile);
+            const std::string end = MakeLinksFor(count, path, hops);
+            if (!end.empty())
+                WriteBytes(end, old);
+            ASSERT_EQ(fs::exists(path, ec), count.opens) << "the shape is what the system counts";
+            const auto folderNow = [&] {
+                std::vector<std::string> names;
+                for (const auto &entry : fs::directory_iterator(at))
+                    names.push_back(entry.path().filename().string());
+                std::sort(names.begin(), names.end());
+                return names;
+            };
+            const std::vector<std::string> before = folderNow();
+
+            ScriptedInteraction ui;
+            TMainForm form;
+            form.FormCreate();
+            form.CurrentFolder = projectFile ? at : folder;
+            form.LoadStartupSettings();
+            const auto said = ui.Texts(projectFile ? "warning" : "error");
+            const auto told = std::count_if(said.begin(), said.end(), [&](const std::string &text) {
+                // The registry's message names no reason, for a loop as for any file it cannot read.
+                return text.find(path) != std::string::npos &&
+                       (!projectFile || text.find(std::strerror(ELOOP)) != std::string::npos);
+            });
+            EXPECT_EQ(told, count.opens ? 0 : 1) << "told once at start-up, with the system's reason";
+            form.SaveSettings();
+            EXPECT_EQ(folderNow(), before) << "nothing made beside the links";
+            EXPECT_TRUE(fs::is_symlink(path));
+            if (end.empty())
+                continue;
+            if (count.opens) {
+                EXPECT_NE(ReadBytes(end), old) << "saved through the links";
+            } else {
+                EXPECT_EQ(ReadBytes(end), old) << "the file is left as it is";
+            }
+            fs::remove_all(at, ec);
+        }
 }

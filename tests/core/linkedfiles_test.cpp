@@ -12,6 +12,7 @@
 #include "platform/settingsfile.h"
 #include "platform/temporaries.h"
 #include "tests/core/tempsettings.h"
+#include "tests/support/linkchains.h"
 #include "tests/support/tempfolder.h"
 
 #include <QByteArray>
@@ -36,6 +37,8 @@ struct Shape {
     // The folder itself is a link to a folder deeper elsewhere, so that ".." from the file's link
     // leads somewhere else than ".." from the folder as named.
     bool folderLinked = false;
+    // Whether the system opens the name: one it refuses for its links is refused by every writer.
+    bool opens = true;
 };
 
 // The folder the system takes for ".." of folder.
@@ -100,9 +103,23 @@ const std::vector<Shape> &Shapes()
              Linked(name + ".other", folder + '/' + name);
              Linked(name, folder + '/' + name + ".other");
              return std::string();
-         }},
+         },
+         false, false},
     };
-    return shapes;
+    static const std::vector<Shape> all = [] {
+        std::vector<Shape> more = shapes;
+        for (const LinkCount &count : LinkCounts())
+            if (count.links > 0)
+                more.push_back({count.what,
+                                [count](const std::string &folder, const std::string &name) {
+                                    return Made(ChainOfLinks(folder + '/' + name, count.links,
+                                                             count.throughFolders, Parent(folder) + "/hops"),
+                                                "Old=1\r\n");
+                                },
+                                count.folderLinked, count.opens});
+        return more;
+    }();
+    return all;
 }
 
 struct Writer {
@@ -230,16 +247,19 @@ TEST_F(LinkedFiles, EveryWriterWritesTheFileAtTheEndOfTheLinksAndKeepsThem)
             } else {
                 fs::create_directories(TargetFolder(paths[0]));
             }
-            std::vector<std::string> finals;
-            for (const std::string &path : paths)
+            std::vector<std::string> finals, olds;
+            for (const std::string &path : paths) {
                 finals.push_back(shape.make(TargetFolder(path), TargetName(path)));
+                olds.push_back(finals.back().empty() ? std::string() : ReadBytes(finals.back()));
+            }
             const std::string folder = TargetFolder(paths[0]), shared = Parent(folder) + "/shared",
                               middle = Parent(folder) + "/middle";
             const auto linksBefore = Entries(folder), middleBefore = Entries(middle);
             auto sharedAfter = Entries(shared), treeAfter = Tree(root.Path());
             for (const std::string &final : finals)
-                if (!final.empty()) {
-                    sharedAfter[TargetName(final)] = "";
+                if (!final.empty() && shape.opens) {
+                    if (TargetFolder(final) == shared)
+                        sharedAfter[TargetName(final)] = "";
                     treeAfter[fs::path(final).lexically_relative(fs::canonical(root.Path())).string()] = "";
                 }
 
@@ -250,8 +270,13 @@ TEST_F(LinkedFiles, EveryWriterWritesTheFileAtTheEndOfTheLinksAndKeepsThem)
             EXPECT_EQ(Entries(middle), middleBefore);
             EXPECT_EQ(Entries(shared), sharedAfter) << "no temporary is left beside the files";
             EXPECT_EQ(Tree(root.Path()), treeAfter) << "nothing is made anywhere else";
-            if (finals[0].empty()) {
-                EXPECT_FALSE(written) << "links in a loop are reported, never taken for written";
+            if (!shape.opens) {
+                EXPECT_FALSE(written) << "a name the system refuses for its links is refused, never written";
+                for (size_t i = 0; i < finals.size(); ++i) {
+                    if (!finals[i].empty()) {
+                        EXPECT_EQ(ReadBytes(finals[i]), olds[i]) << finals[i];
+                    }
+                }
                 continue;
             }
             EXPECT_TRUE(written);

@@ -3,12 +3,15 @@
 // the trace shows what the writers really asked of the system, in order.
 
 #include "core/myfile.h"
+#include "core/myutils_files.h"
 #include "core/namevaluelist.h"
 #include "core/replacingfileset.h"
+#include "gridtool/gridtooloutputs.h"
 #include "platform/settingsfile.h"
 #include "platform/ui/printing.h"
 #include "tables/filegrid.h"
 #include "tables/xlsxexport.h"
+#include "tests/support/linkchains.h"
 #include "tests/support/tempfolder.h"
 
 #include <QPainter>
@@ -18,9 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,18 +157,28 @@ const std::vector<PlacingWriter> &PlacingWriters()
              return WriteSettingsValues(path, {{QStringLiteral("Key"), QStringLiteral("New")}}, why);
          }},
         {"line by line", "L1000.cdi",
-         [](const std::string &path, std::string &) {
+         [](const std::string &path, std::string &why) {
              MyFile file(path);
-             return file.OpenWrite(false) && file.WriteLine("New") && file.Close();
+             if (!file.OpenWrite(false)) {
+                 why = std::strerror(errno); // its callers tell the system's reason
+                 return false;
+             }
+             return file.WriteLine("New") && file.Close();
          }},
         {"set of files", "L1.tab",
          [](const std::string &path, std::string &why) {
-             const auto put = [](const std::string &file, std::string &) {
-                 WriteBytes(file, "New");
-                 return true;
+             // Written as the program's sets write theirs: each file by a writer that puts it in place.
+             const auto put = [](const std::string &file, std::string &reason) {
+                 return SaveWholeFile(file, {"New"}, reason);
              };
              std::string failed;
-             return WriteFilesTogether(path, {{path, put}}, failed, why);
+             const std::string dat = path.substr(0, path.size() - 4) + ".dat";
+             return WriteFilesTogether(path, {{path, put}, {dat, put}}, failed, why);
+         }},
+        {"station files", "mag_528800E.stn",
+         [](const std::string &path, std::string &why) {
+             const std::string other = path.substr(0, path.size() - 11) + "528900E.stn";
+             return WriteStationFiles({{path, "New\r\n", 1}, {other, "New\r\n", 1}}, why);
          }},
     };
     return writers;
@@ -189,16 +205,58 @@ TEST(FilesTakingTheirName, EveryWriterFlushesTheNewFileBeforeItTakesTheName)
             ASSERT_TRUE(written) << why;
             ASSERT_NE(ReadBytes(path).substr(0, 7), "Old=1\r\n");
 
-            const std::string place = fs::canonical(path).string();
+            // Each file that takes a name in the folder is flushed once, before: a second flush of it
+            // only waits for the disk again.
+            const std::string place = fs::canonical(path).parent_path().string();
             int named = 0;
             for (auto call = trace.begin(); call != trace.end(); ++call) {
-                if (call->flush || call->to != place)
+                if (call->flush || fs::path(call->to).parent_path() != place ||
+                    fs::path(call->to).filename().string()[0] == '.')
                     continue;
                 ++named;
-                EXPECT_TRUE(std::any_of(trace.begin(), call, [&](const TracedCall &c) {
+                const auto same = [&](const TracedCall &c) {
                     return c.flush && c.dev == call->dev && c.ino == call->ino;
-                })) << "the file that took the name was not flushed before";
+                };
+                EXPECT_EQ(std::count_if(trace.begin(), call, same), 1)
+                    << call->to << ": flushes of the file before it took the name";
+                EXPECT_EQ(std::count_if(call, trace.end(), same), 0) << call->to << " was flushed after";
             }
             EXPECT_GE(named, 1) << "the file took its name by no traced call";
+        }
+}
+
+// The system counts every link it meets while it opens a name, the folders' links too: a name it
+// refuses for them was written at the chain's end as though saved, while every reader of the name
+// was refused; one just within its count still saves.
+TEST(FilesTakingTheirName, ANameTheSystemRefusesForItsLinksIsRefusedByEveryWriter)
+{
+    for (const PlacingWriter &writer : PlacingWriters())
+        for (const LinkCount &count : LinkCounts()) {
+            SCOPED_TRACE(std::string(writer.what) + ", " + count.what);
+            TempFolder root;
+            const std::string folder = root / "project", hops = root / "hops";
+            MakeFolderFor(count, folder, hops);
+            const std::string path = folder + '/' + writer.name;
+            const std::string end = MakeLinksFor(count, path, hops);
+            if (!end.empty())
+                WriteBytes(end, "Old=1\r\n");
+            std::error_code ec;
+            const bool opens = fs::exists(path, ec);
+            const int why = ec.value();
+            ASSERT_EQ(opens, count.opens) << "the shape is what the system counts";
+
+            std::string reason;
+            const bool written = writer.write(path, reason);
+            if (count.opens) {
+                EXPECT_TRUE(written) << reason;
+                EXPECT_NE(ReadBytes(path).substr(0, 7), "Old=1\r\n");
+                continue;
+            }
+            EXPECT_EQ(why, ELOOP);
+            EXPECT_FALSE(written) << "a name the system cannot open was reported saved";
+            if (!end.empty()) {
+                EXPECT_TRUE(ReadBytes(end) == "Old=1\r\n") << "the file at the links' end was replaced";
+            }
+            EXPECT_NE(reason.find(std::strerror(ELOOP)), std::string::npos) << reason;
         }
 }
