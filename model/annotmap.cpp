@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,27 @@ QImage *AnnotDirectTarget(const QPainter &painter)
     return image;
 }
 
+// A circle's row is a few dozen pixels, and thousands of circles are copied per redraw: copies of a
+// fixed size stay inline, where a library call per row costs more than the copy. The last block
+// overlaps the one before it rather than looping pixel by pixel.
+inline void CopyShortRun(const QRgb *from, int count, QRgb *to)
+{
+    constexpr int block = 8;
+    if (count >= block) {
+        for (int i = 0; i + block <= count; i += block)
+            std::memcpy(to + i, from + i, block * sizeof(QRgb));
+        std::memcpy(to + count - block, from + count - block, block * sizeof(QRgb));
+        return;
+    }
+    if (count >= 4) {
+        std::memcpy(to, from, 4 * sizeof(QRgb));
+        std::memcpy(to + count - 4, from + count - 4, 4 * sizeof(QRgb));
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
 void AnnotCopySprite(uchar *bits, qsizetype stride, int width, int height, const AnnotSprite &sprite,
                      QPoint at)
 {
@@ -373,8 +395,7 @@ void AnnotCopySprite(uchar *bits, qsizetype stride, int width, int height, const
         const int x1 = std::max(at.x() + run.x1, 0), x2 = std::min(at.x() + run.x2, width);
         if (x1 >= x2)
             continue;
-        const QRgb *from = run.pixels + (x1 - at.x());
-        std::copy(from, from + (x2 - x1), reinterpret_cast<QRgb *>(bits + y * stride) + x1);
+        CopyShortRun(run.pixels + (x1 - at.x()), x2 - x1, reinterpret_cast<QRgb *>(bits + y * stride) + x1);
     }
 }
 
