@@ -6,6 +6,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
 #include "core/ui/radiogroup.h"
+#include "core/ui/wholenumbervalidator.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"
 #include "ui_aemmultireviewprofile.h"
@@ -13,12 +14,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 TAEMMultiProfileForm *AEMMultiProfileForm = nullptr;
 
@@ -68,9 +70,14 @@ TAEMMultiProfileForm::TAEMMultiProfileForm(QWidget *parent)
                          : a == CaptureWindowtoClipboard1 ? QStringLiteral("CaptureWindowtoClipboard1")
                                                           : QStringLiteral("Capturemainwindowtoclipboard1"));
 
-    for (QLineEdit *e : {ui_->EditFirstChannel, ui_->EditLastChannel, ui_->EditMultiStationWidth,
-                         ui_->EditHighlightInterval})
-        e->setValidator(new QIntValidator(0, 32767, e));
+    // Each edit holds a 16-bit setting: a number it cannot hold is refused as it is typed, so the
+    // panel never shows one number and draws with another.
+    const Profile defaults;
+    for (const auto &[e, fallback] : {std::pair{ui_->EditFirstChannel, defaults.FirstChannel},
+                                      std::pair{ui_->EditLastChannel, defaults.LastChannel},
+                                      std::pair{ui_->EditMultiStationWidth, defaults.MultiStationWidth},
+                                      std::pair{ui_->EditHighlightInterval, defaults.HighlightInterval}})
+        e->setValidator(new WholeNumberValidator(0, std::numeric_limits<int16_t>::max(), fallback, e));
 
     page_.Bind("Components", ui_->RadioGroupComponents);
     BindCommonPanelControls(page_, *ui_);

@@ -27,9 +27,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -140,6 +142,38 @@ TEST_F(ProfileWindows, TheProfileWindowFillsItsPanelsAndFollowsThePage)
     EXPECT_TRUE(multi->GetDecayCharts()[0]->isVisibleTo(multi));
     Find<QCheckBox>(multi, "CheckBoxShowDecayPlots")->setChecked(false);
     EXPECT_FALSE(Find<QWidget>(multi, "GridPanel1")->isVisibleTo(multi));
+}
+
+// Each of the window's number edits holds a 16-bit setting: what the edit shows after typing is what
+// the panel draws with and what the project keeps, never another number.
+TEST_F(ProfileWindows, EveryNumberEditKeepsTheNumberItShows)
+{
+    Trigger("EMProfilePlots1", "Ctrl+W");
+    ASSERT_TRUE(multi->isVisible());
+    struct Field {
+        const char *edit;
+        int16_t Profile::*member;
+    };
+    const Field fields[] = {{"EditFirstChannel", &Profile::FirstChannel},
+                            {"EditLastChannel", &Profile::LastChannel},
+                            {"EditMultiStationWidth", &Profile::MultiStationWidth},
+                            {"EditHighlightInterval", &Profile::HighlightInterval}};
+    struct Typed {
+        const char *keys, *shown;
+    };
+    const Typed typed[] = {
+        {"40000", "4000"}, {"32767", "32767"}, {"32768", "3276"}, {"-5", "5"}, {"12x", "12"}};
+    for (const Field &f : fields)
+        for (const Typed &t : typed) {
+            SCOPED_TRACE(std::string(f.edit) + " typed " + t.keys);
+            auto *edit = Find<QLineEdit>(multi, f.edit);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(t.keys));
+            EXPECT_EQ(edit->text(), QString::fromLatin1(t.shown));
+            Q_EMIT edit->editingFinished();
+            EXPECT_EQ(std::to_string(Globals.Profiles[0].*(f.member)), t.shown);
+        }
 }
 
 TEST_F(ProfileWindows, TheSectionCursorDrivesTheDecaysMarkersAndZoom)
