@@ -116,6 +116,12 @@ bool DrillHolePanel::event(QEvent *event)
         QMetaObject::invokeMethod(this, &DrillHolePanel::Fit, Qt::QueuedConnection);
     if (event->type() == QEvent::ParentChange)
         WatchPage();
+    // The wheel scrolls settings too long for the page; turned on past their end it does not go on to
+    // step the lines behind the panel.
+    if (event->type() == QEvent::Wheel && ScrollBoxDH->verticalScrollBar()->maximum() > 0) {
+        event->accept();
+        return true;
+    }
     return handled;
 }
 
