@@ -15,8 +15,12 @@
 #include "ui_aemreviewdecay.h"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMargins>
+#include <QSizeF>
 
+#include <algorithm>
 #include <cmath>
 
 TAEMDecayForm *AEMDecayForm = nullptr;
@@ -66,6 +70,8 @@ TAEMDecayForm::TAEMDecayForm(QWidget *parent) : QWidget(parent), ui_(std::make_u
 {
     ui_->setupUi(this);
     FitTicksToRoom(this);
+    // After the ticks are fitted, which may change the plot's margins.
+    connect(ui_->Chart1, &QCustomPlot::afterLayout, this, &TAEMDecayForm::PlaceTauMark);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ui_->PageControl1->setTabVisible(0, false);
     ui_->PageControl1->setCurrentWidget(ui_->TabSheetDecay);
@@ -303,6 +309,29 @@ void TAEMDecayForm::PlotDecay()
     DrawCharts();
 }
 
+void TAEMDecayForm::PlaceTauMark()
+{
+    // The fit starts at the chart's first channel as often as not, at its left edge and near its top:
+    // the title stays whole inside the plot, a blank away from its edges, rather than over the axis.
+    if (!tauMark_)
+        return;
+    const QCustomPlot &chart = *ui_->Chart1;
+    const QRectF inside = chart.axisRect()->rect();
+    const QPointF point(chart.xAxis->coordToPixel(tauAt_.x()), chart.yAxis->coordToPixel(tauAt_.y()));
+    tauMark_->setVisible(std::isfinite(point.x()) && std::isfinite(point.y()));
+    if (!tauMark_->visible())
+        return;
+    const QFontMetricsF metrics(tauMark_->font());
+    const QMargins padding = tauMark_->padding();
+    const QSizeF box = metrics.size(0, tauMark_->text()) +
+                       QSizeF(padding.left() + padding.right(), padding.top() + padding.bottom());
+    const double gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    // Aligned left and bottom: the title runs right of and above its corner.
+    const double x = std::max(inside.left() + gap, std::min(point.x(), inside.right() - gap - box.width()));
+    const double y = std::min(inside.bottom() - gap, std::max(point.y(), inside.top() + gap + box.height()));
+    tauMark_->position->setCoords(x, y);
+}
+
 QString TAEMDecayForm::MissingText() const
 {
     return ToUi(missing_);
@@ -315,15 +344,17 @@ void TAEMDecayForm::DrawCharts()
         chart1.Series.push_back(tauChart_.Series[0]);
     ChartLook pointers{true, 6};
     ShowChartData(chart1, ui_->Chart1, pointers);
-    // The tau line's title beside its first point.
+    // The tau line's title beside its first point, placed at each layout (PlaceTauMark).
     ui_->Chart1->clearItems();
+    tauMark_ = nullptr;
     if (chart1.Series.size() > 2) {
         const ChartSeries &t = chart1.Series[2];
-        auto *mark = new QCPItemText(ui_->Chart1);
-        mark->position->setCoords(t.X[0], t.Y[0]);
-        mark->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        mark->setText(ToUi(t.Title));
-        mark->setColor(QColor(255, 0, 255));
+        tauMark_ = new QCPItemText(ui_->Chart1);
+        tauMark_->position->setType(QCPItemPosition::ptAbsolute);
+        tauMark_->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        tauMark_->setText(ToUi(t.Title));
+        tauMark_->setColor(QColor(255, 0, 255));
+        tauAt_ = QPointF(t.X[0], t.Y[0]);
     }
     ShowChartData(differenceChart_, ui_->Chart2, pointers);
     ApplyDecayLimits();

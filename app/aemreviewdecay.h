@@ -6,6 +6,8 @@
 #include "model/chartdata.h"
 #include "model/emprofile.h"
 
+#include <QPointF>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +19,7 @@ namespace Ui {
 class TAEMDecayForm;
 }
 class ModelSection;
+class QCPItemText;
 class QCustomPlot;
 class QLineEdit;
 
@@ -96,6 +99,7 @@ private:
     void DrawCharts();
     void ApplyDecayLimits();
     void CoupleZoom(QCustomPlot *to, const QRect &pixels);
+    void PlaceTauMark();
 
     std::unique_ptr<Ui::TAEMDecayForm> ui_;
     std::array<int32_t, 4> zoomRect_{};
@@ -110,6 +114,9 @@ private:
     ChartData modelChart_;
     ChartData tauChart_;
     std::string missing_;
+    // The tau line's title on the decay chart and the first point of the line, in the chart's units.
+    QPointer<QCPItemText> tauMark_;
+    QPointF tauAt_;
 };
 
 extern TAEMDecayForm *AEMDecayForm;

@@ -7,8 +7,11 @@
 #include "platform/uitext.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QMetaObject>
 #include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSize>
 #include <QWidget>
 
@@ -19,6 +22,8 @@
 DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
 {
     setupUi(this);
+    designedWidth_ = width();
+    WatchPage();
     hide();
     LabeledEditDHMin->hide();
     LabeledEditDHMax->hide();
@@ -52,19 +57,53 @@ void DrillHolePanel::Toggle()
     raise();
 }
 
+QSize DrillHolePanel::sizeHint() const
+{
+    // Every setting in view with no scrolling, OK below them.
+    const QSize settings = ScrollBoxDHContents->sizeHint().expandedTo(ScrollBoxDHContents->minimumSizeHint());
+    const QMargins margins = layout()->contentsMargins();
+    const int frames = 2 * frameWidth() + 2 * ScrollBoxDH->frameWidth();
+    const QSize ok = Button10->sizeHint();
+    const int sides = margins.left() + margins.right();
+    return {
+        std::max({designedWidth_, settings.width() + frames + sides, ok.width() + 2 * frameWidth() + sides}),
+        settings.height() + layout()->spacing() + ok.height() + margins.top() + margins.bottom() + frames};
+}
+
 void DrillHolePanel::Fit()
 {
-    // Over short sections (a small screen) the panel takes the room its settings need and moves up as
-    // far as it takes to show its OK button.
+    // The panel takes the room its settings need and moves up as far as it takes to show its OK button;
+    // over a page too short for them (a small screen, a window made lower) the settings scroll above OK
+    // rather than being squeezed.
     const QWidget *page = parentWidget();
     if (!page || isHidden())
         return;
-    const QSize needed = sizeHint().expandedTo(minimumSizeHint());
-    const int height = std::min(needed.height(), page->height());
-    const int width = std::max(this->width(), needed.width());
+    const QSize whole = sizeHint();
+    const int height = std::min(whole.height(), page->height());
+    const int width =
+        whole.width() + (whole.height() > height ? ScrollBoxDH->verticalScrollBar()->sizeHint().width() : 0);
     const QRect fitted(x(), std::clamp(y(), 0, std::max(page->height() - height, 0)), width, height);
     if (fitted != geometry())
         setGeometry(fitted);
+}
+
+void DrillHolePanel::WatchPage()
+{
+    if (watched_ == parentWidget())
+        return;
+    if (watched_)
+        watched_->removeEventFilter(this);
+    watched_ = parentWidget();
+    if (watched_)
+        watched_->installEventFilter(this);
+}
+
+bool DrillHolePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // The page made lower or higher with its window: the panel fits again at once.
+    if (watched == watched_ && event->type() == QEvent::Resize && isVisible())
+        Fit();
+    return QFrame::eventFilter(watched, event);
 }
 
 bool DrillHolePanel::event(QEvent *event)
@@ -75,6 +114,14 @@ bool DrillHolePanel::event(QEvent *event)
     const bool handled = QFrame::event(event);
     if (event->type() == QEvent::LayoutRequest && isVisible())
         QMetaObject::invokeMethod(this, &DrillHolePanel::Fit, Qt::QueuedConnection);
+    if (event->type() == QEvent::ParentChange)
+        WatchPage();
+    // The wheel scrolls settings too long for the page; turned on past their end it does not go on to
+    // step the lines behind the panel.
+    if (event->type() == QEvent::Wheel && ScrollBoxDH->verticalScrollBar()->maximum() > 0) {
+        event->accept();
+        return true;
+    }
     return handled;
 }
 

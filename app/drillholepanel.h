@@ -5,11 +5,15 @@
 #include "ui_drillholepanel.h"
 
 #include <QFrame>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
 
 #include <cstdint>
 
 class DH;
 class QEvent;
+class QObject;
 
 class DrillHolePanel : public QFrame, public Ui::DrillHolePanel {
     Q_OBJECT
@@ -29,6 +33,8 @@ public:
     uint32_t GraphColour() const;
     // Selects a colour, adding it to the box when it is none of the named ones.
     void SelectGraphColour(uint32_t colour);
+    // The room the settings need in view at once, OK included, never narrower than designed.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     // Any option changed by the user.
@@ -36,10 +42,16 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The room the panel's settings need, inside its page.
     void Fit();
+    // Follows the size of the page the panel floats over.
+    void WatchPage();
 
     bool filling_ = false;
+    // The width it was designed with, which it never goes below.
+    int designedWidth_ = 0;
+    QPointer<QWidget> watched_;
 };

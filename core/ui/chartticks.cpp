@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,7 +33,7 @@ std::vector<Extent> LabelExtents(const QCPAxis &axis, const QVector<double> &tic
     for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
         // Only the ticks of the range are drawn; an empty or one-value range has no place for any.
         const double at = axis.coordToPixel(ticks[i]);
-        if (labels[i].isEmpty() || !axis.range().contains(ticks[i]) || !std::isfinite(at))
+        if (labels[i].trimmed().isEmpty() || !axis.range().contains(ticks[i]) || !std::isfinite(at))
             continue;
         const QRect box = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]);
         const double half = (widthAlong ? box.width() : box.height()) / 2.0;
@@ -41,6 +42,20 @@ std::vector<Extent> LabelExtents(const QCPAxis &axis, const QVector<double> &tic
     std::sort(extents.begin(), extents.end(),
               [](const Extent &a, const Extent &b) { return a.from < b.from; });
     return extents;
+}
+
+// Whether labels, in order along the axis, stand apart: a blank between neighbours across.
+bool StandApart(const QCPAxis &axis, const std::vector<Extent> &extents)
+{
+    // Figures side by side need a blank between them to read as two numbers; lines one above another
+    // only must not overlap.
+    const bool sideBySide = (axis.orientation() == Qt::Horizontal) == (axis.tickLabelRotation() == 0);
+    const double gap =
+        sideBySide ? QFontMetrics(axis.tickLabelFont()).horizontalAdvance(QLatin1Char(' ')) : 0;
+    for (size_t i = 1; i < extents.size(); ++i)
+        if (extents[i - 1].to + gap > extents[i].from)
+            return false;
+    return true;
 }
 
 // Whether the labels with `count` ticks stand apart: a blank between neighbours across, none overlapping up.
@@ -53,23 +68,122 @@ bool LabelsStandApart(QCPAxis &axis, QCPAxisTicker &ticker, int count)
     ticker.generate(axis.range(), axis.parentPlot()->locale(),
                     format.isEmpty() ? QLatin1Char('g') : format[0], axis.numberPrecision(), ticks, nullptr,
                     &labels);
-    // Figures side by side need a blank between them to read as two numbers; lines one above another
-    // only must not overlap.
-    const bool sideBySide = (axis.orientation() == Qt::Horizontal) == (axis.tickLabelRotation() == 0);
-    const double gap =
-        sideBySide ? QFontMetrics(axis.tickLabelFont()).horizontalAdvance(QLatin1Char(' ')) : 0;
-    const std::vector<Extent> extents = LabelExtents(axis, ticks, labels);
-    for (size_t i = 1; i < extents.size(); ++i)
-        if (extents[i - 1].to + gap > extents[i].from)
-            return false;
-    return true;
+    return StandApart(axis, LabelExtents(axis, ticks, labels));
 }
 
-bool Labelled(const QCPAxis &axis)
+// An axis whose labels are laid out upright or turned a quarter, as LabelExtents measures them.
+bool ShowsLabels(const QCPAxis &axis)
 {
     const double rotation = std::abs(axis.tickLabelRotation());
-    return axis.visible() && axis.tickLabels() && (rotation == 0 || rotation == 90) && axis.ticker() &&
-           !axis.ticker().dynamicCast<QCPAxisTickerText>();
+    return axis.visible() && axis.tickLabels() && (rotation == 0 || rotation == 90) && axis.ticker();
+}
+
+// An axis whose ticker sets how many ticks it takes.
+bool Labelled(const QCPAxis &axis)
+{
+    return ShowsLabels(axis) && !axis.ticker().dynamicCast<QCPAxisTickerText>();
+}
+
+// Which of an axis's labels a layout keeps: those at `first`, `first + every`, ... counted along the
+// labelled ticks in range; the others are left blank.
+struct KeptLabels {
+    int first = 0, every = 1;
+    bool all() const { return first == 0 && every == 1; }
+    bool keeps(int labelled) const { return labelled >= first && (labelled - first) % every == 0; }
+};
+
+// The ticks of an axis's own ticker at the count it was fitted to, with the labels KeptLabels keeps: for
+// a room too small for all the labels even its fewest ticks bring (two labels of a strip a few lines
+// high, a log axis's decades each with its own label).
+class SomeLabels : public QCPAxisTicker {
+public:
+    SomeLabels(QSharedPointer<QCPAxisTicker> own, int count, KeptLabels kept)
+        : own_(std::move(own)), count_(count), kept_(kept)
+    {
+    }
+    void generate(const QCPRange &range, const QLocale &locale, QChar formatChar, int precision,
+                  QVector<double> &ticks, QVector<double> *subTicks, QVector<QString> *tickLabels) override
+    {
+        const int was = own_->tickCount();
+        own_->setTickCount(count_);
+        own_->generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+        own_->setTickCount(was);
+        if (tickLabels == nullptr)
+            return;
+        int labelled = 0;
+        for (qsizetype i = 0; i < std::min(ticks.size(), tickLabels->size()); ++i) {
+            if ((*tickLabels)[i].trimmed().isEmpty() || !range.contains(ticks[i]))
+                continue;
+            if (!kept_.keeps(labelled++))
+                (*tickLabels)[i].clear();
+        }
+    }
+
+private:
+    QSharedPointer<QCPAxisTicker> own_;
+    int count_;
+    KeptLabels kept_;
+};
+
+// The fewest labels to leave out, as the axis is laid out now, for the others to stand apart and inside
+// the chart; none kept when not one label has room.
+KeptLabels LabelsToKeep(const QCPAxis &axis)
+{
+    const QVector<double> ticks = axis.tickVector();
+    const QVector<QString> labels = axis.tickVectorLabels();
+    const QRect room = axis.parentPlot()->viewport();
+    const bool across = axis.orientation() == Qt::Horizontal;
+    const double from = across ? room.left() : room.top(), to = across ? room.right() + 1 : room.bottom() + 1;
+    const auto fits = [&](const QVector<QString> &shown) {
+        const std::vector<Extent> extents = LabelExtents(axis, ticks, shown);
+        return StandApart(axis, extents) && std::all_of(extents.begin(), extents.end(), [&](const Extent &e) {
+                   return e.from >= from && e.to <= to;
+               });
+    };
+    // In the order of the ticks, as SomeLabels counts them.
+    std::vector<qsizetype> labelled;
+    for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i)
+        if (!labels[i].trimmed().isEmpty() && axis.range().contains(ticks[i]))
+            labelled.push_back(i);
+    const int count = static_cast<int>(labelled.size());
+    for (int every = 1; every <= count; ++every)
+        for (int first = 0; first < every; ++first) {
+            const KeptLabels kept{first, every};
+            QVector<QString> shown(labels.size());
+            for (int k = 0; k < count; ++k)
+                if (kept.keeps(k))
+                    shown[labelled[static_cast<size_t>(k)]] = labels[labelled[static_cast<size_t>(k)]];
+            if (fits(shown))
+                return kept;
+        }
+    return {count, 1};
+}
+
+// Each axis whose labels still run together at its fewest ticks, or reach past the chart's edge, keeps
+// only some of them, for this layout alone: its own ticker is back in place at once, so the next layout
+// starts from all of them.
+void ThinLabels(QCustomPlot &chart, const std::map<QCPAxisTicker *, int> &counts)
+{
+    for (QCPAxisRect *rect : chart.axisRects()) {
+        std::vector<std::pair<QCPAxis *, KeptLabels>> thinned;
+        for (QCPAxis *axis : rect->axes())
+            if (ShowsLabels(*axis))
+                thinned.emplace_back(axis, LabelsToKeep(*axis));
+        if (std::all_of(thinned.begin(), thinned.end(), [](const auto &a) { return a.second.all(); }))
+            continue;
+        // Every labelled axis of the rect is made again: each at the count it was fitted to.
+        std::vector<std::pair<QCPAxis *, QSharedPointer<QCPAxisTicker>>> own;
+        for (const auto &[axis, kept] : thinned) {
+            QSharedPointer<QCPAxisTicker> ticker = axis->ticker();
+            const auto fitted = counts.find(ticker.data());
+            own.emplace_back(axis, ticker);
+            axis->setTicker(QSharedPointer<QCPAxisTicker>(
+                new SomeLabels(ticker, fitted == counts.end() ? ticker->tickCount() : fitted->second, kept)));
+        }
+        rect->update(QCPLayoutElement::upPreparation);
+        for (const auto &[axis, ticker] : own)
+            axis->setTicker(ticker);
+    }
 }
 
 // The most ticks, up to its ticker's own count, whose labels have room on each labelled axis; axes that
@@ -175,10 +289,12 @@ void Fit(QCustomPlot &chart)
         }
         for (const auto &[ticker, count] : own)
             ticker->setTickCount(count);
-        if (!margins && (!fewer || counts == previous))
-            return;
+        const bool settled = !margins && (!fewer || counts == previous);
         previous = counts;
+        if (settled)
+            break;
     }
+    ThinLabels(chart, previous);
 }
 
 } // namespace

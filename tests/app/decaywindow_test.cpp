@@ -24,10 +24,13 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRectF>
+#include <QWidget>
 
 #include <cstdio>
 #include <filesystem>
@@ -346,6 +349,57 @@ TEST_F(DecayWindow, TickLabelsStandApartOnTheLogResistivityAxis)
     ASSERT_EQ(form->Chart(3)->xAxis->scaleType(), QCPAxis::stLogarithmic);
     EXPECT_EQ(Lines(TickLabelsCut(*form)), "");
     EXPECT_GE(form->Chart(3)->xAxis->tickVector().size(), 2);
+}
+
+// The charts take the room their rows of controls leave, and the tau fit's title stands whole inside the
+// decay chart, clear of its axes, wherever the fit starts: at the first channel (the chart's left edge)
+// or further in.
+TEST_F(DecayWindow, TheChartsTakeTheRoomAndTheTauTitleStandsInside)
+{
+    OpenFromMenu();
+    MoveTo(StationAt(20));
+    QApplication::processEvents();
+    const struct {
+        const char *panel, *chart, *rows[2];
+    } panels[] = {{"PanelChart1", "Chart1", {"RowAxes", "RowTau"}},
+                  {"PanelChart3", "Chart3", {"RowDepth", "RowRes"}}};
+    for (const auto &[panelName, chartName, rows] : panels) {
+        SCOPED_TRACE(panelName);
+        const QWidget *panel = Find<QWidget>(panelName);
+        const QWidget *chart = Find<QWidget>(chartName);
+        ASSERT_TRUE(panel && chart);
+        int needed = 0;
+        for (const char *row : rows) {
+            const QLayout *layout = panel->findChild<QLayout *>(QString::fromLatin1(row));
+            ASSERT_NE(layout, nullptr) << row;
+            needed += layout->sizeHint().height() + panel->layout()->spacing();
+        }
+        EXPECT_LE(panel->height() - chart->height(), needed)
+            << "the chart gets " << chart->height() << " of " << panel->height() << " px";
+    }
+
+    Find<QCheckBox>("CheckBoxTau")->click();
+    QCustomPlot &decay = *form->Chart(1);
+    for (const char *from : {"1", "3"}) {
+        SCOPED_TRACE(std::string("from channel ") + from);
+        Find<QComboBox>("ComboBoxTauFrom")->setCurrentText(QString::fromLatin1(from));
+        Find<QComboBox>("ComboBoxTauTo")->setCurrentText(QStringLiteral("10"));
+        QApplication::processEvents();
+        decay.replot();
+        const QCPItemText *title = nullptr;
+        for (int i = 0; i < decay.itemCount(); ++i)
+            if (auto *text = qobject_cast<QCPItemText *>(decay.item(i)))
+                title = text;
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->text().startsWith(QStringLiteral("Tau: "))) << title->text().toStdString();
+        const QRectF box(title->topLeft->pixelPosition(), title->bottomRight->pixelPosition());
+        // Inside the plot with a pixel to spare: not over an axis line.
+        const QRectF inside = QRectF(decay.axisRect()->rect()).adjusted(1, 1, -1, -1);
+        EXPECT_TRUE(inside.contains(box))
+            << "title at " << box.left() << ", " << box.top() << " - " << box.right() << ", " << box.bottom()
+            << "; plot " << inside.left() << ", " << inside.top() << " - " << inside.right() << ", "
+            << inside.bottom();
+    }
 }
 
 TEST_F(DecayWindow, LegendSwitchesSeriesAcrossStations)

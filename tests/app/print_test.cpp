@@ -22,6 +22,7 @@
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,8 +38,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <csignal>
 
@@ -948,6 +953,47 @@ TEST_F(PrintWindow, TheFirstLinePrintsTheSameBandAfterEveryOutput)
             }
         }
     }
+}
+
+// Every chart printed shows its tick labels apart and inside the room it is drawn in, whatever the size
+// of its band: the grid-profile strips and the EM profiles in the preview and the PDF, at the Resolution
+// options that make their layout smaller and larger, in bands of several heights.
+TEST_F(PrintWindow, PrintedChartsShowTheirTickLabelsApartAndInside)
+{
+    TMainForm &form = StartPrint();
+    RecordingShell shell;
+    form.ReviewCommands->EMProfilePlots1Click();
+    form.ReviewCommands->GridSamplePlots1Click();
+    form.ImageSectionMouseMove(form.SectionImageOf(form.View.CentralLine()), Qt::NoButton, Qt::NoModifier,
+                               150, 40);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    std::vector<QCustomPlot *> charts;
+    for (const auto &window :
+         {AEMGridSampleForm->GetProfileCharts(), AEMMultiProfileForm->GetProfileCharts()})
+        for (QCustomPlot *chart : window)
+            if (chart)
+                charts.push_back(chart);
+    const struct {
+        const char *resolution, *gridHeight;
+    } cases[] = {{"100", "25"}, {"0", "25"}, {"900", "25"}, {"100", "10"}, {"100", "60"}};
+    for (const auto &[resolution, gridHeight] : cases) {
+        SCOPED_TRACE(std::string("resolution ") + resolution + ", strips " + gridHeight + "%");
+        Page().EditPrintRes->setText(QString::fromLatin1(resolution));
+        Page().EditGridProfileHeight->setText(QString::fromLatin1(gridHeight));
+        const std::pair<const char *, std::function<void()>> outputs[] = {
+            {"Print Preview", [&] { Commands().ButtonPrintPreviewClick(); }},
+            {"Save to PDF", [&] { ASSERT_TRUE(Commands().SaveLinePdf(false).Done); }}};
+        for (const auto &[output, print] : outputs) {
+            int drawn = 0;
+            EXPECT_EQ(Lines(TickLabelsCutAsDrawn(charts, print, &drawn)), "") << output;
+            EXPECT_GE(drawn, 2) << output << ": the strips and profiles were not printed";
+        }
+    }
+    // The windows' own charts are laid out at their own size again.
+    for (QWidget *window :
+         {static_cast<QWidget *>(AEMGridSampleForm), static_cast<QWidget *>(AEMMultiProfileForm)})
+        EXPECT_EQ(Lines(TickLabelsCut(*window)), "") << window->objectName().toStdString();
 }
 
 // The lines read only for their sheets are freed again, with the review window following every

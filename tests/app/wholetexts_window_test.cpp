@@ -18,8 +18,10 @@
 #include "app/gridsurfacegroup.h"
 #include "app/linkcontroller.h"
 #include "app/modal.h"
+#include "app/printcontroller.h"
 #include "app/statusbarpanels.h"
 #include "core/myutils_registry.h"
+#include "core/ui/chartlib.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
@@ -34,11 +36,14 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSize>
 #include <QSlider>
 #include <QTimer>
@@ -85,20 +90,43 @@ protected:
     TMainForm &StartAt(bool leastWidth)
     {
         TMainForm &w = Start();
-        QApplication::processEvents();
+        least = SettledLeastWidth(w);
         opening = w.size();
-        // The least width the window lets a user (and the window manager) size it to: the one its layout
-        // sets, else its hint.
-        least = w.minimumWidth() > 0 ? w.minimumWidth() : w.minimumSizeHint().width();
-        if (leastWidth)
+        // Made as narrow as it lets, the window may place its read-outs anew (the line bar's "LOG:" takes a
+        // second row) and let itself be narrower again: it is narrowed until its least width holds.
+        for (int pass = 0; leastWidth && pass < 4 && w.width() != least; ++pass) {
             w.resize(least, opening.height());
-        QApplication::processEvents();
+            least = SettledLeastWidth(w);
+        }
+        if (leastWidth) {
+            EXPECT_EQ(w.width(), w.minimumWidth()) << "swept wider than the window lets itself be made";
+        }
         // The memory read-out as its timer shows it, the timer stopped so that the text holds while it is
         // looked at.
         w.LinkCommands->TimerMemUsage->stop();
         w.LinkCommands->TimerMemUsageTimer();
         QApplication::processEvents();
         return w;
+    }
+
+    // The least width the window lets a user (and the window manager) size it to, once it has settled:
+    // the line bar places its "LOG:" read-out when it is laid out at its width, which changes the least
+    // width the window then tells; read when a pass of the event loop changes it no more.
+    static int SettledLeastWidth(QWidget &w)
+    {
+        const auto read = [&w] {
+            QApplication::processEvents();
+            if (w.layout() != nullptr)
+                w.layout()->activate();
+            return w.minimumWidth() > 0 ? w.minimumWidth() : w.minimumSizeHint().width();
+        };
+        int least = read();
+        for (int same = 0, pass = 0; same < 3 && pass < 100; ++pass) {
+            const int now = read();
+            same = now == least ? same + 1 : 0;
+            least = now;
+        }
+        return least;
     }
 
     // What a user does with the drill-hole settings: opens them, chooses Manual colouring, clears Show
@@ -280,6 +308,14 @@ TEST_F(KorvelWholeTexts, TheStatesUsersPutTheWindowsInShowTheirTextsWhole)
             ASSERT_TRUE(dh.isVisible()) << name;
             ExpectWhole(w, "DH Control " + name + at);
         }
+        // The window made lower with the settings open: the settings, the status bars and every other text
+        // at 620 px high and as low as the window lets, then back at its height.
+        for (const int lower :
+             {620, std::max(w.minimumHeight(), w.minimumSizeHint().height()), opening.height()}) {
+            w.resize(w.width(), lower);
+            Settle();
+            ExpectWhole(w, "DH Control, the window " + std::to_string(w.height()) + " px high" + at);
+        }
         w.DHControl1->trigger();
 
         // The annotation editor with the demo's palaeochannel, as a click on it shows it, in both modes.
@@ -353,6 +389,24 @@ TEST_F(KorvelWholeTexts, TheStatesUsersPutTheWindowsInShowTheirTextsWhole)
             }
             window->hide();
         }
+
+        // The printed page's charts, laid out at the size the preview and the PDF draw them.
+        std::vector<QCustomPlot *> printed;
+        for (const auto &charts :
+             {AEMGridSampleForm->GetProfileCharts(), AEMMultiProfileForm->GetProfileCharts()})
+            for (QCustomPlot *chart : charts)
+                if (chart != nullptr)
+                    printed.push_back(chart);
+        const std::pair<const char *, std::function<void()>> outputs[] = {
+            {"Print Preview", [&w] { w.PrintCommands->ButtonPrintPreviewClick(); }},
+            {"Save to PDF", [&w] { EXPECT_TRUE(w.PrintCommands->SaveLinePdf(false).Done); }}};
+        for (const auto &[output, print] : outputs) {
+            int drawn = 0;
+            for (const std::string &cut : TickLabelsCutAsDrawn(printed, print, &drawn))
+                if (reported_.insert(cut).second)
+                    ADD_FAILURE() << output << at << ": " << cut;
+            EXPECT_GT(drawn, 0) << output;
+        }
         EXPECT_TRUE(ui.AllUsed());
         DestroyApplicationForms();
     }
@@ -379,6 +433,108 @@ TEST_F(KorvelWholeTexts, TheDrillHoleSettingsRefitWheneverTheirControlsChange)
         EXPECT_TRUE(page.rect().contains(ok)) << ok.y() << " + " << ok.height() << " in " << page.height();
         EXPECT_EQ(Lines(CutTextsShown(dh)), "");
     }
+}
+
+// Each control of the drill-hole settings, as the window is made lower, higher again and as low as it
+// lets: whole at its needed height (no group squeezed below what its choices need), and within the page
+// once scrolled to (as a user reaches it), the OK button without scrolling; one line each that is not.
+std::vector<std::string> DrillHoleControlsOutOfReach(DrillHolePanel &dh)
+{
+    std::vector<std::string> out;
+    const QWidget &page = *dh.parentWidget();
+    const QRect ok(dh.Button10->mapTo(&page, QPoint(0, 0)), dh.Button10->size());
+    if (!page.rect().contains(ok))
+        out.push_back("OK at " + std::to_string(ok.y()) + " + " + std::to_string(ok.height()) + " in " +
+                      std::to_string(page.height()));
+    for (QWidget *control : dh.findChildren<QWidget *>()) {
+        const bool named = control->objectName().startsWith(QLatin1String("CheckBox")) ||
+                           control->objectName().startsWith(QLatin1String("CSpinEdit")) ||
+                           control->objectName().startsWith(QLatin1String("RadioGroup")) ||
+                           control->objectName().startsWith(QLatin1String("LabeledEdit")) ||
+                           control->objectName().startsWith(QLatin1String("ColorBox")) ||
+                           control->objectName().startsWith(QLatin1String("GroupBox")) ||
+                           control->objectName().startsWith(QLatin1String("Label"));
+        if (!named || !control->isVisibleTo(&dh))
+            continue;
+        const std::string name = control->objectName().toStdString();
+        const QSize least = control->minimumSizeHint();
+        if (least.isValid() && control->height() < least.height())
+            out.push_back(name + " squeezed to " + std::to_string(control->height()) + " of " +
+                          std::to_string(least.height()) + " px");
+        // A group taller than the page shows its controls in turn.
+        if (control->objectName().startsWith(QLatin1String("GroupBox")))
+            continue;
+        // Scrolled as far as it takes to show the whole control.
+        for (QScrollArea *area : dh.findChildren<QScrollArea *>())
+            if (area->widget() != nullptr && area->widget()->isAncestorOf(control)) {
+                QScrollBar &bar = *area->verticalScrollBar();
+                const int top = control->mapTo(area->widget(), QPoint(0, 0)).y();
+                if (top < bar.value())
+                    bar.setValue(top);
+                else if (top + control->height() > bar.value() + area->viewport()->height())
+                    bar.setValue(top + control->height() - area->viewport()->height());
+            }
+        // The part of the control its parents show, up to the page.
+        QRect shown = control->rect();
+        for (const QWidget *up = control->parentWidget(); up != page.parentWidget(); up = up->parentWidget())
+            shown &= QRect(control->mapFrom(up, QPoint(0, 0)), up->size());
+        if (shown != control->rect())
+            out.push_back(name + " shows " + std::to_string(shown.height()) + " of its " +
+                          std::to_string(control->height()) + " px however the panel is scrolled (page " +
+                          std::to_string(page.height()) + " px high, panel " + std::to_string(dh.height()) +
+                          ")");
+    }
+    for (const std::string &cut : CutTextsShown(dh))
+        out.push_back(cut);
+    return out;
+}
+
+// The drill-hole settings follow the window's height as well as their controls: made 620 px high with the
+// panel open, back to the height it opens at, as low as it lets, and the panel opened again while the
+// window is low. Each control stays whole and reachable, OK in view, and leaving Manual gives back the
+// width the manual range took.
+TEST_F(KorvelWholeTexts, TheDrillHoleSettingsStayWholeAndReachableAtEveryWindowHeight)
+{
+    TMainForm &w = StartAt(false);
+    DrillHolePanel &dh = *w.PanelDHControl;
+    const int lowest = std::max(w.minimumHeight(), w.minimumSizeHint().height());
+    ASSERT_LT(lowest, 620);
+    ASSERT_GT(opening.height(), 620);
+    w.DHControl1->trigger();
+    Settle();
+    const int narrow = dh.width();
+    dh.RadioGroupDHColourOption->button(2)->click();
+    Settle();
+    const struct {
+        const char *step;
+        int height;
+        bool reopen;
+    } steps[] = {{"made 620 px high", 620, false},
+                 {"back to its opening height", opening.height(), false},
+                 {"as low as it lets", lowest, false},
+                 {"opened again while 620 px high", 620, true},
+                 {"back to its opening height after that", opening.height(), false},
+                 {"as low as it lets, opened again", lowest, true},
+                 {"back to its opening height at last", opening.height(), false}};
+    for (const auto &[step, height, reopen] : steps) {
+        SCOPED_TRACE(step);
+        w.resize(w.width(), height);
+        Settle();
+        ASSERT_EQ(w.height(), height);
+        if (reopen) {
+            w.DHControl1->trigger();
+            w.DHControl1->trigger();
+            Settle();
+        }
+        ASSERT_TRUE(dh.isVisible());
+        EXPECT_EQ(Lines(DrillHoleControlsOutOfReach(dh)), "");
+    }
+    // At the opening height the settings show whole with no scrolling.
+    for (const QScrollArea *area : dh.findChildren<QScrollArea *>())
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    dh.RadioGroupDHColourOption->button(0)->click();
+    Settle();
+    EXPECT_EQ(dh.width(), narrow) << "the panel keeps the room of the manual range it no longer shows";
 }
 
 } // namespace

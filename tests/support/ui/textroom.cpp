@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -585,6 +587,54 @@ std::vector<std::string> WrappedLinesCut(const QWidget &root)
     return cuts;
 }
 
+namespace {
+
+// The tick labels of a chart as it is laid out now, in the room `chart`.
+void AddTickLabelsCut(const QCustomPlot *plot, const QRect &chart, std::vector<std::string> &cuts)
+{
+    for (QCPAxisRect *rect : plot->axisRects())
+        for (QCPAxis *axis : rect->axes()) {
+            if (!axis->visible() || !axis->tickLabels())
+                continue;
+            const bool across = axis->orientation() == Qt::Horizontal;
+            const bool turned = std::abs(axis->tickLabelRotation()) == 90;
+            const QFontMetrics metrics(axis->tickLabelFont());
+            const QVector<double> ticks = axis->tickVector();
+            const QVector<QString> labels = axis->tickVectorLabels();
+            struct Shown {
+                double from, to;
+                QString text;
+            };
+            std::vector<Shown> shown;
+            for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
+                if (labels[i].trimmed().isEmpty() || !axis->range().contains(ticks[i]))
+                    continue;
+                const QRect box =
+                    metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]);
+                const double at = axis->coordToPixel(ticks[i]),
+                             half = (across != turned ? box.width() : box.height()) / 2.0;
+                shown.push_back({at - half, at + half, labels[i]});
+            }
+            std::sort(shown.begin(), shown.end(),
+                      [](const Shown &a, const Shown &b) { return a.from < b.from; });
+            const std::string name =
+                Name(*plot) + " axis " + std::to_string(static_cast<int>(axis->axisType()));
+            const double gap = across != turned ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
+            for (size_t i = 1; i < shown.size(); ++i)
+                if (shown[i - 1].to + gap > shown[i].from)
+                    cuts.push_back(name + " tick labels \"" + shown[i - 1].text.toStdString() + "\" and \"" +
+                                   shown[i].text.toStdString() + "\" run together (" +
+                                   std::to_string(shown[i].from - shown[i - 1].to) + " px apart)");
+            const double end = across ? chart.width() : chart.height();
+            for (const Shown &label : shown)
+                if (label.from < 0 || label.to > end)
+                    cuts.push_back(name + " tick label \"" + label.text.toStdString() +
+                                   "\" reaches past the chart's edge");
+        }
+}
+
+} // namespace
+
 std::vector<std::string> TickLabelsCut(const QWidget &root)
 {
     std::vector<std::string> cuts;
@@ -592,46 +642,29 @@ std::vector<std::string> TickLabelsCut(const QWidget &root)
         if (!plot->isVisible())
             continue;
         plot->replot();
-        const QRect chart = plot->rect();
-        for (QCPAxisRect *rect : plot->axisRects())
-            for (QCPAxis *axis : rect->axes()) {
-                if (!axis->visible() || !axis->tickLabels())
-                    continue;
-                const bool across = axis->orientation() == Qt::Horizontal;
-                const bool turned = std::abs(axis->tickLabelRotation()) == 90;
-                const QFontMetrics metrics(axis->tickLabelFont());
-                const QVector<double> ticks = axis->tickVector();
-                const QVector<QString> labels = axis->tickVectorLabels();
-                struct Shown {
-                    double from, to;
-                    QString text;
-                };
-                std::vector<Shown> shown;
-                for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
-                    if (labels[i].isEmpty() || !axis->range().contains(ticks[i]))
-                        continue;
-                    const QRect box =
-                        metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]);
-                    const double at = axis->coordToPixel(ticks[i]),
-                                 half = (across != turned ? box.width() : box.height()) / 2.0;
-                    shown.push_back({at - half, at + half, labels[i]});
-                }
-                std::sort(shown.begin(), shown.end(),
-                          [](const Shown &a, const Shown &b) { return a.from < b.from; });
-                const std::string name =
-                    Name(*plot) + " axis " + std::to_string(static_cast<int>(axis->axisType()));
-                const double gap = across != turned ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
-                for (size_t i = 1; i < shown.size(); ++i)
-                    if (shown[i - 1].to + gap > shown[i].from)
-                        cuts.push_back(name + " tick labels \"" + shown[i - 1].text.toStdString() +
-                                       "\" and \"" + shown[i].text.toStdString() + "\" run together (" +
-                                       std::to_string(shown[i].from - shown[i - 1].to) + " px apart)");
-                const double end = across ? chart.width() : chart.height();
-                for (const Shown &label : shown)
-                    if (label.from < 0 || label.to > end)
-                        cuts.push_back(name + " tick label \"" + label.text.toStdString() +
-                                       "\" reaches past the chart's edge");
-            }
+        AddTickLabelsCut(plot, plot->rect(), cuts);
     }
+    return cuts;
+}
+
+std::vector<std::string> TickLabelsCutAsDrawn(const std::vector<QCustomPlot *> &charts,
+                                              const std::function<void()> &draw, int *drawn)
+{
+    std::vector<std::string> cuts;
+    std::vector<QMetaObject::Connection> watches;
+    int layouts = 0;
+    for (QCustomPlot *plot : charts)
+        if (plot != nullptr)
+            // Connected last, so it sees the layout every earlier handler of the chart settled on.
+            watches.push_back(
+                QObject::connect(plot, &QCustomPlot::afterLayout, plot, [plot, &cuts, &layouts] {
+                    AddTickLabelsCut(plot, plot->viewport(), cuts);
+                    ++layouts;
+                }));
+    draw();
+    for (const QMetaObject::Connection &watch : watches)
+        QObject::disconnect(watch);
+    if (drawn != nullptr)
+        *drawn = layouts;
     return cuts;
 }

@@ -3,12 +3,14 @@
 // screen (its widget's room, clipped by its parents and the window's edge), on every page and tab, and
 // each plotted point's symbol against the plot area of its axes.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class ColouredPoints;
 class QCPAbstractPlottable;
 class QCPGraph;
+class QCustomPlot;
 class QLabel;
 class QSizeF;
 class QWidget;
@@ -63,3 +65,8 @@ std::vector<std::string> WrappedLinesCut(const QWidget &root);
 // less than a blank between them) or reach past the chart's edge, one line each naming the chart and
 // the axis. Laid out as the axes draw them: unrotated, centred on their ticks.
 std::vector<std::string> TickLabelsCut(const QWidget &root);
+// The same for the charts as `draw` lays them out at another size than their window's: printed, previewed,
+// saved as a picture. Each layout of a chart while `draw` runs is checked against the room it is drawn
+// in; `drawn`, when given, takes the number of layouts seen.
+std::vector<std::string> TickLabelsCutAsDrawn(const std::vector<QCustomPlot *> &charts,
+                                              const std::function<void()> &draw, int *drawn = nullptr);
