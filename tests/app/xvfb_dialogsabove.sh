@@ -38,20 +38,9 @@ session='
   # The plan map over the middle of the main window, where its dialogs open.
   place_window "$plan" 380 160 760 480
   failed=0
-  # Opens a dialog with the keys $1 and waits for the window named $2, then clicks beside it on the
-  # plan map and on the main window, and closes it.
-  check_dialog() {
-    local keys=$1 name=$2 dialog
-    press "$keys"
-    dialog=$(wait_for_window "^$name\$")
-    if [ -z "$dialog" ]; then echo "FAIL: no dialog \"$name\" after $keys"; failed=1; return; fi
-    dialog_stays_above "$dialog" "$name" "$plan" "$main"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    xdotool key Escape
-    wait_until 30 window_closed "$dialog" || true
-  }
-  check_dialog "alt+p s" "Select From List"
-  check_dialog "ctrl+o" "Select Project Directory"
+  # Each dialog is clicked beside on the plan map and on the main window.
+  check_dialog_above "alt+p s" "^Select From List\$" "$plan" "$main"
+  check_dialog_above "ctrl+o" "^Select Project Directory\$" "$plan" "$main"
   stop_program
   exit "$failed"
 '

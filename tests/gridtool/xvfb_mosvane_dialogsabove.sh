@@ -37,22 +37,10 @@ session='
   if [ -z "$profiles" ]; then echo "FAIL: the Grid Profile window did not open"; kill "$pid"; exit 1; fi
   place_window "$profiles" 380 160 760 480
   failed=0
-  # Opens a dialog with the keys $1, waits for the window whose name begins with $2, clicks beside it
-  # and closes it.
-  check_dialog() {
-    local dialog
-    press "$1"
-    dialog=$(wait_for_window "^$2")
-    if [ -z "$dialog" ]; then echo "FAIL: no dialog \"$2\" after $1"; failed=1; return; fi
-    dialog_stays_above "$dialog" "$2" "$profiles" "$main"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    xdotool key Escape
-    wait_until 30 window_closed "$dialog" || true
-  }
   # Grid Profile > Save Profiles asks for a label; File > Save MapInfo TAB, the fourth item of the
   # File menu, first asks for the projection.
-  check_dialog "alt+t Right Right Right Right Down Return" "Line Label"
-  check_dialog "alt+f Down Down Down Return" "Choose Projection"
+  check_dialog_above "alt+t Right Right Right Right Down Return" "^Line Label" "$profiles" "$main"
+  check_dialog_above "alt+f Down Down Down Return" "^Choose Projection" "$profiles" "$main"
   # Save Grid..., the third item of the File menu, onto a grid of the folder: the file dialog asks
   # whether to replace it.
   press "alt+f Down Down Return"

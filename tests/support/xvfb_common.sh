@@ -334,3 +334,18 @@ dialog_stays_above() {
 window_closed() {
   [[ "$(xwininfo -id "$1" 2>/dev/null || true)" != *IsViewable* ]]
 }
+
+# Inside the display: presses the keys $1 through the caller's press, waits for the window whose name
+# matches $2, checks with dialog_stays_above that it stays on top through a click on each window given
+# after, then closes it with Escape. A dialog that does not open sets failed to 1.
+check_dialog_above() {
+  local keys=$1 pattern=$2 dialog
+  shift 2
+  press "$keys"
+  dialog=$(wait_for_window "$pattern")
+  if [ -z "$dialog" ]; then echo "FAIL: no dialog \"$pattern\" after $keys"; failed=1; return; fi
+  dialog_stays_above "$dialog" "$pattern" "$@"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  xdotool key Escape
+  wait_until 30 window_closed "$dialog" || true
+}
