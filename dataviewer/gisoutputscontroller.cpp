@@ -18,6 +18,7 @@
 #include "tables/tablewriters.h"
 #include "tables/ui/projectionchooser.h"
 #include "tables/ui/stringgridview.h"
+#include "tables/viewerdocument.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,6 +34,7 @@ namespace {
 
 const char *const Done = "Completed OK";
 const char *const NoXY = "Error! make sure the X and Y are selected correclty!";
+const char *const NoFile = "The table has no file to read the records from: save it first.";
 
 std::string FloatText(float v)
 {
@@ -158,6 +160,18 @@ std::optional<GisOutputsController::Target> GisOutputsController::SaveSequence(c
     return target;
 }
 
+std::optional<std::string> GisOutputsController::FileToReadAgain()
+{
+    const std::string file = form_.Document.CurrentFileName;
+    if (file.empty()) {
+        ShowError(NoFile, "File Error");
+        return std::nullopt;
+    }
+    if (!form_.MayReadAgain(file, ChangedFileRule::Reload))
+        return std::nullopt;
+    return file;
+}
+
 TabGrid *GisOutputsController::TableFromGrid()
 {
     ViewerDocument &doc = form_.Document;
@@ -251,8 +265,7 @@ void GisOutputsController::SaveMITabALLPoints1Click()
 
 void GisOutputsController::saveMIcopy1Click()
 {
-    TabGrid *table = form_.Document.LoadedTable.get();
-    if (!table)
+    if (!form_.Document.LoadedTable)
         return;
     XYPlotPage *plot = form_.XYPlot();
     if (form_.Pages()->currentWidget() != plot) {
@@ -264,6 +277,11 @@ void GisOutputsController::saveMIcopy1Click()
         UserInteraction().TimedNotice("Nothing Done!", "Save Cancelled", 4000, MessageKind::Information);
         return;
     }
+    // The copy reads the layer's own file: one changed since it was loaded is loaded again first, so that
+    // the colour field is the one chosen by name.
+    if (!FileToReadAgain())
+        return;
+    TabGrid *table = form_.Document.LoadedTable.get();
     form_.Pages()->setCurrentWidget(plot);
     plot->ButtonGoClick();
     // The copy takes the colours the plot shows: the table inverted exactly when "Invert" is ticked.
@@ -302,17 +320,21 @@ void GisOutputsController::MenuSaveMapInfoTabHeaderClick()
 
 void GisOutputsController::SaveMapInfoLinesPoints1Click(int tag)
 {
-    TabGrid *table = form_.Document.LoadedTable.get();
-    if (!table)
+    if (!form_.Document.LoadedTable)
         return;
     const auto target = SaveSequence("_FlightPath.tab");
     if (!target)
         return;
+    const auto input = FileToReadAgain();
+    if (!input)
+        return;
+    TabGrid *table = form_.Document.LoadedTable.get();
     HourGlass busy;
     MakeTab maker;
-    maker.InputFile = table->FileName;
+    maker.InputFile = *input;
     maker.OutputFile = target->fileName;
-    // The maker reads the table's file: its fields are the table's columns.
+    // The maker reads the table's file: its fields are the table's columns, the file's own since it was
+    // loaded as it is now.
     maker.LineField = tag == 0 ? TableColumn("ComboBoxLine") : -1;
     maker.XField = TableColumn("ComboBoxX");
     maker.YField = TableColumn("ComboBoxY");
@@ -502,22 +524,25 @@ void GisOutputsController::MenuSaveInsidePolygonClick()
 void GisOutputsController::SaveInsidepolygonfromASCII1Click()
 {
     const TabGrid *table = form_.Document.LoadedTable.get();
-    const std::string input = form_.Document.CurrentFileName;
-    if (!table || input.empty()) {
-        ShowError("The table has no file to read the records from: save it first.", "File Error");
+    if (!table || form_.Document.CurrentFileName.empty()) {
+        ShowError(NoFile, "File Error");
         return;
     }
     const auto job = AskPolygonJob(table->Folder);
     if (!job)
         return;
+    const auto input = FileToReadAgain();
+    if (!input)
+        return;
     HourGlass busy;
-    // The records are read from the file: the grid's columns stand for the file's columns they show.
-    const int x = form_.Document.TableColumn(job->x), y = form_.Document.TableColumn(job->y);
+    // The records are read from the file: the X and Y pickers stand for the file's columns they show,
+    // chosen again by name when the file was loaded again.
+    const int x = TableColumn("ComboBoxX"), y = TableColumn("ComboBoxY");
     if (x < 0 || y < 0) {
         ShowError(NoXY);
         return;
     }
-    Tell(WriteInsideFromFile(input, form_.Document.Grid.SplitRuleOfRows(), x, y, FirstDataRow(),
+    Tell(WriteInsideFromFile(*input, form_.Document.Grid.SplitRuleOfRows(), x, y, FirstDataRow(),
                              job->polygons, job->output),
          Done);
 }

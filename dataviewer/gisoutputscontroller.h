@@ -76,6 +76,9 @@ private:
     // chooser; nothing when either is cancelled or no name is given.
     std::optional<Target> SaveSequence(const std::string &suffix, bool chooseProjection = true);
     std::optional<std::string> AskTabName(const std::string &suffix);
+    // The loaded table's file for a command that reads it again, the window's rule for a file changed
+    // since it was loaded applied; nothing when the table has no file or the file may not be read (told).
+    std::optional<std::string> FileToReadAgain();
     // The table the grid-based commands work on: the loaded one, or one made from the data grid.
     TabGrid *TableFromGrid();
     int Column(const char *comboName) const;

@@ -37,6 +37,11 @@ QTabWidget *MeshPage::PageControl6() const
     return ui_->PageControl6;
 }
 
+bool MeshPage::MayRead(const std::string &file)
+{
+    return !MayReadAgain || MayReadAgain(file, ChangedFileRule::Reload);
+}
+
 void MeshPage::Button21Click()
 {
     const std::string meshFile = FromUi(ui_->LabeledEditMesh->text());
@@ -53,6 +58,8 @@ void MeshPage::Button21Click()
         ShowMessage("Nothing Done!");
         return;
     }
+    if (!MayRead(meshFile))
+        return;
     MeshBoundsOutcome outcome;
     {
         HourGlass busy;
@@ -78,20 +85,23 @@ void MeshPage::ExportTab(bool outline)
     if (!document_->LoadedTable)
         return;
     const TabGrid &table = *document_->LoadedTable;
+    // A table parsed from text has no file: the name it keeps is the last file's.
     if (ui_->LabeledEditMesh->text().isEmpty())
-        ui_->LabeledEditMesh->setText(ToUi(table.FileName));
+        ui_->LabeledEditMesh->setText(ToUi(document_->CurrentFileName));
     const std::string output =
         table.Folder + table.Name + (outline ? "_mesh_outline.tab" : "_mesh_XY_cells.tab");
     const std::optional<std::string> coordSys = ChooseCoordSys ? ChooseCoordSys() : std::nullopt;
     if (!coordSys)
         return;
+    const std::string meshFile = FromUi(ui_->LabeledEditMesh->text());
+    if (!MayRead(meshFile))
+        return;
     std::string error;
     bool written = false;
     {
         HourGlass busy;
-        written =
-            ExportMeshTab(FromUi(ui_->LabeledEditMesh->text()),
-                          outline ? MeshTabKind::Outline : MeshTabKind::PlanCells, *coordSys, output, error);
+        written = ExportMeshTab(meshFile, outline ? MeshTabKind::Outline : MeshTabKind::PlanCells, *coordSys,
+                                output, error);
     }
     if (!written) {
         ShowError("The MapInfo table " + output + " was not written: " + error, "File Error");
@@ -147,6 +157,8 @@ void MeshPage::Button27Click()
         p.fill(Qt::white);
     }
     const std::string meshFile = FromUi(ui_->LabeledEditMesh->text());
+    if (!MayRead(meshFile))
+        return;
     std::string error;
     bool drawn = false;
     {
@@ -171,9 +183,10 @@ void MeshPage::Button27Click()
 
 void MeshPage::ButtonFloorModelClick()
 {
-    if (!document_->LoadedTable)
+    // A table parsed from text has no file to floor.
+    const std::string model = document_->LoadedTable ? document_->CurrentFileName : std::string();
+    if (model.empty())
         return;
-    const std::string model = document_->LoadedTable->FileName;
     const std::string floorText = FromUi(ui_->LabeledEditModelFloor->text());
     std::string error;
     const std::string output = FlooredModelName(model, floorText, error);
@@ -181,6 +194,8 @@ void MeshPage::ButtonFloorModelClick()
         ShowError("The model file " + model + " was not floored: " + error, "File Error");
         return;
     }
+    if (!MayRead(model))
+        return;
     int64_t replaced = 0;
     bool written = false;
     {

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class ViewerDocument;
+enum class ChangedFileRule;
 
 class MeshPage : public QWidget {
     Q_OBJECT
@@ -43,12 +44,17 @@ public:
 
     // The coordinate system of an export; nothing when the user cancels. The window sets the chooser.
     std::function<std::optional<std::string>()> ChooseCoordSys;
+    // Asked before a file is read: false when it may not be (told). The window applies its rule to the
+    // loaded table's file.
+    std::function<bool(const std::string &file, ChangedFileRule rule)> MayReadAgain;
 
 Q_SIGNALS:
     void StatusText(const std::string &text);
 
 private:
     void ExportTab(bool outline);
+    // The loaded table's file is read as the window's rule for a changed file allows.
+    bool MayRead(const std::string &file);
 
     std::unique_ptr<Ui::MeshPage> ui_;
     const ViewerDocument *document_;

@@ -12,6 +12,7 @@
 #include "platform/ui/qtinteraction.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
+#include "tables/gisoutputs.h"
 #include "tables/stringgrid.h"
 #include "tables/viewerdocument.h"
 #include "tables/vieweroptions.h"
@@ -497,25 +498,36 @@ void TCSVMainForm::LoadOptionClick(QAction *option)
     });
 }
 
+bool TCSVMainForm::MayReadAgain(const std::string &file, ChangedFileRule rule)
+{
+    const std::string &loaded = Document.CurrentFileName;
+    if (loaded.empty() || !SameFile(file, loaded) || !Document.FileChangedOnDisk())
+        return true;
+    if (rule == ChangedFileRule::Refuse) {
+        ShowError(ChangedFileMessage(loaded), "File Changed");
+        return false;
+    }
+    // A changed file is another table: loaded as by a reload, so that the columns the user chose by name
+    // are the file's and every page shows it.
+    return ReloadClick();
+}
+
 void TCSVMainForm::LoadFileDirectClick()
 {
-    if (!Document.LoadedTable)
+    // A table parsed from text has no file; the name it keeps is the last file's.
+    if (!Document.LoadedTable || Document.CurrentFileName.empty())
         return;
     RefreshFrontPageAfter([this] {
-        // A file changed since it was loaded is another table: it is loaded as by a reload, so that the
-        // roles and the colouring follow their names and every page shows it. A file that cannot be read
-        // leaves the grid as it was.
-        if (Document.FileChangedOnDisk()) {
-            if (!LoadFile(Document.CurrentFileName, true))
-                return false;
-        } else if (const std::string reason = UnloadableReason(Document.LoadedTable->FileName);
-                   !reason.empty()) {
-            ShowError(CannotOpenMessage(Document.LoadedTable->FileName, reason), "File Error");
+        // A file that cannot be read leaves the grid as it was.
+        if (!MayReadAgain(Document.CurrentFileName, ChangedFileRule::Reload))
+            return false;
+        if (const std::string reason = UnloadableReason(Document.CurrentFileName); !reason.empty()) {
+            ShowError(CannotOpenMessage(Document.CurrentFileName, reason), "File Error");
             return false;
         }
         HourGlass busy;
         RebuildGrid([this] {
-            LoadFileIntoStringGrid(&Document.Grid, Document.LoadedTable->FileName);
+            LoadFileIntoStringGrid(&Document.Grid, Document.CurrentFileName);
             Document.GridCellsChanged();
         });
         return true;

@@ -85,6 +85,11 @@ public:
     // "Load file direct to spreadsheet": the file's lines fill the grid; a file changed since it was
     // loaded is loaded first, as a reload.
     void LoadFileDirectClick();
+    // The one way in for a command about to read a file again rather than the table in memory: true when
+    // it may. Only the loaded table's own file is looked at. Changed on disk since it was loaded, it is
+    // loaded again first as by a reload, the roles and the colouring following their names (false when
+    // that fails: told, the table as it was), or the command is refused, naming the file.
+    bool MayReadAgain(const std::string &file, ChangedFileRule rule);
     void CSpinEditLabelsChange();
     void MemoDblClick();
     void ButtonMemoLoadClick(int tag);

@@ -10,6 +10,7 @@
 #include "platform/shell.h"
 #include "platform/uitext.h"
 #include "tables/ui/stringgridview.h"
+#include "tables/viewerdocument.h"
 #include "tables/viewergrid.h"
 #include "tables/vieweroptions.h"
 #include "ui_tabrixmainform.h"
@@ -646,6 +647,10 @@ void TCSVMainForm::SaveFixedWidthClick()
     o.filter = "CSV format (*.csv);;GDF format (*.dat);;All Files (*)";
     const auto name = UserInteraction().SaveFile(o);
     if (!name)
+        return;
+    // The grid's rows, edits and all, go into the file's lines: a file changed since it was loaded is
+    // refused, for a reload would take the edits away.
+    if (!MayReadAgain(Document.CurrentFileName, ChangedFileRule::Refuse))
         return;
     const int width = IntegerOption(options_->Text("LabeledEditFixedWidth"), 11);
     Document.SaveFixedWidth(*name, csvData_->CSpinEditLabels()->value() - 1, width);

@@ -3,14 +3,20 @@
 
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/workspacepage.h"
+#include "tables/viewerdocument.h"
 #include "tables/viewerrules.h"
 
 #include <QTabWidget>
+
+#include <string>
 
 void TCSVMainForm::ConnectWorkspacePage()
 {
     auto *page = new WorkspacePage(&Document, Pages());
     page->setObjectName(QStringLiteral("TabSheetWorkspace"));
+    page->MayReadAgain = [this](const std::string &file, ChangedFileRule rule) {
+        return MayReadAgain(file, rule);
+    };
     connect(page, &WorkspacePage::StatusText, this, &TCSVMainForm::SetStatusText);
     AddPage(page, QStringLiteral("Workspace"));
     connect(this, &TCSVMainForm::PageChosen, page, [this, page] {

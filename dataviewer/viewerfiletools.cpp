@@ -14,6 +14,7 @@
 #include "tables/recordtools.h"
 #include "tables/tablewriters.h"
 #include "tables/textcase.h"
+#include "tables/viewerdocument.h"
 
 #include <QAction>
 #include <QMenu>
@@ -108,9 +109,13 @@ QAction *ViewerFileToolsController::Action(const char *name) const
     return form_.findChild<QAction *>(QLatin1String(name));
 }
 
-std::string ViewerFileToolsController::LoadedFile() const
+std::string ViewerFileToolsController::FileToReadAgain()
 {
-    return form_.Document.LoadedTable ? form_.Document.LoadedTable->FileName : std::string();
+    // A table parsed from text has no file: the name it keeps is the last file's.
+    const std::string file = form_.Document.LoadedTable ? form_.Document.CurrentFileName : std::string();
+    if (file.empty() || !form_.MayReadAgain(file, ChangedFileRule::Reload))
+        return {};
+    return file;
 }
 
 bool ViewerFileToolsController::LineFieldChosen() const
@@ -128,11 +133,12 @@ int ViewerFileToolsController::FirstDataRow() const
 
 void ViewerFileToolsController::SplitFileByField11Click(int tag)
 {
-    const std::string file = LoadedFile();
+    const std::string file = FileToReadAgain();
     if (file.empty() || !LineFieldChosen())
         return;
     SplitByLineOptions o;
-    // The tools read the file: the roles' grid columns stand for the file's columns they show.
+    // The tools read the file: the roles' grid columns stand for the file's columns they show, chosen
+    // again by name when the file was loaded again.
     o.lineField = form_.Document.TableColumn(form_.RoleColumn(ColumnRole::Line));
     o.firstDataRow = FirstDataRow();
     o.dropLineField = tag == 1;
@@ -148,7 +154,7 @@ void ViewerFileToolsController::SplitFileByField11Click(int tag)
 
 void ViewerFileToolsController::Saveonly100recordsperline1Click()
 {
-    const std::string file = LoadedFile();
+    const std::string file = FileToReadAgain();
     if (file.empty() || !LineFieldChosen())
         return;
     RecordToolOutcome outcome;
@@ -162,21 +168,30 @@ void ViewerFileToolsController::Saveonly100recordsperline1Click()
 
 void ViewerFileToolsController::MakeLinefrompointsepdistance1Click()
 {
-    const std::string file = LoadedFile();
-    if (file.empty())
+    if (!form_.Document.LoadedTable || form_.Document.CurrentFileName.empty())
         return;
-    const int x = form_.Document.TableColumn(form_.RoleColumn(ColumnRole::X)),
-              y = form_.Document.TableColumn(form_.RoleColumn(ColumnRole::Y));
-    if (x < 0 || y < 0) {
+    const auto column = [this](ColumnRole role) {
+        return form_.Document.TableColumn(form_.RoleColumn(role));
+    };
+    const auto chosen = [&] {
+        if (column(ColumnRole::X) >= 0 && column(ColumnRole::Y) >= 0)
+            return true;
         ShowMessage("Choose correct X and Y Fields", "Tabrix", MessageKind::Warning);
+        return false;
+    };
+    if (!chosen())
         return;
-    }
     std::string text = "50";
     if (!UserInteraction().InputText("Enter Minimum Separation distance", "Min Distance (m):", text))
         return;
     double distance = 50;
     if (!TryParseDouble(text, distance))
         distance = 50;
+    // X and Y are taken once the file may be read: a file loaded again has them by name.
+    const std::string file = FileToReadAgain();
+    if (file.empty() || !chosen())
+        return;
+    const int x = column(ColumnRole::X), y = column(ColumnRole::Y);
     RecordToolOutcome outcome;
     {
         HourGlass busy;
@@ -187,7 +202,7 @@ void ViewerFileToolsController::MakeLinefrompointsepdistance1Click()
 
 void ViewerFileToolsController::GravityCSVFix1Click()
 {
-    const std::string file = LoadedFile();
+    const std::string file = FileToReadAgain();
     if (file.empty())
         return;
     RecordToolOutcome outcome;
@@ -296,9 +311,13 @@ void ViewerFileToolsController::MenuSaveGDFClick()
 
 void ViewerFileToolsController::Savei3files1Click()
 {
-    const TabGrid *table = form_.Document.LoadedTable.get();
-    if (!table || table->FileName.empty())
+    if (!form_.Document.LoadedTable || form_.Document.LoadedTable->FileName.empty())
         return;
+    // The template is the file's text as the Text tab holds it: a file changed since it was loaded is
+    // loaded again first, so that the text is the table's. Text parsed into the table is its own.
+    if (!form_.MayReadAgain(form_.Document.CurrentFileName, ChangedFileRule::Reload))
+        return;
+    const TabGrid *table = form_.Document.LoadedTable.get();
     form_.LoadTextTab(false);
     const std::vector<std::string> entries = I3Entries(BlockShreddingPage::Lines(form_.Text()->Memo()));
     if (entries.size() <= I3HeaderEntries) {

@@ -18,6 +18,7 @@
 #include "tables/ipheaders.h"
 #include "tables/testingtools.h"
 #include "tables/textcase.h"
+#include "tables/viewerdocument.h"
 #include "tables/viewerrules.h"
 #include "tables/welllog.h"
 
@@ -277,6 +278,10 @@ bool WellLogController::Button15Click()
     if (!table || form_.Document.CurrentFileName.empty())
         return false;
     const std::string name = table->Folder + table->Name + "_coord_fixed.dat";
+    // The grid's fixed northings go into the file's lines: a file changed since it was loaded is refused,
+    // for a reload would take the fixes away.
+    if (!form_.MayReadAgain(form_.Document.CurrentFileName, ChangedFileRule::Refuse))
+        return false;
     if (!form_.Document.SaveFixedWidth(name, HeaderRow(), 11))
         return false;
     form_.SetStatusText("Saved " + name);

@@ -172,8 +172,7 @@ void WorkspacePage::ButtonWORClick(int tag)
 {
     if (!document_->LoadedTable)
         return;
-    const TabGrid &table = *document_->LoadedTable;
-    const std::string workspace = table.FileName;
+    const std::string workspace = document_->LoadedTable->FileName;
     if (!AFile(workspace, "").IsExtension(".wor"))
         return;
     const bool relative = tag == 1;
@@ -184,7 +183,7 @@ void WorkspacePage::ButtonWORClick(int tag)
         o.defaultExtension = "wor";
         o.filter = "Workspace (*.wor)";
         o.folder = LoadedFolder();
-        o.fileName = table.NameExt + "_FIXED_.wor";
+        o.fileName = document_->LoadedTable->NameExt + "_FIXED_.wor";
         const auto chosen = UserInteraction().SaveFile(o);
         if (!chosen)
             return;
@@ -193,7 +192,12 @@ void WorkspacePage::ButtonWORClick(int tag)
         std::string folder, name, base, extension;
         SplitPath(output, folder, name, base, extension);
         destination = folder;
+        // The fixed workspace is the file's text with the paths this check finds: a file changed since it
+        // was loaded is loaded again first, so that both are the file as it is now.
+        if (MayReadAgain && !MayReadAgain(document_->CurrentFileName, ChangedFileRule::Reload))
+            return;
     }
+    const TabGrid &table = *document_->LoadedTable;
     const WorkspaceCheck check = [&] {
         HourGlass busy;
         return CheckWorkspace(table, workspace, PairsFromGrid(relative ? GridFrToRelativePaths : GridFromTo),
@@ -249,12 +253,17 @@ void WorkspacePage::ShowCheck(const WorkspaceCheck &check)
 
 void WorkspacePage::ButtonFixWorClick()
 {
-    if (!document_->LoadedTable || document_->LoadedTable->FileName.empty())
+    // A table parsed from text has no file: the name it keeps is the last file's.
+    const std::string workspace = document_->LoadedTable ? document_->CurrentFileName : std::string();
+    if (workspace.empty())
         return;
-    QFile file(ToUi(document_->LoadedTable->FileName));
+    // The paths the check found in the table go into the file's text: a file changed since it was loaded
+    // is refused, for the check tells of the table as it was loaded.
+    if (MayReadAgain && !MayReadAgain(workspace, ChangedFileRule::Refuse))
+        return;
+    QFile file(ToUi(workspace));
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowError("The workspace " + document_->LoadedTable->FileName +
-                      " cannot be read: " + FromUi(file.errorString()),
+        ShowError("The workspace " + workspace + " cannot be read: " + FromUi(file.errorString()),
                   "File Error");
         return;
     }

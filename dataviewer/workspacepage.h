@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class StringGridView;
 class ViewerDocument;
+enum class ChangedFileRule;
 
 class WorkspacePage : public QWidget {
     Q_OBJECT
@@ -58,6 +60,9 @@ public:
     QMenu *RelativePathsMenu() const { return relativeMenu_; }
     // Where the mouse last moved over the result grid, for the grid's "Find Directory" command.
     QPoint MousePosition;
+    // Asked before the workspace's file is read again: false when it may not be (told). The window
+    // applies its rule to the loaded table's file.
+    std::function<bool(const std::string &file, ChangedFileRule rule)> MayReadAgain;
 
 Q_SIGNALS:
     void StatusText(const std::string &text);

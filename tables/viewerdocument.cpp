@@ -54,6 +54,16 @@ std::string CannotOpenMessage(const std::string &fileName, const std::string &re
     return "Cannot open " + fileName + ": " + reason + ".\r\nThe table shown stays as it was.";
 }
 
+std::string ChangedFileMessage(const std::string &fileName)
+{
+    const std::string reason = UnloadableReason(fileName);
+    return "The file " + fileName + " has changed since it was loaded" +
+           (reason.empty() ? "" : " (" + reason + ")") +
+           ", so the table shown is no longer what it holds.\r\nNothing was done: reload the file (F5) and "
+           "try "
+           "again.";
+}
+
 ViewerDocument::ViewerDocument() = default;
 
 std::string ViewerDocument::UnwritableFormat() const

@@ -114,3 +114,10 @@ int GridColumnOf(const StringGrid &grid, int sourceColumn);
 std::string UnloadableReason(const std::string &fileName);
 // The message of a file that cannot be loaded for the reason.
 std::string CannotOpenMessage(const std::string &fileName, const std::string &reason);
+
+// How a command that reads the loaded table's file again, rather than the table in memory, meets a file
+// changed on disk since it was loaded: the file is loaded again first, as by a reload, or the command is
+// refused.
+enum class ChangedFileRule { Reload, Refuse };
+// The message of a command refused because the file changed since it was loaded.
+std::string ChangedFileMessage(const std::string &fileName);
