@@ -504,9 +504,11 @@ TEST(ReadAgain, CommandsThatWriteTheGridsEditsIntoTheFileRefuseAChangedFileAndKe
 
         const std::string output = command.run(form, viewer.ui, viewer.file);
         EXPECT_TRUE(viewer.ui.AllUsed());
-        ASSERT_EQ(viewer.ui.Texts("error").size(), 1u);
-        const std::string error = viewer.ui.Texts("error")[0];
-        EXPECT_NE(error.find(viewer.file + " has changed since it was loaded"), std::string::npos) << error;
+        const std::vector<std::string> errors = viewer.ui.Texts("error");
+        EXPECT_EQ(errors.size(), 1u);
+        for (const std::string &error : errors)
+            EXPECT_NE(error.find(viewer.file + " has changed since it was loaded"), std::string::npos)
+                << error;
         if (!output.empty()) {
             EXPECT_FALSE(fs::exists(output)) << output;
         }
@@ -569,16 +571,18 @@ TEST(ReadAgain, AFileGoneReplacedOrUnreadableIsToldAndNothingIsReadFromAnotherCo
         if (c.told.empty()) {
             EXPECT_EQ(w.ui.Texts("error"), std::vector<std::string>{});
             const std::vector<Feature> points = ReadTab(w.Path("points.tab"));
-            ASSERT_EQ(points.size(), Survey.size());
-            for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points.size(), Survey.size());
+            for (size_t i = 0; i < points.size() && i < Survey.size(); ++i) {
                 SCOPED_TRACE("reading " + std::to_string(i));
                 ExpectAt(points[i], {Survey[i]});
             }
             EXPECT_EQ(GridRows(w.form.Document.Grid), RowsOpenedAfresh(w.file)) << "the table shown";
             continue;
         }
-        ASSERT_EQ(w.ui.Texts("error").size(), 1u);
-        EXPECT_NE(w.ui.Texts("error")[0].find(c.told), std::string::npos) << w.ui.Texts("error")[0];
+        const std::vector<std::string> errors = w.ui.Texts("error");
+        EXPECT_EQ(errors.size(), 1u);
+        for (const std::string &error : errors)
+            EXPECT_NE(error.find(c.told), std::string::npos) << error;
         EXPECT_FALSE(fs::exists(w.Path("points.tab"))) << "nothing written";
         EXPECT_EQ(GridRows(w.form.Document.Grid), before) << "the table as it was";
         EXPECT_EQ(Picked(w.form, "ComboBoxX"), "X");
