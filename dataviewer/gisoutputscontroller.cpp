@@ -333,8 +333,8 @@ void GisOutputsController::SaveMapInfoLinesPoints1Click(int tag)
     MakeTab maker;
     maker.InputFile = *input;
     maker.OutputFile = target->fileName;
-    // The maker reads the table's file: its fields are the table's columns, the file's own since it was
-    // loaded as it is now.
+    // The maker reads the table's file, which is the table shown (loaded again above when it had changed):
+    // its fields are the table's columns.
     maker.LineField = tag == 0 ? TableColumn("ComboBoxLine") : -1;
     maker.XField = TableColumn("ComboBoxX");
     maker.YField = TableColumn("ComboBoxY");

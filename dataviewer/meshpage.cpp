@@ -82,14 +82,14 @@ void MeshPage::Button21Click()
 
 void MeshPage::ExportTab(bool outline)
 {
-    if (!document_->LoadedTable)
+    const TabGrid *table = document_->LoadedTable.get();
+    if (!table)
         return;
-    const TabGrid &table = *document_->LoadedTable;
     // A table parsed from text has no file: the name it keeps is the last file's.
     if (ui_->LabeledEditMesh->text().isEmpty())
         ui_->LabeledEditMesh->setText(ToUi(document_->CurrentFileName));
     const std::string output =
-        table.Folder + table.Name + (outline ? "_mesh_outline.tab" : "_mesh_XY_cells.tab");
+        table->Folder + table->Name + (outline ? "_mesh_outline.tab" : "_mesh_XY_cells.tab");
     const std::optional<std::string> coordSys = ChooseCoordSys ? ChooseCoordSys() : std::nullopt;
     if (!coordSys)
         return;

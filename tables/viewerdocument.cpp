@@ -57,11 +57,10 @@ std::string CannotOpenMessage(const std::string &fileName, const std::string &re
 std::string ChangedFileMessage(const std::string &fileName)
 {
     const std::string reason = UnloadableReason(fileName);
-    return "The file " + fileName + " has changed since it was loaded" +
-           (reason.empty() ? "" : " (" + reason + ")") +
-           ", so the table shown is no longer what it holds.\r\nNothing was done: reload the file (F5) and "
-           "try "
-           "again.";
+    const std::string why = reason.empty() ? std::string() : " (" + reason + ")";
+    return "The file " + fileName + " has changed since it was loaded" + why +
+           ", so the table shown is no longer what it holds.\r\n"
+           "Nothing was done: reload the file (F5) and try again.";
 }
 
 ViewerDocument::ViewerDocument() = default;
