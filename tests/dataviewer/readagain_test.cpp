@@ -589,4 +589,35 @@ TEST(ReadAgain, AFileGoneReplacedOrUnreadableIsToldAndNothingIsReadFromAnotherCo
     }
 }
 
+// Text parsed on the Text tab is a table without a file, though it keeps the last file's name: no
+// command reads that file for it, and nothing is written from it.
+TEST(ReadAgain, ATableParsedFromTextReadsNoFile)
+{
+    struct Command {
+        const char *name;
+        std::function<void(SurveyWindow &)> run;
+    };
+    const Command commands[] = {
+        {"Load file direct to spreadsheet",
+         [](SurveyWindow &w) { TriggerAction(w.form, "MenuLoadfiledirecttogrid"); }},
+        {"Split File By Line Field", [](SurveyWindow &w) { TriggerAction(w.form, "SplitFileByField11"); }},
+        {"Gravity CSV Fix - Decimal Lat Long",
+         [](SurveyWindow &w) { TriggerAction(w.form, "GravityCSVFix1"); }},
+        {"Floor Model File",
+         [](SurveyWindow &w) { w.form.findChild<MeshPage *>()->ButtonFloorModelClick(); }},
+    };
+    for (const Command &command : commands) {
+        SCOPED_TRACE(command.name);
+        SurveyWindow w(Survey);
+        w.form.Text()->Memo()->setPlainText(QStringLiteral("LINE,X,Y\n9,1,2\n"));
+        w.form.ButtonMemoLoadClick(0);
+        const auto parsed = GridRows(w.form.Document.Grid);
+        ASSERT_EQ(parsed.size(), 2u);
+
+        command.run(w);
+        EXPECT_EQ(FolderNames(w.dir.Path()), std::vector<std::string>{"survey.csv"}) << "nothing written";
+        EXPECT_EQ(GridRows(w.form.Document.Grid), parsed) << "the parsed table stays";
+    }
+}
+
 } // namespace readagain
