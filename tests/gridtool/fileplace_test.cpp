@@ -39,6 +39,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +50,13 @@ struct TracedCall {
     bool flush; // else the file took the name `to`
     dev_t dev;
     ino_t ino;
+    long generation; // tells the file from a later one given its freed number
     std::string to;
+
+    bool SameFile(const TracedCall &other) const
+    {
+        return dev == other.dev && ino == other.ino && generation == other.generation;
+    }
 };
 
 // Set while a test watches; calls of other threads meanwhile are none of its writers'.
@@ -62,13 +70,20 @@ template <class Function> Function CLibrary(const char *name)
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+// The generation of the open file's inode, 0 where the file system keeps none.
+long Generation(int fd)
+{
+    long generation = 0;
+    return ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0 ? generation : 0;
+}
+
 // Whether the flush is to fail.
 bool TraceFlush(int fd)
 {
     struct stat st {};
     if (!placingTrace || ::fstat(fd, &st) != 0)
         return false;
-    placingTrace->push_back({true, st.st_dev, st.st_ino, {}});
+    placingTrace->push_back({true, st.st_dev, st.st_ino, Generation(fd), {}});
     const auto flushes = std::count_if(placingTrace->begin(), placingTrace->end(),
                                        [](const TracedCall &call) { return call.flush; });
     return failingFlush != 0 && static_cast<size_t>(flushes) == failingFlush;
@@ -84,8 +99,12 @@ int FailedFlush()
 void TraceName(int dirfd, const char *from, const char *to, bool follow)
 {
     struct stat st {};
-    if (placingTrace && ::fstatat(dirfd, from, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0)
-        placingTrace->push_back({false, st.st_dev, st.st_ino, to});
+    if (!placingTrace || ::fstatat(dirfd, from, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const int fd = ::openat(dirfd, from, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
+    placingTrace->push_back({false, st.st_dev, st.st_ino, fd >= 0 ? Generation(fd) : 0, to});
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace
@@ -259,9 +278,7 @@ TEST(FilesTakingTheirName, EveryWriterFlushesTheNewFileBeforeItTakesTheName)
                     fs::path(call->to).filename().string()[0] == '.')
                     continue;
                 ++named;
-                const auto same = [&](const TracedCall &c) {
-                    return c.flush && c.dev == call->dev && c.ino == call->ino;
-                };
+                const auto same = [&](const TracedCall &c) { return c.flush && c.SameFile(*call); };
                 EXPECT_EQ(std::count_if(trace.begin(), call, same), 1)
                     << call->to << ": flushes of the file before it took the name";
                 EXPECT_EQ(std::count_if(call, trace.end(), same), 0) << call->to << " was flushed after";
@@ -283,8 +300,8 @@ std::vector<size_t> FlushesReliedOn(const std::vector<TracedCall> &trace, const 
             continue;
         ++number;
         const bool named = std::any_of(call, trace.end(), [&](const TracedCall &c) {
-            return !c.flush && c.dev == call->dev && c.ino == call->ino &&
-                   fs::path(c.to).parent_path() == place && fs::path(c.to).filename().string()[0] != '.';
+            return !c.flush && c.SameFile(*call) && fs::path(c.to).parent_path() == place &&
+                   fs::path(c.to).filename().string()[0] != '.';
         });
         if (named)
             relied.push_back(number);
