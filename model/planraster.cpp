@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <utility>
 
 namespace {
 
@@ -90,14 +89,9 @@ PlanRasterResult SavePlanRaster(const std::string &chosen, const QImage &picture
     }
     plan.push_back(LinesToWrite(files.tab, WriteRasterTab(name(chosen), picture.width(), picture.height(),
                                                           frame, coordSys, background)));
-    FileToWrite barImage = PictureToWrite(files.barImage, colourBar, "BMP", -1);
-    if (colourBar.isNull())
-        barImage.write = [](const std::string &, std::string &error) {
-            error = "there is no colour bar";
-            return false;
-        };
     const std::vector<FileToWrite> bar{
-        std::move(barImage), LinesToWrite(files.barTab, WriteColourBarRasterTab(name(files.barImage)))};
+        PictureToWrite(files.barImage, colourBar, "BMP", -1),
+        LinesToWrite(files.barTab, WriteColourBarRasterTab(name(files.barImage)))};
     const auto together = [&](const std::string &tab, const std::vector<FileToWrite> &set) {
         std::string failed, reason;
         if (!WriteFilesTogether(tab, set, failed, reason)) {
