@@ -77,6 +77,8 @@ public:
             ::setfsuid(Nobody);
         }
     }
+    // Whether files are opened so: setfsuid answers the user it had, and refuses silently.
+    bool Acting() const { return !root_ || static_cast<uid_t>(::setfsuid(Nobody)) == Nobody; }
     ~AsOrdinaryUser()
     {
         if (root_) {
@@ -280,6 +282,7 @@ TEST_F(PictureWriters, APictureTheSystemRefusesIsToldWithItsReasonAndLeavesNothi
                                               fs::perms::group_read | fs::perms::group_exec |
                                               fs::perms::others_read | fs::perms::others_exec);
                     user.emplace();
+                    ASSERT_TRUE(user->Acting()) << "this test cannot act as an ordinary user";
                 }
                 if (refusal.refusal == Refusal::Full)
                     full.emplace(1024); // a kilobyte
