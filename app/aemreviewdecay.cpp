@@ -531,9 +531,10 @@ void TAEMDecayForm::Chart1DblClick()
     options.filter = "Windows Bitmap (*.bmp)";
     options.defaultExtension = "bmp";
     options.confirmOverwrite = true;
+    std::string reason;
     if (const auto file = UserInteraction().SaveFile(options))
-        if (!SaveImageFile(ui_->Chart1->toPixmap().toImage(), *file, "BMP", -1))
-            ShowError("Error saving file: " + *file);
+        if (!SaveImageFile(ui_->Chart1->toPixmap().toImage(), *file, "BMP", -1, reason))
+            ShowError("Error saving file: " + *file + "\n" + reason);
 }
 
 void TAEMDecayForm::FormKeyDown(int key)

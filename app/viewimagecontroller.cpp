@@ -94,11 +94,10 @@ void ViewImageController::SaveViewToFile1Click(int tag)
         ShowError("No project folder is open: the view image is not saved.", "File Error");
         return;
     }
-    const bool written = tag == 0   ? SaveBitmapAsCompressedJPEG(view, file, 100)
-                         : tag == 2 ? SaveImageFile(view, file, "BMP", -1)
-                                    : SaveBitmapAsPNG(view, file, 5);
+    std::string reason;
+    const bool written = tag == 0   ? SaveBitmapAsCompressedJPEG(view, file, 100, &reason)
+                         : tag == 2 ? SaveImageFile(view, file, "BMP", -1, reason)
+                                    : SaveBitmapAsPNG(view, file, 5, &reason);
     if (!written)
-        ShowError("The view image " + file +
-                      " cannot be written: the folder is missing or not writable, or the disk is full.",
-                  "File Error");
+        ShowError("The view image " + file + " cannot be written: " + reason + ".", "File Error");
 }

@@ -70,40 +70,66 @@ int DrawAlignedText(QPainter *canvas, const AnsiString &text, int x, int y, bool
     return step;
 }
 
-bool SaveImageFile(const QImage &image, const AnsiString &fileName, const char *format, int quality)
+bool SaveImageFile(const QImage &image, const AnsiString &fileName, const char *format, int quality,
+                   std::string &reason)
 {
-    if (image.isNull() || fileName.empty())
+    if (image.isNull() || fileName.empty()) {
+        reason = image.isNull() ? "there is no picture to write" : "no file name was given";
         return false;
+    }
     ReplacingFileDevice file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = FromUi(file.errorString());
         return false;
+    }
     QImageWriter writer(&file, format);
     writer.setQuality(quality);
     if (!writer.write(image)) {
+        // The file's own failure (a full disk) is the reason; else the picture's format refused it.
+        reason = FromUi(file.flush() ? writer.errorString() : file.errorString());
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (file.commit())
+        return true;
+    reason = FromUi(file.errorString());
+    return false;
 }
 
-bool SaveImageAsJPEG(const QImage &image, const AnsiString &fileName, int quality)
+namespace {
+
+// The reason wanted by a caller that may not want it.
+bool SavedImage(const QImage &image, const AnsiString &fileName, const char *format, int quality,
+                std::string *reason)
 {
-    return SaveImageFile(image, fileName, "JPEG", std::clamp(quality, 1, 100));
+    std::string why;
+    const bool saved = SaveImageFile(image, fileName, format, quality, why);
+    if (!saved && reason)
+        *reason = why;
+    return saved;
 }
 
-bool SaveBitmapAsCompressedJPEG(const QImage &bitmap, const AnsiString &fileName, int quality)
+} // namespace
+
+bool SaveImageAsJPEG(const QImage &image, const AnsiString &fileName, int quality, std::string *reason)
+{
+    return SavedImage(image, fileName, "JPEG", std::clamp(quality, 1, 100), reason);
+}
+
+bool SaveBitmapAsCompressedJPEG(const QImage &bitmap, const AnsiString &fileName, int quality,
+                                std::string *reason)
 {
     // Qt's JPEG writer always compresses; there is no separate step.
-    return SaveImageAsJPEG(bitmap, fileName, quality);
+    return SaveImageAsJPEG(bitmap, fileName, quality, reason);
 }
 
-bool SaveBitmapAsPNG(const QImage &bitmap, const AnsiString &fileName, int level)
+bool SaveBitmapAsPNG(const QImage &bitmap, const AnsiString &fileName, int level, std::string *reason)
 {
     // Qt takes a quality 0-100 for PNG and turns it into zlib level (100 - quality) * 9 / 91; this is
     // the quality that gives the level back.
     const int zlibLevel = std::clamp(level, 0, 9);
     const int quality = 100 - (91 * zlibLevel + 8) / 9;
-    return SaveImageFile(bitmap, fileName, "PNG", quality);
+    return SavedImage(bitmap, fileName, "PNG", quality, reason);
 }
 
 QColor ToQColor(TColor colour)

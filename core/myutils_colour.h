@@ -129,12 +129,18 @@ int DrawAlignedText(QPainter *canvas, const AnsiString &text, int x, int y, bool
 
 // ---- Image files ----
 // Each returns true when the whole file was written. The file is written beside its final name and
-// renamed over it, so a failed write leaves an existing file as it was.
+// renamed over it, so a failed write leaves an existing file as it was. A failure gives the system's
+// reason ("Permission denied", "No space left on device"), or the image writer's for a format it
+// cannot write, in reason when one is asked for.
 
 // JPEG of the given quality (1-100).
-bool SaveImageAsJPEG(const QImage &image, const AnsiString &fileName, int quality);
-bool SaveBitmapAsCompressedJPEG(const QImage &bitmap, const AnsiString &fileName, int quality);
+bool SaveImageAsJPEG(const QImage &image, const AnsiString &fileName, int quality,
+                     std::string *reason = nullptr);
+bool SaveBitmapAsCompressedJPEG(const QImage &bitmap, const AnsiString &fileName, int quality,
+                                std::string *reason = nullptr);
 // PNG with the given zlib compression level (0-9).
-bool SaveBitmapAsPNG(const QImage &bitmap, const AnsiString &fileName, int level);
+bool SaveBitmapAsPNG(const QImage &bitmap, const AnsiString &fileName, int level,
+                     std::string *reason = nullptr);
 // Any format Qt writes ("BMP", "JPEG", "PNG"); quality -1 is the format's default.
-bool SaveImageFile(const QImage &image, const AnsiString &fileName, const char *format, int quality);
+bool SaveImageFile(const QImage &image, const AnsiString &fileName, const char *format, int quality,
+                   std::string &reason);

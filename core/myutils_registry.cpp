@@ -35,7 +35,9 @@ void NoteStatus(const RegistryKey &key, const std::string &subKey, RegistryStatu
                   settingsCaption);
         break;
     case RegistryStatus::WriteFailed:
-        ShowError("Can't save settings to \"" + where + "\". Changed settings will not be kept.",
+        ShowError("Can't save settings to \"" + where + "\"" +
+                      (key.WriteFailure().empty() ? "" : ": " + key.WriteFailure()) +
+                      ". Changed settings will not be kept.",
                   settingsCaption);
         break;
     case RegistryStatus::BadKey:

@@ -3,7 +3,6 @@
 
 #include "core/largepages.h"
 #include "core/myutils_colour.h"
-#include "core/replacingfiledevice.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartsketch.h"
 #include "core/ui/chartticks.h"
@@ -11,6 +10,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/hourglass.h"
 #include "core/ui/listcolumns.h"
+#include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "tables/chartimages.h"
 #include "tables/mapinfotab.h"
@@ -475,15 +475,23 @@ void LinePlotPage::Button8Click()
 
 std::string LinePlotPage::ButtonSaveChartImageClick()
 {
+    std::string name;
+    SaveChartImage(name);
+    return name;
+}
+
+bool LinePlotPage::SaveChartImage(std::string &saved)
+{
+    saved.clear();
     const TabGrid *table = document_->LoadedTable.get();
     if (!table)
-        return {};
+        return true;
     std::vector<std::string> yNames;
     for (const PickerList *list : {ui_->ListBoxY, ui_->ListBoxYSecondAxis})
         for (int i : ChosenRows(list))
             yNames.push_back(FromUi(ListText(list, i)));
     if (yNames.empty())
-        return {};
+        return true;
     const int x = ui_->ComboBoxX2->currentIndex();
     const std::string xName =
         x >= 0 && x < ui_->ComboBoxX2->count() ? FromUi(ui_->ComboBoxX2->itemText(x)) : "";
@@ -501,17 +509,17 @@ std::string LinePlotPage::ButtonSaveChartImageClick()
     const int format = ui_->RadioGroupImageFormat->itemIndex();
     const std::string &name = format == 0 ? files.bmp : format == 1 ? files.jpg : files.png;
     Q_EMIT Status(name);
-    const QImage image = ui_->Chart2->toPixmap().toImage();
-    ReplacingFileDevice file(name);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !image.save(&file,
-                    format == 0   ? "BMP"
-                    : format == 1 ? "JPG"
-                                  : "PNG",
-                    format == 1 ? 95 : -1) ||
-        !file.commit())
-        return {};
-    return name;
+    std::string reason;
+    if (!SaveImageFile(ui_->Chart2->toPixmap().toImage(), name,
+                       format == 0   ? "BMP"
+                       : format == 1 ? "JPEG"
+                                     : "PNG",
+                       format == 1 ? 95 : -1, reason)) {
+        ShowError("The chart picture " + name + " cannot be written: " + reason, "File Error");
+        return false;
+    }
+    saved = name;
+    return true;
 }
 
 void LinePlotPage::SaveEachItemFrom(QListView *list, int current)
@@ -521,7 +529,8 @@ void LinePlotPage::SaveEachItemFrom(QListView *list, int current)
         list->clearSelection();
         ChooseListRow(list, p, true);
         ButtonGoLineClick();
-        ButtonSaveChartImageClick();
+        if (std::string name; !SaveChartImage(name))
+            break;
     }
 }
 

@@ -76,7 +76,7 @@ public:
     void RadioGroupLinePlotLegendClick();
     void CheckBoxInvertMultiXY_YClick();
     // The chart as a picture named from the current choices, in the chosen format; the file's name, or
-    // empty when nothing was written.
+    // empty when nothing was written (a picture that cannot be written is told with its reason).
     std::string ButtonSaveChartImageClick();
     void LabelLineXMouseDown(Qt::KeyboardModifiers modifiers);
     void LabelLineYMouseDown(Qt::KeyboardModifiers modifiers);
@@ -109,8 +109,12 @@ private:
     void Connect();
     class ChartPoints;
     void ShowPlan(ChartPoints &points);
-    // Each item from current to the last becomes the list's only choice, is plotted and saved.
+    // Each item from current to the last becomes the list's only choice, is plotted and saved; a
+    // picture that cannot be written ends the pass, its reason told.
     void SaveEachItemFrom(QListView *list, int current);
+    // False when the picture could not be written, which is told; name is empty when there was none
+    // to write.
+    bool SaveChartImage(std::string &name);
 
     std::unique_ptr<Ui::LinePlotPage> ui_;
     ViewerDocument *document_;

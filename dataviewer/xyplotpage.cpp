@@ -30,8 +30,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 // The colour legend: a heading row, then each text with its colour, the cell painted in it.
@@ -905,10 +907,8 @@ bool XYPlotPage::SaveChartImage(const std::string &fileName)
     const std::filesystem::path path(fileName);
     const std::string tab = (path.parent_path() / path.stem()).string() + ".tab";
     const QImage image = chart_->toPixmap().toImage();
-    const auto unwritable = [&fileName] {
-        ShowError("The chart picture " + fileName +
-                      " cannot be written: the folder is missing or not writable.",
-                  "File Error");
+    const auto unwritable = [&fileName](const std::string &reason) {
+        ShowError("The chart picture " + fileName + " cannot be written: " + reason, "File Error");
         return false;
     };
     // The picture waits beside its place until its registration is written, and the two go in
@@ -916,22 +916,20 @@ bool XYPlotPage::SaveChartImage(const std::string &fileName)
     ReplacingFileSet set(tab, {path.extension().string(), ".tab"});
     std::string error;
     if (!set.Open(error))
-        return unwritable();
+        return unwritable(error);
     const std::string waiting = set.Folder() + '/' + path.filename().string();
-    if (!SaveImageFile(image, waiting, "PNG", -1))
-        return unwritable();
+    if (!SaveImageFile(image, waiting, "PNG", -1, error))
+        return unwritable(error);
     const std::optional<std::string> coordSys = ChooseCoordSys ? ChooseCoordSys() : std::nullopt;
     if (!coordSys) {
         // No registration: the picture alone, and one of an earlier picture of that name goes with it,
         // or it would place the new picture by the earlier chart's points.
         ReplacingFileSet alone(fileName, {path.extension().string(), ".tab"});
-        if (!alone.Open(error) ||
-            std::rename(waiting.c_str(), (alone.Folder() + '/' + path.filename().string()).c_str()) != 0)
-            return unwritable();
-        if (alone.Commit(error))
-            return true;
-        ShowError("The chart picture " + fileName + " cannot be written: " + error, "File Error");
-        return false;
+        if (!alone.Open(error))
+            return unwritable(error);
+        if (std::rename(waiting.c_str(), (alone.Folder() + '/' + path.filename().string()).c_str()) != 0)
+            return unwritable(std::strerror(errno));
+        return alone.Commit(error) || unwritable(error);
     }
     ChartRegistration r;
     const QCPRange x = chart_->xAxis->range(), y = chart_->yAxis->range();
@@ -962,7 +960,7 @@ void XYPlotPage::ButtonSaveColourBarClick()
     const ColourBarFiles files =
         ColourBarFileNames(document_->CurrentFileName, FromUi(ui_->ComboBoxColourBy->currentText()));
     const std::vector<FileToWrite> pair{
-        PictureToWrite(files.image, colourBar_->Image(), "BMP", -1, "the folder is missing or not writable"),
+        PictureToWrite(files.image, colourBar_->Image(), "BMP", -1),
         LinesToWrite(files.tab, ColourBarTabLines(std::filesystem::path(files.image).filename().string()))};
     // The registration describes the picture: the two go in together or not at all.
     std::string failed, error;

@@ -181,7 +181,7 @@ bool GridDataDB::SaveGeoImage(const std::string &name)
     // file or table would be placed wrongly.
     const std::string tab = folder + baseName + ".tab";
     const std::vector<FileToWrite> files{
-        PictureToWrite(name, Image, format, -1, "the picture could not be written"),
+        PictureToWrite(name, Image, format, -1),
         {folder + baseName + WorldFileExtension(extension),
          [&](const std::string &path, std::string &why) { return SaveText(path, WriteWorldFile(), why); }},
         {tab, [&](const std::string &path, std::string &why) {
@@ -283,8 +283,9 @@ bool GridDataDB::SaveHistogramBitmap(std::string name, bool fromStatistics)
         name += "_histogram.bmp";
     if (Loaded == 0)
         return false;
-    if (SaveImageFile(HistogramPicture(fromStatistics), name, "BMP", -1))
+    std::string reason;
+    if (SaveImageFile(HistogramPicture(fromStatistics), name, "BMP", -1, reason))
         return true;
-    ShowError(name + ": the histogram picture could not be written.", "File Error");
+    ShowError(name + ": the histogram picture could not be written: " + reason, "File Error");
     return false;
 }

@@ -189,7 +189,7 @@ void TMosvaneForm::WriteColourTableTest()
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !file.commit())
-        ShowError("Unable to write file: " + *chosen, "File Error");
+        ShowError("Unable to write file: " + *chosen + "\r\n" + FromUi(file.errorString()), "File Error");
 }
 
 void TMosvaneForm::SunAngleMenu1Click()

@@ -297,7 +297,7 @@ bool eMProfile::SavePCDiffCSV(const std::string &line, const std::string &fileNa
         out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
         out.commit();
     if (!ok)
-        ShowError("Error saving file: " + fileName);
+        ShowError("Error saving file: " + fileName + "\n" + FromUi(out.errorString()));
     return ok;
 }
 

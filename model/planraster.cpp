@@ -80,20 +80,17 @@ PlanRasterResult SavePlanRaster(const std::string &chosen, const QImage &picture
     if (picture.isNull())
         return fail(chosen, "there is no plan map picture");
     const auto name = [](const std::string &file) { return std::filesystem::path(file).filename().string(); };
-    const char *unwritable = "the folder is missing or not writable, or the disk is full";
     // Each picture with its table, in place together or not at all: a picture beside the table of
     // another would be placed wrongly.
     std::vector<FileToWrite> plan;
     if (!files.image.empty()) {
         const bool jpeg = SameText(std::filesystem::path(files.image).extension().string(), ".jpg");
-        plan.push_back(
-            PictureToWrite(files.image, picture, jpeg ? "JPEG" : "BMP", jpeg ? 100 : -1, unwritable));
+        plan.push_back(PictureToWrite(files.image, picture, jpeg ? "JPEG" : "BMP", jpeg ? 100 : -1));
     }
     plan.push_back(LinesToWrite(files.tab, WriteRasterTab(name(chosen), picture.width(), picture.height(),
                                                           frame, coordSys, background)));
     const std::vector<FileToWrite> bar{
-        PictureToWrite(files.barImage, colourBar, "BMP", -1,
-                       colourBar.isNull() ? "there is no colour bar" : unwritable),
+        PictureToWrite(files.barImage, colourBar, "BMP", -1),
         LinesToWrite(files.barTab, WriteColourBarRasterTab(name(files.barImage)))};
     const auto together = [&](const std::string &tab, const std::vector<FileToWrite> &set) {
         std::string failed, reason;

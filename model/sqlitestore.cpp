@@ -530,6 +530,11 @@ static const char *DeclaredType(ColumnType type)
     return "BLOB";
 }
 
+bool SqliteStore::LeaveFlushToMaker()
+{
+    return Execute("PRAGMA synchronous = OFF");
+}
+
 bool SqliteStore::CreateTable(const std::string &table, const std::vector<ColumnInfo> &columns,
                               const std::string &primaryKey)
 {

@@ -45,6 +45,9 @@ public:
     bool CreateTable(const std::string &table, const std::vector<ColumnInfo> &columns,
                      const std::string &primaryKey = {});
     bool CreateIndex(const std::string &table, const IndexInfo &index);
+    // Transactions end without waiting for the disk: for a file made whole under a hidden name, which
+    // its maker flushes once, before the file takes its name.
+    bool LeaveFlushToMaker();
 
     // The table that describes the source of a writable copy; Tables() leaves it out.
     static constexpr const char *CopySourceTable = "KorvelCopySource";

@@ -148,7 +148,10 @@ bool MakeWritableCopy(InversionStore &source, const std::string &sourcePath, con
         });
         if (!target)
             return false;
-        ok = target->BeginWrite();
+        // Nothing reads the copy before it is whole: it is flushed once, as it takes its name.
+        ok = target->LeaveFlushToMaker() && target->BeginWrite();
+        if (!ok)
+            error = target->LastError();
         const std::vector<std::string> tables = source.Tables();
         for (std::size_t i = 0; ok && i < tables.size(); ++i) {
             UserInteraction().Status("Copying table " + tables[i] + " (" + std::to_string(i + 1) + " of " +

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -117,6 +118,7 @@ RegistryKey::RegistryKey(const std::string &subKey) : path_(RegistryFilePath(sub
     const QString readFrom = ReadFrom(path_);
     if (!settings_ && readFrom.isEmpty()) {
         openStatus_ = RegistryStatus::Unreadable;
+        writeFailure_ = std::strerror(ELOOP); // nor written
         return;
     }
     if (!settings_)
@@ -199,7 +201,8 @@ RegistryStatus RegistryKey::Stored(const SettingsValues &values)
         batch_->Changed(path_, values);
         return RegistryStatus::Ok;
     }
-    if (std::string reason; !WriteSettingsValues(path_, values, reason))
+    writeFailure_.clear();
+    if (!WriteSettingsValues(path_, values, writeFailure_))
         return RegistryStatus::WriteFailed;
     // Read afresh: the file now holds the values.
     settings_ = std::make_shared<QSettings>(ReadFrom(path_), QSettings::IniFormat);

@@ -50,6 +50,9 @@ public:
     RegistryStatus WriteMultiString(const std::string &name, const std::vector<std::string> &strings);
     // Many string values with one write of the file.
     RegistryStatus WriteStrings(const std::vector<std::pair<std::string, std::string>> &values);
+    // Why the last write of the file failed, or why none can be (the system's reason); empty when none
+    // failed or no reason is known.
+    const std::string &WriteFailure() const { return writeFailure_; }
 
 private:
     RegistryStatus Write(const std::string &name, const QVariant &value);
@@ -62,4 +65,5 @@ private:
     std::shared_ptr<QSettings> settings_;
     SettingsWriteBatch *batch_ = nullptr;
     RegistryStatus openStatus_ = RegistryStatus::Ok;
+    std::string writeFailure_;
 };

@@ -1,6 +1,5 @@
 #include "platform/settingsfile.h"
 
-#include "platform/fileplace.h"
 #include "platform/linkchain.h"
 #include "platform/replacingfile.h"
 #include "platform/temporaries.h"
@@ -47,12 +46,12 @@ private:
 };
 
 // QSettings takes a file it has read as unchanged while its size and time of change (to the
-// millisecond) are; a file renamed in within the millisecond of the one it replaces would pass for it.
-void KeepAfter(const std::string &copy, const std::string &path)
+// millisecond) are; a file put in within the millisecond of the one it replaces would pass for it.
+void KeepAfter(int fd, const std::string &path)
 {
     struct stat now {
     }, old{};
-    if (::stat(copy.c_str(), &now) != 0 || ::stat(path.c_str(), &old) != 0)
+    if (::fstat(fd, &now) != 0 || ::stat(path.c_str(), &old) != 0)
         return;
     const auto ms = [](const timespec &t) { return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000; };
     if (ms(now.st_mtim) > ms(old.st_mtim))
@@ -60,7 +59,33 @@ void KeepAfter(const std::string &copy, const std::string &path)
     const int64_t later = ms(old.st_mtim) + 1;
     const timespec times[2] = {
         {0, UTIME_OMIT}, {static_cast<time_t>(later / 1000), static_cast<long>(later % 1000) * 1000000}};
-    (void)::utimensat(AT_FDCWD, copy.c_str(), times, 0);
+    (void)::futimens(fd, times);
+}
+
+// The bytes QSettings wrote into the copy, put in path's place by a file of ours. Qt's saving file
+// flushed the copy, but tells no one when that flush fails: the file that takes the name is flushed
+// here, where a failure keeps the old file and gives the system's reason.
+bool PutCopyInPlace(const std::string &copy, const std::string &path, std::string &reason)
+{
+    QFile written(ToUi(copy));
+    if (!written.open(QIODevice::ReadOnly)) {
+        reason = FromUi(written.errorString());
+        return false;
+    }
+    const QByteArray bytes = written.readAll();
+    ReplacingFile file(path);
+    int error = file.Open() < 0
+                    ? errno
+                    : WriteWhole(file.Descriptor(), bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (error == 0) {
+        KeepAfter(file.Descriptor(), path);
+        if (!file.Commit())
+            error = errno;
+    }
+    if (error == 0)
+        return true;
+    reason = std::strerror(error);
+    return false;
 }
 
 } // namespace
@@ -122,6 +147,7 @@ bool WriteSettingsValues(const std::string &named, const SettingsValues &values,
         return false;
     }
     const FolderLock lock(folder);
+    const OneSweepPerFolder sweep; // the copy and the file that takes the name are made in one folder
     RemoveStaleTemporaries(folder);
     const std::string copy = HiddenSettingsCopy(path);
     if (copy.empty()) {
@@ -136,17 +162,10 @@ bool WriteSettingsValues(const std::string &named, const SettingsValues &values,
         store.sync();
         written = store.status() != QSettings::AccessError; // a damaged file is rewritten, as before
     }
-    if (!written) {
-        reason = "the file could not be written";
-    } else {
-        KeepAfter(copy, path);
-        // QSettings' saving file flushed the copy as it took the copy's name.
-        if (!PutInPlace(copy, path, Disk::Flushed)) {
-            reason = std::strerror(errno);
-            written = false;
-        }
-    }
     if (!written)
-        ::unlink(copy.c_str());
+        reason = "the file could not be written";
+    else
+        written = PutCopyInPlace(copy, path, reason);
+    ::unlink(copy.c_str());
     return written;
 }

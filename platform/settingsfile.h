@@ -1,10 +1,11 @@
 #pragma once
 // Values set in a settings file of QSettings' INI format. QSettings writes the file with Qt's saving
 // file, which renames "<name>.XXXXXX" over it and locks it with "<name>.lock": a writer killed between
-// leaves both in sight. Here QSettings writes a hidden copy of the file instead (temporaries.h), and
-// the copy is renamed over the file: the file is the old one or the new one, its bytes those QSettings
-// writes, and whatever Qt leaves beside the copy carries the copy's name, which the next writer in the
-// folder clears.
+// leaves both in sight, and a flush of it that fails is told to no one. Here QSettings writes a hidden
+// copy of the file instead (temporaries.h), and the bytes it wrote take the file's place in a file of
+// ours, flushed first with its failure told (platform/replacingfile.h): the file is the old one or the
+// new one, its bytes those QSettings writes, and whatever Qt leaves beside the copy carries the copy's
+// name, which the next writer in the folder clears.
 
 #include <QString>
 #include <QVariant>

@@ -121,15 +121,10 @@ FileToWrite LinesToWrite(std::string path, std::vector<std::string> lines)
             }};
 }
 
-FileToWrite PictureToWrite(std::string path, QImage picture, std::string format, int quality,
-                           std::string failure)
+FileToWrite PictureToWrite(std::string path, QImage picture, std::string format, int quality)
 {
-    return {std::move(path), [picture = std::move(picture), format = std::move(format), quality,
-                              failure = std::move(failure)](const std::string &to, std::string &error) {
-                if (!picture.isNull() && !format.empty() &&
-                    SaveImageFile(picture, to, format.c_str(), quality))
-                    return true;
-                error = failure;
-                return false;
+    return {std::move(path), [picture = std::move(picture), format = std::move(format),
+                              quality](const std::string &to, std::string &error) {
+                return SaveImageFile(picture, to, format.c_str(), quality, error);
             }};
 }

@@ -42,11 +42,10 @@ ColourBarFiles ColourBarFileNames(const std::string &tableFile, const std::strin
 bool WriteLinesFile(const std::string &fileName, const std::vector<std::string> &lines, std::string &error);
 
 // Files of a set written together (WriteFilesTogether): lines as WriteLinesFile writes them, and a
-// picture in the format (with the quality, -1 the format's own), whose failure is told by the reason
-// given.
+// picture in the format (with the quality, -1 the format's own) as SaveImageFile writes it, with its
+// reason when it cannot be.
 FileToWrite LinesToWrite(std::string path, std::vector<std::string> lines);
-FileToWrite PictureToWrite(std::string path, QImage picture, std::string format, int quality,
-                           std::string failure);
+FileToWrite PictureToWrite(std::string path, QImage picture, std::string format, int quality);
 
 // The line chart's pictures beside the table file: "<table>_CHART_" + the X column's name ("Series"
 // without one) + the Y columns' names joined by "_", then "_Filt_<column>_onVal_<text>" when filtered;

@@ -6,8 +6,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -312,8 +315,12 @@ TEST(ImageFiles, WrittenAndReadBack)
         {"b.jpg", [](const QImage &i, const std::string &f) { return SaveBitmapAsCompressedJPEG(i, f, 100); },
          "JPEG", 12},
         {"c.png", [](const QImage &i, const std::string &f) { return SaveBitmapAsPNG(i, f, 5); }, "PNG", 0},
-        {"d.bmp", [](const QImage &i, const std::string &f) { return SaveImageFile(i, f, "BMP", -1); }, "BMP",
-         0},
+        {"d.bmp",
+         [](const QImage &i, const std::string &f) {
+             std::string reason;
+             return SaveImageFile(i, f, "BMP", -1, reason);
+         },
+         "BMP", 0},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(c.save(image, path(c.name))) << c.name;
@@ -337,7 +344,9 @@ TEST(ImageFiles, FailuresReturnFalseAndKeepWhatWasThere)
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     const std::string missingFolder = dir.filePath(QStringLiteral("no/such/folder/x.jpg")).toStdString();
-    EXPECT_FALSE(SaveImageAsJPEG(image, missingFolder, 90));
+    std::string reason;
+    EXPECT_FALSE(SaveImageAsJPEG(image, missingFolder, 90, &reason));
+    EXPECT_EQ(reason, std::strerror(ENOENT)) << "the system's reason";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missingFolder)));
     EXPECT_FALSE(SaveBitmapAsPNG(QImage(), dir.filePath(QStringLiteral("null.png")).toStdString(), 5));
     EXPECT_FALSE(SaveImageAsJPEG(image, "", 90));
@@ -349,7 +358,8 @@ TEST(ImageFiles, FailuresReturnFalseAndKeepWhatWasThere)
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray original = before.readAll();
     before.close();
-    EXPECT_FALSE(SaveImageFile(image, existing, "NO-SUCH-FORMAT", -1));
+    EXPECT_FALSE(SaveImageFile(image, existing, "NO-SUCH-FORMAT", -1, reason));
+    EXPECT_EQ(reason, "Unsupported image format") << "the image writer's reason";
     QFile after(QString::fromStdString(existing));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), original);

@@ -7,6 +7,9 @@
 #include "core/namevaluelist.h"
 #include "core/replacingfileset.h"
 #include "gridtool/gridtooloutputs.h"
+#include "model/sqlitestore.h"
+#include "model/writablecopy.h"
+#include "platform/registry.h"
 #include "platform/settingsfile.h"
 #include "platform/ui/printing.h"
 #include "tables/filegrid.h"
@@ -14,9 +17,11 @@
 #include "tests/support/linkchains.h"
 #include "tests/support/tempfolder.h"
 
+#include <QByteArray>
 #include <QPainter>
 #include <QPrinter>
 #include <QString>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -27,12 +32,15 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,30 +50,61 @@ struct TracedCall {
     bool flush; // else the file took the name `to`
     dev_t dev;
     ino_t ino;
+    long generation; // tells the file from a later one given its freed number
     std::string to;
+
+    bool SameFile(const TracedCall &other) const
+    {
+        return dev == other.dev && ino == other.ino && generation == other.generation;
+    }
 };
 
 // Set while a test watches; calls of other threads meanwhile are none of its writers'.
 std::vector<TracedCall> *placingTrace = nullptr;
+// While a test watches: the flush of this number among the traced ones (from 1) fails with EIO, as on a
+// failing disk, without reaching the disk; 0 fails none.
+size_t failingFlush = 0;
 
 template <class Function> Function CLibrary(const char *name)
 {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-void TraceFlush(int fd)
+// The generation of the open file's inode, 0 where the file system keeps none.
+long Generation(int fd)
+{
+    long generation = 0;
+    return ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0 ? generation : 0;
+}
+
+// Whether the flush is to fail.
+bool TraceFlush(int fd)
 {
     struct stat st {};
-    if (placingTrace && ::fstat(fd, &st) == 0)
-        placingTrace->push_back({true, st.st_dev, st.st_ino, {}});
+    if (!placingTrace || ::fstat(fd, &st) != 0)
+        return false;
+    placingTrace->push_back({true, st.st_dev, st.st_ino, Generation(fd), {}});
+    const auto flushes = std::count_if(placingTrace->begin(), placingTrace->end(),
+                                       [](const TracedCall &call) { return call.flush; });
+    return failingFlush != 0 && static_cast<size_t>(flushes) == failingFlush;
+}
+
+int FailedFlush()
+{
+    errno = EIO;
+    return -1;
 }
 
 // The file under `from` (a link under /proc is followed to its file) as it takes the name `to`.
 void TraceName(int dirfd, const char *from, const char *to, bool follow)
 {
     struct stat st {};
-    if (placingTrace && ::fstatat(dirfd, from, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0)
-        placingTrace->push_back({false, st.st_dev, st.st_ino, to});
+    if (!placingTrace || ::fstatat(dirfd, from, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const int fd = ::openat(dirfd, from, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
+    placingTrace->push_back({false, st.st_dev, st.st_ino, fd >= 0 ? Generation(fd) : 0, to});
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace
@@ -75,15 +114,13 @@ extern "C" {
 int fdatasync(int fd)
 {
     static const auto next = CLibrary<int (*)(int)>("fdatasync");
-    TraceFlush(fd);
-    return next(fd);
+    return TraceFlush(fd) ? FailedFlush() : next(fd);
 }
 
 int fsync(int fd)
 {
     static const auto next = CLibrary<int (*)(int)>("fsync");
-    TraceFlush(fd);
-    return next(fd);
+    return TraceFlush(fd) ? FailedFlush() : next(fd);
 }
 
 int rename(const char *from, const char *to) noexcept
@@ -156,14 +193,25 @@ const std::vector<PlacingWriter> &PlacingWriters()
          [](const std::string &path, std::string &why) {
              return WriteSettingsValues(path, {{QStringLiteral("Key"), QStringLiteral("New")}}, why);
          }},
+        {"registry value", "TRV.ini",
+         [](const std::string &path, std::string &why) {
+             // The registry's root key, in the settings folder the path is in.
+             const QByteArray was = qgetenv("KORVEL_SETTINGS_DIR");
+             qputenv("KORVEL_SETTINGS_DIR", QByteArray::fromStdString(fs::path(path).parent_path().string()));
+             RegistryKey key("");
+             const bool written = key.WriteString("Key", "New") == RegistryStatus::Ok;
+             why = key.WriteFailure();
+             qputenv("KORVEL_SETTINGS_DIR", was);
+             return written;
+         }},
         {"line by line", "L1000.cdi",
          [](const std::string &path, std::string &why) {
              MyFile file(path);
-             if (!file.OpenWrite(false)) {
-                 why = std::strerror(errno); // its callers tell the system's reason
-                 return false;
-             }
-             return file.WriteLine("New") && file.Close();
+             // Its callers tell the system's reason.
+             if (file.OpenWrite(false) && file.WriteLine("New") && file.Close())
+                 return true;
+             why = std::strerror(errno);
+             return false;
          }},
         {"set of files", "L1.tab",
          [](const std::string &path, std::string &why) {
@@ -174,6 +222,22 @@ const std::vector<PlacingWriter> &PlacingWriters()
              std::string failed;
              const std::string dat = path.substr(0, path.size() - 4) + ".dat";
              return WriteFilesTogether(path, {{path, put}, {dat, put}}, failed, why);
+         }},
+        {"writable database copy", "L1010.mdb.sqlite",
+         [](const std::string &path, std::string &why) {
+             // The database copied is made once, unwatched: its writes are none of the copy's.
+             static const TempFolder folder;
+             static const std::string from = [] {
+                 std::vector<TracedCall> *const watching = std::exchange(placingTrace, nullptr);
+                 std::string error, made = folder / "L1010.sqlite";
+                 const std::unique_ptr<SqliteStore> source = SqliteStore::Create(made, error);
+                 EXPECT_TRUE(source && source->CreateTable("Lines", {{"Line", ColumnType::Integer, {}}}))
+                     << error;
+                 placingTrace = watching;
+                 return made;
+             }();
+             const std::unique_ptr<SqliteStore> source = SqliteStore::Open(from, why, true);
+             return source && MakeWritableCopy(*source, from, path, why);
          }},
         {"station files", "mag_528800E.stn",
          [](const std::string &path, std::string &why) {
@@ -214,15 +278,89 @@ TEST(FilesTakingTheirName, EveryWriterFlushesTheNewFileBeforeItTakesTheName)
                     fs::path(call->to).filename().string()[0] == '.')
                     continue;
                 ++named;
-                const auto same = [&](const TracedCall &c) {
-                    return c.flush && c.dev == call->dev && c.ino == call->ino;
-                };
+                const auto same = [&](const TracedCall &c) { return c.flush && c.SameFile(*call); };
                 EXPECT_EQ(std::count_if(trace.begin(), call, same), 1)
                     << call->to << ": flushes of the file before it took the name";
                 EXPECT_EQ(std::count_if(call, trace.end(), same), 0) << call->to << " was flushed after";
             }
             EXPECT_GE(named, 1) << "the file took its name by no traced call";
         }
+}
+
+namespace {
+
+// The numbers (from 1) of the flushes in a trace that were of a file taking a name in place afterwards:
+// the flushes its writer relies on. A name taken in a hidden temporary is no name a reader opens.
+std::vector<size_t> FlushesReliedOn(const std::vector<TracedCall> &trace, const std::string &place)
+{
+    std::vector<size_t> relied;
+    size_t number = 0;
+    for (auto call = trace.begin(); call != trace.end(); ++call) {
+        if (!call->flush)
+            continue;
+        ++number;
+        const bool named = std::any_of(call, trace.end(), [&](const TracedCall &c) {
+            return !c.flush && c.SameFile(*call) && fs::path(c.to).parent_path() == place &&
+                   fs::path(c.to).filename().string()[0] != '.';
+        });
+        if (named)
+            relied.push_back(number);
+    }
+    return relied;
+}
+
+} // namespace
+
+// A disk that fails a flush (EIO) has perhaps not kept the new file's bytes: the file must not take
+// the name of the old one, which is the only whole copy left, and the writer must not report it saved.
+// Each flush a writer relies on is failed in turn.
+TEST(FilesTakingTheirName, AFailedFlushKeepsTheOldFileAndIsToldByEveryWriter)
+{
+    for (const PlacingWriter &writer : PlacingWriters()) {
+        SCOPED_TRACE(writer.what);
+        std::vector<TracedCall> trace;
+        std::string place;
+        {
+            TempFolder folder;
+            const std::string path = folder / writer.name;
+            WriteBytes(path, "Old=1\r\n");
+            std::string why;
+            placingTrace = &trace;
+            const bool written = writer.write(path, why);
+            placingTrace = nullptr;
+            ASSERT_TRUE(written) << why;
+            place = fs::canonical(path).parent_path().string();
+        }
+        const std::vector<size_t> relied = FlushesReliedOn(trace, place);
+        ASSERT_FALSE(relied.empty()) << "no flush of a file that took a name was traced";
+        // The names the writer gives in the folder besides its own file's.
+        std::vector<std::string> others;
+        for (const TracedCall &call : trace)
+            if (!call.flush && fs::path(call.to).parent_path() == place)
+                others.push_back(fs::path(call.to).filename().string());
+
+        for (const size_t failing : relied) {
+            SCOPED_TRACE("flush " + std::to_string(failing) + " fails");
+            TempFolder folder;
+            const std::string path = folder / writer.name;
+            WriteBytes(path, "Old=1\r\n");
+            std::vector<TracedCall> failed;
+            std::string why;
+            placingTrace = &failed;
+            failingFlush = failing;
+            const bool written = writer.write(path, why);
+            placingTrace = nullptr;
+            failingFlush = 0;
+            EXPECT_FALSE(written) << "a file whose flush failed was reported saved";
+            EXPECT_TRUE(ReadBytes(path) == "Old=1\r\n") << "the old file was replaced";
+            EXPECT_NE(why.find(std::strerror(EIO)), std::string::npos) << why;
+            // No other file of the writer in sight, nor a temporary left behind.
+            for (const std::string &name : FolderNames(folder.Path()))
+                EXPECT_TRUE(name == writer.name ||
+                            (name[0] != '.' && std::find(others.begin(), others.end(), name) == others.end()))
+                    << name << " was put in place, or left behind";
+        }
+    }
 }
 
 // The system counts every link it meets while it opens a name, the folders' links too: a name it

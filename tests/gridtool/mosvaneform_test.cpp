@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -710,6 +711,14 @@ TEST_F(GridToolTest, ColourTableTestFileGoesWhereTheUserSays)
     ASSERT_EQ(lines.size(), 257u);
     EXPECT_EQ(lines[0], "Red,Green,Blue,TColour,TColour2,Hue,Sat,Lum\r");
     EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 7);
+    EXPECT_TRUE(FilesMatchingMasks(folder.Path(), "*").size() == 1);
+
+    // A folder that is not there: told with the system's reason, nothing written.
+    const std::string gone = folder / "gone/pseudo.csv";
+    ui.ExpectDialog("save", gone);
+    form.WriteColourTableTest();
+    EXPECT_EQ(ui.Texts("error"),
+              std::vector<std::string>{"Unable to write file: " + gone + "\r\n" + std::strerror(ENOENT)});
     EXPECT_TRUE(FilesMatchingMasks(folder.Path(), "*").size() == 1);
 }
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -409,7 +411,8 @@ TEST_F(EMProfileTest, PercentDifferenceTable)
     EXPECT_EQ(ReadBytes(missing).rfind("L100,", 0), 0u);
 
     EXPECT_FALSE(p.SavePCDiffCSV("L100", folder / "no/such/folder.csv", false));
-    EXPECT_TRUE(ui.Saw("Error saving file: "));
+    EXPECT_TRUE(ui.Saw("Error saving file: " + folder / "no/such/folder.csv" + "\n" + std::strerror(ENOENT)))
+        << "told with the system's reason";
 }
 
 TEST_F(EMProfileTest, TimeConstantRows)

@@ -5,6 +5,7 @@
 #include "core/inlines.h"
 #include "platform/uitext.h"
 #include "tables/mitablayer.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/mapinfopoints.h"
 #include "tests/tables/ogrinfo.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -23,8 +23,6 @@
 #include <map>
 #include <optional>
 #include <random>
-
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -45,29 +43,6 @@ std::unique_ptr<POLYGON> Feature(std::initializer_list<std::pair<double, double>
     p->style.FeatureClass = featureClass;
     return p;
 }
-
-// Files this process writes may grow to the given size while it lives; a write past it fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, signal_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit old_{};
-    void (*signal_)(int);
-};
 
 class MapInfoTables : public ::testing::Test {
 protected:
