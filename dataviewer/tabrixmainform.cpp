@@ -253,6 +253,7 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     ViewerLoadOptions options = LoadOptionsFromMenus();
     options.quietFailure = quietFailure;
     bool direct = false;
+    const QScopedValueRollback again(readingAgain_, reload);
     if (Document.OpenFile(fileName, options, direct) != LoadOutcome::Loaded)
         return false;
     // The large file's answer, kept for the next loads.
@@ -270,6 +271,12 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     if (options_->Checked("CheckBoxAutoResizeCol"))
         FitAllColumns();
     DispatchByFileType();
+    // A new table: the roles it was set up with are the choices from now on, whatever the last file's
+    // were.
+    if (!reload) {
+        chosen_.Forget();
+        NoteChoices();
+    }
     Q_EMIT TableLoaded();
     return true;
 }
@@ -301,12 +308,11 @@ void TCSVMainForm::ShowRoleColours()
     Look.link = roles.link;
     Look.command = CommandColumn;
     const ColourChoice colouring = Colouring();
-    if (colouring.column != Look.colour)
-        Look.distinctValues.clear();
     Look.colour = colouring.column;
     Look.distinct = colouring.distinct;
     Look.invertColour = colouring.inverted;
     Look.rainbow = options_->Checked("CheckBoxCLUTRainBow");
+    NoteChoices();
     StringGrid()->viewport()->update();
     StringGrid()->horizontalHeader()->viewport()->update();
     RepaintActiveGrid();
@@ -489,10 +495,14 @@ void TCSVMainForm::LoadOptionClick(QAction *option)
         }
         loadMode_ = option;
         // A load mode finds the roles again; the colouring, which nothing finds, stays on its column
-        // as on every reload.
+        // as on every reload. Noted once all are set: a choice still waiting for its column stays.
         const ColourChoice colouring = Colouring();
-        SetupAfterLoad(false);
-        SetColouring(colouring);
+        {
+            const QScopedValueRollback hold(holdChoices_, holdChoices_ + 1);
+            SetupAfterLoad(false);
+            SetColouring(colouring);
+        }
+        NoteChoices();
         return true;
     });
 }

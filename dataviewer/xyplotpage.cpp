@@ -87,6 +87,8 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
 {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetXYPlot"));
+    // The grid paints its rows by the same list: a text has one colour in both.
+    cache_.ShareDistinctColours(&document_->DistinctColours);
     chart_ = new QCustomPlot(ui_->ChartHolder);
     FitTicksToRoom(chart_);
     chart_->setObjectName(QStringLiteral("Chart1"));
@@ -705,6 +707,7 @@ void XYPlotPage::Button25Click()
         ui_->ComboBoxColourBy->setCurrentIndex(-1);
     }
     ButtonGoClick();
+    Q_EMIT ColourColumnCleared();
     Q_EMIT ColouringChanged();
 }
 

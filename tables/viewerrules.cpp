@@ -69,6 +69,34 @@ ColourChoice ColourChoiceOfTag(int column, int tag)
     return {column, tag % 2 == 1, tag % 3 != 0};
 }
 
+int ChosenColumns::Find(Slot slot, const std::vector<std::string> &names) const
+{
+    const Choice &c = chosen_[slot];
+    if (c.rank < 0)
+        return -1;
+    int last = -1;
+    for (int i = 0, seen = 0; i < static_cast<int>(names.size()); ++i)
+        if (names[static_cast<size_t>(i)] == c.name) {
+            if (seen++ == c.rank)
+                return i;
+            last = i;
+        }
+    return last;
+}
+
+void ChosenColumns::Note(Slot slot, const std::vector<std::string> &names, int column)
+{
+    if (column == Find(slot, names))
+        return;
+    Choice &c = chosen_[slot];
+    if (column < 0 || column >= static_cast<int>(names.size())) {
+        c = Choice();
+        return;
+    }
+    c.name = names[static_cast<size_t>(column)];
+    c.rank = static_cast<int>(std::count(names.begin(), names.begin() + column, c.name));
+}
+
 ColumnRoles DetectColumnRoles(const FileGrid &table)
 {
     struct Pair {

@@ -81,6 +81,31 @@ struct ColourChoice {
 // The colour commands' Tag: distinct for an odd Tag, inverted for a Tag that is not a multiple of 3.
 ColourChoice ColourChoiceOfTag(int column, int tag);
 
+// The columns the user chose for the roles and the colouring, kept by their names while a window shows
+// one file. A reload whose table lacks a chosen column leaves that role without one; the choice waits,
+// and a later reload that brings a column of that name back gives it to the role again.
+class ChosenColumns {
+public:
+    enum Slot { X, Y, Line, Link, Colour, Command, SlotCount };
+    // The slot's column among names: the chosen name's, the same one of several of that name (the last
+    // when fewer remain); -1 when none is chosen or no column has the name.
+    int Find(Slot slot, const std::vector<std::string> &names) const;
+    bool Chosen(Slot slot) const { return chosen_[slot].rank >= 0; }
+    // The slot holds the column of names now. A column other than the one the choice finds becomes the
+    // choice, -1 meaning none; a slot left without a column while its name is missing keeps waiting.
+    void Note(Slot slot, const std::vector<std::string> &names, int column);
+    // None chosen for the slot, or for any.
+    void Forget(Slot slot) { chosen_[slot] = Choice(); }
+    void Forget() { *this = ChosenColumns(); }
+
+private:
+    struct Choice {
+        std::string name;
+        int rank = -1; // its place among the columns of that name; -1: none chosen
+    };
+    Choice chosen_[SlotCount];
+};
+
 // What a file's type asks for after it is loaded (the first rule that matches).
 enum class FileTypeRule {
     None,
