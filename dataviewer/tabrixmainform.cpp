@@ -5,6 +5,7 @@
 #include "core/ui/formabout.h"
 #include "core/ui/hourglass.h"
 #include "core/vxversion.h"
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -254,6 +255,9 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     options.quietFailure = quietFailure;
     bool direct = false;
     const QScopedValueRollback again(readingAgain_, reload);
+    std::optional<RestoringPickerChoices> restoring;
+    if (reload)
+        restoring.emplace();
     if (Document.OpenFile(fileName, options, direct) != LoadOutcome::Loaded)
         return false;
     // The large file's answer, kept for the next loads.
@@ -271,11 +275,12 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     if (options_->Checked("CheckBoxAutoResizeCol"))
         FitAllColumns();
     DispatchByFileType();
-    // A new table: the roles it was set up with are the choices from now on, whatever the last file's
-    // were.
+    // A new table: the roles it was set up with are the choices from now on, and no picker waits for a
+    // column of the last file.
     if (!reload) {
         chosen_.Forget();
         NoteChoices();
+        ForgetWaitingChoices(this);
     }
     Q_EMIT TableLoaded();
     return true;

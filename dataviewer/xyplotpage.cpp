@@ -518,8 +518,13 @@ void XYPlotPage::ButtonGoClick()
     if (!context.active)
         return;
     HourGlass busy;
-    XYPlotResult result =
-        PlanXYPlot(document_->Grid, document_->LoadedTable.get(), names_, Request(context), cache_);
+    XYPlotRequest request = Request(context);
+    // The chosen line's rows are those that hold it now: the grid's rows may have moved since the
+    // filter list was made.
+    if (request.item && request.lineCol >= 0 && !request.highlight)
+        request.item = FilterItemNow(
+            FilterItems(document_->Grid, request.lineCol, context.firstDataRow, cache_), request.item->text);
+    XYPlotResult result = PlanXYPlot(document_->Grid, document_->LoadedTable.get(), names_, request, cache_);
     if (!result.plotted)
         return;
     plot_ = std::move(result);

@@ -265,6 +265,13 @@ std::vector<XYFilterItem> FilterItems(const StringGrid &grid, int col, int first
     return items;
 }
 
+XYFilterItem FilterItemNow(const std::vector<XYFilterItem> &now, const std::string &text)
+{
+    const auto it =
+        std::find_if(now.begin(), now.end(), [&text](const XYFilterItem &item) { return item.text == text; });
+    return it != now.end() ? *it : XYFilterItem{text, 0, -1};
+}
+
 XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vector<std::string> &names,
                         const XYPlotRequest &request, XYPlotCache &cache)
 {

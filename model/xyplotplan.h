@@ -123,6 +123,11 @@ private:
 // each with the first and last grid row that holds it.
 std::vector<XYFilterItem> FilterItems(const StringGrid &grid, int col, int firstRow, XYPlotCache &cache);
 
+// The item of the text in a filter list made now (FilterItems, LineFilterItems): the rows that hold it in
+// the grid as it is, which sorts, edits and reloads move since the list was made; no rows when none
+// holds it any more.
+XYFilterItem FilterItemNow(const std::vector<XYFilterItem> &now, const std::string &text);
+
 // The plot of the request over the grid. table is the loaded table (null when none): its column
 // statistics, distinct values and null value are used. names are the column names shown in the
 // pickers.

@@ -4,13 +4,20 @@
 // drop is a new table: nothing chosen for the last one comes back on it.
 
 #include "core/ui/colouredpoints.h"
+#include "dataviewer/columnpickers.h"
+#include "dataviewer/histogrampage.h"
+#include "dataviewer/lineplotpage.h"
+#include "dataviewer/multixypage.h"
+#include "dataviewer/rangespage.h"
 #include "dataviewer/tabrixmainform.h"
+#include "dataviewer/updatepage.h"
 #include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "tests/dataviewer/tabrixtesting.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -19,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -160,6 +168,71 @@ TEST(ChosenRoles, AHeaderHalfWrittenAtATickLosesNoRoleOfTheFileShown)
             EXPECT_TRUE(form.XYPlot()->LastPlot().coloured) << "coloured by MAG";
         }
     }
+}
+
+// The column pickers of the pages: each chooses MAG. A tick reads the half-written header, then the whole
+// file arrives at the next tick (MAG is chosen again), or the file is opened anew first (it is not).
+TEST(ChosenRoles, EveryPagesColumnPickerTakesItsColumnBackWithTheWholeHeader)
+{
+    const auto combo = [](std::function<QComboBox *(TCSVMainForm &)> box) {
+        return std::make_pair([box](TCSVMainForm &form) { box(form)->setCurrentText(QStringLiteral("MAG")); },
+                              [box](TCSVMainForm &form) {
+                                  return box(form)->currentIndex() < 0
+                                             ? std::vector<std::string>()
+                                             : std::vector<std::string>{
+                                                   box(form)->currentText().toStdString()};
+                              });
+    };
+    const auto list = [](std::function<PickerList *(TCSVMainForm &)> picker) {
+        return std::make_pair(
+            [picker](TCSVMainForm &form) {
+                for (int row = 0; row < ListCount(picker(form)); ++row)
+                    if (ListText(picker(form), row) == QStringLiteral("MAG"))
+                        ChooseListRow(picker(form), row, true);
+            },
+            [picker](TCSVMainForm &form) {
+                std::vector<std::string> names;
+                for (int row : ChosenRows(picker(form)))
+                    names.push_back(ListText(picker(form), row).toStdString());
+                return names;
+            });
+    };
+    struct Picker {
+        const char *name;
+        std::pair<std::function<void(TCSVMainForm &)>,
+                  std::function<std::vector<std::string>(TCSVMainForm &)>>
+            choose;
+    };
+    const Picker pickers[] = {
+        {"Ranges: the field", combo([](TCSVMainForm &form) { return form.Ranges()->ComboBoxRangeField(); })},
+        {"Update: the field", combo([](TCSVMainForm &form) { return form.Update()->ComboBoxUPDField(); })},
+        {"Line Plot: the left axis", list([](TCSVMainForm &form) { return form.LinePlot()->ListBoxY(); })},
+        {"Histogram: the columns",
+         list([](TCSVMainForm &form) { return form.Histogram()->ListBoxHistogram(); })},
+        {"Multi XY: the columns", list([](TCSVMainForm &form) { return form.MultiXY()->ListBoxMultiXY(); })},
+    };
+    const std::vector<std::string> mag{"MAG"};
+    for (const Picker &picker : pickers)
+        for (const bool opened : {false, true}) {
+            SCOPED_TRACE(std::string(picker.name) + (opened ? ", the file opened anew" : ", the next tick"));
+            ViewerOnFile viewer("logger.csv", Whole);
+            ASSERT_TRUE(viewer.opened);
+            TCSVMainForm &form = viewer.form;
+            picker.choose.first(form);
+            ASSERT_EQ(picker.choose.second(form), mag);
+
+            RewriteFile(viewer.file, HalfHeader);
+            form.Timer1Timer();
+            ASSERT_EQ(form.Document.Grid.Row(0), (std::vector<std::string>{"LINE", "X"}));
+            EXPECT_TRUE(picker.choose.second(form).empty()) << "no column MAG";
+            if (opened) {
+                ASSERT_TRUE(form.OpenFile(viewer.file, false));
+            }
+            RewriteFile(viewer.file, Rewritten);
+            form.Timer1Timer();
+            ASSERT_EQ(form.Document.Grid.ColCount(), 6);
+            EXPECT_EQ(picker.choose.second(form), opened ? std::vector<std::string>() : mag);
+        }
 }
 
 } // namespace chosenroles
