@@ -521,7 +521,7 @@ void XYPlotPage::ButtonGoClick()
     XYPlotRequest request = Request(context);
     // The chosen line's rows are those that hold it now: the grid's rows may have moved since the
     // filter list was made.
-    if (request.item && request.lineCol >= 0 && !request.highlight)
+    if (request.filter && request.item && request.lineCol >= 0 && !request.highlight)
         request.item = FilterItemNow(
             FilterItems(document_->Grid, request.lineCol, context.firstDataRow, cache_), request.item->text);
     XYPlotResult result = PlanXYPlot(document_->Grid, document_->LoadedTable.get(), names_, request, cache_);

@@ -72,16 +72,7 @@ ColourChoice ColourChoiceOfTag(int column, int tag)
 int ChosenColumns::Find(Slot slot, const std::vector<std::string> &names) const
 {
     const Choice &c = chosen_[slot];
-    if (c.rank < 0)
-        return -1;
-    int last = -1;
-    for (int i = 0, seen = 0; i < static_cast<int>(names.size()); ++i)
-        if (names[static_cast<size_t>(i)] == c.name) {
-            if (seen++ == c.rank)
-                return i;
-            last = i;
-        }
-    return last;
+    return c.rank < 0 ? -1 : ColumnOfName(names, c.name, c.rank);
 }
 
 void ChosenColumns::Note(Slot slot, const std::vector<std::string> &names, int column)
@@ -94,7 +85,7 @@ void ChosenColumns::Note(Slot slot, const std::vector<std::string> &names, int c
         return;
     }
     c.name = names[static_cast<size_t>(column)];
-    c.rank = static_cast<int>(std::count(names.begin(), names.begin() + column, c.name));
+    c.rank = RankOfColumn(names, column);
 }
 
 ColumnRoles DetectColumnRoles(const FileGrid &table)

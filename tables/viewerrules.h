@@ -34,17 +34,19 @@ std::string CommandLineText(const std::vector<std::string> &arguments);
 // "Column: 01" ... for a table without a label row; the number has int(log10(count)) + 2 digits.
 std::vector<std::string> GeneratedColumnNames(int count);
 
-// The index in names of the column that oldNames[oldIndex] named, after the columns changed: the same
-// name, and of several columns of one name the same one by its place among them (the last, when fewer
-// remain); -1 when no column has that name any more. Names is any list of texts with size() and [].
-template <class Names> int FollowColumnName(const Names &oldNames, const Names &names, int oldIndex)
+// How many columns before the one at index have its name: its place among the columns of that name.
+template <class Names> int RankOfColumn(const Names &names, int index)
 {
-    if (oldIndex < 0 || oldIndex >= static_cast<int>(oldNames.size()))
-        return -1;
-    const auto &name = oldNames[oldIndex];
     int rank = 0;
-    for (int i = 0; i < oldIndex; ++i)
-        rank += oldNames[i] == name ? 1 : 0;
+    for (int i = 0; i < index; ++i)
+        rank += names[i] == names[index] ? 1 : 0;
+    return rank;
+}
+
+// The index in names of the column of that name at that place among them, the last of them when fewer
+// remain; -1 when no column has the name.
+template <class Names, class Name> int ColumnOfName(const Names &names, const Name &name, int rank)
+{
     int last = -1;
     for (int i = 0, seen = 0; i < static_cast<int>(names.size()); ++i)
         if (names[i] == name) {
@@ -53,6 +55,16 @@ template <class Names> int FollowColumnName(const Names &oldNames, const Names &
             last = i;
         }
     return last;
+}
+
+// The index in names of the column that oldNames[oldIndex] named, after the columns changed: the same
+// name, and of several columns of one name the same one by its place among them (the last, when fewer
+// remain); -1 when no column has that name any more. Names is any list of texts with size() and [].
+template <class Names> int FollowColumnName(const Names &oldNames, const Names &names, int oldIndex)
+{
+    if (oldIndex < 0 || oldIndex >= static_cast<int>(oldNames.size()))
+        return -1;
+    return ColumnOfName(names, oldNames[oldIndex], RankOfColumn(oldNames, oldIndex));
 }
 
 // The roles whose column the viewer's XY PLOT pickers hold (a picker's chosen item is the column).
