@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -49,15 +50,68 @@ public:
 
 } // namespace
 
+namespace {
+
+int restoringChoices = 0;
+// A combo box's choice waiting for its name: the entries it was chosen among, and its place there.
+const char *const WaitingNames = "waitingChoiceNames";
+const char *const WaitingIndex = "waitingChoiceIndex";
+const char *const Filling = "fillingPicker";
+
+// The box's waiting choice goes when its choice changes otherwise than by a fill.
+void DropWaitingOnChange(QComboBox *box)
+{
+    if (box->property("waitingHooked").toBool())
+        return;
+    box->setProperty("waitingHooked", true);
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
+        if (!box->property(Filling).toBool())
+            box->setProperty(WaitingNames, QVariant());
+    });
+}
+
+} // namespace
+
+RestoringPickerChoices::RestoringPickerChoices()
+{
+    ++restoringChoices;
+}
+
+RestoringPickerChoices::~RestoringPickerChoices()
+{
+    --restoringChoices;
+}
+
+void ForgetWaitingChoices(QObject *root)
+{
+    for (QComboBox *box : root->findChildren<QComboBox *>())
+        box->setProperty(WaitingNames, QVariant());
+    for (PickerList *list : root->findChildren<PickerList *>())
+        list->ForgetWaitingChoices();
+}
+
 void SetPickerItems(QComboBox *box, const QStringList &items)
 {
+    DropWaitingOnChange(box);
     const int chosen = box->currentIndex();
     const QStringList old = chosen >= 0 ? ModelItems(box->model()) : QStringList();
+    int now = FollowColumnName(old, items, chosen);
+    if (chosen >= 0 && now < 0) {
+        box->setProperty(WaitingNames, old);
+        box->setProperty(WaitingIndex, chosen);
+    } else if (chosen < 0 && restoringChoices > 0 && box->property(WaitingNames).isValid()) {
+        now = FollowColumnName(box->property(WaitingNames).toStringList(), items,
+                               box->property(WaitingIndex).toInt());
+    }
+    if (now >= 0)
+        box->setProperty(WaitingNames, QVariant());
+    box->setProperty(Filling, true);
     // Sized to the longest entry, a box measures every name whenever its size is asked for.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(12);
     box->setModel(new QStringListModel(items, box));
-    box->setCurrentIndex(FollowColumnName(old, items, chosen));
+    box->setCurrentIndex(now);
+    box->setProperty(Filling, false);
 }
 
 void ChoosePickerEntry(QComboBox *box, int index)
@@ -73,6 +127,10 @@ PickerList::PickerList(QWidget *parent) : QListView(parent), model_(new PickerMo
     // Rows of one height are laid out without measuring every name.
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!filling_)
+            waiting_.clear();
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &PickerList::SelectionChanged);
 }
 
@@ -81,13 +139,24 @@ void PickerList::SetItems(const QStringList &items)
     const std::vector<int> chosen = ChosenRows(this);
     const QStringList old = chosen.empty() ? QStringList() : model_->stringList();
     const bool same = old == items;
+    const QScopedValueRollback fill(filling_, true);
     model_->setStringList(items);
     QItemSelection selection;
+    const auto choose = [&](int row) { selection.select(model_->index(row, 0), model_->index(row, 0)); };
     for (int row : chosen) {
         const int now = same ? row : FollowColumnName(old, items, row);
         if (now >= 0)
-            selection.select(model_->index(now, 0), model_->index(now, 0));
+            choose(now);
+        else
+            waiting_.push_back({old, row});
     }
+    if (restoringChoices > 0)
+        std::erase_if(waiting_, [&](const Waiting &w) {
+            const int now = FollowColumnName(w.names, items, w.row);
+            if (now >= 0)
+                choose(now);
+            return now >= 0;
+        });
     if (!selection.isEmpty())
         selectionModel()->select(selection, QItemSelectionModel::Select);
 }

@@ -21,8 +21,22 @@ QStringList PickerItems(const std::vector<std::string> &names);
 inline constexpr int KeepPickerChoice = -2;
 
 // The combo box's entries become the items; a choice made among the old entries stays on the entry of
-// that name (FollowColumnName), else none is chosen. Its width does not follow the longest entry.
+// that name (FollowColumnName), else none is chosen and the choice waits for its name
+// (RestoringPickerChoices). Its width does not follow the longest entry.
 void SetPickerItems(QComboBox *box, const QStringList &items);
+
+// While one lives (the window reads its file again), the pickers filled give a choice that waits for its
+// name that entry again when it is back: a column missing from one reading (a header half written) is
+// chosen again at the next. A choice changed otherwise than by a fill waits no more.
+class RestoringPickerChoices {
+public:
+    RestoringPickerChoices();
+    ~RestoringPickerChoices();
+    RestoringPickerChoices(const RestoringPickerChoices &) = delete;
+    RestoringPickerChoices &operator=(const RestoringPickerChoices &) = delete;
+};
+// The pickers under root forget the choices waiting for their names: the table shown is a new one.
+void ForgetWaitingChoices(QObject *root);
 // Chooses the entry, unless index is KeepPickerChoice.
 void ChoosePickerEntry(QComboBox *box, int index);
 
@@ -31,15 +45,24 @@ class PickerList : public QListView {
     Q_OBJECT
 public:
     explicit PickerList(QWidget *parent = nullptr);
-    // The rows become the items; the rows chosen stay chosen by their names (FollowColumnName).
+    // The rows become the items; the rows chosen stay chosen by their names (FollowColumnName), and
+    // those whose names are gone wait for them (RestoringPickerChoices).
     void SetItems(const QStringList &items);
+    void ForgetWaitingChoices() { waiting_.clear(); }
 
 Q_SIGNALS:
     // The rows chosen changed.
     void SelectionChanged();
 
 private:
+    // A row chosen among the names it was one of.
+    struct Waiting {
+        QStringList names;
+        int row = -1;
+    };
     QStringListModel *model_;
+    std::vector<Waiting> waiting_;
+    bool filling_ = false;
 };
 
 // The rows of a list view (a PickerList, or a QListWidget) by number.

@@ -33,6 +33,11 @@ std::optional<TColor> TableColumnRoleColour(const DataGridLook &look, int tableC
     return col >= 0 ? RoleColour(look, col) : std::nullopt;
 }
 
+DistinctColourList &DistinctColoursOf(DataGridLook &look)
+{
+    return look.distinctColours ? *look.distinctColours : look.ownDistinctColours;
+}
+
 TColor LabelColour(const DataGridLook &look, int col)
 {
     return RoleColour(look, col).value_or(ColourWithLuminance(0xC0C0C0, 190));
@@ -49,15 +54,12 @@ TColor ValueColour(DataGridLook &look, int tableColumn, const std::string &text,
     else
         look.invertColour ? lut.LoadPseudoInverted() : lut.LoadPseudo();
     if (look.distinct) {
-        if (look.distinctColumn != tableColumn || look.distinctValues.empty()) {
-            look.distinctValues.clear();
-            for (const UniqueValue &u : look.table->UniqueValues(tableColumn, look.firstDataRow))
-                look.distinctValues.push_back(u.text);
-            look.distinctColumn = tableColumn;
-        }
-        const auto at = std::lower_bound(look.distinctValues.begin(), look.distinctValues.end(), text);
-        lut.SetRange(0, static_cast<float>(look.distinctValues.size()));
-        return lut.ColourForValue(static_cast<float>(at - look.distinctValues.begin()), false);
+        // The plot's list and its look-up: a row is painted in the colour it is plotted with.
+        DistinctColourList &list = DistinctColoursOf(look);
+        const size_t count =
+            list.Values(*look.table, tableColumn, look.grid, look.colour, look.firstDataRow).size();
+        lut.SetRange(0, static_cast<float>(count));
+        return lut.ColourForValue(static_cast<float>(list.IndexOf(text)), false);
     }
     if (StatsCalculator *stats = look.table->GetColumnStats(tableColumn))
         lut.SetRange(stats->GetMin(), stats->GetMax());

@@ -4,6 +4,7 @@
 // the first data row in green. CellStyle is plain data, so tests check it without painting.
 
 #include "core/constants.h"
+#include "tables/distinctcolours.h"
 #include "tables/filegrid.h"
 #include "tables/stringgrid.h"
 
@@ -28,10 +29,14 @@ struct DataGridLook {
     bool rainbow = false;
     bool invertColour = false;
     bool distinct = false;
-    // The distinct texts of the colour column, built once per column.
-    std::vector<std::string> distinctValues;
-    int distinctColumn = -1;
+    // The distinct texts the colour column is coloured by: the window's one list, which its plot takes
+    // too; without one, the look's own.
+    DistinctColourList *distinctColours = nullptr;
+    DistinctColourList ownDistinctColours;
 };
+
+// The list the look colours distinct texts by.
+DistinctColourList &DistinctColoursOf(DataGridLook &look);
 
 struct CellStyle {
     std::optional<TColor> background; // none: the view's own

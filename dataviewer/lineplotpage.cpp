@@ -320,9 +320,18 @@ void LinePlotPage::ButtonGoLineClick()
     r.right = ChosenRows(ui_->ListBoxYSecondAxis);
     r.grouping = static_cast<LineGrouping>(std::max(ui_->RadioGroupMultiLine->itemIndex(), 0));
     r.filterCol = ui_->ComboBoxFilterLinePlot->currentIndex();
-    for (int i : ChosenRows(ui_->ListBoxIndividual))
-        if (static_cast<size_t>(i) < filterItems_.size())
-            r.texts.push_back(filterItems_[static_cast<size_t>(i)]);
+    // The chosen lines' rows are those that hold them now: the grid's rows may have moved since the
+    // list of lines was made.
+    const std::vector<int> chosen = ChosenRows(ui_->ListBoxIndividual);
+    const std::vector<XYFilterItem> now =
+        r.filterCol >= 0 && !chosen.empty()
+            ? LineFilterItems(document_->Grid, r.filterCol, context.firstDataRow, *cache_)
+            : std::vector<XYFilterItem>();
+    for (int i : chosen)
+        if (static_cast<size_t>(i) < filterItems_.size()) {
+            const XYFilterItem &item = filterItems_[static_cast<size_t>(i)];
+            r.texts.push_back(r.filterCol >= 0 ? FilterItemNow(now, item.text) : item);
+        }
     r.firstRow = context.firstDataRow;
     r.sumLines = static_cast<SumLines>(std::max(ui_->RadioGroupSumLines->itemIndex(), 0));
     r.dateX = context.dateX;

@@ -210,8 +210,17 @@ void MultiXYPage::ButtonGoMultiXYClick()
     if (ui_->CheckBoxFilterMultiXY->isChecked() && filterIndex >= 0 &&
         static_cast<size_t>(filterIndex) < filterItems_.size()) {
         const UniqueValue &item = filterItems_[static_cast<size_t>(filterIndex)];
-        request.firstRow = static_cast<int>(item.rows.min);
-        request.endRow = static_cast<int>(item.rows.max) + 1;
+        // The line's rows in the table as it is now: the list may have been made from the table a
+        // reload or another file replaced. None when no row holds the line any more.
+        const int lineColumn = document_->TableColumn(context.lineColumn);
+        int first = -1, last = -1;
+        for (int row = std::max(context.firstDataRow, 0); lineColumn >= 0 && row < table->RowCount; ++row)
+            if (table->CellView(lineColumn, row) == item.text) {
+                first = first < 0 ? row : first;
+                last = row;
+            }
+        request.firstRow = std::max(first, 0);
+        request.endRow = last + 1;
         XYWindowPosFile = ::XYWindowPosFile(document_->CurrentFileName, item.text);
     }
     const bool defaults = ui_->CheckBoxMultiXYDefaultRanges->isChecked();

@@ -5,6 +5,7 @@
 #include "core/ui/formabout.h"
 #include "core/ui/hourglass.h"
 #include "core/vxversion.h"
+#include "dataviewer/columnpickers.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
@@ -254,6 +255,10 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     ViewerLoadOptions options = LoadOptionsFromMenus();
     options.quietFailure = quietFailure;
     bool direct = false;
+    const QScopedValueRollback again(readingAgain_, reload);
+    std::optional<RestoringPickerChoices> restoring;
+    if (reload)
+        restoring.emplace();
     if (Document.OpenFile(fileName, options, direct) != LoadOutcome::Loaded)
         return false;
     // The large file's answer, kept for the next loads.
@@ -271,6 +276,13 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     if (options_->Checked("CheckBoxAutoResizeCol"))
         FitAllColumns();
     DispatchByFileType();
+    // A new table: the roles it was set up with are the choices from now on, and no picker waits for a
+    // column of the last file.
+    if (!reload) {
+        chosen_.Forget();
+        NoteChoices();
+        ForgetWaitingChoices(this);
+    }
     Q_EMIT TableLoaded();
     return true;
 }
@@ -302,12 +314,11 @@ void TCSVMainForm::ShowRoleColours()
     Look.link = roles.link;
     Look.command = CommandColumn;
     const ColourChoice colouring = Colouring();
-    if (colouring.column != Look.colour)
-        Look.distinctValues.clear();
     Look.colour = colouring.column;
     Look.distinct = colouring.distinct;
     Look.invertColour = colouring.inverted;
     Look.rainbow = options_->Checked("CheckBoxCLUTRainBow");
+    NoteChoices();
     StringGrid()->viewport()->update();
     StringGrid()->horizontalHeader()->viewport()->update();
     RepaintActiveGrid();
@@ -490,10 +501,14 @@ void TCSVMainForm::LoadOptionClick(QAction *option)
         }
         loadMode_ = option;
         // A load mode finds the roles again; the colouring, which nothing finds, stays on its column
-        // as on every reload.
+        // as on every reload. Noted once all are set: a choice still waiting for its column stays.
         const ColourChoice colouring = Colouring();
-        SetupAfterLoad(false);
-        SetColouring(colouring);
+        {
+            const QScopedValueRollback hold(holdChoices_, holdChoices_ + 1);
+            SetupAfterLoad(false);
+            SetColouring(colouring);
+        }
+        NoteChoices();
         return true;
     });
 }

@@ -322,8 +322,12 @@ private:
     // After the grid's columns changed (deleted, added, another table shown), the pickers list them
     // again, each keeping its choice by name, and the roles follow their columns.
     void FollowGridColumns();
-    // The pickers list the names; each choice (roles, colour, command) becomes follow(its column).
+    // The pickers list the names; each choice (roles, colour, command) becomes follow(its column), or,
+    // while the current file is read again, the column of the name the user chose for it.
     void ListGridColumns(const std::vector<std::string> &names, const std::function<int(int)> &follow);
+    // The roles, the colour column and the command column as they stand become the user's choices by
+    // name, where they differ from what those choices find (ChosenColumns::Note).
+    void NoteChoices();
     // A new table, or the table set up again: the map, the distinct values, the cached selection
     // statistics and the status bar are made again, and the pages' figures are the last table's no more.
     void ResetAnalysisPages();
@@ -359,6 +363,12 @@ private:
     int pickersHeld_ = 0;
     // Set while the pickers are filled for a change of the grid's columns: the pages keep their choices.
     bool keepPickerChoices_ = false;
+    // The user's roles and colour column by name, kept while the window shows one file; not noted while
+    // above 0, when the pickers are being filled and hold part of what they will.
+    ChosenColumns chosen_;
+    int holdChoices_ = 0;
+    // Set while the current file is read again: the roles take the columns of the names chosen.
+    bool readingAgain_ = false;
     // Set while a load runs; the page change during it sets the other.
     bool loading_ = false;
     bool frontPageRefreshed_ = false;

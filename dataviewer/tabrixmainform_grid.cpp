@@ -48,12 +48,19 @@ void TCSVMainForm::ConnectGrid()
     view->horizontalHeader()->setMinimumSectionSize(1);
     view->horizontalHeader()->setHighlightSections(false);
     Look.grid = &Document.Grid;
+    Look.distinctColours = &Document.DistinctColours;
     view->setItemDelegate(new DataGridDelegate(&Look, 1, view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->viewport()->installEventFilter(this);
     view->setMouseTracking(true);
     view->installEventFilter(this);
-    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this] { Document.CellsEdited(); });
+    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this, view](int col) {
+        Document.CellsEdited();
+        // A cell of the colour column colours its whole row, and a new text there moves the colours of
+        // the distinct texts: every row shown is painted again.
+        if (col == Look.colour)
+            view->viewport()->update();
+    });
     connect(view, &QTableView::doubleClicked, this, [this, view](const QModelIndex &index) {
         const QPoint cell = view->Model()->GridCell(index);
         StringGridDblClick(cell.x(), cell.y(), false);
@@ -532,8 +539,6 @@ void TCSVMainForm::SetColourColumn1Click(int tag)
         return;
     if (Document.LoadedTable)
         Document.LoadedTable->ComputeColumnStats(Document.TableColumn(col));
-    // The distinct values are gathered again, for this column as it is now.
-    Look.distinctValues.clear();
     SetColouring(ColourChoiceOfTag(col, tag));
 }
 

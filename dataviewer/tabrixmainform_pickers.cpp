@@ -73,16 +73,39 @@ void TCSVMainForm::ShowTableAgain()
 void TCSVMainForm::ListGridColumns(const std::vector<std::string> &names,
                                    const std::function<int(int)> &follow)
 {
+    // Following columns is no choice of the user's: a role whose column is gone keeps waiting for its
+    // name. The file read again gives each role the column of the name chosen for it, so that a column
+    // missing from one reading (a header half written) is taken again when it is back.
+    const QScopedValueRollback hold(holdChoices_, holdChoices_ + 1);
+    const auto column = [&](ChosenColumns::Slot slot, int now) {
+        return readingAgain_ && chosen_.Chosen(slot) ? chosen_.Find(slot, names) : follow(now);
+    };
     PickerNames = names;
-    CommandColumn = follow(CommandColumn);
-    Look.distinctValues.clear();
+    CommandColumn = column(ChosenColumns::Command, CommandColumn);
     SelectionCache.Invalidate();
     {
         const QScopedValueRollback keep(keepPickerChoices_, true);
         FillAnalysisPickers();
     }
-    const auto chosen = [&](const char *name) { return follow(xyPlot_->Combo(name)->currentIndex()); };
-    xyPlot_->FillColumns(PickerNames, chosen("ComboBoxX"), chosen("ComboBoxY"), chosen("ComboBoxLine"),
-                         chosen("ComboBoxLinkCol"), chosen("ComboBoxColourBy"));
+    const auto chosen = [&](ChosenColumns::Slot slot, const char *name) {
+        return column(slot, xyPlot_->Combo(name)->currentIndex());
+    };
+    xyPlot_->FillColumns(PickerNames, chosen(ChosenColumns::X, "ComboBoxX"),
+                         chosen(ChosenColumns::Y, "ComboBoxY"), chosen(ChosenColumns::Line, "ComboBoxLine"),
+                         chosen(ChosenColumns::Link, "ComboBoxLinkCol"),
+                         chosen(ChosenColumns::Colour, "ComboBoxColourBy"));
     ApplyFixedRows();
+}
+
+void TCSVMainForm::NoteChoices()
+{
+    if (holdChoices_ > 0 || !xyPlot_)
+        return;
+    const ColumnRoles roles = ChosenRoles();
+    chosen_.Note(ChosenColumns::X, PickerNames, roles.x);
+    chosen_.Note(ChosenColumns::Y, PickerNames, roles.y);
+    chosen_.Note(ChosenColumns::Line, PickerNames, roles.line);
+    chosen_.Note(ChosenColumns::Link, PickerNames, roles.link);
+    chosen_.Note(ChosenColumns::Colour, PickerNames, Colouring().column);
+    chosen_.Note(ChosenColumns::Command, PickerNames, CommandColumn);
 }

@@ -110,7 +110,6 @@ void TCSVMainForm::ConnectStatsPages()
 void TCSVMainForm::ResetAnalysisPages()
 {
     Look.table = Document.LoadedTable.get();
-    Look.distinctValues.clear();
     // The selection statistics were the last table's.
     SelectionCache.Invalidate();
     SetStatusText("");

@@ -8,6 +8,7 @@
 #include "ui_tabrixmainform.h"
 
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -56,6 +57,9 @@ void TCSVMainForm::ConnectXYPlot()
     // A role chosen on the page or by a command: the headers of every grid show it in its colour.
     connect(xyPlot_, &XYPlotPage::RolesChanged, this, &TCSVMainForm::ShowRoleColours);
     connect(xyPlot_, &XYPlotPage::ColouringChanged, this, &TCSVMainForm::ShowRoleColours);
+    // Cleared while its column is missing, the colour column waits for it no more.
+    connect(xyPlot_, &XYPlotPage::ColourColumnCleared, this,
+            [this] { chosen_.Forget(ChosenColumns::Colour); });
     connect(xyPlot_, &XYPlotPage::GridEdited, this, [this] { StringGrid()->viewport()->update(); });
     connect(xyPlot_, &XYPlotPage::GotoGridRow, this, [this](int gridRow) {
         ShowCsvData();
@@ -103,8 +107,12 @@ void TCSVMainForm::SetColouring(const ColourChoice &choice)
 void TCSVMainForm::FillXYPlotColumns(const ColumnRoles *found, std::optional<int> colour)
 {
     const ColumnRoles roles = found ? *found : ChosenRoles();
-    xyPlot_->FillColumns(PickerNames, roles.x, roles.y, roles.line, roles.link,
-                         colour.value_or(Colouring().column));
+    {
+        // The pickers are emptied and chosen one by one: they are noted once all are chosen.
+        const QScopedValueRollback hold(holdChoices_, holdChoices_ + 1);
+        xyPlot_->FillColumns(PickerNames, roles.x, roles.y, roles.line, roles.link,
+                             colour.value_or(Colouring().column));
+    }
     // A picker emptied while it was filled tells no change.
     ShowRoleColours();
     if (!found)

@@ -89,6 +89,8 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
 {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetXYPlot"));
+    // The grid paints its rows by the same list: a text has one colour in both.
+    cache_.ShareDistinctColours(&document_->DistinctColours);
     chart_ = new QCustomPlot(ui_->ChartHolder);
     FitTicksToRoom(chart_);
     chart_->setObjectName(QStringLiteral("Chart1"));
@@ -518,8 +520,13 @@ void XYPlotPage::ButtonGoClick()
     if (!context.active)
         return;
     HourGlass busy;
-    XYPlotResult result =
-        PlanXYPlot(document_->Grid, document_->LoadedTable.get(), names_, Request(context), cache_);
+    XYPlotRequest request = Request(context);
+    // The chosen line's rows are those that hold it now: the grid's rows may have moved since the
+    // filter list was made.
+    if (request.filter && request.item && request.lineCol >= 0 && !request.highlight)
+        request.item = FilterItemNow(
+            FilterItems(document_->Grid, request.lineCol, context.firstDataRow, cache_), request.item->text);
+    XYPlotResult result = PlanXYPlot(document_->Grid, document_->LoadedTable.get(), names_, request, cache_);
     if (!result.plotted)
         return;
     plot_ = std::move(result);
@@ -707,6 +714,7 @@ void XYPlotPage::Button25Click()
         ui_->ComboBoxColourBy->setCurrentIndex(-1);
     }
     ButtonGoClick();
+    Q_EMIT ColourColumnCleared();
     Q_EMIT ColouringChanged();
 }
 

@@ -150,6 +150,8 @@ Q_SIGNALS:
     void RolesChanged();
     // The colour column or one of its ticks changed, by the user or by a command.
     void ColouringChanged();
+    // "Clear" took the colour column away: no column is to colour by, whichever was chosen before.
+    void ColourColumnCleared();
     // A line for the window's log.
     void Logged(const std::string &line);
     // Cells of the data grid were changed by the panel.

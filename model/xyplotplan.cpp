@@ -110,15 +110,6 @@ std::string GraphRangeText(double xMin, double xMax, double yMin, double yMax)
     return "Graph Range: " + FloatToStrWidth(diagonal.length, 10, 4);
 }
 
-const std::vector<UniqueValue> &XYPlotCache::DistinctColourValues(const TabGrid &table, int col)
-{
-    if (distinctColumn_ != col) {
-        distinct_ = table.UniqueValues(col, table.FirstDataRow);
-        distinctColumn_ = col;
-    }
-    return distinct_;
-}
-
 namespace {
 
 // A cell as a number: NotANumber for a text that is none or lies beyond a float's range, as for every
@@ -274,6 +265,13 @@ std::vector<XYFilterItem> FilterItems(const StringGrid &grid, int col, int first
     return items;
 }
 
+XYFilterItem FilterItemNow(const std::vector<XYFilterItem> &now, const std::string &text)
+{
+    const auto it =
+        std::find_if(now.begin(), now.end(), [&text](const XYFilterItem &item) { return item.text == text; });
+    return it != now.end() ? *it : XYFilterItem{text, 0, -1};
+}
+
 XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vector<std::string> &names,
                         const XYPlotRequest &request, XYPlotCache &cache)
 {
@@ -396,11 +394,10 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             loText = stats->GetStatText(5);
             hiText = stats->GetStatText(6);
             const bool distinct = request.distinct && table && table->IsValidColumn(tc);
-            const std::vector<UniqueValue> *values = nullptr;
+            DistinctColourList &list = cache.DistinctColours();
             if (distinct) {
-                values = &cache.DistinctColourValues(*table, tc);
                 lo = 0;
-                hi = static_cast<float>(values->size());
+                hi = static_cast<float>(list.Values(*table, tc, &grid, cc, request.firstRow).size());
             }
             if (request.rangeState == 2) {
                 lo = StrToFloatDefault(request.typedMin, stats->GetMin());
@@ -426,16 +423,8 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
                 const XYPlotCache::Texts &colour = cache.ColumnTexts(grid, cc);
                 // The index of each distinct text in the list, found once per text.
                 std::vector<uint16_t> textEntry(colour.Count());
-                const auto indexOf = [values](std::string_view text) {
-                    const auto it = std::lower_bound(values->begin(), values->end(), text,
-                                                     [](const UniqueValue &u, std::string_view t) {
-                                                         return std::string_view(u.text) < t;
-                                                     });
-                    return it != values->end() && it->text == text ? static_cast<int>(it - values->begin())
-                                                                   : -1;
-                };
                 for (size_t id = 0; id < textEntry.size(); ++id)
-                    textEntry[id] = entry(static_cast<float>(indexOf(colour.Text(id))));
+                    textEntry[id] = entry(static_cast<float>(list.IndexOf(colour.Text(id))));
                 const uint16_t emptyEntry = entry(-1);
                 for (size_t k = 0; k < visited.size(); ++k) {
                     const int32_t id = colour.ids[static_cast<size_t>(visited[k])];

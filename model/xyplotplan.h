@@ -5,7 +5,7 @@
 
 #include "core/inlines.h"
 #include "grids/colourlut.h"
-#include "tables/uniquevalue.h"
+#include "tables/distinctcolours.h"
 
 #include <cstdint>
 #include <map>
@@ -72,9 +72,13 @@ struct XYPlotResult {
     const char *Colouring() const { return coloured ? "MULTI" : "Single"; }
 };
 
-// What the plot keeps between plots: parsed columns and the distinct texts of the colour column.
+// What the plot keeps between plots: parsed columns, and the distinct texts of the colour column.
 class XYPlotCache {
 public:
+    XYPlotCache() = default;
+    // The distinct list may be another's: a copy would share or lose it unseen.
+    XYPlotCache(const XYPlotCache &) = delete;
+    XYPlotCache &operator=(const XYPlotCache &) = delete;
     // A column's texts, each once, and for every grid row the index of its text (-1 for an empty cell).
     struct Texts {
         // The texts side by side in one buffer: a million distinct cells cost no million allocations.
@@ -93,10 +97,11 @@ public:
         numbers_.clear();
         texts_.clear();
     }
-    // The distinct texts of the table's column from the first data row on, built when asked for another
-    // column; the colour-column commands build it too.
-    const std::vector<UniqueValue> &DistinctColourValues(const TabGrid &table, int col);
-    int DistinctColourColumn() const { return distinctColumn_; }
+    // The distinct texts the colour column is coloured by: the window's one list, which its grid paints
+    // by too, when shared; else a list of the plot's own.
+    void ShareDistinctColours(DistinctColourList *list) { distinct_ = list ? list : &ownDistinct_; }
+    DistinctColourList &DistinctColours() { return *distinct_; }
+    int DistinctColourColumn() const { return distinct_->Column(); }
 
     // The column's cells of every grid row as numbers; NotANumber for a cell that is not one.
     const std::vector<double> &Numbers(const StringGrid &grid, int col);
@@ -110,13 +115,18 @@ public:
 private:
     std::map<int, std::vector<double>> numbers_;
     std::map<int, Texts> texts_;
-    std::vector<UniqueValue> distinct_;
-    int distinctColumn_ = -1;
+    DistinctColourList ownDistinct_;
+    DistinctColourList *distinct_ = &ownDistinct_;
 };
 
 // The line filter's list: the distinct non-empty texts of the column from the first row on, sorted,
 // each with the first and last grid row that holds it.
 std::vector<XYFilterItem> FilterItems(const StringGrid &grid, int col, int firstRow, XYPlotCache &cache);
+
+// The item of the text in a filter list made now (FilterItems, LineFilterItems): the rows that hold it in
+// the grid as it is, which sorts, edits and reloads move since the list was made; no rows when none
+// holds it any more.
+XYFilterItem FilterItemNow(const std::vector<XYFilterItem> &now, const std::string &text);
 
 // The plot of the request over the grid. table is the loaded table (null when none): its column
 // statistics, distinct values and null value are used. names are the column names shown in the

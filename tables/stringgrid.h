@@ -107,6 +107,11 @@ public:
     // after rows moved, reads no text.
     void NumberSortKeys(int col, int first, int last, uint64_t *keys) const;
 
+    // Grows whenever a text of the grid changes (a cell set, rows given texts, a table shared): what is
+    // made from the texts holds while it is the same. Moving, adding or deleting rows and columns
+    // changes only which texts are shown.
+    uint64_t TextGeneration() const { return textGeneration_; }
+
     // Shares the rows of a table: the grid gets colCount columns and rowCount rows.
     void AssignRows(const RowStore &rows, int colCount, int rowCount);
     // Takes counts and cells of another grid.

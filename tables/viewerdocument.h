@@ -4,6 +4,7 @@
 // grid has been changed apart from the table. Loading asks about large files through Interaction and
 // never loses the table shown when a new file cannot be loaded.
 
+#include "tables/distinctcolours.h"
 #include "tables/mapinfotab.h"
 #include "tables/stringgrid.h"
 
@@ -83,6 +84,9 @@ public:
     std::unique_ptr<TabGrid> LoadedTable;
     std::string CurrentFileName;
     StringGrid Grid;
+    // The distinct texts the grid and the plot colour the colour column by, made from the table and the
+    // grid as they are when asked for.
+    DistinctColourList DistinctColours;
 
 private:
     void ShowTable();

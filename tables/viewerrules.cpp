@@ -69,6 +69,25 @@ ColourChoice ColourChoiceOfTag(int column, int tag)
     return {column, tag % 2 == 1, tag % 3 != 0};
 }
 
+int ChosenColumns::Find(Slot slot, const std::vector<std::string> &names) const
+{
+    const Choice &c = chosen_[slot];
+    return c.rank < 0 ? -1 : ColumnOfName(names, c.name, c.rank);
+}
+
+void ChosenColumns::Note(Slot slot, const std::vector<std::string> &names, int column)
+{
+    if (column == Find(slot, names))
+        return;
+    Choice &c = chosen_[slot];
+    if (column < 0 || column >= static_cast<int>(names.size())) {
+        c = Choice();
+        return;
+    }
+    c.name = names[static_cast<size_t>(column)];
+    c.rank = RankOfColumn(names, column);
+}
+
 ColumnRoles DetectColumnRoles(const FileGrid &table)
 {
     struct Pair {

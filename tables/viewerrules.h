@@ -34,17 +34,19 @@ std::string CommandLineText(const std::vector<std::string> &arguments);
 // "Column: 01" ... for a table without a label row; the number has int(log10(count)) + 2 digits.
 std::vector<std::string> GeneratedColumnNames(int count);
 
-// The index in names of the column that oldNames[oldIndex] named, after the columns changed: the same
-// name, and of several columns of one name the same one by its place among them (the last, when fewer
-// remain); -1 when no column has that name any more. Names is any list of texts with size() and [].
-template <class Names> int FollowColumnName(const Names &oldNames, const Names &names, int oldIndex)
+// How many columns before the one at index have its name: its place among the columns of that name.
+template <class Names> int RankOfColumn(const Names &names, int index)
 {
-    if (oldIndex < 0 || oldIndex >= static_cast<int>(oldNames.size()))
-        return -1;
-    const auto &name = oldNames[oldIndex];
     int rank = 0;
-    for (int i = 0; i < oldIndex; ++i)
-        rank += oldNames[i] == name ? 1 : 0;
+    for (int i = 0; i < index; ++i)
+        rank += names[i] == names[index] ? 1 : 0;
+    return rank;
+}
+
+// The index in names of the column of that name at that place among them, the last of them when fewer
+// remain; -1 when no column has the name.
+template <class Names, class Name> int ColumnOfName(const Names &names, const Name &name, int rank)
+{
     int last = -1;
     for (int i = 0, seen = 0; i < static_cast<int>(names.size()); ++i)
         if (names[i] == name) {
@@ -53,6 +55,16 @@ template <class Names> int FollowColumnName(const Names &oldNames, const Names &
             last = i;
         }
     return last;
+}
+
+// The index in names of the column that oldNames[oldIndex] named, after the columns changed: the same
+// name, and of several columns of one name the same one by its place among them (the last, when fewer
+// remain); -1 when no column has that name any more. Names is any list of texts with size() and [].
+template <class Names> int FollowColumnName(const Names &oldNames, const Names &names, int oldIndex)
+{
+    if (oldIndex < 0 || oldIndex >= static_cast<int>(oldNames.size()))
+        return -1;
+    return ColumnOfName(names, oldNames[oldIndex], RankOfColumn(oldNames, oldIndex));
 }
 
 // The roles whose column the viewer's XY PLOT pickers hold (a picker's chosen item is the column).
@@ -80,6 +92,31 @@ struct ColourChoice {
 };
 // The colour commands' Tag: distinct for an odd Tag, inverted for a Tag that is not a multiple of 3.
 ColourChoice ColourChoiceOfTag(int column, int tag);
+
+// The columns the user chose for the roles and the colouring, kept by their names while a window shows
+// one file. A reload whose table lacks a chosen column leaves that role without one; the choice waits,
+// and a later reload that brings a column of that name back gives it to the role again.
+class ChosenColumns {
+public:
+    enum Slot { X, Y, Line, Link, Colour, Command, SlotCount };
+    // The slot's column among names: the chosen name's, the same one of several of that name (the last
+    // when fewer remain); -1 when none is chosen or no column has the name.
+    int Find(Slot slot, const std::vector<std::string> &names) const;
+    bool Chosen(Slot slot) const { return chosen_[slot].rank >= 0; }
+    // The slot holds the column of names now. A column other than the one the choice finds becomes the
+    // choice, -1 meaning none; a slot left without a column while its name is missing keeps waiting.
+    void Note(Slot slot, const std::vector<std::string> &names, int column);
+    // None chosen for the slot, or for any.
+    void Forget(Slot slot) { chosen_[slot] = Choice(); }
+    void Forget() { *this = ChosenColumns(); }
+
+private:
+    struct Choice {
+        std::string name;
+        int rank = -1; // its place among the columns of that name; -1: none chosen
+    };
+    Choice chosen_[SlotCount];
+};
 
 // What a file's type asks for after it is loaded (the first rule that matches).
 enum class FileTypeRule {

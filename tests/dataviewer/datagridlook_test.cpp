@@ -64,5 +64,5 @@ TEST(DataGridLook, BarsRowsAndLinks)
     ASSERT_TRUE(a.background && b.background);
     EXPECT_NE(*a.background, *b.background);
     EXPECT_EQ(*StyleCell(look, 0, 4, "10").background, *a.background) << "the same text, the same colour";
-    EXPECT_EQ(look.distinctValues, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(DistinctColoursOf(look).Values(table, 2, nullptr, 2, 2), (std::vector<std::string>{"a", "b"}));
 }

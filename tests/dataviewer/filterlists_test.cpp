@@ -1,0 +1,157 @@
+// A line chosen from a page's filter list is plotted from the rows that hold it when the plot is drawn:
+// the list is made once, and the grid's rows move (a sort) or the table is read anew (a logging tick)
+// after it.
+
+#include "core/ui/colouredpoints.h"
+#include "core/ui/radiogroup.h"
+#include "dataviewer/columnpickers.h"
+#include "dataviewer/lineplotpage.h"
+#include "dataviewer/multixypage.h"
+#include "dataviewer/tabrixmainform.h"
+#include "dataviewer/viewerpages.h"
+#include "dataviewer/xyplotpage.h"
+#include "tests/dataviewer/tabrixtesting.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Named: the unity build puts this file beside others with helpers of the same names.
+namespace filterlists {
+namespace {
+
+// Lines L1 (X 1 and 2) and L2 (X 3 and 4), sorted by line as a survey is.
+const std::string Survey = "LINE,X,Y\r\nL1,1,10\r\nL1,2,20\r\nL2,3,30\r\nL2,4,40\r\n";
+
+// The data grid's rows sorted by X, descending, from the grid's pop-up.
+void SortByXDescending(TCSVMainForm &form, const std::string &)
+{
+    form.Pages()->setCurrentWidget(form.CsvData());
+    form.PopupCell = QPoint(1, 1);
+    TriggerAction(form, "SortDescending1");
+}
+
+// The logger writes its file again with L2 first and L1 grown; a tick reads it.
+void LoggerMovesTheLines(TCSVMainForm &form, const std::string &file)
+{
+    RewriteFile(file, "LINE,X,Y\r\nL2,3,30\r\nL2,4,40\r\nL1,1,10\r\nL1,2,20\r\nL1,5,50\r\n");
+    form.Timer1Timer();
+}
+
+int FilterEntry(const QComboBox *list, const char *line)
+{
+    return list->findText(QLatin1String(line));
+}
+
+} // namespace
+
+TEST(FilterLists, AChosenLineIsPlottedFromTheRowsThatHoldItNow)
+{
+    struct Page {
+        const char *name;
+        // Ticks the page's filter and chooses the line from its list.
+        std::function<void(TCSVMainForm &, const char *)> choose;
+        // The X of every point the page plots now, ascending.
+        std::function<std::vector<double>(TCSVMainForm &)> plotted;
+    };
+    const Page xy{"XY PLOT",
+                  [](TCSVMainForm &form, const char *line) {
+                      XYPlotPage *page = form.XYPlot();
+                      form.Pages()->setCurrentWidget(page);
+                      page->Check("CheckBoxFilter")->setChecked(true);
+                      Q_EMIT page->Check("CheckBoxFilter")->clicked(true);
+                      QComboBox *list = page->Combo("ComboBoxFilter");
+                      list->setCurrentIndex(FilterEntry(list, line));
+                  },
+                  [](TCSVMainForm &form) {
+                      form.Pages()->setCurrentWidget(form.XYPlot());
+                      form.XYPlot()->ButtonGoClick();
+                      std::vector<double> x;
+                      for (int i = 0; i < form.XYPlot()->Series1()->dataCount(); ++i)
+                          x.push_back(form.XYPlot()->Series1()->dataMainKey(i));
+                      std::sort(x.begin(), x.end());
+                      return x;
+                  }};
+    const Page linePlot{"Line Plot, one line",
+                        [](TCSVMainForm &form, const char *line) {
+                            LinePlotPage *page = form.LinePlot();
+                            form.Pages()->setCurrentWidget(page);
+                            page->ComboBoxFilterLinePlot()->setCurrentIndex(0);
+                            page->ComboBoxX2()->setCurrentIndex(1);
+                            ChooseListRow(page->ListBoxY(), 2, true);
+                            page->Radio("RadioGroupMultiLine")->setItemIndex(1);
+                            QListWidget *lines = page->ListBoxIndividual();
+                            const auto found = lines->findItems(QLatin1String(line), Qt::MatchExactly);
+                            ASSERT_EQ(found.size(), 1);
+                            lines->setCurrentItem(found.front());
+                        },
+                        [](TCSVMainForm &form) {
+                            form.Pages()->setCurrentWidget(form.LinePlot());
+                            form.LinePlot()->ButtonGoLineClick();
+                            std::vector<double> x;
+                            QCustomPlot *chart = form.LinePlot()->Chart2();
+                            for (int g = 0; g < chart->graphCount(); ++g)
+                                for (const QCPGraphData &point : *chart->graph(g)->data())
+                                    x.push_back(point.key);
+                            std::sort(x.begin(), x.end());
+                            return x;
+                        }};
+    const Page multiXY{"Multi XY",
+                       [](TCSVMainForm &form, const char *line) {
+                           MultiXYPage *page = form.MultiXY();
+                           form.Pages()->setCurrentWidget(page);
+                           ChooseListRow(page->ListBoxMultiXY(), 2, true);
+                           page->Check("CheckBoxFilterMultiXY")->setChecked(true);
+                           page->CheckBoxFilterMultiXYClick();
+                           QComboBox *list = page->ComboBoxFilterMultiXY();
+                           list->setCurrentIndex(FilterEntry(list, line));
+                       },
+                       [](TCSVMainForm &form) {
+                           form.Pages()->setCurrentWidget(form.MultiXY());
+                           form.MultiXY()->ButtonGoMultiXYClick();
+                           const std::vector<XYChart> &records = form.MultiXY()->MultiXYCharts;
+                           std::vector<double> x =
+                               records.size() > 2 ? records[2].points.x : std::vector<double>();
+                           std::sort(x.begin(), x.end());
+                           return x;
+                       }};
+    struct Case {
+        const Page &page;
+        const char *change;
+        std::function<void(TCSVMainForm &, const std::string &)> run;
+        const char *line;
+        std::vector<double> before, after;
+    };
+    const Case cases[] = {
+        {xy, "the grid sorted", SortByXDescending, "L1", {1, 2}, {1, 2}},
+        {linePlot, "the grid sorted", SortByXDescending, "L1", {1, 2}, {1, 2}},
+        {multiXY, "a logging tick", LoggerMovesTheLines, "L2", {3, 4}, {3, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.page.name) + ", " + c.change);
+        ViewerOnFile viewer("survey.csv", Survey);
+        ASSERT_TRUE(viewer.opened);
+        TCSVMainForm &form = viewer.form;
+        form.resize(1200, 800);
+        form.show();
+        c.page.choose(form, c.line);
+        ASSERT_EQ(c.page.plotted(form), c.before);
+
+        c.run(form, viewer.file);
+        EXPECT_EQ(c.page.plotted(form), c.after) << "the points of " << c.line;
+    }
+}
+
+} // namespace filterlists
