@@ -446,6 +446,16 @@ std::string FileDateStamp(const std::string &path, bool withSeconds)
     return std::string(text, n);
 }
 
+FileVersion FileVersionOf(const std::string &path)
+{
+    struct stat st {};
+    if (!StatResolved(path, st) || !S_ISREG(st.st_mode))
+        return {};
+    const auto ns = [](const timespec &t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 std::string GetFileVersionString(const std::string &prefix, int parts)
 {
     // The numbers of the build's version, "major.minor.release[.build]"; missing ones are 0.

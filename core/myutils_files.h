@@ -150,6 +150,18 @@ bool ChangeDirectory(const std::string &folder);
 // The file's modification time, local, "yyyymmdd_hhnnss" (or without seconds); empty when there is no
 // such file.
 std::string FileDateStamp(const std::string &path, bool withSeconds);
+// One version of a file, told apart from any other by where it lies, its size and its times of change
+// to the nanosecond: a file rewritten within the second of its date stamp differs here. A missing file
+// (or one that is no plain file) is the default version.
+struct FileVersion {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileVersion &) const = default;
+};
+FileVersion FileVersionOf(const std::string &path);
 // The prefix and 1 to 4 numbers of the program's version; any other count gives all four.
 std::string GetFileVersionString(const std::string &prefix, int parts);
 

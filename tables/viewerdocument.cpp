@@ -112,6 +112,8 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
             return LoadOutcome::Cancelled;
         }
     }
+    // Taken before the read: a change made while the file is read is a change at the next look.
+    const FileVersion version = FileVersionOf(fileName);
     auto table = std::make_unique<TabGrid>(fileName, options.listAllNodes, options.headerOnly,
                                            options.tabDelimited, false, options.autoCorrectTab, true);
     table->CommaDelimited = options.strictComma;
@@ -128,8 +130,8 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
     table->ReportRegistrationError();
     LoadedTable = std::move(table);
     CurrentFileName = fileName;
-    loadedStamp_ = FileDateStamp(fileName, true);
-    triedStamp_.reset();
+    loadedVersion_ = version;
+    triedVersion_.reset();
     loadFailed_ = false;
     ShowTable();
     if (direct)
@@ -192,7 +194,7 @@ void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
                                const ViewerLoadOptions *delimiters, const std::string &customDelimiter)
 {
     CurrentFileName.clear();
-    loadedStamp_.clear();
+    loadedVersion_ = {};
     if (text.empty())
         return;
     if (!LoadedTable)
@@ -218,20 +220,21 @@ void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
 
 bool ViewerDocument::FileChangedOnDisk() const
 {
-    return LoadedTable && !CurrentFileName.empty() && FileDateStamp(CurrentFileName, true) != loadedStamp_;
+    return LoadedTable && !CurrentFileName.empty() && FileVersionOf(CurrentFileName) != loadedVersion_;
 }
 
 bool ViewerDocument::TakeChangeOnDisk(bool &quiet)
 {
     if (!FileChangedOnDisk())
         return false;
-    // Stamps keep whole seconds: a file found empty or half written may be complete within the same
-    // second, so a failed load is tried again whatever the stamp. A file that is gone has no stamp.
+    // Some file systems keep coarse times: a file found empty or half written may be complete without a
+    // version of its own, so a failed load is tried again whatever the version. A file that is gone has
+    // the default version.
     quiet = loadFailed_;
-    const std::string stamp = FileDateStamp(CurrentFileName, true);
-    if (stamp == triedStamp_ && !loadFailed_)
+    const FileVersion version = FileVersionOf(CurrentFileName);
+    if (version == triedVersion_ && !loadFailed_)
         return false;
-    triedStamp_ = stamp;
+    triedVersion_ = version;
     return true;
 }
 
@@ -270,7 +273,7 @@ bool ViewerDocument::WriteGridOverFile()
         ShowError("Error Saving File: " + CurrentFileName + "\r\n" + reason, "File Error");
         return false;
     }
-    loadedStamp_ = FileDateStamp(CurrentFileName, true);
+    loadedVersion_ = FileVersionOf(CurrentFileName);
     unsavedEdits_ = false;
     return true;
 }

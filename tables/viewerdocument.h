@@ -4,6 +4,7 @@
 // grid has been changed apart from the table. Loading asks about large files through Interaction and
 // never loses the table shown when a new file cannot be loaded.
 
+#include "core/myutils_files.h"
 #include "tables/distinctcolours.h"
 #include "tables/mapinfotab.h"
 #include "tables/stringgrid.h"
@@ -97,9 +98,10 @@ private:
     // delimited text table.
     std::string UnwritableFormat() const;
 
-    std::string loadedStamp_;
-    // The stamp of the change last tried by TakeChangeOnDisk (empty for a file that was gone).
-    std::optional<std::string> triedStamp_;
+    // The file as it was when the loaded table was read from it.
+    FileVersion loadedVersion_;
+    // The version last tried by TakeChangeOnDisk.
+    std::optional<FileVersion> triedVersion_;
     // The last load of the current file failed.
     bool loadFailed_ = false;
     bool gridRowsChanged_ = false;

@@ -546,6 +546,8 @@ TEST(ReadAgain, AFileGoneReplacedOrUnreadableIsToldAndNothingIsReadFromAnotherCo
          },
          "a symbolic link that leads round in a loop"},
         {"emptied", [](SurveyWindow &w) { RewriteFile(w.file, ""); }, "the file is empty"},
+        {"reordered with the time of change it was loaded with",
+         [](SurveyWindow &w) { RewriteFile(w.file, SurveyText(Survey, true), 0); }, ""},
         {"changed and changed back",
          [](SurveyWindow &w) {
              RewriteFile(w.file, SurveyText(Survey, true));

@@ -293,8 +293,8 @@ TEST(ReloadColouring, ALoadThatFailsChangesNothing)
 
 // The logger truncates its file and writes it again within one second; a tick falls between the two
 // writes. The empty file is told of once, and the complete file is loaded at the next tick. A file that
-// stays unreadable is told of once however often the timer looks; a file whose time stamp is the
-// loaded table's is not read again.
+// stays unreadable is told of once however often the timer looks; a file written again within the
+// loaded table's second is read again.
 TEST(ReloadColouring, ALoggingFileRewrittenWithinItsSecondIsLoadedAtTheNextTick)
 {
     ViewerOnFile viewer("mylog.csv", Logged);
@@ -315,10 +315,13 @@ TEST(ReloadColouring, ALoggingFileRewrittenWithinItsSecondIsLoadedAtTheNextTick)
     EXPECT_EQ(form.Document.Grid.RowCount(), 5) << "the complete file at the next tick";
     EXPECT_EQ(ui.Texts("error").size(), 1u);
 
-    // Written again within the second the table was loaded: the stamp is the loaded table's.
+    // Written again with the time of change the table was loaded with: its size and its inode's time
+    // of change still tell it apart, and the tick loads it.
     RewriteFile(file, Logged, 0);
     form.Timer1Timer();
-    EXPECT_EQ(form.Document.Grid.RowCount(), 5) << "the loaded table's stamp is unchanged";
+    EXPECT_EQ(form.Document.Grid.RowCount(), 4) << "the file as it is now";
+    form.Timer1Timer();
+    EXPECT_EQ(form.Document.Grid.RowCount(), 4);
 
     RewriteFile(file, "");
     for (int tick = 0; tick < 4; ++tick)
@@ -328,15 +331,15 @@ TEST(ReloadColouring, ALoggingFileRewrittenWithinItsSecondIsLoadedAtTheNextTick)
     for (int tick = 0; tick < 3; ++tick)
         form.Timer1Timer();
     EXPECT_EQ(ui.Texts("error").size(), 2u);
-    EXPECT_EQ(form.Document.Grid.RowCount(), 5) << "the table stays";
+    EXPECT_EQ(form.Document.Grid.RowCount(), 4) << "the table stays";
     // F5 is asked for: it tells why.
     form.ReloadClick();
     EXPECT_EQ(ui.Texts("error").size(), 3u);
 
     // Back with a stamp apart from every one above.
-    RewriteFile(file, Logged, 10);
+    RewriteFile(file, Appended, 10);
     form.Timer1Timer();
-    EXPECT_EQ(form.Document.Grid.RowCount(), 4) << "the file back";
+    EXPECT_EQ(form.Document.Grid.RowCount(), 5) << "the file back";
     EXPECT_EQ(ui.Texts("error").size(), 3u);
 }
 
