@@ -1,13 +1,16 @@
 #include "app/windowplacement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -24,6 +27,20 @@ QMargins FrameOf(const QWidget *window)
     const QRect frame = window->frameGeometry(), inner = window->geometry();
     return {std::max(0, inner.left() - frame.left()), std::max(0, inner.top() - frame.top()),
             std::max(0, frame.right() - inner.right()), std::max(0, frame.bottom() - inner.bottom())};
+}
+
+// The least size the window can take: a box that fits itself to its text may be fixed below the size
+// its unwrapped text asks for.
+QSize LeastSize(const QWidget *window)
+{
+    return window->minimumSizeHint().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+}
+
+// A question of the program (a message, a file dialog, a chooser of its own): Qt opens it centred over
+// the window that asked, which a move of ours before that would undo.
+bool IsQuestion(const QWidget *window)
+{
+    return qobject_cast<const QDialog *>(window) != nullptr || window->windowType() == Qt::Dialog;
 }
 
 } // namespace
@@ -58,12 +75,34 @@ WindowPlacement::WindowPlacement(QWidget *mainWindow, QWidget *keepClear)
 
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Hide &&
+         type != QEvent::Move && type != QEvent::Resize) ||
+        !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto *window = static_cast<QWidget *>(watched);
-    const Qt::WindowType type = window->windowType();
-    if (!window->isWindow() || window == mainWindow_ || type == Qt::Popup || type == Qt::ToolTip ||
-        type == Qt::SplashScreen)
+    const Qt::WindowType kind = window->windowType();
+    if (!window->isWindow() || window == mainWindow_ || kind == Qt::Popup || kind == Qt::ToolTip ||
+        kind == Qt::SplashScreen)
+        return QObject::eventFilter(watched, event);
+    if (IsQuestion(window)) {
+        // A question is placed once it has shown (a message fits itself to its text while it shows),
+        // then kept in its place as the program sizes it; a move or resize by the user is the user's.
+        if (type == QEvent::Hide || type == QEvent::ShowToParent)
+            window->setProperty("korvelShown", type == QEvent::ShowToParent);
+        if (event->spontaneous() || !window->property("korvelShown").toBool())
+            return QObject::eventFilter(watched, event);
+        if (type == QEvent::ShowToParent)
+            PlaceQuestion(window, std::nullopt);
+        else if (type == QEvent::Resize)
+            PlaceQuestion(
+                window,
+                QRect(window->geometry().topLeft(), static_cast<QResizeEvent *>(event)->oldSize()).center());
+        else if (type == QEvent::Move)
+            PlaceQuestion(window, window->geometry().center());
+        return QObject::eventFilter(watched, event);
+    }
+    if (type != QEvent::Show)
         return QObject::eventFilter(watched, event);
     const QScreen *screen = mainWindow_->isVisible() ? mainWindow_->screen() : window->screen();
     if (!screen)
@@ -75,9 +114,35 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
     if (!placedBefore && mainWindow_->isVisible() && keepClear_)
         clearBelow = keepClear_->mapToGlobal(QPoint(0, keepClear_->height())).y();
     window->setProperty("korvelPlaced", true);
-    const QRect placed = PlaceInside(window->geometry(), frame, screen->availableGeometry(),
-                                     window->minimumSizeHint().expandedTo(window->minimumSize()), clearBelow);
+    const QRect placed =
+        PlaceInside(window->geometry(), frame, screen->availableGeometry(), LeastSize(window), clearBelow);
     if (placed != window->geometry())
         window->setGeometry(placed);
     return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::PlaceQuestion(QWidget *question, std::optional<QPoint> centre) const
+{
+    const QScreen *screen = question->screen();
+    if (!screen)
+        return;
+    // A question not yet framed by the window manager will be framed as the main window is.
+    QMargins frame = FrameOf(question);
+    if (frame.isNull())
+        frame = FrameOf(mainWindow_);
+    QRect placed = question->geometry();
+    if (centre) {
+        placed.moveCenter(*centre);
+    } else {
+        // Its frame over the middle of the window it belongs to (the main window's where it has none).
+        const QWidget *owner =
+            question->parentWidget() != nullptr ? question->parentWidget()->window() : nullptr;
+        if (owner == nullptr || !owner->isVisible())
+            owner = mainWindow_;
+        if (owner->isVisible())
+            placed.translate(owner->frameGeometry().center() - placed.marginsAdded(frame).center());
+    }
+    placed = PlaceInside(placed, frame, screen->availableGeometry(), LeastSize(question));
+    if (placed != question->geometry())
+        question->setGeometry(placed);
 }

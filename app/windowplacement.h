@@ -1,14 +1,17 @@
 #pragma once
 // Keeps the program's windows on the screen: each window opens inside the screen's available area,
 // its frame included, and at its first showing below the main window's menus and tool bar, so that
-// it covers neither.
+// it covers neither. A question (a dialog) opens over the middle of the window it belongs to, inside
+// the screen, and keeps its middle as it grows to its text.
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
 #include <climits>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +33,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The question with its middle at centre, or its frame over the middle of the window it belongs to
+    // when none is given; inside the screen, moved in as little as it takes.
+    void PlaceQuestion(QWidget *question, std::optional<QPoint> centre) const;
+
     QWidget *mainWindow_;
     QWidget *keepClear_;
 };
