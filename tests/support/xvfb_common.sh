@@ -86,6 +86,15 @@ window_geometry() {
   read -r W H X Y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w, h, x, y}')
 }
 
+# Inside the display: the place and size on the screen of window $1 with the frame the window manager
+# drew around it, as "x y width height".
+frame_geometry() {
+  local W H X Y l r t b
+  window_geometry "$1"
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+  echo "$((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))"
+}
+
 # Inside the display: runs the command (the remaining arguments) every quarter second until it succeeds,
 # for at most $1 seconds; fails when it never does. A step waits so for what it needs, not for a fixed
 # time that a busy machine outlasts.
