@@ -42,39 +42,6 @@
 
 namespace {
 
-// The program's real dialogs for the length of a test.
-class RealQuestions {
-public:
-    RealQuestions() : outer_(&UserInteraction()) { SetUserInteraction(&qt_); }
-    ~RealQuestions() { SetUserInteraction(outer_); }
-    RealQuestions(const RealQuestions &) = delete;
-    RealQuestions &operator=(const RealQuestions &) = delete;
-
-private:
-    Interaction *outer_;
-    QtInteraction qt_;
-};
-
-// The question stands over the middle of its owner, as far as the screen lets it, and wholly on the
-// screen (a pixel or two of rounding aside).
-void ExpectOver(const QWidget &question, const QWidget &owner)
-{
-    const QRect area = owner.screen()->availableGeometry();
-    const QRect shown = question.frameGeometry(), over = owner.frameGeometry();
-    EXPECT_TRUE(area.contains(shown)) << "the question at " << shown.x() << "," << shown.y() << " "
-                                      << shown.width() << "x" << shown.height() << " leaves the screen";
-    const auto middle = [](int centre, int size, int first, int last) {
-        return std::clamp(centre, first + size / 2, std::max(first + size / 2, last - size / 2));
-    };
-    const QPoint wanted(middle(over.center().x(), shown.width(), area.left(), area.right()),
-                        middle(over.center().y(), shown.height(), area.top(), area.bottom()));
-    const QPoint apart = shown.center() - wanted;
-    EXPECT_LE(std::abs(apart.x()), 3) << "the question at x " << shown.x() << " of width " << shown.width()
-                                      << " is not over " << over.x() << " to " << over.right();
-    EXPECT_LE(std::abs(apart.y()), 3) << "the question at y " << shown.y() << " of height " << shown.height()
-                                      << " is not over " << over.y() << " to " << over.bottom();
-}
-
 class QuestionPlacement : public DemoWindowTest {
 protected:
     // The main window, the plan map that stays on top over its lower part, the grid tool with its
@@ -113,15 +80,6 @@ protected:
     TAEMPlanMapForm *plan = nullptr;
 };
 
-// Runs `open`, which asks a question, with `asking` the active window, and checks that the question
-// stands over `owner`.
-void ExpectAskedOver(const std::function<void()> &open, QWidget &asking, const QWidget &owner)
-{
-    QApplication::setActiveWindow(&asking);
-    EXPECT_TRUE(WhileModalShown(open, [&](QDialog &question) { ExpectOver(question, owner); }))
-        << "no question showed";
-}
-
 TEST_F(QuestionPlacement, EveryKindOfQuestionOpensOverTheWindowThatAsked)
 {
     TMainForm &form = OpenEveryProgram();
@@ -130,10 +88,7 @@ TEST_F(QuestionPlacement, EveryKindOfQuestionOpensOverTheWindowThatAsked)
     RealQuestions real;
     QWidget *const askers[] = {&form, plan, grids, tables};
     for (QWidget *asking : askers)
-        for (const AskedQuestion &asked : EveryQuestion()) {
-            SCOPED_TRACE(std::string(asked.what) + " asked by " + asking->metaObject()->className());
-            ExpectAskedOver([&] { asked.ask(UserInteraction()); }, *asking, *asking);
-        }
+        ExpectEveryQuestionOver(*asking);
 }
 
 // The program's own dialogs stand over the window they are placed on, with and without the plan map
@@ -210,7 +165,7 @@ TEST_F(QuestionPlacement, TheReplaceBoxOpensOverItsFileDialog)
                 WhileModalShown([name] { QTest::keyClick(name, Qt::Key_Return); },
                                 [&](QDialog &replace) {
                                     EXPECT_NE(qobject_cast<QMessageBox *>(&replace), nullptr);
-                                    ExpectOver(replace, *dialog);
+                                    ExpectQuestionOver(replace, *dialog);
                                     const QWidget *lookIn =
                                         dialog->findChild<QWidget *>(QStringLiteral("lookInCombo"));
                                     ASSERT_NE(lookIn, nullptr);
@@ -245,7 +200,7 @@ TEST_F(QuestionPlacement, TheNoticeOfATypedRangeLeavesTheRangePanelToBeRead)
     EXPECT_TRUE(WhileModalShown([&] { QTest::mouseClick(panel.ButtonResRangeApply, Qt::LeftButton); },
                                 [&](QDialog &shown) {
                                     notice = shown.windowTitle() == QStringLiteral("Section Colour Settings");
-                                    ExpectOver(shown, form);
+                                    ExpectQuestionOver(shown, form);
                                     EXPECT_FALSE(shown.frameGeometry().intersects(minRow))
                                         << "the notice covers the \"Min:\" row";
                                 }));
