@@ -480,7 +480,7 @@ TEST_F(DecayWindow, TheStationUnderReviewShowsAsTheWindowOpensAndItsSettingsChan
     depth->selectAll();
     QTest::keyClicks(depth, QStringLiteral("250"));
     QTest::keyClick(depth, Qt::Key_Return);
-    ASSERT_FALSE(form->ModelChart().Series.empty());
+    ASSERT_FALSE(form->ModelChart().Series.empty() || form->ModelChart().Series[0].Y.empty());
     EXPECT_FLOAT_EQ(static_cast<float>(form->ModelChart().Series[0].Y.back()), 250.0f)
         << "the last layer does not reach the depth applied";
     shows(station);
