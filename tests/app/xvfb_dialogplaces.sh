@@ -28,16 +28,8 @@ export KORVEL="$korvel" PROJECT="$work/project" WORK="$work" SHOT="$shot" GRABBE
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
-  start_openbox
-  start_korvel_and_wait
-  find_main_window
-  wait_window_settled "$main" || { echo "FAIL: the main window did not settle"; kill "$pid"; exit 1; }
+  start_korvel_under_openbox
   failed=0
-  focused() { xdotool windowactivate "$1" 2>/dev/null || true; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-  press() { # the keys $2 on the window $1
-    wait_until 60 focused "$1" || { echo "FAIL: the window did not get the keyboard focus for $2"; exit 1; }
-    xdotool key $2
-  }
   # The question $2 (named $1 in the log) over the middle of the window $3 as far as the screen lets it,
   # within a few pixels, and wholly on the screen.
   over() {
@@ -64,20 +56,20 @@ session='
     [ -n "$id" ] || { echo "FAIL: no question \"$1\"" >&2; return 1; }
     echo "$id"
   }
-  press "$main" Escape
+  press_on "$main" Escape
   plan=$(wait_for_window "AEM Plan Map")
   [ -n "$plan" ] || { echo "FAIL: the plan map did not open"; kill "$pid"; exit 1; }
   place_window "$plan" 200 330 1100 400
 
-  press "$main" "alt+p s"
+  press_on "$main" "alt+p s"
   q=$(question "^Select From List\$") && { over "Select From List" "$q" "$main"; xdotool key Escape; wait_until 30 window_closed "$q"; } || failed=1
-  press "$main" ctrl+o
+  press_on "$main" ctrl+o
   q=$(question "^Select Project Directory\$") && { over "Select Project Directory" "$q" "$main"; xdotool key Escape; } || failed=1
   q=$(question "^Korvel\$") && over "the notice of no folder chosen" "$q" "$main" || failed=1
   wait_until 30 window_closed "$q" || true
 
   # The plan map asks: File > Save View to MapInfo, by the mouse.
-  wait_until 60 focused "$plan" || true
+  wait_until 60 has_focus "$plan" || true
   xdotool mousemove --window "$plan" 18 8 click 1
   sleep 0.5
   xdotool mousemove --window "$plan" 97 119 click 1
@@ -108,7 +100,7 @@ session='
 
   # F8 shows the range panel at the top left of the sections; a limit typed there and applied without
   # the lock is not kept, and a notice says so.
-  press "$main" F8
+  press_on "$main" F8
   sleep 1
   window_geometry "$main"
   xdotool mousemove $((X + 220)) $((Y + 183)) click --repeat 3 1 type 1

@@ -190,6 +190,28 @@ start_korvel_and_wait() {
   done
 }
 
+# Inside the display: starts openbox and korvel as start_korvel_and_wait does, and waits until the main
+# window (main) has settled; ends the session when it does not.
+start_korvel_under_openbox() {
+  start_openbox
+  start_korvel_and_wait
+  find_main_window
+  wait_window_settled "$main" || { echo "FAIL: the main window did not settle"; kill "$pid"; exit 1; }
+}
+
+# Inside the display: whether window $1, activated, has the keyboard focus.
+has_focus() {
+  xdotool windowactivate "$1" 2>/dev/null || true
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# Inside the display: presses the keys $2 on window $1 once it has the keyboard focus; ends the session
+# when it does not get it within a minute.
+press_on() {
+  wait_until 60 has_focus "$1" || { echo "FAIL: the window did not get the keyboard focus for $2"; exit 1; }
+  xdotool key $2
+}
+
 # Inside the display: prints the id of the first visible window whose name matches $1, waiting up to
 # ten seconds; prints nothing when none comes.
 wait_for_window() {
