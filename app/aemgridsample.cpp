@@ -101,17 +101,20 @@ void TAEMGridSampleForm::ShowProfiles()
         // An empty panel says why instead of staying blank.
         if (!points) {
             std::string missing;
-            bool anyGrid = false;
+            bool anyGrid = false, anyFile = false;
             for (const GridDisplay &g : panel.Grids) {
+                anyFile = anyFile || !g.file.empty();
                 if ((g.axis != 1 && g.axis != 2) || g.file.empty())
                     continue;
                 anyGrid = true;
                 if (missing.empty() && !AnsiFileExists(g.file))
                     missing = g.file;
             }
+            // A grid chosen is drawn only on an axis, which is off until one is picked.
             d.Title = !missing.empty() ? "Grid file not found: " + missing
-                      : !anyGrid       ? "No grid chosen for this panel"
-                                       : "No grid of this panel covers the line";
+                      : anyGrid        ? "No grid of this panel covers the line"
+                      : anyFile        ? "No grid of this panel is on an axis: pick L or R for it"
+                                       : "No grid chosen for this panel";
         }
         ChartAxis axis;
         axis.Automatic = panel.AutoScale;
@@ -180,14 +183,26 @@ int TAEMGridSampleForm::SelectedPanel() const
 
 void TAEMGridSampleForm::CheckListBoxTEMPanelsDblClick()
 {
-    if (panels_.TakeCheck(Globals.GridProfiles))
-        LayoutPanels();
+    std::array<bool, 4> before{};
+    for (size_t i = 0; i < 4; ++i)
+        before[i] = Globals.GridProfiles[i].Visible;
+    if (!panels_.TakeCheck(Globals.GridProfiles))
+        return;
+    LayoutPanels();
+    // A panel shown now was not sampled while it was hidden; choosing a panel alone changes nothing.
+    for (size_t i = 0; i < 4; ++i)
+        if (Globals.GridProfiles[i].Visible != before[i]) {
+            Q_EMIT PanelsChanged();
+            return;
+        }
 }
 
 void TAEMGridSampleForm::RadioGroupGrid1AxisClick()
 {
-    if (panels_.TakeControls(Globals.GridProfiles))
-        LayoutPanels();
+    if (!panels_.TakeControls(Globals.GridProfiles))
+        return;
+    LayoutPanels();
+    Q_EMIT PanelsChanged();
 }
 
 void TAEMGridSampleForm::EditGrid1DblClick(QLineEdit *edit)

@@ -58,6 +58,9 @@ public:
 Q_SIGNALS:
     // The mouse is over station s of a chart: the main window reviews the nearest station.
     void StationPicked(int32_t station);
+    // A panel was shown or hidden, or its grids or settings changed: the main window samples the line
+    // again, so that the panels show what their settings now say.
+    void PanelsChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

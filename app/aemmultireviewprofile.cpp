@@ -312,8 +312,21 @@ void TAEMMultiProfileForm::RadioGroupComponentsClick()
 
 void TAEMMultiProfileForm::CheckListBoxTEMPanelsClick()
 {
-    if (panels_.TakeCheck(Globals.Profiles))
-        LayoutPanels();
+    if (!panels_.TakeCheck(Globals.Profiles))
+        return;
+    const auto shown = [this] {
+        std::array<bool, 8> charts{};
+        for (size_t i = 0; i < 4; ++i) {
+            charts[i] = profileData_[i].Visible;
+            charts[i + 4] = decayData_[i].Visible;
+        }
+        return charts;
+    };
+    const std::array<bool, 8> before = shown();
+    LayoutPanels();
+    // A chart shown now was not filled while it was hidden.
+    if (shown() != before)
+        RefreshProfiles();
 }
 
 void TAEMMultiProfileForm::Settings1Click()

@@ -87,7 +87,8 @@ public:
 Q_SIGNALS:
     void StepBack();
     void StepForward();
-    // The panel settings changed: the main window refills the profiles.
+    // The panel settings changed, or a panel or the decay plots were shown: the main window refills the
+    // profiles and the decays.
     void RefreshRequested();
     // The mouse is over station s of a profile chart: the main window reviews the nearest station.
     void StationPicked(int32_t station);

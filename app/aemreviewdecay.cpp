@@ -470,12 +470,14 @@ void TAEMDecayForm::CBMinResClick()
 
 void TAEMDecayForm::EditMaxZKeyDown(int key)
 {
+    Series1Tag = StrToIntDefault(Text(ui_->EditMaxZ), 600);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         CBMaxZClick();
+        // The last layer reaches the depth applied.
+        Q_EMIT RefillRequested();
         ui_->EditMaxZ->setCursorPosition(0);
         ui_->EditMaxZ->selectAll();
     }
-    Series1Tag = StrToIntDefault(Text(ui_->EditMaxZ), 600);
 }
 
 void TAEMDecayForm::EditMaxYKeyDown(QLineEdit *edit, int key)
@@ -515,6 +517,7 @@ void TAEMDecayForm::ComboBoxTauFromChange()
 void TAEMDecayForm::CheckBoxSkipClick()
 {
     decayChart_.SeriesAt(0).Tag = ui_->CheckBoxSkip->isChecked() ? 1 : 0;
+    Q_EMIT RefillRequested();
 }
 
 void TAEMDecayForm::Chart1ClickTitle()

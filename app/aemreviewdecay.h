@@ -87,6 +87,9 @@ Q_SIGNALS:
     void StepForward();
     // A tau fit was made on the shown decay; the line's own decay takes the results.
     void DecayFitted(const EMDecay &decay);
+    // A setting of how the station is drawn changed ("Dont Plot Skipped", the depth of the last
+    // layer): the main window shows the station again.
+    void RefillRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

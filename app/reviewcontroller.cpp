@@ -94,12 +94,16 @@ void ReviewController::EMDecayShowClick()
             Qt::UniqueConnection);
     connect(AEMDecayForm, &TAEMDecayForm::DecayFitted, this, &ReviewController::ApplyDecayFit,
             Qt::UniqueConnection);
+    connect(AEMDecayForm, &TAEMDecayForm::RefillRequested, this, &ReviewController::ReviewStationAgain,
+            Qt::UniqueConnection);
     const AEMDataSet *ds = host_.LineData().GetDataSet(host_.DisplayView().CentralLine());
     const eMProfile *profile = ds ? ds->Section()->EMProfile.get() : nullptr;
     DecayChannelCount = profile && profile->ChannelCount > 0 ? profile->ChannelCount : 1;
     AEMDecayForm->show();
     AEMDecayForm->raise();
     AEMDecayForm->SetChannelCount(DecayChannelCount);
+    // Hidden, the window was not fed as the cursor moved: it opens on the station under review.
+    ReviewStationAgain();
 }
 
 bool ReviewController::IsDecayReviewOpen() const
@@ -127,6 +131,21 @@ bool ReviewController::FeedReviewWindows(int32_t station, int L)
     *c_.CursorX = s.StationToX(station);
     CursorStation = station;
     stationLine_ = L;
+    return true;
+}
+
+bool ReviewController::ReviewStationAgain()
+{
+    const AEMDataSet *ds = host_.LineData().GetDataSet(stationLine_);
+    if (!ds || !ds->Loaded)
+        return false;
+    const int L = stationLine_;
+    const int32_t x = *c_.CursorX;
+    stationLine_ = -1;
+    ProfilesDirty = true;
+    FeedReviewWindows(CursorStation, L);
+    // The cursor stays where the mouse put it.
+    *c_.CursorX = x;
     return true;
 }
 
@@ -296,9 +315,12 @@ void ReviewController::LinkProfileWindows()
         connect(f, &TAEMMultiProfileForm::Closed, this, &ReviewController::ProfileWindowClosed,
                 Qt::UniqueConnection);
     }
-    if (AEMGridSampleForm)
+    if (AEMGridSampleForm) {
         connect(AEMGridSampleForm, &TAEMGridSampleForm::StationPicked, this,
                 &ReviewController::GridSampleStationPicked, Qt::UniqueConnection);
+        connect(AEMGridSampleForm, &TAEMGridSampleForm::PanelsChanged, this,
+                &ReviewController::RefreshGridSampleWindow, Qt::UniqueConnection);
+    }
 }
 
 void ReviewController::EMProfilePlots1Click()
@@ -310,8 +332,7 @@ void ReviewController::EMProfilePlots1Click()
     AEMMultiProfileForm->show();
     AEMMultiProfileForm->raise();
     ProfileMarkersMade = false;
-    ProfilesDirty = true;
-    FeedProfileWindow(ReviewedLine(host_.LineData(), *c_.CursorLine, host_.DisplayView().CentralLine()));
+    RedrawProfileWindow(ReviewedLine(host_.LineData(), *c_.CursorLine, host_.DisplayView().CentralLine()));
 }
 
 void ReviewController::ProfileWindowClosed()
@@ -407,8 +428,16 @@ void ReviewController::FeedProfileWindow(int L, bool evenHidden)
 
 void ReviewController::RefreshProfileWindow()
 {
+    RedrawProfileWindow(ProfileLine >= 0 ? ProfileLine : host_.DisplayView().CentralLine());
+}
+
+void ReviewController::RedrawProfileWindow(int L)
+{
+    // Its decays too, when the station under review is on that line.
+    if (L == stationLine_ && ReviewStationAgain())
+        return;
     ProfilesDirty = true;
-    FeedProfileWindow(ProfileLine >= 0 ? ProfileLine : host_.DisplayView().CentralLine());
+    FeedProfileWindow(L);
 }
 
 bool ReviewController::FeedGridSampleWindow(int32_t station, int L, bool evenHidden)
@@ -425,6 +454,18 @@ bool ReviewController::FeedGridSampleWindow(int32_t station, int L, bool evenHid
     }
     MoveGridSampleCursor(station, evenHidden);
     return true;
+}
+
+void ReviewController::RefreshGridSampleWindow()
+{
+    if (!AEMGridSampleForm)
+        return;
+    const AEMDataSet *shown = host_.LineData().GetDataSet(GridSampleLine);
+    const int L = shown && shown->Loaded
+                      ? GridSampleLine
+                      : ReviewedLine(host_.LineData(), *c_.CursorLine, host_.DisplayView().CentralLine());
+    GridSampleLine = -1;
+    FeedGridSampleWindow(AEMGridSampleForm->CursorStation, L);
 }
 
 void ReviewController::MoveGridSampleCursor(int32_t station, bool evenHidden)
@@ -517,5 +558,7 @@ void ReviewController::ComboBoxComponentsChange()
     // decays drawn, it never picks another slot.
     Globals.CurrentSlot = 0;
     Q_EMIT ComponentChosen();
+    // The decays shown are the component's too.
+    ReviewStationAgain();
     FeedProfileWindow(ProfileLine);
 }

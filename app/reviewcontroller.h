@@ -48,6 +48,10 @@ public:
     bool IsDecayReviewOpen() const;
     // Fills the review windows for the station of line L; true.
     bool FeedReviewWindows(int32_t station, int L);
+    // The review windows filled again at the station under review, after a change of what they show
+    // (a window opened, a setting of how a station is drawn, the component); false when no station of
+    // a loaded line is under review.
+    bool ReviewStationAgain();
     // The review windows at the station under pixel column x of line L, as the mouse there shows
     // them, hidden ones filled too: a printed sheet takes its charts from them.
     void ReviewColumn(int L, int32_t x);
@@ -77,6 +81,9 @@ public:
     void FeedProfileWindow(int L, bool evenHidden = false);
     void RefreshProfileWindow();
     bool FeedGridSampleWindow(int32_t station, int L, bool evenHidden = false);
+    // The grid-sample window samples the line it shows again (the reviewed line when it shows none),
+    // after its panels or their grids changed.
+    void RefreshGridSampleWindow();
     void MoveGridSampleCursor(int32_t station, bool evenHidden = false);
     void ProfileStationPicked(int32_t station);
     void GridSampleStationPicked(int32_t station);
@@ -102,6 +109,9 @@ Q_SIGNALS:
     void CursorSteppedBack(int line, int32_t x);
 
 private:
+    // The profile window filled again for line L, with the decays of the station under review.
+    void RedrawProfileWindow(int L);
+
     SectionHost &host_;
     ReviewControls c_;
     // The line of CursorStation: the same station number on another line is another station.

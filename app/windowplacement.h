@@ -1,23 +1,14 @@
 #pragma once
 // Keeps the program's windows on the screen: each window opens inside the screen's available area,
 // its frame included, and at its first showing below the main window's menus and tool bar, so that
-// it covers neither.
+// it covers neither. Questions (dialogs) open over the windows they belong to instead
+// (PlaceQuestionsOverTheirWindows).
 
-#include <QMargins>
+#include "platform/ui/screenplacement.h"
+
 #include <QObject>
-#include <QRect>
-#include <QSize>
-
-#include <climits>
 
 class QWidget;
-
-// The geometry (frame excluded) a window takes inside the available area: no larger than the area
-// less the frame, never smaller than its least size, and moved in as little as it takes. With
-// clearBelow the frame's top goes to that row and the window is shortened to the room below it, so
-// that only a window whose least size is too tall for that room is moved up again.
-QRect PlaceInside(const QRect &geometry, const QMargins &frame, const QRect &available, const QSize &least,
-                  int clearBelow = INT_MIN);
 
 class WindowPlacement : public QObject {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "platform/ui/programwindow.h"
 #include "platform/ui/qtinteraction.h"
+#include "platform/ui/screenplacement.h"
 #include "platform/uitext.h"
 #include "tables/commatext.h"
 #include "tables/gisoutputs.h"
@@ -118,6 +119,7 @@ void TCSVMainForm::InitViewer(bool readCommandLine, const std::string &fileName)
     if (parentWidget())
         setWindowFlag(Qt::Window);
     NameProgramWindow(this, "Tabrix");
+    PlaceQuestionsOverTheirWindows();
     csvData_ = new CsvDataPage(&Document.Grid, ui_->PageControl1);
     csvData_->setObjectName(QStringLiteral("TabSheetCSVData"));
     text_ = new TextPage(ui_->PageControl1);

@@ -18,6 +18,7 @@
 #include "platform/shell.h"
 #include "platform/ui/programwindow.h"
 #include "platform/ui/qtinteraction.h"
+#include "platform/ui/screenplacement.h"
 #include "platform/uitext.h"
 #include "tables/filegrid.h"
 #include "tables/viewerrules.h"
@@ -293,6 +294,7 @@ void TMosvaneForm::InitForm(bool skipCommandLine, const std::vector<std::string>
     if (parentWidget())
         setWindowFlag(Qt::Window);
     NameProgramWindow(this, "Mosvane");
+    PlaceQuestionsOverTheirWindows();
     // The options scroll, so that the page control gives way to the sun dial on a small screen.
     auto *optionsScroll = new QScrollArea(ui_->PageControl1);
     optionsScroll->setObjectName(QStringLiteral("ScrollOptions"));

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRectF>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdio>
@@ -438,4 +439,49 @@ TEST_F(DecayWindow, TheSavedChartReplacesAnEarlierOneWhole)
         form->Chart1DblClick();
         return !ui.Saw("Error saving file") && !QImage(QString::fromStdString(path)).isNull();
     });
+}
+
+// The window opened while another review window follows the cursor shows the station under review, also
+// when it was moved to while the window was closed; a change of how the station is drawn ("Dont Plot
+// Skipped", the depth of the last layer) shows at once, not first at the next station.
+TEST_F(DecayWindow, TheStationUnderReviewShowsAsTheWindowOpensAndItsSettingsChange)
+{
+    // A channel the inversion did not use at the station looked at.
+    const int32_t station = StationAt(10);
+    for (EMDecay &decay : section->EMProfile->Decays)
+        if (decay.Station == station)
+            decay.Samples[3].use = 0;
+    MainForm->findChild<QAction *>(QStringLiteral("EMProfilePlots1"))->trigger();
+    const auto shows = [this](int32_t s) {
+        EXPECT_EQ(form->DecayChart().Title, std::to_string(s));
+        EXPECT_EQ(form->ModelChart().Title, std::to_string(s));
+        EXPECT_TRUE(Find<QPlainTextEdit>("MemoDecay")
+                        ->toPlainText()
+                        .startsWith(QStringLiteral("STATION: ") + QString::number(s)));
+    };
+    MoveTo(StationAt(5));
+    OpenFromMenu();
+    {
+        SCOPED_TRACE("opened");
+        shows(StationAt(5));
+    }
+    form->close();
+    MoveTo(station);
+    OpenFromMenu();
+    {
+        SCOPED_TRACE("opened again after a move");
+        shows(station);
+    }
+    const size_t channels = static_cast<size_t>(section->EMProfile->ChannelCount);
+    EXPECT_EQ(form->DecayChart().Series[0].Count(), channels);
+    Find<QCheckBox>("CheckBoxSkip")->click();
+    EXPECT_EQ(form->DecayChart().Series[0].Count(), channels - 1) << "the skipped channel is still drawn";
+    QLineEdit *depth = Find<QLineEdit>("EditMaxZ");
+    depth->selectAll();
+    QTest::keyClicks(depth, QStringLiteral("250"));
+    QTest::keyClick(depth, Qt::Key_Return);
+    ASSERT_FALSE(form->ModelChart().Series.empty() || form->ModelChart().Series[0].Y.empty());
+    EXPECT_FLOAT_EQ(static_cast<float>(form->ModelChart().Series[0].Y.back()), 250.0f)
+        << "the last layer does not reach the depth applied";
+    shows(station);
 }

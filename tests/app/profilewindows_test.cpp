@@ -27,9 +27,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -263,7 +265,7 @@ TEST_F(ProfileWindows, TheGridSampleWindowSamplesItsGridsAndSaysWhatIsMissing)
     EXPECT_FALSE(grids->GetProfileCharts()[3]->isVisibleTo(grids));
     EXPECT_TRUE(ui.Texts("error").empty());
 
-    // The page edits panel 0; a new grid file waits for the next line.
+    // The page edits panel 0; a new grid file is sampled along the line shown at once.
     auto *edit = Find<QLineEdit>(grids, "EditGrid1");
     EXPECT_EQ(edit->text(), QString::fromStdString(over));
     EXPECT_EQ(Find<RadioGroup>(grids, "RadioGroupGrid1Axis")->itemIndex(), 1);
@@ -271,7 +273,8 @@ TEST_F(ProfileWindows, TheGridSampleWindowSamplesItsGridsAndSaysWhatIsMissing)
     edit->setText(QString::fromStdString(far));
     Q_EMIT edit->editingFinished();
     EXPECT_EQ(p0.Grids[0].file, far);
-    EXPECT_EQ(grids->ProfileData()[0].Fills, fills);
+    EXPECT_GT(grids->ProfileData()[0].Fills, fills);
+    EXPECT_EQ(grids->ProfileData()[0].Title, "No grid of this panel covers the line");
     MainForm->SaveSettings();
     EXPECT_EQ(MainForm->ReadProjectSetting("GridProfiles.0.Grid.0.file"), far);
 
@@ -319,5 +322,133 @@ TEST_F(ProfileWindows, TheGridSampleWindowSaysHowItsGridsAreChosenAndTakesTheCho
         EXPECT_TRUE(ui.AllUsed());
         EXPECT_EQ(FromUi(edit->text()), over);
         EXPECT_EQ(Globals.GridProfiles[0].Grids[c.grid].file, over);
+    }
+}
+
+namespace {
+
+// What a chart of the window draws: its points, and its title while the title shows.
+size_t DrawnPoints(const QCustomPlot *chart)
+{
+    size_t n = 0;
+    for (int i = 0; i < chart->graphCount(); ++i)
+        n += static_cast<size_t>(chart->graph(i)->dataCount());
+    return n;
+}
+
+QString ShownTitle(QCustomPlot *chart)
+{
+    const QCPTextElement *title = ChartTitle(chart, true);
+    return title->visible() ? title->text() : QString();
+}
+
+} // namespace
+
+// The window draws the line it shows as soon as a panel is ticked or a grid or setting of a panel
+// changes, as a user works each control of its page, not first when the cursor reaches another line.
+TEST_F(ProfileWindows, TheGridSampleWindowDrawsAtOnceWhatItsPanelsAreSetTo)
+{
+    ScriptedInteraction ui;
+    const std::string over = GridOverLine("over.grd"), far = GridOverLine("far.grd", 1e6);
+    for (GridProfile &panel : Globals.GridProfiles)
+        panel.Visible = false;
+    Trigger("GridSamplePlots1", nullptr);
+    ASSERT_TRUE(grids->isVisible());
+    const auto charts = grids->GetProfileCharts();
+    auto *panels = Find<QListWidget>(grids, "CheckListBoxTEMPanels");
+    auto *edit = Find<QLineEdit>(grids, "EditGrid1");
+    auto *axis = Find<RadioGroup>(grids, "RadioGroupGrid1Axis");
+    const auto doubleClick = [](QWidget *w) {
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &click);
+    };
+    const auto type = [](QLineEdit *e, const std::string &text) {
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromStdString(text));
+        Q_EMIT e->editingFinished();
+    };
+    const size_t stations = section->Stations.size();
+    const struct Step {
+        const char *what;
+        std::function<void()> act;
+        int chart;         // the chart looked at
+        std::string title; // what its title says: the grid drawn, or why none is
+        size_t points;
+    } steps[] = {
+        {"Panel 1 ticked", [&] { panels->item(0)->setCheckState(Qt::Checked); }, 0,
+         "No grid chosen for this panel", 0},
+        {"a grid chosen by a double click",
+         [&] {
+             ui.ExpectDialog("open", over);
+             doubleClick(edit);
+         },
+         0, "No grid of this panel is on an axis: pick L or R for it", 0},
+        {"its axis set to L", [&] { axis->button(1)->click(); }, 0, "over", stations},
+        {"a grid typed that lies elsewhere", [&] { type(edit, far); }, 0,
+         "No grid of this panel covers the line", 0},
+        {"a grid typed that is not there", [&] { type(edit, GridPath("none.grd")); }, 0,
+         "Grid file not found: " + GridPath("none.grd"), 0},
+        {"the grid over the line typed again", [&] { type(edit, over); }, 0, "over", stations},
+        {"Panel 2 ticked", [&] { panels->item(1)->setCheckState(Qt::Checked); }, 1,
+         "No grid chosen for this panel", 0},
+        {"Panel 1 ticked off and on",
+         [&] {
+             panels->item(0)->setCheckState(Qt::Unchecked);
+             panels->item(0)->setCheckState(Qt::Checked);
+         },
+         0, "over", stations},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(ui.AllUsed());
+        QCustomPlot *chart = charts[static_cast<size_t>(step.chart)];
+        EXPECT_TRUE(chart->isVisibleTo(grids));
+        EXPECT_EQ(FromUi(ShownTitle(chart)), step.title);
+        EXPECT_EQ(DrawnPoints(chart), step.points);
+    }
+    // The panel's options reach the drawn chart at once too.
+    panels->setCurrentRow(0);
+    Find<QCheckBox>(grids, "CheckBoxThick")->click();
+    ASSERT_GT(charts[0]->graphCount(), 0);
+    EXPECT_EQ(charts[0]->graph(0)->pen().width(), 3);
+    Find<QCheckBox>(grids, "CheckBoxAutoScale")->click();
+    type(Find<QLineEdit>(grids, "EditMinY"), "-30");
+    type(Find<QLineEdit>(grids, "EditMaxY"), "900");
+    EXPECT_DOUBLE_EQ(charts[0]->yAxis->range().lower, -30);
+    EXPECT_DOUBLE_EQ(charts[0]->yAxis->range().upper, 900);
+    EXPECT_EQ(DrawnPoints(charts[0]), stations);
+}
+
+// A panel or the decay plots shown after the window was filled, and the window opened after the cursor
+// moved with the decay window open, show the line and the station under review at once.
+TEST_F(ProfileWindows, WhatTheProfileWindowShowsLaterIsTheStationUnderReview)
+{
+    Globals.Profiles[2].Visible = false;
+    Trigger("EMDecayShow", "Ctrl+E");
+    const int32_t station = section->Stations[12].Station;
+    MoveTo(station);
+    Trigger("EMProfilePlots1", "Ctrl+W");
+    ASSERT_TRUE(multi->isVisible());
+    const auto decays = multi->GetDecayCharts();
+    EXPECT_EQ(multi->DecayData()[0].Title, std::to_string(station)) << "opened";
+    EXPECT_GT(DrawnPoints(decays[0]), 0u) << "opened";
+
+    auto *decayPlots = Find<QCheckBox>(multi, "CheckBoxShowDecayPlots");
+    auto *panels = Find<QListWidget>(multi, "CheckListBoxTEMPanels");
+    decayPlots->click();
+    ASSERT_FALSE(decayPlots->isChecked());
+    const int32_t next = section->Stations[20].Station;
+    MoveTo(next);
+    panels->item(2)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(multi->ProfileChart(2)->isVisibleTo(multi));
+    EXPECT_GT(DrawnPoints(multi->ProfileChart(2)), 0u) << "Panel 3 ticked";
+    decayPlots->click();
+    for (size_t k : {0u, 2u}) {
+        SCOPED_TRACE("the decay plots shown: panel " + std::to_string(k + 1));
+        EXPECT_TRUE(decays[k]->isVisibleTo(multi));
+        EXPECT_EQ(multi->DecayData()[k].Title, std::to_string(next));
+        EXPECT_GT(DrawnPoints(decays[k]), 0u);
     }
 }

@@ -23,15 +23,8 @@ export KORVEL="$korvel" PROJECT="$work/project" WORK="$work"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
-  start_openbox
-  start_korvel_and_wait
-  find_main_window
-  wait_window_settled "$main" || { echo "FAIL: the main window did not settle"; kill "$pid"; exit 1; }
-  focused() { xdotool windowactivate "$main" 2>/dev/null || true; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
-  press() { # the keys $1 on the main window
-    wait_until 60 focused || { echo "FAIL: the main window did not get the keyboard focus for $1"; exit 1; }
-    xdotool key $1
-  }
+  start_korvel_under_openbox
+  press() { press_on "$main" "$1"; } # the keys $1 on the main window
   press Escape
   plan=$(wait_for_window "AEM Plan Map")
   if [ -z "$plan" ]; then echo "FAIL: the plan map did not open"; kill "$pid"; exit 1; fi

@@ -86,6 +86,15 @@ window_geometry() {
   read -r W H X Y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w, h, x, y}')
 }
 
+# Inside the display: the place and size on the screen of window $1 with the frame the window manager
+# drew around it, as "x y width height".
+frame_geometry() {
+  local W H X Y l r t b
+  window_geometry "$1"
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+  echo "$((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))"
+}
+
 # Inside the display: runs the command (the remaining arguments) every quarter second until it succeeds,
 # for at most $1 seconds; fails when it never does. A step waits so for what it needs, not for a fixed
 # time that a busy machine outlasts.
@@ -179,6 +188,28 @@ start_korvel_and_wait() {
     reports=$now
     if [ "$quiet" -ge 4 ] && grep -q "\"Korvel DB: " <<<"$(xwininfo -root -tree)"; then break; fi
   done
+}
+
+# Inside the display: starts openbox and korvel as start_korvel_and_wait does, and waits until the main
+# window (main) has settled; ends the session when it does not.
+start_korvel_under_openbox() {
+  start_openbox
+  start_korvel_and_wait
+  find_main_window
+  wait_window_settled "$main" || { echo "FAIL: the main window did not settle"; kill "$pid"; exit 1; }
+}
+
+# Inside the display: whether window $1, activated, has the keyboard focus.
+has_focus() {
+  xdotool windowactivate "$1" 2>/dev/null || true
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# Inside the display: presses the keys $2 on window $1 once it has the keyboard focus; ends the session
+# when it does not get it within a minute.
+press_on() {
+  wait_until 60 has_focus "$1" || { echo "FAIL: the window did not get the keyboard focus for $2"; exit 1; }
+  xdotool key $2
 }
 
 # Inside the display: prints the id of the first visible window whose name matches $1, waiting up to

@@ -2,6 +2,7 @@
 
 #include "core/inlines.h"
 #include "platform/ui/qtinteraction.h"
+#include "tests/support/ui/everyquestion.h"
 #include "tests/support/ui/shownmodal.h"
 #include "tests/support/ui/textroom.h"
 
@@ -90,55 +91,6 @@ TEST(QtTimedNotice, ClosesByItselfWithinItsTimeAboveTheOtherWindowsWithTheIconOf
 
 namespace {
 
-// A path in a folder of 150 characters, as a survey's folders are named.
-const std::string LongFolder = "/home/survey/" + std::string(60, 'x') +
-                               "_airborne_EM_survey_of_the_northern_block_" + std::string(48, 'y') +
-                               "_geophysicist_Survey";
-
-// The dialog each kind of question shows, with a check run on it while it shows; the dialog is closed
-// after the check (or after ten seconds, when none shows, so the test fails instead of hanging).
-struct Asked {
-    const char *what;
-    std::function<void(Interaction &)> ask;
-};
-
-const Asked EveryQuestion[] = {
-    {"Message",
-     [](Interaction &i) {
-         i.Message("Completed ALL Lines Export to: " + LongFolder + "/L1000_export.csv", "Export",
-                   MessageKind::Information);
-     }},
-    {"Ask",
-     [](Interaction &i) {
-         i.Ask("Open File in Tabrix? " + LongFolder + "/L1000_export.csv", "Tabrix", Buttons::YesNo,
-               Answer::Yes);
-     }},
-    {"TimedNotice",
-     [](Interaction &i) {
-         i.TimedNotice("Saved to " + LongFolder + "/L1000_export.csv", "Export", 3000,
-                       MessageKind::Information);
-     }},
-    {"InputText",
-     [](Interaction &i) {
-         std::string value;
-         i.InputText("Line Label?", "Enter Line Number for " + LongFolder + "/L1000_export.csv", value);
-     }},
-    {"OpenFile",
-     [](Interaction &i) {
-         i.OpenFile({"Open", "/tmp", "", "All files (*)", "", true});
-     }},
-    {"OpenFiles",
-     [](Interaction &i) {
-         i.OpenFiles({"Open", "/tmp", "", "All files (*)", "", true});
-     }},
-    {"SaveFile",
-     [](Interaction &i) {
-         i.SaveFile({"Save", "/tmp", "a.csv", "All files (*)", "csv", true});
-     }},
-    {"ChooseFolder", [](Interaction &i) { i.ChooseFolder("Folder", "/tmp"); }},
-    {"ChooseColour", [](Interaction &i) { i.ChooseColour(0xFF); }},
-};
-
 // Ctrl+C pressed on a widget.
 void PressCopy(QWidget &widget)
 {
@@ -148,7 +100,10 @@ void PressCopy(QWidget &widget)
     QApplication::sendEvent(&widget, &release);
 }
 
-void WhileShown(const Asked &asked, Interaction &interaction, const std::function<void(QDialog &)> &check)
+// The dialog the question shows, with a check run on it while it shows; the dialog is closed after the
+// check (or after ten seconds, when none shows, so the test fails instead of hanging).
+void WhileShown(const AskedQuestion &asked, Interaction &interaction,
+                const std::function<void(QDialog &)> &check)
 {
     EXPECT_TRUE(WhileModalShown([&] { asked.ask(interaction); }, check)) << asked.what << " showed no dialog";
 }
@@ -177,7 +132,7 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
     for (const bool profilesShown : {false, true}) {
         asking.show();
         profiles.setVisible(profilesShown);
-        for (const Asked &asked : EveryQuestion) {
+        for (const AskedQuestion &asked : EveryQuestion()) {
             SCOPED_TRACE(std::string(asked.what) + (profilesShown ? " with" : " without") +
                          " a window that stays on top");
             QApplication::setActiveWindow(&asking);
@@ -191,7 +146,7 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
             });
         }
     }
-    for (const Asked &asked : EveryQuestion) {
+    for (const AskedQuestion &asked : EveryQuestion()) {
         SCOPED_TRACE(std::string(asked.what) + " asked by the window that stays on top");
         QApplication::setActiveWindow(&profiles);
         WhileShown(asked, interaction, [&](QDialog &dialog) {
@@ -202,9 +157,9 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
     // A file read after its open dialog closed may report while no window is active yet: the report is
     // still the asking window's, not the program's main window's.
     QApplication::setActiveWindow(&asking);
-    WhileShown(EveryQuestion[4], interaction, [](QDialog &) {});
+    WhileShown(EveryQuestion()[4], interaction, [](QDialog &) {});
     QApplication::setActiveWindow(nullptr);
-    WhileShown(EveryQuestion[0], interaction,
+    WhileShown(EveryQuestion()[0], interaction,
                [&](QDialog &dialog) { EXPECT_EQ(dialog.parentWidget(), &asking); });
 }
 
@@ -215,8 +170,8 @@ TEST(QtInteractionDialogs, EveryQuestionOpensAboveTheWindowThatAskedAndAboveWind
 TEST(QtInteractionDialogs, ALongPathInAMessageOrQuestionIsShownWholeAndCopiedAsWritten)
 {
     QtInteraction interaction;
-    const std::string path = LongFolder + "/L1000_export.csv";
-    for (const Asked &asked : EveryQuestion) {
+    const std::string path = LongSurveyFolder() + "/L1000_export.csv";
+    for (const AskedQuestion &asked : EveryQuestion()) {
         if (std::string(asked.what).find("File") != std::string::npos ||
             std::string(asked.what).find("Choose") != std::string::npos)
             continue;

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Starts korvel on a copy of a project under a virtual X server of a small laptop's size (1366 x 768)
+# with a window manager, opens the plan map (a window that stays on top) over the lower part of the main
+# window, and reads where the window manager shows each question: "Select From List", "Select Project
+# Directory" and the notice after it over the main window's middle; the plan map's file dialog over the
+# plan map's middle and its "replace the file?" over the file dialog, below its "Look in" row; the notice
+# that a range typed on the panel F8 shows is not kept over the main window's middle, clear of the
+# panel's "Min:" row. Each question lies wholly on the screen. Exits 77 (CTest's "skipped") when a tool
+# it needs is missing.
+# Usage: xvfb_dialogplaces.sh <korvel executable> <project folder> <screenshot file>
+set -euo pipefail
+korvel=$1
+fixture=$2
+shot=$3
+
+source "$(dirname "$0")/../support/xvfb_common.sh"
+need_tools xvfb-run xwininfo xprop xdotool openbox wmctrl
+pick_grabber
+
+copy_project "$fixture" '\r\nEscAction.Map.On=1\r\nEscAction.Profile.On=0\r\nEscAction.Navigation.On=0\r\n'
+# A project chosen before, so that Select Project has one to list; a picture of the plan map there
+# already, so that its file dialog asks whether to replace it.
+mkdir -p "$work/config/TRV"
+printf '[General]\nStartup.Recent=%s\n' "$work/project" >"$work/config/TRV/Korvel.ini"
+printf 'taken' >"$work/project/MapImage.bmp"
+
+export KORVEL="$korvel" PROJECT="$work/project" WORK="$work" SHOT="$shot" GRABBER="$grabber"
+session='
+  set -euo pipefail
+  source "$XVFB_COMMON"
+  start_korvel_under_openbox
+  failed=0
+  # The question $2 (named $1 in the log) over the middle of the window $3 as far as the screen lets it,
+  # within a few pixels, and wholly on the screen.
+  over() {
+    local q=$2 o=$3 name=$1 qx qy qw qh ox oy ow oh cx cy
+    wait_window_settled "$q" 30 || true
+    read -r qx qy qw qh < <(frame_geometry "$q")
+    read -r ox oy ow oh < <(frame_geometry "$o")
+    cx=$((ox + ow / 2)); cy=$((oy + oh / 2))
+    # As far as the screen lets it.
+    cx=$((cx < qw / 2 ? qw / 2 : cx > 1366 - qw / 2 ? 1366 - qw / 2 : cx))
+    cy=$((cy < qh / 2 ? qh / 2 : cy > 768 - qh / 2 ? 768 - qh / 2 : cy))
+    echo "\"$name\" at $qx,$qy ${qw}x$qh (frame), its owner at $ox,$oy ${ow}x$oh"
+    if [ "$qx" -lt 0 ] || [ "$qy" -lt 0 ] || [ $((qx + qw)) -gt 1366 ] || [ $((qy + qh)) -gt 768 ]; then
+      echo "FAIL: \"$name\" leaves the screen"; failed=1
+    fi
+    if [ $(((qx + qw / 2 - cx) ** 2 + (qy + qh / 2 - cy) ** 2)) -gt 100 ]; then
+      echo "FAIL: \"$name\" is not over the middle of the window it belongs to"; failed=1
+    fi
+  }
+  # Waits for the question whose name matches $1 and prints its id; fails the run when none comes.
+  question() {
+    local id
+    id=$(wait_for_window "$1")
+    [ -n "$id" ] || { echo "FAIL: no question \"$1\"" >&2; return 1; }
+    echo "$id"
+  }
+  press_on "$main" Escape
+  plan=$(wait_for_window "AEM Plan Map")
+  [ -n "$plan" ] || { echo "FAIL: the plan map did not open"; kill "$pid"; exit 1; }
+  place_window "$plan" 200 330 1100 400
+
+  press_on "$main" "alt+p s"
+  q=$(question "^Select From List\$") && { over "Select From List" "$q" "$main"; xdotool key Escape; wait_until 30 window_closed "$q"; } || failed=1
+  press_on "$main" ctrl+o
+  q=$(question "^Select Project Directory\$") && { over "Select Project Directory" "$q" "$main"; xdotool key Escape; } || failed=1
+  q=$(question "^Korvel\$") && over "the notice of no folder chosen" "$q" "$main" || failed=1
+  wait_until 30 window_closed "$q" || true
+
+  # The plan map asks: File > Save View to MapInfo, by the mouse.
+  wait_until 60 has_focus "$plan" || true
+  xdotool mousemove --window "$plan" 18 8 click 1
+  sleep 0.5
+  xdotool mousemove --window "$plan" 97 119 click 1
+  if files=$(question "^Save View to MapInfo\$"); then
+    over "Save View to MapInfo" "$files" "$plan"
+    xdotool key Return
+    for _ in $(seq 1 40); do
+      replace=$(xdotool search --onlyvisible --name "^Save View to MapInfo\$" | grep -vx "$files" | head -1 || true)
+      [ -n "$replace" ] && break
+      sleep 0.25
+    done
+    if [ -n "$replace" ]; then
+      over "replace MapImage.bmp?" "$replace" "$files"
+      read -r fx fy fw fh < <(frame_geometry "$files")
+      read -r rx ry rw rh < <(frame_geometry "$replace")
+      # Below the title of the frame and the "Look in" row.
+      [ "$ry" -ge $((fy + 80)) ] || { echo "FAIL: the replace box covers the \"Look in\" row of the file dialog"; failed=1; }
+      xdotool key Escape
+      wait_until 30 window_closed "$replace" || true
+    else
+      echo "FAIL: no replace box"; failed=1
+    fi
+    xdotool key Escape
+    wait_until 30 window_closed "$files" || true
+  else
+    failed=1
+  fi
+
+  # F8 shows the range panel at the top left of the sections; a limit typed there and applied without
+  # the lock is not kept, and a notice says so.
+  press_on "$main" F8
+  sleep 1
+  window_geometry "$main"
+  xdotool mousemove $((X + 220)) $((Y + 183)) click --repeat 3 1 type 1
+  xdotool mousemove $((X + 266)) $((Y + 255)) click 1
+  if q=$(question "^Section Colour Settings\$"); then
+    over "the notice of a range not kept" "$q" "$main"
+    grab_screen
+    # The panel at 10,34 of the sections, under the line bar and the tabs: its "Min:" row.
+    read -r nx ny nw nh < <(frame_geometry "$q")
+    if [ "$nx" -lt $((X + 342)) ] && [ $((nx + nw)) -gt $((X + 10)) ] && [ "$ny" -lt $((Y + 200)) ] && [ $((ny + nh)) -gt $((Y + 168)) ]; then
+      echo "FAIL: the notice covers the \"Min:\" row of the range panel"; failed=1
+    fi
+  else
+    failed=1
+  fi
+  stop_program
+  exit "$failed"
+'
+xvfb-run -a -s "-screen 0 1366x768x24" bash -c "$session"
+echo "PASS"
