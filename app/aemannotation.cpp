@@ -3,8 +3,8 @@
 #include "app/annotcolourgrid.h"
 #include "core/constants.h"
 #include "core/ui/labelededit.h"
+#include "core/ui/numberedits.h"
 #include "core/ui/radiogroup.h"
-#include "core/ui/wholenumbervalidator.h"
 #include "model/annotline.h"
 #include "platform/uitext.h"
 #include "tables/textcase.h"
@@ -113,9 +113,8 @@ TAEMAnnotForm::TAEMAnnotForm(QWidget *parent) : QWidget(parent), ui_(std::make_u
                                          {AnnotDepthExtEdit, 100},
                                          {AnnotStrikeExtEdit, 100}}) {
         edit->setWidestValue(QString::number(std::numeric_limits<int16_t>::min()));
-        edit->edit()->setValidator(new WholeNumberValidator(std::numeric_limits<int16_t>::min(),
-                                                            std::numeric_limits<int16_t>::max(), fallback,
-                                                            edit->edit()));
+        TakeWholeNumbers(edit->edit(), std::numeric_limits<int16_t>::min(),
+                         std::numeric_limits<int16_t>::max(), fallback);
     }
     ValueListEditor->setColumnWidth(0, 40);
     // The line width is chosen with the arrows only.
@@ -142,7 +141,10 @@ TAEMAnnotForm::TAEMAnnotForm(QWidget *parent) : QWidget(parent), ui_(std::make_u
     UpdatePreview();
 }
 
-TAEMAnnotForm::~TAEMAnnotForm() = default;
+TAEMAnnotForm::~TAEMAnnotForm()
+{
+    SilenceControls(this);
+}
 
 bool TAEMAnnotForm::Guarded() const
 {

@@ -8,6 +8,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
 #include "core/ui/formstate.h"
+#include "core/ui/numberedits.h"
 #include "core/ui/radiogroup.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"
@@ -73,7 +74,10 @@ TAEMGridSampleForm::TAEMGridSampleForm(QWidget *parent)
     }
 }
 
-TAEMGridSampleForm::~TAEMGridSampleForm() = default;
+TAEMGridSampleForm::~TAEMGridSampleForm()
+{
+    SilenceControls(this);
+}
 
 std::array<QCustomPlot *, 4> TAEMGridSampleForm::GetProfileCharts() const
 {

@@ -9,6 +9,7 @@
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
+#include "core/typednumbers.h"
 #include "core/ui/labelededit.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
@@ -92,25 +93,20 @@ void TMainForm::MinRLClick()
 
 namespace {
 
-// The thickness items: a new whole number replaces the Tag and shows in the caption as typed.
-bool AskTagValue(QAction *item, const std::string &title, const std::string &prompt, int fallback,
-                 std::string &typed)
+// The thickness items: a new whole number replaces the Tag and shows in the caption; a text that is no
+// number stands for the item's fallback.
+bool AskTagValue(QAction *item, const std::string &title, const std::string &prompt, int fallback)
 {
-    typed = std::to_string(TMainForm::TagOf(item));
+    std::string typed = std::to_string(TMainForm::TagOf(item));
     // Cancel leaves the shown text, which changes nothing.
     UserInteraction().InputText(title, prompt, typed);
-    const int value = StrToIntDefault(typed, fallback);
-    if (value == TMainForm::TagOf(item))
-        return false;
     // The sections hold these in 16 bits, where a larger number would wrap to a negative one.
-    if (value < 0 || value > INT16_MAX) {
-        ShowError(FromUi(item->toolTip()) + " must be a whole number of metres from 0 to 32767, not " +
-                      typed + ".",
-                  title);
+    const std::optional<int> value =
+        TypedWholeNumber(typed, {FromUi(item->toolTip()), 0, INT16_MAX, fallback, title, "metres"});
+    if (!value || *value == TMainForm::TagOf(item))
         return false;
-    }
-    TMainForm::SetTag(item, value);
-    item->setText(item->toolTip() + ToUi(" (" + typed + ")"));
+    TMainForm::SetTag(item, *value);
+    item->setText(item->toolTip() + ToUi(" (" + std::to_string(*value) + ")"));
     return true;
 }
 
@@ -118,8 +114,7 @@ bool AskTagValue(QAction *item, const std::string &title, const std::string &pro
 
 void TMainForm::BottomLayerThickness1Click()
 {
-    std::string typed;
-    if (!AskTagValue(BottomLayerThickness1, "Enter Bottom Layer Thickness", "Thickness:", 500, typed))
+    if (!AskTagValue(BottomLayerThickness1, "Enter Bottom Layer Thickness", "Thickness:", 500))
         return;
     MarkAllSectionsForRedraw();
     SaveAndRedraw();
@@ -127,9 +122,8 @@ void TMainForm::BottomLayerThickness1Click()
 
 void TMainForm::MaxSectionDepth1Click()
 {
-    std::string typed;
     if (!AskTagValue(MaxSectionDepth1, "Enter Maximum Section Depth",
-                     "Thickness: (set to zero for no effect)", TagOf(MaxSectionDepth1), typed))
+                     "Thickness: (set to zero for no effect)", TagOf(MaxSectionDepth1)))
         return;
     MarkAllSectionsForRedraw();
     SaveAndRedraw();

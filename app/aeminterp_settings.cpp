@@ -242,11 +242,13 @@ void TMainForm::ApplySettings()
     Settings->SetInt("_StartUp.SaveCursor", LinkCommands->SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
 
     SetTag(MinRL, s.Int("Ranges.MinRL"));
-    SetTag(BottomLayerThickness1, s.Int("Ranges.BotLayerThickness"));
-    SetTag(MaxSectionDepth1, s.Int("Ranges.MaxSectionDepth"));
+    // The sections and the annotation files hold these in 16 bits: a stored number they cannot hold is
+    // refused, never drawn as another.
+    SetTag(BottomLayerThickness1, i16("Ranges.BotLayerThickness"));
+    SetTag(MaxSectionDepth1, i16("Ranges.MaxSectionDepth"));
     Data->LogResistivity = s.Flag("Res.Log");
     Settings->SetFlag("Res.HistEq", false);
-    SetTag(TextOffset1, s.Int("Annotation.TextOffset"));
+    SetTag(TextOffset1, i16("Annotation.TextOffset"));
     Avoidoverlappingtext1->setChecked(s.Flag("Annotation.AvoidOverlap"));
     TicksFromSettings();
     InterpolationFactor = std::max<int16_t>(1, i16("Interpolate.Factor"));
@@ -313,7 +315,8 @@ void TMainForm::ApplySettings()
     c.RLBottomOfLayer = s.Flag("CDI.RLBottomOfLayer");
     c.IncludeDuplicates = s.Flag("CDI.CDIIncludeDuplicates");
     ShowCDIOptions();
-    Globals.DBSampleInterval = i16("Section.DBSampleInterval");
+    // The item shows the interval the database reads use, which is never below 1.
+    LinkCommands->ShowDatabaseSampleInterval(std::max<int16_t>(1, i16("Section.DBSampleInterval")));
     ReportRefusedSettings(ProjectSettingsPath(), refused);
 }
 

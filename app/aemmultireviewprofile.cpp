@@ -5,8 +5,8 @@
 #include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
+#include "core/ui/numberedits.h"
 #include "core/ui/radiogroup.h"
-#include "core/ui/wholenumbervalidator.h"
 #include "model/globalobject.h"
 #include "platform/uitext.h"
 #include "ui_aemmultireviewprofile.h"
@@ -77,7 +77,9 @@ TAEMMultiProfileForm::TAEMMultiProfileForm(QWidget *parent)
                                       std::pair{ui_->EditLastChannel, defaults.LastChannel},
                                       std::pair{ui_->EditMultiStationWidth, defaults.MultiStationWidth},
                                       std::pair{ui_->EditHighlightInterval, defaults.HighlightInterval}})
-        e->setValidator(new WholeNumberValidator(0, std::numeric_limits<int16_t>::max(), fallback, e));
+        TakeWholeNumbers(e, 0, std::numeric_limits<int16_t>::max(), fallback);
+    // Empty, the profiles are linear throughout.
+    TakeRealNumbersOrNothing(ui_->EditLinearLimit);
 
     page_.Bind("Components", ui_->RadioGroupComponents);
     BindCommonPanelControls(page_, *ui_);
@@ -95,7 +97,10 @@ TAEMMultiProfileForm::TAEMMultiProfileForm(QWidget *parent)
     ConnectHandlers();
 }
 
-TAEMMultiProfileForm::~TAEMMultiProfileForm() = default;
+TAEMMultiProfileForm::~TAEMMultiProfileForm()
+{
+    SilenceControls(this);
+}
 
 void TAEMMultiProfileForm::SetupCharts()
 {

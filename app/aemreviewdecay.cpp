@@ -7,6 +7,7 @@
 #include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
+#include "core/ui/numberedits.h"
 #include "model/globalobject.h"
 #include "model/modelsection.h"
 #include "model/sectionstyle.h"
@@ -165,6 +166,15 @@ void TAEMDecayForm::ConnectHandlers()
     click(ui_->CBMaxRes, &TAEMDecayForm::CBMinResClick);
     click(ui_->CheckBoxTau, &TAEMDecayForm::CheckBoxTauClick);
     click(ui_->CheckBoxSkip, &TAEMDecayForm::CheckBoxSkipClick);
+    // Each limit edit takes numbers only, each with the limit a text that is no number stands for.
+    for (QLineEdit *e : {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX, ui_->EditMinRes})
+        TakeRealNumbers(e, 0);
+    TakeRealNumbers(ui_->EditMaxRes, 100);
+    TakeRealNumbers(ui_->EditMaxZ, 600);
+    // The limits change with every station: each edit takes the room its number needs.
+    for (QLineEdit *e : {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX, ui_->EditMaxZ,
+                         ui_->EditMinRes, ui_->EditMaxRes})
+        ShowNumbersWhole(e);
     for (QLineEdit *e :
          {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX, ui_->EditMinRes, ui_->EditMaxRes})
         connect(e, &QLineEdit::returnPressed, this, [this, e] { EditMaxYKeyDown(e, Qt::Key_Return); });
@@ -219,8 +229,7 @@ void TAEMDecayForm::ShowStation(const ModelSection &section, int32_t station,
                 s.Clear();
         times_.clear();
     }
-    section.PlotStationModel(station, modelChart_, 0, static_cast<float>(Series1Tag),
-                             SectionStyleFrom(Globals));
+    section.PlotStationModel(station, modelChart_, 0, Series1Tag, SectionStyleFrom(Globals));
     setWindowTitle(QStringLiteral("Inversion Decay Review: Line ") + ToUi(section.LineName));
     ui_->EditMaxRes->setText(QString::number(static_cast<long long>(section.MaxRes)));
     CBMinResClick();
@@ -470,7 +479,8 @@ void TAEMDecayForm::CBMinResClick()
 
 void TAEMDecayForm::EditMaxZKeyDown(int key)
 {
-    Series1Tag = StrToIntDefault(Text(ui_->EditMaxZ), 600);
+    // The depth the edit shows, to the metre's fraction as the axis takes it.
+    Series1Tag = StrToFloatDefault(Text(ui_->EditMaxZ), 600);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         CBMaxZClick();
         // The last layer reaches the depth applied.

@@ -79,7 +79,7 @@ public:
     QCustomPlot *Chart(int n) const;
 
     // Depth given to the bottom of the last layer in the model chart.
-    int Series1Tag = 600;
+    float Series1Tag = 600;
 
 Q_SIGNALS:
     // Left and Right arrows: the main window steps its cursor station.

@@ -7,6 +7,7 @@
 #include "app/sectionview.h"
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
+#include "core/typednumbers.h"
 #include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
@@ -17,6 +18,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -482,14 +486,18 @@ void AnnotationController::TextOffset1Click()
     std::string typed = std::to_string(item->property("Tag").toInt());
     if (!UserInteraction().InputText("Enter Text Offset", "Offset:", typed))
         return;
-    const int offset = StrToIntDefault(typed, 50);
-    if (offset == item->property("Tag").toInt())
+    // The annotation files keep the offset in 16 bits: a number they cannot hold is refused, and the
+    // caption shows the offset drawn, the default for a text that is no number.
+    const std::optional<int> offset =
+        TypedWholeNumber(typed, {FromUi(item->toolTip()), std::numeric_limits<int16_t>::min(),
+                                 std::numeric_limits<int16_t>::max(), 50, "Enter Text Offset", ""});
+    if (!offset || *offset == item->property("Tag").toInt())
         return;
-    item->setProperty("Tag", offset);
-    item->setText(item->toolTip() + ToUi(" (" + typed + ")"));
+    item->setProperty("Tag", *offset);
+    item->setText(item->toolTip() + ToUi(" (" + std::to_string(*offset) + ")"));
     for (int line : host_.DisplayView().Lines())
         if (host_.LineData().IsValid(line))
             if (AnnotLine *annotations = host_.LineData().GetDataSet(line)->Annotations.get())
-                annotations->TextOffset = static_cast<int16_t>(offset);
+                annotations->TextOffset = static_cast<int16_t>(*offset);
     host_.SaveAndRedraw();
 }

@@ -3,25 +3,25 @@
 #include "app/settingskeys.h"
 #include "app/tagguard.h"
 #include "core/myutils_convert.h"
+#include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <limits>
 
 namespace {
 
+// Each edit holds no text but a number its field can hold, or none at all while it is typed: a field
+// keeps its value for a text that is no number, as the page reads it on every change.
 int IntOf(const QLineEdit *edit, int current)
 {
     return StrToIntDefault(FromUi(edit->text()), current);
 }
 
-// A column index or thickness: a text that is no 16-bit number keeps the current value.
 int16_t ShortOf(const QLineEdit *edit, int16_t current)
 {
-    int v = 0;
-    if (!TryParseInt(FromUi(edit->text()), v) || v < std::numeric_limits<int16_t>::min() ||
-        v > std::numeric_limits<int16_t>::max())
-        return current;
-    return static_cast<int16_t>(v);
+    return static_cast<int16_t>(StrToIntDefault(FromUi(edit->text()), current));
 }
 
 } // namespace
@@ -29,6 +29,18 @@ int16_t ShortOf(const QLineEdit *edit, int16_t current)
 CDIOptionsPage::CDIOptionsPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    for (QLineEdit *edit : {EditCDIMaxDepth, EditCDIStationSkip, EditCDILayerIncrement})
+        TakeWholeNumbersKeepingLast(edit, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    for (QLineEdit *edit : {EditLineIDX, EditStnIDX, EditEastIDX, EditNorthIDX, EditDtmIDX, EditFirstIDX,
+                            EditLastIDX, EditCondThickness, EditSensorIDX, EditErrorIDX})
+        TakeWholeNumbersKeepingLast(edit, std::numeric_limits<int16_t>::min(),
+                                    std::numeric_limits<int16_t>::max());
+    // These two stand for no column (-1) when they hold no number.
+    for (QLineEdit *edit : {EditThicknessColOffset, EditCDIDataLabel})
+        TakeWholeNumbers(edit, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), -1);
+    TakeRealNumbersKeepingLast(EditCondThicknessMultiplier, {0, FLT_MAX, true});
+    // Kept as its text, read as a float: 0.0001 for a text that is no number.
+    TakeRealNumbers(EditCDINULLCond, 0.0001);
     connect(RadioGroupCDIStyle, &RadioGroup::itemIndexChanged, this, [this] {
         if (!IsGuarded(RadioGroupCDIStyle))
             RadioGroupCDIStyleClick();

@@ -18,6 +18,7 @@
 #include "core/myutils_convert.h"
 #include "core/namevaluelist.h"
 #include "core/ui/formstate.h"
+#include "core/ui/numberedits.h"
 #include "core/ui/setranges.h"
 #include "grids/colourlegend.h"
 #include "grids/ui/barchartview.h"
@@ -157,9 +158,12 @@ ColourController::ColourController(SectionHost &host, const ColourControls &cont
     track->setMaximum(2000);
     c_.statusPanels->EditRMSThresholdValue->setEnabled(true);
     c_.statusPanels->EditRMSThresholdValue->setText(QStringLiteral(".05"));
+    TakeRealNumbersKeepingLast(c_.statusPanels->EditRMSThresholdValue, {0, RMSTrackLargest});
     connect(track, &QSlider::valueChanged, this, &ColourController::TrackBarRMSThresholdChange);
     connect(c_.statusPanels->EditRMSThresholdValue, &QLineEdit::textChanged, this,
             &ColourController::EditRMSThresholdValueChange);
+    connect(c_.statusPanels->EditRMSThresholdValue, &QLineEdit::editingFinished, this,
+            &ColourController::ShowKeptRMSThreshold);
 
     // The Colouring page.
     ColouringPage *page = c_.page;
@@ -525,6 +529,15 @@ void ColourController::EditRMSThresholdValueChange()
         QSlider *track = c_.statusPanels->TrackBarRMSThreshold;
         Guarded(track, 1, [&] { track->setValue(RMSTrackPosition(*v)); });
     }
+}
+
+void ColourController::ShowKeptRMSThreshold()
+{
+    // Only a threshold above 0 is taken: the edit left at another number shows the threshold kept.
+    QLineEdit *edit = c_.statusPanels->EditRMSThresholdValue;
+    float typed = 0;
+    if (!TryParseFloat(FromUi(edit->text()), typed) || typed != Globals.RMSThreshold)
+        Guarded(edit, 1, [&] { edit->setText(ToUi(FloatSettingText(Globals.RMSThreshold))); });
 }
 
 // ---- Start-up ----

@@ -98,6 +98,7 @@ public:
     void LabelRMSErrorThresholdDblClick();
     void TrackBarRMSThresholdChange();
     void EditRMSThresholdValueChange();
+    void ShowKeptRMSThreshold();
     // The colouring controls from the display settings read at start-up.
     void ShowColourSettings();
     // The error threshold's edit and track bar from the settings, without their change handlers.

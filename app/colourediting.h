@@ -30,6 +30,8 @@ std::optional<float> TypedRMSThreshold(const std::string &text, float current);
 // The track bar's maximum for a typed maximum threshold (20 when it is no number): 100 steps a unit.
 float TypedRMSMaximum(const std::string &text);
 int RMSTrackPosition(float threshold);
+// The largest threshold the track bar's whole-number position can stand for.
+inline constexpr double RMSTrackLargest = 2147483647 / 100.0;
 // A luminance typed as text: a whole number, 190 when it is not one.
 int16_t TypedLuminance(const std::string &text);
 

@@ -5,6 +5,7 @@
 #include "app/tagguard.h"
 #include "core/inlines.h"
 #include "core/myutils_colour.h"
+#include "core/ui/numberedits.h"
 #include "model/canvas.h"
 #include "model/globalobject.h"
 #include "platform/interaction.h"
@@ -14,6 +15,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 ColouringPage::ColouringPage(QWidget *parent) : QWidget(parent)
 {
@@ -54,6 +57,10 @@ ColouringPage::ColouringPage(QWidget *parent) : QWidget(parent)
         connect(spin, &QSpinBox::valueChanged, this, &ColouringPage::CSpinEditPenModeChange);
     connect(CheckBoxSlowDrawing, &QCheckBox::clicked, this, &ColouringPage::CheckBoxSlowDrawingClick);
     connect(CheckBoxFadeLast, &QCheckBox::clicked, this, &ColouringPage::CheckBoxFadeLastClick);
+    // The luminances are kept in 16 bits; the maximum sets the track bar's in hundredths.
+    for (QLineEdit *edit : {EditFadeLastLum, EditRMSLum})
+        TakeWholeNumbers(edit, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), 190);
+    TakeRealNumbers(LabeledEditMaxRMS->edit(), 20, {0, RMSTrackLargest});
     connect(EditFadeLastLum, &QLineEdit::textChanged, this, &ColouringPage::EditFadeLastLumChange);
     connect(LabeledEditMaxRMS, &LabeledEdit::textChanged, this, &ColouringPage::LabeledEditMaxRMSChange);
     connect(RadioGroupRMSColour, &RadioGroup::itemIndexChanged, this,

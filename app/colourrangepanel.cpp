@@ -1,6 +1,7 @@
 #include "app/colourrangepanel.h"
 
 #include "core/myutils_convert.h"
+#include "core/ui/numberedits.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -19,6 +20,9 @@ ColourRangePanel::ColourRangePanel(QWidget *parent) : QFrame(parent)
     });
     connect(ButtonInvertColour, &QPushButton::clicked, this, &ColourRangePanel::InvertClicked);
     connect(ButtonHistEq, &QPushButton::clicked, this, &ColourRangePanel::EqualiseClicked);
+    // Empty, a limit is the central line's own.
+    for (QLineEdit *edit : {MinResEdit, MaxResEdit})
+        TakeRealNumbersOrNothing(edit);
     for (QObject *watched : {static_cast<QObject *>(MinResEdit), static_cast<QObject *>(MaxResEdit),
                              static_cast<QObject *>(LabelLogResistivity)})
         watched->installEventFilter(this);
@@ -46,6 +50,7 @@ void ColourRangePanel::MinResEditKeyDown(QLineEdit *edit, int key)
     Q_EMIT LimitTyped();
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
+    SettleNumber(edit);
     ButtonResRangeClick(ButtonResRangeApply);
     edit->selectAll();
 }

@@ -1,7 +1,9 @@
 #include "app/drillholepanel.h"
 
+#include "app/settingskeys.h"
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
+#include "core/ui/numberedits.h"
 #include "model/globalobject.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
@@ -28,6 +32,10 @@ DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
     LabeledEditDHMin->hide();
     LabeledEditDHMax->hide();
     SelectGraphColour(0xFFFFFF);
+    // The search distance is kept in 16 bits and drawn as a distance: the edit takes no other number.
+    TakeWholeNumbers(LabeledEditDHSearchRadius->edit(), 0, std::numeric_limits<int16_t>::max(), 200);
+    for (LabeledEdit *edit : {LabeledEditDHMin, LabeledEditDHMax})
+        TakeRealNumbers(edit->edit(), 0);
 
     const auto changed = [this] {
         if (!filling_)
@@ -153,8 +161,8 @@ void DrillHolePanel::SelectGraphColour(uint32_t colour)
 
 void DrillHolePanel::ReadSettings(DH &o) const
 {
-    o.SearchRadius = static_cast<int16_t>(
-        std::clamp(StrToIntDefault(FromUi(LabeledEditDHSearchRadius->text()), 200), 0, 32767));
+    // The edit holds nothing but a distance the setting can keep, or no number at all.
+    o.SearchRadius = static_cast<int16_t>(StrToIntDefault(FromUi(LabeledEditDHSearchRadius->text()), 200));
     o.ShowHoleIDs = CheckBoxDHShowHoleIds->isChecked();
     o.LogNoToPlot = static_cast<int16_t>(CSpinEditDHLogNo->value());
     o.IndivStats = RadioGroupDHColourOption->itemIndex() == 1;
@@ -180,8 +188,8 @@ void DrillHolePanel::ShowSettings(const DH &o)
     CSpinEditDHLogNo->setValue(o.LogNoToPlot);
     CheckBoxDHShow->setChecked(o.ShowHoles);
     RadioGroupDHColourOption->setItemIndex(o.ManualRange ? 2 : o.IndivStats ? 1 : 0);
-    LabeledEditDHMin->setText(ToUi(FloatToStrWidth(o.MinVal, 5, 2)));
-    LabeledEditDHMax->setText(ToUi(FloatToStrWidth(o.MaxVal, 5, 2)));
+    LabeledEditDHMin->setText(ToUi(FloatShownWhole(o.MinVal, 5, 2)));
+    LabeledEditDHMax->setText(ToUi(FloatShownWhole(o.MaxVal, 5, 2)));
     CheckBoxDHInv->setChecked(o.Invert);
     CheckBoxDHShowDistOffLine->setChecked(o.ShowDistOffLine);
     CheckBoxDHShowLogs->setChecked(o.ShowLogs);

@@ -1,8 +1,10 @@
 #include "app/drillingpage.h"
 
+#include "app/settingskeys.h"
 #include "app/tagguard.h"
 #include "core/myutils_convert.h"
 #include "core/ui/formstate.h"
+#include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 
 DrillingPage::DrillingPage(QWidget *parent) : QWidget(parent)
@@ -17,6 +19,7 @@ DrillingPage::DrillingPage(QWidget *parent) : QWidget(parent)
     connect(ButtonUpdateDHLog_Data, &QPushButton::clicked, this, &DrillingPage::Changed);
     for (LabeledEdit *edit : {EditDHCollar, EditDHLogFolder, EditDHNullValue})
         connect(edit, &LabeledEdit::editingFinished, this, &DrillingPage::Changed);
+    TakeRealNumbers(EditDHNullValue->edit(), -999.25);
     connect(ListBoxDHLogs, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { Q_EMIT LogChosen(FromUi(item->text())); });
 }
@@ -40,7 +43,7 @@ void DrillingPage::ShowFiles(const std::string &collarFile, const std::string &l
 {
     EditDHCollar->setText(ToUi(collarFile));
     EditDHLogFolder->setText(ToUi(logsFolder));
-    EditDHNullValue->setText(ToUi(FloatToStrWidth(nullValue, 9, 2)));
+    EditDHNullValue->setText(ToUi(FloatShownWhole(nullValue, 9, 2)));
 }
 
 void DrillingPage::ChooseCollarFile()

@@ -6,6 +6,7 @@
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "core/namevaluelist.h"
+#include "core/ui/numberedits.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
 
@@ -33,6 +34,8 @@ GridSurfaceGroup::GridSurfaceGroup(QWidget *parent) : QGroupBox(parent)
 {
     setupUi(this);
     SetPenColour(ShapeSampleGridLineColour, options_.Colour);
+    for (QLineEdit *edit : {EditSampleGridFactor, EditSampleGridOffset})
+        TakeRealNumbersKeepingLast(edit);
     connect(CheckBoxSampleGridFile, &QCheckBox::clicked, this,
             &GridSurfaceGroup::CheckBoxSampleGridFileClick);
     connect(ButtonSetEditSampleGridFile, &QPushButton::clicked, this,

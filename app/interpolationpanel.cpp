@@ -1,6 +1,7 @@
 #include "app/interpolationpanel.h"
 
 #include "app/tagguard.h"
+#include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 
 InterpolationPanel::InterpolationPanel(QWidget *parent) : QFrame(parent)
@@ -21,6 +22,8 @@ InterpolationPanel::InterpolationPanel(QWidget *parent) : QFrame(parent)
         if (!IsGuarded(CheckBoxAutoInterpolate))
             Q_EMIT AutoInterpolateClicked();
     });
+    // A text that is no number keeps the threshold, which the edit then shows again.
+    TakeRealNumbersKeepingLast(EditResBaseThreshold);
     connect(EditResBaseThreshold, &QLineEdit::textChanged, this, [this] {
         if (!IsGuarded(EditResBaseThreshold))
             Q_EMIT ThresholdChanged();

@@ -197,11 +197,16 @@ void LinkController::MenuDatabaseSampleIntervalClick()
     const auto value = SampleIntervalAnswer(current, accepted, answer);
     if (!value)
         return;
-    MenuDatabaseSampleInterval->setProperty("Tag", *value);
-    MenuDatabaseSampleInterval->setText(MenuDatabaseSampleInterval->toolTip() + QStringLiteral(" (") +
-                                        QString::number(*value) + QStringLiteral(")"));
-    Globals.DBSampleInterval = static_cast<int16_t>(*value);
+    ShowDatabaseSampleInterval(*value);
     Q_EMIT ReloadRequested();
+}
+
+void LinkController::ShowDatabaseSampleInterval(int interval)
+{
+    MenuDatabaseSampleInterval->setProperty("Tag", interval);
+    MenuDatabaseSampleInterval->setText(MenuDatabaseSampleInterval->toolTip() + QStringLiteral(" (") +
+                                        QString::number(interval) + QStringLiteral(")"));
+    Globals.DBSampleInterval = static_cast<int16_t>(interval);
 }
 
 void LinkController::WriteCursorFile()

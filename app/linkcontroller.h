@@ -72,6 +72,8 @@ public:
     // An item of the read-out's interval menu: its Tag in milliseconds, 0 stops the read-out.
     void N1sec1Click(QAction *item);
     void MenuDatabaseSampleIntervalClick();
+    // The interval in the item's Tag and caption and in the display settings, as read from the project.
+    void ShowDatabaseSampleInterval(int interval);
     // "_cursor.csv" in the project folder with the position under the mouse.
     void WriteCursorFile();
     void StartCursorLinkTimer();

@@ -1,14 +1,22 @@
 #include "app/planprintpage.h"
 
+#include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 
 #include <QEvent>
 #include <QRect>
 
+#include <limits>
+
 PlanPrintPage::PlanPrintPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
     EditPlanMapFile->installEventFilter(this);
+    // The viewer's place in whole pixels; left empty, an edit restores nothing.
+    for (LabeledEdit *edit :
+         {LabeledEditCSVTop, LabeledEditCSVLeft, LabeledEditCSVWidth, LabeledEditCSVHeight})
+        TakeWholeNumbersOrNothing(edit->edit(), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max());
     connect(ButtonPrintPlanMap, &QPushButton::clicked, this, &PlanPrintPage::ViewPlanMapClicked);
     connect(ButtonSaveCSVPosition, &QPushButton::clicked, this, &PlanPrintPage::SavePositionClicked);
     connect(ButtonRestoreCSVPosition, &QPushButton::clicked, this, &PlanPrintPage::RestorePositionClicked);

@@ -10,6 +10,7 @@
 #include "core/ui/chartlib.h"
 #include "core/ui/chartview.h"
 #include "core/ui/formstate.h"
+#include "core/ui/numberedits.h"
 #include "dataviewer/mappage.h"
 #include "dataviewer/mappanel.h"
 #include "dataviewer/tabrixmainform.h"
@@ -123,12 +124,6 @@ std::array<PrintChart, 4> ChartsOf(const std::array<QCustomPlot *, 4> &charts)
     return out;
 }
 
-int PdfSize(const std::string &text, int fallback)
-{
-    const int value = PrintNumber(text, fallback);
-    return value < smallestPdfSize || value > largestPdfSize ? fallback : value;
-}
-
 std::string XmlText(const std::string &text)
 {
     return FromUi(ToUi(text).toHtmlEscaped());
@@ -160,6 +155,12 @@ QByteArray PdfMetadata()
 
 } // namespace
 
+int PdfSize(const std::string &text, int fallback)
+{
+    const int value = PrintNumber(text, fallback);
+    return value < smallestPdfSize || value > largestPdfSize ? fallback : value;
+}
+
 PrintController::PrintController(SectionHost &host, const PrintControls &controls,
                                  const std::string &projectFolder, QObject *parent)
     : QObject(parent), host_(host), c_(controls), folder_(projectFolder)
@@ -170,6 +171,9 @@ PrintController::PrintController(SectionHost &host, const PrintControls &control
     Timer4->setSingleShot(true);
     connect(Timer4, &QTimer::timeout, this, &PrintController::ButtonPrintPreviewClick);
     PrintPage *p = c_.page;
+    // The PDF's drawing size takes no number it would replace by its default.
+    TakeWholeNumbers(p->EditWidth->edit(), smallestPdfSize, largestPdfSize, pdfWidth);
+    TakeWholeNumbers(p->EditHeight->edit(), smallestPdfSize, largestPdfSize, pdfHeight);
     connect(p, &PrintPage::OptionKeyPressed, this, &PrintController::EditGridProfileHeightKeyPress);
     connect(p, &PrintPage::OptionTicked, this, &PrintController::CheckBox1Click);
     connect(p->ButtonSaveConfig, &QPushButton::clicked, this, &PrintController::ButtonSaveConfigClick);

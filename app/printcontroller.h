@@ -26,6 +26,9 @@ class QWidget;
 // A chart of a window painted into a rectangle of the sheet (a PrintChartPainter).
 void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double scale, int resolution);
 
+// The PDF's drawing size typed into its edit: the number, or the fallback for a text that is none.
+int PdfSize(const std::string &text, int fallback);
+
 // The plan band's view of the plan-plot viewer: the central line shown first, then its XY chart, or
 // its map picture with that picture's shape; not shown while the viewer is closed or hidden.
 PlanPlotView PlanPlotOf(LinkController &links);

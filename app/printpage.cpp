@@ -1,9 +1,13 @@
 #include "app/printpage.h"
 
 #include "core/ui/formstate.h"
+#include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 
 #include <QEvent>
+
+#include <limits>
+#include <utility>
 
 PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
 {
@@ -26,6 +30,15 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
                               EditTBFontSize};
     for (QWidget *control : typed)
         control->installEventFilter(this);
+    // The sheet reads these as whole numbers, each with its default for a text that is no number.
+    for (const auto &[edit, fallback] : {std::pair{EditGridProfileHeight, 25},
+                                         {EditTEMProfileHeight, 75},
+                                         {EditModelHeight, 0},
+                                         {EditPlanHeight, 25},
+                                         {EditPrintRes, 100},
+                                         {EditTextBlockFontSize, 11},
+                                         {EditTBFontSize, 11}})
+        TakeWholeNumbers(edit, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), fallback);
     for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBoxPrintDebugBoxes})
         connect(box, &QCheckBox::clicked, this, &PrintPage::OptionTicked);
 }

@@ -4,6 +4,7 @@
 // their page's controls wired to one handler.
 
 #include "app/panelbinding.h"
+#include "core/ui/numberedits.h"
 
 #include <QGridLayout>
 #include <QListWidget>
@@ -44,9 +45,12 @@ QCPItemStraightLine *AddStationCursor(QCustomPlot *chart);
 void PlaceStationCursor(QCPItemStraightLine *cursor, int32_t station, bool visible);
 // The station under a pixel column, truncated; none where the axis gives no number.
 std::optional<int32_t> StationAtColumn(const QCustomPlot *chart, int x);
-// The page controls both windows have under the same names.
+// The page controls both windows have under the same names. The axis limits are read as floats, with
+// the panel's defaults for a text that is no number.
 template <class Form> void BindCommonPanelControls(PanelBinding &page, const Form &ui)
 {
+    TakeRealNumbers(ui.EditMinY, 0.001);
+    TakeRealNumbers(ui.EditMaxY, 10000);
     page.Bind("LinkStationRange", ui.CheckBoxLinkStationRanges);
     page.Bind("AutoScale", ui.CheckBoxAutoScale);
     page.Bind("MinY", ui.EditMinY);

@@ -224,6 +224,13 @@ std::string FloatSettingText(float value)
     return FloatToStr(shortest);
 }
 
+std::string FloatShownWhole(float value, int width, int decimals)
+{
+    const std::string fixed = FloatToStrWidth(value, width, decimals);
+    float shown = 0;
+    return TryParseFloat(fixed, shown) && shown == value ? fixed : FloatSettingText(value);
+}
+
 SettingsFileState LoadSettingsFile(const std::string &path, NameValueList &list, std::string *error)
 {
     list.Clear();

@@ -59,6 +59,9 @@ std::string JoinedStops(const std::vector<std::string> &stops);
 // A float in the general form, as short as still reads back as the same float ("0.01", not
 // "0.00999999977648258").
 std::string FloatSettingText(float value);
+// A float shown with a fixed width and decimals as the page lays it out, or as FloatSettingText where
+// those decimals would show another number than the one kept (0.001 as "0.00").
+std::string FloatShownWhole(float value, int width, int decimals);
 
 enum class SettingsFileState { Missing, Loaded, Unreadable };
 // Loads "Korvel.ini"; a file that can't be read leaves the list empty and error says why. An empty

@@ -2,6 +2,7 @@
 
 #include "core/myutils_convert.h"
 #include "core/replacingfiledevice.h"
+#include "core/typednumbers.h"
 #include "platform/uitext.h"
 
 #include <algorithm>
@@ -13,13 +14,18 @@ std::string MemoryReadoutText(const std::string &hint, int64_t workingSetBytes)
 
 std::optional<int> SampleIntervalAnswer(int current, bool accepted, const std::string &answer)
 {
+    if (!accepted)
+        return std::nullopt;
     int value = 0;
-    if (!accepted || !TryParseInt(answer, value))
+    std::optional<int> interval;
+    if (TryParseInt(answer, value) && value < 1)
+        interval = 1;
+    else
+        interval = TypedWholeNumber(
+            answer, {"Database Sample Interval", 1, 32767, current, "Enter Sampling Interval", "records"});
+    if (interval == current)
         return std::nullopt;
-    value = std::clamp(value, 1, 32767);
-    if (value == current)
-        return std::nullopt;
-    return value;
+    return interval;
 }
 
 std::string CursorLinkText(int32_t east, int32_t north)

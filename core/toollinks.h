@@ -11,8 +11,8 @@
 std::string MemoryReadoutText(const std::string &hint, int64_t workingSetBytes);
 
 // The interval the answer sets, or nothing when nothing changes (a cancelled box, no whole number,
-// the same value). Every stored interval lies in 1..32767: 0 would divide by zero in the station query
-// and the setting holds 16 bits.
+// the same value). Every stored interval lies in 1..32767: 0 would divide by zero in the station query,
+// so 0 and less are 1; the setting holds 16 bits, so a larger number is refused with a message.
 std::optional<int> SampleIntervalAnswer(int current, bool accepted, const std::string &answer);
 
 // "East,North" in whole numbers, without a line end.

@@ -19,6 +19,7 @@
 #include "tables/ui/projectionchooser.h"
 #include "tables/ui/stringgridview.h"
 #include "tables/viewerdocument.h"
+#include "tables/vieweroptions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -627,10 +628,7 @@ void GisOutputsController::MenuSamplegridvaluesClick()
         form_.SetStatusText("Problem with grid file - Nothing done!");
         return;
     }
-    int decimals = 2;
-    if (!TryParseInt(form_.Options()->Text("LabeledEditGridSampleNoDecPlaces"), decimals) || decimals < 0 ||
-        decimals > 15)
-        decimals = 2;
+    const int decimals = GridSampleDecimals(form_.Options()->Text("LabeledEditGridSampleNoDecPlaces"));
     StringGrid &rows = form_.Document.Grid;
     // Where the grid has no value the cell takes the table's null, never the grid's own marker.
     std::vector<std::pair<int, std::string>> cells =

@@ -8,6 +8,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/chartview.h"
 #include "core/ui/hourglass.h"
+#include "core/ui/numberedits.h"
 #include "core/ui/templotaxis.h"
 #include "grids/colourlut.h"
 #include "platform/interaction.h"
@@ -43,6 +44,8 @@ TemProfilePage::TemProfilePage(ViewerDocument *document, QWidget *parent)
 {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("TabSheetTEM"));
+    // Empty, the profile is linear throughout.
+    TakeRealNumbersOrNothing(ui_->LabeledEditLinearCutoff);
     chart_ = new QCustomPlot(ui_->ChartHolder);
     FitTicksToRoom(chart_);
     chart_->setObjectName(QStringLiteral("ChartTEM"));

@@ -1,6 +1,7 @@
 #include "dataviewer/viewerpages.h"
 
 #include "core/myutils_registry.h"
+#include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 #include "tables/vieweroptions.h"
 #include "ui_csvdatapage.h"
@@ -9,6 +10,9 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QLineEdit>
+
+#include <limits>
 
 CsvDataPage::CsvDataPage(StringGrid *grid, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::CsvDataPage>()), view_(nullptr)
@@ -89,6 +93,13 @@ ViewerOptionsPage::ViewerOptionsPage(QWidget *parent)
     // Every colour option (the colour tables) is told as it is ticked.
     for (QCheckBox *box : {ui_->CheckBoxCLUTRainBow})
         connect(box, &QCheckBox::toggled, this, &ViewerOptionsPage::ColoursChanged);
+    // Each number option takes the numbers its reader holds; one left without a number shows the default
+    // it then stands for.
+    TakeWholeNumbers(ui_->LabeledEditGridSampleNoDecPlaces, 0, 15, 2);
+    TakeWholeNumbers(ui_->LabeledEditFixedWidth, std::numeric_limits<int>::min(),
+                     std::numeric_limits<int>::max(), 11);
+    TakeWholeNumbers(ui_->LabeledEditStatsStringWidth, std::numeric_limits<int>::min(),
+                     std::numeric_limits<int>::max(), 5);
     // The width follows the text as it stands after each key, not the text before it.
     connect(ui_->LabeledEditStatsStringWidth, &QLineEdit::textChanged, this,
             [](const QString &text) { TextKeyLength = IntegerOption(FromUi(text), 5); });

@@ -1,10 +1,15 @@
 #include "dataviewer/welllogpanel.h"
 
+#include "core/ui/numberedits.h"
 #include "ui_welllogpanel.h"
+
+#include <cfloat>
 
 WellLogPanel::WellLogPanel(QWidget *parent) : QWidget(parent), ui_(std::make_unique<Ui::WellLogPanel>())
 {
     ui_->setupUi(this);
+    // The reflection half width in metres; 2.5 for a text that is no number.
+    TakeRealNumbers(ui_->EditHalfWidth, 2.5, {-DBL_MAX, DBL_MAX});
 }
 
 WellLogPanel::~WellLogPanel() = default;

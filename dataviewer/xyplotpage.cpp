@@ -12,6 +12,7 @@
 #include "core/ui/chartutils.h"
 #include "core/ui/colouredpoints.h"
 #include "core/ui/hourglass.h"
+#include "core/ui/numberedits.h"
 #include "grids/colourlut.h"
 #include "grids/ui/colourbarview.h"
 #include "platform/interaction.h"
@@ -91,6 +92,9 @@ XYPlotPage::XYPlotPage(ViewerDocument *document, QWidget *parent)
     setObjectName(QStringLiteral("TabSheetXYPlot"));
     // The grid paints its rows by the same list: a text has one colour in both.
     cache_.ShareDistinctColours(&document_->DistinctColours);
+    // A typed colour range in floats; an empty end is the column's own.
+    for (QLineEdit *edit : {ui_->EditColMinVal, ui_->EditColMaxVal})
+        TakeRealNumbersOrNothing(edit);
     chart_ = new QCustomPlot(ui_->ChartHolder);
     FitTicksToRoom(chart_);
     chart_->setObjectName(QStringLiteral("Chart1"));

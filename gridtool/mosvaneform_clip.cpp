@@ -5,6 +5,7 @@
 #include "gridtool/mosvaneform.h"
 
 #include "core/myutils_files.h"
+#include "core/typednumbers.h"
 #include "core/ui/hourglass.h"
 #include "grids/polygoncells.h"
 #include "gridtool/griddetailspage.h"
@@ -21,16 +22,21 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
-// The attribute index asked for; 0 when cancelled or not a number.
-int AskAttributeIndex()
+// The attribute index asked for; 0 when cancelled or not a number. A whole number no index can be is
+// refused with a message, and nothing is made.
+std::optional<int> AskAttributeIndex()
 {
     std::string answer;
     if (!UserInteraction().InputText("Attribute Index", "Enter Polygon Attribute Index (starts at zero)",
                                      answer))
         return 0;
-    return WholeNumberOrZero(answer);
+    return TypedWholeNumber(
+        answer, {"Attribute Index", 0, std::numeric_limits<int>::max(), 0, "Attribute Index", ""});
 }
 
 } // namespace
@@ -91,15 +97,15 @@ void TMosvaneForm::GridByPolyattribute1Click()
 {
     if (!CheckOverlay("Select a MapInfo TAB file first! ERR 03"))
         return;
-    const int index = AskAttributeIndex();
+    const std::optional<int> index = AskAttributeIndex();
     GridDataDB *grid = FirstSelectedGrid();
-    if (!grid)
+    if (!index || !grid)
         return;
     const std::optional<std::string> name = UserInteraction().SaveFile(SaveGridDialog(Folder));
     if (!name)
         return;
     HourGlass busy;
-    grid->GridFromPolygonAttribute(OverlayFileName, index, *name);
+    grid->GridFromPolygonAttribute(OverlayFileName, *index, *name);
     ApplyMask(Mask);
     RecolourGrids();
 }
@@ -108,12 +114,12 @@ void TMosvaneForm::SplitGridbyPolyAtrhibuteindex1Click()
 {
     if (!CheckOverlay("Select a MapInfo TAB file first! ERR 04"))
         return;
-    const int index = AskAttributeIndex();
+    const std::optional<int> index = AskAttributeIndex();
     GridDataDB *grid = FirstSelectedGrid();
-    if (!grid)
+    if (!index || !grid)
         return;
     HourGlass busy;
-    grid->SplitByPolygonAttribute(OverlayFileName, index);
+    grid->SplitByPolygonAttribute(OverlayFileName, *index);
     ApplyMask(Mask);
     RecolourGrids();
 }

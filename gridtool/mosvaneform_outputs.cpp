@@ -265,7 +265,7 @@ void TMosvaneForm::MenuTernaryClick()
 void TMosvaneForm::ShiftGridOrigin1Click()
 {
     const std::string text = FromUi(Options()->EditShiftOrigin()->text());
-    const double offset = StrToFloatDefault(text, 25.0);
+    const double offset = StrToDoubleDefault(text, 25.0);
     HourGlass busy;
     std::vector<std::string> notWritten, kept;
     int written = 0;

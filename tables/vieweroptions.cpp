@@ -53,6 +53,12 @@ int IntegerOption(const std::string &text, int fallback)
     return ec == std::errc() && end == t.data() + t.size() ? value : fallback;
 }
 
+int GridSampleDecimals(const std::string &text)
+{
+    const int decimals = IntegerOption(text, 2);
+    return decimals < 0 || decimals > 15 ? 2 : decimals;
+}
+
 std::vector<std::string> BuildRecentList(const std::string &storedCommaText, const std::string &current)
 {
     std::vector<std::string> list = SplitCells(storedCommaText, CommaText);

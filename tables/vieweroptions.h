@@ -25,6 +25,8 @@ bool CheckedFromStored(const std::string &stored, bool formDefault);
 std::string TextFromStored(const std::string &stored, const std::string &formDefault);
 // An integer option read from its edit's text, the fallback when it is not one.
 int IntegerOption(const std::string &text, int fallback);
+// The decimals of the grid-sample values: 0 to 15, 2 for any other text.
+int GridSampleDecimals(const std::string &text);
 
 constexpr int RecentFileLimit = 9;
 // The recent list after loading current (empty: none): current first without a duplicate (case

@@ -1,12 +1,19 @@
 #include "core/ui/chartproperties.h"
 
 #include "core/myutils_convert.h"
+#include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 #include "ui_chartproperties.h"
+
+#include <cfloat>
 
 TChartEditor::TChartEditor(QWidget *owner) : QDialog(owner), ui_(std::make_unique<Ui::TChartEditor>())
 {
     ui_->setupUi(this);
+    // A limit or step that is no number keeps the chart's own.
+    for (QLineEdit *edit :
+         {ui_->EditXMin, ui_->EditXMax, ui_->EditXStep, ui_->EditYMin, ui_->EditYMax, ui_->EditYStep})
+        TakeRealNumbersKeepingLast(edit, {-DBL_MAX, DBL_MAX});
     connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

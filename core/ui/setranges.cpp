@@ -1,6 +1,7 @@
 #include "core/ui/setranges.h"
 
 #include "core/myutils_convert.h"
+#include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 #include "ui_setranges.h"
 
@@ -15,8 +16,10 @@ TMinMaxForm::TMinMaxForm(QWidget *parent) : QDialog(parent), ui_(std::make_uniqu
     ButtonCancel = ui_->ButtonCancel;
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit *edit : {LabeledEditMin, LabeledEditMax})
+    for (QLineEdit *edit : {LabeledEditMin, LabeledEditMax}) {
+        TakeRealNumbers(edit, 0);
         connect(edit, &QLineEdit::returnPressed, this, &TMinMaxForm::LabeledEditMinKeyPress);
+    }
 }
 
 TMinMaxForm::~TMinMaxForm() = default;

@@ -66,7 +66,8 @@ TEST_F(DrillingWindow, SettingsComeBackAsTheyWereSavedAndBadTextsTakeTheirDefaul
     EXPECT_TRUE(Options().ManualRange);
     EXPECT_FALSE(Options().IndivStats);
     EXPECT_EQ(Options().SearchRadius, 200);
-    EXPECT_EQ(p.LabeledEditDHSearchRadius->text(), QStringLiteral("far")) << "the edit keeps the letters";
+    EXPECT_EQ(p.LabeledEditDHSearchRadius->text(), QStringLiteral("200"))
+        << "the edit shows the distance used";
     EXPECT_FLOAT_EQ(Options().NullValue, -999.25f);
     EXPECT_FLOAT_EQ(Options().MinVal, 0.5f);
     EXPECT_EQ(Options().GraphColour, 0xFF0000);

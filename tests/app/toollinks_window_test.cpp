@@ -15,6 +15,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(DemoWindowTest, SampleIntervalIsClampedAndReloads)
         {"0", 1, "Database Sample Interval (1)"}, // 0 never reaches the station query
         {"x", 1, "Database Sample Interval (1)"},
         {std::nullopt, 1, "Database Sample Interval (1)"},
-        {"99999", 32767, "Database Sample Interval (32767)"},
+        {"99999", 1, "Database Sample Interval (1)"}, // more than 16 bits hold: refused, never 32767
     };
     for (const Case &c : cases) {
         script.ExpectDialog("input", c.answer);
@@ -67,6 +69,9 @@ TEST_F(DemoWindowTest, SampleIntervalIsClampedAndReloads)
         EXPECT_EQ(w.LinkCommands->MenuDatabaseSampleInterval->text().toStdString(), c.caption);
     }
     EXPECT_TRUE(script.AllUsed());
+    EXPECT_EQ(script.Texts("error"),
+              std::vector<std::string>{
+                  "Database Sample Interval must be a whole number of records from 1 to 32767, not 99999."});
     Globals.DBSampleInterval = 1;
 }
 

@@ -10,6 +10,7 @@
 #include "app/aeminterp.h"
 #include "app/aemmultireviewprofile.h"
 #include "app/aemplanmap.h"
+#include "app/aemreviewdecay.h"
 #include "app/annotationcontroller.h"
 #include "app/appforms.h"
 #include "app/colourcontroller.h"
@@ -22,12 +23,14 @@
 #include "app/statusbarpanels.h"
 #include "core/myutils_registry.h"
 #include "core/ui/chartlib.h"
+#include "core/ui/labelededit.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
 #include "model/modelsection.h"
 #include "platform/uitext.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/keptfiles.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/ui/textroom.h"
 
@@ -37,6 +40,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +59,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -410,6 +415,117 @@ TEST_F(KorvelWholeTexts, TheStatesUsersPutTheWindowsInShowTheirTextsWhole)
         EXPECT_TRUE(ui.AllUsed());
         DestroyApplicationForms();
     }
+}
+
+// The number edits of the review windows at the least size each window lets itself be made, holding the
+// widest numbers they show: the decay window's axis limits as every station of the demo's lines draws
+// them (the widest of each), and the other windows' edits at the widest numbers their settings hold.
+TEST_F(KorvelWholeTexts, TheReviewWindowsShowTheirNumbersWholeAtTheirLeastSize)
+{
+    TMainForm &w = StartAt(false);
+    ScriptedInteraction ui;
+    // The review windows open beside the main window, as a user has them.
+    for (const char *open : {"EMDecayShow", "EMProfilePlots1", "GridSamplePlots1", "PlanMapShow"})
+        w.findChild<QAction *>(QString::fromLatin1(open))->trigger();
+    w.AnnotationCommands->View2->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(AEMDecayForm->isVisible());
+
+    // The widest text each of the decay window's limits shows over every station of the lines shown.
+    const char *const limits[] = {"EditMaxY", "EditMinY",   "EditMinX",  "EditMaxX",
+                                  "EditMaxZ", "EditMinRes", "EditMaxRes"};
+    std::map<std::string, QString> widest;
+    size_t stations = 0;
+    for (int line : w.View.Lines()) {
+        const ModelSection &section = *w.Data->GetDataSet(line)->Section();
+        for (const auto &station : section.Stations) {
+            MoveOverStation(line, section, station.Station);
+            AEMDecayForm->Chart(1)->replot();
+            AEMDecayForm->Chart(3)->replot();
+            ++stations;
+            for (const char *name : limits) {
+                const auto *edit = AEMDecayForm->findChild<QLineEdit *>(QString::fromLatin1(name));
+                QString &kept = widest[name];
+                if (edit->fontMetrics().horizontalAdvance(edit->text()) >
+                    edit->fontMetrics().horizontalAdvance(kept))
+                    kept = edit->text();
+            }
+        }
+    }
+    ASSERT_GT(stations, 100u);
+    for (const auto &[name, text] : widest)
+        std::cout << name << " widest \"" << FromUi(text) << "\"\n";
+    // The ones the axes showed on the demo as it ships.
+    for (const auto &[name, text] :
+         {std::pair{"EditMaxY", "250720"}, {"EditMinY", "93.905"}, {"EditMinX", "0.01"}})
+        if (QString::fromLatin1(text).size() > widest[name].size())
+            widest[name] = QString::fromLatin1(text);
+    // Fixed as typed, so that the next drawing keeps them.
+    for (const char *box : {"CBLockAll", "CBMaxZ", "CBMinRes", "CBMaxRes"})
+        if (auto *b = AEMDecayForm->findChild<QCheckBox *>(QString::fromLatin1(box)); !b->isChecked())
+            b->click();
+    for (const auto &[name, text] : widest)
+        AEMDecayForm->findChild<QLineEdit *>(ToUi(name))->setText(text);
+
+    const auto fill = [](QWidget *window, const std::vector<std::pair<const char *, const char *>> &texts) {
+        for (const auto &[name, text] : texts) {
+            auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(name));
+            ASSERT_NE(edit, nullptr) << name;
+            edit->setText(QString::fromLatin1(text));
+            EXPECT_TRUE(edit->isVisible()) << name << " is not shown: nothing of it is checked";
+        }
+    };
+    AEMMultiProfileForm->Settings1->setChecked(false);
+    AEMMultiProfileForm->Settings1->trigger();
+    fill(AEMMultiProfileForm, {{"EditFirstChannel", "32767"},
+                               {"EditLastChannel", "32767"},
+                               {"EditMultiStationWidth", "32767"},
+                               {"EditHighlightInterval", "32767"},
+                               {"EditLinearLimit", "0.0001"},
+                               {"EditMinY", "0.00001"},
+                               {"EditMaxY", "1000000"}});
+    AEMGridSampleForm->Settings1->setChecked(false);
+    AEMGridSampleForm->Settings1->trigger();
+    fill(AEMGridSampleForm, {{"EditMinY", "-1234.56"}, {"EditMaxY", "1000000"}});
+    for (const char *name :
+         {"AnnotIndexEdit", "AnnotWidthEdit", "AnnotAzEdit", "AnnotDepthExtEdit", "AnnotStrikeExtEdit"})
+        AEMAnnotForm->findChild<LabeledEdit *>(QString::fromLatin1(name))->setText(QStringLiteral("-32768"));
+
+    for (QWidget *window : std::initializer_list<QWidget *>{
+             AEMDecayForm, AEMMultiProfileForm, AEMGridSampleForm, AEMPlanMapForm, AEMAnnotForm}) {
+        const std::string name = window->metaObject()->className();
+        ASSERT_TRUE(window->isVisible()) << name;
+        // As small as it lets: the window manager can make it no smaller than the least size it tells.
+        for (int pass = 0; pass < 3; ++pass) {
+            window->resize(1, 1);
+            Settle();
+        }
+        const QSize smallest = window->size();
+        std::cout << name << " at its least size " << smallest.width() << " x " << smallest.height() << "\n";
+        EXPECT_EQ(smallest,
+                  window->minimumSize().expandedTo(window->minimumSizeHint()).expandedTo(QSize(1, 1)))
+            << name << " is smaller than the least size it tells the window manager";
+        // The texts alone: the decay's limits are fixed at its points, whose symbols reach past the plot.
+        for (const std::string &cut : CutTexts(*window))
+            ADD_FAILURE() << name << " at its least size: " << cut;
+        // Each number edit of a settings panel that scrolls, scrolled to as a user reaches it.
+        int edits = 0;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+            if (!edit->isVisibleTo(window) || edit->text().isEmpty())
+                continue;
+            for (QWidget *up = edit->parentWidget(); up != nullptr && up != window; up = up->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(up))
+                    area->ensureWidgetVisible(edit, 0, 0);
+            QApplication::processEvents();
+            ++edits;
+            for (const std::string &cut : CutTextsShown(*edit->parentWidget()))
+                if (cut.find(edit->objectName().toStdString()) != std::string::npos)
+                    ADD_FAILURE() << name << " at its least size, scrolled to: " << cut;
+        }
+        EXPECT_GT(edits, 0) << name << ": no number edit was checked";
+        window->grab().save(QString::fromStdString(KeptPath("wholetexts", name + "_least.png")));
+    }
+    EXPECT_TRUE(ui.AllUsed());
 }
 
 // The drill-hole settings take the room their controls need whenever those change while the panel shows,

@@ -2,6 +2,7 @@
 // and typed window place.
 
 #include "core/toollinks.h"
+#include "tests/support/scriptedinteraction.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,21 +37,33 @@ TEST(ToolLinks, SampleIntervalStaysWithinOneTo32767)
         bool accepted;
         const char *answer;
         std::optional<int> result;
+        bool refused = false; // told that the setting cannot hold it
     };
     const Case cases[] = {
         {1, true, "5", 5},
         {5, true, "-3", 1},
         {5, true, "0", 1},            // 0 would divide by zero in the query
-        {1, true, "0", std::nullopt}, // clamped to the same value
-        {1, true, "40000", 32767},
+        {1, true, "0", std::nullopt}, // raised to the same value
+        {1, true, "32767", 32767},
+        {1, true, "40000", std::nullopt, true}, // the setting holds 16 bits: refused, never 32767
+        {1, true, "99999999999", std::nullopt, true},
         {1, true, "x", std::nullopt},
         {1, true, "", std::nullopt},
         {1, false, "5", std::nullopt}, // cancelled
         {5, true, "5", std::nullopt},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        ScriptedInteraction ui;
         EXPECT_EQ(SampleIntervalAnswer(c.current, c.accepted, c.answer), c.result)
             << c.current << " -> '" << c.answer << "'";
+        const std::vector<std::string> errors = ui.Texts("error");
+        EXPECT_EQ(errors.size(), c.refused ? 1u : 0u) << c.answer;
+        if (c.refused && !errors.empty()) {
+            EXPECT_EQ(errors[0],
+                      "Database Sample Interval must be a whole number of records from 1 to 32767, not " +
+                          std::string(c.answer) + ".");
+        }
+    }
 }
 
 TEST(ToolLinks, CursorFileHoldsExactlyThePositionAndIsReplacedWhole)
