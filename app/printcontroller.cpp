@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -55,21 +56,64 @@ const char *const configCaption = "Print Configuration";
 
 } // namespace
 
-// Laid out at the slot's size in preview units (larger with the Resolution option, which makes its
-// texts smaller), recorded as drawing commands and played back scaled into the slot, so a PDF keeps
-// the chart as vectors.
+namespace {
+
+// Preview units a chart keeps clear of the edges of its slot, along which the sheet draws its frame and
+// the slots around it lie: its outermost labels and its title stand apart from them.
+constexpr double chartInset = 3;
+
+// The least size the chart's title, axes and tick labels take as it is laid out now, with room between
+// its axes for a line of plot and a label along it: laid out smaller, they are squeezed into each other
+// and cut.
+QSize LeastSize(const QCustomPlot &chart)
+{
+    QSize plot(0, 0);
+    for (QCPAxisRect *rect : chart.axisRects())
+        for (QCPAxis *axis : rect->axes()) {
+            if (!axis->visible())
+                continue;
+            const QFontMetrics metrics(axis->tickLabelFont());
+            if (axis->orientation() == Qt::Vertical)
+                plot.setHeight(std::max(plot.height(), metrics.height()));
+            else
+                for (const QString &label : axis->tickVectorLabels())
+                    plot.setWidth(std::max(plot.width(), metrics.horizontalAdvance(label)));
+        }
+    return chart.plotLayout()->minimumOuterSizeHint() + plot;
+}
+
+} // namespace
+
+// Laid out at the size of the slot, less its inset, in preview units (larger with the Resolution option,
+// which makes its texts smaller; larger again where the slot is smaller than the chart's texts need),
+// recorded as drawing commands and played back scaled into the slot, so a PDF keeps the chart as vectors.
 void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double scale, int resolution)
 {
-    const double layout = (1.0 + std::clamp(resolution, 0, 900) / 100.0) / std::max(scale, 1e-3);
-    const int width = std::max(1, static_cast<int>(std::lround(slot.width() * layout)));
-    const int height = std::max(1, static_cast<int>(std::lround(slot.height() * layout)));
-    // Its title and ticks were fitted to the window's chart at its last redraw, a hidden window's
-    // maybe a tiny one: fitted to the slot for the sheet, then to the window again.
-    FitChartToWidth(chart, width);
+    const int inset = static_cast<int>(std::ceil(chartInset * scale));
+    const QRect room = slot.adjusted(inset, inset, -inset, -inset);
+    if (room.width() <= 0 || room.height() <= 0)
+        return;
+    double layout = (1.0 + std::clamp(resolution, 0, 900) / 100.0) / std::max(scale, 1e-3);
     QPicture picture;
-    {
-        QCPPainter recorder(&picture);
-        chart->toPainter(&recorder, width, height);
+    int width = 1, height = 1;
+    // The labels a layout keeps change its margins a little: laid out again until the size holds.
+    for (int pass = 0; pass < 3; ++pass) {
+        width = std::max(1, static_cast<int>(std::lround(room.width() * layout)));
+        height = std::max(1, static_cast<int>(std::lround(room.height() * layout)));
+        // Its title and ticks were fitted to the window's chart at its last redraw, a hidden window's
+        // maybe a tiny one: fitted to the slot for the sheet, then to the window again.
+        FitChartToWidth(chart, width);
+        picture = QPicture();
+        {
+            QCPPainter recorder(&picture);
+            chart->toPainter(&recorder, width, height);
+        }
+        const QSize least = LeastSize(*chart);
+        const double grow = std::max(static_cast<double>(least.width()) / width,
+                                     static_cast<double>(least.height()) / height);
+        if (grow <= 1)
+            break;
+        layout *= grow;
     }
     FitChartToWidth(chart, chart->viewport().width());
     // A picture plays back at its own resolution: scaled to the target's first.
@@ -77,8 +121,8 @@ void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double
         picture.logicalDpiX() / static_cast<double>(std::max(painter.device()->logicalDpiX(), 1));
     const double dpiY =
         picture.logicalDpiY() / static_cast<double>(std::max(painter.device()->logicalDpiY(), 1));
-    painter.translate(slot.topLeft());
-    painter.scale(slot.width() / static_cast<double>(width), slot.height() / static_cast<double>(height));
+    painter.translate(room.topLeft());
+    painter.scale(room.width() / static_cast<double>(width), room.height() / static_cast<double>(height));
     painter.scale(dpiX, dpiY);
     painter.setClipRect(QRect(0, 0, width, height), Qt::IntersectClip);
     painter.drawPicture(0, 0, picture);
@@ -312,6 +356,9 @@ void PrintController::ComposePrintPage(QPainter &painter, int width, int height)
     const int central = host_.DisplayView().CentralLine();
     if (c_.reviewColumn && host_.LineData().IsValid(central))
         c_.reviewColumn(central, reviewedColumn);
+    // Every output draws the sheet here, its drawing units spread over the whole device: the preview's
+    // picture and a printer's page in their own pixels, a PDF page of points in the PDF size's units.
+    painter.setWindow(0, 0, width, height);
     ::ComposePrintPage(painter, width, height, c_.page->Options(), Sources(), Log);
     ShowLog();
 }
@@ -449,7 +496,6 @@ LineOutcome PrintController::SaveLinePdf(bool open)
             file.cancelWriting();
             return LineOutcome::Skipped(name + ": the PDF could not be started");
         }
-        painter.setWindow(0, 0, width, height);
         ComposePrintPage(painter, width, height);
         painter.end();
     }

@@ -79,8 +79,9 @@ public:
     // file could not be written or an existing one could not be replaced, with the reason.
     LineOutcome SaveLinePdf(bool open);
 
-    // Draws the sheet of the central line, the review windows brought to that line's left edge
-    // first; its log goes to the page's log.
+    // Draws the sheet of the central line, width x height drawing units over the whole of the painter's
+    // device, the review windows brought to that line's left edge first; its log goes to the page's log.
+    // The preview, the PDF and the printers all draw through it.
     void ComposePrintPage(QPainter &painter, int width, int height);
     // The central line's name and the PDF file name made from it.
     std::string CentralLineName() const;

@@ -16,8 +16,11 @@
 #include "core/ui/chartlib.h"
 #include "dataviewer/tabrixmainform.h"
 #include "model/chartdata.h"
+#include "model/globalobject.h"
 #include "platform/registry.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/drawnpage.h"
+#include "tests/support/geosoftgrid.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
@@ -27,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -36,16 +40,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <csignal>
+#include <cstring>
 
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -994,6 +1002,183 @@ TEST_F(PrintWindow, PrintedChartsShowTheirTickLabelsApartAndInside)
     for (QWidget *window :
          {static_cast<QWidget *>(AEMGridSampleForm), static_cast<QWidget *>(AEMMultiProfileForm)})
         EXPECT_EQ(Lines(TickLabelsCut(*window)), "") << window->objectName().toStdString();
+}
+
+// A magnetic grid over the demo's lines, added to the project as a user adds one: 100 m cells of a field
+// some hundreds of nanotesla about 57000, so the strips' labels are as long as a survey's.
+std::string AddDemoGrid(const std::string &project)
+{
+    std::filesystem::create_directories(project + "/grids");
+    const std::string path = project + "/grids/demo_tmi.grd";
+    EXPECT_TRUE(WriteGeosoftGrid(path, 120, 80, 496000, 6996000, 100, [](int c, int r) {
+        return static_cast<float>(57000 + 300 * std::sin(c * 0.07) * std::cos(r * 0.05));
+    }));
+    return path;
+}
+
+// The charts' slots of a sheet's log, in drawing units, as the panels its texts must stay in.
+std::vector<PagePanel> SlotsOf(const std::vector<std::string> &log)
+{
+    std::vector<PagePanel> panels;
+    for (const char *kind : {"GRDProfIDX:, ", "TEMProfIDX;, ", "PlanChart;, "})
+        for (const std::string &line : Matching(log, kind)) {
+            int index = 0, left = 0, top = 0, right = 0, bottom = 0;
+            if (std::sscanf(line.c_str() + std::strlen(kind), "%d, Rect:, %d, %d, %d, %d", &index, &left, &top,
+                            &right, &bottom) == 5)
+                panels.push_back({line.substr(0, line.find(", Rect")), QRectF(QPointF(left, top), QPointF(right, bottom))});
+        }
+    return panels;
+}
+
+// One printed sheet as an output draws it: the size of its device and its resolution, and the drawing
+// units spread over it.
+struct SheetOutput {
+    std::string name;
+    QSize device;
+    int dpi = 96;
+    QSize drawing;
+};
+
+// The size of the drawing a sheet's log gives.
+QSize DrawingOf(const std::vector<std::string> &log)
+{
+    const auto width = Matching(log, "Page Width "), height = Matching(log, "Page Height ");
+    if (width.empty() || height.empty())
+        return {};
+    return {std::stoi(width[0].substr(11)), std::stoi(height[0].substr(12))};
+}
+
+// The printed page of the demo with the magnetic grid in one strip and in three, and the title block at the
+// long values of a real survey: each text it draws, in the preview, the PDF and on the printers at every
+// paper and orientation the print dialog offers, is whole inside the sheet's frame and its chart's slot,
+// uncut by clips and unpainted by what comes after, apart from every other text and off every line.
+TEST_F(PrintWindow, EveryTextOfThePageIsWholeApartAndOffTheLines)
+{
+    // Printed through the print dialog as a user prints; the others are drawn as the printer lays them out.
+    const std::vector<QPageSize::PageSizeId> printed = {QPageSize::A4, QPageSize::Legal, QPageSize::EnvelopeDL};
+    // The papers of the print dialog, one of each shape (to a tenth in the ratio of its sides): the sheet
+    // scales with the paper, so papers of one shape lay it out alike.
+    std::vector<QPageSize::PageSizeId> candidates = printed, papers;
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id)
+        candidates.push_back(static_cast<QPageSize::PageSizeId>(id));
+    std::set<long> shapes;
+    for (const QPageSize::PageSizeId paper : candidates) {
+        const QSizeF size = QPageSize(paper).size(QPageSize::Point);
+        if (QPageSize(paper).isValid() && !size.isEmpty() &&
+            shapes.insert(std::lround(10 * std::max(size.width(), size.height()) /
+                                      std::min(size.width(), size.height())))
+                .second)
+            papers.push_back(paper);
+    }
+    ASSERT_GE(papers.size(), 8u);
+    for (const int strips : {3, 1}) {
+        SCOPED_TRACE(std::to_string(strips) + " grid strips");
+        DestroyApplicationForms();
+        std::filesystem::remove_all(project);
+        project = CopyDemo();
+        const std::string grid = AddDemoGrid(project);
+        TMainForm &form = StartPrint();
+        RecordingShell shell;
+        for (int i = 0; i < 4; ++i) {
+            GridProfile &panel = Globals.GridProfiles[static_cast<size_t>(i)];
+            panel.Visible = i < strips;
+            panel.Titles = true;
+            panel.Grids[0].axis = 1;
+            panel.Grids[0].file = grid;
+        }
+        form.ReviewCommands->GridSamplePlots1Click();
+        AEMGridSampleForm->SyncPanelChecks();
+        form.ReviewCommands->EMProfilePlots1Click();
+        form.ImageSectionMouseMove(form.SectionImageOf(form.View.CentralLine()), Qt::NoButton, Qt::NoModifier,
+                                   150, 40);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(AEMGridSampleForm->ProfileData()[0].Title, "demo_tmi");
+        // The title block as a survey fills it, each field at its longest.
+        Page().MemoTBTop->setPlainText(QStringLiteral("Drenwick Geophysics Pty Ltd\nMusgrave Province, South "
+                                                      "Australia\nAEM conductivity sections and magnetics"));
+        Page().MemoTBNotes->setPlainText(
+            QStringLiteral("Conductivities from the 2024 layered-earth inversion\nMagnetics: demo_tmi, 100 m cells"));
+        Page().EditTBAuth->setText(QStringLiteral("Author : Palvo Drenwick"));
+        Page().EditTBDrawn->setText(QStringLiteral("Drawn : DRENWICK GEOPHYSICS"));
+        Page().EditTBDatum->setText(QStringLiteral("Datum : GDA 94"));
+        Page().EditTBProj->setText(QStringLiteral("Projection : MGA Zone 53"));
+        Page().MemoTextBlock->setPlainText(QStringLiteral(
+            "Text Block Description\nFlown June 2024 at 35 m terrain clearance, 200 m line spacing"));
+
+        // Each output once as the user makes it: its log gives the drawing, its device the rest.
+        std::vector<SheetOutput> outputs;
+        Page().ButtonPrintPreview->click();
+        const QImage &preview = Page().ImagePrintPreview->Picture();
+        outputs.push_back({"Print Preview", preview.size(), preview.logicalDpiX(), DrawingOf(MemoLog())});
+        for (const auto &[width, height] : std::vector<std::pair<const char *, const char *>>{{"1122", "795"},
+                                                                                               {"1470", "1039"}}) {
+            Page().EditWidth->setText(QString::fromLatin1(width));
+            Page().EditHeight->setText(QString::fromLatin1(height));
+            ASSERT_TRUE(Commands().SaveLinePdf(false).Done);
+            // An A4 page of points, turned to landscape.
+            const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+            outputs.push_back({std::string("Save to PDF ") + width + " x " + height,
+                               QSize(std::lround(a4.height()), std::lround(a4.width())), 72, DrawingOf(MemoLog())});
+        }
+        Commands().DefaultPrinterSetup = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(root + "/default.pdf"));
+        };
+        Page().ButtonPrintDefault->click();
+        outputs.push_back({"Print to default Printer", DrawingOf(MemoLog()),
+                           QPrinter(QPrinter::HighResolution).resolution(), DrawingOf(MemoLog())});
+        int printedPages = 0;
+        for (const QPageSize::PageSizeId paper : papers)
+            for (const bool landscape : {true, false}) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setPageSize(QPageSize(paper));
+                printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+                const QSize page(printer.width(), printer.height());
+                const std::string name = "Print... " + QPageSize::key(paper).toStdString() +
+                                         (landscape ? " landscape" : " portrait");
+                outputs.push_back({name, page, printer.resolution(), page});
+                if (std::find(printed.begin(), printed.end(), paper) == printed.end())
+                    continue;
+                PrinterChoice choice;
+                choice.outputFile = root + "/chosen.pdf";
+                choice.paper = QPageSize::key(paper).toStdString();
+                choice.landscape = landscape;
+                ui_.ExpectPrinter(choice);
+                Page().ButtonPrint->click();
+                EXPECT_EQ(DrawingOf(MemoLog()), page) << name;
+                ++printedPages;
+            }
+        EXPECT_EQ(printedPages, 2 * static_cast<int>(printed.size()));
+        EXPECT_TRUE(ui_.AllUsed());
+        EXPECT_TRUE(ui_.Texts("error").empty());
+
+        QElapsedTimer drawClock;
+        drawClock.start();
+        std::fprintf(stderr, "papers %zu outputs %zu\n", papers.size(), outputs.size());
+        for (const SheetOutput &output : outputs) {
+            SCOPED_TRACE(output.name);
+            ASSERT_FALSE(output.drawing.isEmpty());
+            DrawnPage page(output.device, output.dpi);
+            Commands().Log.clear();
+            {
+                QPainter painter(&page);
+                Commands().ComposePrintPage(painter, output.drawing.width(), output.drawing.height());
+            }
+            const QRectF frame(QPointF(15, 15), QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
+            EXPECT_EQ(Lines(TextsNotWhole(page, frame, SlotsOf(Commands().Log))), "");
+            // The check found the texts it is about: each strip's title and the title block's fields.
+            std::map<std::string, int> found;
+            for (const DrawnPage::Text &text : page.Texts())
+                ++found[text.text.toStdString()];
+            EXPECT_EQ(found["demo_tmi"], strips);
+            for (const char *text : {"Drawn : DRENWICK GEOPHYSICS", "Projection : MGA Zone 53", "Line : 1000",
+                                     "L1000.cdi", "Station"})
+                EXPECT_GE(found[text], 1) << text;
+        }
+        std::fprintf(stderr, "drawn in %lld ms\n", static_cast<long long>(drawClock.elapsed()));
+    }
 }
 
 // The lines read only for their sheets are freed again, with the review window following every
