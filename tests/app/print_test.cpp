@@ -14,6 +14,7 @@
 #include "app/sectionimage.h"
 #include "core/myutils_registry.h"
 #include "core/ui/chartlib.h"
+#include "dataviewer/mappage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "model/chartdata.h"
 #include "model/globalobject.h"
@@ -29,7 +30,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -1048,11 +1052,111 @@ QSize DrawingOf(const std::vector<std::string> &log)
     return {std::stoi(width[0].substr(11)), std::stoi(height[0].substr(12))};
 }
 
-// The printed page of the demo with the magnetic grid in one strip and in three, and the title block at the
-// long values of a real survey: each text it draws, in the preview, the PDF and on the printers at every
-// paper and orientation the print dialog offers, is whole inside the sheet's frame and its chart's slot,
-// uncut by clips and unpainted by what comes after, apart from every other text and off every line.
-TEST_F(PrintWindow, EveryTextOfThePageIsWholeApartAndOffTheLines)
+// The Print page on the demo with the magnetic grid in its strips, the EM profiles shown and the title block
+// at the long values of a real survey; each sheet drawn on a recording page of the size and resolution of
+// the output's device.
+class PrintedPage : public PrintWindow {
+protected:
+    // A fresh window with the grid in the first `strips` panels of the grid-sample window.
+    TMainForm &OpenWithGridStrips(int strips)
+    {
+        DestroyApplicationForms();
+        std::filesystem::remove_all(project);
+        project = CopyDemo();
+        const std::string grid = AddDemoGrid(project);
+        TMainForm &form = StartPrint();
+        for (int i = 0; i < 4; ++i) {
+            GridProfile &panel = Globals.GridProfiles[static_cast<size_t>(i)];
+            panel.Visible = i < strips;
+            panel.Titles = true;
+            panel.Grids[0].axis = 1;
+            panel.Grids[0].file = grid;
+        }
+        form.ReviewCommands->GridSamplePlots1Click();
+        AEMGridSampleForm->SyncPanelChecks();
+        form.ReviewCommands->EMProfilePlots1Click();
+        form.ImageSectionMouseMove(form.SectionImageOf(form.View.CentralLine()), Qt::NoButton, Qt::NoModifier,
+                                   150, 40);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(AEMGridSampleForm->ProfileData()[0].Title, "demo_tmi");
+        // The title block as a survey fills it, each field at its longest.
+        Page().MemoTBTop->setPlainText(QStringLiteral("Drenwick Geophysics Pty Ltd\nMusgrave Province, South "
+                                                      "Australia\nAEM conductivity sections and magnetics"));
+        Page().MemoTBNotes->setPlainText(
+            QStringLiteral("Conductivities from the 2024 layered-earth inversion\nMagnetics: demo_tmi, 100 m cells"));
+        Page().EditTBAuth->setText(QStringLiteral("Author : Palvo Drenwick"));
+        Page().EditTBDrawn->setText(QStringLiteral("Drawn : DRENWICK GEOPHYSICS"));
+        Page().EditTBDatum->setText(QStringLiteral("Datum : GDA 94"));
+        Page().EditTBProj->setText(QStringLiteral("Projection : MGA Zone 53"));
+        Page().MemoTextBlock->setPlainText(QStringLiteral(
+            "Text Block Description\nFlown June 2024 at 35 m terrain clearance, 200 m line spacing"));
+        return form;
+    }
+
+    // The texts of the sheet as the output draws it that are not whole, apart and off the lines, and the
+    // texts expected on it, each as many times as given, that it draws another number of times.
+    std::vector<std::string> TextsCut(const SheetOutput &output, const std::map<std::string, int> &expected)
+    {
+        if (output.drawing.isEmpty())
+            return {"no drawing size for " + output.name};
+        DrawnPage page(output.device, output.dpi);
+        Commands().Log.clear();
+        {
+            QPainter painter(&page);
+            Commands().ComposePrintPage(painter, output.drawing.width(), output.drawing.height());
+        }
+        const QRectF frame(QPointF(15, 15), QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
+        std::vector<std::string> cut = TextsNotWhole(page, frame, SlotsOf(Commands().Log));
+        std::map<std::string, int> found;
+        for (const DrawnPage::Text &text : page.Texts())
+            ++found[text.text.toStdString()];
+        for (const auto &[text, count] : expected)
+            if (found[text] != count)
+                cut.push_back("\"" + text + "\" drawn " + std::to_string(found[text]) + " times, not " +
+                              std::to_string(count));
+        return cut;
+    }
+    // The texts a sheet of the demo shows: each strip's title and the title block's fields, or the bands'
+    // names in their place where the charts are left out for the bands' outlines.
+    static std::map<std::string, int> Expected(int strips, bool boxes = false)
+    {
+        std::map<std::string, int> texts = {{"Drawn : DRENWICK GEOPHYSICS", 1},
+                                            {"Projection : MGA Zone 53", 1},
+                                            {"Line : 1000", 1},
+                                            {"L1000.cdi", 1}};
+        if (boxes) {
+            texts["PROFILE PLOTS"] = texts["TEM PLOTS"] = texts["Plan PLOT"] = 1;
+            texts["demo_tmi"] = 0;
+        } else {
+            texts["demo_tmi"] = strips;
+        }
+        return texts;
+    }
+
+    // The preview as the user makes it.
+    SheetOutput Preview()
+    {
+        Page().ButtonPrintPreview->click();
+        const QImage &preview = Page().ImagePrintPreview->Picture();
+        return {"Print Preview", preview.size(), preview.logicalDpiX(), DrawingOf(MemoLog())};
+    }
+    // "Save to PDF" at the drawing size typed into the page: an A4 page of points turned to landscape.
+    SheetOutput Pdf(const char *width, const char *height)
+    {
+        Page().EditWidth->setText(QString::fromLatin1(width));
+        Page().EditHeight->setText(QString::fromLatin1(height));
+        EXPECT_TRUE(Commands().SaveLinePdf(false).Done);
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        return {std::string("Save to PDF ") + width + " x " + height,
+                QSize(static_cast<int>(std::lround(a4.height())), static_cast<int>(std::lround(a4.width()))), 72,
+                DrawingOf(MemoLog())};
+    }
+};
+
+// Each output at its size: the preview, "Save to PDF" at two sizes, the default printer, and the print
+// dialog at every shape of paper it offers, landscape and portrait; with one grid strip and with three.
+TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesOnEveryOutput)
 {
     // Printed through the print dialog as a user prints; the others are drawn as the printer lays them out.
     const std::vector<QPageSize::PageSizeId> printed = {QPageSize::A4, QPageSize::Legal, QPageSize::EnvelopeDL};
@@ -1073,54 +1177,9 @@ TEST_F(PrintWindow, EveryTextOfThePageIsWholeApartAndOffTheLines)
     ASSERT_GE(papers.size(), 8u);
     for (const int strips : {3, 1}) {
         SCOPED_TRACE(std::to_string(strips) + " grid strips");
-        DestroyApplicationForms();
-        std::filesystem::remove_all(project);
-        project = CopyDemo();
-        const std::string grid = AddDemoGrid(project);
-        TMainForm &form = StartPrint();
+        OpenWithGridStrips(strips);
         RecordingShell shell;
-        for (int i = 0; i < 4; ++i) {
-            GridProfile &panel = Globals.GridProfiles[static_cast<size_t>(i)];
-            panel.Visible = i < strips;
-            panel.Titles = true;
-            panel.Grids[0].axis = 1;
-            panel.Grids[0].file = grid;
-        }
-        form.ReviewCommands->GridSamplePlots1Click();
-        AEMGridSampleForm->SyncPanelChecks();
-        form.ReviewCommands->EMProfilePlots1Click();
-        form.ImageSectionMouseMove(form.SectionImageOf(form.View.CentralLine()), Qt::NoButton, Qt::NoModifier,
-                                   150, 40);
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        ASSERT_EQ(AEMGridSampleForm->ProfileData()[0].Title, "demo_tmi");
-        // The title block as a survey fills it, each field at its longest.
-        Page().MemoTBTop->setPlainText(QStringLiteral("Drenwick Geophysics Pty Ltd\nMusgrave Province, South "
-                                                      "Australia\nAEM conductivity sections and magnetics"));
-        Page().MemoTBNotes->setPlainText(
-            QStringLiteral("Conductivities from the 2024 layered-earth inversion\nMagnetics: demo_tmi, 100 m cells"));
-        Page().EditTBAuth->setText(QStringLiteral("Author : Palvo Drenwick"));
-        Page().EditTBDrawn->setText(QStringLiteral("Drawn : DRENWICK GEOPHYSICS"));
-        Page().EditTBDatum->setText(QStringLiteral("Datum : GDA 94"));
-        Page().EditTBProj->setText(QStringLiteral("Projection : MGA Zone 53"));
-        Page().MemoTextBlock->setPlainText(QStringLiteral(
-            "Text Block Description\nFlown June 2024 at 35 m terrain clearance, 200 m line spacing"));
-
-        // Each output once as the user makes it: its log gives the drawing, its device the rest.
-        std::vector<SheetOutput> outputs;
-        Page().ButtonPrintPreview->click();
-        const QImage &preview = Page().ImagePrintPreview->Picture();
-        outputs.push_back({"Print Preview", preview.size(), preview.logicalDpiX(), DrawingOf(MemoLog())});
-        for (const auto &[width, height] : std::vector<std::pair<const char *, const char *>>{{"1122", "795"},
-                                                                                               {"1470", "1039"}}) {
-            Page().EditWidth->setText(QString::fromLatin1(width));
-            Page().EditHeight->setText(QString::fromLatin1(height));
-            ASSERT_TRUE(Commands().SaveLinePdf(false).Done);
-            // An A4 page of points, turned to landscape.
-            const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
-            outputs.push_back({std::string("Save to PDF ") + width + " x " + height,
-                               QSize(std::lround(a4.height()), std::lround(a4.width())), 72, DrawingOf(MemoLog())});
-        }
+        std::vector<SheetOutput> outputs = {Preview(), Pdf("1122", "795"), Pdf("1470", "1039")};
         Commands().DefaultPrinterSetup = [&](QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(root + "/default.pdf"));
@@ -1147,37 +1206,101 @@ TEST_F(PrintWindow, EveryTextOfThePageIsWholeApartAndOffTheLines)
                 choice.landscape = landscape;
                 ui_.ExpectPrinter(choice);
                 Page().ButtonPrint->click();
-                EXPECT_EQ(DrawingOf(MemoLog()), page) << name;
+                EXPECT_EQ(DrawingOf(MemoLog()), page) << name << ": the print dialog's page is another";
                 ++printedPages;
             }
         EXPECT_EQ(printedPages, 2 * static_cast<int>(printed.size()));
         EXPECT_TRUE(ui_.AllUsed());
         EXPECT_TRUE(ui_.Texts("error").empty());
+        for (const SheetOutput &output : outputs)
+            EXPECT_EQ(Lines(TextsCut(output, Expected(strips))), "") << output.name;
+    }
+}
 
-        QElapsedTimer drawClock;
-        drawClock.start();
-        std::fprintf(stderr, "papers %zu outputs %zu\n", papers.size(), outputs.size());
-        for (const SheetOutput &output : outputs) {
-            SCOPED_TRACE(output.name);
-            ASSERT_FALSE(output.drawing.isEmpty());
-            DrawnPage page(output.device, output.dpi);
-            Commands().Log.clear();
-            {
-                QPainter painter(&page);
-                Commands().ComposePrintPage(painter, output.drawing.width(), output.drawing.height());
+// The options that change what the sheet holds and how large: its band names, the charts' print resolution,
+// the bands' heights with the section picture, the title and text block fonts, the charts' legends and the
+// plan viewer's chart in the plan band; each in the preview and the PDF.
+TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesWithEveryOption)
+{
+    TMainForm &form = OpenWithGridStrips(3);
+    RecordingShell shell;
+    // A plan table of a few stations of the central line and its neighbour, shown in the plan viewer.
+    std::ofstream(project + "/plan.csv")
+        << "Line,East,North\r\n1000,500000,7000000\r\n1000,503000,7000001\r\n"
+           "1000,505980,6999998\r\n1010,500000,7000200\r\n1010,505980,7000198\r\n";
+    // The legend of each panel of both windows ticked or cleared, as its settings page does it.
+    const auto TickLegends = [](bool on) {
+        for (QWidget *window : {static_cast<QWidget *>(AEMGridSampleForm), static_cast<QWidget *>(AEMMultiProfileForm)}) {
+            auto *panels = window->findChild<QListWidget *>(QStringLiteral("CheckListBoxTEMPanels"));
+            auto *legend = window->findChild<QCheckBox *>(QStringLiteral("CheckBoxLegend"));
+            ASSERT_TRUE(panels && legend);
+            for (int i = 0; i < panels->count(); ++i) {
+                panels->setCurrentRow(i);
+                if (legend->isChecked() != on)
+                    legend->click();
             }
-            const QRectF frame(QPointF(15, 15), QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
-            EXPECT_EQ(Lines(TextsNotWhole(page, frame, SlotsOf(Commands().Log))), "");
-            // The check found the texts it is about: each strip's title and the title block's fields.
-            std::map<std::string, int> found;
-            for (const DrawnPage::Text &text : page.Texts())
-                ++found[text.text.toStdString()];
-            EXPECT_EQ(found["demo_tmi"], strips);
-            for (const char *text : {"Drawn : DRENWICK GEOPHYSICS", "Projection : MGA Zone 53", "Line : 1000",
-                                     "L1000.cdi", "Station"})
-                EXPECT_GE(found[text], 1) << text;
         }
-        std::fprintf(stderr, "drawn in %lld ms\n", static_cast<long long>(drawClock.elapsed()));
+    };
+    std::map<std::string, int> shows; // texts a case shows beside those of every sheet, and how often
+    struct Case {
+        const char *name;
+        std::function<void()> set;
+    };
+    const auto edit = [](QLineEdit *field, const char *text) {
+        return [field, text] { field->setText(QString::fromLatin1(text)); };
+    };
+    const std::vector<Case> cases = {
+        {"Boxes", [&] { Page().CheckBoxPrintDebugBoxes->setChecked(true); }},
+        {"Boxes with the section", [&] { Page().EditModelHeight->setText(QStringLiteral("25")); }},
+        {"no boxes", [&] { Page().CheckBoxPrintDebugBoxes->setChecked(false); }},
+        {"resolution 100", edit(Page().EditPrintRes, "100")},
+        {"resolution 900", edit(Page().EditPrintRes, "900")},
+        {"strips of 10 %", [&] {
+             Page().EditPrintRes->setText(QStringLiteral("0"));
+             Page().EditGridProfileHeight->setText(QStringLiteral("10"));
+         }},
+        {"strips of 60 %", [&] {
+             Page().EditGridProfileHeight->setText(QStringLiteral("60"));
+             Page().EditTEMProfileHeight->setText(QStringLiteral("20"));
+             Page().EditModelHeight->setText(QStringLiteral("20"));
+         }},
+        {"title font 11", edit(Page().EditTBFontSize, "11")},
+        {"title font 14, text block 11", [&] {
+             Page().EditTBFontSize->setText(QStringLiteral("14"));
+             Page().EditTextBlockFontSize->setText(QStringLiteral("11"));
+         }},
+        {"legends", [&] {
+             Page().EditTBFontSize->setText(QStringLiteral("8"));
+             TickLegends(true);
+             // Each EM panel lists its channels: one of them by a time no other channel shares.
+             std::map<std::string, int> listed;
+             for (const ChartSeries &series : AEMMultiProfileForm->ProfileData()[0].Series)
+                 if (series.InLegend)
+                     ++listed[series.Title];
+             std::string channel;
+             for (const auto &[title, count] : listed)
+                 if (count == 1 && !title.empty())
+                     channel = title;
+             ASSERT_FALSE(channel.empty());
+             ASSERT_TRUE(AEMMultiProfileForm->GetProfileCharts()[0]->legend->visible());
+             shows[channel] = 4;
+         }},
+        {"the plan viewer's chart", [&] {
+             TickLegends(false);
+             form.TabSheetPrintSetup3->EditPlanMapFile->setText(QStringLiteral("plan.csv"));
+             form.TabSheetPrintSetup3->ButtonPrintPlanMap->click();
+             ASSERT_NE(form.LinkCommands->PlanViewer(), nullptr);
+             shows["Survey Line Location"] = 1;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shows.clear();
+        c.set();
+        std::map<std::string, int> expected = Expected(3, Page().CheckBoxPrintDebugBoxes->isChecked());
+        expected.insert(shows.begin(), shows.end());
+        for (const SheetOutput &output : {Preview(), Pdf("1470", "1039")})
+            EXPECT_EQ(Lines(TextsCut(output, expected)), "") << output.name;
     }
 }
 
