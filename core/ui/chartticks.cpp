@@ -207,26 +207,49 @@ KeptLabels LabelsToKeep(const QCPAxis &axis, const std::vector<QRectF> &across)
     return {count, 1};
 }
 
+// The boxes of the labels an axis keeps, widened by a pixel: labels of two axes keep that much apart.
+std::vector<QRectF> KeptBoxes(const QCPAxis &axis, KeptLabels kept)
+{
+    const QVector<double> ticks = axis.tickVector();
+    std::vector<QRectF> boxes = LabelBoxes(axis, ticks, Kept(axis, ticks, axis.tickVectorLabels(), kept));
+    for (QRectF &box : boxes)
+        box.adjust(-1, -1, 1, 1);
+    return boxes;
+}
+
 // Each axis whose labels still run together at its fewest ticks, reach past the chart's edge or meet the
 // labels of an axis across it in a corner, keeps only some of them, for this layout alone: its own ticker
 // is back in place at once, so the next layout starts from all of them. Where labels of two axes meet,
-// the upright axis gives way: the stations or eastings along the bottom say where a strip lies.
+// the upright axis gives way (the stations or eastings along the bottom say where a strip lies), unless
+// that would leave it no label at all: then the axis along gives way.
 void ThinLabels(QCustomPlot &chart, const std::map<QCPAxisTicker *, int> &counts)
 {
     for (QCPAxisRect *rect : chart.axisRects()) {
-        std::vector<std::pair<QCPAxis *, KeptLabels>> thinned;
-        std::vector<QRectF> across;
+        std::vector<std::pair<QCPAxis *, KeptLabels>> along, upright;
+        std::vector<QRectF> acrossAlong, acrossUpright;
         for (QCPAxis *axis : rect->axes(QCPAxis::atTop | QCPAxis::atBottom))
             if (ShowsLabels(*axis)) {
-                const KeptLabels kept = LabelsToKeep(*axis, {});
-                thinned.emplace_back(axis, kept);
-                const QVector<double> ticks = axis->tickVector();
-                for (const QRectF &box : LabelBoxes(*axis, ticks, Kept(*axis, ticks, axis->tickVectorLabels(), kept)))
-                    across.push_back(box.adjusted(-1, -1, 1, 1));
+                along.emplace_back(axis, LabelsToKeep(*axis, {}));
+                const std::vector<QRectF> boxes = KeptBoxes(*axis, along.back().second);
+                acrossUpright.insert(acrossUpright.end(), boxes.begin(), boxes.end());
             }
+        bool alongGivesWay = false;
         for (QCPAxis *axis : rect->axes(QCPAxis::atLeft | QCPAxis::atRight))
-            if (ShowsLabels(*axis))
-                thinned.emplace_back(axis, LabelsToKeep(*axis, across));
+            if (ShowsLabels(*axis)) {
+                KeptLabels kept = LabelsToKeep(*axis, acrossUpright);
+                if (KeptBoxes(*axis, kept).empty()) {
+                    kept = LabelsToKeep(*axis, {});
+                    alongGivesWay = alongGivesWay || !KeptBoxes(*axis, kept).empty();
+                }
+                upright.emplace_back(axis, kept);
+                const std::vector<QRectF> boxes = KeptBoxes(*axis, kept);
+                acrossAlong.insert(acrossAlong.end(), boxes.begin(), boxes.end());
+            }
+        if (alongGivesWay)
+            for (auto &[axis, kept] : along)
+                kept = LabelsToKeep(*axis, acrossAlong);
+        std::vector<std::pair<QCPAxis *, KeptLabels>> thinned = along;
+        thinned.insert(thinned.end(), upright.begin(), upright.end());
         if (std::all_of(thinned.begin(), thinned.end(), [](const auto &a) { return a.second.all(); }))
             continue;
         // Every labelled axis of the rect is made again: each at the count it was fitted to.

@@ -316,6 +316,97 @@ TEST(PrintSheet, ThePlanBandShowsTheViewerOnlyWhenItIsShown)
     }
 }
 
+// Each field of the title block and each line of the text block at the longest a survey gives it, one at
+// a time, stands whole in its cell or row, apart from the others and off the rules between them: on the
+// preview, a landscape PDF page and a portrait printer's page.
+TEST(PrintSheet, EveryTitleBlockFieldStandsWholeInItsCell)
+{
+    const auto designed = [] {
+        PrintOptions o;
+        o.titleTop = {"Company", "Location", "Description"};
+        o.notes = {"Notes"};
+        o.author = "Author : Palvo Drenwick";
+        o.drawn = "Drawn : DRENWICK GEOPHYSICS";
+        o.datum = "Datum : GDA 94";
+        o.projection = "Projection : MGA Zone 53";
+        o.textBlock = {"Text Block Description"};
+        return o;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(PrintOptions &, PrintSources &)> set;
+    };
+    const std::vector<Case> cases = {
+        {"as designed", [](PrintOptions &, PrintSources &) {}},
+        {"a short projection beside the drafter", [](PrintOptions &o, PrintSources &) { o.projection = "MGA 53"; }},
+        {"a long projection",
+         [](PrintOptions &o, PrintSources &) { o.projection = "Projection : GDA2020 / MGA zone 53 (EPSG:7853)"; }},
+        {"a long datum and author",
+         [](PrintOptions &o, PrintSources &) {
+             o.datum = "Datum : Geocentric Datum of Australia 2020";
+             o.author = "Author : Palvo Drenwick and Associates";
+         }},
+        {"a long file entry",
+         [](PrintOptions &, PrintSources &s) { s.fileEntry = "L1000_layered_earth_inversion_2024-06-30_v2.cdi"; }},
+        {"long notes and line",
+         [](PrintOptions &o, PrintSources &s) {
+             o.notes = {"Conductivities from the 2024 layered-earth inversion, 30 layers, smooth model",
+                        "Drill holes within 200 m of the line"};
+             s.lineName = "1000 (reflown 2024-07-02, block B)";
+         }},
+        {"long head lines",
+         [](PrintOptions &o, PrintSources &) {
+             o.titleTop = {"Drenwick Geophysics Pty Ltd", "Musgrave Province, South Australia",
+                           "Airborne EM conductivity sections with magnetic and radiometric profiles"};
+         }},
+        {"a long text block line",
+         [](PrintOptions &o, PrintSources &) {
+             o.textBlock = {"Text Block Description",
+                            "Flown June 2024 at 35 m terrain clearance, 200 m line spacing, 25 Hz base frequency"};
+         }},
+        {"larger fonts",
+         [](PrintOptions &o, PrintSources &) {
+             o.titleFontSize = "14";
+             o.textBlockFontSize = "11";
+         }},
+        {"Boxes", [](PrintOptions &o, PrintSources &) { o.boxes = true; }},
+    };
+    const struct {
+        const char *name;
+        QSize device;
+        int dpi;
+        QSize drawing;
+    } outputs[] = {{"preview", {1122, 795}, 96, {1122, 795}},
+                   {"PDF", {842, 595}, 72, {1470, 1039}},
+                   {"portrait printer", {9921, 14032}, 1200, {9921, 14032}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOptions options = designed();
+        PrintSources sources;
+        sources.fileEntry = "L1000.cdi";
+        sources.lineName = "1000";
+        c.set(options, sources);
+        for (const auto &output : outputs) {
+            SCOPED_TRACE(output.name);
+            DrawnPage page(output.device, output.dpi);
+            std::vector<std::string> log;
+            {
+                QPainter painter(&page);
+                painter.setWindow(QRect(QPoint(0, 0), output.drawing));
+                ComposePrintPage(painter, output.drawing.width(), output.drawing.height(), options, sources, log);
+            }
+            const QRectF frame(QPointF(15, 15), QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
+            EXPECT_EQ(Lines(TextsNotWhole(page, frame)), "");
+            std::map<std::string, int> found;
+            for (const DrawnPage::Text &text : page.Texts())
+                ++found[text.text.toStdString()];
+            for (const std::string &field : {options.drawn, options.projection, options.author, options.datum,
+                                             sources.fileEntry, "Line : " + sources.lineName})
+                EXPECT_EQ(found[field], 1) << field;
+        }
+    }
+}
+
 TEST(PrintSheet, DamagedOptionsNeitherHangNorLeaveTheSheet)
 {
     PrintOptions options;
