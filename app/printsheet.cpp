@@ -17,8 +17,9 @@
 namespace {
 
 constexpr int sheetMargin = 15;
-// Between a cell's text and the rules on either side of it.
-constexpr int cellPad = 10;
+// Preview units between a cell's text and the rules on either side of it: as much on every page, in
+// proportion to its fonts.
+constexpr double cellPad = 10;
 // Preview units between a band's name and its outline.
 constexpr double textGap = 3;
 // The preview's width: font sizes and chart layouts are those of the preview on every target.
@@ -204,8 +205,9 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
             most = std::max(most, TextWidth(painter, text, false, ts, scale));
         return most;
     };
-    const int leftNeed = cellPad + widestOf({dateLine, options.drawn, options.author}) + cellPad;
-    const int rightNeed = cellPad + widestOf({fileText, options.projection, options.datum}) + cellPad;
+    const int pad = std::max(1, static_cast<int>(std::lround(cellPad * scale)));
+    const int leftNeed = pad + widestOf({dateLine, options.drawn, options.author}) + pad;
+    const int rightNeed = pad + widestOf({fileText, options.projection, options.datum}) + pad;
     int rowNeed = widestOf({lineText});
     for (const std::string &line : options.notes)
         rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), false, ts, scale));
@@ -215,14 +217,14 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
     for (const std::string &line : options.textBlock)
         rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), false, textBlockSize, scale));
     // No wider than the space inside the frame, whatever a damaged configuration asks.
-    const int tbw = std::min(std::max({a + widest + 20, leftNeed + rightNeed, cellPad + rowNeed + cellPad}),
+    const int tbw = std::min(std::max({a + widest + 2 * pad, leftNeed + rightNeed, pad + rowNeed + pad}),
                              std::max(W - 2 * sheetMargin, 0));
     const int split = std::max(std::min(tbw / 2, tbw - rightNeed), std::min(leftNeed, tbw));
     const int half = tbw - split;
     const int r = W - sheetMargin;
     const int b = H - sheetMargin;
-    const int xL = r - tbw + cellPad;
-    const int xR = r - half + cellPad;
+    const int xL = r - tbw + pad;
+    const int xR = r - half + pad;
     const int xM = r - tbw / 2;
 
     // 7. The title block, upward from the bottom margin.

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr double tiny = 1e-6;
+// A line beside a text closer than a tenth of the text's height reads as touching it; rows of text stack
+// closer, so a line above or below need only miss it.
+constexpr double lineClearance = 0.1;
 
 // The part of the segment a-b inside the open rectangle, as parameters along it; none when it misses.
 std::optional<std::pair<double, double>> Inside(const QLineF &line, const QRectF &r)
@@ -164,7 +167,15 @@ public:
         if (item.text().trimmed().isEmpty() || painter()->pen().style() == Qt::NoPen)
             return;
         const QRectF local(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        DrawnPage::Text text{item.text(), World().mapRect(local), false, next_++};
+        const QTransform world = World();
+        // Where the text's upward direction points on the page: along x for a text turned a quarter.
+        const QPointF up = world.map(QPointF(0, 1)) - world.map(QPointF(0, 0));
+        DrawnPage::Text text{item.text(),
+                             world.mapRect(local),
+                             local.height() * std::hypot(up.x(), up.y()),
+                             std::abs(up.x()) > std::abs(up.y()),
+                             false,
+                             next_++};
         if (const auto clip = Clip())
             text.clipped = !clip->contains(text.box.adjusted(tiny, tiny, -tiny, -tiny));
         texts.push_back(text);
@@ -352,10 +363,12 @@ std::vector<std::string> TextsNotWhole(const DrawnPage &page, const QRectF &fram
         for (size_t k = i + 1; k < texts.size(); ++k)
             if (Overlap(t.box, texts[k].box))
                 out.push_back(named(t) + " overlaps " + named(texts[k]));
+        const double clear = lineClearance * t.height;
+        const QRectF near = t.turned ? t.box.adjusted(0, -clear, 0, clear) : t.box.adjusted(-clear, 0, clear, 0);
         for (const Shown &s : shown) {
-            if (!s.reach.intersects(t.box))
+            if (!s.reach.intersects(near))
                 continue;
-            if (Inside(s.line, t.box.adjusted(-s.half, -s.half, s.half, s.half))) {
+            if (Inside(s.line, near.adjusted(-s.half, -s.half, s.half, s.half))) {
                 out.push_back(named(t) + " stands on the line " + Describe(QRectF(s.line.p1(), s.line.p2())));
                 break;
             }

@@ -31,6 +31,9 @@ public:
     struct Text {
         QString text;
         QRectF box;
+        // The height of its line (ascent and descent) in drawing units, and whether it reads up the page.
+        double height = 0;
+        bool turned = false;
         // The clip cuts part of the box off.
         bool clipped = false;
         int order = 0;
@@ -68,7 +71,8 @@ struct PagePanel {
 
 // The texts of the page that are not whole, apart and off the lines, one line each naming the text and
 // what is wrong: a text outside `frame` or outside the panel its middle lies in, cut by its clip, painted
-// over by something drawn later, overlapping another text, or crossed by a stroke that shows (one not
-// hidden under a later cover). A page with no text at all is named as having nothing to check.
+// over by something drawn later, overlapping another text, or crossed or touched by a stroke that shows
+// (one not hidden under a later cover): a line beside a text nearer than a tenth of its height stands on it.
+// A page with no text at all is named as having nothing to check.
 std::vector<std::string> TextsNotWhole(const DrawnPage &page, const QRectF &frame,
                                        const std::vector<PagePanel> &panels = {});
