@@ -16,15 +16,10 @@
 
 class LinkController;
 class PrintPage;
-class QCustomPlot;
 class QPainter;
-class QRect;
 class QPrinter;
 class QTimer;
 class QWidget;
-
-// A chart of a window painted into a rectangle of the sheet (a PrintChartPainter).
-void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double scale, int resolution);
 
 // The plan band's view of the plan-plot viewer: the central line shown first, then its XY chart, or
 // its map picture with that picture's shape; not shown while the viewer is closed or hidden.

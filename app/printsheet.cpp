@@ -270,8 +270,8 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
         y -= 5 * a;
         int advance = a;
         for (auto line = options.textBlock.rbegin(); line != options.textBlock.rend(); ++line) {
-            advance =
-                DrawTextBox(painter, Trimmed(*line), xL, y + lineInset, false, textBlockSize, 0, "Tahoma", scale);
+            advance = DrawTextBox(painter, Trimmed(*line), xL, y + lineInset, false, textBlockSize, 0,
+                                  "Tahoma", scale);
             y -= advance;
         }
         y += advance;

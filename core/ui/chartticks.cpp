@@ -129,7 +129,8 @@ private:
 
 // Where each label of an axis lies in the chart, as the axis places it beside its tick: outside its axis
 // rect, past the ticks' outer length and the label padding. Labels that are blank or out of range have none.
-std::vector<QRectF> LabelBoxes(const QCPAxis &axis, const QVector<double> &ticks, const QVector<QString> &labels)
+std::vector<QRectF> LabelBoxes(const QCPAxis &axis, const QVector<double> &ticks,
+                               const QVector<QString> &labels)
 {
     const QFontMetrics metrics(axis.tickLabelFont());
     const bool turned = std::abs(axis.tickLabelRotation()) == 90;
@@ -146,15 +147,11 @@ std::vector<QRectF> LabelBoxes(const QCPAxis &axis, const QVector<double> &ticks
             size.transpose();
         const double w = size.width(), h = size.height();
         switch (axis.axisType()) {
-        case QCPAxis::atLeft:
-            boxes.emplace_back(rect.left() - distance - w, at - h / 2, w, h);
-            break;
+        case QCPAxis::atLeft: boxes.emplace_back(rect.left() - distance - w, at - h / 2, w, h); break;
         case QCPAxis::atRight:
             boxes.emplace_back(rect.left() + rect.width() + distance, at - h / 2, w, h);
             break;
-        case QCPAxis::atTop:
-            boxes.emplace_back(at - w / 2, rect.top() - distance - h, w, h);
-            break;
+        case QCPAxis::atTop: boxes.emplace_back(at - w / 2, rect.top() - distance - h, w, h); break;
         case QCPAxis::atBottom:
             boxes.emplace_back(at - w / 2, rect.top() + rect.height() + distance, w, h);
             break;
@@ -184,7 +181,8 @@ KeptLabels LabelsToKeep(const QCPAxis &axis, const std::vector<QRectF> &across)
     const QVector<QString> labels = axis.tickVectorLabels();
     const QRect room = axis.parentPlot()->viewport();
     const bool horizontal = axis.orientation() == Qt::Horizontal;
-    const double from = horizontal ? room.left() : room.top(), to = horizontal ? room.right() + 1 : room.bottom() + 1;
+    const double from = horizontal ? room.left() : room.top(),
+                 to = horizontal ? room.right() + 1 : room.bottom() + 1;
     const auto fits = [&](const QVector<QString> &shown) {
         const std::vector<Extent> extents = LabelExtents(axis, ticks, shown);
         if (!StandApart(axis, extents) || !std::all_of(extents.begin(), extents.end(), [&](const Extent &e) {

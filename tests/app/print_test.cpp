@@ -28,9 +28,9 @@
 #include "tests/support/tempfolder.h"
 #include "tests/support/ui/textroom.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -338,16 +338,21 @@ TEST(PrintSheet, EveryTitleBlockFieldStandsWholeInItsCell)
     };
     const std::vector<Case> cases = {
         {"as designed", [](PrintOptions &, PrintSources &) {}},
-        {"a short projection beside the drafter", [](PrintOptions &o, PrintSources &) { o.projection = "MGA 53"; }},
+        {"a short projection beside the drafter",
+         [](PrintOptions &o, PrintSources &) { o.projection = "MGA 53"; }},
         {"a long projection",
-         [](PrintOptions &o, PrintSources &) { o.projection = "Projection : GDA2020 / MGA zone 53 (EPSG:7853)"; }},
+         [](PrintOptions &o, PrintSources &) {
+             o.projection = "Projection : GDA2020 / MGA zone 53 (EPSG:7853)";
+         }},
         {"a long datum and author",
          [](PrintOptions &o, PrintSources &) {
              o.datum = "Datum : Geocentric Datum of Australia 2020";
              o.author = "Author : Palvo Drenwick and Associates";
          }},
         {"a long file entry",
-         [](PrintOptions &, PrintSources &s) { s.fileEntry = "L1000_layered_earth_inversion_2024-06-30_v2.cdi"; }},
+         [](PrintOptions &, PrintSources &s) {
+             s.fileEntry = "L1000_layered_earth_inversion_2024-06-30_v2.cdi";
+         }},
         {"long notes and line",
          [](PrintOptions &o, PrintSources &s) {
              o.notes = {"Conductivities from the 2024 layered-earth inversion, 30 layers, smooth model",
@@ -361,8 +366,9 @@ TEST(PrintSheet, EveryTitleBlockFieldStandsWholeInItsCell)
          }},
         {"a long text block line",
          [](PrintOptions &o, PrintSources &) {
-             o.textBlock = {"Text Block Description",
-                            "Flown June 2024 at 35 m terrain clearance, 200 m line spacing, 25 Hz base frequency"};
+             o.textBlock = {
+                 "Text Block Description",
+                 "Flown June 2024 at 35 m terrain clearance, 200 m line spacing, 25 Hz base frequency"};
          }},
         {"larger fonts",
          [](PrintOptions &o, PrintSources &) {
@@ -393,9 +399,11 @@ TEST(PrintSheet, EveryTitleBlockFieldStandsWholeInItsCell)
             {
                 QPainter painter(&page);
                 painter.setWindow(QRect(QPoint(0, 0), output.drawing));
-                ComposePrintPage(painter, output.drawing.width(), output.drawing.height(), options, sources, log);
+                ComposePrintPage(painter, output.drawing.width(), output.drawing.height(), options, sources,
+                                 log);
             }
-            const QRectF frame(QPointF(15, 15), QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
+            const QRectF frame(QPointF(15, 15),
+                               QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
             EXPECT_EQ(Lines(TextsNotWhole(page, frame)), "");
             std::map<std::string, int> found;
             for (const DrawnPage::Text &text : page.Texts())
@@ -1118,9 +1126,10 @@ std::vector<PagePanel> SlotsOf(const std::vector<std::string> &log)
     for (const char *kind : {"GRDProfIDX:, ", "TEMProfIDX;, ", "PlanChart;, "})
         for (const std::string &line : Matching(log, kind)) {
             int index = 0, left = 0, top = 0, right = 0, bottom = 0;
-            if (std::sscanf(line.c_str() + std::strlen(kind), "%d, Rect:, %d, %d, %d, %d", &index, &left, &top,
-                            &right, &bottom) == 5)
-                panels.push_back({line.substr(0, line.find(", Rect")), QRectF(QPointF(left, top), QPointF(right, bottom))});
+            if (std::sscanf(line.c_str() + std::strlen(kind), "%d, Rect:, %d, %d, %d, %d", &index, &left,
+                            &top, &right, &bottom) == 5)
+                panels.push_back({line.substr(0, line.find(", Rect")),
+                                  QRectF(QPointF(left, top), QPointF(right, bottom))});
         }
     return panels;
 }
@@ -1174,8 +1183,8 @@ protected:
         // The title block as a survey fills it, each field at its longest.
         Page().MemoTBTop->setPlainText(QStringLiteral("Drenwick Geophysics Pty Ltd\nMusgrave Province, South "
                                                       "Australia\nAEM conductivity sections and magnetics"));
-        Page().MemoTBNotes->setPlainText(
-            QStringLiteral("Conductivities from the 2024 layered-earth inversion\nMagnetics: demo_tmi, 100 m cells"));
+        Page().MemoTBNotes->setPlainText(QStringLiteral(
+            "Conductivities from the 2024 layered-earth inversion\nMagnetics: demo_tmi, 100 m cells"));
         Page().EditTBAuth->setText(QStringLiteral("Author : Palvo Drenwick"));
         Page().EditTBDrawn->setText(QStringLiteral("Drawn : DRENWICK GEOPHYSICS"));
         Page().EditTBDatum->setText(QStringLiteral("Datum : GDA 94"));
@@ -1197,7 +1206,8 @@ protected:
             QPainter painter(&page);
             Commands().ComposePrintPage(painter, output.drawing.width(), output.drawing.height());
         }
-        const QRectF frame(QPointF(15, 15), QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
+        const QRectF frame(QPointF(15, 15),
+                           QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
         std::vector<std::string> cut = TextsNotWhole(page, frame, SlotsOf(Commands().Log));
         std::map<std::string, int> found;
         for (const DrawnPage::Text &text : page.Texts())
@@ -1240,8 +1250,8 @@ protected:
         EXPECT_TRUE(Commands().SaveLinePdf(false).Done);
         const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
         return {std::string("Save to PDF ") + width + " x " + height,
-                QSize(static_cast<int>(std::lround(a4.height())), static_cast<int>(std::lround(a4.width()))), 72,
-                DrawingOf(MemoLog())};
+                QSize(static_cast<int>(std::lround(a4.height())), static_cast<int>(std::lround(a4.width()))),
+                72, DrawingOf(MemoLog())};
     }
 };
 
@@ -1250,7 +1260,8 @@ protected:
 TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesOnEveryOutput)
 {
     // Printed through the print dialog as a user prints; the others are drawn as the printer lays them out.
-    const std::vector<QPageSize::PageSizeId> printed = {QPageSize::A4, QPageSize::Legal, QPageSize::EnvelopeDL};
+    const std::vector<QPageSize::PageSizeId> printed = {QPageSize::A4, QPageSize::Legal,
+                                                        QPageSize::EnvelopeDL};
     // The papers of the print dialog, one of each shape (to a tenth in the ratio of its sides): the sheet
     // scales with the paper, so papers of one shape lay it out alike.
     std::vector<QPageSize::PageSizeId> candidates = printed, papers;
@@ -1260,8 +1271,9 @@ TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesOnEveryOutput)
     for (const QPageSize::PageSizeId paper : candidates) {
         const QSizeF size = QPageSize(paper).size(QPageSize::Point);
         if (QPageSize(paper).isValid() && !size.isEmpty() &&
-            shapes.insert(std::lround(10 * std::max(size.width(), size.height()) /
-                                      std::min(size.width(), size.height())))
+            shapes
+                .insert(std::lround(10 * std::max(size.width(), size.height()) /
+                                    std::min(size.width(), size.height())))
                 .second)
             papers.push_back(paper);
     }
@@ -1321,7 +1333,8 @@ TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesWithEveryOption)
            "1000,505980,6999998\r\n1010,500000,7000200\r\n1010,505980,7000198\r\n";
     // The legend of each panel of both windows ticked or cleared, as its settings page does it.
     const auto TickLegends = [](bool on) {
-        for (QWidget *window : {static_cast<QWidget *>(AEMGridSampleForm), static_cast<QWidget *>(AEMMultiProfileForm)}) {
+        for (QWidget *window :
+             {static_cast<QWidget *>(AEMGridSampleForm), static_cast<QWidget *>(AEMMultiProfileForm)}) {
             auto *panels = window->findChild<QListWidget *>(QStringLiteral("CheckListBoxTEMPanels"));
             auto *legend = window->findChild<QCheckBox *>(QStringLiteral("CheckBoxLegend"));
             ASSERT_TRUE(panels && legend);
@@ -1346,21 +1359,25 @@ TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesWithEveryOption)
         {"no boxes", [&] { Page().CheckBoxPrintDebugBoxes->setChecked(false); }},
         {"resolution 100", edit(Page().EditPrintRes, "100")},
         {"resolution 900", edit(Page().EditPrintRes, "900")},
-        {"strips of 10 %", [&] {
+        {"strips of 10 %",
+         [&] {
              Page().EditPrintRes->setText(QStringLiteral("0"));
              Page().EditGridProfileHeight->setText(QStringLiteral("10"));
          }},
-        {"strips of 60 %", [&] {
+        {"strips of 60 %",
+         [&] {
              Page().EditGridProfileHeight->setText(QStringLiteral("60"));
              Page().EditTEMProfileHeight->setText(QStringLiteral("20"));
              Page().EditModelHeight->setText(QStringLiteral("20"));
          }},
         {"title font 11", edit(Page().EditTBFontSize, "11")},
-        {"title font 14, text block 11", [&] {
+        {"title font 14, text block 11",
+         [&] {
              Page().EditTBFontSize->setText(QStringLiteral("14"));
              Page().EditTextBlockFontSize->setText(QStringLiteral("11"));
          }},
-        {"legends", [&] {
+        {"legends",
+         [&] {
              Page().EditTBFontSize->setText(QStringLiteral("8"));
              TickLegends(true);
              // Each EM panel lists its channels: one of them by a time no other channel shares.
@@ -1376,7 +1393,8 @@ TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesWithEveryOption)
              ASSERT_TRUE(AEMMultiProfileForm->GetProfileCharts()[0]->legend->visible());
              shows[channel] = 4;
          }},
-        {"the plan viewer's chart", [&] {
+        {"the plan viewer's chart",
+         [&] {
              TickLegends(false);
              form.TabSheetPrintSetup3->EditPlanMapFile->setText(QStringLiteral("plan.csv"));
              form.TabSheetPrintSetup3->ButtonPrintPlanMap->click();

@@ -44,7 +44,8 @@ TEST(DrawnPage, FindsEachWayATextIsNotWhole)
              p.drawText(QPointF(20, 80), QStringLiteral("legend"));
          },
          ""},
-        {"nothing drawn", [](QPainter &p) { p.drawLine(QPointF(10, 50), QPointF(190, 50)); }, "nothing checked"},
+        {"nothing drawn", [](QPainter &p) { p.drawLine(QPointF(10, 50), QPointF(190, 50)); },
+         "nothing checked"},
         {"out of the frame", [](QPainter &p) { p.drawText(QPointF(180, 30), QStringLiteral("outside")); },
          "out of the frame"},
         {"out of its panel", [](QPainter &p) { p.drawText(QPointF(5, 30), QStringLiteral("spills over")); },

@@ -105,7 +105,8 @@ public:
             const QRectF &r = rects[i];
             if (Opaque())
                 AddCover(World().mapRect(r));
-            const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()};
+            const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(),
+                                       r.topLeft()};
             AddStrokes(corners, 5);
         }
     }
@@ -153,7 +154,10 @@ public:
     }
     void drawPoints(const QPointF *, int) override {}
     void drawPoints(const QPoint *, int) override {}
-    void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override { AddCover(World().mapRect(r)); }
+    void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override
+    {
+        AddCover(World().mapRect(r));
+    }
     void drawImage(const QRectF &r, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
     {
         AddCover(World().mapRect(r));
@@ -236,7 +240,8 @@ private:
     int next_ = 0;
 };
 
-DrawnPage::DrawnPage(QSize size, int dpi) : size_(size), dpi_(dpi), engine_(std::make_unique<DrawnPageEngine>())
+DrawnPage::DrawnPage(QSize size, int dpi)
+    : size_(size), dpi_(dpi), engine_(std::make_unique<DrawnPageEngine>())
 {
 }
 
@@ -265,29 +270,19 @@ QPaintEngine *DrawnPage::paintEngine() const
 int DrawnPage::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
-    case PdmWidth:
-        return size_.width();
-    case PdmHeight:
-        return size_.height();
-    case PdmWidthMM:
-        return static_cast<int>(std::lround(size_.width() * 25.4 / dpi_));
-    case PdmHeightMM:
-        return static_cast<int>(std::lround(size_.height() * 25.4 / dpi_));
-    case PdmNumColors:
-        return std::numeric_limits<int>::max();
-    case PdmDepth:
-        return 32;
+    case PdmWidth: return size_.width();
+    case PdmHeight: return size_.height();
+    case PdmWidthMM: return static_cast<int>(std::lround(size_.width() * 25.4 / dpi_));
+    case PdmHeightMM: return static_cast<int>(std::lround(size_.height() * 25.4 / dpi_));
+    case PdmNumColors: return std::numeric_limits<int>::max();
+    case PdmDepth: return 32;
     case PdmDpiX:
     case PdmDpiY:
     case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-        return dpi_;
-    case PdmDevicePixelRatio:
-        return 1;
-    case PdmDevicePixelRatioScaled:
-        return static_cast<int>(devicePixelRatioFScale());
-    default:
-        return 0;
+    case PdmPhysicalDpiY: return dpi_;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+    default: return 0;
     }
 }
 
@@ -343,8 +338,8 @@ std::vector<std::string> TextsNotWhole(const DrawnPage &page, const QRectF &fram
     for (const DrawnPage::Stroke &stroke : page.Strokes())
         for (const QLineF &line : Showing(stroke, page.Covers())) {
             const double half = stroke.width / 2;
-            shown.push_back({line, half,
-                             QRectF(line.p1(), line.p2()).normalized().adjusted(-half, -half, half, half)});
+            shown.push_back(
+                {line, half, QRectF(line.p1(), line.p2()).normalized().adjusted(-half, -half, half, half)});
         }
     for (size_t i = 0; i < texts.size(); ++i) {
         const DrawnPage::Text &t = texts[i];
@@ -364,7 +359,8 @@ std::vector<std::string> TextsNotWhole(const DrawnPage &page, const QRectF &fram
             if (Overlap(t.box, texts[k].box))
                 out.push_back(named(t) + " overlaps " + named(texts[k]));
         const double clear = lineClearance * t.height;
-        const QRectF near = t.turned ? t.box.adjusted(0, -clear, 0, clear) : t.box.adjusted(-clear, 0, clear, 0);
+        const QRectF near =
+            t.turned ? t.box.adjusted(0, -clear, 0, clear) : t.box.adjusted(-clear, 0, clear, 0);
         for (const Shown &s : shown) {
             if (!s.reach.intersects(near))
                 continue;

@@ -78,7 +78,8 @@ void ScriptedInteraction::TimedNotice(const std::string &text, const std::string
     log_.push_back({"notice", caption, text, kind});
 }
 
-std::optional<std::string> ScriptedInteraction::TakeDialog(const std::string &kind, const std::string &caption,
+std::optional<std::string> ScriptedInteraction::TakeDialog(const std::string &kind,
+                                                           const std::string &caption,
                                                            std::optional<PrinterChoice> *printer)
 {
     log_.push_back({"dialog", caption, kind});

@@ -10,8 +10,8 @@
 #include <QPicture>
 #include <QRect>
 #include <QRectF>
-#include <QSize>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
