@@ -9,6 +9,7 @@
 #include <QPicture>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>

@@ -58,10 +58,9 @@ QFont SheetFont(const char *face, int size, bool bold, double scale)
     return font;
 }
 
-int TextWidth(QPainter &painter, const std::string &text, bool bold, int size, double scale,
-              const char *face = "Tahoma")
+int TextWidth(QPainter &painter, const std::string &text, bool bold, int size, double scale)
 {
-    const QFontMetrics metrics(SheetFont(face, size, bold, scale), painter.device());
+    const QFontMetrics metrics(SheetFont("Tahoma", size, bold, scale), painter.device());
     return metrics.horizontalAdvance(ToUi(text));
 }
 
@@ -322,8 +321,8 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
         }
     }
 
-    // 11. Outlines of the bands, over what they hold (the section picture is printed with them), each
-    // name inside its band's top-left corner where the band has room for it.
+    // 11. Outlines of the bands, drawn over what the bands hold (the section picture is printed with
+    // them) so that no name is hidden; each name inside its band's top-left corner where it has room.
     if (options.boxes) {
         painter.setFont(SheetFont("Arial", 14, false, scale));
         const QFontMetrics metrics(painter.font(), painter.device());
