@@ -31,7 +31,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
