@@ -3,12 +3,12 @@
 #include "app/aemgridsample.h"
 #include "app/aemmultireviewprofile.h"
 #include "app/linkcontroller.h"
+#include "app/printchart.h"
 #include "app/printpage.h"
 #include "app/sectionview.h"
 #include "core/inlines.h"
 #include "core/replacingfiledevice.h"
 #include "core/ui/chartlib.h"
-#include "core/ui/chartview.h"
 #include "core/ui/formstate.h"
 #include "core/ui/numberedits.h"
 #include "dataviewer/mappage.h"
@@ -28,12 +28,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPicture>
 #include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -55,35 +53,6 @@ constexpr int reviewedColumn = 10;
 const char *const configCaption = "Print Configuration";
 
 } // namespace
-
-// Laid out at the slot's size in preview units (larger with the Resolution option, which makes its
-// texts smaller), recorded as drawing commands and played back scaled into the slot, so a PDF keeps
-// the chart as vectors.
-void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double scale, int resolution)
-{
-    const double layout = (1.0 + std::clamp(resolution, 0, 900) / 100.0) / std::max(scale, 1e-3);
-    const int width = std::max(1, static_cast<int>(std::lround(slot.width() * layout)));
-    const int height = std::max(1, static_cast<int>(std::lround(slot.height() * layout)));
-    // Its title and ticks were fitted to the window's chart at its last redraw, a hidden window's
-    // maybe a tiny one: fitted to the slot for the sheet, then to the window again.
-    FitChartToWidth(chart, width);
-    QPicture picture;
-    {
-        QCPPainter recorder(&picture);
-        chart->toPainter(&recorder, width, height);
-    }
-    FitChartToWidth(chart, chart->viewport().width());
-    // A picture plays back at its own resolution: scaled to the target's first.
-    const double dpiX =
-        picture.logicalDpiX() / static_cast<double>(std::max(painter.device()->logicalDpiX(), 1));
-    const double dpiY =
-        picture.logicalDpiY() / static_cast<double>(std::max(painter.device()->logicalDpiY(), 1));
-    painter.translate(slot.topLeft());
-    painter.scale(slot.width() / static_cast<double>(width), slot.height() / static_cast<double>(height));
-    painter.scale(dpiX, dpiY);
-    painter.setClipRect(QRect(0, 0, width, height), Qt::IntersectClip);
-    painter.drawPicture(0, 0, picture);
-}
 
 PlanPlotView PlanPlotOf(LinkController &links)
 {
@@ -316,6 +285,9 @@ void PrintController::ComposePrintPage(QPainter &painter, int width, int height)
     const int central = host_.DisplayView().CentralLine();
     if (c_.reviewColumn && host_.LineData().IsValid(central))
         c_.reviewColumn(central, reviewedColumn);
+    // Every output draws the sheet here, its drawing units spread over the whole device: the preview's
+    // picture and a printer's page in their own pixels, a PDF page of points in the PDF size's units.
+    painter.setWindow(0, 0, width, height);
     ::ComposePrintPage(painter, width, height, c_.page->Options(), Sources(), Log);
     ShowLog();
 }
@@ -453,7 +425,6 @@ LineOutcome PrintController::SaveLinePdf(bool open)
             file.cancelWriting();
             return LineOutcome::Skipped(name + ": the PDF could not be started");
         }
-        painter.setWindow(0, 0, width, height);
         ComposePrintPage(painter, width, height);
         painter.end();
     }

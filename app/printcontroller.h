@@ -16,15 +16,10 @@
 
 class LinkController;
 class PrintPage;
-class QCustomPlot;
 class QPainter;
-class QRect;
 class QPrinter;
 class QTimer;
 class QWidget;
-
-// A chart of a window painted into a rectangle of the sheet (a PrintChartPainter).
-void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double scale, int resolution);
 
 // The PDF's drawing size typed into its edit: the number, or the fallback for a text that is none.
 int PdfSize(const std::string &text, int fallback);
@@ -82,8 +77,9 @@ public:
     // file could not be written or an existing one could not be replaced, with the reason.
     LineOutcome SaveLinePdf(bool open);
 
-    // Draws the sheet of the central line, the review windows brought to that line's left edge
-    // first; its log goes to the page's log.
+    // Draws the sheet of the central line, width x height drawing units over the whole of the painter's
+    // device, the review windows brought to that line's left edge first; its log goes to the page's log.
+    // The preview, the PDF and the printers all draw through it.
     void ComposePrintPage(QPainter &painter, int width, int height);
     // The central line's name and the PDF file name made from it.
     std::string CentralLineName() const;

@@ -17,6 +17,11 @@
 namespace {
 
 constexpr int sheetMargin = 15;
+// Preview units between a cell's text and the rules on either side of it: as much on every page, in
+// proportion to its fonts.
+constexpr double cellPad = 10;
+// Preview units between a band's name and its outline.
+constexpr double textGap = 3;
 // The preview's width: font sizes and chart layouts are those of the preview on every target.
 constexpr double sheetPreviewWidth = 1122.0;
 // A damaged configuration must not ask for fonts larger than the sheet.
@@ -57,6 +62,15 @@ int TextWidth(QPainter &painter, const std::string &text, bool bold, int size, d
 {
     const QFontMetrics metrics(SheetFont("Tahoma", size, bold, scale), painter.device());
     return metrics.horizontalAdvance(ToUi(text));
+}
+
+// How far below the top of its row a text stands. A row's advance is the text's height and the width of
+// a '.': half of that above the text and half below it, the rules along the rows' edges pass between the
+// texts, never over them.
+int RowInset(QPainter &painter, bool bold, int size, double scale)
+{
+    const QFontMetrics metrics(SheetFont("Tahoma", size, bold, scale), painter.device());
+    return metrics.horizontalAdvance(u'.') / 2;
 }
 
 std::string Trimmed(const std::string &text)
@@ -170,7 +184,9 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
     const std::string lineText =
         IsPlaceholder(options.lineCaption, "<LINENO>") ? "Line : " + sources.lineName : options.lineCaption;
 
-    // 6. Width of the title block.
+    // 6. Width of the title block. Each of its texts has room at its longest: the block is at least as
+    // wide as its widest centred line and its two columns of cells side by side, and the rule between
+    // the columns stands in the middle where both have room there, else where the wider one ends.
     int widest = 0;
     const auto measure = [&](const std::string &text, bool bold) {
         widest = std::max(widest, TextWidth(painter, text, bold, ts, scale));
@@ -182,35 +198,57 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
         measure(Trimmed(line) + "XXX", false);
         measure(Trimmed(line) + "XXX", true);
     }
-    const int tbw = a + widest + 20;
-    const int half = tbw / 2;
+    const auto widestOf = [&](std::initializer_list<std::string> texts) {
+        int most = 0;
+        for (const std::string &text : texts)
+            most = std::max(most, TextWidth(painter, text, false, ts, scale));
+        return most;
+    };
+    const int pad = std::max(1, static_cast<int>(std::lround(cellPad * scale)));
+    const int leftNeed = pad + widestOf({dateLine, options.drawn, options.author}) + pad;
+    const int rightNeed = pad + widestOf({fileText, options.projection, options.datum}) + pad;
+    int rowNeed = widestOf({lineText});
+    for (const std::string &line : options.notes)
+        rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), false, ts, scale));
+    for (const std::string &line : options.titleTop)
+        rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), true, ts, scale));
+    const int textBlockSize = PrintNumber(options.textBlockFontSize, 11);
+    for (const std::string &line : options.textBlock)
+        rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), false, textBlockSize, scale));
+    // No wider than the space inside the frame, whatever a damaged configuration asks.
+    const int tbw = std::min(std::max({a + widest + 2 * pad, leftNeed + rightNeed, pad + rowNeed + pad}),
+                             std::max(W - 2 * sheetMargin, 0));
+    const int split = std::max(std::min(tbw / 2, tbw - rightNeed), std::min(leftNeed, tbw));
+    const int half = tbw - split;
     const int r = W - sheetMargin;
     const int b = H - sheetMargin;
-    const int xL = r - tbw + 10;
-    const int xR = r - half + 10;
-    const int xM = r - half;
+    const int xL = r - tbw + pad;
+    const int xR = r - half + pad;
+    const int xM = r - tbw / 2;
 
     // 7. The title block, upward from the bottom margin.
     std::vector<int> rules;
     int y = b - a;
+    const int inset = RowInset(painter, false, ts, scale);
     const auto cells = [&](const std::string &left, const std::string &right) {
-        DrawTextBox(painter, left, xL, y, false, ts, 0, "Tahoma", scale);
-        y -= DrawTextBox(painter, right, xR, y, false, ts, 0, "Tahoma", scale);
+        DrawTextBox(painter, left, xL, y + inset, false, ts, 0, "Tahoma", scale);
+        y -= DrawTextBox(painter, right, xR, y + inset, false, ts, 0, "Tahoma", scale);
         rules.push_back(y + a);
     };
     cells(dateLine, fileText);
     cells(options.drawn, options.projection);
     cells(options.author, options.datum);
     const auto centred = [&](const std::vector<std::string> &lines, bool bold) {
+        const int rowInset = RowInset(painter, bold, ts, scale);
         for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
             const std::string text = Trimmed(lines[static_cast<size_t>(i)]);
             log.push_back(Format("Title Block; %d, Text: %s, X,Y, %d, %d", i, text.c_str(), xM, y));
-            y -= DrawTextBox(painter, text, xM, y, bold, ts, 1, "Tahoma", scale);
+            y -= DrawTextBox(painter, text, xM, y + rowInset, bold, ts, 1, "Tahoma", scale);
         }
     };
     centred(options.notes, false);
     rules.push_back(y + a);
-    y -= DrawTextBox(painter, lineText, xM, y, false, ts, 1, "Tahoma", scale);
+    y -= DrawTextBox(painter, lineText, xM, y + inset, false, ts, 1, "Tahoma", scale);
     rules.push_back(y + a);
     centred(options.titleTop, true);
     a = DrawTextBox(painter, "", 0, 0, true, ts, 0, "Tahoma", scale);
@@ -226,12 +264,13 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
 
     // 9. The text block above it.
     if (!options.textBlock.empty()) {
-        const int size = PrintNumber(options.textBlockFontSize, 11);
-        a = DrawTextBox(painter, "", 0, 0, false, size, 0, "Tahoma", scale);
+        a = DrawTextBox(painter, "", 0, 0, false, textBlockSize, 0, "Tahoma", scale);
+        const int lineInset = RowInset(painter, false, textBlockSize, scale);
         y -= 5 * a;
         int advance = a;
         for (auto line = options.textBlock.rbegin(); line != options.textBlock.rend(); ++line) {
-            advance = DrawTextBox(painter, Trimmed(*line), xL, y, false, size, 0, "Tahoma", scale);
+            advance = DrawTextBox(painter, Trimmed(*line), xL, y + lineInset, false, textBlockSize, 0,
+                                  "Tahoma", scale);
             y -= advance;
         }
         y += advance;
@@ -251,20 +290,6 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
     const QRect temBand = Edges(sheetMargin, BandEdge(G, H, b), plotRight, BandEdge(G + T, H, b));
     const QRect modelBand = Edges(sheetMargin, BandEdge(G + T, H, b), plotRight, BandEdge(G + T + M, H, b));
     const QRect planBand = Edges(plotRight, sheetMargin, r, std::min(BandEdge(P, H, b), y));
-
-    // 11. Outlines of the bands.
-    if (options.boxes) {
-        painter.setFont(SheetFont("Arial", 14, false, scale));
-        const QFontMetrics metrics(painter.font(), painter.device());
-        const std::pair<const QRect *, const char *> names[] = {{&profileBand, "PROFILE PLOTS"},
-                                                                {&temBand, "TEM PLOTS"},
-                                                                {&modelBand, "Model PLOTS"},
-                                                                {&planBand, "Plan PLOT"}};
-        for (const auto &[band, name] : names) {
-            painter.drawRect(band->normalized().adjusted(0, 0, -1, -1));
-            painter.drawText(QPoint(band->left(), band->top() + metrics.ascent()), QString::fromLatin1(name));
-        }
-    }
 
     // 12, 13. The profile charts.
     PrintCharts(painter, sources.gridProfiles, profileBand, "GRDProfIDX:", options, scale, log);
@@ -293,6 +318,25 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
                     painter.restore();
                 }
             }
+        }
+    }
+
+    // 11. Outlines of the bands, drawn over what the bands hold (the section picture is printed with
+    // them) so that no name is hidden; each name inside its band's top-left corner where it has room.
+    if (options.boxes) {
+        painter.setFont(SheetFont("Arial", 14, false, scale));
+        const QFontMetrics metrics(painter.font(), painter.device());
+        const int gap = static_cast<int>(std::ceil(textGap * scale));
+        const std::pair<const QRect *, const char *> names[] = {{&profileBand, "PROFILE PLOTS"},
+                                                                {&temBand, "TEM PLOTS"},
+                                                                {&modelBand, "Model PLOTS"},
+                                                                {&planBand, "Plan PLOT"}};
+        for (const auto &[band, name] : names) {
+            painter.drawRect(band->normalized().adjusted(0, 0, -1, -1));
+            const QString text = QString::fromLatin1(name);
+            if (band->width() >= metrics.horizontalAdvance(text) + 2 * gap &&
+                band->height() >= metrics.height() + 2 * gap)
+                painter.drawText(QPoint(band->left() + gap, band->top() + gap + metrics.ascent()), text);
         }
     }
 

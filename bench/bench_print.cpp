@@ -9,6 +9,7 @@
 
 #include "app/aeminterp.h"
 #include "app/appforms.h"
+#include "app/printchart.h"
 #include "app/printcontroller.h"
 #include "app/printsheet.h"
 #include "app/reviewcontroller.h"

@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QMargins>
+#include <QRectF>
+#include <QSizeF>
 
 #include <algorithm>
 #include <cmath>
@@ -125,50 +127,127 @@ private:
     KeptLabels kept_;
 };
 
-// The fewest labels to leave out, as the axis is laid out now, for the others to stand apart and inside
-// the chart; none kept when not one label has room.
-KeptLabels LabelsToKeep(const QCPAxis &axis)
+// Where each label of an axis lies in the chart, as the axis places it beside its tick: outside its axis
+// rect, past the ticks' outer length and the label padding. Labels that are blank or out of range have none.
+std::vector<QRectF> LabelBoxes(const QCPAxis &axis, const QVector<double> &ticks,
+                               const QVector<QString> &labels)
+{
+    const QFontMetrics metrics(axis.tickLabelFont());
+    const bool turned = std::abs(axis.tickLabelRotation()) == 90;
+    const QRect rect = axis.axisRect()->rect();
+    const double distance = axis.offset() + axis.tickLabelPadding() +
+                            (axis.ticks() ? std::max({axis.tickLengthOut(), axis.subTickLengthOut(), 0}) : 0);
+    std::vector<QRectF> boxes;
+    for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
+        const double at = axis.coordToPixel(ticks[i]);
+        if (labels[i].trimmed().isEmpty() || !axis.range().contains(ticks[i]) || !std::isfinite(at))
+            continue;
+        QSizeF size = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]).size();
+        if (turned)
+            size.transpose();
+        const double w = size.width(), h = size.height();
+        switch (axis.axisType()) {
+        case QCPAxis::atLeft: boxes.emplace_back(rect.left() - distance - w, at - h / 2, w, h); break;
+        case QCPAxis::atRight:
+            boxes.emplace_back(rect.left() + rect.width() + distance, at - h / 2, w, h);
+            break;
+        case QCPAxis::atTop: boxes.emplace_back(at - w / 2, rect.top() - distance - h, w, h); break;
+        case QCPAxis::atBottom:
+            boxes.emplace_back(at - w / 2, rect.top() + rect.height() + distance, w, h);
+            break;
+        }
+    }
+    return boxes;
+}
+
+// The labels of the list that a choice keeps, the others blank.
+QVector<QString> Kept(const QCPAxis &axis, const QVector<double> &ticks, const QVector<QString> &labels,
+                      KeptLabels kept)
+{
+    QVector<QString> shown(labels.size());
+    int labelled = 0;
+    for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i)
+        if (!labels[i].trimmed().isEmpty() && axis.range().contains(ticks[i]) && kept.keeps(labelled++))
+            shown[i] = labels[i];
+    return shown;
+}
+
+// The fewest labels to leave out, as the axis is laid out now, for the others to stand apart, inside
+// the chart and clear of `across` (the labels of the axes across it, which meet its own at the corners of
+// the plot); none kept when not one label has room.
+KeptLabels LabelsToKeep(const QCPAxis &axis, const std::vector<QRectF> &across)
 {
     const QVector<double> ticks = axis.tickVector();
     const QVector<QString> labels = axis.tickVectorLabels();
     const QRect room = axis.parentPlot()->viewport();
-    const bool across = axis.orientation() == Qt::Horizontal;
-    const double from = across ? room.left() : room.top(), to = across ? room.right() + 1 : room.bottom() + 1;
+    const bool horizontal = axis.orientation() == Qt::Horizontal;
+    const double from = horizontal ? room.left() : room.top(),
+                 to = horizontal ? room.right() + 1 : room.bottom() + 1;
     const auto fits = [&](const QVector<QString> &shown) {
         const std::vector<Extent> extents = LabelExtents(axis, ticks, shown);
-        return StandApart(axis, extents) && std::all_of(extents.begin(), extents.end(), [&](const Extent &e) {
-                   return e.from >= from && e.to <= to;
-               });
+        if (!StandApart(axis, extents) || !std::all_of(extents.begin(), extents.end(), [&](const Extent &e) {
+                return e.from >= from && e.to <= to;
+            }))
+            return false;
+        for (const QRectF &box : LabelBoxes(axis, ticks, shown))
+            for (const QRectF &other : across)
+                if (box.intersects(other))
+                    return false;
+        return true;
     };
-    // In the order of the ticks, as SomeLabels counts them.
-    std::vector<qsizetype> labelled;
+    int count = 0;
     for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i)
-        if (!labels[i].trimmed().isEmpty() && axis.range().contains(ticks[i]))
-            labelled.push_back(i);
-    const int count = static_cast<int>(labelled.size());
+        count += !labels[i].trimmed().isEmpty() && axis.range().contains(ticks[i]) ? 1 : 0;
     for (int every = 1; every <= count; ++every)
-        for (int first = 0; first < every; ++first) {
-            const KeptLabels kept{first, every};
-            QVector<QString> shown(labels.size());
-            for (int k = 0; k < count; ++k)
-                if (kept.keeps(k))
-                    shown[labelled[static_cast<size_t>(k)]] = labels[labelled[static_cast<size_t>(k)]];
-            if (fits(shown))
-                return kept;
-        }
+        for (int first = 0; first < every; ++first)
+            if (fits(Kept(axis, ticks, labels, {first, every})))
+                return {first, every};
     return {count, 1};
 }
 
-// Each axis whose labels still run together at its fewest ticks, or reach past the chart's edge, keeps
-// only some of them, for this layout alone: its own ticker is back in place at once, so the next layout
-// starts from all of them.
+// The boxes of the labels an axis keeps, widened by a pixel: labels of two axes keep that much apart.
+std::vector<QRectF> KeptBoxes(const QCPAxis &axis, KeptLabels kept)
+{
+    const QVector<double> ticks = axis.tickVector();
+    std::vector<QRectF> boxes = LabelBoxes(axis, ticks, Kept(axis, ticks, axis.tickVectorLabels(), kept));
+    for (QRectF &box : boxes)
+        box.adjust(-1, -1, 1, 1);
+    return boxes;
+}
+
+// Each axis whose labels still run together at its fewest ticks, reach past the chart's edge or meet the
+// labels of an axis across it in a corner, keeps only some of them, for this layout alone: its own ticker
+// is back in place at once, so the next layout starts from all of them. Where labels of two axes meet,
+// the upright axis gives way (the stations or eastings along the bottom say where a strip lies), unless
+// that would leave it no label at all: then the axis along gives way.
 void ThinLabels(QCustomPlot &chart, const std::map<QCPAxisTicker *, int> &counts)
 {
     for (QCPAxisRect *rect : chart.axisRects()) {
-        std::vector<std::pair<QCPAxis *, KeptLabels>> thinned;
-        for (QCPAxis *axis : rect->axes())
-            if (ShowsLabels(*axis))
-                thinned.emplace_back(axis, LabelsToKeep(*axis));
+        std::vector<std::pair<QCPAxis *, KeptLabels>> along, upright;
+        std::vector<QRectF> acrossAlong, acrossUpright;
+        for (QCPAxis *axis : rect->axes(QCPAxis::atTop | QCPAxis::atBottom))
+            if (ShowsLabels(*axis)) {
+                along.emplace_back(axis, LabelsToKeep(*axis, {}));
+                const std::vector<QRectF> boxes = KeptBoxes(*axis, along.back().second);
+                acrossUpright.insert(acrossUpright.end(), boxes.begin(), boxes.end());
+            }
+        bool alongGivesWay = false;
+        for (QCPAxis *axis : rect->axes(QCPAxis::atLeft | QCPAxis::atRight))
+            if (ShowsLabels(*axis)) {
+                KeptLabels kept = LabelsToKeep(*axis, acrossUpright);
+                if (KeptBoxes(*axis, kept).empty()) {
+                    kept = LabelsToKeep(*axis, {});
+                    alongGivesWay = alongGivesWay || !KeptBoxes(*axis, kept).empty();
+                }
+                upright.emplace_back(axis, kept);
+                const std::vector<QRectF> boxes = KeptBoxes(*axis, kept);
+                acrossAlong.insert(acrossAlong.end(), boxes.begin(), boxes.end());
+            }
+        if (alongGivesWay)
+            for (auto &[axis, kept] : along)
+                kept = LabelsToKeep(*axis, acrossAlong);
+        std::vector<std::pair<QCPAxis *, KeptLabels>> thinned = along;
+        thinned.insert(thinned.end(), upright.begin(), upright.end());
         if (std::all_of(thinned.begin(), thinned.end(), [](const auto &a) { return a.second.all(); }))
             continue;
         // Every labelled axis of the rect is made again: each at the count it was fitted to.

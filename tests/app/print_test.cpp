@@ -14,19 +14,27 @@
 #include "app/sectionimage.h"
 #include "core/myutils_registry.h"
 #include "core/ui/chartlib.h"
+#include "dataviewer/mappage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "model/chartdata.h"
+#include "model/globalobject.h"
 #include "platform/registry.h"
 #include "tests/app/windowfixture.h"
+#include "tests/support/drawnpage.h"
+#include "tests/support/geosoftgrid.h"
 #include "tests/support/keptfiles.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/ui/textroom.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -36,16 +44,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <csignal>
+#include <cstring>
 
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -301,6 +313,105 @@ TEST(PrintSheet, ThePlanBandShowsTheViewerOnlyWhenItIsShown)
         EXPECT_EQ(image.pixel(left + 1, top + 1) & 0xFFFFFF, 0x0000FFu);
         EXPECT_EQ(image.pixel(left + width - 2, top + width / 2 - 2) & 0xFFFFFF, 0x0000FFu);
         EXPECT_NE(image.pixel(left + width / 2, top + width / 2 + 3) & 0xFFFFFF, 0x0000FFu);
+    }
+}
+
+// Each field of the title block and each line of the text block at the longest a survey gives it, one at
+// a time, stands whole in its cell or row, apart from the others and off the rules between them: on the
+// preview, a landscape PDF page and a portrait printer's page.
+TEST(PrintSheet, EveryTitleBlockFieldStandsWholeInItsCell)
+{
+    const auto designed = [] {
+        PrintOptions o;
+        o.titleTop = {"Company", "Location", "Description"};
+        o.notes = {"Notes"};
+        o.author = "Author : Palvo Drenwick";
+        o.drawn = "Drawn : DRENWICK GEOPHYSICS";
+        o.datum = "Datum : GDA 94";
+        o.projection = "Projection : MGA Zone 53";
+        o.textBlock = {"Text Block Description"};
+        return o;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(PrintOptions &, PrintSources &)> set;
+    };
+    const std::vector<Case> cases = {
+        {"as designed", [](PrintOptions &, PrintSources &) {}},
+        {"a short projection beside the drafter",
+         [](PrintOptions &o, PrintSources &) { o.projection = "MGA 53"; }},
+        {"a long projection",
+         [](PrintOptions &o, PrintSources &) {
+             o.projection = "Projection : GDA2020 / MGA zone 53 (EPSG:7853)";
+         }},
+        {"a long datum and author",
+         [](PrintOptions &o, PrintSources &) {
+             o.datum = "Datum : Geocentric Datum of Australia 2020";
+             o.author = "Author : Palvo Drenwick and Associates";
+         }},
+        {"a long file entry",
+         [](PrintOptions &, PrintSources &s) {
+             s.fileEntry = "L1000_layered_earth_inversion_2024-06-30_v2.cdi";
+         }},
+        {"long notes and line",
+         [](PrintOptions &o, PrintSources &s) {
+             o.notes = {"Conductivities from the 2024 layered-earth inversion, 30 layers, smooth model",
+                        "Drill holes within 200 m of the line"};
+             s.lineName = "1000 (reflown 2024-07-02, block B)";
+         }},
+        {"long head lines",
+         [](PrintOptions &o, PrintSources &) {
+             o.titleTop = {"Drenwick Geophysics Pty Ltd", "Musgrave Province, South Australia",
+                           "Airborne EM conductivity sections with magnetic and radiometric profiles"};
+         }},
+        {"a long text block line",
+         [](PrintOptions &o, PrintSources &) {
+             o.textBlock = {
+                 "Text Block Description",
+                 "Flown June 2024 at 35 m terrain clearance, 200 m line spacing, 25 Hz base frequency"};
+         }},
+        {"larger fonts",
+         [](PrintOptions &o, PrintSources &) {
+             o.titleFontSize = "14";
+             o.textBlockFontSize = "11";
+         }},
+        {"Boxes", [](PrintOptions &o, PrintSources &) { o.boxes = true; }},
+    };
+    const struct {
+        const char *name;
+        QSize device;
+        int dpi;
+        QSize drawing;
+    } outputs[] = {{"preview", {1122, 795}, 96, {1122, 795}},
+                   {"PDF", {842, 595}, 72, {1470, 1039}},
+                   {"portrait printer", {9921, 14032}, 1200, {9921, 14032}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOptions options = designed();
+        PrintSources sources;
+        sources.fileEntry = "L1000.cdi";
+        sources.lineName = "1000";
+        c.set(options, sources);
+        for (const auto &output : outputs) {
+            SCOPED_TRACE(output.name);
+            DrawnPage page(output.device, output.dpi);
+            std::vector<std::string> log;
+            {
+                QPainter painter(&page);
+                painter.setWindow(QRect(QPoint(0, 0), output.drawing));
+                ComposePrintPage(painter, output.drawing.width(), output.drawing.height(), options, sources,
+                                 log);
+            }
+            const QRectF frame(QPointF(15, 15),
+                               QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
+            EXPECT_EQ(Lines(TextsNotWhole(page, frame)), "");
+            std::map<std::string, int> found;
+            for (const DrawnPage::Text &text : page.Texts())
+                ++found[text.text.toStdString()];
+            for (const std::string &field : {options.drawn, options.projection, options.author, options.datum,
+                                             sources.fileEntry, "Line : " + sources.lineName})
+                EXPECT_EQ(found[field], 1) << field;
+        }
     }
 }
 
@@ -994,6 +1105,312 @@ TEST_F(PrintWindow, PrintedChartsShowTheirTickLabelsApartAndInside)
     for (QWidget *window :
          {static_cast<QWidget *>(AEMGridSampleForm), static_cast<QWidget *>(AEMMultiProfileForm)})
         EXPECT_EQ(Lines(TickLabelsCut(*window)), "") << window->objectName().toStdString();
+}
+
+// A magnetic grid over the demo's lines, added to the project as a user adds one: 100 m cells of a field
+// some hundreds of nanotesla about 57000, so the strips' labels are as long as a survey's.
+std::string AddDemoGrid(const std::string &project)
+{
+    std::filesystem::create_directories(project + "/grids");
+    const std::string path = project + "/grids/demo_tmi.grd";
+    EXPECT_TRUE(WriteGeosoftGrid(path, 120, 80, 496000, 6996000, 100, [](int c, int r) {
+        return static_cast<float>(57000 + 300 * std::sin(c * 0.07) * std::cos(r * 0.05));
+    }));
+    return path;
+}
+
+// The charts' slots of a sheet's log, in drawing units, as the panels its texts must stay in.
+std::vector<PagePanel> SlotsOf(const std::vector<std::string> &log)
+{
+    std::vector<PagePanel> panels;
+    for (const char *kind : {"GRDProfIDX:, ", "TEMProfIDX;, ", "PlanChart;, "})
+        for (const std::string &line : Matching(log, kind)) {
+            int index = 0, left = 0, top = 0, right = 0, bottom = 0;
+            if (std::sscanf(line.c_str() + std::strlen(kind), "%d, Rect:, %d, %d, %d, %d", &index, &left,
+                            &top, &right, &bottom) == 5)
+                panels.push_back({line.substr(0, line.find(", Rect")),
+                                  QRectF(QPointF(left, top), QPointF(right, bottom))});
+        }
+    return panels;
+}
+
+// One printed sheet as an output draws it: the size of its device and its resolution, and the drawing
+// units spread over it.
+struct SheetOutput {
+    std::string name;
+    QSize device;
+    int dpi = 96;
+    QSize drawing;
+};
+
+// The size of the drawing a sheet's log gives.
+QSize DrawingOf(const std::vector<std::string> &log)
+{
+    const auto width = Matching(log, "Page Width "), height = Matching(log, "Page Height ");
+    if (width.empty() || height.empty())
+        return {};
+    return {std::stoi(width[0].substr(11)), std::stoi(height[0].substr(12))};
+}
+
+// The Print page on the demo with the magnetic grid in its strips, the EM profiles shown and the title block
+// at the long values of a real survey; each sheet drawn on a recording page of the size and resolution of
+// the output's device.
+class PrintedPage : public PrintWindow {
+protected:
+    // A fresh window with the grid in the first `strips` panels of the grid-sample window.
+    TMainForm &OpenWithGridStrips(int strips)
+    {
+        DestroyApplicationForms();
+        std::filesystem::remove_all(project);
+        project = CopyDemo();
+        const std::string grid = AddDemoGrid(project);
+        TMainForm &form = StartPrint();
+        for (int i = 0; i < 4; ++i) {
+            GridProfile &panel = Globals.GridProfiles[static_cast<size_t>(i)];
+            panel.Visible = i < strips;
+            panel.Titles = true;
+            panel.Grids[0].axis = 1;
+            panel.Grids[0].file = grid;
+        }
+        form.ReviewCommands->GridSamplePlots1Click();
+        AEMGridSampleForm->SyncPanelChecks();
+        form.ReviewCommands->EMProfilePlots1Click();
+        form.ImageSectionMouseMove(form.SectionImageOf(form.View.CentralLine()), Qt::NoButton, Qt::NoModifier,
+                                   150, 40);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(AEMGridSampleForm->ProfileData()[0].Title, "demo_tmi");
+        // The title block as a survey fills it, each field at its longest.
+        Page().MemoTBTop->setPlainText(QStringLiteral("Drenwick Geophysics Pty Ltd\nMusgrave Province, South "
+                                                      "Australia\nAEM conductivity sections and magnetics"));
+        Page().MemoTBNotes->setPlainText(QStringLiteral(
+            "Conductivities from the 2024 layered-earth inversion\nMagnetics: demo_tmi, 100 m cells"));
+        Page().EditTBAuth->setText(QStringLiteral("Author : Palvo Drenwick"));
+        Page().EditTBDrawn->setText(QStringLiteral("Drawn : DRENWICK GEOPHYSICS"));
+        Page().EditTBDatum->setText(QStringLiteral("Datum : GDA 94"));
+        Page().EditTBProj->setText(QStringLiteral("Projection : MGA Zone 53"));
+        Page().MemoTextBlock->setPlainText(QStringLiteral(
+            "Text Block Description\nFlown June 2024 at 35 m terrain clearance, 200 m line spacing"));
+        return form;
+    }
+
+    // The texts of the sheet as the output draws it that are not whole, apart and off the lines, and the
+    // texts expected on it, each as many times as given, that it draws another number of times.
+    std::vector<std::string> TextsCut(const SheetOutput &output, const std::map<std::string, int> &expected)
+    {
+        if (output.drawing.isEmpty())
+            return {"no drawing size for " + output.name};
+        DrawnPage page(output.device, output.dpi);
+        Commands().Log.clear();
+        {
+            QPainter painter(&page);
+            Commands().ComposePrintPage(painter, output.drawing.width(), output.drawing.height());
+        }
+        const QRectF frame(QPointF(15, 15),
+                           QPointF(output.drawing.width() - 15, output.drawing.height() - 15));
+        std::vector<std::string> cut = TextsNotWhole(page, frame, SlotsOf(Commands().Log));
+        std::map<std::string, int> found;
+        for (const DrawnPage::Text &text : page.Texts())
+            ++found[text.text.toStdString()];
+        for (const auto &[text, count] : expected)
+            if (found[text] != count)
+                cut.push_back("\"" + text + "\" drawn " + std::to_string(found[text]) + " times, not " +
+                              std::to_string(count));
+        return cut;
+    }
+    // The texts a sheet of the demo shows: each strip's title and the title block's fields, or the bands'
+    // names in their place where the charts are left out for the bands' outlines.
+    static std::map<std::string, int> Expected(int strips, bool boxes = false)
+    {
+        std::map<std::string, int> texts = {{"Drawn : DRENWICK GEOPHYSICS", 1},
+                                            {"Projection : MGA Zone 53", 1},
+                                            {"Line : 1000", 1},
+                                            {"L1000.cdi", 1}};
+        if (boxes) {
+            texts["PROFILE PLOTS"] = texts["TEM PLOTS"] = texts["Plan PLOT"] = 1;
+            texts["demo_tmi"] = 0;
+        } else {
+            texts["demo_tmi"] = strips;
+        }
+        return texts;
+    }
+
+    // The preview as the user makes it.
+    SheetOutput Preview()
+    {
+        Page().ButtonPrintPreview->click();
+        const QImage &preview = Page().ImagePrintPreview->Picture();
+        return {"Print Preview", preview.size(), preview.logicalDpiX(), DrawingOf(MemoLog())};
+    }
+    // "Save to PDF" at the drawing size typed into the page: an A4 page of points turned to landscape.
+    SheetOutput Pdf(const char *width, const char *height)
+    {
+        Page().EditWidth->setText(QString::fromLatin1(width));
+        Page().EditHeight->setText(QString::fromLatin1(height));
+        EXPECT_TRUE(Commands().SaveLinePdf(false).Done);
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        return {std::string("Save to PDF ") + width + " x " + height,
+                QSize(static_cast<int>(std::lround(a4.height())), static_cast<int>(std::lround(a4.width()))),
+                72, DrawingOf(MemoLog())};
+    }
+};
+
+// Each output at its size: the preview, "Save to PDF" at two sizes, the default printer, and the print
+// dialog at every shape of paper it offers, landscape and portrait; with one grid strip and with three.
+TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesOnEveryOutput)
+{
+    // Printed through the print dialog as a user prints; the others are drawn as the printer lays them out.
+    const std::vector<QPageSize::PageSizeId> printed = {QPageSize::A4, QPageSize::Legal,
+                                                        QPageSize::EnvelopeDL};
+    // The papers of the print dialog, one of each shape (to a tenth in the ratio of its sides): the sheet
+    // scales with the paper, so papers of one shape lay it out alike.
+    std::vector<QPageSize::PageSizeId> candidates = printed, papers;
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id)
+        candidates.push_back(static_cast<QPageSize::PageSizeId>(id));
+    std::set<long> shapes;
+    for (const QPageSize::PageSizeId paper : candidates) {
+        const QSizeF size = QPageSize(paper).size(QPageSize::Point);
+        if (QPageSize(paper).isValid() && !size.isEmpty() &&
+            shapes
+                .insert(std::lround(10 * std::max(size.width(), size.height()) /
+                                    std::min(size.width(), size.height())))
+                .second)
+            papers.push_back(paper);
+    }
+    ASSERT_GE(papers.size(), 8u);
+    for (const int strips : {3, 1}) {
+        SCOPED_TRACE(std::to_string(strips) + " grid strips");
+        OpenWithGridStrips(strips);
+        RecordingShell shell;
+        std::vector<SheetOutput> outputs = {Preview(), Pdf("1122", "795"), Pdf("1470", "1039")};
+        Commands().DefaultPrinterSetup = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(root + "/default.pdf"));
+        };
+        Page().ButtonPrintDefault->click();
+        outputs.push_back({"Print to default Printer", DrawingOf(MemoLog()),
+                           QPrinter(QPrinter::HighResolution).resolution(), DrawingOf(MemoLog())});
+        int printedPages = 0;
+        for (const QPageSize::PageSizeId paper : papers)
+            for (const bool landscape : {true, false}) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setPageSize(QPageSize(paper));
+                printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+                const QSize page(printer.width(), printer.height());
+                const std::string name = "Print... " + QPageSize::key(paper).toStdString() +
+                                         (landscape ? " landscape" : " portrait");
+                outputs.push_back({name, page, printer.resolution(), page});
+                if (std::find(printed.begin(), printed.end(), paper) == printed.end())
+                    continue;
+                PrinterChoice choice;
+                choice.outputFile = root + "/chosen.pdf";
+                choice.paper = QPageSize::key(paper).toStdString();
+                choice.landscape = landscape;
+                ui_.ExpectPrinter(choice);
+                Page().ButtonPrint->click();
+                EXPECT_EQ(DrawingOf(MemoLog()), page) << name << ": the print dialog's page is another";
+                ++printedPages;
+            }
+        EXPECT_EQ(printedPages, 2 * static_cast<int>(printed.size()));
+        EXPECT_TRUE(ui_.AllUsed());
+        EXPECT_TRUE(ui_.Texts("error").empty());
+        for (const SheetOutput &output : outputs)
+            EXPECT_EQ(Lines(TextsCut(output, Expected(strips))), "") << output.name;
+    }
+}
+
+// The options that change what the sheet holds and how large: its band names, the charts' print resolution,
+// the bands' heights with the section picture, the title and text block fonts, the charts' legends and the
+// plan viewer's chart in the plan band; each in the preview and the PDF.
+TEST_F(PrintedPage, EveryTextIsWholeApartAndOffTheLinesWithEveryOption)
+{
+    TMainForm &form = OpenWithGridStrips(3);
+    RecordingShell shell;
+    // A plan table of a few stations of the central line and its neighbour, shown in the plan viewer.
+    std::ofstream(project + "/plan.csv")
+        << "Line,East,North\r\n1000,500000,7000000\r\n1000,503000,7000001\r\n"
+           "1000,505980,6999998\r\n1010,500000,7000200\r\n1010,505980,7000198\r\n";
+    // The legend of each panel of both windows ticked or cleared, as its settings page does it.
+    const auto TickLegends = [](bool on) {
+        for (QWidget *window :
+             {static_cast<QWidget *>(AEMGridSampleForm), static_cast<QWidget *>(AEMMultiProfileForm)}) {
+            auto *panels = window->findChild<QListWidget *>(QStringLiteral("CheckListBoxTEMPanels"));
+            auto *legend = window->findChild<QCheckBox *>(QStringLiteral("CheckBoxLegend"));
+            ASSERT_TRUE(panels && legend);
+            for (int i = 0; i < panels->count(); ++i) {
+                panels->setCurrentRow(i);
+                if (legend->isChecked() != on)
+                    legend->click();
+            }
+        }
+    };
+    std::map<std::string, int> shows; // texts a case shows beside those of every sheet, and how often
+    struct Case {
+        const char *name;
+        std::function<void()> set;
+    };
+    const auto edit = [](QLineEdit *field, const char *text) {
+        return [field, text] { field->setText(QString::fromLatin1(text)); };
+    };
+    const std::vector<Case> cases = {
+        {"Boxes", [&] { Page().CheckBoxPrintDebugBoxes->setChecked(true); }},
+        {"Boxes with the section", [&] { Page().EditModelHeight->setText(QStringLiteral("25")); }},
+        {"no boxes", [&] { Page().CheckBoxPrintDebugBoxes->setChecked(false); }},
+        {"resolution 100", edit(Page().EditPrintRes, "100")},
+        {"resolution 900", edit(Page().EditPrintRes, "900")},
+        {"strips of 10 %",
+         [&] {
+             Page().EditPrintRes->setText(QStringLiteral("0"));
+             Page().EditGridProfileHeight->setText(QStringLiteral("10"));
+         }},
+        {"strips of 60 %",
+         [&] {
+             Page().EditGridProfileHeight->setText(QStringLiteral("60"));
+             Page().EditTEMProfileHeight->setText(QStringLiteral("20"));
+             Page().EditModelHeight->setText(QStringLiteral("20"));
+         }},
+        {"title font 11", edit(Page().EditTBFontSize, "11")},
+        {"title font 14, text block 11",
+         [&] {
+             Page().EditTBFontSize->setText(QStringLiteral("14"));
+             Page().EditTextBlockFontSize->setText(QStringLiteral("11"));
+         }},
+        {"legends",
+         [&] {
+             Page().EditTBFontSize->setText(QStringLiteral("8"));
+             TickLegends(true);
+             // Each EM panel lists its channels: one of them by a time no other channel shares.
+             std::map<std::string, int> listed;
+             for (const ChartSeries &series : AEMMultiProfileForm->ProfileData()[0].Series)
+                 if (series.InLegend)
+                     ++listed[series.Title];
+             std::string channel;
+             for (const auto &[title, count] : listed)
+                 if (count == 1 && !title.empty())
+                     channel = title;
+             ASSERT_FALSE(channel.empty());
+             ASSERT_TRUE(AEMMultiProfileForm->GetProfileCharts()[0]->legend->visible());
+             shows[channel] = 4;
+         }},
+        {"the plan viewer's chart",
+         [&] {
+             TickLegends(false);
+             form.TabSheetPrintSetup3->EditPlanMapFile->setText(QStringLiteral("plan.csv"));
+             form.TabSheetPrintSetup3->ButtonPrintPlanMap->click();
+             ASSERT_NE(form.LinkCommands->PlanViewer(), nullptr);
+             shows["Survey Line Location"] = 1;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shows.clear();
+        c.set();
+        std::map<std::string, int> expected = Expected(3, Page().CheckBoxPrintDebugBoxes->isChecked());
+        expected.insert(shows.begin(), shows.end());
+        for (const SheetOutput &output : {Preview(), Pdf("1470", "1039")})
+            EXPECT_EQ(Lines(TextsCut(output, expected)), "") << output.name;
+    }
 }
 
 // The lines read only for their sheets are freed again, with the review window following every

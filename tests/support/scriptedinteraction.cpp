@@ -21,12 +21,17 @@ ScriptedInteraction::~ScriptedInteraction()
 
 void ScriptedInteraction::ExpectQuestion(const std::string &textPart, Answer answer)
 {
-    questions_.push_back({textPart, std::nullopt, answer});
+    questions_.push_back({textPart, std::nullopt, answer, std::nullopt});
 }
 
 void ScriptedInteraction::ExpectDialog(const std::string &kind, std::optional<std::string> result)
 {
-    dialogs_.push_back({kind, std::move(result), Answer::Ok});
+    dialogs_.push_back({kind, std::move(result), Answer::Ok, std::nullopt});
+}
+
+void ScriptedInteraction::ExpectPrinter(const PrinterChoice &choice)
+{
+    dialogs_.push_back({"print", choice.outputFile, Answer::Ok, choice});
 }
 
 std::vector<std::string> ScriptedInteraction::Texts(const std::string &kind) const
@@ -74,7 +79,8 @@ void ScriptedInteraction::TimedNotice(const std::string &text, const std::string
 }
 
 std::optional<std::string> ScriptedInteraction::TakeDialog(const std::string &kind,
-                                                           const std::string &caption)
+                                                           const std::string &caption,
+                                                           std::optional<PrinterChoice> *printer)
 {
     log_.push_back({"dialog", caption, kind});
     if (dialogs_.empty() || dialogs_.front().key != kind) {
@@ -82,6 +88,8 @@ std::optional<std::string> ScriptedInteraction::TakeDialog(const std::string &ki
         return std::nullopt;
     }
     auto v = dialogs_.front().value;
+    if (printer != nullptr)
+        *printer = dialogs_.front().printer;
     dialogs_.pop_front();
     return v;
 }
@@ -139,9 +147,12 @@ std::optional<uint32_t> ScriptedInteraction::ChooseColour(uint32_t)
 
 bool ScriptedInteraction::ChoosePrinter(const std::string &caption, PrinterChoice &choice)
 {
-    auto v = TakeDialog("print", caption);
+    std::optional<PrinterChoice> chosen;
+    auto v = TakeDialog("print", caption, &chosen);
     if (!v)
         return false;
+    if (chosen)
+        choice = *chosen;
     choice.outputFile = *v;
     return true;
 }

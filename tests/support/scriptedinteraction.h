@@ -29,6 +29,8 @@ public:
     // "print" (the value is the PDF file the printer writes to).
     // Several files of one open dialog are given one per line.
     void ExpectDialog(const std::string &kind, std::optional<std::string> result);
+    // The next print dialog is confirmed with this choice: the printer or file, the paper, the orientation.
+    void ExpectPrinter(const PrinterChoice &choice);
     // True when every scripted answer has been used.
     bool AllUsed() const { return questions_.empty() && dialogs_.empty(); }
 
@@ -59,8 +61,10 @@ private:
         std::string key;
         std::optional<std::string> value;
         Answer answer = Answer::Ok;
+        std::optional<PrinterChoice> printer;
     };
-    std::optional<std::string> TakeDialog(const std::string &kind, const std::string &caption);
+    std::optional<std::string> TakeDialog(const std::string &kind, const std::string &caption,
+                                          std::optional<PrinterChoice> *printer = nullptr);
 
     std::deque<Scripted> questions_;
     std::deque<Scripted> dialogs_;

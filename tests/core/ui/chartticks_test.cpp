@@ -3,12 +3,15 @@
 
 #include "core/ui/chartlib.h"
 #include "core/ui/chartticks.h"
+#include "tests/support/drawnpage.h"
 #include "tests/support/ui/textroom.h"
 
 #include <QFont>
 #include <QPicture>
 #include <QRect>
+#include <QRectF>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -94,5 +97,41 @@ TEST(ChartTicks, LabelsStandApartAtEverySizeTheChartIsDrawnAt)
         plot.replot();
         EXPECT_EQ(LabelCount(*axis), onScreen)
             << "the window's chart lost labels to a drawing at another size";
+    }
+}
+
+// The eastings along the bottom of a strip start at its left end, where the lowest label of the magnetic
+// field stands beside the axis: in a strip a few lines high the two meet in the corner. As drawn, every
+// label of both axes stands apart from every other, and each axis keeps labels.
+TEST(ChartTicks, TheLabelsOfTwoAxesStandApartInTheirCorner)
+{
+    QCustomPlot plot;
+    plot.resize(400, 300);
+    for (QCPAxis *axis : {plot.xAxis, plot.yAxis, plot.yAxis2}) {
+        QFont font = axis->tickLabelFont();
+        font.setPixelSize(14);
+        axis->setTickLabelFont(font);
+    }
+    plot.yAxis2->setVisible(true);
+    FitTicksToRoom(&plot);
+    plot.xAxis->setRange(500000, 505980);
+    plot.yAxis->setRange(56950, 57100);
+    plot.yAxis2->setRange(56950, 57100);
+    const struct {
+        int width, height;
+    } sizes[] = {{745, 57}, {745, 80}, {1000, 60}, {400, 45}, {1500, 120}};
+    for (const auto &[width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        DrawnPage page(QSize(width, height), 96);
+        {
+            QCPPainter painter(&page);
+            plot.toPainter(&painter, width, height);
+        }
+        EXPECT_EQ(Lines(TextsNotWhole(page, QRectF(0, 0, width, height))), "");
+        int eastings = 0, fields = 0;
+        for (const DrawnPage::Text &text : page.Texts())
+            (text.text.startsWith(QStringLiteral("50")) ? eastings : fields) += 1;
+        EXPECT_GE(eastings, 1);
+        EXPECT_GE(fields, 1);
     }
 }
