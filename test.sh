@@ -2,12 +2,13 @@
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as
 # errors, a dozen sources compiled as one to keep the build short on two cores, and each changed one
 # also compiled on its own, so that one that leaves out an include fails here and not in a plain build)
-# in build/, with the benchmarks and the fuzz targets, and the Release build that korvel.sh starts in
-# build-release/, and runs every test under CTest: one entry per test suite, the slow ones (label
-# "slow") included, the format check (scripts/check-format.sh, label "format"), each benchmark once at
-# its smallest size (label "bench"), each fuzz target's seeds replayed once (label "fuzz") and the
-# real-window tests once more on the Release build (label "release"). Fails when the run changed or
-# added a file in the checkout.
+# in build/, with the benchmarks and the fuzz targets (on the project's libraries built shared, so that
+# their code is on disk once and not in each of some fifty programs), and the Release build that
+# korvel.sh starts in build-release/, and runs every test under CTest: one entry per test suite, the
+# slow ones (label "slow") included, the format check (scripts/check-format.sh, label "format"), each
+# benchmark once at its smallest size (label "bench"), each fuzz target's seeds replayed once (label
+# "fuzz") and the real-window tests once more on the Release build (label "release"). Fails when the
+# run changed or added a file in the checkout.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -29,7 +30,7 @@ jobs=$(nproc)
 # Paths relative to the checkout in the compiler cache, so that a fresh clone elsewhere reuses it.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 -DKORVEL_BENCH=ON \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 -DKORVEL_BENCH=ON -DKORVEL_SHARED_LIBS=ON \
   -DKORVEL_RELEASE_KORVEL="$PWD/build-release/korvel" >/dev/null
 cmake --build build -j "$jobs"
 ./scripts/compile-changed.sh build "$jobs"

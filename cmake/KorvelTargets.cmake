@@ -21,7 +21,7 @@ endfunction()
 
 # korvel_library(<target> [WIDGETS] SOURCES_DIRS <dir>... [EXCLUDE <file>...] LIBS <lib>...)
 # Collects the .cpp/.h/.ui files of the given folders (not recursive), but those EXCLUDE names (paths
-# from the top of the project), into one static library.
+# from the top of the project), into one library: static, or shared with KORVEL_SHARED_LIBS.
 function(korvel_library target)
   cmake_parse_arguments(K "WIDGETS" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
   set(files)
@@ -39,7 +39,11 @@ function(korvel_library target)
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   if(cpps)
     korvel_skip_unity(${cpps})
-    add_library(${target} STATIC ${files})
+    if(KORVEL_SHARED_LIBS)
+      add_library(${target} SHARED ${files})
+    else()
+      add_library(${target} STATIC ${files})
+    endif()
     set(scope PUBLIC)
     if(K_WIDGETS)
       target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_WIDGETS})

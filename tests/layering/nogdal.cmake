@@ -1,15 +1,14 @@
-# Fails when one of PROGRAMS needs GDAL at start-up (GDAL's hundred libraries are loaded with the
-# module that uses them, when a MapInfo table or picture is first read), or when MODULE does not.
+# Fails when one of PROGRAMS needs GDAL at start-up, itself or through one of the libraries it loads
+# (GDAL's hundred libraries are loaded with the module that uses them, when a MapInfo table or picture
+# is first read), or when MODULE does not.
+include(${CMAKE_CURRENT_LIST_DIR}/loaded.cmake)
 foreach(file IN LISTS PROGRAMS MODULE)
-  execute_process(COMMAND readelf -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "readelf could not read ${file}")
-  endif()
-  string(REGEX MATCH "\\[libgdal[^]]*\\]" found "${dynamic}")
-  if(file STREQUAL MODULE AND NOT found)
+  loaded_libraries(${file} names)
+  list(FILTER names INCLUDE REGEX "^libgdal")
+  if(file STREQUAL MODULE AND NOT names)
     message(FATAL_ERROR "${file} does not need GDAL: the MapInfo layer is elsewhere")
-  elseif(NOT file STREQUAL MODULE AND found)
-    message(FATAL_ERROR "${file} needs ${found} at start-up")
+  elseif(NOT file STREQUAL MODULE AND names)
+    message(FATAL_ERROR "${file} needs ${names} at start-up")
   endif()
-  message(STATUS "${file}: ${found}")
+  message(STATUS "${file}: ${names}")
 endforeach()

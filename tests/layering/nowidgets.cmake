@@ -1,13 +1,11 @@
 # Fails when one of FILES (test executables of the libraries without windows) needs a Qt Widgets,
-# Qt PrintSupport or chart library at run time.
+# Qt PrintSupport or chart library at run time, itself or through one of the libraries it loads.
+include(${CMAKE_CURRENT_LIST_DIR}/loaded.cmake)
 foreach(file IN LISTS FILES)
-  execute_process(COMMAND readelf -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "readelf could not read ${file}")
-  endif()
-  string(REGEX MATCHALL "\\[lib(Qt6Widgets|Qt6PrintSupport|qcustomplot)[^]]*\\]" found "${dynamic}")
-  if(found)
-    message(FATAL_ERROR "${file} needs ${found}")
+  loaded_libraries(${file} names)
+  list(FILTER names INCLUDE REGEX "^lib(Qt6Widgets|Qt6PrintSupport|qcustomplot)")
+  if(names)
+    message(FATAL_ERROR "${file} needs ${names}")
   endif()
   message(STATUS "${file}: no widget library")
 endforeach()
