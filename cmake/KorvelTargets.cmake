@@ -188,6 +188,12 @@ function(korvel_compile_alone)
     # The precompiled header of the target serves, so its flags must be the target's.
     if(type MATCHES "^(MODULE|SHARED)_LIBRARY$")
       set_property(TARGET ${check} PROPERTY POSITION_INDEPENDENT_CODE ON)
+      # CMake defines <target>_EXPORTS in a shared library's sources; the header must see the same.
+      get_target_property(symbol ${target} DEFINE_SYMBOL)
+      if(NOT symbol)
+        set(symbol ${target}_EXPORTS)
+      endif()
+      set_property(TARGET ${check} APPEND PROPERTY COMPILE_DEFINITIONS ${symbol})
     endif()
     get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(pch ${target} PRECOMPILE_HEADERS)
