@@ -76,7 +76,7 @@ session='
   # The plan map asks: File > Save View to MapInfo, by the mouse, once the menu shows.
   wait_until 60 has_focus "$plan" || true
   xdotool mousemove --window "$plan" 18 8 click 1
-  wait_until 30 popup_shown || { echo "FAIL: the File menu of the plan map did not open"; failed=1; }
+  wait_until 30 popup_shown "$pid" || { echo "FAIL: the File menu of the plan map did not open"; failed=1; }
   xdotool mousemove --window "$plan" 97 119 click 1
   if files=$(question "^Save View to MapInfo\$"); then
     over "Save View to MapInfo" "$files" "$plan"

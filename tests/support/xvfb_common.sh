@@ -361,12 +361,14 @@ dialog_stays_above() {
   done
 }
 
-# Inside the display: whether a window the window manager does not frame (a menu's popup) is showing.
+# Inside the display: whether program $1 (its process id) shows a window the window manager does not
+# frame: a menu's popup.
 popup_shown() {
-  local id
+  local id info
   for id in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" || continue
-    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && return 0
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    [[ "$info" == *"Override Redirect State: yes"* && "$info" == *IsViewable* ]] || continue
+    [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.*= //p')" = "$1" ] && return 0
   done
   return 1
 }
