@@ -5,11 +5,11 @@
 
 #include "app/settingskeys.h"
 #include "app/tagguard.h"
+#include "app/tagvalue.h"
 #include "core/constants.h"
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
-#include "core/typednumbers.h"
 #include "core/ui/labelededit.h"
 #include "core/ui/radiogroup.h"
 #include "model/aeminterpdata.h"
@@ -91,30 +91,11 @@ void TMainForm::MinRLClick()
     }
 }
 
-namespace {
-
-// The thickness items: a new whole number replaces the Tag and shows in the caption; a text that is no
-// number stands for the item's fallback.
-bool AskTagValue(QAction *item, const std::string &title, const std::string &prompt, int fallback)
-{
-    std::string typed = std::to_string(TMainForm::TagOf(item));
-    // Cancel leaves the shown text, which changes nothing.
-    UserInteraction().InputText(title, prompt, typed);
-    // The sections hold these in 16 bits, where a larger number would wrap to a negative one.
-    const std::optional<int> value =
-        TypedWholeNumber(typed, {FromUi(item->toolTip()), 0, INT16_MAX, fallback, title, "metres"});
-    if (!value || *value == TMainForm::TagOf(item))
-        return false;
-    TMainForm::SetTag(item, *value);
-    item->setText(item->toolTip() + ToUi(" (" + std::to_string(*value) + ")"));
-    return true;
-}
-
-} // namespace
-
+// The sections hold the thicknesses in 16 bits, where a larger number would wrap to a negative one.
 void TMainForm::BottomLayerThickness1Click()
 {
-    if (!AskTagValue(BottomLayerThickness1, "Enter Bottom Layer Thickness", "Thickness:", 500))
+    if (!AskTagValue(BottomLayerThickness1, "Enter Bottom Layer Thickness", "Thickness:", 0, INT16_MAX, 500,
+                     "metres"))
         return;
     MarkAllSectionsForRedraw();
     SaveAndRedraw();
@@ -123,7 +104,8 @@ void TMainForm::BottomLayerThickness1Click()
 void TMainForm::MaxSectionDepth1Click()
 {
     if (!AskTagValue(MaxSectionDepth1, "Enter Maximum Section Depth",
-                     "Thickness: (set to zero for no effect)", TagOf(MaxSectionDepth1)))
+                     "Thickness: (set to zero for no effect)", 0, INT16_MAX, TagOf(MaxSectionDepth1),
+                     "metres"))
         return;
     MarkAllSectionsForRedraw();
     SaveAndRedraw();

@@ -28,6 +28,10 @@ TAEMDecayForm *AEMDecayForm = nullptr;
 
 namespace {
 
+// The limits of the resistivity and depth axes of the model chart for a text that is no number.
+constexpr double defaultMaxRes = 100;
+constexpr double defaultMaxZ = 600;
+
 constexpr TColor Fuchsia = 0xFF00FF;
 
 std::string Text(const QLineEdit *edit)
@@ -169,8 +173,8 @@ void TAEMDecayForm::ConnectHandlers()
     // Each limit edit takes numbers only, each with the limit a text that is no number stands for.
     for (QLineEdit *e : {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX, ui_->EditMinRes})
         TakeRealNumbers(e, 0);
-    TakeRealNumbers(ui_->EditMaxRes, 100);
-    TakeRealNumbers(ui_->EditMaxZ, 600);
+    TakeRealNumbers(ui_->EditMaxRes, defaultMaxRes);
+    TakeRealNumbers(ui_->EditMaxZ, defaultMaxZ);
     // The limits change with every station: each edit takes the room its number needs.
     for (QLineEdit *e : {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX, ui_->EditMaxZ,
                          ui_->EditMinRes, ui_->EditMaxRes})
@@ -473,14 +477,14 @@ void TAEMDecayForm::CBMinResClick()
     QCPAxis *res = ui_->Chart3->xAxis;
     res->rescale(true);
     FixEnds(res, ui_->CBMinRes->isChecked(), StrToFloatDefault(Text(ui_->EditMinRes), 0),
-            ui_->CBMaxRes->isChecked(), StrToFloatDefault(Text(ui_->EditMaxRes), 100));
+            ui_->CBMaxRes->isChecked(), StrToFloatDefault(Text(ui_->EditMaxRes), defaultMaxRes));
     ui_->Chart3->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TAEMDecayForm::EditMaxZKeyDown(int key)
 {
     // The depth the edit shows, to the metre's fraction as the axis takes it.
-    Series1Tag = StrToFloatDefault(Text(ui_->EditMaxZ), 600);
+    Series1Tag = StrToFloatDefault(Text(ui_->EditMaxZ), defaultMaxZ);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         CBMaxZClick();
         // The last layer reaches the depth applied.

@@ -5,9 +5,9 @@
 #include "app/sectionediting.h"
 #include "app/sectionimage.h"
 #include "app/sectionview.h"
+#include "app/tagvalue.h"
 #include "core/inlines.h"
 #include "core/myutils_convert.h"
-#include "core/typednumbers.h"
 #include "core/ui/hourglass.h"
 #include "model/aeminterpdata.h"
 #include "model/annotline.h"
@@ -483,21 +483,15 @@ void AnnotationController::Avoidoverlappingtext1Click()
 void AnnotationController::TextOffset1Click()
 {
     QAction *item = c_.textOffset;
-    std::string typed = std::to_string(item->property("Tag").toInt());
-    if (!UserInteraction().InputText("Enter Text Offset", "Offset:", typed))
-        return;
     // The annotation files keep the offset in 16 bits: a number they cannot hold is refused, and the
     // caption shows the offset drawn, the default for a text that is no number.
-    const std::optional<int> offset =
-        TypedWholeNumber(typed, {FromUi(item->toolTip()), std::numeric_limits<int16_t>::min(),
-                                 std::numeric_limits<int16_t>::max(), 50, "Enter Text Offset", ""});
-    if (!offset || *offset == item->property("Tag").toInt())
+    if (!AskTagValue(item, "Enter Text Offset", "Offset:", std::numeric_limits<int16_t>::min(),
+                     std::numeric_limits<int16_t>::max(), 50))
         return;
-    item->setProperty("Tag", *offset);
-    item->setText(item->toolTip() + ToUi(" (" + std::to_string(*offset) + ")"));
+    const int offset = item->property("Tag").toInt();
     for (int line : host_.DisplayView().Lines())
         if (host_.LineData().IsValid(line))
             if (AnnotLine *annotations = host_.LineData().GetDataSet(line)->Annotations.get())
-                annotations->TextOffset = static_cast<int16_t>(*offset);
+                annotations->TextOffset = static_cast<int16_t>(offset);
     host_.SaveAndRedraw();
 }

@@ -21,8 +21,11 @@ int IntOf(const QLineEdit *edit, int current)
 
 int16_t ShortOf(const QLineEdit *edit, int16_t current)
 {
-    return static_cast<int16_t>(StrToIntDefault(FromUi(edit->text()), current));
+    return static_cast<int16_t>(IntOf(edit, current));
 }
+
+// The column offsets that stand for no column.
+constexpr int16_t noColumn = -1;
 
 } // namespace
 
@@ -37,7 +40,8 @@ CDIOptionsPage::CDIOptionsPage(QWidget *parent) : QWidget(parent)
                                     std::numeric_limits<int16_t>::max());
     // These two stand for no column (-1) when they hold no number.
     for (QLineEdit *edit : {EditThicknessColOffset, EditCDIDataLabel})
-        TakeWholeNumbers(edit, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), -1);
+        TakeWholeNumbers(edit, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(),
+                         noColumn);
     TakeRealNumbersKeepingLast(EditCondThicknessMultiplier, {0, FLT_MAX, true});
     // Kept as its text, read as a float: 0.0001 for a text that is no number.
     TakeRealNumbers(EditCDINULLCond, 0.0001);
@@ -98,7 +102,7 @@ CDI CDIOptionsPage::Options(const CDI &current) const
     c.SensorHeightIDX = ShortOf(EditSensorIDX, c.SensorHeightIDX);
     c.ErrorIDX = ShortOf(EditErrorIDX, c.ErrorIDX);
     c.ThicknessStyle = static_cast<int16_t>(RadioGroupThicknessStyle->itemIndex());
-    c.ThicknessColOffset = c.ThicknessStyle == 1 ? ShortOf(EditThicknessColOffset, -1) : int16_t(-1);
+    c.ThicknessColOffset = c.ThicknessStyle == 1 ? ShortOf(EditThicknessColOffset, noColumn) : noColumn;
     // The multiplier edit is shown for the growing thickness, so what is typed there must reach the
     // reader; it is not kept in the settings, like the layer increment.
     float multiplier = 0;
@@ -107,7 +111,7 @@ CDI CDIOptionsPage::Options(const CDI &current) const
     c.LogCond = CheckBoxLogCond->isChecked();
     c.RLBottomOfLayer = CheckBoxRLBottomOfLayer->isChecked();
     c.IncludeDuplicates = CheckBoxCDIIncludeDuplicates->isChecked();
-    c.DataLabelIDX = ShortOf(EditCDIDataLabel, -1);
+    c.DataLabelIDX = ShortOf(EditCDIDataLabel, noColumn);
     c.DataType = static_cast<int16_t>(RadioGroupCDIDataType->itemIndex());
     return c;
 }

@@ -23,6 +23,11 @@
 #include <limits>
 #include <utility>
 
+namespace {
+// The search distance for a text that is no number.
+constexpr int16_t defaultSearchRadius = 200;
+} // namespace
+
 DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
 {
     setupUi(this);
@@ -33,7 +38,8 @@ DrillHolePanel::DrillHolePanel(QWidget *parent) : QFrame(parent)
     LabeledEditDHMax->hide();
     SelectGraphColour(0xFFFFFF);
     // The search distance is kept in 16 bits and drawn as a distance: the edit takes no other number.
-    TakeWholeNumbers(LabeledEditDHSearchRadius->edit(), 0, std::numeric_limits<int16_t>::max(), 200);
+    TakeWholeNumbers(LabeledEditDHSearchRadius->edit(), 0, std::numeric_limits<int16_t>::max(),
+                     defaultSearchRadius);
     for (LabeledEdit *edit : {LabeledEditDHMin, LabeledEditDHMax})
         TakeRealNumbers(edit->edit(), 0);
 
@@ -162,7 +168,8 @@ void DrillHolePanel::SelectGraphColour(uint32_t colour)
 void DrillHolePanel::ReadSettings(DH &o) const
 {
     // The edit holds nothing but a distance the setting can keep, or no number at all.
-    o.SearchRadius = static_cast<int16_t>(StrToIntDefault(FromUi(LabeledEditDHSearchRadius->text()), 200));
+    o.SearchRadius =
+        static_cast<int16_t>(StrToIntDefault(FromUi(LabeledEditDHSearchRadius->text()), defaultSearchRadius));
     o.ShowHoleIDs = CheckBoxDHShowHoleIds->isChecked();
     o.LogNoToPlot = static_cast<int16_t>(CSpinEditDHLogNo->value());
     o.IndivStats = RadioGroupDHColourOption->itemIndex() == 1;

@@ -7,6 +7,11 @@
 #include "core/ui/numberedits.h"
 #include "platform/uitext.h"
 
+namespace {
+// The null value of the logs for a text that is no number.
+constexpr float defaultNullValue = -999.25f;
+} // namespace
+
 DrillingPage::DrillingPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
@@ -19,7 +24,7 @@ DrillingPage::DrillingPage(QWidget *parent) : QWidget(parent)
     connect(ButtonUpdateDHLog_Data, &QPushButton::clicked, this, &DrillingPage::Changed);
     for (LabeledEdit *edit : {EditDHCollar, EditDHLogFolder, EditDHNullValue})
         connect(edit, &LabeledEdit::editingFinished, this, &DrillingPage::Changed);
-    TakeRealNumbers(EditDHNullValue->edit(), -999.25);
+    TakeRealNumbers(EditDHNullValue->edit(), defaultNullValue);
     connect(ListBoxDHLogs, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { Q_EMIT LogChosen(FromUi(item->text())); });
 }
@@ -36,7 +41,7 @@ std::string DrillingPage::LogsFolder() const
 
 float DrillingPage::NullValue() const
 {
-    return StrToFloatDefault(FromUi(EditDHNullValue->text()), -999.25f);
+    return StrToFloatDefault(FromUi(EditDHNullValue->text()), defaultNullValue);
 }
 
 void DrillingPage::ShowFiles(const std::string &collarFile, const std::string &logsFolder, float nullValue)

@@ -31,13 +31,13 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     for (QWidget *control : typed)
         control->installEventFilter(this);
     // The sheet reads these as whole numbers, each with its default for a text that is no number.
-    for (const auto &[edit, fallback] : {std::pair{EditGridProfileHeight, 25},
-                                         {EditTEMProfileHeight, 75},
-                                         {EditModelHeight, 0},
-                                         {EditPlanHeight, 25},
-                                         {EditPrintRes, 100},
-                                         {EditTextBlockFontSize, 11},
-                                         {EditTBFontSize, 11}})
+    for (const auto &[edit, fallback] : {std::pair{EditGridProfileHeight, PrintFallback::gridProfileHeight},
+                                         {EditTEMProfileHeight, PrintFallback::temProfileHeight},
+                                         {EditModelHeight, PrintFallback::modelHeight},
+                                         {EditPlanHeight, PrintFallback::planHeight},
+                                         {EditPrintRes, PrintFallback::resolution},
+                                         {EditTextBlockFontSize, PrintFallback::fontSize},
+                                         {EditTBFontSize, PrintFallback::fontSize}})
         TakeWholeNumbers(edit, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), fallback);
     for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBoxPrintDebugBoxes})
         connect(box, &QCheckBox::clicked, this, &PrintPage::OptionTicked);

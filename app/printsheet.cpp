@@ -100,7 +100,7 @@ void PrintCharts(QPainter &painter, const std::array<PrintChart, 4> &charts, con
     if (visible == 0 || band.height() <= 10)
         return;
     const int slot = band.height() / static_cast<int>(visible);
-    const int resolution = PrintNumber(options.resolution, 100);
+    const int resolution = PrintNumber(options.resolution, PrintFallback::resolution);
     int top = band.top();
     for (size_t i = 0; i < charts.size(); ++i) {
         if (!charts[i].visible)
@@ -173,7 +173,7 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
     painter.drawRect(inner.adjusted(0, 0, -1, -1));
 
     // 4. Title font.
-    const int ts = PrintNumber(options.titleFontSize, 11);
+    const int ts = PrintNumber(options.titleFontSize, PrintFallback::fontSize);
     int a = DrawTextBox(painter, "", 0, 0, false, ts, 0, "Tahoma", scale);
 
     // 5. Texts.
@@ -212,7 +212,7 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
         rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), false, ts, scale));
     for (const std::string &line : options.titleTop)
         rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), true, ts, scale));
-    const int textBlockSize = PrintNumber(options.textBlockFontSize, 11);
+    const int textBlockSize = PrintNumber(options.textBlockFontSize, PrintFallback::fontSize);
     for (const std::string &line : options.textBlock)
         rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), false, textBlockSize, scale));
     // No wider than the space inside the frame, whatever a damaged configuration asks.
@@ -281,10 +281,10 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
 
     // 10. Bands.
     // Summed wide: options from a damaged file may be any whole numbers.
-    const long long G = PrintNumber(options.gridProfileHeight, 25);
-    const long long T = PrintNumber(options.temProfileHeight, 75);
-    const long long M = PrintNumber(options.modelHeight, 0);
-    const long long P = PrintNumber(options.planHeight, 25);
+    const long long G = PrintNumber(options.gridProfileHeight, PrintFallback::gridProfileHeight);
+    const long long T = PrintNumber(options.temProfileHeight, PrintFallback::temProfileHeight);
+    const long long M = PrintNumber(options.modelHeight, PrintFallback::modelHeight);
+    const long long P = PrintNumber(options.planHeight, PrintFallback::planHeight);
     const int plotRight = r - tbw;
     const QRect profileBand = Edges(sheetMargin, sheetMargin, plotRight, BandEdge(G, H, b));
     const QRect temBand = Edges(sheetMargin, BandEdge(G, H, b), plotRight, BandEdge(G + T, H, b));
@@ -306,7 +306,8 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
             log.push_back("PlanChart;, 1, Rect:, " + RectText(planBand));
             if (!options.boxes && view.paint && view.kind == PlanPlotView::Kind::Chart) {
                 painter.save();
-                view.paint(painter, planBand, scale, PrintNumber(options.resolution, 100));
+                view.paint(painter, planBand, scale,
+                           PrintNumber(options.resolution, PrintFallback::resolution));
                 painter.restore();
             } else if (!options.boxes && view.paint && view.kind == PlanPlotView::Kind::Map &&
                        !view.mapSize.isEmpty()) {

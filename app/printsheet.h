@@ -74,6 +74,16 @@ struct PrintSources {
     QDate today = QDate::currentDate();
 };
 
+// What each number option stands for when its text is no whole number.
+namespace PrintFallback {
+constexpr int gridProfileHeight = 25;
+constexpr int temProfileHeight = 75;
+constexpr int modelHeight = 0;
+constexpr int planHeight = 25;
+constexpr int resolution = 100;
+constexpr int fontSize = 11;
+} // namespace PrintFallback
+
 // The whole number a text holds, or the default.
 int PrintNumber(const std::string &text, int fallback);
 

@@ -118,20 +118,24 @@ bool ReviewController::FeedReviewWindows(int32_t station, int L)
     if (!ds)
         return false;
     const ModelSection &s = *ds->Section();
-    const bool moved = station != CursorStation || L != stationLine_;
-    if (AEMDecayForm && AEMDecayForm->isVisible() && moved) {
+    if (station != CursorStation || L != stationLine_)
+        FillReviewWindows(s, station, L);
+    *c_.CursorX = s.StationToX(station);
+    CursorStation = station;
+    stationLine_ = L;
+    return true;
+}
+
+void ReviewController::FillReviewWindows(const ModelSection &s, int32_t station, int L)
+{
+    if (AEMDecayForm && AEMDecayForm->isVisible()) {
         const int channels = s.EMProfile ? s.EMProfile->ChannelCount : 0;
         // Another line may come from another system with another number of channels.
         if (channels > 0 && channels != AEMDecayForm->ChannelCount())
             AEMDecayForm->SetChannelCount(channels);
         AEMDecayForm->ShowStation(s, station, Globals.Component);
     }
-    if (moved)
-        FeedMultiDecays(station, L);
-    *c_.CursorX = s.StationToX(station);
-    CursorStation = station;
-    stationLine_ = L;
-    return true;
+    FeedMultiDecays(station, L);
 }
 
 bool ReviewController::ReviewStationAgain()
@@ -139,13 +143,7 @@ bool ReviewController::ReviewStationAgain()
     const AEMDataSet *ds = host_.LineData().GetDataSet(stationLine_);
     if (!ds || !ds->Loaded)
         return false;
-    const int L = stationLine_;
-    const int32_t x = *c_.CursorX;
-    stationLine_ = -1;
-    ProfilesDirty = true;
-    FeedReviewWindows(CursorStation, L);
-    // The cursor stays where the mouse put it.
-    *c_.CursorX = x;
+    FillReviewWindows(*ds->Section(), CursorStation, stationLine_);
     return true;
 }
 
@@ -198,8 +196,8 @@ std::function<void()> ReviewController::KeepReview()
             FeedProfileWindow(k.profileLine, true);
         // The decays after the profiles: their axes follow the profiles'.
         if (loaded(k.stationLine)) {
-            stationLine_ = -1;
-            FeedReviewWindows(k.station, k.stationLine);
+            FillReviewWindows(*host_.LineData().GetDataSet(k.stationLine)->Section(), k.station,
+                              k.stationLine);
         } else if (TAEMMultiProfileForm *f = AEMMultiProfileForm) {
             for (ChartData &c : f->DecayData())
                 c.Series.clear();
@@ -350,9 +348,8 @@ void ReviewController::GridSamplePlots1Click()
     AEMGridSampleForm->SyncPanelChecks();
     AEMGridSampleForm->show();
     AEMGridSampleForm->raise();
-    GridSampleLine = -1;
-    FeedGridSampleWindow(CursorStation,
-                         ReviewedLine(host_.LineData(), *c_.CursorLine, host_.DisplayView().CentralLine()));
+    SampleGridsAgain(CursorStation,
+                     ReviewedLine(host_.LineData(), *c_.CursorLine, host_.DisplayView().CentralLine()));
 }
 
 bool ReviewController::IsGridSampleOpen() const
@@ -434,9 +431,9 @@ void ReviewController::RefreshProfileWindow()
 void ReviewController::RedrawProfileWindow(int L)
 {
     // Its decays too, when the station under review is on that line.
+    ProfilesDirty = true;
     if (L == stationLine_ && ReviewStationAgain())
         return;
-    ProfilesDirty = true;
     FeedProfileWindow(L);
 }
 
@@ -464,8 +461,14 @@ void ReviewController::RefreshGridSampleWindow()
     const int L = shown && shown->Loaded
                       ? GridSampleLine
                       : ReviewedLine(host_.LineData(), *c_.CursorLine, host_.DisplayView().CentralLine());
+    SampleGridsAgain(AEMGridSampleForm->CursorStation, L);
+}
+
+void ReviewController::SampleGridsAgain(int32_t station, int L)
+{
+    // The line may be the one shown: its grids are sampled again all the same.
     GridSampleLine = -1;
-    FeedGridSampleWindow(AEMGridSampleForm->CursorStation, L);
+    FeedGridSampleWindow(station, L);
 }
 
 void ReviewController::MoveGridSampleCursor(int32_t station, bool evenHidden)

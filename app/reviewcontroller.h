@@ -111,6 +111,11 @@ Q_SIGNALS:
 private:
     // The profile window filled again for line L, with the decays of the station under review.
     void RedrawProfileWindow(int L);
+    // The decay window and the multi-profile window's decays at the station of line L (section s);
+    // the cursor and the station under review stay as they are.
+    void FillReviewWindows(const ModelSection &s, int32_t station, int L);
+    // The grid-sample window fed line L at station, sampled again even when it shows that line.
+    void SampleGridsAgain(int32_t station, int L);
 
     SectionHost &host_;
     ReviewControls c_;

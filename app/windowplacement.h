@@ -4,8 +4,6 @@
 // it covers neither. Questions (dialogs) open over the windows they belong to instead
 // (PlaceQuestionsOverTheirWindows).
 
-#include "platform/ui/screenplacement.h"
-
 #include <QObject>
 
 class QWidget;

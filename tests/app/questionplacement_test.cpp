@@ -128,9 +128,11 @@ TEST_F(QuestionPlacement, TheProgramsOwnDialogsOpenOverTheirWindow)
     for (const bool planShown : {true, false}) {
         plan->setVisible(planShown);
         for (const auto &c : cases) {
-            if (!c.asking->isVisible())
+            // Only the plan map is hidden on purpose; every other window must be there to ask.
+            if (c.asking == plan && !planShown)
                 continue;
             SCOPED_TRACE(std::string(c.what) + (planShown ? " with" : " without") + " the plan map shown");
+            ASSERT_TRUE(c.asking->isVisible()) << "no window showing to ask over";
             ExpectAskedOver(c.open, *c.asking, *c.owner);
         }
     }

@@ -7,6 +7,7 @@
 #include "app/linkcontroller.h"
 #include "app/windowplacement.h"
 #include "gridtool/mosvaneform.h"
+#include "platform/ui/screenplacement.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 

@@ -31,12 +31,17 @@ session='
   start_korvel_under_openbox
   failed=0
   # The question $2 (named $1 in the log) over the middle of the window $3 as far as the screen lets it,
-  # within a few pixels, and wholly on the screen.
+  # within a few pixels, and wholly on the screen. Leaves the frame of the question in qx qy qw qh: a notice
+  # may close itself before a second reading.
   over() {
-    local q=$2 o=$3 name=$1 qx qy qw qh ox oy ow oh cx cy
+    local q=$2 o=$3 name=$1 ox oy ow oh cx cy
+    qx=""; qy=""; qw=""; qh=""
     wait_window_settled "$q" 30 || true
-    read -r qx qy qw qh < <(frame_geometry "$q")
-    read -r ox oy ow oh < <(frame_geometry "$o")
+    read -r qx qy qw qh < <(frame_geometry "$q" 2>/dev/null) || true
+    read -r ox oy ow oh < <(frame_geometry "$o" 2>/dev/null) || true
+    if window_closed "$q" || [ "${qh:-0}" -le 0 ] || [ "${oh:-0}" -le 0 ]; then
+      echo "FAIL: \"$name\" or its owner closed before they could be measured"; failed=1; qh=""; return 0
+    fi
     cx=$((ox + ow / 2)); cy=$((oy + oh / 2))
     # As far as the screen lets it.
     cx=$((cx < qw / 2 ? qw / 2 : cx > 1366 - qw / 2 ? 1366 - qw / 2 : cx))
@@ -68,10 +73,10 @@ session='
   q=$(question "^Korvel\$") && over "the notice of no folder chosen" "$q" "$main" || failed=1
   wait_until 30 window_closed "$q" || true
 
-  # The plan map asks: File > Save View to MapInfo, by the mouse.
+  # The plan map asks: File > Save View to MapInfo, by the mouse, once the menu shows.
   wait_until 60 has_focus "$plan" || true
   xdotool mousemove --window "$plan" 18 8 click 1
-  sleep 0.5
+  wait_until 30 popup_shown "$pid" || { echo "FAIL: the File menu of the plan map did not open"; failed=1; }
   xdotool mousemove --window "$plan" 97 119 click 1
   if files=$(question "^Save View to MapInfo\$"); then
     over "Save View to MapInfo" "$files" "$plan"
@@ -100,17 +105,22 @@ session='
 
   # F8 shows the range panel at the top left of the sections; a limit typed there and applied without
   # the lock is not kept, and a notice says so.
-  press_on "$main" F8
-  sleep 1
+  # The panel at 10,34 of the sections, under the line bar and the tabs: its "Min:" row is clicked once
+  # the panel covers what was there before and has finished drawing.
   window_geometry "$main"
+  minrow=$(screen_region_sum $((X + 10)) $((Y + 168)) 332 32)
+  press_on "$main" F8
+  if ! wait_until 30 screen_region_changed $((X + 10)) $((Y + 168)) 332 32 "$minrow" ||
+    ! wait_steady 30 screen_region_sum $((X + 10)) $((Y + 168)) 332 32; then
+    echo "FAIL: F8 did not show the range panel"; stop_program; exit 1
+  fi
   xdotool mousemove $((X + 220)) $((Y + 183)) click --repeat 3 1 type 1
   xdotool mousemove $((X + 266)) $((Y + 255)) click 1
   if q=$(question "^Section Colour Settings\$"); then
+    # The notice closes itself after a few seconds: measured once, as soon as it shows.
     over "the notice of a range not kept" "$q" "$main"
     grab_screen
-    # The panel at 10,34 of the sections, under the line bar and the tabs: its "Min:" row.
-    read -r nx ny nw nh < <(frame_geometry "$q")
-    if [ "$nx" -lt $((X + 342)) ] && [ $((nx + nw)) -gt $((X + 10)) ] && [ "$ny" -lt $((Y + 200)) ] && [ $((ny + nh)) -gt $((Y + 168)) ]; then
+    if [ -n "$qh" ] && [ "$qx" -lt $((X + 342)) ] && [ $((qx + qw)) -gt $((X + 10)) ] && [ "$qy" -lt $((Y + 200)) ] && [ $((qy + qh)) -gt $((Y + 168)) ]; then
       echo "FAIL: the notice covers the \"Min:\" row of the range panel"; failed=1
     fi
   else

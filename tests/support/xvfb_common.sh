@@ -361,6 +361,32 @@ dialog_stays_above() {
   done
 }
 
+# Inside the display: whether program $1 (its process id) shows a window the window manager does not
+# frame: a menu's popup.
+popup_shown() {
+  local id info
+  for id in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    [[ "$info" == *"Override Redirect State: yes"* && "$info" == *IsViewable* ]] || continue
+    [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/.*= //p')" = "$1" ] && return 0
+  done
+  return 1
+}
+
+# Inside the display: a checksum of the screen's pixels in the rectangle $3 x $4 at ($1, $2).
+screen_region_sum() {
+  if [ "$GRABBER" = import ]; then
+    import -window root -crop "${3}x${4}+${1}+${2}" rgb:-
+  else
+    xwd -root -silent | convert xwd:- -crop "${3}x${4}+${1}+${2}" rgb:-
+  fi | md5sum
+}
+
+# Inside the display: whether the rectangle $3 x $4 at ($1, $2) no longer shows what checksum $5 says.
+screen_region_changed() {
+  [ "$(screen_region_sum "$1" "$2" "$3" "$4")" != "$5" ]
+}
+
 # Inside the display: whether window $1 is gone from the screen (closed or unmapped).
 window_closed() {
   [[ "$(xwininfo -id "$1" 2>/dev/null || true)" != *IsViewable* ]]

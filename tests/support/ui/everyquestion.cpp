@@ -34,7 +34,9 @@ const std::vector<AskedQuestion> &EveryQuestion()
              i.Ask("Open File in Tabrix? " + file, "Tabrix", Buttons::YesNo, Answer::Yes);
          }},
         {"TimedNotice",
-         [](Interaction &i) { i.TimedNotice("Saved to " + file, "Export", 3000, MessageKind::Information); }},
+         [](Interaction &i) {
+             i.TimedNotice("Saved to " + file, "Export", 60000, MessageKind::Information);
+         }},
         {"InputText",
          [](Interaction &i) {
              std::string value;
