@@ -529,14 +529,21 @@ bool TCSVMainForm::MayReadAgain(const std::string &file, ChangedFileRule rule)
     return ReloadClick();
 }
 
+std::string TCSVMainForm::TableFileReadAgain()
+{
+    const std::string file = Document.TableFile();
+    if (file.empty() || !MayReadAgain(file, ChangedFileRule::Reload))
+        return {};
+    return file;
+}
+
 void TCSVMainForm::LoadFileDirectClick()
 {
-    // A table parsed from text has no file; the name it keeps is the last file's.
-    if (!Document.LoadedTable || Document.CurrentFileName.empty())
+    if (Document.TableFile().empty())
         return;
     RefreshFrontPageAfter([this] {
         // A file that cannot be read leaves the grid as it was.
-        if (!MayReadAgain(Document.CurrentFileName, ChangedFileRule::Reload))
+        if (TableFileReadAgain().empty())
             return false;
         if (const std::string reason = UnloadableReason(Document.CurrentFileName); !reason.empty()) {
             ShowError(CannotOpenMessage(Document.CurrentFileName, reason), "File Error");

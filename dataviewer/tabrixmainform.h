@@ -90,6 +90,9 @@ public:
     // loaded again first as by a reload, the roles and the colouring following their names (false when
     // that fails: told, the table as it was), or the command is refused, naming the file.
     bool MayReadAgain(const std::string &file, ChangedFileRule rule);
+    // The table's file (ViewerDocument::TableFile), loaded again first when it changed; empty when the
+    // table has none or the file cannot be read again.
+    std::string TableFileReadAgain();
     void CSpinEditLabelsChange();
     void MemoDblClick();
     void ButtonMemoLoadClick(int tag);

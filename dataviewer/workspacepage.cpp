@@ -253,8 +253,7 @@ void WorkspacePage::ShowCheck(const WorkspaceCheck &check)
 
 void WorkspacePage::ButtonFixWorClick()
 {
-    // A table parsed from text has no file: the name it keeps is the last file's.
-    const std::string workspace = document_->LoadedTable ? document_->CurrentFileName : std::string();
+    const std::string workspace = document_->TableFile();
     if (workspace.empty())
         return;
     // The paths the check found in the table go into the file's text: a file changed since it was loaded
