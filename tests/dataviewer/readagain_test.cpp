@@ -595,30 +595,57 @@ TEST(ReadAgain, AFileGoneReplacedOrUnreadableIsToldAndNothingIsReadFromAnotherCo
 // command reads that file for it, and nothing is written from it.
 TEST(ReadAgain, ATableParsedFromTextReadsNoFile)
 {
+    const std::string wor = "!Workspace\r\n!Version 600\r\nOpen Table \"roads.tab\" As roads\r\n";
     struct Command {
         const char *name;
-        std::function<void(SurveyWindow &)> run;
+        // The last file loaded: the survey unless named.
+        const char *file;
+        std::string text;
+        std::function<void(ViewerOnFile &)> run;
     };
+    const auto workspacePage = [](ViewerOnFile &w) { return w.form.findChild<WorkspacePage *>(); };
     const Command commands[] = {
         {"Load file direct to spreadsheet",
-         [](SurveyWindow &w) { TriggerAction(w.form, "MenuLoadfiledirecttogrid"); }},
-        {"Split File By Line Field", [](SurveyWindow &w) { TriggerAction(w.form, "SplitFileByField11"); }},
+         nullptr,
+         {},
+         [](ViewerOnFile &w) { TriggerAction(w.form, "MenuLoadfiledirecttogrid"); }},
+        {"Split File By Line Field",
+         nullptr,
+         {},
+         [](ViewerOnFile &w) { TriggerAction(w.form, "SplitFileByField11"); }},
         {"Gravity CSV Fix - Decimal Lat Long",
-         [](SurveyWindow &w) { TriggerAction(w.form, "GravityCSVFix1"); }},
+         nullptr,
+         {},
+         [](ViewerOnFile &w) { TriggerAction(w.form, "GravityCSVFix1"); }},
         {"Floor Model File",
-         [](SurveyWindow &w) { w.form.findChild<MeshPage *>()->ButtonFloorModelClick(); }},
+         nullptr,
+         {},
+         [](ViewerOnFile &w) { w.form.findChild<MeshPage *>()->ButtonFloorModelClick(); }},
+        // No check of the workspace last loaded: its results stay as they were, and no fixed workspace is
+        // saved (no save dialog).
+        {"Check File Paths", "site.wor", wor, [&](ViewerOnFile &w) { workspacePage(w)->ButtonWORClick(0); }},
+        {"Test Relative Paths", "site.wor", wor,
+         [&](ViewerOnFile &w) { workspacePage(w)->ButtonWORClick(1); }},
     };
     for (const Command &command : commands) {
         SCOPED_TRACE(command.name);
-        SurveyWindow w(Survey);
+        std::optional<SurveyWindow> survey;
+        std::optional<ViewerOnFile> other;
+        ViewerOnFile &w = command.file ? other.emplace(command.file, command.text) : survey.emplace(Survey);
+        ASSERT_TRUE(w.opened);
+        const std::vector<std::string> files = FolderNames(w.dir.Path());
+        WorkspacePage *page = workspacePage(w);
+        const auto checked = GridRows(page->GridWOR);
         w.form.Text()->Memo()->setPlainText(QStringLiteral("LINE,X,Y\n9,1,2\n"));
         w.form.ButtonMemoLoadClick(0);
         const auto parsed = GridRows(w.form.Document.Grid);
         ASSERT_EQ(parsed.size(), 2u);
 
         command.run(w);
-        EXPECT_EQ(FolderNames(w.dir.Path()), std::vector<std::string>{"survey.csv"}) << "nothing written";
+        EXPECT_TRUE(w.ui.AllUsed());
+        EXPECT_EQ(FolderNames(w.dir.Path()), files) << "nothing written";
         EXPECT_EQ(GridRows(w.form.Document.Grid), parsed) << "the parsed table stays";
+        EXPECT_EQ(GridRows(page->GridWOR), checked) << "no check of the last file";
     }
 }
 
