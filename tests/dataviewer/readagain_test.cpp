@@ -13,6 +13,7 @@
 #include "dataviewer/workspacepage.h"
 #include "dataviewer/xyplotpage.h"
 #include "grids/colourlut.h"
+#include "model/meshtools.h"
 #include "tables/filegrid.h"
 #include "tables/gdftools.h"
 #include "tables/mapinfotab.h"
@@ -24,12 +25,15 @@
 #include "tests/tables/tablefiles.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -312,7 +316,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
         const char *file;
         std::string loaded, rewritten;
         std::function<void(TCSVMainForm &, ScriptedInteraction &, const std::string &file)> run;
-        std::function<void(const std::string &file)> check;
+        std::function<void(TCSVMainForm &, const std::string &file)> check;
     };
     const auto meshPage = [](TCSVMainForm &form, const std::string &file) {
         auto *page = form.findChild<MeshPage *>();
@@ -325,7 +329,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [](TCSVMainForm &form, ScriptedInteraction &, const std::string &) {
              TriggerAction(form, "GravityCSVFix1");
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              const FileGrid fixed(file + "_DecimalLatLong.csv");
              EXPECT_EQ(fixed.GetCell(24, 1), "-35.2500000");
          }},
@@ -334,7 +338,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
              ui.ExpectDialog("save", file + ".i3");
              TriggerAction(form, "Savei3files1");
          },
-         [&](const std::string &file) {
+         [&](TCSVMainForm &, const std::string &file) {
              std::string expected;
              for (const std::string &entry :
                   I3Entries({"DEFN   ST=RECD,RT=COMM;RT:A4;COMMENTS:A76",
@@ -346,7 +350,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [](TCSVMainForm &form, ScriptedInteraction &, const std::string &) {
              form.findChild<MeshPage *>()->ButtonFloorModelClick();
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              EXPECT_EQ(ReadBytes(fs::path(file).parent_path().string() + "/model_0.5.mod"),
                        "0.9 c\r\n-1\r\n-1\r\n");
          }},
@@ -355,7 +359,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
              ui.ExpectDialog("save", file + ".bnd");
              meshPage(form, file)->Button21Click();
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              const std::string bounds = ReadBytes(file + ".bnd");
              EXPECT_EQ(std::count(bounds.begin(), bounds.end(), '\n'), 4 * 3 * 2);
          }},
@@ -363,7 +367,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [&](TCSVMainForm &form, ScriptedInteraction &, const std::string &file) {
              meshPage(form, file)->Button22Click();
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              const std::vector<Feature> outline =
                  ReadTab(fs::path(file).parent_path().string() + "/site_mesh_outline.tab");
              ASSERT_EQ(outline.size(), 2u);
@@ -373,7 +377,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [&](TCSVMainForm &form, ScriptedInteraction &, const std::string &file) {
              meshPage(form, file)->Button26Click();
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              EXPECT_EQ(ReadTab(fs::path(file).parent_path().string() + "/site_mesh_XY_cells.tab").size(),
                        12u);
          }},
@@ -381,7 +385,29 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [&](TCSVMainForm &form, ScriptedInteraction &, const std::string &file) {
              meshPage(form, file)->Button27Click();
          },
-         [](const std::string &) {}},
+         [&](TCSVMainForm &form, const std::string &file) {
+             // Each view is the drawing of the mesh the file holds now, not of the one loaded.
+             const auto drawn = [](const std::string &meshFile, QSize size, int view) {
+                 std::array<QImage, 3> views;
+                 for (QImage &v : views) {
+                     v = QImage(size, QImage::Format_RGB32);
+                     v.fill(Qt::white);
+                 }
+                 std::string error;
+                 EXPECT_TRUE(DrawMeshViews(meshFile, views[0], views[1], views[2], error)) << error;
+                 return views[static_cast<size_t>(view)];
+             };
+             const std::string loaded = fs::path(file).parent_path().string() + "/loaded.msh";
+             WriteBytes(loaded, mesh);
+             for (int view = 0; view < 3; ++view) {
+                 SCOPED_TRACE("view " + std::to_string(view));
+                 const QLabel *shown = form.findChild<MeshPage *>()->MeshImage(view);
+                 ASSERT_NE(shown, nullptr);
+                 const QImage picture = shown->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+                 EXPECT_EQ(picture, drawn(file, picture.size(), view));
+                 EXPECT_NE(picture, drawn(loaded, picture.size(), view));
+             }
+         }},
     };
     for (const Command &command : commands) {
         SCOPED_TRACE(command.name);
@@ -395,7 +421,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
         command.run(viewer.form, viewer.ui, viewer.file);
         EXPECT_TRUE(viewer.ui.AllUsed());
         EXPECT_EQ(viewer.ui.Texts("error"), std::vector<std::string>{});
-        command.check(viewer.file);
+        command.check(viewer.form, viewer.file);
         EXPECT_EQ(GridRows(viewer.form.Document.Grid), RowsOpenedAfresh(viewer.file)) << "the table shown";
     }
 }
