@@ -257,7 +257,6 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     ViewerLoadOptions options = LoadOptionsFromMenus();
     options.quietFailure = quietFailure;
     bool direct = false;
-    const QScopedValueRollback again(readingAgain_, reload);
     std::optional<RestoringPickerChoices> restoring;
     if (reload)
         restoring.emplace();

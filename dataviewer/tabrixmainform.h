@@ -370,8 +370,6 @@ private:
     // above 0, when the pickers are being filled and hold part of what they will.
     ChosenColumns chosen_;
     int holdChoices_ = 0;
-    // Set while the current file is read again: the roles take the columns of the names chosen.
-    bool readingAgain_ = false;
     // Set while a load runs; the page change during it sets the other.
     bool loading_ = false;
     bool frontPageRefreshed_ = false;
