@@ -331,8 +331,9 @@ private:
     // The roles, the colour column and the command column as they stand become the user's choices by
     // name, where they differ from what those choices find (ChosenColumns::Note).
     void NoteChoices();
-    // A new table, or the table set up again: the map, the distinct values, the cached selection
-    // statistics and the status bar are made again, and the pages' figures are the last table's no more.
+    // A new table, or the table set up again: the map, the cached selection statistics and the status bar
+    // are made again, the distinct values listed are cleared, and the pages' figures are the last table's
+    // no more.
     void ResetAnalysisPages();
     // The pages that draw figures of the table drop them; the one in front draws them again once it
     // is refreshed.
