@@ -22,6 +22,7 @@
 #include "tables/vieweroptions.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
