@@ -48,22 +48,21 @@ public:
     }
 };
 
-} // namespace
-
-namespace {
-
+// The RestoringPickerChoices alive.
 int restoringChoices = 0;
 // A combo box's choice waiting for its name: the entries it was chosen among, and its place there.
 const char *const WaitingNames = "waitingChoiceNames";
 const char *const WaitingIndex = "waitingChoiceIndex";
 const char *const Filling = "fillingPicker";
+// The box's choice changes are watched already.
+const char *const WaitingHooked = "waitingHooked";
 
 // The box's waiting choice goes when its choice changes otherwise than by a fill.
 void DropWaitingOnChange(QComboBox *box)
 {
-    if (box->property("waitingHooked").toBool())
+    if (box->property(WaitingHooked).toBool())
         return;
-    box->setProperty("waitingHooked", true);
+    box->setProperty(WaitingHooked, true);
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
         if (!box->property(Filling).toBool())
             box->setProperty(WaitingNames, QVariant());
@@ -80,6 +79,11 @@ RestoringPickerChoices::RestoringPickerChoices()
 RestoringPickerChoices::~RestoringPickerChoices()
 {
     --restoringChoices;
+}
+
+bool RestoringPickerChoices::Active()
+{
+    return restoringChoices > 0;
 }
 
 void ForgetWaitingChoices(QObject *root)
@@ -99,7 +103,7 @@ void SetPickerItems(QComboBox *box, const QStringList &items)
     if (chosen >= 0 && now < 0) {
         box->setProperty(WaitingNames, old);
         box->setProperty(WaitingIndex, chosen);
-    } else if (chosen < 0 && restoringChoices > 0 && box->property(WaitingNames).isValid()) {
+    } else if (chosen < 0 && RestoringPickerChoices::Active() && box->property(WaitingNames).isValid()) {
         now = FollowColumnName(box->property(WaitingNames).toStringList(), items,
                                box->property(WaitingIndex).toInt());
     }
@@ -150,7 +154,7 @@ void PickerList::SetItems(const QStringList &items)
         else
             waiting_.push_back({old, row});
     }
-    if (restoringChoices > 0)
+    if (RestoringPickerChoices::Active())
         std::erase_if(waiting_, [&](const Waiting &w) {
             const int now = FollowColumnName(w.names, items, w.row);
             if (now >= 0)

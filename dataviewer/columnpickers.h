@@ -34,6 +34,8 @@ public:
     ~RestoringPickerChoices();
     RestoringPickerChoices(const RestoringPickerChoices &) = delete;
     RestoringPickerChoices &operator=(const RestoringPickerChoices &) = delete;
+    // One lives: the current file is being read again.
+    static bool Active();
 };
 // The pickers under root forget the choices waiting for their names: the table shown is a new one.
 void ForgetWaitingChoices(QObject *root);

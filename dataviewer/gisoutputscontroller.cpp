@@ -22,6 +22,7 @@
 #include "tables/vieweroptions.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -163,12 +164,12 @@ std::optional<GisOutputsController::Target> GisOutputsController::SaveSequence(c
 
 std::optional<std::string> GisOutputsController::FileToReadAgain()
 {
-    const std::string file = form_.Document.CurrentFileName;
-    if (file.empty()) {
+    if (form_.Document.TableFile().empty()) {
         ShowError(NoFile, "File Error");
         return std::nullopt;
     }
-    if (!form_.MayReadAgain(file, ChangedFileRule::Reload))
+    const std::string file = form_.TableFileReadAgain();
+    if (file.empty())
         return std::nullopt;
     return file;
 }
@@ -524,12 +525,12 @@ void GisOutputsController::MenuSaveInsidePolygonClick()
 
 void GisOutputsController::SaveInsidepolygonfromASCII1Click()
 {
-    const TabGrid *table = form_.Document.LoadedTable.get();
-    if (!table || form_.Document.CurrentFileName.empty()) {
+    if (form_.Document.TableFile().empty()) {
         ShowError(NoFile, "File Error");
         return;
     }
-    const auto job = AskPolygonJob(table->Folder);
+    // The records come from the file, read again below: the table in memory may be replaced by then.
+    const auto job = AskPolygonJob(form_.Document.LoadedTable->Folder);
     if (!job)
         return;
     const auto input = FileToReadAgain();

@@ -85,9 +85,8 @@ void MeshPage::ExportTab(bool outline)
     const TabGrid *table = document_->LoadedTable.get();
     if (!table)
         return;
-    // A table parsed from text has no file: the name it keeps is the last file's.
     if (ui_->LabeledEditMesh->text().isEmpty())
-        ui_->LabeledEditMesh->setText(ToUi(document_->CurrentFileName));
+        ui_->LabeledEditMesh->setText(ToUi(document_->TableFile()));
     const std::string output =
         table->Folder + table->Name + (outline ? "_mesh_outline.tab" : "_mesh_XY_cells.tab");
     const std::optional<std::string> coordSys = ChooseCoordSys ? ChooseCoordSys() : std::nullopt;
@@ -183,8 +182,7 @@ void MeshPage::Button27Click()
 
 void MeshPage::ButtonFloorModelClick()
 {
-    // A table parsed from text has no file to floor.
-    const std::string model = document_->LoadedTable ? document_->CurrentFileName : std::string();
+    const std::string model = document_->TableFile();
     if (model.empty())
         return;
     const std::string floorText = FromUi(ui_->LabeledEditModelFloor->text());

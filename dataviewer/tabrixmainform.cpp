@@ -257,7 +257,6 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     ViewerLoadOptions options = LoadOptionsFromMenus();
     options.quietFailure = quietFailure;
     bool direct = false;
-    const QScopedValueRollback again(readingAgain_, reload);
     std::optional<RestoringPickerChoices> restoring;
     if (reload)
         restoring.emplace();
@@ -529,14 +528,21 @@ bool TCSVMainForm::MayReadAgain(const std::string &file, ChangedFileRule rule)
     return ReloadClick();
 }
 
+std::string TCSVMainForm::TableFileReadAgain()
+{
+    const std::string file = Document.TableFile();
+    if (file.empty() || !MayReadAgain(file, ChangedFileRule::Reload))
+        return {};
+    return file;
+}
+
 void TCSVMainForm::LoadFileDirectClick()
 {
-    // A table parsed from text has no file; the name it keeps is the last file's.
-    if (!Document.LoadedTable || Document.CurrentFileName.empty())
+    if (Document.TableFile().empty())
         return;
     RefreshFrontPageAfter([this] {
         // A file that cannot be read leaves the grid as it was.
-        if (!MayReadAgain(Document.CurrentFileName, ChangedFileRule::Reload))
+        if (TableFileReadAgain().empty())
             return false;
         if (const std::string reason = UnloadableReason(Document.CurrentFileName); !reason.empty()) {
             ShowError(CannotOpenMessage(Document.CurrentFileName, reason), "File Error");

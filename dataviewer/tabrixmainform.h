@@ -90,6 +90,9 @@ public:
     // loaded again first as by a reload, the roles and the colouring following their names (false when
     // that fails: told, the table as it was), or the command is refused, naming the file.
     bool MayReadAgain(const std::string &file, ChangedFileRule rule);
+    // The table's file (ViewerDocument::TableFile), loaded again first when it changed; empty when the
+    // table has none or the file cannot be read again.
+    std::string TableFileReadAgain();
     void CSpinEditLabelsChange();
     void MemoDblClick();
     void ButtonMemoLoadClick(int tag);
@@ -328,8 +331,9 @@ private:
     // The roles, the colour column and the command column as they stand become the user's choices by
     // name, where they differ from what those choices find (ChosenColumns::Note).
     void NoteChoices();
-    // A new table, or the table set up again: the map, the distinct values, the cached selection
-    // statistics and the status bar are made again, and the pages' figures are the last table's no more.
+    // A new table, or the table set up again: the map, the cached selection statistics and the status bar
+    // are made again, the distinct values listed are cleared, and the pages' figures are the last table's
+    // no more.
     void ResetAnalysisPages();
     // The pages that draw figures of the table drop them; the one in front draws them again once it
     // is refreshed.
@@ -367,8 +371,6 @@ private:
     // above 0, when the pickers are being filled and hold part of what they will.
     ChosenColumns chosen_;
     int holdChoices_ = 0;
-    // Set while the current file is read again: the roles take the columns of the names chosen.
-    bool readingAgain_ = false;
     // Set while a load runs; the page change during it sets the other.
     bool loading_ = false;
     bool frontPageRefreshed_ = false;

@@ -78,7 +78,8 @@ void TCSVMainForm::ListGridColumns(const std::vector<std::string> &names,
     // missing from one reading (a header half written) is taken again when it is back.
     const QScopedValueRollback hold(holdChoices_, holdChoices_ + 1);
     const auto column = [&](ChosenColumns::Slot slot, int now) {
-        return readingAgain_ && chosen_.Chosen(slot) ? chosen_.Find(slot, names) : follow(now);
+        return RestoringPickerChoices::Active() && chosen_.Chosen(slot) ? chosen_.Find(slot, names)
+                                                                        : follow(now);
     };
     PickerNames = names;
     CommandColumn = column(ChosenColumns::Command, CommandColumn);

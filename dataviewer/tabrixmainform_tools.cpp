@@ -127,8 +127,7 @@ void TCSVMainForm::UpdateRecentMenu()
         a->deleteLater();
     }
     recentItems_.clear();
-    const std::string current =
-        Document.LoadedTable && !Document.CurrentFileName.empty() ? Document.CurrentFileName : std::string();
+    const std::string current = Document.TableFile();
     const std::vector<std::string> list = BuildRecentList(RegReadString("RecentFiles", "Tabrix"), current);
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string n = std::to_string(i + 1);

@@ -109,15 +109,6 @@ QAction *ViewerFileToolsController::Action(const char *name) const
     return form_.findChild<QAction *>(QLatin1String(name));
 }
 
-std::string ViewerFileToolsController::FileToReadAgain()
-{
-    // A table parsed from text has no file: the name it keeps is the last file's.
-    const std::string file = form_.Document.LoadedTable ? form_.Document.CurrentFileName : std::string();
-    if (file.empty() || !form_.MayReadAgain(file, ChangedFileRule::Reload))
-        return {};
-    return file;
-}
-
 bool ViewerFileToolsController::LineFieldChosen() const
 {
     if (form_.Document.TableColumn(form_.RoleColumn(ColumnRole::Line)) >= 0)
@@ -133,7 +124,7 @@ int ViewerFileToolsController::FirstDataRow() const
 
 void ViewerFileToolsController::SplitFileByField11Click(int tag)
 {
-    const std::string file = FileToReadAgain();
+    const std::string file = form_.TableFileReadAgain();
     if (file.empty() || !LineFieldChosen())
         return;
     SplitByLineOptions o;
@@ -154,7 +145,7 @@ void ViewerFileToolsController::SplitFileByField11Click(int tag)
 
 void ViewerFileToolsController::Saveonly100recordsperline1Click()
 {
-    const std::string file = FileToReadAgain();
+    const std::string file = form_.TableFileReadAgain();
     if (file.empty() || !LineFieldChosen())
         return;
     RecordToolOutcome outcome;
@@ -168,7 +159,7 @@ void ViewerFileToolsController::Saveonly100recordsperline1Click()
 
 void ViewerFileToolsController::MakeLinefrompointsepdistance1Click()
 {
-    if (!form_.Document.LoadedTable || form_.Document.CurrentFileName.empty())
+    if (form_.Document.TableFile().empty())
         return;
     const auto column = [this](ColumnRole role) {
         return form_.Document.TableColumn(form_.RoleColumn(role));
@@ -188,7 +179,7 @@ void ViewerFileToolsController::MakeLinefrompointsepdistance1Click()
     if (!TryParseDouble(text, distance))
         distance = 50;
     // X and Y are taken once the file may be read: a file loaded again has them by name.
-    const std::string file = FileToReadAgain();
+    const std::string file = form_.TableFileReadAgain();
     if (file.empty() || !chosen())
         return;
     const int x = column(ColumnRole::X), y = column(ColumnRole::Y);
@@ -202,7 +193,7 @@ void ViewerFileToolsController::MakeLinefrompointsepdistance1Click()
 
 void ViewerFileToolsController::GravityCSVFix1Click()
 {
-    const std::string file = FileToReadAgain();
+    const std::string file = form_.TableFileReadAgain();
     if (file.empty())
         return;
     RecordToolOutcome outcome;

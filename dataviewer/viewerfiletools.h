@@ -46,7 +46,6 @@ private:
     QAction *AddAction(QMenu *menu, const char *name, const char *caption);
     // The loaded table's file for a tool that reads it again, the window's rule for a file changed since
     // it was loaded applied; empty without one, or when it may not be read (told).
-    std::string FileToReadAgain();
     int FirstDataRow() const;
     // Tells the user when the table has no column of the line field's index.
     bool LineFieldChosen() const;

@@ -194,7 +194,7 @@ bool WellLogController::Button6Click()
 
 bool WellLogController::ContoLogRes1Click()
 {
-    if (!form_.Document.LoadedTable || form_.Document.CurrentFileName.empty())
+    if (form_.Document.TableFile().empty())
         return false;
     size_t negatives = 0;
     const std::vector<std::string> lines = LogResistivityLines(form_.Document.Grid, &negatives);
@@ -274,9 +274,9 @@ void WellLogController::Button14Click()
 
 bool WellLogController::Button15Click()
 {
-    TabGrid *table = form_.Document.LoadedTable.get();
-    if (!table || form_.Document.CurrentFileName.empty())
+    if (form_.Document.TableFile().empty())
         return false;
+    TabGrid *table = form_.Document.LoadedTable.get();
     const std::string name = table->Folder + table->Name + "_coord_fixed.dat";
     // The grid's fixed northings go into the file's lines: a file changed since it was loaded is refused,
     // for a reload would take the fixes away.

@@ -165,15 +165,14 @@ QTabWidget *WorkspacePage::PageControlWOR() const
 
 std::string WorkspacePage::LoadedFolder() const
 {
-    return document_->LoadedTable ? ExistingFileFolder(document_->LoadedTable->FileName) : std::string();
+    const std::string workspace = document_->TableFile();
+    return workspace.empty() ? std::string() : ExistingFileFolder(workspace);
 }
 
 void WorkspacePage::ButtonWORClick(int tag)
 {
-    if (!document_->LoadedTable)
-        return;
-    const std::string workspace = document_->LoadedTable->FileName;
-    if (!AFile(workspace, "").IsExtension(".wor"))
+    const std::string workspace = document_->TableFile();
+    if (workspace.empty() || !AFile(workspace, "").IsExtension(".wor"))
         return;
     const bool relative = tag == 1;
     std::string output, destination = LoadedFolder();
@@ -194,7 +193,7 @@ void WorkspacePage::ButtonWORClick(int tag)
         destination = folder;
         // The fixed workspace is the file's text with the paths this check finds: a file changed since it
         // was loaded is loaded again first, so that both are the file as it is now.
-        if (MayReadAgain && !MayReadAgain(document_->CurrentFileName, ChangedFileRule::Reload))
+        if (MayReadAgain && !MayReadAgain(workspace, ChangedFileRule::Reload))
             return;
     }
     const TabGrid &table = *document_->LoadedTable;
@@ -253,8 +252,7 @@ void WorkspacePage::ShowCheck(const WorkspaceCheck &check)
 
 void WorkspacePage::ButtonFixWorClick()
 {
-    // A table parsed from text has no file: the name it keeps is the last file's.
-    const std::string workspace = document_->LoadedTable ? document_->CurrentFileName : std::string();
+    const std::string workspace = document_->TableFile();
     if (workspace.empty())
         return;
     // The paths the check found in the table go into the file's text: a file changed since it was loaded

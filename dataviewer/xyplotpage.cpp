@@ -967,7 +967,7 @@ bool XYPlotPage::SaveChartImage(const std::string &fileName)
 void XYPlotPage::ButtonSaveColourBarClick()
 {
     const int column = ui_->ComboBoxColourBy->currentIndex();
-    if (!document_->LoadedTable || column < 0 || document_->CurrentFileName.empty())
+    if (column < 0 || document_->TableFile().empty())
         return;
     const ColourBarFiles files =
         ColourBarFileNames(document_->CurrentFileName, FromUi(ui_->ComboBoxColourBy->currentText()));

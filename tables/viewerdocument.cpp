@@ -67,7 +67,7 @@ ViewerDocument::ViewerDocument() = default;
 
 std::string ViewerDocument::UnwritableFormat() const
 {
-    if (!LoadedTable || CurrentFileName.empty())
+    if (TableFile().empty())
         return {};
     const std::string ext = std::filesystem::path(CurrentFileName).extension().string();
     if (LoadedTable->IsLas || SameText(ext, ".las"))
@@ -220,7 +220,7 @@ void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
 
 bool ViewerDocument::FileChangedOnDisk() const
 {
-    return LoadedTable && !CurrentFileName.empty() && FileVersionOf(CurrentFileName) != loadedVersion_;
+    return !TableFile().empty() && FileVersionOf(CurrentFileName) != loadedVersion_;
 }
 
 bool ViewerDocument::TakeChangeOnDisk(bool &quiet)
@@ -240,7 +240,7 @@ bool ViewerDocument::TakeChangeOnDisk(bool &quiet)
 
 bool ViewerDocument::SaveOverCurrentFile()
 {
-    if (!LoadedTable || CurrentFileName.empty())
+    if (TableFile().empty())
         return false;
     if (RefuseUnwritable(CurrentFileName))
         return false;
@@ -280,7 +280,7 @@ bool ViewerDocument::WriteGridOverFile()
 
 bool ViewerDocument::OverwriteCurrentFile()
 {
-    if (!LoadedTable || CurrentFileName.empty() || !AnsiFileExists(CurrentFileName)) {
+    if (TableFile().empty() || !AnsiFileExists(CurrentFileName)) {
         ShowMessage("No current File set! - Nothing saved");
         return false;
     }

@@ -84,6 +84,9 @@ public:
 
     std::unique_ptr<TabGrid> LoadedTable;
     std::string CurrentFileName;
+    // The file the loaded table was read from; empty without a table, and for a table parsed from text,
+    // whose FileName keeps the last file's name.
+    std::string TableFile() const { return LoadedTable ? CurrentFileName : std::string(); }
     StringGrid Grid;
     // The distinct texts the grid and the plot colour the colour column by, made from the table and the
     // grid as they are when asked for.

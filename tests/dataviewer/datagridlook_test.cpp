@@ -4,6 +4,8 @@
 #include "core/constants.h"
 #include "core/myutils_colour.h"
 #include "dataviewer/datagridlook.h"
+#include "tables/distinctcolours.h"
+#include "tables/filegrid.h"
 #include "tests/tables/tablefiles.h"
 
 #include <gtest/gtest.h>
@@ -64,5 +66,10 @@ TEST(DataGridLook, BarsRowsAndLinks)
     ASSERT_TRUE(a.background && b.background);
     EXPECT_NE(*a.background, *b.background);
     EXPECT_EQ(*StyleCell(look, 0, 4, "10").background, *a.background) << "the same text, the same colour";
-    EXPECT_EQ(DistinctColoursOf(look).Values(table, 2, nullptr, 2, 2), (std::vector<std::string>{"a", "b"}));
+    // The list the rows were coloured from, as the look left it.
+    const DistinctColourList &list = DistinctColoursOf(look);
+    EXPECT_EQ(list.Column(), 2);
+    EXPECT_EQ(list.IndexOf("a"), 0);
+    EXPECT_EQ(list.IndexOf("b"), 1);
+    EXPECT_EQ(list.IndexOf("c"), -1);
 }

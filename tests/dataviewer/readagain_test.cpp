@@ -13,6 +13,7 @@
 #include "dataviewer/workspacepage.h"
 #include "dataviewer/xyplotpage.h"
 #include "grids/colourlut.h"
+#include "model/meshtools.h"
 #include "tables/filegrid.h"
 #include "tables/gdftools.h"
 #include "tables/mapinfotab.h"
@@ -24,12 +25,15 @@
 #include "tests/tables/tablefiles.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -312,7 +316,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
         const char *file;
         std::string loaded, rewritten;
         std::function<void(TCSVMainForm &, ScriptedInteraction &, const std::string &file)> run;
-        std::function<void(const std::string &file)> check;
+        std::function<void(TCSVMainForm &, const std::string &file)> check;
     };
     const auto meshPage = [](TCSVMainForm &form, const std::string &file) {
         auto *page = form.findChild<MeshPage *>();
@@ -325,7 +329,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [](TCSVMainForm &form, ScriptedInteraction &, const std::string &) {
              TriggerAction(form, "GravityCSVFix1");
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              const FileGrid fixed(file + "_DecimalLatLong.csv");
              EXPECT_EQ(fixed.GetCell(24, 1), "-35.2500000");
          }},
@@ -334,7 +338,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
              ui.ExpectDialog("save", file + ".i3");
              TriggerAction(form, "Savei3files1");
          },
-         [&](const std::string &file) {
+         [&](TCSVMainForm &, const std::string &file) {
              std::string expected;
              for (const std::string &entry :
                   I3Entries({"DEFN   ST=RECD,RT=COMM;RT:A4;COMMENTS:A76",
@@ -346,7 +350,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [](TCSVMainForm &form, ScriptedInteraction &, const std::string &) {
              form.findChild<MeshPage *>()->ButtonFloorModelClick();
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              EXPECT_EQ(ReadBytes(fs::path(file).parent_path().string() + "/model_0.5.mod"),
                        "0.9 c\r\n-1\r\n-1\r\n");
          }},
@@ -355,7 +359,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
              ui.ExpectDialog("save", file + ".bnd");
              meshPage(form, file)->Button21Click();
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              const std::string bounds = ReadBytes(file + ".bnd");
              EXPECT_EQ(std::count(bounds.begin(), bounds.end(), '\n'), 4 * 3 * 2);
          }},
@@ -363,7 +367,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [&](TCSVMainForm &form, ScriptedInteraction &, const std::string &file) {
              meshPage(form, file)->Button22Click();
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              const std::vector<Feature> outline =
                  ReadTab(fs::path(file).parent_path().string() + "/site_mesh_outline.tab");
              ASSERT_EQ(outline.size(), 2u);
@@ -373,7 +377,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [&](TCSVMainForm &form, ScriptedInteraction &, const std::string &file) {
              meshPage(form, file)->Button26Click();
          },
-         [](const std::string &file) {
+         [](TCSVMainForm &, const std::string &file) {
              EXPECT_EQ(ReadTab(fs::path(file).parent_path().string() + "/site_mesh_XY_cells.tab").size(),
                        12u);
          }},
@@ -381,7 +385,29 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
          [&](TCSVMainForm &form, ScriptedInteraction &, const std::string &file) {
              meshPage(form, file)->Button27Click();
          },
-         [](const std::string &) {}},
+         [&](TCSVMainForm &form, const std::string &file) {
+             // Each view is the drawing of the mesh the file holds now, not of the one loaded.
+             const auto drawn = [](const std::string &meshFile, QSize size, int view) {
+                 std::array<QImage, 3> views;
+                 for (QImage &v : views) {
+                     v = QImage(size, QImage::Format_RGB32);
+                     v.fill(Qt::white);
+                 }
+                 std::string error;
+                 EXPECT_TRUE(DrawMeshViews(meshFile, views[0], views[1], views[2], error)) << error;
+                 return views[static_cast<size_t>(view)];
+             };
+             const std::string loaded = fs::path(file).parent_path().string() + "/loaded.msh";
+             WriteBytes(loaded, mesh);
+             for (int view = 0; view < 3; ++view) {
+                 SCOPED_TRACE("view " + std::to_string(view));
+                 const QLabel *shown = form.findChild<MeshPage *>()->MeshImage(view);
+                 ASSERT_NE(shown, nullptr);
+                 const QImage picture = shown->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+                 EXPECT_EQ(picture, drawn(file, picture.size(), view));
+                 EXPECT_NE(picture, drawn(loaded, picture.size(), view));
+             }
+         }},
     };
     for (const Command &command : commands) {
         SCOPED_TRACE(command.name);
@@ -395,7 +421,7 @@ TEST(ReadAgain, EveryCommandReadingTheWholeFileLeavesTheWindowShowingTheFileItRe
         command.run(viewer.form, viewer.ui, viewer.file);
         EXPECT_TRUE(viewer.ui.AllUsed());
         EXPECT_EQ(viewer.ui.Texts("error"), std::vector<std::string>{});
-        command.check(viewer.file);
+        command.check(viewer.form, viewer.file);
         EXPECT_EQ(GridRows(viewer.form.Document.Grid), RowsOpenedAfresh(viewer.file)) << "the table shown";
     }
 }
@@ -595,30 +621,57 @@ TEST(ReadAgain, AFileGoneReplacedOrUnreadableIsToldAndNothingIsReadFromAnotherCo
 // command reads that file for it, and nothing is written from it.
 TEST(ReadAgain, ATableParsedFromTextReadsNoFile)
 {
+    const std::string wor = "!Workspace\r\n!Version 600\r\nOpen Table \"roads.tab\" As roads\r\n";
     struct Command {
         const char *name;
-        std::function<void(SurveyWindow &)> run;
+        // The last file loaded: the survey unless named.
+        const char *file;
+        std::string text;
+        std::function<void(ViewerOnFile &)> run;
     };
+    const auto workspacePage = [](ViewerOnFile &w) { return w.form.findChild<WorkspacePage *>(); };
     const Command commands[] = {
         {"Load file direct to spreadsheet",
-         [](SurveyWindow &w) { TriggerAction(w.form, "MenuLoadfiledirecttogrid"); }},
-        {"Split File By Line Field", [](SurveyWindow &w) { TriggerAction(w.form, "SplitFileByField11"); }},
+         nullptr,
+         {},
+         [](ViewerOnFile &w) { TriggerAction(w.form, "MenuLoadfiledirecttogrid"); }},
+        {"Split File By Line Field",
+         nullptr,
+         {},
+         [](ViewerOnFile &w) { TriggerAction(w.form, "SplitFileByField11"); }},
         {"Gravity CSV Fix - Decimal Lat Long",
-         [](SurveyWindow &w) { TriggerAction(w.form, "GravityCSVFix1"); }},
+         nullptr,
+         {},
+         [](ViewerOnFile &w) { TriggerAction(w.form, "GravityCSVFix1"); }},
         {"Floor Model File",
-         [](SurveyWindow &w) { w.form.findChild<MeshPage *>()->ButtonFloorModelClick(); }},
+         nullptr,
+         {},
+         [](ViewerOnFile &w) { w.form.findChild<MeshPage *>()->ButtonFloorModelClick(); }},
+        // No check of the workspace last loaded: its results stay as they were, and no fixed workspace is
+        // saved (no save dialog).
+        {"Check File Paths", "site.wor", wor, [&](ViewerOnFile &w) { workspacePage(w)->ButtonWORClick(0); }},
+        {"Test Relative Paths", "site.wor", wor,
+         [&](ViewerOnFile &w) { workspacePage(w)->ButtonWORClick(1); }},
     };
     for (const Command &command : commands) {
         SCOPED_TRACE(command.name);
-        SurveyWindow w(Survey);
+        std::optional<SurveyWindow> survey;
+        std::optional<ViewerOnFile> other;
+        ViewerOnFile &w = command.file ? other.emplace(command.file, command.text) : survey.emplace(Survey);
+        ASSERT_TRUE(w.opened);
+        const std::vector<std::string> files = FolderNames(w.dir.Path());
+        WorkspacePage *page = workspacePage(w);
+        const auto checked = GridRows(page->GridWOR);
         w.form.Text()->Memo()->setPlainText(QStringLiteral("LINE,X,Y\n9,1,2\n"));
         w.form.ButtonMemoLoadClick(0);
         const auto parsed = GridRows(w.form.Document.Grid);
         ASSERT_EQ(parsed.size(), 2u);
 
         command.run(w);
-        EXPECT_EQ(FolderNames(w.dir.Path()), std::vector<std::string>{"survey.csv"}) << "nothing written";
+        EXPECT_TRUE(w.ui.AllUsed());
+        EXPECT_EQ(FolderNames(w.dir.Path()), files) << "nothing written";
         EXPECT_EQ(GridRows(w.form.Document.Grid), parsed) << "the parsed table stays";
+        EXPECT_EQ(GridRows(page->GridWOR), checked) << "no check of the last file";
     }
 }
 

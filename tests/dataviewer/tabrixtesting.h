@@ -34,8 +34,9 @@ inline int ColumnNamed(const TCSVMainForm &form, const std::string &name)
     return -1;
 }
 
-// The file written anew with the text, its time stamp the given seconds after the one it had (after now
-// when it was gone): stamps keep whole seconds, so 0 is a change within the same second.
+// The file written anew with the text, its time of change set the given seconds after the one it had
+// (after now when it was gone): 0 keeps the time it had, a change only the rest of the file's version
+// (size, status change time) tells.
 inline void RewriteFile(const std::string &file, const std::string &text, int seconds = 2)
 {
     const auto stamp = std::filesystem::exists(file) ? std::filesystem::last_write_time(file)
