@@ -21,6 +21,7 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -236,6 +237,17 @@ protected:
                  return folder + "/line1_CHART_EastMag.png";
              },
              [this](const std::string &) { viewer_->LinePlot()->ButtonSaveChartImageClick(); }},
+            // "Save each" from North down the second axis's list: a picture each for North and Mag, the
+            // pass ending at the first that cannot be written.
+            {"the viewer's line chart, each of the second axis", "cannot be written", false,
+             [this](const std::string &folder) {
+                 LinePlotPage &page = *Viewer(folder).LinePlot();
+                 page.ComboBoxX2()->setCurrentIndex(1);
+                 page.ListBoxY()->clearSelection();
+                 page.ListBoxYSecondAxis()->setCurrentIndex(page.ListBoxYSecondAxis()->model()->index(2, 0));
+                 return folder + "/line1_CHART_EastNorth.png";
+             },
+             [this](const std::string &) { viewer_->LinePlot()->Button13Click(); }},
         };
     }
 
