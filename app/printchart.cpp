@@ -58,6 +58,15 @@ QSize LeastPlot(const QCPAxisRect &rect)
     return plot;
 }
 
+// The chart laid out at a size, as a redraw at that size would.
+void LayOut(QCustomPlot &chart, int width, int height)
+{
+    chart.plotLayout()->setOuterRect(QRect(0, 0, width, height));
+    for (const QCPLayoutElement::UpdatePhase phase :
+         {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        chart.plotLayout()->update(phase);
+}
+
 // What a sheet's layout changes in a chart's axes, put back as the window's chart had it.
 class SheetLayout {
 public:
@@ -88,9 +97,9 @@ public:
     SheetLayout &operator=(const SheetLayout &) = delete;
 
     // For a layout drawn at `pixels` device pixels a layout unit: legends in as many columns as the plot
-    // of the last layout holds, so a long list of channels takes a few rows of a strip; plots as low as a
-    // line of labels and their legends; labels clear of their axis lines, and a side of fixed width (the
-    // EM profiles line up with the section) wider by what its labels move out.
+    // of the chart as now laid out holds, so a long list of channels takes a few rows of a strip; plots as
+    // low as a line of labels and their legends; labels clear of their axis lines, and a side of fixed width
+    // (the EM profiles line up with the section) wider by what its labels move out.
     void Set(double pixels)
     {
         for (const Legend &l : legends_) {
@@ -168,10 +177,12 @@ void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double
         for (int pass = 0; pass < 4; ++pass) {
             width = std::max(1, static_cast<int>(std::lround(room.width() * layout)));
             height = std::max(1, static_cast<int>(std::lround(room.height() * layout)));
-            sheet.Set(devicePixels / layout);
             // Its title and ticks were fitted to the window's chart at its last redraw, a hidden window's
-            // maybe a tiny one: fitted to the slot for the sheet, then to the window again.
+            // maybe a tiny one, or to the last sheet: fitted to the slot for the sheet, then to the window
+            // again. The legends' columns are counted on the plot laid out in the slot.
             FitChartToWidth(chart, width);
+            LayOut(*chart, width, height);
+            sheet.Set(devicePixels / layout);
             picture = QPicture();
             {
                 QCPPainter recorder(&picture);

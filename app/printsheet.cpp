@@ -210,8 +210,6 @@ void ComposePrintPage(QPainter &painter, int width, int height, const PrintOptio
     int rowNeed = widestOf({lineText});
     for (const std::string &line : options.notes)
         rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), false, ts, scale));
-    for (const std::string &line : options.titleTop)
-        rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), true, ts, scale));
     const int textBlockSize = PrintNumber(options.textBlockFontSize, PrintFallback::fontSize);
     for (const std::string &line : options.textBlock)
         rowNeed = std::max(rowNeed, TextWidth(painter, Trimmed(line), false, textBlockSize, scale));

@@ -126,13 +126,17 @@ RegistryKey::RegistryKey(const std::string &subKey) : path_(RegistryFilePath(sub
     switch (settings_->status()) {
     case QSettings::NoError: break;
     case QSettings::FormatError: openStatus_ = RegistryStatus::Damaged; break;
-    case QSettings::AccessError: openStatus_ = RegistryStatus::Unreadable; break;
+    case QSettings::AccessError:
+        openStatus_ = RegistryStatus::Unreadable;
+        writeFailure_ = std::strerror(EACCES); // nor written
+        break;
     }
     // QSettings reports a folder in the file's place only on writing, and takes binary junk for
     // settings.
     const QFileInfo info(readFrom);
     if (info.exists() && !info.isFile()) {
         openStatus_ = RegistryStatus::Unreadable;
+        writeFailure_ = std::strerror(info.isDir() ? EISDIR : EACCES);
     } else if (openStatus_ == RegistryStatus::Ok && info.exists()) {
         QFile file(info.filePath());
         if (file.open(QIODevice::ReadOnly) && file.readAll().contains('\0'))
@@ -174,27 +178,26 @@ RegistryValue RegistryKey::Read(const std::string &name) const
 
 RegistryStatus RegistryKey::Write(const std::string &name, const QVariant &value)
 {
-    if (openStatus_ == RegistryStatus::Unreadable)
-        return RegistryStatus::WriteFailed;
-    if (!settings_)
-        return RegistryStatus::BadKey;
-    return Stored({{StoredName(name), value}});
+    return Stored({{name, value}});
 }
 
 RegistryStatus RegistryKey::WriteStrings(const std::vector<std::pair<std::string, std::string>> &values)
 {
+    std::vector<std::pair<std::string, QVariant>> set;
+    for (const auto &[name, value] : values)
+        set.emplace_back(name, ToUi(value));
+    return Stored(set);
+}
+
+RegistryStatus RegistryKey::Stored(const std::vector<std::pair<std::string, QVariant>> &named)
+{
     if (openStatus_ == RegistryStatus::Unreadable)
         return RegistryStatus::WriteFailed;
     if (!settings_)
         return RegistryStatus::BadKey;
-    SettingsValues set;
-    for (const auto &[name, value] : values)
-        set.emplace_back(StoredName(name), ToUi(value));
-    return Stored(set);
-}
-
-RegistryStatus RegistryKey::Stored(const SettingsValues &values)
-{
+    SettingsValues values;
+    for (const auto &[name, value] : named)
+        values.emplace_back(StoredName(name), value);
     if (batch_) {
         for (const auto &[key, value] : values)
             settings_->setValue(key, value);

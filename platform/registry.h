@@ -56,8 +56,9 @@ public:
 
 private:
     RegistryStatus Write(const std::string &name, const QVariant &value);
-    // Sets the values in the file now, or in the batch holding it.
-    RegistryStatus Stored(const SettingsValues &values);
+    // Sets the named values in the file now, or in the batch holding it; none in a file that could not
+    // be read.
+    RegistryStatus Stored(const std::vector<std::pair<std::string, QVariant>> &named);
     // The stored spelling of a value name, or its escaped form when it is not stored yet.
     QString StoredName(const std::string &name) const;
 

@@ -73,6 +73,11 @@ bool PutCopyInPlace(const std::string &copy, const std::string &path, std::strin
         return false;
     }
     const QByteArray bytes = written.readAll();
+    // A copy read short would put a short file in the settings' place.
+    if (written.error() != QFileDevice::NoError) {
+        reason = FromUi(written.errorString());
+        return false;
+    }
     ReplacingFile file(path);
     int error = file.Open() < 0
                     ? errno
@@ -105,6 +110,10 @@ std::string HiddenSettingsCopy(const std::string &named)
             return {};
         }
         const QByteArray read = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            errno = EIO;
+            return {};
+        }
         bytes.assign(read.constData(), static_cast<size_t>(read.size()));
     }
     int fd = -1;
@@ -115,6 +124,8 @@ std::string HiddenSettingsCopy(const std::string &named)
     if (copy.empty())
         return {};
     int error = WriteWhole(fd, bytes.data(), bytes.size());
+    // The file that takes the name gets the settings' permissions from them; the copy keeps them too, so
+    // settings closed to others are not open to them while they are changed.
     if (error == 0 && exists && ::fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)

@@ -23,24 +23,55 @@ struct Extent {
     double from, to; // pixels along the axis, from < to
 };
 
-// Where each tick label lies along its axis: centred on its tick, as the axis draws it upright or turned
-// a quarter (upright figures on a plan's northings).
-std::vector<Extent> LabelExtents(const QCPAxis &axis, const QVector<double> &ticks,
-                                 const QVector<QString> &labels)
+// Whether a label is drawn: not blank, at a tick of the range (an axis draws none beyond it).
+bool Shown(const QCPRange &range, double tick, const QString &label)
+{
+    return !label.trimmed().isEmpty() && range.contains(tick);
+}
+
+// Where each label of an axis lies in the chart, as the axis places it beside its tick: outside its axis
+// rect, past the ticks' outer length and the label padding. Labels that are blank or out of range have none.
+std::vector<QRectF> LabelBoxes(const QCPAxis &axis, const QVector<double> &ticks,
+                               const QVector<QString> &labels)
 {
     const QFontMetrics metrics(axis.tickLabelFont());
     const bool turned = std::abs(axis.tickLabelRotation()) == 90;
-    const bool widthAlong = (axis.orientation() == Qt::Horizontal) != turned;
-    std::vector<Extent> extents;
+    const QRect rect = axis.axisRect()->rect();
+    const double distance = axis.offset() + axis.tickLabelPadding() +
+                            (axis.ticks() ? std::max({axis.tickLengthOut(), axis.subTickLengthOut(), 0}) : 0);
+    std::vector<QRectF> boxes;
     for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
-        // Only the ticks of the range are drawn; an empty or one-value range has no place for any.
+        // An empty or one-value range has no place for any.
         const double at = axis.coordToPixel(ticks[i]);
-        if (labels[i].trimmed().isEmpty() || !axis.range().contains(ticks[i]) || !std::isfinite(at))
+        if (!Shown(axis.range(), ticks[i], labels[i]) || !std::isfinite(at))
             continue;
-        const QRect box = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]);
-        const double half = (widthAlong ? box.width() : box.height()) / 2.0;
-        extents.push_back({at - half, at + half});
+        QSizeF size = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]).size();
+        if (turned)
+            size.transpose();
+        const double w = size.width(), h = size.height();
+        switch (axis.axisType()) {
+        case QCPAxis::atLeft: boxes.emplace_back(rect.left() - distance - w, at - h / 2, w, h); break;
+        case QCPAxis::atRight:
+            boxes.emplace_back(rect.left() + rect.width() + distance, at - h / 2, w, h);
+            break;
+        case QCPAxis::atTop: boxes.emplace_back(at - w / 2, rect.top() - distance - h, w, h); break;
+        case QCPAxis::atBottom:
+            boxes.emplace_back(at - w / 2, rect.top() + rect.height() + distance, w, h);
+            break;
+        }
     }
+    return boxes;
+}
+
+// Where each tick label lies along its axis, in order: centred on its tick, as the axis draws it upright or
+// turned a quarter (upright figures on a plan's northings).
+std::vector<Extent> LabelExtents(const QCPAxis &axis, const QVector<double> &ticks,
+                                 const QVector<QString> &labels)
+{
+    const bool horizontal = axis.orientation() == Qt::Horizontal;
+    std::vector<Extent> extents;
+    for (const QRectF &box : LabelBoxes(axis, ticks, labels))
+        extents.push_back(horizontal ? Extent{box.left(), box.right()} : Extent{box.top(), box.bottom()});
     std::sort(extents.begin(), extents.end(),
               [](const Extent &a, const Extent &b) { return a.from < b.from; });
     return extents;
@@ -94,6 +125,17 @@ struct KeptLabels {
     bool keeps(int labelled) const { return labelled >= first && (labelled - first) % every == 0; }
 };
 
+// The labels of the list that a choice keeps, counted along those shown; the other shown ones blank.
+QVector<QString> Kept(const QCPRange &range, const QVector<double> &ticks, QVector<QString> labels,
+                      KeptLabels kept)
+{
+    int labelled = 0;
+    for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i)
+        if (Shown(range, ticks[i], labels[i]) && !kept.keeps(labelled++))
+            labels[i].clear();
+    return labels;
+}
+
 // The ticks of an axis's own ticker at the count it was fitted to, with the labels KeptLabels keeps: for
 // a room too small for all the labels even its fewest ticks bring (two labels of a strip a few lines
 // high, a log axis's decades each with its own label).
@@ -110,15 +152,8 @@ public:
         own_->setTickCount(count_);
         own_->generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
         own_->setTickCount(was);
-        if (tickLabels == nullptr)
-            return;
-        int labelled = 0;
-        for (qsizetype i = 0; i < std::min(ticks.size(), tickLabels->size()); ++i) {
-            if ((*tickLabels)[i].trimmed().isEmpty() || !range.contains(ticks[i]))
-                continue;
-            if (!kept_.keeps(labelled++))
-                (*tickLabels)[i].clear();
-        }
+        if (tickLabels != nullptr)
+            *tickLabels = Kept(range, ticks, *tickLabels, kept_);
     }
 
 private:
@@ -126,51 +161,6 @@ private:
     int count_;
     KeptLabels kept_;
 };
-
-// Where each label of an axis lies in the chart, as the axis places it beside its tick: outside its axis
-// rect, past the ticks' outer length and the label padding. Labels that are blank or out of range have none.
-std::vector<QRectF> LabelBoxes(const QCPAxis &axis, const QVector<double> &ticks,
-                               const QVector<QString> &labels)
-{
-    const QFontMetrics metrics(axis.tickLabelFont());
-    const bool turned = std::abs(axis.tickLabelRotation()) == 90;
-    const QRect rect = axis.axisRect()->rect();
-    const double distance = axis.offset() + axis.tickLabelPadding() +
-                            (axis.ticks() ? std::max({axis.tickLengthOut(), axis.subTickLengthOut(), 0}) : 0);
-    std::vector<QRectF> boxes;
-    for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
-        const double at = axis.coordToPixel(ticks[i]);
-        if (labels[i].trimmed().isEmpty() || !axis.range().contains(ticks[i]) || !std::isfinite(at))
-            continue;
-        QSizeF size = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignCenter, labels[i]).size();
-        if (turned)
-            size.transpose();
-        const double w = size.width(), h = size.height();
-        switch (axis.axisType()) {
-        case QCPAxis::atLeft: boxes.emplace_back(rect.left() - distance - w, at - h / 2, w, h); break;
-        case QCPAxis::atRight:
-            boxes.emplace_back(rect.left() + rect.width() + distance, at - h / 2, w, h);
-            break;
-        case QCPAxis::atTop: boxes.emplace_back(at - w / 2, rect.top() - distance - h, w, h); break;
-        case QCPAxis::atBottom:
-            boxes.emplace_back(at - w / 2, rect.top() + rect.height() + distance, w, h);
-            break;
-        }
-    }
-    return boxes;
-}
-
-// The labels of the list that a choice keeps, the others blank.
-QVector<QString> Kept(const QCPAxis &axis, const QVector<double> &ticks, const QVector<QString> &labels,
-                      KeptLabels kept)
-{
-    QVector<QString> shown(labels.size());
-    int labelled = 0;
-    for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i)
-        if (!labels[i].trimmed().isEmpty() && axis.range().contains(ticks[i]) && kept.keeps(labelled++))
-            shown[i] = labels[i];
-    return shown;
-}
 
 // The fewest labels to leave out, as the axis is laid out now, for the others to stand apart, inside
 // the chart and clear of `across` (the labels of the axes across it, which meet its own at the corners of
@@ -197,10 +187,10 @@ KeptLabels LabelsToKeep(const QCPAxis &axis, const std::vector<QRectF> &across)
     };
     int count = 0;
     for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i)
-        count += !labels[i].trimmed().isEmpty() && axis.range().contains(ticks[i]) ? 1 : 0;
+        count += Shown(axis.range(), ticks[i], labels[i]) ? 1 : 0;
     for (int every = 1; every <= count; ++every)
         for (int first = 0; first < every; ++first)
-            if (fits(Kept(axis, ticks, labels, {first, every})))
+            if (fits(Kept(axis.range(), ticks, labels, {first, every})))
                 return {first, every};
     return {count, 1};
 }
@@ -209,7 +199,8 @@ KeptLabels LabelsToKeep(const QCPAxis &axis, const std::vector<QRectF> &across)
 std::vector<QRectF> KeptBoxes(const QCPAxis &axis, KeptLabels kept)
 {
     const QVector<double> ticks = axis.tickVector();
-    std::vector<QRectF> boxes = LabelBoxes(axis, ticks, Kept(axis, ticks, axis.tickVectorLabels(), kept));
+    std::vector<QRectF> boxes =
+        LabelBoxes(axis, ticks, Kept(axis.range(), ticks, axis.tickVectorLabels(), kept));
     for (QRectF &box : boxes)
         box.adjust(-1, -1, 1, 1);
     return boxes;
@@ -235,12 +226,13 @@ void ThinLabels(QCustomPlot &chart, const std::map<QCPAxisTicker *, int> &counts
         for (QCPAxis *axis : rect->axes(QCPAxis::atLeft | QCPAxis::atRight))
             if (ShowsLabels(*axis)) {
                 KeptLabels kept = LabelsToKeep(*axis, acrossUpright);
-                if (KeptBoxes(*axis, kept).empty()) {
+                std::vector<QRectF> boxes = KeptBoxes(*axis, kept);
+                if (boxes.empty()) {
                     kept = LabelsToKeep(*axis, {});
-                    alongGivesWay = alongGivesWay || !KeptBoxes(*axis, kept).empty();
+                    boxes = KeptBoxes(*axis, kept);
+                    alongGivesWay = alongGivesWay || !boxes.empty();
                 }
                 upright.emplace_back(axis, kept);
-                const std::vector<QRectF> boxes = KeptBoxes(*axis, kept);
                 acrossAlong.insert(acrossAlong.end(), boxes.begin(), boxes.end());
             }
         if (alongGivesWay)

@@ -21,6 +21,7 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -151,6 +152,15 @@ protected:
         return *viewer_;
     }
 
+    // The viewer's line chart on a table in the folder: East along, no column up yet.
+    LinePlotPage &LineChart(const std::string &folder)
+    {
+        LinePlotPage &page = *Viewer(folder).LinePlot();
+        page.ComboBoxX2()->setCurrentIndex(1);
+        page.ListBoxY()->clearSelection();
+        return page;
+    }
+
     // A small grid in the folder, drawn.
     GridDataDB &Grid(const std::string &folder)
     {
@@ -228,14 +238,21 @@ protected:
              [this](const std::string &) { viewer_->XYPlot()->ButtonSaveColourBarClick(); }},
             {"the viewer's line chart", "cannot be written", false,
              [this](const std::string &folder) {
-                 LinePlotPage &page = *Viewer(folder).LinePlot();
-                 page.ComboBoxX2()->setCurrentIndex(1);
-                 page.ListBoxY()->clearSelection();
+                 LinePlotPage &page = LineChart(folder);
                  ChooseListRow(page.ListBoxY(), 3, true);
                  page.ButtonGoLineClick();
                  return folder + "/line1_CHART_EastMag.png";
              },
              [this](const std::string &) { viewer_->LinePlot()->ButtonSaveChartImageClick(); }},
+            // "Save each" from North down the second axis's list: a picture each for North and Mag, the
+            // pass ending at the first that cannot be written.
+            {"the viewer's line chart, each of the second axis", "cannot be written", false,
+             [this](const std::string &folder) {
+                 LinePlotPage &page = LineChart(folder);
+                 page.ListBoxYSecondAxis()->setCurrentIndex(page.ListBoxYSecondAxis()->model()->index(2, 0));
+                 return folder + "/line1_CHART_EastNorth.png";
+             },
+             [this](const std::string &) { viewer_->LinePlot()->Button13Click(); }},
         };
     }
 

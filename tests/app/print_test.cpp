@@ -7,6 +7,7 @@
 #include "app/linetoolbar.h"
 #include "app/linkcontroller.h"
 #include "app/planprintpage.h"
+#include "app/printchart.h"
 #include "app/printcontroller.h"
 #include "app/printpage.h"
 #include "app/printsheet.h"
@@ -14,7 +15,6 @@
 #include "app/sectionimage.h"
 #include "core/myutils_registry.h"
 #include "core/ui/chartlib.h"
-#include "dataviewer/mappage.h"
 #include "dataviewer/tabrixmainform.h"
 #include "model/chartdata.h"
 #include "model/globalobject.h"
@@ -38,6 +38,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -57,6 +59,7 @@
 #include <vector>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include <sys/inotify.h>
@@ -413,6 +416,43 @@ TEST(PrintSheet, EveryTitleBlockFieldStandsWholeInItsCell)
                 EXPECT_EQ(found[field], 1) << field;
         }
     }
+}
+
+// A chart's legend on the sheet is laid out for its slot alone: the same slot after the window was drawn
+// very wide or very narrow (a preview right after the window redraws, a second one, each sheet of a batch)
+// holds the same columns of channels, each name at the same place.
+TEST(PrintChart, TheLegendDependsOnTheSlotNotOnTheLastLayout)
+{
+    QCustomPlot chart;
+    for (int i = 0; i < 12; ++i) {
+        QCPGraph *graph = chart.addGraph();
+        graph->setName(QStringLiteral("Channel %1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        graph->setData({0.0, 1.0, 2.0}, {1.0 * i, 2.0 * i, 1.5 * i});
+    }
+    chart.legend->setVisible(true);
+    chart.rescaleAxes();
+    const auto drawn = [&chart](QSize window) {
+        (void)chart.toPixmap(window.width(), window.height()); // laid out at the window's size, as a redraw
+        DrawnPage page(QSize(1122, 795), 96);
+        {
+            QPainter painter(&page);
+            PaintChart(&chart, painter, QRect(15, 15, 700, 200), 1.0, 100);
+        }
+        std::vector<std::string> texts;
+        for (const DrawnPage::Text &text : page.Texts()) {
+            char at[48];
+            std::snprintf(at, sizeof at, " at %.1f, %.1f", text.box.left(), text.box.top());
+            texts.push_back(text.text.toStdString() + at);
+        }
+        return texts;
+    };
+    const std::vector<std::string> afterWide = drawn({3000, 300});
+    const std::vector<std::string> afterNarrow = drawn({150, 300});
+    EXPECT_NE(std::find_if(afterWide.begin(), afterWide.end(),
+                           [](const std::string &t) { return t.rfind("Channel 12 at", 0) == 0; }),
+              afterWide.end());
+    EXPECT_EQ(afterWide, afterNarrow);
+    EXPECT_EQ(drawn({3000, 300}), afterWide);
 }
 
 TEST(PrintSheet, DamagedOptionsNeitherHangNorLeaveTheSheet)

@@ -8,6 +8,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Registry = TempSettings;
 
@@ -156,6 +164,52 @@ TEST_F(Registry, AnUnreadableFileGivesDefaultsIsNotOverwrittenAndIsReportedOnce)
     ASSERT_EQ(ui.Texts("error").size(), 1u);
     EXPECT_NE(ui.Texts("error")[0].find("Can't read the settings file"), std::string::npos);
     EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("TRV/Mosvane.ini"))).isDir());
+}
+
+// A key whose file cannot be read is never written, and says why to whoever writes it.
+TEST_F(Registry, AKeyThatCannotBeReadTellsWhyItIsNotWritten)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &)> make;
+        int error;
+    };
+    const Case cases[] = {
+        {"a folder in the file's place",
+         [](const std::string &file) { QDir().mkpath(QString::fromStdString(file)); }, EISDIR},
+        {"a file closed to its reader",
+         [](const std::string &file) {
+             WriteBytes(file, "[General]\nWidth=800\n");
+             ::chmod(file.c_str(), 0);
+         },
+         EACCES},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sub = std::string("Closed") + std::to_string(&c - cases);
+        const std::string file = Path("TRV/" + sub + ".ini");
+        QDir().mkpath(QString::fromStdString(Path("TRV")));
+        c.make(file);
+        // Read as an ordinary user reads it: the superuser reads a file whatever its permissions.
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ::chmod(dir_.path().toStdString().c_str(), 0755);
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+        {
+            RegistryKey key(sub);
+            EXPECT_EQ(key.OpenStatus(), RegistryStatus::Unreadable);
+            EXPECT_EQ(key.WriteString("Width", "900"), RegistryStatus::WriteFailed);
+            EXPECT_EQ(key.WriteStrings({{"Width", "900"}, {"Height", "600"}}), RegistryStatus::WriteFailed);
+            EXPECT_EQ(key.WriteFailure(), std::strerror(c.error));
+        }
+        if (root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+        ::chmod(file.c_str(), 0755);
+    }
 }
 
 TEST_F(Registry, AFailedWriteIsReported)

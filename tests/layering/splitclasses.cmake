@@ -1,6 +1,6 @@
-# Fails when a class has member functions defined both in one of PLAIN (the static libraries without
-# windows) and in one of WIDGETS (the widget libraries): its header then declares, in a library that
-# must build and link alone, functions whose bodies only a widget library has.
+# Fails when a class has member functions defined both in one of PLAIN (the libraries without windows,
+# static or shared) and in one of WIDGETS (the widget libraries): its header then declares, in a
+# library that must build and link alone, functions whose bodies only a widget library has.
 
 cmake_minimum_required(VERSION 3.25)
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -92,13 +94,12 @@ public:
     void updateState(const QPaintEngineState &) override {}
     Type type() const override { return QPaintEngine::User; }
 
-    void drawRects(const QRect *rects, int count) override
-    {
-        for (int i = 0; i < count; ++i) {
-            const QRectF r(rects[i]);
-            drawRects(&r, 1);
-        }
-    }
+    // The engine's own whole-number forms hand their figures on to these.
+    using QPaintEngine::drawLines;
+    using QPaintEngine::drawPoints;
+    using QPaintEngine::drawPolygon;
+    using QPaintEngine::drawRects;
+
     void drawRects(const QRectF *rects, int count) override
     {
         for (int i = 0; i < count; ++i) {
@@ -110,26 +111,12 @@ public:
             AddStrokes(corners, 5);
         }
     }
-    void drawLines(const QLine *lines, int count) override
-    {
-        for (int i = 0; i < count; ++i) {
-            const QLineF l(lines[i]);
-            drawLines(&l, 1);
-        }
-    }
     void drawLines(const QLineF *lines, int count) override
     {
         for (int i = 0; i < count; ++i) {
             const QPointF ends[] = {lines[i].p1(), lines[i].p2()};
             AddStrokes(ends, 2);
         }
-    }
-    void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
-    {
-        QPolygonF polygon;
-        for (int i = 0; i < count; ++i)
-            polygon << QPointF(points[i]);
-        drawPolygon(polygon.constData(), count, mode);
     }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
@@ -153,7 +140,6 @@ public:
             AddStrokes(part.constData(), static_cast<int>(part.size()));
     }
     void drawPoints(const QPointF *, int) override {}
-    void drawPoints(const QPoint *, int) override {}
     void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override
     {
         AddCover(World().mapRect(r));
