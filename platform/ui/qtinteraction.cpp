@@ -1,5 +1,6 @@
 #include "platform/ui/qtinteraction.h"
 
+#include "platform/ui/noticestop.h"
 #include "platform/uitext.h"
 
 #include <QApplication>
@@ -224,6 +225,7 @@ void QtInteraction::TimedNotice(const std::string &text, const std::string &capt
         box.raise();
         box.activateWindow();
     });
+    StopOnceShownForWindowChecks(box);
     RunDialog(box);
 }
 
