@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts korvel on a copy of a project under a virtual X server of the small screen size (1366 x 768),
 # opens the "Tools" tab and then the "Depth / RL Slices", "Tau" and "Conductance" pages by clicking
-# their tabs, and takes a screenshot of the window on each. Checks that each click showed another page.
+# their tabs, and takes a screenshot of the window on each once it shows another page and has settled.
+# Checks that each click showed another page.
 # Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_alllines.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
@@ -10,11 +11,12 @@ fixture=$2
 shot=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool import compare
+need_tools xvfb-run xwininfo xdotool compare identify
+pick_grabber
 
 copy_project "$fixture" '\r\nSectionCount=1\r\n'
 
-export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
+export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
@@ -23,14 +25,20 @@ session='
   place_window "$main" 0 0 1366 768
   # The tabs lie at the top left of the window, where the window size does not move them, below the
   # second row of the line bar with the down-hole log of the demo.
-  click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 1; }
+  click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+  # The page $1 into its screenshot once the window shows another page than before the click.
+  page_shot() {
+    grab_when "${SHOT%.png}_$1.png" "$main" shows_change "$before" || echo "FAIL: the $1 page did not show"
+    before=$(window_sum "$main")
+  }
+  before=$(window_sum "$main")
   click 88 85
   click 669 120
-  import -window "$main" "${SHOT%.png}_slices.png"
+  page_shot slices
   click 754 120
-  import -window "$main" "${SHOT%.png}_tau.png"
+  page_shot tau
   click 828 120
-  import -window "$main" "${SHOT%.png}_conductance.png"
+  page_shot conductance
   stop_program
 '
 run_in_display 1366x768 "$session"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts korvel on a copy of a project under a virtual X server with three sections, opens the
-# "Section Colour Settings" panel from the keyboard (F8) and takes a screenshot of the main window.
+# "Section Colour Settings" panel from the keyboard (F8) and takes a screenshot of the main window once
+# the panel has changed it and it has settled.
 # Checks the pixels: the colour legend over the sections (boxes two pixels wide in many colours) and the
 # black bar of the horizontal scale on its grey image.
 # Exits 77 (CTest's "skipped") when a tool it needs is missing.
@@ -11,20 +12,21 @@ fixture=$2
 shot=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool import /usr/bin/python3
+need_tools xvfb-run xwininfo xdotool identify /usr/bin/python3
+pick_grabber
 
 copy_project "$fixture" '\r\nSectionCount=3\r\nStartup.File=L1030.cdi\r\n'
 
-export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
+export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_korvel_and_wait
   find_main_window
   xdotool windowfocus --sync "$main" 2>/dev/null || true
+  before=$(window_sum "$main")
   xdotool key --window "$main" F8
-  sleep 1.5
-  import -window "$main" "$SHOT"
+  grab_when "$SHOT" "$main" shows_change "$before" || echo "the panel did not show"
   stop_program
 '
 run_in_display 1920x1200 "$session"

@@ -2,7 +2,7 @@
 # Starts korvel on a copy of a project under a virtual X server, opens the decay review window from
 # the keyboard (Ctrl+E, the View menu's "Decay Plots"), puts it beside the main window so that it covers
 # no section, moves the mouse over the sections until the window shows a station, and takes a
-# screenshot of the screen and one of the window. Checks that the window was fed a station (its title
+# screenshot of the screen and one of the window once it shows more than a blank panel. Checks that the window was fed a station (its title
 # names the line) and is not blank. Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_decay.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
@@ -11,11 +11,12 @@ fixture=$2
 shot=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool import identify
+need_tools xvfb-run xwininfo xdotool identify
+pick_grabber
 
 copy_project "$fixture" '\r\nSectionCount=3\r\nStartup.File=L1030.cdi\r\n'
 
-export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
+export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
@@ -32,10 +33,9 @@ session='
   place_window "$decay" 910 0 1000 760
   # Down the middle of the main window until a section is under the mouse and the window names its line.
   sweep_until_named "$decay" "Inversion Decay Review: Line" "$W" "$H" "$X" "$Y" || true
-  sleep 1
   xwininfo -id "$decay" | grep "xwininfo:" >"$WORK/decay.txt"
-  import -window root "$SHOT"
-  import -window "$decay" "${SHOT%.png}_window.png"
+  grab_when "${SHOT%.png}_window.png" "$decay" shows_colours 8 || true
+  grab_screen
   stop_program
 '
 run_in_display 1920x1200 "$session"

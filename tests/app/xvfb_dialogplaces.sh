@@ -31,6 +31,8 @@ session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_korvel_under_openbox
+  # Korvel is never left stopped at a notice, whatever ends the session.
+  trap '"'"'kill -CONT "$pid" 2>/dev/null || true'"'"' EXIT
   failed=0
   # The question $2 (named $1 in the log) over the middle of the window $3 as far as the screen lets it,
   # within a few pixels, and wholly on the screen, once it has settled where the window manager put it.

@@ -2,7 +2,7 @@
 # Starts korvel on a copy of a project under a virtual X server, gives every line a surface of its
 # own (over any the project has), opens the plan map with Esc (its only ticked Esc action), moves the
 # mouse over the sections so the cursor cross follows, and takes a screenshot of the screen and one
-# of the plan window. Checks that the window opened and shows the coloured nodes. Exits 77 (CTest's
+# of the plan window once it shows the coloured nodes. Checks that the window opened and shows them. Exits 77 (CTest's
 # "skipped") when a tool it needs is missing.
 # Usage: xvfb_planmap.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
@@ -11,7 +11,8 @@ fixture=$2
 shot=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool import identify awk
+need_tools xvfb-run xwininfo xdotool identify awk
+pick_grabber
 
 copy_project "$fixture" '\r\nSectionCount=3\r\nEscAction.Map.On=1\r\nEscAction.Profile.On=0\r\nEscAction.Navigation.On=0\r\n'
 # A surface on every line: every fifth station, 30 to 70 m below the ground, resistivity varying.
@@ -24,7 +25,7 @@ for cdi in "$work"/project/*.cdi; do
         10 + (k * 7 + substr(line, 2)) % 300, depth }' "$cdi" >"$cdi-interp1.csv"
 done
 
-export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
+export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
@@ -42,10 +43,9 @@ session='
     xdotool mousemove "$xx" $((Y + H / 2))
     sleep 0.05
   done
-  sleep 1
   xwininfo -id "$plan" | grep "xwininfo:" >"$WORK/plan.txt"
-  import -window root "$SHOT"
-  import -window "$plan" "${SHOT%.png}_window.png"
+  grab_when "${SHOT%.png}_window.png" "$plan" shows_colours 40 || true
+  grab_screen
   stop_program
 '
 run_in_display 1920x1200 "$session"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts korvel on a copy of a project under a virtual X server of the small screen size (1366 x 768),
 # opens the "Print" tab by clicking it, then clicks "Print Preview" and takes a screenshot of the
-# window before and after. Checks that the click drew the sheet: the preview shows its silver frame.
+# window before and after, each once the window shows it. Checks that the click drew the sheet: the
+# preview shows its silver frame.
 # Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_print.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
@@ -10,7 +11,8 @@ fixture=$2
 shot=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool import compare convert
+need_tools xvfb-run xwininfo xdotool compare convert
+pick_grabber
 
 copy_project "$fixture" '\r\nSectionCount=3\r\n'
 
@@ -26,7 +28,7 @@ silver_pixels() {
 '
 eval "$silver_pixels"
 
-export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
+export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session=$silver_pixels'
   set -euo pipefail
   source "$XVFB_COMMON"
@@ -36,17 +38,15 @@ session=$silver_pixels'
   # The tabs lie at the top left of the window and the preview button under the option sheets, where
   # the window size does not move them; the status bar takes two rows at this width, and the line bar
   # two with the down-hole log of the demo (the tabs move down, the preview button stays).
-  click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 1; }
+  click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+  before=$(window_sum "$main")
   click 184 87
-  import -window "$main" "${SHOT%.png}_page.png"
+  grab_when "${SHOT%.png}_page.png" "$main" shows_change "$before" || echo "the Print page did not show"
   click 240 583
   # The sheet brings the review windows to its line and prints their charts: on a busy machine that
-  # takes a while, so the screenshot is taken again until the sheet shows, for ten seconds at most.
-  for _ in $(seq 1 10); do
-    sleep 1
-    import -window "$main" "$SHOT"
-    [ "$(silver_pixels "$SHOT")" -ge 500 ] && break
-  done
+  # takes a while.
+  shows_sheet() { [ "$(silver_pixels "$1")" -ge 500 ]; }
+  grab_when "$SHOT" "$main" shows_sheet || true
   stop_program
 '
 run_in_display 1366x768 "$session"

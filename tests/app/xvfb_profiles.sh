@@ -2,7 +2,8 @@
 # Starts korvel on a copy of a project under a virtual X server with a grid over its lines chosen for
 # the first grid-sample panel, opens the multi-profile window (Ctrl+W) and the grid-sample window (the
 # View menu's last item), moves the mouse onto a drawn section so that both follow a station, and takes
-# a screenshot of each window. Checks that both windows opened, name what they show and are not blank.
+# a screenshot of each window once it shows more than a blank panel. Checks that both windows opened,
+# name what they show and are not blank.
 # Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_profiles.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
@@ -11,7 +12,8 @@ fixture=$2
 shot=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool import identify /usr/bin/python3
+need_tools xvfb-run xwininfo xdotool identify /usr/bin/python3
+pick_grabber
 
 copy_project "$fixture" ""
 # A grid of 20 m cells over every demo line: a smooth field that rises to the north.
@@ -30,7 +32,7 @@ PY
 printf '\r\nSectionCount=3\r\nStartup.File=L1030.cdi\r\nGridProfiles.0.Visible=1\r\nGridProfiles.0.Grid.0.axis=1\r\nGridProfiles.0.Grid.0.title=Field\r\nGridProfiles.0.Grid.0.file=%s\r\nProfiles.2.Visible=0\r\nProfiles.3.Visible=0\r\n' \
   "$work/project/field.grd" >>"$work/project/Korvel.ini"
 
-export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work"
+export KORVEL="$korvel" PROJECT="$work/project" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
@@ -50,11 +52,10 @@ session='
   place_window "$grids" 1000 660 920 520
   # Across the main window, clear of the two windows, until the profile window names a line.
   sweep_until_named "$multi" "Review: Line [[:alnum:]]" "$W" "$H" "$X" "$Y" || true
-  sleep 1.5
   xwininfo -id "$multi" | grep "xwininfo:" >"$WORK/multi.txt"
-  import -window root "$SHOT"
-  import -window "$multi" "${SHOT%.png}_multi.png"
-  import -window "$grids" "${SHOT%.png}_grids.png"
+  grab_when "${SHOT%.png}_multi.png" "$multi" shows_colours 8 || true
+  grab_when "${SHOT%.png}_grids.png" "$grids" shows_colours 8 || true
+  grab_screen
   stop_program
 '
 run_in_display 1920x1200 "$session"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts tabrix on a table under a virtual X server, takes a screenshot of the screen (a PNG a person can
-# open) and checks that the viewer's window is there with the file in its caption and a grid drawn in
+# open) once the window shows the table and has settled, and checks that the viewer's window is there with the file in its caption and a grid drawn in
 # it. Exits 77 (CTest's "skipped") when a tool it needs or the table is missing.
 # Usage: xvfb_tabrix.sh <tabrix executable> <table file> <screenshot file>
 set -euo pipefail
@@ -25,8 +25,7 @@ session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$TABLE")" "$TABRIX" "$TABLE"
-  sleep 1
-  grab_screen
+  grab_when "$SHOT" root shows_colours 8 || true
   xwininfo -root -tree | grep "\"Tabrix: v" | head -1 > "$WORK/main.txt" || true
   kill "$pid"
   wait "$pid" 2>/dev/null || true

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts tabrix on a small block-structured file under a virtual X server of 1366x768, turns to the
-# "Block Shredding" page from the keyboard (Ctrl+Tab), clicks Execute and takes a screenshot of the
-# window: the settings, the block map and the flattened output must be readable on a small screen.
+# "Block Shredding" page by its tab, clicks Execute and takes a screenshot of the window once the page
+# shows and has settled: the settings, the block map and the flattened output must be readable on a small screen.
 # Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_tabrix_blocks.sh <tabrix executable> <screenshot file>
 set -euo pipefail
@@ -9,7 +9,8 @@ tabrix=$1
 shot=$2
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool import
+need_tools xvfb-run xwininfo xdotool identify
+pick_grabber
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,7 +28,7 @@ table="$work/blocks.txt"
   done
 } >"$table"
 
-export TABRIX="$tabrix" TABLE="$table" SHOT="$shot" WORK="$work"
+export TABRIX="$tabrix" TABLE="$table" SHOT="$shot" WORK="$work" GRABBER="$grabber"
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
@@ -35,12 +36,9 @@ session='
   main=$(xdotool search --name "Tabrix: v.*blocks.txt" | head -1)
   place_window "$main" 0 0 1366 740
   xdotool windowfocus --sync "$main" 2>/dev/null || true
-  tabrix_show_tab "Block Shredding"
-  sleep 0.5
+  grab_after "$WORK/page.png" "$main" tabrix_show_tab "Block Shredding" || echo "the page did not show"
   # Execute stands below the block map at the left of the page.
-  xdotool mousemove --window "$main" 60 440 click 1
-  sleep 1
-  import -window "$main" "$SHOT"
+  grab_after "$SHOT" "$main" xdotool mousemove --window "$main" 60 440 click 1 || echo "Execute showed nothing"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 '

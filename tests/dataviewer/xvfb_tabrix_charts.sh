@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts tabrix under a virtual X server of 1366 x 768 on a real LAS well log (it opens on its LAS Plots
 # page with every log plotted) and then on a real survey, whose LINE PLOT and Histogram pages are reached
-# by clicking their tabs and a column as a user would; a screenshot of each page is kept, and each must
-# show more than a blank panel. Exits 77 (CTest's "skipped") when a tool it needs or a file is missing.
+# by clicking their tabs and a column as a user would; a screenshot of each page is kept, taken once the
+# page shows and has settled, and each must show more than a blank panel. Exits 77 (CTest's "skipped") when a tool it needs or a file is missing.
 # Usage: xvfb_tabrix_charts.sh <tabrix executable> <LAS file> <survey file> <screenshot prefix>
 set -euo pipefail
 tabrix=$1
@@ -17,7 +17,7 @@ for file in "$las" "$survey"; do
   fi
 done
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool
+need_tools xvfb-run xwininfo xdotool identify
 pick_grabber
 
 work=$(mktemp -d)
@@ -33,32 +33,19 @@ session='
     place_window "$window" 0 0 1366 768
   }
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$LAS")" "$TABRIX" "$LAS"
-  sleep 1
   place
-  SHOT="$PREFIX"_las.png
-  grab_screen
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  grab_when "$PREFIX"_las.png root shows_colours 4 || true
+  stop_program
 
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$SURVEY")" "$TABRIX" "$SURVEY"
-  sleep 1
   place
-  tabrix_show_tab "LINE PLOT" "$window"
-  sleep 1
+  grab_after "$WORK/page.png" root tabrix_show_tab "LINE PLOT" "$window" || echo "the LINE PLOT page did not show"
   # The third column of the left-axis list.
-  xdotool mousemove --window "$window" 49 123 click 1
-  sleep 1.5
-  SHOT="$PREFIX"_line.png
-  grab_screen
-  tabrix_show_tab Histogram "$window"
-  sleep 1
+  grab_after "$PREFIX"_line.png root xdotool mousemove --window "$window" 49 123 click 1 || echo "no line plotted"
+  grab_after "$WORK/page.png" root tabrix_show_tab Histogram "$window" || echo "the Histogram page did not show"
   # The third column of the histogram list.
-  xdotool mousemove --window "$window" 40 96 click 1
-  sleep 1.5
-  SHOT="$PREFIX"_histogram.png
-  grab_screen
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  grab_after "$PREFIX"_histogram.png root xdotool mousemove --window "$window" 40 96 click 1 || echo "no histogram"
+  stop_program
 '
 run_in_display 1366x768 "$session"
 for page in las line histogram; do

@@ -2,8 +2,8 @@
 # Starts tabrix under a virtual X server of 1366 x 768 on a small survey table and shows its "Output
 # Tools" page (the vector table's column pickers chosen by keyboard, the save button and the progress
 # memo) and its
-# "MapInfo" menu opened. Keeps both screenshots (PNG files a person can open) and checks that the menu
-# is drawn over the page. Exits 77 (CTest's "skipped") when a tool it needs is missing.
+# "MapInfo" menu opened, each taken once it shows. Keeps both screenshots (PNG files a person can open)
+# and checks that the menu is drawn over the page. Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_tabrix_outputs.sh <tabrix executable> <screenshot file prefix>
 set -euo pipefail
 tabrix=$1
@@ -28,24 +28,24 @@ session='
   start_and_wait_for_window "\"Tabrix: v.*survey.csv" "$TABRIX" "$TABLE"
   window=$(xdotool search --name "Tabrix: v" | head -1)
   place_window "$window" 0 0 1366 768
-  tabrix_show_tab "Output Tools"
-  sleep 1
-  # Start X1 "East" and Start Y1 "North": the end pickers follow (X2 East, Y2 the next column).
+  grab_after "$WORK/page.png" root tabrix_show_tab "Output Tools" || echo "the Output Tools page did not show"
+  # Start X1 "East" and Start Y1 "North": the end pickers follow (X2 East, Y2 the next column). Each
+  # picker list is chosen from once it has dropped down, and has closed before the next.
+  popup_closed() { ! popup_shown "$pid"; }
   for at in "173 96" "418 96"; do
     xdotool mousemove $at click 1
-    sleep 0.5
+    wait_until 60 popup_shown "$pid" || echo "the picker at $at did not drop down"
     xdotool key Down
     if [ "$at" = "418 96" ]; then xdotool key Down; fi
     xdotool key Return
-    sleep 0.5
+    wait_until 60 popup_closed || echo "the picker at $at did not close"
   done
-  SHOT=$PAGE_SHOT grab_screen
+  grab_when "$PAGE_SHOT" root shows_colours 4 || true
   # The menu bar: File, Tools, MapInfo.
   xdotool key alt+m
-  sleep 1
-  SHOT=$MENU_SHOT grab_screen
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  wait_until 60 popup_shown "$pid" || echo "the MapInfo menu did not drop down"
+  grab_when "$MENU_SHOT" root shows_colours 4 || true
+  stop_program
 '
 run_in_display 1366x768 "$session"
 changed=$(compare -metric AE "$PAGE_SHOT" "$MENU_SHOT" null: 2>&1 || true)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts tabrix on a MapInfo table under a virtual X server of 1366 x 768, clicks its "MAP" and "Stats"
-# tabs as a user would and takes a screenshot of each (PNGs a person can open), checking that each page
-# shows more than a blank panel. Exits 77 (CTest's "skipped") when a tool it needs or the table is missing.
+# tabs as a user would and takes a screenshot of each (PNGs a person can open) once it shows, checking that
+# each page shows more than a blank panel. Exits 77 (CTest's "skipped") when a tool it needs or the table is missing.
 # Usage: xvfb_tabrix_pages.sh <tabrix executable> <table file> <screenshot prefix>
 set -euo pipefail
 tabrix=$1
@@ -13,7 +13,7 @@ if [ ! -f "$table" ]; then
   exit 77
 fi
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool
+need_tools xvfb-run xwininfo xdotool identify
 pick_grabber
 
 work=$(mktemp -d)
@@ -25,18 +25,14 @@ session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$TABLE")" "$TABRIX" "$TABLE"
-  sleep 1
   window=$(xdotool search --name "Tabrix: v" | head -1)
   place_window "$window" 0 0 1366 768
+  grab_when "$WORK/first.png" root shows_colours 4 || true
   # The tab bar is the first row under the menu bar.
   for page in MAP Stats; do
-    tabrix_show_tab "$page" "$window"
-    sleep 1.5
-    SHOT="$PREFIX"_$page.png
-    grab_screen
+    grab_after "$PREFIX"_$page.png root tabrix_show_tab "$page" "$window" || echo "the $page page did not show"
   done
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_program
 '
 run_in_display 1366x768 "$session"
 for page in MAP Stats; do

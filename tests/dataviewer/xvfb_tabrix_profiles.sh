@@ -3,7 +3,7 @@
 # which opens on the "TEM Profile" page, moving the mouse over the profile so that the decay beside it
 # shows a station; and on an induced-polarisation ".out" table, which opens on the "Multi XY Plot" page,
 # clicking a panel so that the floating XY plot window comes up on top. Screenshots of both (PNGs a
-# person can open) are kept. Exits 77 (CTest's "skipped") when a tool it needs is missing.
+# person can open), each taken once it shows what it is taken for, are kept. Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_tabrix_profiles.sh <tabrix executable> <screenshot prefix> <width>x<height>
 set -euo pipefail
 tabrix=$1
@@ -11,7 +11,7 @@ prefix=$2
 size=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool convert
+need_tools xvfb-run xwininfo xdotool convert identify
 pick_grabber
 
 mkdir -p "$(dirname "$prefix")"
@@ -61,11 +61,8 @@ session='
     xdotool mousemove "$x" $((height / 2 + 40))
     sleep 0.05
   done
-  sleep 1
-  SHOT="$PREFIX"_tem_profile.png
-  grab_screen
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  grab_when "$PREFIX"_tem_profile.png root shows_colours 16 || true
+  stop_program
 
   start_and_wait_for_window "\"Tabrix: v.*ip_line.out" "$TABRIX" "$WORK/ip_line.out"
   window=$(xdotool search --name "Tabrix: v" | head -1)
@@ -76,10 +73,8 @@ session='
   if [ -n "$floating" ]; then
     place_window "$floating" 40 $((height / 2 - 60)) $((width - 120)) 300
   fi
-  SHOT="$PREFIX"_multi_xy.png
-  grab_screen
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  grab_when "$PREFIX"_multi_xy.png root shows_colours 16 || true
+  stop_program
   [ -n "$floating" ] || { echo "FAIL: no floating XY plot window"; exit 1; }
 '
 run_in_display "$size" "$session"

@@ -2,7 +2,7 @@
 # Starts tabrix under a virtual X server of 1366 x 768 twice: on a workspace, which opens on its
 # Workspace page with the references checked (green and red cells), and on a mesh file, whose "3D" page
 # is then driven by mouse and keyboard to display the mesh (its core in red). Keeps both screenshots (PNG
-# files a person can open) and checks those colours are on screen. Exits 77 (CTest's "skipped") when a
+# files a person can open), each taken once those colours show, and checks they are on screen. Exits 77 (CTest's "skipped") when a
 # tool it needs is missing.
 # Usage: xvfb_tabrix_tools.sh <tabrix executable> <screenshot file prefix>
 set -euo pipefail
@@ -27,7 +27,7 @@ colour_pixels() {
   convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray -format '%[fx:int(w*h*mean+0.5)]' info:
 }
 
-export TABRIX="$tabrix" WORK="$work" GRABBER="$grabber" TREE="$work/tree"
+export TABRIX="$tabrix" WORK="$work" GRABBER="$grabber" TREE="$work/tree" COLOUR_PIXELS="$(declare -f colour_pixels)"
 
 export SHOT="${prefix}_workspace.png"
 session='
@@ -36,9 +36,10 @@ session='
   start_and_wait_for_window "\"Tabrix: v.*site.wor" "$TABRIX" "$TREE/ws/site.wor"
   window=$(xdotool search --name "Tabrix: v" | head -1)
   place_window "$window" 0 0 1366 768
-  grab_screen
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  eval "$COLOUR_PIXELS"
+  checked() { [ "$(colour_pixels "$1" "#00FF00")" -ge 5000 ] && [ "$(colour_pixels "$1" "#FF0000")" -ge 5000 ]; }
+  grab_when "$SHOT" root checked || true
+  stop_program
 '
 run_in_display 1366x768 "$session"
 green=$(colour_pixels "$SHOT" "#00FF00")
@@ -53,16 +54,16 @@ session='
   start_and_wait_for_window "\"Tabrix: v.*site.msh" "$TABRIX" "$MESH"
   window=$(xdotool search --name "Tabrix: v" | head -1)
   place_window "$window" 0 0 1366 768
-  # The "3D" tab, the Mesh edit, then "Display Mesh -->".
+  # The "3D" tab, the Mesh edit, then "Display Mesh -->": the program takes its input in order, the page
+  # shown before the click on its edit.
   tabrix_show_tab 3D
-  sleep 0.5
   xdotool mousemove 180 122 click 1
   xdotool type --delay 5 "$MESH"
   xdotool mousemove 180 550 click 1
-  sleep 2
-  grab_screen
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  eval "$COLOUR_PIXELS"
+  core() { [ "$(colour_pixels "$1" "#FF0000")" -ge 300 ]; }
+  grab_when "$SHOT" root core || true
+  stop_program
 '
 run_in_display 1366x768 "$session"
 red=$(colour_pixels "$SHOT" "#FF0000")

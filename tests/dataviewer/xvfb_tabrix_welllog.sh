@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts tabrix on a LAS well log under a virtual X server of 1366 x 768 and clicks its "LAS Plots",
 # "Formula Settings" and "TESTING" tabs as a user would, then reaches "Dates" (past the tab bar's end)
-# from the keyboard, taking a screenshot of each page (PNGs a person can open) and checking that none
-# is blank. Exits 77 (CTest's "skipped") when a tool it needs or the log is missing.
+# by its tab bar's wheel, taking a screenshot of each page (PNGs a person can open) once it shows and
+# checking that none is blank. Exits 77 (CTest's "skipped") when a tool it needs or the log is missing.
 # Usage: xvfb_tabrix_welllog.sh <tabrix executable> <LAS file> <screenshot prefix>
 set -euo pipefail
 tabrix=$1
@@ -14,7 +14,7 @@ if [ ! -f "$table" ]; then
   exit 77
 fi
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool
+need_tools xvfb-run xwininfo xdotool identify
 pick_grabber
 
 work=$(mktemp -d)
@@ -26,17 +26,15 @@ session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$TABLE")" "$TABRIX" "$TABLE"
-  sleep 1
   window=$(xdotool search --name "Tabrix: v" | head -1)
   place_window "$window" 0 0 1366 768
-  for page in "LAS Plots" "Formula Settings" TESTING Dates; do
-    tabrix_show_tab "$page" "$window"
-    sleep 1.5
-    SHOT="$PREFIX"_${page// /_}.png
-    grab_screen
+  # A log opens on its LAS Plots page: the first click shows the page that is there.
+  tabrix_show_tab "LAS Plots" "$window"
+  grab_when "$PREFIX"_LAS_Plots.png root shows_colours 4 || true
+  for page in "Formula Settings" TESTING Dates; do
+    grab_after "$PREFIX"_${page// /_}.png root tabrix_show_tab "$page" "$window" || echo "the $page page did not show"
   done
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_program
 '
 run_in_display 1366x768 "$session"
 for page in LAS_Plots Formula_Settings TESTING Dates; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts tabrix on a survey table under a virtual X server of the given size, where the table's east and
-# north columns are plotted on the XY PLOT page, takes a screenshot (a PNG a person can open) and checks
-# that the plot's red points are on it. Exits 77 (CTest's "skipped") when a tool it needs or the table
+# north columns are plotted on the XY PLOT page, takes a screenshot (a PNG a person can open) once the
+# plot's red points show and checks that they are on it. Exits 77 (CTest's "skipped") when a tool it needs or the table
 # is missing.
 # Usage: xvfb_xyplot.sh <tabrix executable> <table file> <screenshot file> <width>x<height>
 set -euo pipefail
@@ -15,7 +15,7 @@ if [ ! -f "$table" ]; then
   exit 77
 fi
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xdotool convert
+need_tools xvfb-run xwininfo xdotool convert identify
 pick_grabber
 
 mkdir -p "$(dirname "$shot")"
@@ -30,9 +30,8 @@ session='
   start_and_wait_for_window "\"Tabrix: v.*$(basename "$TABLE")" "$TABRIX" "$TABLE"
   window=$(xdotool search --name "Tabrix: v" | head -1)
   place_window "$window" 0 0 "${SIZE%x*}" "${SIZE#*x}"
-  grab_screen
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  grab_when "$SHOT" root shows_all shows_colours,8 shows_pixels,#FF0000,200 || true
+  stop_program
 '
 run_in_display "$size" "$session"
 check_colours "$shot" 8 "the screen is blank"

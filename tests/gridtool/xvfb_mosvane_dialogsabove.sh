@@ -47,15 +47,14 @@ session='
   save=$(wait_for_window "^Save Grid File\$")
   if [ -z "$save" ]; then echo "FAIL: no save dialog"; xwininfo -root -tree | grep "\"" | head -20; kill "$pid"; exit 1; fi
   wait_window_settled "$save" 30 || true
-  xdotool windowactivate --sync "$save" 2>/dev/null || true
-  sleep 0.5
+  # The name is typed once the dialog has the keyboard focus.
+  wait_until 60 has_focus "$save" || echo "the save dialog did not get the keyboard focus"
   xdotool key ctrl+a
   xdotool type "$WORK/grids/om_float.grd"
   xdotool key Return
-  sleep 1
   # The box that asks is named as the file dialog is.
   other_box() { replace=$(xdotool search --onlyvisible --name "^Save Grid File\$" | grep -v "^$save\$" | tail -n 1); [ -n "$replace" ]; }
-  if wait_until 30 other_box; then
+  if wait_until 60 other_box; then
     dialog_stays_above "$replace" "Save Grid File (replace the file?)" "$profiles" "$main"
     xdotool windowactivate --sync "$replace" 2>/dev/null || true
     xdotool key Escape

@@ -2,7 +2,7 @@
 # Starts mosvane on a folder of real grids with a tenement table of their zone under a virtual X server,
 # ticks "Draw Profile" from the "Grid Profile" menu, drags a profile line across the first grid and
 # takes a screenshot (a PNG a person can open) of the grids with the tenements drawn on them and the
-# "Multi Grid Profile" window beside them. The tenement table is made from a few regions with ogr2ogr.
+# "Multi Grid Profile" window beside them, once both show. The tenement table is made from a few regions with ogr2ogr.
 # Exits 77 (CTest's "skipped") when a tool it needs or the grids are missing.
 # Usage: xvfb_mosvane_overlays.sh <mosvane executable> <real-data folder> <screenshot file>
 set -euo pipefail
@@ -12,7 +12,7 @@ shot=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
 copy_grids "$realdata" TMI.GRD om_float.grd
-need_tools xvfb-run xwininfo xdotool ogr2ogr
+need_tools xvfb-run xwininfo xdotool ogr2ogr identify
 pick_grabber
 # Tenements over the magnetic grid (860,000 to 884,000 E, 6,168,000 to 6,187,000 N); the small test
 # grid beside it lies south of the zone's bounds and shows none.
@@ -31,25 +31,19 @@ session='
   set -euo pipefail
   source "$XVFB_COMMON"
   start_and_wait_for_window "\"Mosvane [0-9.]* - $WORK/grids" "$MOSVANE" "$WORK/grids/TMI.GRD"
-  sleep 1.5
-  # Grid Profile > Draw Profile, with the mouse as a user would; the profile window then comes up. On a
-  # busy machine the menu can open after the second click has gone by: then nothing was chosen, the
-  # menu is closed and chosen again (after a long enough wait that a slow window is not toggled away).
-  profile=""
-  for _ in 1 2 3; do
-    xdotool mousemove 730 8 click 1; sleep 0.7; xdotool mousemove 760 30 click 1
-    profile=$(wait_for_window "Multi Grid Profile")
-    [ -n "$profile" ] || profile=$(wait_for_window "Multi Grid Profile")
-    [ -n "$profile" ] && break
-    xdotool key Escape; sleep 0.3
-  done
-  [ -n "$profile" ] || { echo "FAIL: no profile window"; exit 1; }
+  grab_when "$WORK/grids.png" root shows_colours 64 || echo "the grids are not drawn"
+  # Grid Profile > Draw Profile, with the mouse as a user would, once its menu shows; the profile window
+  # then comes up.
+  choose_from_menu 730 8 760 30 || { echo "FAIL: the Grid Profile menu did not open"; stop_program; exit 1; }
+  profile=$(wait_for_window "Multi Grid Profile")
+  [ -n "$profile" ] || { echo "FAIL: no profile window"; stop_program; exit 1; }
   place_window "$profile" 20 460 1000 500
-  # A line dragged across the magnetic grid (the second panel), west to east.
+  # A line dragged across the magnetic grid (the second panel), west to east, at a hand'"'"'s pace.
+  before=$(window_sum "$profile")
   xdotool mousemove 520 200 mousedown 1; sleep 0.3
   xdotool mousemove 700 215; sleep 0.2; xdotool mousemove 940 230; sleep 0.3; xdotool mouseup 1
-  sleep 2
-  grab_screen
+  grab_when "$WORK/profile.png" "$profile" shows_change "$before" || echo "the profile window drew no profile"
+  grab_when "$SHOT" root shows_colours 64 || true
   xwininfo -root -tree | grep -E "Mosvane|Multi Grid Profile" > "$WORK/windows.txt" || true
   stop_program
 '

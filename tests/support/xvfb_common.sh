@@ -159,10 +159,18 @@ place_window() {
   done
 }
 
-# Inside the display: ends the program started last and waits for it.
+# Inside the display: ends the program started last and waits for it; one that stopped itself at a notice
+# (KORVEL_STOP_AT_NOTICES) is continued, or it would never take the signal to end.
 stop_program() {
-  kill "$pid"
+  kill "$pid" 2>/dev/null || true
+  kill -CONT "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+}
+
+# Inside the display: whether process $1 is stopped (by a signal), as a program that stops itself at a
+# notice for a check is.
+program_stopped() {
+  [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = T ]
 }
 
 # Inside the display: starts $KORVEL on $PROJECT with its settings under $WORK and waits for the main
@@ -177,7 +185,8 @@ start_korvel_and_wait() {
   XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
     KORVEL_DRAWN_FILE="$drawn" QT_QPA_PLATFORM=xcb "$KORVEL" "$PROJECT" >"$WORK/korvel.log" 2>&1 &
   pid=$!
-  for _ in $(seq 1 480); do
+  local end=$((SECONDS + 180))
+  while [ "$SECONDS" -lt "$end" ]; do
     sleep 0.25
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "korvel ended early:"; cat "$WORK/korvel.log"; exit 1
@@ -212,20 +221,27 @@ press_on() {
   xdotool key $2
 }
 
-# Inside the display: prints the id of the first visible window whose name matches $1, waiting up to
-# ten seconds; prints nothing when none comes.
+# Inside the display: prints the id of the first visible window whose name matches $1, waiting up to $2
+# seconds (a minute unless given: a busy machine opens a window of the sanitized build slowly); prints
+# nothing when none comes.
 wait_for_window() {
-  local id=""
-  for _ in $(seq 1 40); do
+  local id="" end=$((SECONDS + ${2:-60}))
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -z "$id" ] && [ "$SECONDS" -lt "$end" ] || break
     sleep 0.25
-    id=$(xdotool search --onlyvisible --name "$1" | head -1 || true)
-    [ -n "$id" ] && break
   done
   echo "$id"
 }
 
+# Inside the display: whether the name of window $1 matches the grep pattern $2.
+window_named() {
+  grep -q "$2" <<<"$(xwininfo -id "$1" 2>/dev/null)"
+}
+
 # Inside the display: moves the mouse down the middle of the rectangle $3 x $4 at ($5, $6), a small
-# step sideways on each row, until the name of window $1 matches $2.
+# step sideways on each row, until the name of window $1 matches $2. A busy program may name it after the
+# mouse has gone by: then it is waited for, a minute at most.
 sweep_until_named() {
   local window=$1 pattern=$2 w=$3 h=$4 x=$5 y=$6 yy
   for yy in $(seq $((y + 60)) 12 $((y + h - 40))); do
@@ -233,21 +249,22 @@ sweep_until_named() {
     sleep 0.1
     xdotool mousemove $((x + w / 2 + 9)) "$yy"
     sleep 0.2
-    if grep -q "$pattern" <<<"$(xwininfo -id "$window")"; then return 0; fi
+    if window_named "$window" "$pattern"; then return 0; fi
   done
-  return 1
+  wait_until 60 window_named "$window" "$pattern"
 }
 
 # Inside the display: starts the program (the remaining arguments) with its settings under $WORK and
 # waits until a window whose caption matches the grep pattern is there. Sets pid. Exits 1 when the
-# program ends early or no such window appears within a minute.
+# program ends early or no such window appears within three minutes.
 start_and_wait_for_window() {
   local pattern=$1
   shift
   XDG_CONFIG_HOME="$WORK/config" KORVEL_SETTINGS_DIR="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
     QT_QPA_PLATFORM=xcb "$@" >"$WORK/program.log" 2>&1 &
   pid=$!
-  for _ in $(seq 1 240); do
+  local end=$((SECONDS + 180))
+  while [ "$SECONDS" -lt "$end" ]; do
     sleep 0.25
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "$1 ended early:"; cat "$WORK/program.log"; exit 1
@@ -255,6 +272,93 @@ start_and_wait_for_window() {
     if grep -q "$pattern" <<<"$(xwininfo -root -tree)"; then return 0; fi
   done
   echo "no window with the caption $pattern appeared"; xwininfo -root -tree; kill "$pid"; exit 1
+}
+
+# Inside the display: the pixels of window $1 ("root": the whole screen) as a PPM picture, taken with
+# $GRABBER, on the standard output. A PPM holds no time stamp: the same pixels give the same bytes.
+window_pixels() {
+  if [ "$GRABBER" = import ]; then
+    import -window "$1" ppm:-
+  elif [ "$1" = root ]; then
+    xwd -root -silent | convert xwd:- ppm:-
+  else
+    xwd -id "$1" -silent | convert xwd:- ppm:-
+  fi
+}
+
+# Inside the display: a checksum of the pixels of window $1 ("root": the whole screen).
+window_sum() {
+  window_pixels "$1" 2>/dev/null | md5sum | cut -d' ' -f1
+}
+
+# Inside the display: grabs window $2 ("root": the whole screen) into the picture $1 (a PNG) once what it
+# shows passes the check (the remaining arguments, run with a grab's file added) and has not changed since
+# the grab before. A picture is taken when the program shows what it promises, not after a fixed time
+# that a busy machine outlasts. Tries for $GRAB_SECONDS seconds (two minutes unless set) at most and then
+# fails, leaving the last grab in $1.
+grab_when() {
+  local file=$1 window=$2 end=$((SECONDS + ${GRAB_SECONDS:-120})) last="" now found=1
+  shift 2
+  mkdir -p "$(dirname "$file")"
+  while :; do
+    window_pixels "$window" >"$file.ppm" 2>/dev/null || true
+    now=$(md5sum <"$file.ppm")
+    if [ "$now" = "$last" ] && "$@" "$file.ppm"; then found=0; break; fi
+    last=$now
+    [ "$SECONDS" -lt "$end" ] || break
+    sleep 0.25
+  done
+  convert "$file.ppm" "$file"
+  rm -f "$file.ppm"
+  return "$found"
+}
+
+# Checks for grab_when, the picture last. Whether it holds $1 colours or more.
+shows_colours() {
+  [ "$(identify -format '%k' "$2" 2>/dev/null || echo 0)" -ge "$1" ]
+}
+
+# Whether the picture differs from the pixels whose checksum (window_sum) is $1.
+shows_change() {
+  [ "$(md5sum <"$2" | cut -d' ' -f1)" != "$1" ]
+}
+
+# Whether the picture holds $2 pixels or more of the colour $1.
+shows_pixels() {
+  local n
+  n=$(convert "$3" -fill black +opaque "$1" -fill white -opaque "$1" -colorspace gray \
+    -format '%[fx:int(w*h*mean+0.5)]' info: 2>/dev/null || echo 0)
+  [ "$n" -ge "$2" ]
+}
+
+# Whether the picture passes every check given, each as one word with its arguments split at commas
+# ("shows_colours,8 shows_change,<sum>").
+shows_all() {
+  local file=${*: -1} check
+  for check in "${@:1:$#-1}"; do
+    # shellcheck disable=SC2086
+    ${check//,/ } "$file" || return 1
+  done
+}
+
+# Inside the display: runs the command (the remaining arguments), then grabs window $2 ("root": the whole
+# screen) into $1 once it shows a change from before the command and has settled; fails when no change
+# shows (as grab_when does).
+grab_after() {
+  local file=$1 window=$2 before
+  shift 2
+  before=$(window_sum "$window")
+  "$@"
+  grab_when "$file" "$window" shows_change "$before"
+}
+
+# Inside the display: clicks the menu title at ($1, $2) of the screen, waits until the menu shows, then
+# clicks its item at ($3, $4). A click that came before the menu showed would land on what lies under
+# it. Fails when no menu shows within a minute.
+choose_from_menu() {
+  xdotool mousemove "$1" "$2" click 1
+  wait_until 60 popup_shown "$pid" || return 1
+  xdotool mousemove "$3" "$4" click 1
 }
 
 # Inside the display: the whole screen into $SHOT with $GRABBER; the folder is made when missing.
