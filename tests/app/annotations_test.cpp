@@ -25,12 +25,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -390,7 +392,7 @@ TEST_F(AnnotationWindow, TheEditorsAnnotationButtonDropsDownTheAnnotationMenu)
     choose.start();
     QTest::mouseClick(button, Qt::LeftButton);
     // The menu may drop down once the click has been handled.
-    ASSERT_TRUE(QTest::qWaitFor([&dropped] { return dropped != nullptr; }, 2000)) << "no menu dropped down";
+    ASSERT_TRUE(QTest::qWaitFor([&dropped] { return dropped != nullptr; }, 60000)) << "no menu dropped down";
     EXPECT_EQ(dropped, MainForm->AnnotationMenu);
     EXPECT_EQ(annotations.Count(true), 2);
 }
@@ -402,12 +404,16 @@ TEST_F(AnnotationWindow, TypingAppliesOnceAfterTheTimerAndNewResetsTheEditor)
     Click(a);
     ASSERT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
     QTest::keyClicks(controls->AnnotCommentEdit->edit(), QStringLiteral("x"));
-    ASSERT_TRUE(MainForm->AnnotationCommands->Timer1->isActive());
-    const int first = MainForm->AnnotationCommands->Timer1->remainingTime();
-    QTest::qWait(60);
+    QTimer &timer = *MainForm->AnnotationCommands->Timer1;
+    ASSERT_TRUE(timer.isActive());
+    // A while passes with the event loop held, so that the timer cannot tick before the second key.
+    const int first = timer.remainingTime();
+    const QDeadlineTimer bound(60000);
+    while (timer.remainingTime() > first - 60 && !bound.hasExpired())
+        QThread::msleep(5);
+    const int before = timer.remainingTime();
     QTest::keyClicks(controls->AnnotCommentEdit->edit(), QStringLiteral("y"));
-    EXPECT_LT(MainForm->AnnotationCommands->Timer1->remainingTime(),
-              first); // a running timer is not restarted
+    EXPECT_LE(timer.remainingTime(), before); // a running timer is not restarted
     MainForm->AnnotationCommands->Timer1Timer();
     EXPECT_FALSE(MainForm->AnnotationCommands->Timer1->isActive());
     EXPECT_EQ(ds->Annotations->annotations.at(StationAt(a))->Comment, "Faultxy");

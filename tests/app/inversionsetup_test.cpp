@@ -11,10 +11,12 @@
 #include "tests/support/tempfolder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTest>
 #include <QThread>
 
 #include <chrono>
@@ -464,10 +466,11 @@ TEST_F(InversionWindowTest, ScreenshotOfTheFilledPage)
     page.LCEditRes->setText(QStringLiteral("100"));
     page.LCEditNumbLayers->setText(QStringLiteral("8"));
     page.LCStringGridModelDblClick(3, 6);
-    for (int i = 0; i < 20; ++i) {
+    // Grabbed once the window system shows the window (it is painted as it is exposed) and the queued
+    // repaints have run.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm, 60000));
+    for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
-        QThread::msleep(50);
-    }
     const QByteArray asked = qgetenv("KORVEL_SCREENSHOT");
     const std::string shot =
         asked.isEmpty() ? KeptPath("xvfb", "setup_inversion.png") : std::string(asked.constData());

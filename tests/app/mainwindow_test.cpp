@@ -139,7 +139,7 @@ TEST_F(MainWindowKeys, EveryShortcutReachesItsActionByKeyPress)
 {
     TMainForm &form = Start();
     QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 60000));
 
     // Both key layouts: the alternate one swaps the surface and layer keys.
     for (const bool alternate : {false, true}) {

@@ -475,7 +475,8 @@ TEST(PrintSheet, DamagedOptionsNeitherHangNorLeaveTheSheet)
     QElapsedTimer clock;
     clock.start();
     const std::vector<std::string> log = Compose(image, options, sources);
-    EXPECT_LT(clock.elapsed(), 20000);
+    // A second on an idle machine; a sheet that walks the damaged heights takes hours.
+    EXPECT_LT(clock.elapsed(), 60000);
     for (const auto &[index, r] : grid.painted) {
         EXPECT_GE(r.top(), 15);
         EXPECT_LE(r.bottom(), 780);

@@ -26,13 +26,11 @@
 #include <QTabWidget>
 #include <QUrl>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -237,7 +235,6 @@ TEST(TabrixWindow, LoggingFilesReloadWhenTheyChange)
     TCSVMainForm form(nullptr, path);
     EXPECT_TRUE(form.Timer1.isActive()) << "a name holding \"log\" starts the reload";
     EXPECT_EQ(form.Document.Grid.RowCount(), 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "t,v\n1,2\n3,4\n";
     form.Timer1Timer();
     EXPECT_EQ(form.Document.Grid.RowCount(), 3);

@@ -174,7 +174,8 @@ TEST(TabrixStats, SelectionStatisticsInTheStatusBarOnceTheMouseRests)
     // A drag: many selections in a row, one computation when they stop.
     for (int bottom = 0; bottom < 4; ++bottom)
         Select(view, 0, 3, bottom, 3);
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.SelectionCache.Computed() > computed; }, 60000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(form.SelectionCache.Computed(), computed + 1);
     const std::string status = form.StatusText();
     EXPECT_EQ(status.rfind("Mean:  2.0,", 0), 0u) << status;

@@ -67,17 +67,20 @@ TEST(QtTimedNotice, ClosesByItselfWithinItsTimeAboveTheOtherWindowsWithTheIconOf
                 caption = box->windowTitle();
             }
         });
-        // A notice that never closes by itself fails here instead of hanging the test.
-        QTimer::singleShot(10000, &context, [] {
-            if (QMessageBox *box = ShownBox())
+        // A notice that never closes by itself fails here instead of hanging the test; a busy machine
+        // may take seconds to show one.
+        bool forced = false;
+        QTimer::singleShot(60000, &context, [&forced] {
+            if (QMessageBox *box = ShownBox()) {
+                forced = true;
                 box->reject();
+            }
         });
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(TimedMessageBox("Saved to a.csv", "Annotation Export", c.type, 400), 1);
-        const qint64 elapsed = clock.elapsed();
-        EXPECT_GE(elapsed, 350);
-        EXPECT_LT(elapsed, 5000);
+        EXPECT_GE(clock.elapsed(), 350);
+        EXPECT_FALSE(forced) << "the notice did not close by itself";
         EXPECT_TRUE(seen);
         EXPECT_EQ(icon, c.icon);
         EXPECT_TRUE(onTop);

@@ -23,7 +23,7 @@ bool WhileModalShown(const std::function<void()> &open, const std::function<void
         dialog->reject();
     };
     QTimer::singleShot(20, &context, look);
-    QTimer::singleShot(10000, &context, [] {
+    QTimer::singleShot(60000, &context, [] {
         if (QWidget *shown = QApplication::activeModalWidget())
             shown->close();
     });

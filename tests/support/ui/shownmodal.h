@@ -6,6 +6,6 @@
 class QDialog;
 
 // Runs `open`, which shows a modal dialog, runs `check` on that dialog once it shows, then closes it.
-// Whatever still shows after ten seconds is closed, so that a test fails instead of hanging. Whether a
-// dialog showed.
+// Whatever still shows after a minute is closed, so that a test fails instead of hanging (a busy machine
+// may take seconds to show a dialog). Whether a dialog showed.
 bool WhileModalShown(const std::function<void()> &open, const std::function<void(QDialog &)> &check);
