@@ -27,11 +27,11 @@ failed=0
 for run in $(seq 1 "$runs"); do
   start=$SECONDS
   status=0
-  (cd "$build" && taskset -c "$cores" ctest --timeout 600 "$@" >"$OLDPWD/$build/busy-cores-$run.log" 2>&1) || status=$?
-  summary=$(grep -E 'tests passed|tests failed' "$build/busy-cores-$run.log" | tail -1)
+  (cd "$build" && taskset -c "$cores" ctest --timeout 600 "$@" >"$OLDPWD/$build/busy-cores-$cores-$run.log" 2>&1) || status=$?
+  summary=$(grep -E 'tests passed|tests failed' "$build/busy-cores-$cores-$run.log" | tail -1)
   echo "run $run: $((SECONDS - start)) s, exit $status, $summary, load $(cut -d' ' -f1-3 /proc/loadavg)"
   if [ "$status" -ne 0 ]; then
-    grep -E '^\s+[0-9]+ - ' "$build/busy-cores-$run.log" || true
+    grep -E '^\s+[0-9]+ - ' "$build/busy-cores-$cores-$run.log" || true
     failed=1
   fi
 done
