@@ -5,7 +5,7 @@
 # Usage: scripts/busy-cores.sh <build folder> <cores, e.g. 2,3> <runs> <ctest arguments...>
 # e.g.   scripts/busy-cores.sh build 2,3 5 -L app -j4
 set -euo pipefail
-build=$1
+build=$(realpath "$1")
 cores=$2
 runs=$3
 shift 3
@@ -27,11 +27,12 @@ failed=0
 for run in $(seq 1 "$runs"); do
   start=$SECONDS
   status=0
-  (cd "$build" && taskset -c "$cores" ctest --timeout 600 "$@" >"$OLDPWD/$build/busy-cores-$cores-$run.log" 2>&1) || status=$?
-  summary=$(grep -E 'tests passed|tests failed' "$build/busy-cores-$cores-$run.log" | tail -1)
+  log=$build/busy-cores-$cores-$run.log
+  (cd "$build" && taskset -c "$cores" ctest --timeout 600 "$@" >"$log" 2>&1) || status=$?
+  summary=$(grep -E 'tests passed|tests failed' "$log" | tail -1)
   echo "run $run: $((SECONDS - start)) s, exit $status, $summary, load $(cut -d' ' -f1-3 /proc/loadavg)"
   if [ "$status" -ne 0 ]; then
-    grep -E '^\s+[0-9]+ - ' "$build/busy-cores-$cores-$run.log" || true
+    grep -E '^\s+[0-9]+ - ' "$log" || true
     failed=1
   fi
 done
