@@ -83,8 +83,9 @@ TEST_F(DemoWindowTest, AFileWrittenAtEveryStepThatCannotBeSavedIsToldOnceWithIts
         for (int n = 1; n <= 3; ++n)
             write.step(form, n);
         const std::vector<std::string> told = ui.Texts("error");
-        ASSERT_EQ(Naming(told, file), 1) << "told once, not at every step";
-        EXPECT_NE(told.back().find(std::strerror(EIO)), std::string::npos) << told.back();
+        EXPECT_EQ(Naming(told, file), 1) << "told once, not at every step";
+        for (const std::string &text : told)
+            EXPECT_NE(text.find(std::strerror(EIO)), std::string::npos) << text;
         EXPECT_EQ(ReadBytes(file), before) << "the file as it was is kept";
 
         failing = false;
