@@ -76,11 +76,24 @@ void TMainForm::WriteSetting(const std::string &key, const std::string &value, N
         list->SetValue(key, value);
 }
 
+namespace {
+
+// A write of the project's settings file, told as every settings file's write is: once per cause.
+void ProjectSettingsWritten(const std::string &ini, bool written, const std::string &error)
+{
+    if (written || !error.empty())
+        SettingsWritten(ini, written ? std::string() : error,
+                        "The project settings were not saved: " + error);
+}
+
+} // namespace
+
 void TMainForm::WriteProjectSetting(const std::string &key, const std::string &value)
 {
     const std::string ini = ProjectSettingsWritePath();
+    std::string error;
     if (!ini.empty())
-        WriteProjectSettingTo(ini, key, value);
+        ProjectSettingsWritten(ini, WriteProjectSettingTo(ini, key, value, &error), error);
 }
 
 namespace {
@@ -377,9 +390,10 @@ void TMainForm::SaveSettings()
         ControlsToValues(TabSheetPrintSetup3, &list);
     };
     std::string error;
-    const bool saved = Settings->Save(ProjectSettingsWritePath(), othersKeys, &error);
-    if (!saved)
-        ShowError("The project settings were not saved: " + error, "Settings");
+    const std::string ini = ProjectSettingsWritePath();
+    const bool saved = Settings->Save(ini, othersKeys, &error);
+    if (!ini.empty())
+        ProjectSettingsWritten(ini, saved, error);
     SaveSectionRanges();
 }
 
@@ -403,7 +417,11 @@ void TMainForm::SaveSectionRanges()
     s.SetFlag("Clip.Stn", Data->ViewWindowSet);
     s.SetFloat("Clip.Stn.Min", Data->ViewMinStation);
     s.SetFloat("Clip.Stn.Max", Data->ViewMaxStation);
-    s.SaveSectionRanges(ProjectSettingsWritePath());
+    const std::string ini = ProjectSettingsWritePath();
+    std::string error;
+    const bool written = s.SaveSectionRanges(ini, &error);
+    if (!ini.empty())
+        ProjectSettingsWritten(ini, written, error);
 }
 
 void TMainForm::LoadSectionRanges()

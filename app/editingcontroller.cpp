@@ -518,9 +518,12 @@ void EditingController::EditInterpLayerDescChange()
         return; // an unreadable file is not overwritten
     const int current = std::clamp<int>(InterpLayer.Current, 0, SurfaceSelectPanel::SurfaceCount - 1);
     descriptions.SetValue(SurfaceNames[static_cast<size_t>(current)], c_.ToolBar->SurfaceDescription());
-    std::string error;
-    if (!descriptions.SaveToFile(path, &error))
-        ShowError("Could not save " + path + ": " + error);
+    if (std::string error; !descriptions.SaveToFile(path, &error)) {
+        if (descriptionFailures_.First(path, error))
+            ShowError("Could not save " + path + ": " + error);
+    } else {
+        descriptionFailures_.WentThrough(path);
+    }
 }
 
 void EditingController::ShowSurfaceKeys(bool alternate)

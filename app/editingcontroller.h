@@ -5,6 +5,7 @@
 // written at once) before the line is drawn again.
 
 #include "app/sectionhost.h"
+#include "core/toldfailures.h"
 
 #include <QObject>
 
@@ -155,6 +156,8 @@ private:
     EditingControls c_;
     EditingState state_;
     std::string SurfaceDescriptionPath() const;
+    // The descriptions are written at every key typed: a failure is told once, not at every key.
+    ToldFailures descriptionFailures_;
 
     std::unique_ptr<SectionEditor> editor_;
     // The items choosing a surface by its name, in surface order; they show the keys of SurfaceItems.

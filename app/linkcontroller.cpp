@@ -211,7 +211,12 @@ void LinkController::ShowDatabaseSampleInterval(int interval)
 
 void LinkController::WriteCursorFile()
 {
-    WriteCursorLinkFile(state_.currentFolder, state_.cursorEast, state_.cursorNorth);
+    const std::string file = CursorLinkFile(state_.currentFolder);
+    if (std::string reason;
+        WriteCursorLinkFile(state_.currentFolder, state_.cursorEast, state_.cursorNorth, reason))
+        cursorFailures_.WentThrough(file);
+    else if (!reason.empty() && cursorFailures_.First(file, reason))
+        ShowError("The cursor link file " + file + " cannot be written: " + reason + ".", "File Error");
 }
 
 void LinkController::StartCursorLinkTimer()

@@ -3,6 +3,8 @@
 // memory monitor and read-out, the about box and the version notice, the database sample interval,
 // the cursor link to a map program and the place of the plan viewer window.
 
+#include "core/toldfailures.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -127,4 +129,6 @@ Q_SIGNALS:
 private:
     LinkControls c_;
     LinkHostState state_;
+    // The link file is written at every pause of the mouse: a failure is told once, not at each.
+    ToldFailures cursorFailures_;
 };

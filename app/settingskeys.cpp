@@ -424,7 +424,7 @@ void MainSettings::SaveStartupDefaults() const
     RegWriteStrings(toRegistry, registryKey);
 }
 
-bool MainSettings::SaveSectionRanges(const std::string &iniPath)
+bool MainSettings::SaveSectionRanges(const std::string &iniPath, std::string *error)
 {
     std::map<std::string, std::string, std::less<>> ranges;
     for (const auto &key : MainSettingKeys())
@@ -446,7 +446,7 @@ bool MainSettings::SaveSectionRanges(const std::string &iniPath)
         return false;
     if (!iniPath.empty()) {
         list.Sort();
-        if (!list.SaveToFile(iniPath))
+        if (!list.SaveToFile(iniPath, error))
             return false;
     }
     rangesWritten_ = std::move(ranges);
@@ -460,12 +460,13 @@ std::string ReadProjectSettingFrom(const std::string &iniPath, const std::string
     return list.Value(key);
 }
 
-bool WriteProjectSettingTo(const std::string &iniPath, const std::string &key, const std::string &value)
+bool WriteProjectSettingTo(const std::string &iniPath, const std::string &key, const std::string &value,
+                           std::string *error)
 {
     NameValueList list;
     if (LoadSettingsFile(iniPath, list) != SettingsFileState::Loaded)
         return false;
     list.SetValue(key, value);
     list.Sort();
-    return list.SaveToFile(iniPath);
+    return list.SaveToFile(iniPath, error);
 }

@@ -103,8 +103,8 @@ public:
     void SaveStartupDefaults() const;
     // The section ranges to both stores (the registry only for an empty path); skipped while they equal
     // what this object last wrote and the file is there, since this runs after every redraw. True when
-    // something was written.
-    bool SaveSectionRanges(const std::string &iniPath);
+    // something was written; false with error saying why, naming the file, when the file could not be.
+    bool SaveSectionRanges(const std::string &iniPath, std::string *error = nullptr);
 
 private:
     void ReadKey(const SettingKey &key, const NameValueList &file);
@@ -116,5 +116,7 @@ private:
 
 // A value of the project file only; empty when the file or the key is missing.
 std::string ReadProjectSettingFrom(const std::string &iniPath, const std::string &key);
-// Sets a value in the project file when the file exists (never creates it); false when not written.
-bool WriteProjectSettingTo(const std::string &iniPath, const std::string &key, const std::string &value);
+// Sets a value in the project file when the file exists (never creates it); false when not written, with
+// error saying why, naming the file, when it could not be.
+bool WriteProjectSettingTo(const std::string &iniPath, const std::string &key, const std::string &value,
+                           std::string *error = nullptr);

@@ -4,10 +4,8 @@
 
 #include "core/constants.h"
 #include "core/myutils_convert.h"
-#include "core/replacingfiledevice.h"
+#include "core/myutils_files.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -232,22 +230,13 @@ void VECTOR::Draw(QPainter &painter, const QRect &clip)
                      plan.XToPixel(static_cast<float>(x2)), plan.YToPixel(static_cast<float>(y2)));
 }
 
-bool VECTOR::SaveProfilePointsCSV(const std::string &fileName) const
+bool VECTOR::SaveProfilePointsCSV(const std::string &fileName, std::string &reason) const
 {
-    QByteArray text = QByteArray("East,North,Dist,") + QByteArray::fromStdString(name) + "\r\n";
-    for (const ProfilePoint &p : points) {
-        text += QByteArray::fromStdString(FloatToStr(p.east) + "," + FloatToStr(p.north) + "," +
-                                          FloatToStr(p.distance) + "," + FloatToStr(p.value) + "\r\n");
-    }
-    // Written beside the target and renamed over it, so a failed write never leaves half a file.
-    ReplacingFileDevice file(fileName);
-    if (fileName.empty() || !file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    std::string text = "East,North,Dist," + name + "\r\n";
+    for (const ProfilePoint &p : points)
+        text += FloatToStr(p.east) + "," + FloatToStr(p.north) + "," + FloatToStr(p.distance) + "," +
+                FloatToStr(p.value) + "\r\n";
+    return SaveWholeFile(fileName, {text}, reason);
 }
 
 void FitRectToAspect(const QRect &source, QRect &target)

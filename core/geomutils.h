@@ -113,8 +113,9 @@ public:
     VECTOR &operator=(const VECTOR &other);
 
     void AddProfilePoint(float east, float north, float distance, float value);
-    // "East,North,Dist,<name>" and a line per sample; false when the file cannot be written.
-    bool SaveProfilePointsCSV(const std::string &fileName) const;
+    // "East,North,Dist,<name>" and a line per sample; false with the system's reason when the file
+    // cannot be written.
+    bool SaveProfilePointsCSV(const std::string &fileName, std::string &reason) const;
     // The segment in black across the whole picture, scaled by plan's world ranges (keys 0 and 1),
     // which the caller fills first. A null picture is left alone.
     void Draw(QImage *image);

@@ -65,6 +65,7 @@ void MyFile::Reset()
 bool MyFile::OpenRead()
 {
     Close();
+    error_ = 0;
     lineNumber_ = 0;
     lineOffsets_.assign(1, 0);
     const std::string path = ResolvePathCase(file_.fullPath).value_or(file_.fullPath);
@@ -76,6 +77,7 @@ bool MyFile::OpenRead()
         fd = -1;
     }
     if (fd < 0) {
+        error_ = errno;
         std::printf("Error 2 opening input file: %s\n", name_.c_str());
         return false;
     }
@@ -91,6 +93,7 @@ bool MyFile::OpenRead()
 bool MyFile::OpenWrite(bool append)
 {
     Close();
+    error_ = 0;
     lineNumber_ = 0;
     lineOffsets_.assign(1, 0);
     const std::string target = WriteTarget(file_.fullPath);
@@ -102,6 +105,7 @@ bool MyFile::OpenWrite(bool append)
         fd = replacing_->Open();
     }
     if (fd < 0) {
+        error_ = errno;
         std::printf("Error 2 opening input file: %s\n", name_.c_str());
         replacing_.reset();
         return false;
@@ -113,8 +117,10 @@ bool MyFile::OpenWrite(bool append)
 
 bool MyFile::Flush()
 {
-    if (!failed_ && WriteWhole(fd_, out_.data(), out_.size()) != 0)
+    if (const int error = failed_ ? 0 : WriteWhole(fd_, out_.data(), out_.size()); error != 0) {
         failed_ = true;
+        error_ = error;
+    }
     out_.clear();
     return !failed_;
 }
@@ -127,16 +133,25 @@ bool MyFile::Close()
     if (writing_) {
         ok = Flush();
         if (replacing_) {
-            ok = ok && replacing_->Commit();
+            if (ok && !replacing_->Commit()) {
+                ok = false;
+                error_ = errno;
+            }
             replacing_->Discard();
-        } else {
-            ok = ::close(fd_) == 0 && ok;
+        } else if (::close(fd_) != 0 && ok) {
+            ok = false;
+            error_ = errno;
         }
     } else {
         ::close(fd_);
     }
     Reset();
     return ok;
+}
+
+std::string MyFile::Error() const
+{
+    return error_ != 0 ? std::strerror(error_) : std::string();
 }
 
 // Reads more of the file behind the unconsumed bytes; false at the end of the file.

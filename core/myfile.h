@@ -31,6 +31,9 @@ public:
     // Closing twice is harmless. False when what was written could not be put in place: the target is
     // then left as it was.
     bool Close();
+    // The system's reason why the last open, write or close failed; empty when none failed since the
+    // file was opened.
+    std::string Error() const;
 
     bool ReadLine(bool split);
     std::string LineText() const;
@@ -73,6 +76,7 @@ private:
     int fd_ = -1;
     bool writing_ = false;
     bool failed_ = false;
+    int error_ = 0; // errno of the step that failed, kept past Close for the caller's message
     // Where a write that replaces its file goes until Close; none when appending.
     std::unique_ptr<ReplacingFile> replacing_;
 

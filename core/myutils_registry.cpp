@@ -1,27 +1,28 @@
 #include "core/myutils_registry.h"
 
+#include "core/toldfailures.h"
 #include "platform/interaction.h"
 #include "platform/registry.h"
+#include "platform/settingsbatch.h"
 
-#include <map>
-#include <set>
+#include <string>
 
 namespace {
 
 const char *const settingsCaption = "Settings";
 
-// A damaged or unwritable settings file is reported once, not at every value of a page of controls;
-// it is reported again after it has once been read or written cleanly.
-std::map<std::string, std::set<RegistryStatus>> reported;
+// A damaged or unreadable settings file is told once, not at every value of a page of controls; it is
+// told again after it has once been read cleanly. A write is told by SettingsWritten.
+ToldFailures openFailures;
 
-void NoteStatus(const RegistryKey &key, const std::string &subKey, RegistryStatus status)
+void NoteOpen(const RegistryKey &key, const std::string &subKey, RegistryStatus status)
 {
     const std::string where = key.FilePath().empty() ? subKey : key.FilePath();
     if (status == RegistryStatus::Ok) {
-        reported.erase(where);
+        openFailures.WentThrough(where);
         return;
     }
-    if (!reported[where].insert(status).second)
+    if (!openFailures.First(where, std::to_string(static_cast<int>(status))))
         return;
     switch (status) {
     case RegistryStatus::Damaged:
@@ -34,38 +35,62 @@ void NoteStatus(const RegistryKey &key, const std::string &subKey, RegistryStatu
                       "\". The built-in settings are used and changes are not saved.",
                   settingsCaption);
         break;
-    case RegistryStatus::WriteFailed:
-        ShowError("Can't save settings to \"" + where + "\"" +
-                      (key.WriteFailure().empty() ? "" : ": " + key.WriteFailure()) +
-                      ". Changed settings will not be kept.",
-                  settingsCaption);
-        break;
     case RegistryStatus::BadKey:
         ShowError("\"" + subKey + "\" is not a valid settings key.", settingsCaption);
         break;
+    case RegistryStatus::WriteFailed:
     case RegistryStatus::Ok: break;
     }
+}
+
+void NoteWrite(const RegistryKey &key, const std::string &subKey, RegistryStatus status)
+{
+    if (status != RegistryStatus::WriteFailed && status != RegistryStatus::Ok) {
+        NoteOpen(key, subKey, status);
+        return;
+    }
+    const std::string where = key.FilePath().empty() ? subKey : key.FilePath();
+    // Values a batch holds are not written yet: the batch tells its own outcome.
+    if (status == RegistryStatus::Ok && SettingsWriteBatch::Holding(where))
+        return;
+    const std::string &why = key.WriteFailure();
+    SettingsWritten(where,
+                    status == RegistryStatus::Ok ? std::string()
+                    : why.empty()                ? "failed"
+                                                 : why,
+                    "Can't save settings to \"" + where + "\"" + (why.empty() ? "" : ": " + why) +
+                        ". Changed settings will not be kept.");
 }
 
 template <class WriteValue> void Write(const std::string &subKey, WriteValue write)
 {
     RegistryKey key(subKey);
     if (key.OpenStatus() != RegistryStatus::Ok) {
-        NoteStatus(key, subKey, key.OpenStatus());
+        NoteOpen(key, subKey, key.OpenStatus());
         if (key.OpenStatus() != RegistryStatus::Damaged)
             return;
     }
-    NoteStatus(key, subKey, write(key));
+    NoteWrite(key, subKey, write(key));
 }
 
 RegistryValue Read(const std::string &name, const std::string &subKey)
 {
     RegistryKey key(subKey);
-    NoteStatus(key, subKey, key.OpenStatus());
+    NoteOpen(key, subKey, key.OpenStatus());
     return key.Read(name);
 }
 
 } // namespace
+
+void SettingsWritten(const std::string &file, const std::string &cause, const std::string &message)
+{
+    // One record for every settings file of the run, whichever way it is written.
+    static ToldFailures writeFailures;
+    if (cause.empty())
+        writeFailures.WentThrough(file);
+    else if (writeFailures.First(file, cause))
+        ShowError(message, settingsCaption);
+}
 
 void RegWriteString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey)
 {

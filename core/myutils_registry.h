@@ -5,6 +5,7 @@
 
 #include "core/constants.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,3 +17,8 @@ AnsiString RegReadString(const AnsiString &name, const AnsiString &subKey = "");
 void RegWriteMultiString(const AnsiString &name, const AnsiString &value, const AnsiString &subKey);
 // The first string of a multi-string value, or the text of a string value.
 AnsiString RegReadMultiString(const AnsiString &name, const AnsiString &subKey);
+
+// The outcome of a write of a settings file (the registry's, or a name=value file of settings): an
+// empty cause when it went through, else the system's reason, with the message that tells it. A failure
+// is shown once per file and cause, and again after a write of the file has gone through.
+void SettingsWritten(const std::string &file, const std::string &cause, const std::string &message);

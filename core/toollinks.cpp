@@ -1,9 +1,8 @@
 #include "core/toollinks.h"
 
 #include "core/myutils_convert.h"
-#include "core/replacingfiledevice.h"
+#include "core/myutils_files.h"
 #include "core/typednumbers.h"
-#include "platform/uitext.h"
 
 #include <algorithm>
 
@@ -33,19 +32,17 @@ std::string CursorLinkText(int32_t east, int32_t north)
     return std::to_string(east) + "," + std::to_string(north);
 }
 
-bool WriteCursorLinkFile(const std::string &folder, int32_t east, int32_t north)
+std::string CursorLinkFile(const std::string &folder)
 {
+    return folder + "/_cursor.csv";
+}
+
+bool WriteCursorLinkFile(const std::string &folder, int32_t east, int32_t north, std::string &reason)
+{
+    reason.clear();
     if (east <= 0 || north <= 0)
         return false;
-    ReplacingFileDevice file(folder + "/_cursor.csv");
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const std::string text = CursorLinkText(east, north);
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveWholeFile(CursorLinkFile(folder), {CursorLinkText(east, north)}, reason);
 }
 
 std::optional<TypedPlace> PlaceFromTexts(const std::string &top, const std::string &left,

@@ -19,8 +19,11 @@ std::optional<int> SampleIntervalAnswer(int current, bool accepted, const std::s
 std::string CursorLinkText(int32_t east, int32_t north);
 // Replaces "_cursor.csv" in the folder with the position, only when both coordinates are above 0. The
 // text is written beside it and renamed over it, so a reader never sees the file empty or half
-// written. False when nothing was written.
-bool WriteCursorLinkFile(const std::string &folder, int32_t east, int32_t north);
+// written. False when nothing was written: with the system's reason when the file could not be, with
+// none when there was no position to write.
+bool WriteCursorLinkFile(const std::string &folder, int32_t east, int32_t north, std::string &reason);
+// The file the cursor link writes in the folder.
+std::string CursorLinkFile(const std::string &folder);
 
 // A window's place typed as texts: nothing when any of them is empty; a text that is no whole number
 // gives 10 for top and left, 400 for width and height.

@@ -581,8 +581,8 @@ void GisOutputsController::AddCoordinatesMenuClick()
         return;
     }
     HourGlass busy;
-    if (!SaveCSV(*table, *output, "", false))
-        ShowError("The coordinates file " + *output + " was not saved.", "File Error");
+    // The writer tells a failed save itself, with its reason.
+    SaveCSV(*table, *output, "", false);
 }
 
 void GisOutputsController::AddLatLong1Click()

@@ -222,8 +222,9 @@ void ViewerFileToolsController::AddSample1Click()
     }
     const auto target =
         AskSaveName(*table, "Save joined table", "_AddSample.csv", "CSV files (*.csv);;All Files (*)", "csv");
-    if (target && !SaveCSV(*table, *target, "", false))
-        ShowError("The joined file was not saved: " + *target, "File Error");
+    // The writer tells a failed save itself, with its reason.
+    if (target)
+        SaveCSV(*table, *target, "", false);
 }
 
 void ViewerFileToolsController::UpdateDfnMenu()

@@ -26,6 +26,10 @@ class POLYGON;
 struct GeosoftHeader;
 class TabGrid;
 
+// The message of a grid file that could not be opened, read or written.
+inline constexpr const char *FileOperationError =
+    "Can't perform one of the following file operations: Open, Seek, Read, Close.";
+
 // The cells of a grid: one block from large pages.
 struct CellDeleter {
     size_t bytes = 0;

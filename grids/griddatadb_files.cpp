@@ -461,8 +461,6 @@ bool GridDataDB::WriteXyz(std::string name)
     good = good && file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
     if (good && file.commit())
         return true;
-    file.cancelWriting();
-    ShowError(name + ": " + "Can't perform one of the following file operations: Open, Seek, Read, Close.",
-              "File Error");
+    ShowError(name + ": " + FileOperationError + "\r\n" + FromUi(file.errorString()) + ".", "File Error");
     return false;
 }

@@ -75,9 +75,6 @@ std::vector<PolygonBox> BoxesOf(const TabGrid &table)
     return boxes;
 }
 
-const char *const FileOperationError =
-    "Can't perform one of the following file operations: Open, Seek, Read, Close.";
-
 } // namespace
 
 FileDialogOptions OpenGridDialog(const std::string &folder)

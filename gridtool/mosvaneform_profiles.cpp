@@ -54,10 +54,10 @@ void TMosvaneForm::MenuSaveProfilesClick()
         if (!grid.Profile)
             continue;
         const std::string name = ProfileCsvName(label, grid.FileName);
-        if (grid.Profile->SaveProfilePointsCSV(name))
+        if (std::string reason; grid.Profile->SaveProfilePointsCSV(name, reason))
             ++written;
         else
-            failed += "\n" + name;
+            failed += "\n" + name + ": " + reason;
     }
     if (!failed.empty())
         ShowError("These profile files could not be written:" + failed, "File Error");

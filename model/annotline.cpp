@@ -526,7 +526,7 @@ bool AnnotLine::SaveCSV(const std::string &fileName)
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !out.commit()) {
-        ShowError("Error saving annotation file: " + fileName);
+        ShowError("Error saving annotation file: " + fileName + "\r\nError: " + FromUi(out.errorString()));
         return false;
     }
     Modified = false;

@@ -56,7 +56,7 @@ bool WriteMeshBounds(const mesh &m, const MeshSurface &topography, const MeshSur
     const std::string bottom = bottomText + "\r\n";
     MyFile file(fileName);
     if (!file.OpenWrite(false)) {
-        error = "it cannot be created";
+        error = "it cannot be created: " + file.Error();
         return false;
     }
     bool ok = true;
@@ -83,7 +83,7 @@ bool WriteMeshBounds(const mesh &m, const MeshSurface &topography, const MeshSur
     if (!out.empty())
         ok = ok && file.Write(out);
     if (!file.Close() || !ok) {
-        error = "it cannot be written (is the disk full?)";
+        error = "it cannot be written: " + file.Error();
         return false;
     }
     lines = int64_t{m.CountX} * m.CountY * m.CountZ;
@@ -140,7 +140,7 @@ bool FloorModelFile(const std::string &modelFile, double floor, const std::strin
     }
     MyFile out(outputFile);
     if (!out.OpenWrite(false)) {
-        error = "the output " + outputFile + " cannot be created";
+        error = "the output " + outputFile + " cannot be created: " + out.Error();
         return false;
     }
     bool ok = true;
@@ -154,7 +154,7 @@ bool FloorModelFile(const std::string &modelFile, double floor, const std::strin
         }
     }
     if (!out.Close() || !ok) {
-        error = "the output " + outputFile + " cannot be written";
+        error = "the output " + outputFile + " cannot be written: " + out.Error();
         return false;
     }
     return true;

@@ -179,7 +179,7 @@ bool FileGrid::WriteXYZPlanes(const std::string &fileName)
     flush(0);
     written = file.Close() && written;
     if (!written)
-        ShowError("Can't write file: " + fileName, "File Error");
+        ShowError("Can't write file: " + fileName + ": " + file.Error(), "File Error");
     return written;
 }
 

@@ -187,7 +187,7 @@ bool CopyWithoutSequentialRepeats(const std::string &input, const std::string &o
     }
     MyFile out(output);
     if (!out.OpenWrite(false)) {
-        error = "Cannot write " + output + ": the file cannot be created there.";
+        error = "Cannot write " + output + ": " + out.Error();
         return false;
     }
     const auto field = [&in](int index) {
@@ -207,7 +207,7 @@ bool CopyWithoutSequentialRepeats(const std::string &input, const std::string &o
     }
     in.Close();
     if (!out.Close()) {
-        error = "Cannot write " + output + ": the file could not be put in place.";
+        error = "Cannot write " + output + ": " + out.Error();
         return false;
     }
     return true;

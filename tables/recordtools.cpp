@@ -11,9 +11,11 @@
 #include "tables/tablewriters.h"
 #include "tables/textcase.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -125,8 +127,12 @@ public:
             else
                 Finish(f);
         if (std::string reason;
-            failed_.empty() && !unsynced_.empty() && !FlushFileSystemOf(unsynced_, reason))
+            failed_.empty() && !unsynced_.empty() && !FlushFileSystemOf(unsynced_, reason)) {
             failed_ = unsynced_;
+            // Told after the folder's name, which the reason starts with.
+            const std::string named = unsynced_ + ": ";
+            why_ = reason.starts_with(named) ? reason.substr(named.size()) : reason;
+        }
         unsynced_.clear();
         return failed_.empty();
     }
@@ -139,6 +145,9 @@ public:
         return names;
     }
     const std::string &Failed() const { return failed_; }
+    // The system's reason, and whether it was the file's open that failed.
+    const std::string &FailedWhy() const { return why_; }
+    bool FailedToOpen() const { return failedToOpen_; }
 
 private:
     struct File {
@@ -151,21 +160,22 @@ private:
     };
     bool Flush(File &f)
     {
-        bool ok = true;
+        int error = 0;
+        bool opening = false;
         if (f.replace && !f.written) {
             if (!f.whole) {
                 f.whole = std::make_unique<ReplacingFile>(f.path, Disk::DontWait);
-                ok = f.whole->Open() >= 0;
+                opening = f.whole->Open() < 0;
+                error = opening ? errno : 0;
             }
-            ok = ok && WriteWhole(f.whole->Descriptor(), f.buffer.data(), f.buffer.size()) == 0;
+            if (error == 0)
+                error = WriteWhole(f.whole->Descriptor(), f.buffer.data(), f.buffer.size());
         } else if (!f.buffer.empty()) {
-            ok = AppendBytes(f.path, f.buffer);
+            error = AppendBytes(f.path, f.buffer, opening);
             f.written = true;
         }
         f.buffer.clear();
-        if (!ok)
-            failed_ = f.path;
-        return ok;
+        return error == 0 || Fail(f, error, opening);
     }
     // The file's last bytes written and a replaced file put in place.
     bool Finish(File &f)
@@ -176,28 +186,43 @@ private:
             // A new file has nothing to lose: the new files of a run reach the disk together at its end,
             // in one flush rather than a wait each.
             const bool replacesOld = Exists(f.path);
-            ok = ok && f.whole->Commit();
+            if (ok && !f.whole->Commit())
+                ok = Fail(f, errno, false);
             if (!replacesOld)
                 unsynced_ = TargetFolder(f.path);
             f.whole.reset();
             f.written = true;
         }
-        if (!ok)
-            failed_ = f.path;
         return ok;
     }
-    static bool AppendBytes(const std::string &path, std::string_view bytes)
+    // The first failure of a run is the one told.
+    bool Fail(const File &f, int error, bool opening)
+    {
+        if (failed_.empty()) {
+            failed_ = f.path;
+            why_ = std::strerror(error);
+            failedToOpen_ = opening;
+        }
+        return false;
+    }
+    // 0, or the errno of the step that failed.
+    static int AppendBytes(const std::string &path, std::string_view bytes, bool &opening)
     {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return false;
-        const bool ok = WriteWhole(fd, bytes.data(), bytes.size()) == 0;
-        return ::close(fd) == 0 && ok;
+        opening = fd < 0;
+        if (opening)
+            return errno;
+        int error = WriteWhole(fd, bytes.data(), bytes.size());
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        return error;
     }
     std::vector<File> files_;
     std::unordered_map<std::string, size_t> index_;
     size_t current_ = SIZE_MAX;
     std::string failed_;
+    std::string why_;
+    bool failedToOpen_ = false;
     std::string unsynced_; // the folder of new files not yet flushed to the disk
     // Thousands of files go into one folder: it is cleared of stale temporaries once, not once per file.
     OneSweepPerFolder sweeps_;
@@ -208,14 +233,15 @@ RecordToolOutcome Unreadable(const std::string &fileName)
     return {false, "Unable to read input file!\n" + fileName + ": it cannot be opened for reading.", {}};
 }
 
-RecordToolOutcome Finish(OutputFiles &out, const std::string &lead = "")
+// openLead goes before the reason when it was the file's open that failed.
+RecordToolOutcome Finish(OutputFiles &out, const std::string &openLead = "")
 {
     RecordToolOutcome result;
     result.ok = out.FlushAll();
     result.files = out.Names();
     if (!result.ok)
-        result.message =
-            lead + "Unable to write " + out.Failed() + ": the disk is full or the folder is not writable.";
+        result.message = (out.FailedToOpen() ? openLead : std::string()) + "Unable to write " + out.Failed() +
+                         ": " + out.FailedWhy() + ".";
     return result;
 }
 

@@ -5,9 +5,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 TEST(MinMax, RangeAndLabels)
 {
@@ -317,7 +320,8 @@ TEST(VECTOR, SavesProfileAsCsv)
     line.AddProfilePoint(500000, 7000000.5f, 0, 0.1f);
     line.AddProfilePoint(500010, 7000000, 10, -1e20f);
     const std::string path = dir.filePath(QStringLiteral("profile.csv")).toStdString();
-    ASSERT_TRUE(line.SaveProfilePointsCSV(path));
+    std::string reason;
+    ASSERT_TRUE(line.SaveProfilePointsCSV(path, reason)) << reason;
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), "East,North,Dist,TMI\r\n"
@@ -331,8 +335,10 @@ TEST(VECTOR, ReportsAProfileThatCannotBeWritten)
     ASSERT_TRUE(dir.isValid());
     VECTOR line;
     line.AddProfilePoint(1, 2, 3, 4);
+    std::string reason;
     EXPECT_FALSE(
-        line.SaveProfilePointsCSV(dir.filePath(QStringLiteral("missing/profile.csv")).toStdString()));
-    EXPECT_FALSE(line.SaveProfilePointsCSV(""));
+        line.SaveProfilePointsCSV(dir.filePath(QStringLiteral("missing/profile.csv")).toStdString(), reason));
+    EXPECT_EQ(reason, std::strerror(ENOENT));
+    EXPECT_FALSE(line.SaveProfilePointsCSV("", reason));
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("missing"))).exists());
 }

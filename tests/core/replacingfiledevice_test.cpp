@@ -94,7 +94,10 @@ TEST(ReplacingFileDevices, AWriterKilledAtTheRenameLeavesNothingTheNextWriteKeep
              return list.SaveToFile(path);
          }},
         {"the cursor link", "_cursor.csv",
-         [](const std::string &path) { return WriteCursorLinkFile(TargetFolder(path), 500000, 7000000); }},
+         [](const std::string &path) {
+             std::string reason;
+             return WriteCursorLinkFile(TargetFolder(path), 500000, 7000000, reason);
+         }},
         {"a picture", "view.png",
          [](const std::string &path) {
              QImage image(16, 16, QImage::Format_RGB32);

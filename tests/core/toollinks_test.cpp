@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -70,17 +72,21 @@ TEST(ToolLinks, CursorFileHoldsExactlyThePositionAndIsReplacedWhole)
 {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    ASSERT_TRUE(WriteCursorLinkFile(folder, 512345, 7012345));
+    std::string reason;
+    ASSERT_TRUE(WriteCursorLinkFile(folder, 512345, 7012345, reason)) << reason;
     EXPECT_EQ(CursorFileBytes(folder), "512345,7012345"); // 14 bytes, no line end
-    ASSERT_TRUE(WriteCursorLinkFile(folder, 600000, 7100000));
+    ASSERT_TRUE(WriteCursorLinkFile(folder, 600000, 7100000, reason)) << reason;
     EXPECT_EQ(CursorFileBytes(folder), "600000,7100000");
-    for (const auto &[east, north] : {std::pair{0, 7012345}, {512345, 0}, {-5, 7012345}, {512345, -1}})
-        EXPECT_FALSE(WriteCursorLinkFile(folder, east, north)) << east << "," << north;
+    for (const auto &[east, north] : {std::pair{0, 7012345}, {512345, 0}, {-5, 7012345}, {512345, -1}}) {
+        EXPECT_FALSE(WriteCursorLinkFile(folder, east, north, reason)) << east << "," << north;
+        EXPECT_EQ(reason, "") << "no position is no failure";
+    }
     EXPECT_EQ(CursorFileBytes(folder), "600000,7100000");
     // Nothing but the file itself is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("_cursor.csv")});
-    EXPECT_FALSE(WriteCursorLinkFile(folder + "/missing", 512345, 7012345));
+    EXPECT_FALSE(WriteCursorLinkFile(folder + "/missing", 512345, 7012345, reason));
+    EXPECT_EQ(reason, std::strerror(ENOENT));
 }
 
 TEST(ToolLinks, TypedWindowPlaceNeedsAllFourEdits)

@@ -15,6 +15,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,6 +143,14 @@ TEST(TabrixFileTools, AddSampleJoinsByTheLinkColumnAndSavesWhereTheUserSays)
     FileGrid joined(input + "_AddSample.csv");
     EXPECT_EQ(joined.RowCells(1), (std::vector<std::string>{"A", "2", "2", "0.7"}));
     EXPECT_EQ(joined.RowCells(2), (std::vector<std::string>{"B", "1", "1", "0.5"}));
+
+    // A name the system refuses (a folder stands there) is told once, with its reason.
+    std::filesystem::create_directory(dir.Path() + "taken");
+    ui.ExpectDialog("open", samples);
+    ui.ExpectDialog("save", dir.Path() + "taken");
+    form.FileTools->AddSample1Click();
+    ASSERT_EQ(ui.Texts("error").size(), 1u);
+    EXPECT_NE(ui.Texts("error")[0].find(std::strerror(EISDIR)), std::string::npos) << ui.Texts("error")[0];
 }
 
 namespace {

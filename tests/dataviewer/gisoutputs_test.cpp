@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -290,6 +292,15 @@ TEST_F(GisWindow, AddCoordinatesOffersTheCopyAndShowsTheNewColumns)
     Trigger("AddCoordinatesMenu");
     EXPECT_EQ(ReadBytes(input), GisSurvey);
     EXPECT_EQ(ui.Texts("error").size(), 1u);
+
+    // A name the system refuses (a folder stands there) is told once, with its reason.
+    ui.Clear();
+    std::filesystem::create_directory(Path("taken"));
+    ui.ExpectDialog("open", std::nullopt);
+    ui.ExpectDialog("save", Path("taken"));
+    Trigger("AddCoordinatesMenu");
+    ASSERT_EQ(ui.Texts("error").size(), 1u);
+    EXPECT_NE(ui.Texts("error")[0].find(std::strerror(EISDIR)), std::string::npos) << ui.Texts("error")[0];
 }
 
 TEST_F(GisWindow, SamplingAGridTwiceAddsTwoColumns)

@@ -1,20 +1,31 @@
 // Every file that takes a name reaches the disk first. The calls that flush a file and put it under a
-// name are traced in this program itself (its own definitions stand in front of the C library's), so
-// the trace shows what the writers really asked of the system, in order.
+// name are traced in this program itself (its own definitions stand in front of the C library's, the
+// flushes' in failingflushes.cpp), so the trace shows what the writers really asked of the system, in
+// order.
 
+#include "core/geomutils.h"
 #include "core/myfile.h"
 #include "core/myutils_files.h"
 #include "core/namevaluelist.h"
 #include "core/replacingfileset.h"
+#include "core/toollinks.h"
+#include "grids/griddatadb.h"
 #include "gridtool/gridtooloutputs.h"
+#include "model/annotline.h"
+#include "model/meshtools.h"
 #include "model/sqlitestore.h"
 #include "model/writablecopy.h"
 #include "platform/registry.h"
 #include "platform/settingsfile.h"
 #include "platform/ui/printing.h"
 #include "tables/filegrid.h"
+#include "tables/layerfiles.h"
+#include "tables/recordtools.h"
 #include "tables/xlsxexport.h"
+#include "tests/support/failingflushes.h"
+#include "tests/support/geosoftgrid.h"
 #include "tests/support/linkchains.h"
+#include "tests/support/scriptedinteraction.h"
 #include "tests/support/tempfolder.h"
 
 #include <QByteArray>
@@ -27,6 +38,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -89,66 +101,53 @@ bool TraceFlush(int fd)
     return failingFlush != 0 && static_cast<size_t>(flushes) == failingFlush;
 }
 
-int FailedFlush()
-{
-    errno = EIO;
-    return -1;
-}
-
-// The file under `from` (a link under /proc is followed to its file) as it takes the name `to`.
-void TraceName(int dirfd, const char *from, const char *to, bool follow)
+// The file under `from` (a link under /proc is followed to its file) as the call gives it the name `to`;
+// a call that fails gives no name and is not traced.
+template <class Call> int TraceName(int dirfd, const char *from, const char *to, bool follow, Call call)
 {
     struct stat st {};
     if (!placingTrace || ::fstatat(dirfd, from, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-        return;
+        return call();
     const int fd = ::openat(dirfd, from, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
-    placingTrace->push_back({false, st.st_dev, st.st_ino, fd >= 0 ? Generation(fd) : 0, to});
+    const TracedCall named{false, st.st_dev, st.st_ino, fd >= 0 ? Generation(fd) : 0, to};
     if (fd >= 0)
         ::close(fd);
+    const int result = call();
+    if (result == 0 && placingTrace)
+        placingTrace->push_back(named);
+    return result;
 }
+
+// Every flush of the program is traced while a test watches.
+const FailingFlushes tracedFlushes(TraceFlush);
 
 } // namespace
 
 extern "C" {
 
-int fdatasync(int fd)
-{
-    static const auto next = CLibrary<int (*)(int)>("fdatasync");
-    return TraceFlush(fd) ? FailedFlush() : next(fd);
-}
-
-int fsync(int fd)
-{
-    static const auto next = CLibrary<int (*)(int)>("fsync");
-    return TraceFlush(fd) ? FailedFlush() : next(fd);
-}
-
 int rename(const char *from, const char *to) noexcept
 {
     static const auto next = CLibrary<int (*)(const char *, const char *)>("rename");
-    TraceName(AT_FDCWD, from, to, false);
-    return next(from, to);
+    return TraceName(AT_FDCWD, from, to, false, [&] { return next(from, to); });
 }
 
 int renameat(int fromdir, const char *from, int todir, const char *to) noexcept
 {
     static const auto next = CLibrary<int (*)(int, const char *, int, const char *)>("renameat");
-    TraceName(fromdir, from, to, false);
-    return next(fromdir, from, todir, to);
+    return TraceName(fromdir, from, to, false, [&] { return next(fromdir, from, todir, to); });
 }
 
 int renameat2(int fromdir, const char *from, int todir, const char *to, unsigned flags) noexcept
 {
     static const auto next = CLibrary<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
-    TraceName(fromdir, from, to, false);
-    return next(fromdir, from, todir, to, flags);
+    return TraceName(fromdir, from, to, false, [&] { return next(fromdir, from, todir, to, flags); });
 }
 
 int linkat(int fromdir, const char *from, int todir, const char *to, int flags) noexcept
 {
     static const auto next = CLibrary<int (*)(int, const char *, int, const char *, int)>("linkat");
-    TraceName(fromdir, from, to, (flags & AT_SYMLINK_FOLLOW) != 0);
-    return next(fromdir, from, todir, to, flags);
+    return TraceName(fromdir, from, to, (flags & AT_SYMLINK_FOLLOW) != 0,
+                     [&] { return next(fromdir, from, todir, to, flags); });
 }
 
 } // extern "C"
@@ -161,7 +160,31 @@ struct PlacingWriter {
     const char *what;
     const char *name;
     std::function<bool(const std::string &path, std::string &why)> write;
+    // The words it tells only when the file could not be opened: never after an open that worked.
+    const char *openFailed = nullptr;
+    // A new file takes its name at once and reaches the disk with the rest of its run's at the end;
+    // a file that replaces another waits for the disk first.
+    bool newFileFlushedLater = false;
 };
+
+// Set-up a writer needs, made unwatched: its files are none of the writer's.
+template <class Make> auto Unwatched(Make make)
+{
+    std::vector<TracedCall> *const watching = std::exchange(placingTrace, nullptr);
+    auto made = make();
+    placingTrace = watching;
+    return made;
+}
+
+// A writer that tells its failure itself: what it said last is its reason.
+template <class Write> bool WrittenTellingWhy(Write write, std::string &why)
+{
+    ScriptedInteraction ui;
+    const bool written = write();
+    const std::vector<std::string> errors = ui.Texts("error");
+    why = errors.empty() ? std::string() : errors.back();
+    return written;
+}
 
 const std::vector<PlacingWriter> &PlacingWriters()
 {
@@ -227,15 +250,13 @@ const std::vector<PlacingWriter> &PlacingWriters()
          [](const std::string &path, std::string &why) {
              // The database copied is made once, unwatched: its writes are none of the copy's.
              static const TempFolder folder;
-             static const std::string from = [] {
-                 std::vector<TracedCall> *const watching = std::exchange(placingTrace, nullptr);
+             static const std::string from = Unwatched([] {
                  std::string error, made = folder / "L1010.sqlite";
                  const std::unique_ptr<SqliteStore> source = SqliteStore::Create(made, error);
                  EXPECT_TRUE(source && source->CreateTable("Lines", {{"Line", ColumnType::Integer, {}}}))
                      << error;
-                 placingTrace = watching;
                  return made;
-             }();
+             });
              const std::unique_ptr<SqliteStore> source = SqliteStore::Open(from, why, true);
              return source && MakeWritableCopy(*source, from, path, why);
          }},
@@ -243,6 +264,65 @@ const std::vector<PlacingWriter> &PlacingWriters()
          [](const std::string &path, std::string &why) {
              const std::string other = path.substr(0, path.size() - 11) + "528900E.stn";
              return WriteStationFiles({{path, "New\r\n", 1}, {other, "New\r\n", 1}}, why);
+         }},
+        {"grid as XYZ text", "grid.xyz",
+         [](const std::string &path, std::string &why) {
+             static const TempFolder folder;
+             static const std::string grd = folder / "grid.grd";
+             static const bool made = WriteGeosoftGrid(
+                 grd, 3, 2, 500000, 7000000, 10, [](int c, int r) { return static_cast<float>(c + r); });
+             EXPECT_TRUE(made);
+             const auto grid = Unwatched([] { return std::make_unique<GridDataDB>(grd, true); });
+             return WrittenTellingWhy([&] { return grid->WriteXyz(path); }, why);
+         }},
+        {"copy without repeated values", "L1000.cdi",
+         [](const std::string &path, std::string &why) {
+             static const TempFolder folder;
+             static const std::string input = folder / "L1000.cdi";
+             WriteBytes(input, "1000,5\r\n1000,5\r\n1000,6\r\n");
+             return CopyWithoutSequentialRepeats(input, path, 0, 1, why);
+         }},
+        {"the first records of each line", "survey_100recPerLine.csv",
+         [](const std::string &path, std::string &why) {
+             const std::string input = (fs::path(path).parent_path() / "survey.csv").string();
+             WriteBytes(input, "Line,East\r\n1000,5\r\n1000,6\r\n1010,7\r\n");
+             const RecordToolOutcome outcome = SaveRecordsPerLine(input, 0, 2, 100);
+             why = outcome.message;
+             return outcome.ok;
+         },
+         "Error opening file for writing!", true},
+        {"cursor link", "_cursor.csv",
+         [](const std::string &path, std::string &why) {
+             return WriteCursorLinkFile(fs::path(path).parent_path().string(), 512345, 7012345, why);
+         }},
+        {"profile along a line", "profile.csv",
+         [](const std::string &path, std::string &why) {
+             VECTOR line;
+             line.name = "TMI";
+             line.AddProfilePoint(500000, 7000000, 0, 1.5f);
+             return line.SaveProfilePointsCSV(path, why);
+         }},
+        {"annotations of a line", "L1000.cdi-annotation.csv",
+         [](const std::string &path, std::string &why) {
+             AnnotLine line("L1000");
+             line.Add("", 1800, 250, 1800, 5000, false, 1, 90, 0, 0, 5, 5, 5, 1, 1, 0, 0, "fault");
+             return WrittenTellingWhy([&] { return line.SaveCSV(path); }, why);
+         }},
+        {"model floored", "model_0.5.mod",
+         [](const std::string &path, std::string &why) {
+             static const TempFolder folder;
+             static const std::string input = folder / "model.mod";
+             WriteBytes(input, "Res\r\n0.2\r\n7\r\n");
+             int64_t replaced = 0;
+             return FloorModelFile(input, 0.5, "0.5", path, replaced, why);
+         }},
+        {"mesh planes", "planes.csv",
+         [](const std::string &path, std::string &why) {
+             static const TempFolder folder;
+             static const std::string mesh = folder / "m.msh";
+             WriteBytes(mesh, "3 2 1\n1000 5000 0\n2*10 20\n50 50\n5\n");
+             FileGrid table(mesh);
+             return WrittenTellingWhy([&] { return table.WriteXYZPlanes(path); }, why);
          }},
     };
     return writers;
@@ -256,6 +336,8 @@ TEST(FilesTakingTheirName, EveryWriterFlushesTheNewFileBeforeItTakesTheName)
 {
     for (const PlacingWriter &writer : PlacingWriters())
         for (const bool old : {true, false}) {
+            if (!old && writer.newFileFlushedLater)
+                continue;
             SCOPED_TRACE(std::string(writer.what) + (old ? ", over an old file" : ", a new file"));
             TempFolder folder;
             const std::string path = folder / writer.name;
@@ -354,6 +436,9 @@ TEST(FilesTakingTheirName, AFailedFlushKeepsTheOldFileAndIsToldByEveryWriter)
             EXPECT_FALSE(written) << "a file whose flush failed was reported saved";
             EXPECT_TRUE(ReadBytes(path) == "Old=1\r\n") << "the old file was replaced";
             EXPECT_NE(why.find(std::strerror(EIO)), std::string::npos) << why;
+            if (writer.openFailed) {
+                EXPECT_EQ(why.find(writer.openFailed), std::string::npos) << why << ": the open worked";
+            }
             // No other file of the writer in sight, nor a temporary left behind.
             for (const std::string &name : FolderNames(folder.Path()))
                 EXPECT_TRUE(name == writer.name ||
@@ -396,5 +481,8 @@ TEST(FilesTakingTheirName, ANameTheSystemRefusesForItsLinksIsRefusedByEveryWrite
                 EXPECT_TRUE(ReadBytes(end) == "Old=1\r\n") << "the file at the links' end was replaced";
             }
             EXPECT_NE(reason.find(std::strerror(ELOOP)), std::string::npos) << reason;
+            if (writer.openFailed) {
+                EXPECT_NE(reason.find(writer.openFailed), std::string::npos) << reason;
+            }
         }
 }
