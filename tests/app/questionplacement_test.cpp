@@ -192,13 +192,17 @@ TEST_F(QuestionPlacement, TheNoticeOfATypedRangeLeavesTheRangePanelToBeRead)
     const struct {
         const char *where;
         QRect geometry;
+        bool histogram; // the panel taller, with its histogram
     } places[] = {
-        {"at the screen's top left", QRect(20, 20, 1300, 700)},
-        {"against the screen's right edge", QRect(1366 - 1300, 20, 1300, 700)},
-        {"half past the screen's right edge", QRect(1366 - 650, 20, 1300, 700)},
-        {"mostly past the screen's right edge", QRect(1366 - 400, 40, 1300, 700)},
-        {"at the screen's left edge", QRect(-560, 20, 1300, 700)},
-        {"at the screen's bottom edge", QRect(20, 420, 1300, 700)},
+        {"at the screen's top left", QRect(20, 20, 1300, 700), false},
+        {"against the screen's right edge", QRect(1366 - 1300, 20, 1300, 700), false},
+        {"half past the screen's right edge", QRect(1366 - 650, 20, 1300, 700), false},
+        {"half past the screen's right edge, low", QRect(1366 - 650, 20, 1300, 420), false},
+        {"mostly past the screen's right edge, low", QRect(1366 - 400, 40, 1300, 420), false},
+        {"at the screen's left edge, low", QRect(-560, 20, 1300, 420), false},
+        {"at the screen's bottom edge", QRect(20, 420, 1300, 700), false},
+        {"half past the screen's right edge, with the histogram", QRect(1366 - 650, 20, 1300, 700), true},
+        {"at the screen's top left, with the histogram", QRect(20, 20, 1300, 700), true},
     };
     ColourRangePanel &panel = *form.PanelResRange;
     for (const auto &place : places) {
@@ -209,6 +213,8 @@ TEST_F(QuestionPlacement, TheNoticeOfATypedRangeLeavesTheRangePanelToBeRead)
             QTest::keyClick(&form, Qt::Key_F8);
         ASSERT_TRUE(panel.isVisible()) << "F8 did not show the range panel";
         ASSERT_FALSE(panel.Locked());
+        if (panel.HistogramChart->isVisible() != place.histogram)
+            QTest::mouseClick(panel.ButtonHideShowHistogram, Qt::LeftButton);
         panel.MinResEdit->selectAll();
         QTest::keyClicks(panel.MinResEdit, QStringLiteral("2"));
         panel.MaxResEdit->selectAll();
