@@ -12,6 +12,7 @@
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/ui/everyquestion.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QApplication>
