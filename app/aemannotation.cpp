@@ -1,6 +1,7 @@
 #include "app/aemannotation.h"
 
 #include "app/annotcolourgrid.h"
+#include "app/windowplacement.h"
 #include "core/constants.h"
 #include "core/ui/labelededit.h"
 #include "core/ui/numberedits.h"
@@ -74,6 +75,7 @@ TAEMAnnotForm::TAEMAnnotForm(QWidget *parent) : QWidget(parent), ui_(std::make_u
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    WindowPlacement::OpenOverMainWindow(*this);
     // The sections keep the keyboard when the editor opens; F6 closes it from either window.
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto *close = new QAction(this);

@@ -119,6 +119,7 @@ void TAEMMultiProfileForm::SetupCharts()
         d->xAxis->setLabel(QStringLiteral("Time (msec)"));
         d->yAxis->setLabel(QStringLiteral("Magnitude"));
         d->legend->setVisible(false);
+        FitTicksToRoom(d);
         if (i == 0)
             ChartTitle(d, true)->setText(QStringLiteral("DECAY PLOT"));
     }

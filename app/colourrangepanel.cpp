@@ -3,6 +3,7 @@
 #include "core/myutils_convert.h"
 #include "core/ui/numberedits.h"
 #include "platform/interaction.h"
+#include "platform/ui/screenplacement.h"
 #include "platform/uitext.h"
 
 #include <QKeyEvent>
@@ -62,12 +63,15 @@ void ColourRangePanel::ButtonResRangeClick(QPushButton *sender)
     const int tag = sender->property("Tag").toInt();
     // Unlocked, every drawing gives each line the central line's own range again: limits typed and
     // applied are replaced at once, so the user is told why and how to keep them.
-    if (tag != 1 && !Locked() && Typed())
+    if (tag != 1 && !Locked() && Typed()) {
+        // The notice names the limits typed here: it leaves them to be read.
+        const QuestionsKeepClear clear(*this);
         UserInteraction().TimedNotice(
             "The typed range " + FromUi(MinResEdit->text()) + " to " + FromUi(MaxResEdit->text()) +
                 " is not kept: without \"Lock Resistivity Range\" each line is coloured over the central "
                 "line's own range. Tick \"Lock Resistivity Range\" to colour every line over a typed range.",
             "Section Colour Settings", 6000, MessageKind::Information);
+    }
     Q_EMIT Changed(tag);
 }
 

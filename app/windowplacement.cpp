@@ -17,6 +17,18 @@ WindowPlacement::WindowPlacement(QWidget *mainWindow, QWidget *keepClear)
     PlaceQuestionsOverTheirWindows();
 }
 
+namespace {
+
+constexpr const char *PlacedProperty = "korvelPlaced";
+constexpr const char *OverMainProperty = "korvelOverMainWindow";
+
+} // namespace
+
+void WindowPlacement::OpenOverMainWindow(QWidget &window)
+{
+    window.setProperty(OverMainProperty, true);
+}
+
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Show || !watched->isWidgetType())
@@ -32,14 +44,19 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
     if (!screen)
         return QObject::eventFilter(watched, event);
     // Before a window's first showing its frame is unknown: the main window's stands in for it.
-    const bool placedBefore = window->property("korvelPlaced").toBool();
+    const bool placedBefore = window->property(PlacedProperty).toBool();
     const QMargins frame = FrameOf(placedBefore ? window : mainWindow_);
     int clearBelow = INT_MIN;
-    if (!placedBefore && mainWindow_->isVisible() && keepClear_)
-        clearBelow = keepClear_->mapToGlobal(QPoint(0, keepClear_->height())).y();
-    window->setProperty("korvelPlaced", true);
+    QRect geometry = window->geometry();
+    if (!placedBefore && mainWindow_->isVisible()) {
+        if (keepClear_)
+            clearBelow = keepClear_->mapToGlobal(QPoint(0, keepClear_->height())).y();
+        if (window->property(OverMainProperty).toBool())
+            geometry.translate(mainWindow_->frameGeometry().center() - geometry.marginsAdded(frame).center());
+    }
+    window->setProperty(PlacedProperty, true);
     const QRect placed =
-        PlaceInside(window->geometry(), frame, screen->availableGeometry(), LeastSize(window), clearBelow);
+        PlaceInside(geometry, frame, screen->availableGeometry(), LeastSize(window), clearBelow);
     if (placed != window->geometry())
         window->setGeometry(placed);
     return QObject::eventFilter(watched, event);

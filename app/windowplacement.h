@@ -14,6 +14,9 @@ public:
     // Watches every window of the application; owned by the main window. keepClear: the bottom of
     // this control (the main window's tool bar) is the top of a window's first place.
     WindowPlacement(QWidget *mainWindow, QWidget *keepClear);
+    // The window opens centred on the main window at its first showing instead (still below the tool
+    // bar and on the screen), and stays where the user puts it after that.
+    static void OpenOverMainWindow(QWidget &window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

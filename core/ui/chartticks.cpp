@@ -378,6 +378,11 @@ void FitTicksToRoom(QCustomPlot *chart)
     QObject::connect(chart, &QCustomPlot::afterLayout, chart, [chart] { Fit(*chart); });
 }
 
+std::vector<QRectF> TickLabelBoxes(const QCPAxis &axis)
+{
+    return LabelBoxes(axis, axis.tickVector(), axis.tickVectorLabels());
+}
+
 void FitTicksToRoom(QWidget *window)
 {
     if (window != nullptr)

@@ -1,6 +1,11 @@
 #pragma once
 // Tick labels that never run together: a chart takes as many ticks on each axis as its room holds.
 
+#include <QRectF>
+
+#include <vector>
+
+class QCPAxis;
 class QCustomPlot;
 class QWidget;
 
@@ -14,3 +19,6 @@ class QWidget;
 void FitTicksToRoom(QCustomPlot *chart);
 // FitTicksToRoom on every chart under `window`, for windows whose charts are in their design file.
 void FitTicksToRoom(QWidget *window);
+// Where the tick labels an axis shows now lie in its chart, one box each, as the axis places them beside
+// their ticks; blank labels and labels out of its range have none.
+std::vector<QRectF> TickLabelBoxes(const QCPAxis &axis);

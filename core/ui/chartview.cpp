@@ -3,6 +3,7 @@
 #include "core/templothelper.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartutils.h"
+#include "core/ui/statuspanels.h"
 #include "core/ui/templotaxis.h"
 #include "model/chartdata.h"
 #include "platform/uitext.h"
@@ -30,9 +31,11 @@ const char *const kColourGroup = "ColourGroup";
 // width breaks the whole title again rather than the broken one.
 const char *const kTitleWhole = "TitleWhole";
 const char *const kTitleShown = "TitleShown";
-// Set on a chart whose title follows its width: broken between words, or (a path) shortened at its start.
+// Set on a chart whose title follows its width: broken between words, or (a path) shortened in its
+// folders; whether a part of the title gives way now.
 const char *const kFitsTitle = "FitsTitle";
 const char *const kShortensTitle = "ShortensTitle";
+const char *const kTitleShortened = "TitleShortened";
 
 QColor FromTColor(TColor c)
 {
@@ -285,11 +288,22 @@ void FitTitle(QCustomPlot *plot, int width)
             ? plot->property(kTitleWhole).toString()
             : shown;
     const QFontMetrics metrics(title->font());
-    const QString fitted = plot->property(kShortensTitle).toBool()
-                               ? metrics.elidedText(whole, Qt::ElideLeft, width - 10)
-                               : BreakTitle(whole, metrics, width - 10);
+    // A path gives way as a path does everywhere in the programs: its start and its file's name kept, its
+    // folders shortened between them. A title of words is broken between them, and a word still wider
+    // than the chart (a path named in the title) gives way so.
+    QStringList lines = plot->property(kShortensTitle).toBool()
+                            ? QStringList{whole}
+                            : BreakTitle(whole, metrics, width - 10).split(QLatin1Char('\n'));
+    bool shortened = false;
+    for (QString &line : lines) {
+        const QString fits = ShortenedText(line, metrics, width - 10);
+        shortened = shortened || fits != line;
+        line = fits;
+    }
+    const QString fitted = lines.join(QLatin1Char('\n'));
     plot->setProperty(kTitleWhole, whole);
     plot->setProperty(kTitleShown, fitted);
+    plot->setProperty(kTitleShortened, shortened);
     if (fitted != shown)
         title->setText(fitted);
 }
@@ -307,7 +321,8 @@ protected:
         const auto *help = static_cast<QHelpEvent *>(event);
         const QCPTextElement *title = ChartTitle(plot_, false);
         const QString whole = plot_->property(kTitleWhole).toString();
-        if (title != nullptr && title->text() != whole && title->outerRect().contains(help->pos())) {
+        if (title != nullptr && plot_->property(kTitleShortened).toBool() &&
+            title->outerRect().contains(help->pos())) {
             // A tip is as wide as its longest line: a long path is broken into lines within half the
             // screen, which a tip, never copied, may take.
             const QScreen *screen = plot_->screen();
@@ -375,14 +390,16 @@ QString BreakPath(const QString &path, const QFontMetrics &metrics, int width)
 
 void KeepTitleWithinWidth(QCustomPlot *plot)
 {
+    if (plot->property(kFitsTitle).toBool())
+        return;
     plot->setProperty(kFitsTitle, true);
     QObject::connect(plot, &QCustomPlot::beforeReplot, plot,
                      [plot] { FitTitle(plot, plot->viewport().width()); });
+    new WholeTitleTip(plot);
 }
 
 void KeepPathTitleWithinWidth(QCustomPlot *plot)
 {
     plot->setProperty(kShortensTitle, true);
     KeepTitleWithinWidth(plot);
-    new WholeTitleTip(plot);
 }

@@ -22,10 +22,11 @@ void EnableLegendSwitching(QCustomPlot *plot);
 // The names of the series switched off through the legend.
 bool SeriesSwitchedOff(const QCustomPlot *plot, int seriesIndex);
 // A title wider than the chart is broken between words into lines that fit, again at each redraw, so
-// that a narrow chart shows the whole title rather than its middle.
+// that a narrow chart shows the whole title rather than its middle; a word still wider than the chart (a
+// path named in the title) is shortened in its folders, its file's name whole (ShortenedText). Shown
+// whole on hover where a part gives way.
 void KeepTitleWithinWidth(QCustomPlot *plot);
-// A title that is a path, shortened at its start to the chart's width at each redraw, so that its file
-// name shows; shown whole on hover where it is shortened.
+// The same for a title that is a path as a whole.
 void KeepPathTitleWithinWidth(QCustomPlot *plot);
 // The title, when the chart keeps it, fitted now to a width other than its own: a chart printed into a
 // slot of a sheet is laid out at the slot's size, whatever its window's size. (Its ticks fit themselves

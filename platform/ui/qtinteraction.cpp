@@ -1,12 +1,13 @@
 #include "platform/ui/qtinteraction.h"
 
+#include "platform/ui/messagetext.h"
 #include "platform/ui/noticestop.h"
 #include "platform/uitext.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -14,13 +15,12 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScreen>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -61,43 +61,14 @@ QString StartPath(const FileDialogOptions &o)
     return ToUi(o.folder) + QLatin1Char('/') + ToUi(o.fileName);
 }
 
-// Lets a label's text wrap at its blanks and after a path's separators, and inside a word only where
-// that word alone is wider than the label (a folder's long name): no character is put in, so a copy of
-// the text is the text as written. The label sets its wrap mode again each time it lays its text out
-// anew, and a message box has it do so as it fits itself to its text: so this is done after each
-// relayout of the dialog. Whether the mode was set now.
-bool WrapAnywhereWhereNeeded(QLabel &label)
-{
-    if (!label.textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
-        label.setTextInteractionFlags(label.textInteractionFlags() | Qt::TextSelectableByMouse);
-    // Lays the text out now, so that the label keeps the mode set below until it changes.
-    label.heightForWidth(std::max(1, label.width()));
-    QTextDocument *document = label.findChild<QTextDocument *>();
-    if (document == nullptr ||
-        document->defaultTextOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere)
-        return false;
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document->setDefaultTextOption(option);
-    return true;
-}
-
 // Texts written for the system's boxes end their lines in CR LF, where a label would begin two.
 QString BoxText(const std::string &text)
 {
     return ToUi(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QLabel *LabelShowing(const QWidget &dialog, const QString &text)
-{
-    for (QLabel *label : dialog.findChildren<QLabel *>())
-        if (label->text() == text)
-            return label;
-    return nullptr;
-}
-
-// A message or question whose text shows whole, however long its paths, within the width the box
-// takes (as wide as the screen allows), the box made as much higher as the wrapping needs.
+// A message or question whose text shows whole (MessageText): the box's own label, which Qt sizes for
+// a text without long words and with no more lines than the screen holds, gives way to it.
 class TextBox final : public QMessageBox {
 public:
     TextBox(Icon icon, const std::string &caption, const std::string &text, StandardButtons buttons,
@@ -106,45 +77,73 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setText(BoxText(text));
+        auto *own = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        auto *buttonRow = findChild<QDialogButtonBox *>(QStringLiteral("qt_msgbox_buttonbox"));
+        if (own == nullptr || buttonRow == nullptr)
+            return;
+        text_.emplace(*this, this->text(), findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")));
+        delete layout();
+        auto *column = new QVBoxLayout(this);
+        column->setSizeConstraint(QLayout::SetNoConstraint);
+        column->addWidget(&text_->Row());
+        column->addWidget(buttonRow);
+        own->hide();
     }
 
 protected:
     bool event(QEvent *event) override
     {
-        const bool done = QMessageBox::event(event);
-        if (event->type() != QEvent::Show && event->type() != QEvent::LayoutRequest)
-            return done;
-        // On a small screen the box takes the screen's width, and its frame goes past the edges.
-        if (const QScreen *shown = screen(); shown != nullptr) {
-            const int frame = frameGeometry().width() - width();
-            if (width() + frame > shown->availableGeometry().width())
-                setFixedWidth(shown->availableGeometry().width() - frame);
-        }
-        if (QLabel *label = LabelShowing(*this, text());
-            label != nullptr && WrapAnywhereWhereNeeded(*label)) {
-            const int more = label->heightForWidth(label->width()) - label->height();
-            if (more > 0)
-                setFixedHeight(height() + more);
-        }
+        // The box's own fitting would measure its own label, which has given way.
+        const bool done = event->type() == QEvent::LayoutRequest && text_ ? QDialog::event(event)
+                                                                          : QMessageBox::event(event);
+        if (text_)
+            text_->Refit(*event);
         return done;
     }
+    void changeEvent(QEvent *event) override
+    {
+        // A new style would lay the box out anew around its own label: the icon stays as it is.
+        if (event->type() == QEvent::StyleChange && text_)
+            QDialog::changeEvent(event);
+        else
+            QMessageBox::changeEvent(event);
+    }
+
+private:
+    std::optional<MessageText> text_;
 };
 
-// The question for a text, its prompt shown whole however long its paths.
+// The question for a text, its prompt shown whole (MessageText) above the field.
 class PromptDialog final : public QInputDialog {
 public:
-    using QInputDialog::QInputDialog;
+    PromptDialog(QWidget *parent, const std::string &caption, const std::string &prompt)
+        : QInputDialog(parent)
+    {
+        setWindowTitle(ToUi(caption));
+        setLabelText(BoxText(prompt));
+        QLabel *own = nullptr;
+        for (QLabel *label : findChildren<QLabel *>())
+            if (label->text() == labelText())
+                own = label;
+        if (own == nullptr || layout() == nullptr)
+            return;
+        text_.emplace(*this, labelText());
+        delete layout()->replaceWidget(own, &text_->Row());
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        own->hide();
+    }
 
 protected:
     bool event(QEvent *event) override
     {
         const bool done = QInputDialog::event(event);
-        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
-            if (QLabel *label = LabelShowing(*this, labelText());
-                label != nullptr && WrapAnywhereWhereNeeded(*label))
-                label->setMinimumHeight(label->heightForWidth(label->width()));
+        if (text_)
+            text_->Refit(*event);
         return done;
     }
+
+private:
+    std::optional<MessageText> text_;
 };
 
 } // namespace
@@ -231,21 +230,7 @@ void QtInteraction::TimedNotice(const std::string &text, const std::string &capt
 
 bool QtInteraction::InputText(const std::string &caption, const std::string &prompt, std::string &value)
 {
-    PromptDialog dialog(Owner());
-    dialog.setWindowTitle(ToUi(caption));
-    dialog.setLabelText(BoxText(prompt));
-    if (QLabel *label = LabelShowing(dialog, dialog.labelText())) {
-        // As wide as the prompt's longest line, up to the width a message box takes before it wraps.
-        const QScreen *screen = dialog.parentWidget() != nullptr ? dialog.parentWidget()->screen()
-                                                                 : QApplication::primaryScreen();
-        const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
-        int widest = 0;
-        for (const QString &line : dialog.labelText().split(QLatin1Char('\n')))
-            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 2);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setFixedWidth(std::min(widest, std::min(screenWidth / 2, 500)));
-    }
+    PromptDialog dialog(Owner(), caption, prompt);
     dialog.setTextValue(ToUi(value));
     if (RunDialog(dialog) != QDialog::Accepted)
         return false;

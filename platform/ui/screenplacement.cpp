@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 QRect PlaceInside(const QRect &geometry, const QMargins &frame, const QRect &available, const QSize &least,
                   int clearBelow)
@@ -64,6 +65,42 @@ namespace {
 
 constexpr const char *ShownProperty = "korvelQuestionShown";
 
+// What the questions keep clear of (QuestionsKeepClear).
+std::vector<QPointer<const QWidget>> &SpokenOf()
+{
+    static std::vector<QPointer<const QWidget>> widgets;
+    return widgets;
+}
+
+// The question placed (frame excluded) moved the least it takes, up, down or aside, for its frame to keep
+// clear of what it speaks of within the area; where no such place is, as it was placed.
+QRect KeepClear(const QRect &placed, const QMargins &frame, const QRect &available)
+{
+    std::vector<QRect> clear;
+    for (const QPointer<const QWidget> &widget : SpokenOf())
+        if (widget && widget->isVisible())
+            clear.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QRect framed = placed.marginsAdded(frame);
+    const auto covers = [&clear](const QRect &r) {
+        return std::any_of(clear.begin(), clear.end(), [&r](const QRect &c) { return c.intersects(r); });
+    };
+    if (!covers(framed))
+        return placed;
+    std::optional<QRect> best;
+    const auto apart = [&framed](const QRect &r) { return (r.center() - framed.center()).manhattanLength(); };
+    for (const QRect &c : clear) {
+        if (!c.intersects(framed))
+            continue;
+        for (const QRect &moved : {framed.translated(0, c.top() - 1 - framed.bottom()),
+                                   framed.translated(0, c.bottom() + 1 - framed.top()),
+                                   framed.translated(c.left() - 1 - framed.right(), 0),
+                                   framed.translated(c.right() + 1 - framed.left(), 0)})
+            if (available.contains(moved) && !covers(moved) && (!best || apart(moved) < apart(*best)))
+                best = moved;
+    }
+    return best ? best->marginsRemoved(frame) : placed;
+}
+
 // The question with its middle at centre, or with its frame over the middle of the window it belongs to
 // when none is given; inside the screen, moved in as little as it takes.
 void PlaceQuestion(QWidget *question, std::optional<QPoint> centre)
@@ -84,6 +121,7 @@ void PlaceQuestion(QWidget *question, std::optional<QPoint> centre)
     else if (owner != nullptr)
         placed.translate(owner->frameGeometry().center() - placed.marginsAdded(frame).center());
     placed = PlaceInside(placed, frame, screen->availableGeometry(), LeastSize(question));
+    placed = KeepClear(placed, frame, screen->availableGeometry());
     if (placed != question->geometry())
         question->setGeometry(placed);
 }
@@ -128,4 +166,14 @@ void PlaceQuestionsOverTheirWindows()
     placement = new QuestionPlacement;
     placement->setParent(qApp);
     qApp->installEventFilter(placement);
+}
+
+QuestionsKeepClear::QuestionsKeepClear(const QWidget &spokenOf) : spokenOf_(&spokenOf)
+{
+    SpokenOf().emplace_back(&spokenOf);
+}
+
+QuestionsKeepClear::~QuestionsKeepClear()
+{
+    std::erase_if(SpokenOf(), [this](const QPointer<const QWidget> &w) { return !w || w == spokenOf_; });
 }

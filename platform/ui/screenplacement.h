@@ -31,3 +31,17 @@ bool IsQuestion(const QWidget *window);
 // middle as the program sizes it (a message fits itself to its text after it has shown); a move or a
 // resize by the user is the user's. Each program's main window calls it; once is enough.
 void PlaceQuestionsOverTheirWindows();
+
+// While it lives, the questions that open or move keep clear of the widget a notice speaks of (a panel
+// whose rows it names), moved from over their window's middle the least it takes, as far as the screen
+// lets them.
+class QuestionsKeepClear {
+public:
+    explicit QuestionsKeepClear(const QWidget &spokenOf);
+    ~QuestionsKeepClear();
+    QuestionsKeepClear(const QuestionsKeepClear &) = delete;
+    QuestionsKeepClear &operator=(const QuestionsKeepClear &) = delete;
+
+private:
+    const QWidget *spokenOf_;
+};

@@ -20,15 +20,18 @@
 #include "tests/app/windowfixture.h"
 #include "tests/support/geosoftgrid.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -450,5 +453,67 @@ TEST_F(ProfileWindows, WhatTheProfileWindowShowsLaterIsTheStationUnderReview)
         EXPECT_TRUE(decays[k]->isVisibleTo(multi));
         EXPECT_EQ(multi->DecayData()[k].Title, std::to_string(next));
         EXPECT_GT(DrawnPoints(decays[k]), 0u);
+    }
+}
+
+// A grid that is not there is named in its panel's title, however long its path: the path gives way in
+// its folders, its start and the file's name kept, at the window's size and in a narrow window; the
+// whole path shows on hover.
+TEST_F(ProfileWindows, AMissingGridIsNamedWithItsFileNameWhole)
+{
+    ScriptedInteraction ui;
+    const std::string folder = root + "/AEM_survey_northern_block_";
+    const std::string missing = folder + std::string(150 - folder.size(), 'x') + "/grids/demo_tmi.grd";
+    GridProfile &panel = Globals.GridProfiles[0];
+    panel.Visible = true;
+    panel.Grids[0] = {1, "TMI", {}, missing, nullptr};
+    Trigger("GridSamplePlots1", nullptr);
+    ASSERT_TRUE(grids->isVisible());
+    QCustomPlot *chart = grids->GetProfileCharts()[0];
+    const QString whole = QString::fromStdString("Grid file not found: " + missing);
+    for (const int width : {1163, 700, 420}) {
+        SCOPED_TRACE("the window " + std::to_string(width) + " px wide");
+        grids->resize(width, 600);
+        QApplication::processEvents();
+        chart->replot();
+        const QCPTextElement *title = ChartTitle(chart, false);
+        ASSERT_NE(title, nullptr);
+        ASSERT_TRUE(title->visible());
+        const QString shown = title->text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Grid file not found:"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("/demo_tmi.grd"))) << shown.toStdString();
+        // Shortened in its folders: the line with the ellipsis begins with the path's start.
+        const QString path = shown.mid(shown.lastIndexOf(QLatin1Char('\n')) + 1);
+        const qsizetype cut = path.indexOf(QChar(0x2026));
+        EXPECT_GT(cut, 0) << shown.toStdString();
+        EXPECT_TRUE(QString::fromStdString(missing).startsWith(path.left(cut))) << shown.toStdString();
+        const QFontMetrics metrics(title->font());
+        for (const QString &row : shown.split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(row), chart->width()) << row.toStdString();
+        const QPoint at = title->outerRect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, chart->mapToGlobal(at));
+        QApplication::sendEvent(chart, &hover);
+        EXPECT_EQ(QString(QToolTip::text()).remove(QLatin1Char('\n')), whole)
+            << QToolTip::text().toStdString();
+        QToolTip::hideText();
+    }
+}
+
+// The EM profile window shows its charts' tick labels apart at every size it can take, down to its
+// least: its profiles and its decays, with a station under review.
+TEST_F(ProfileWindows, TheProfileWindowsTickLabelsStandApartAtEverySizeItCanTake)
+{
+    Trigger("EMProfilePlots1", "Ctrl+W");
+    ASSERT_TRUE(multi->isVisible());
+    MoveTo(section->Stations[section->Stations.size() / 2].Station);
+    const QSize least = multi->minimumSizeHint().expandedTo(multi->minimumSize());
+    for (const QSize size : {least, QSize(least.width(), least.height() + 120),
+                             QSize(least.width() + 300, least.height()), QSize(1044, 712)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        multi->resize(size);
+        for (int pass = 0; pass < 4; ++pass)
+            QApplication::processEvents();
+        EXPECT_EQ(Lines(TickLabelsCut(*multi)), "");
+        EXPECT_EQ(Lines(ChartTextsMeeting(*multi)), "");
     }
 }

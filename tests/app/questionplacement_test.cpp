@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
 #include <QTest>
 
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -181,32 +183,72 @@ TEST_F(QuestionPlacement, TheReplaceBoxOpensOverItsFileDialog)
 }
 
 // F8 shows the range panel over the sections; the notice that a range typed there is not kept without
-// the lock stands over the main window's middle, clear of the panel's "Min:" row it speaks of.
+// the lock stands over the main window's middle, clear of the panel's "Min:" and "Max" rows it speaks of,
+// wherever the main window stands: where the screen pushes the notice from the window's middle (the
+// window at an edge of the screen, partly past it), the notice moves on to leave the rows to be read.
 TEST_F(QuestionPlacement, TheNoticeOfATypedRangeLeavesTheRangePanelToBeRead)
 {
     TMainForm &form = Start();
-    form.setGeometry(20, 20, 1300, 700);
-    QApplication::setActiveWindow(&form);
+    const struct {
+        const char *where;
+        QRect geometry;
+        bool histogram; // the panel taller, with its histogram
+    } places[] = {
+        {"at the screen's top left", QRect(20, 20, 1300, 700), false},
+        {"against the screen's right edge", QRect(1366 - 1300, 20, 1300, 700), false},
+        {"half past the screen's right edge", QRect(1366 - 650, 20, 1300, 700), false},
+        {"half past the screen's right edge, low", QRect(1366 - 650, 20, 1300, 420), false},
+        {"mostly past the screen's right edge, low", QRect(1366 - 400, 40, 1300, 420), false},
+        {"at the screen's left edge, low", QRect(-560, 20, 1300, 420), false},
+        {"at the screen's bottom edge", QRect(20, 420, 1300, 700), false},
+        {"half past the screen's right edge, with the histogram", QRect(1366 - 650, 20, 1300, 700), true},
+        {"at the screen's top left, with the histogram", QRect(20, 20, 1300, 700), true},
+    };
     ColourRangePanel &panel = *form.PanelResRange;
-    QTest::keyClick(&form, Qt::Key_F8);
-    ASSERT_TRUE(panel.isVisible()) << "F8 did not show the range panel";
-    ASSERT_FALSE(panel.Locked());
-    panel.MinResEdit->selectAll();
-    QTest::keyClicks(panel.MinResEdit, QStringLiteral("2"));
-    RealQuestions real;
-    QRect minRow;
-    for (const QWidget *w :
-         {static_cast<QWidget *>(panel.LabelMinRes), static_cast<QWidget *>(panel.MinResEdit)})
-        minRow |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-    bool notice = false;
-    EXPECT_TRUE(WhileModalShown([&] { QTest::mouseClick(panel.ButtonResRangeApply, Qt::LeftButton); },
-                                [&](QDialog &shown) {
-                                    notice = shown.windowTitle() == QStringLiteral("Section Colour Settings");
-                                    ExpectQuestionOver(shown, form);
-                                    EXPECT_FALSE(shown.frameGeometry().intersects(minRow))
-                                        << "the notice covers the \"Min:\" row";
-                                }));
-    EXPECT_TRUE(notice) << "the notice of the typed range did not show";
+    for (const auto &place : places) {
+        SCOPED_TRACE(std::string("the main window ") + place.where);
+        form.setGeometry(place.geometry);
+        QApplication::setActiveWindow(&form);
+        if (!panel.isVisible())
+            QTest::keyClick(&form, Qt::Key_F8);
+        ASSERT_TRUE(panel.isVisible()) << "F8 did not show the range panel";
+        ASSERT_FALSE(panel.Locked());
+        if (panel.HistogramChart->isVisible() != place.histogram)
+            QTest::mouseClick(panel.ButtonHideShowHistogram, Qt::LeftButton);
+        panel.MinResEdit->selectAll();
+        QTest::keyClicks(panel.MinResEdit, QStringLiteral("2"));
+        panel.MaxResEdit->selectAll();
+        QTest::keyClicks(panel.MaxResEdit, QStringLiteral("300"));
+        RealQuestions real;
+        const auto row = [](std::initializer_list<const QWidget *> widgets) {
+            QRect r;
+            for (const QWidget *w : widgets)
+                r |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+            return r;
+        };
+        const QRect minRow = row({panel.LabelMinRes, panel.MinResEdit}),
+                    maxRow = row({panel.LabelMaxRes, panel.MaxResEdit});
+        const QRect screen = form.screen()->availableGeometry();
+        bool notice = false;
+        EXPECT_TRUE(WhileModalShown([&] { QTest::mouseClick(panel.ButtonResRangeApply, Qt::LeftButton); },
+                                    [&](QDialog &shown) {
+                                        notice =
+                                            shown.windowTitle() == QStringLiteral("Section Colour Settings");
+                                        const QRect framed = shown.frameGeometry();
+                                        EXPECT_TRUE(screen.contains(framed))
+                                            << "the notice leaves the screen";
+                                        EXPECT_FALSE(framed.intersects((minRow | maxRow) & screen))
+                                            << "the notice covers the \"Min:\" or \"Max\" row";
+                                        // Where the middle of the window leaves them clear, it stands there.
+                                        if (!QRect(QPoint(0, 0), framed.size())
+                                                 .translated(form.frameGeometry().center() -
+                                                             QRect(QPoint(0, 0), framed.size()).center())
+                                                 .intersects(minRow | maxRow) &&
+                                            screen.contains(form.frameGeometry()))
+                                            ExpectQuestionOver(shown, form);
+                                    }));
+        EXPECT_TRUE(notice) << "the notice of the typed range did not show";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every window fits a 1366 x 768 screen and opens inside the screen's available area, below the main
-// window's menus and tool bar.
+// window's menus and tool bar; the annotation editor centred on the main window.
 
+#include "app/aemannotation.h"
 #include "app/aeminterp.h"
 #include "app/appforms.h"
 #include "app/linetoolbar.h"
@@ -10,10 +11,14 @@
 #include "platform/ui/screenplacement.h"
 #include "tests/app/windowfixture.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/ui/everyquestion.h"
+#include "tests/support/ui/textroom.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QRect>
 #include <QScreen>
+#include <QTest>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -114,6 +119,38 @@ TEST_F(WindowPlacementOnScreen, EveryWindowFitsTheSmallScreenAndOpensInsideTheAv
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible() && window != &form)
             window->close();
+}
+
+// F6 opens the annotation editor centred on the main window, wherever the main window stands (as far as
+// the screen lets it, below the tool bar); moved by the user, it opens again where it was left.
+class AnnotationEditorPlace : public DemoWindowTest {};
+
+TEST_F(AnnotationEditorPlace, TheEditorOpensCentredOnTheMainWindow)
+{
+    ASSERT_EQ(SmallScreenMissing(), "");
+    for (const QRect &place :
+         {QRect(20, 20, 1300, 700), QRect(400, 200, 900, 520), QRect(10, 30, 800, 500)}) {
+        SCOPED_TRACE("the main window at " + std::to_string(place.x()) + "," + std::to_string(place.y()));
+        DestroyApplicationForms();
+        TMainForm &form = Start();
+        form.setGeometry(place);
+        QApplication::setActiveWindow(&form);
+        QTest::keyClick(&form, Qt::Key_F6);
+        ASSERT_NE(AEMAnnotForm, nullptr);
+        ASSERT_TRUE(AEMAnnotForm->isVisible()) << "F6 did not open the editor";
+        ExpectQuestionOver(*AEMAnnotForm, form);
+        EXPECT_GE(AEMAnnotForm->geometry().top(),
+                  form.ToolBar1->mapToGlobal(QPoint(0, form.ToolBar1->height())).y());
+        // Moved aside, closed and opened again.
+        AEMAnnotForm->move(form.geometry().topLeft() + QPoint(30, 300));
+        const QPoint left = AEMAnnotForm->pos();
+        QTest::keyClick(&form, Qt::Key_F6);
+        ASSERT_FALSE(AEMAnnotForm->isVisible());
+        QTest::keyClick(&form, Qt::Key_F6);
+        ASSERT_TRUE(AEMAnnotForm->isVisible());
+        EXPECT_EQ(AEMAnnotForm->pos(), left);
+        QTest::keyClick(&form, Qt::Key_F6);
+    }
 }
 
 } // namespace

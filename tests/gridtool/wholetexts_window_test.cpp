@@ -130,7 +130,10 @@ TEST_F(MosvaneWholeTexts, TheGridProfileWindowOnEveryGrid)
         ASSERT_TRUE(whole.startsWith(ToUi(folder_)));
         const QString name = whole.mid(whole.lastIndexOf(QLatin1Char('/')) + 1);
         EXPECT_TRUE(title->text().endsWith(name)) << title->text().toStdString();
-        EXPECT_TRUE(title->text().startsWith(QChar(0x2026))) << title->text().toStdString();
+        // Shortened in its folders: its start kept before the ellipsis.
+        const qsizetype cut = title->text().indexOf(QChar(0x2026));
+        EXPECT_GE(cut, 0) << title->text().toStdString();
+        EXPECT_TRUE(whole.startsWith(title->text().left(cut))) << title->text().toStdString();
         EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(title->text()), chart->width());
         const QPoint at = title->outerRect().center();
         QHelpEvent hover(QEvent::ToolTip, at, chart->mapToGlobal(at));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 // The survey's folder of 150 characters.
@@ -52,3 +53,11 @@ struct OwnDialog {
 // The window's own dialogs, then every kind of question, each asked with the window active: each stands
 // over the window.
 void ExpectEveryQuestionOver(QWidget &window, const std::vector<OwnDialog> &own = {});
+
+// What keeps the text of a message, question or prompt now shown from being read whole, one line each:
+// no label showing it, the label lower than its text needs at its width, a line running past its right
+// edge, a part of it outside the box and out of reach of scrolling, a scroll bar while the screen has
+// room for the whole text, the box leaving the screen, or a box too narrow for the window system to show
+// its caption whole while the screen has room for it. Empty when the text and caption show whole.
+std::vector<std::string> MessageNotShownWhole(const QDialog &box, const std::string &text,
+                                              const std::string &caption);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,6 +28,28 @@ bool WhileModalShown(const std::function<void()> &open, const std::function<void
         if (QWidget *shown = QApplication::activeModalWidget())
             shown->close();
     });
+    open();
+    return seen;
+}
+
+int EachModalShown(const std::function<void()> &open, const std::function<void(QDialog &)> &check)
+{
+    QObject context;
+    int seen = 0;
+    QPointer<QDialog> last;
+    std::function<void()> look;
+    look = [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible() && dialog != last) {
+            ++seen;
+            last = dialog;
+            QApplication::processEvents();
+            check(*dialog);
+            dialog->reject();
+        }
+        QTimer::singleShot(20, &context, look);
+    };
+    QTimer::singleShot(20, &context, look);
     open();
     return seen;
 }

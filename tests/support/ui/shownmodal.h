@@ -9,3 +9,6 @@ class QDialog;
 // Whatever still shows after a minute is closed, so that a test fails instead of hanging (a busy machine
 // may take seconds to show a dialog). Whether a dialog showed.
 bool WhileModalShown(const std::function<void()> &open, const std::function<void(QDialog &)> &check);
+// Runs `open`, which shows modal dialogs one after another, running `check` on each as it shows and then
+// closing it. How many showed.
+int EachModalShown(const std::function<void()> &open, const std::function<void(QDialog &)> &check);

@@ -1,6 +1,7 @@
 #include "tests/support/ui/textroom.h"
 
 #include "core/ui/chartlib.h"
+#include "core/ui/chartticks.h"
 #include "core/ui/colouredpoints.h"
 #include "platform/uitext.h"
 
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -645,6 +647,47 @@ std::vector<std::string> TickLabelsCut(const QWidget &root)
         AddTickLabelsCut(plot, plot->rect(), cuts);
     }
     return cuts;
+}
+
+std::vector<std::string> ChartTextsMeeting(const QWidget &root)
+{
+    std::vector<std::string> meeting;
+    for (QCustomPlot *plot : root.findChildren<QCustomPlot *>()) {
+        if (!plot->isVisible())
+            continue;
+        plot->replot();
+        struct Text {
+            std::string what;
+            QRectF box;
+        };
+        std::vector<Text> texts;
+        for (QCPAxisRect *rect : plot->axisRects())
+            for (QCPAxis *axis : rect->axes())
+                if (axis->visible() && axis->tickLabels())
+                    for (const QRectF &box : TickLabelBoxes(*axis))
+                        texts.push_back({"axis " + std::to_string(static_cast<int>(axis->axisType())), box});
+        for (int i = 0; i < plot->plotLayout()->elementCount(); ++i)
+            if (const auto *title = qobject_cast<QCPTextElement *>(plot->plotLayout()->elementAt(i));
+                title != nullptr && title->visible() && !title->text().isEmpty())
+                texts.push_back({"title \"" + title->text().toStdString() + "\"",
+                                 QFontMetricsF(title->font())
+                                     .boundingRect(QRectF(title->rect()), Qt::AlignCenter, title->text())});
+        const QRectF chart = plot->rect();
+        const auto name = [&](const Text &t) {
+            return Name(*plot) + " " + t.what + " at " + std::to_string(static_cast<int>(t.box.x())) + "," +
+                   std::to_string(static_cast<int>(t.box.y()));
+        };
+        for (size_t i = 0; i < texts.size(); ++i) {
+            // A pixel of rounding aside.
+            if (!chart.adjusted(-1, -1, 1, 1).contains(texts[i].box))
+                meeting.push_back(name(texts[i]) + " reaches past the chart's edge");
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                if (texts[i].what != texts[j].what &&
+                    texts[i].box.adjusted(1, 1, -1, -1).intersects(texts[j].box.adjusted(1, 1, -1, -1)))
+                    meeting.push_back(name(texts[i]) + " meets " + name(texts[j]));
+        }
+    }
+    return meeting;
 }
 
 std::vector<std::string> TickLabelsCutAsDrawn(const std::vector<QCustomPlot *> &charts,

@@ -65,6 +65,10 @@ std::vector<std::string> WrappedLinesCut(const QWidget &root);
 // less than a blank between them) or reach past the chart's edge, one line each naming the chart and
 // the axis. Laid out as the axes draw them: unrotated, centred on their ticks.
 std::vector<std::string> TickLabelsCut(const QWidget &root);
+// The texts of the visible charts under `root` that meet another text of their chart (the tick labels of
+// two axes, a tick label and the title: a chart squeezed below the room its texts need) or reach past
+// the chart's edge, one line each naming the chart.
+std::vector<std::string> ChartTextsMeeting(const QWidget &root);
 // The same for the charts as `draw` lays them out at another size than their window's: printed, previewed,
 // saved as a picture. Each layout of a chart while `draw` runs is checked against the room it is drawn
 // in; `drawn`, when given, takes the number of layouts seen.
