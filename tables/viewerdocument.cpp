@@ -4,6 +4,7 @@
 #include "core/myutils_files.h"
 #include "core/replacingfiledevice.h"
 #include "platform/interaction.h"
+#include "tables/gisoutputs.h"
 #include "tables/recordreader.h"
 #include "tables/textcase.h"
 #include "tables/viewergrid.h"

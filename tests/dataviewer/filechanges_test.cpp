@@ -52,23 +52,6 @@ const std::string Other = "LINE,X,Y,MAG\r\n"
                           "L4,501000,7000002,3\r\n"
                           "L4,501010,7000003,4\r\n";
 
-std::vector<std::vector<std::string>> GridRows(const StringGrid &grid)
-{
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < grid.RowCount(); ++r)
-        rows.push_back(grid.Row(r));
-    return rows;
-}
-
-// The rows a window shows of the file as it is now, opened afresh.
-std::vector<std::vector<std::string>> RowsOpenedAfresh(const std::string &file)
-{
-    ScriptedInteraction quiet;
-    TCSVMainForm fresh(nullptr, false);
-    EXPECT_TRUE(fresh.OpenFile(file, false)) << file;
-    return GridRows(fresh.Document.Grid);
-}
-
 // A value typed into a cell of the data grid, editing allowed as the user does it.
 void Type(TCSVMainForm &form, const std::string &column, int row, const char *text)
 {
@@ -278,10 +261,13 @@ TEST(FileChanges, ASaveOverTheLoadedFileSaysWhatChangedSinceItWasLoaded)
             save.run(w);
             EXPECT_TRUE(w.ui.AllUsed());
             const std::vector<std::string> questions = w.ui.Texts("question");
-            ASSERT_EQ(questions.size(), asks ? 1u : 0u);
-            if (asks && c.told.empty())
+            EXPECT_EQ(questions.size(), asks ? 1u : 0u);
+            if (questions.size() != (asks ? 1u : 0u))
+                continue;
+            if (asks && c.told.empty()) {
                 EXPECT_EQ(questions[0].find("has changed since it was loaded"), std::string::npos)
                     << questions[0];
+            }
             if (!c.told.empty()) {
                 EXPECT_NE(
                     questions[0].find("The file " + w.file + " has changed since it was loaded: " + c.told),
