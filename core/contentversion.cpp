@@ -21,9 +21,18 @@ public:
     // Whole stripes only: bytes is a multiple of Stripe.
     void Stripes(const unsigned char *data, size_t bytes)
     {
-        for (size_t at = 0; at < bytes; at += Stripe)
-            for (int lane = 0; lane < 4; ++lane)
-                lanes_[lane] = Round(lanes_[lane], Load(data + at + 8 * lane));
+        // The lanes in locals: stores through the byte pointer could otherwise alias them.
+        std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+        for (size_t at = 0; at < bytes; at += Stripe) {
+            a = Round(a, Load(data + at));
+            b = Round(b, Load(data + at + 8));
+            c = Round(c, Load(data + at + 16));
+            d = Round(d, Load(data + at + 24));
+        }
+        lanes_[0] = a;
+        lanes_[1] = b;
+        lanes_[2] = c;
+        lanes_[3] = d;
         total_ += bytes;
     }
 
