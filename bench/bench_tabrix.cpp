@@ -9,11 +9,15 @@
 //                                  status-bar statistics of the whole grid selected (Ctrl+A), the value
 //                                  classes of column 3, an update of column 4 where column 20 reads "ok"
 //                                  and a turn of the grid's view; prints the ms of each
+//   bench_tabrix version <csv> [n] what a load takes of the file besides reading it: its version and the
+//                                  digest of its bytes (the share of "open" that tells a change of the
+//                                  file from one of its permissions), n times; prints the ms of each
 //   bench_tabrix distinct <csv>    the table loaded, then its distinct texts written one column a line
 //                                  (count, then the texts) to standard output, for checking against pandas
 // QT_QPA_PLATFORM=offscreen is set when nothing else is.
 
 #include "bench/viewerprocess.h"
+#include "core/contentversion.h"
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
 #include "platform/interaction.h"
@@ -79,6 +83,17 @@ int main(int argc, char **argv)
     const std::string mode = argv[1];
     const std::string csv = argv[2];
     int result = 0;
+    if (mode == "version") {
+        const int times = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+        for (int k = 0; k < times; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpu = CpuMs();
+            const ContentVersion version = ContentVersion::Of(TableFilesOf(csv));
+            std::printf("version %.1f ms wall, %.1f ms CPU (%zu file(s))\n", Ms(start), CpuMs() - cpu,
+                        version.VersionsNow().size());
+        }
+        return 0;
+    }
     {
         const auto start = std::chrono::steady_clock::now();
         TCSVMainForm form(nullptr, false);

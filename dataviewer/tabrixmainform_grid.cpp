@@ -624,7 +624,7 @@ bool TCSVMainForm::SaveGridToFile(const ::StringGrid &grid)
     o.filter = "CSV format (*.csv);;GDF format (*.dat);;All Files (*)";
     o.defaultExtension = "csv";
     const auto name = UserInteraction().SaveFile(o);
-    if (!name)
+    if (!name || !Document.MayWriteOver(*name))
         return false;
     std::string reason;
     if (!StringGridToCSV(&grid, *name, &reason)) {
@@ -632,7 +632,7 @@ bool TCSVMainForm::SaveGridToFile(const ::StringGrid &grid)
         return false;
     }
     if (&grid == &Document.Grid)
-        Document.EditsSaved();
+        Document.GridWrittenTo(*name);
     return true;
 }
 

@@ -98,7 +98,7 @@ void TCSVMainForm::Excel1Click()
     o.filter = "Excel Workbook (*.xlsx)";
     o.defaultExtension = "xlsx";
     const auto name = UserInteraction().SaveFile(o);
-    if (name)
+    if (name && Document.MayWriteOver(*name))
         ExcelExport(*name);
 }
 

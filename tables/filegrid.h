@@ -61,6 +61,9 @@ void MeshNodeXY(const mesh &m, int i, int j, double &x, double &y);
 // As MeshNodeXY, and z below the origin by the first k depth widths.
 void MeshNodeXYZ(const mesh &m, int i, int j, int k, double &x, double &y, double &z);
 
+// The companions beside a survey data file (".dat") that name its columns, the first found used.
+inline constexpr const char *DefinitionExtensions[] = {".dfn", ".nam"};
+
 class FileGrid {
 public:
     // Far longer than any record of a survey table (a hundred thousand columns of a dozen characters).

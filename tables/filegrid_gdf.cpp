@@ -124,7 +124,7 @@ void FileGrid::ReadDatDefinitions()
 {
     if (!SameText(Ext, ".dat") || IsDefinitionFile)
         return;
-    for (const char *ext : {".dfn", ".nam"}) {
+    for (const char *ext : DefinitionExtensions) {
         const std::string companion = Companion(Name + ext);
         if (companion.empty())
             continue;

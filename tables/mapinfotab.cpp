@@ -164,6 +164,28 @@ void TabGrid::LoadTab(const std::string &fileName, bool asText)
     ReadVectorTable(dataset);
 }
 
+std::vector<std::string> TableFilesOf(const std::string &fileName)
+{
+    std::vector<std::string> files{fileName};
+    std::string folder, nameExt, name, ext;
+    SplitPath(fileName, folder, nameExt, name, ext);
+    const auto add = [&](const char *companion) {
+        if (const auto path = ResolvePathCase(folder + name + companion); path && AnsiFileExists(*path))
+            if (*path != fileName)
+                files.push_back(*path);
+    };
+    if (SameText(ext, ".tab")) {
+        for (const char *companion : MitabCompanions)
+            add(companion);
+    } else if (SameText(ext, ".mif")) {
+        add(".mid");
+    } else if (SameText(ext, ".dat")) {
+        for (const char *companion : DefinitionExtensions)
+            add(companion);
+    }
+    return files;
+}
+
 void TabGrid::ReadVectorTable(MitabDataset *dataset)
 {
     Vector = true;

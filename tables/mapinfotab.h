@@ -231,6 +231,10 @@ public:
     MITAB();
 };
 
+// The files LoadTab reads for a table of that name, those that exist as they lie on disk: the file itself,
+// a MapInfo table's companions, a survey data file's column definitions.
+std::vector<std::string> TableFilesOf(const std::string &fileName);
+
 // The image a raster registration in the folder names, as it lies on disk: '\' read as '/', the name
 // matched ignoring case, an absolute reference used when it exists, every other inside the folder
 // (a reference that climbs out of it, or an absolute one that does not exist, by its file name alone).

@@ -4,6 +4,7 @@
 #include "core/myutils_files.h"
 #include "core/replacingfiledevice.h"
 #include "platform/interaction.h"
+#include "tables/gisoutputs.h"
 #include "tables/recordreader.h"
 #include "tables/textcase.h"
 #include "tables/viewergrid.h"
@@ -63,6 +64,12 @@ std::string ChangedFileMessage(const std::string &fileName)
            "Nothing was done: reload the file (F5) and try again.";
 }
 
+std::string ChangedFileWarning(const ContentChange &change)
+{
+    return "The file " + change.file + " has changed since it was loaded: " + change.what +
+           ".\r\nWriting the grid over it loses what was written to it since.";
+}
+
 ViewerDocument::ViewerDocument() = default;
 
 std::string ViewerDocument::UnwritableFormat() const
@@ -112,8 +119,8 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
             return LoadOutcome::Cancelled;
         }
     }
-    // Taken before the read: a change made while the file is read is a change at the next look.
-    const FileVersion version = FileVersionOf(fileName);
+    // Taken before the read: a change made while the files are read is a change at the next look.
+    ContentVersion version = ContentVersion::Of(TableFilesOf(fileName));
     auto table = std::make_unique<TabGrid>(fileName, options.listAllNodes, options.headerOnly,
                                            options.tabDelimited, false, options.autoCorrectTab, true);
     table->CommaDelimited = options.strictComma;
@@ -130,8 +137,8 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
     table->ReportRegistrationError();
     LoadedTable = std::move(table);
     CurrentFileName = fileName;
-    loadedVersion_ = version;
-    triedVersion_.reset();
+    loaded_ = std::move(version);
+    triedVersions_.reset();
     loadFailed_ = false;
     ShowTable();
     if (direct)
@@ -194,7 +201,7 @@ void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
                                const ViewerLoadOptions *delimiters, const std::string &customDelimiter)
 {
     CurrentFileName.clear();
-    loadedVersion_ = {};
+    loaded_ = {};
     if (text.empty())
         return;
     if (!LoadedTable)
@@ -218,9 +225,11 @@ void ViewerDocument::ParseText(const std::string &text, bool guessDelimiter,
     ShowTable();
 }
 
-bool ViewerDocument::FileChangedOnDisk() const
+std::optional<ContentChange> ViewerDocument::ChangeOnDisk()
 {
-    return !TableFile().empty() && FileVersionOf(CurrentFileName) != loadedVersion_;
+    if (TableFile().empty())
+        return std::nullopt;
+    return loaded_.Change();
 }
 
 bool ViewerDocument::TakeChangeOnDisk(bool &quiet)
@@ -231,10 +240,10 @@ bool ViewerDocument::TakeChangeOnDisk(bool &quiet)
     // version of its own, so a failed load is tried again whatever the version. A file that is gone has
     // the default version.
     quiet = loadFailed_;
-    const FileVersion version = FileVersionOf(CurrentFileName);
-    if (version == triedVersion_ && !loadFailed_)
+    std::vector<FileVersion> versions = loaded_.VersionsNow();
+    if (versions == triedVersions_ && !loadFailed_)
         return false;
-    triedVersion_ = version;
+    triedVersions_ = std::move(versions);
     return true;
 }
 
@@ -244,13 +253,35 @@ bool ViewerDocument::SaveOverCurrentFile()
         return false;
     if (RefuseUnwritable(CurrentFileName))
         return false;
-    if (GridDiffers() &&
-        UserInteraction().Ask("The grid has been sorted, filtered or edited since " + CurrentFileName +
-                                  " was loaded; saving writes the grid as it is shown over the file.\r\n\r\n"
-                                  "Overwrite the file?",
-                              "Confirm overwrite file", Buttons::YesNo, Answer::No) != Answer::Yes)
-        return false;
+    const std::optional<ContentChange> change = ChangeOnDisk();
+    if (GridDiffers() || change) {
+        std::string text = change ? ChangedFileWarning(*change) + "\r\n\r\n" : std::string();
+        if (GridDiffers())
+            text += "The grid has been sorted, filtered or edited since " + CurrentFileName +
+                    " was loaded; saving writes the grid as it is shown over the file.\r\n\r\n";
+        if (UserInteraction().Ask(text + "Overwrite the file?", "Confirm overwrite file", Buttons::YesNo,
+                                  Answer::No) != Answer::Yes)
+            return false;
+    }
     return WriteGridOverFile();
+}
+
+bool ViewerDocument::MayWriteOver(const std::string &fileName)
+{
+    if (TableFile().empty() || !SameFile(fileName, CurrentFileName))
+        return true;
+    const std::optional<ContentChange> change = ChangeOnDisk();
+    return !change ||
+           UserInteraction().Ask(ChangedFileWarning(*change) + "\r\n\r\nOverwrite the file?",
+                                 "Confirm overwrite file", Buttons::YesNo, Answer::No) == Answer::Yes;
+}
+
+void ViewerDocument::GridWrittenTo(const std::string &fileName)
+{
+    unsavedEdits_ = false;
+    // The file holds the grid now: what the next look compares with.
+    if (!TableFile().empty() && SameFile(fileName, CurrentFileName))
+        loaded_ = ContentVersion::Of(TableFilesOf(CurrentFileName));
 }
 
 bool ViewerDocument::RefuseUnwritable(const std::string &what) const
@@ -273,8 +304,7 @@ bool ViewerDocument::WriteGridOverFile()
         ShowError("Error Saving File: " + CurrentFileName + "\r\n" + reason, "File Error");
         return false;
     }
-    loadedVersion_ = FileVersionOf(CurrentFileName);
-    unsavedEdits_ = false;
+    GridWrittenTo(CurrentFileName);
     return true;
 }
 
@@ -286,8 +316,11 @@ bool ViewerDocument::OverwriteCurrentFile()
     }
     if (RefuseUnwritable(CurrentFileName))
         return false;
-    if (UserInteraction().Ask("Confirm Overwrite of file: " + CurrentFileName, "CONFIRM OVERWRITE FILE",
-                              Buttons::OkCancel, Answer::Cancel) != Answer::Ok) {
+    std::string text = "Confirm Overwrite of file: " + CurrentFileName;
+    if (const std::optional<ContentChange> change = ChangeOnDisk())
+        text += "\r\n\r\n" + ChangedFileWarning(*change);
+    if (UserInteraction().Ask(text, "CONFIRM OVERWRITE FILE", Buttons::OkCancel, Answer::Cancel) !=
+        Answer::Ok) {
         ShowMessage("Nothing saved!");
         return false;
     }

@@ -4,6 +4,7 @@
 // grid has been changed apart from the table. Loading asks about large files through Interaction and
 // never loses the table shown when a new file cannot be loaded.
 
+#include "core/contentversion.h"
 #include "core/myutils_files.h"
 #include "tables/distinctcolours.h"
 #include "tables/mapinfotab.h"
@@ -38,19 +39,29 @@ public:
     // Text parsed into the table (the Text tab and the clipboard): the table keeps no file.
     void ParseText(const std::string &text, bool guessDelimiter, const ViewerLoadOptions *delimiters,
                    const std::string &customDelimiter);
-    // The loaded table's file changed on disk since it was loaded.
-    bool FileChangedOnDisk() const;
+    // What changed in the files the loaded table was read from since it was loaded; none when their
+    // bytes are those loaded (a change of permissions, owner or links alone is none).
+    std::optional<ContentChange> ChangeOnDisk();
+    bool FileChangedOnDisk() { return ChangeOnDisk().has_value(); }
     // For a reload that follows the file (a logging file): true when it is to be loaded now. A change is
     // tried once; after a load of the file that failed, every look tries again, and quiet tells that the
     // failure was told already: a file that cannot be read is told of once, and loaded once it can be.
     bool TakeChangeOnDisk(bool &quiet);
 
-    // The grid written as CSV over the loaded file. Grid-only changes (sort, filter, deletes, edits) are
-    // warned about first; the file is replaced only when the whole new text was written.
+    // The grid written as CSV over the loaded file. A change of the file since it was loaded and grid-only
+    // changes (sort, filter, deletes, edits) are warned about first; the file is replaced only when the
+    // whole new text was written.
     bool SaveOverCurrentFile();
-    // "Save - OVERWRITE File...": after the user confirms, the grid written as CSV over the current file
-    // through a temporary file. Refused, naming the format, for a table that is not delimited text; "No
-    // current File set!" when the name names no file. True when the file was written.
+    // Before the grid is written under the name: when that is the loaded table's file and it changed since
+    // it was loaded, the user is asked, told the file and what changed. True to write.
+    bool MayWriteOver(const std::string &fileName);
+    // The grid was written under the name: its edits are saved, and when that is the loaded table's file
+    // the file as it is now is the one loaded.
+    void GridWrittenTo(const std::string &fileName);
+    // "Save - OVERWRITE File...": after the user confirms, told of a change of the file since it was
+    // loaded, the grid written as CSV over the current file through a temporary file. Refused, naming the
+    // format, for a table that is not delimited text; "No current File set!" when the name names no file.
+    // True when the file was written.
     bool OverwriteCurrentFile();
     // The grid's rows from the label row on written in fixed width into a copy of the file's lines.
     // Refused while the grid's rows are no longer the file's rows in order.
@@ -101,10 +112,10 @@ private:
     // delimited text table.
     std::string UnwritableFormat() const;
 
-    // The file as it was when the loaded table was read from it.
-    FileVersion loadedVersion_;
-    // The version last tried by TakeChangeOnDisk.
-    std::optional<FileVersion> triedVersion_;
+    // The files as they were when the loaded table was read from them.
+    ContentVersion loaded_;
+    // The versions last tried by TakeChangeOnDisk.
+    std::optional<std::vector<FileVersion>> triedVersions_;
     // The last load of the current file failed.
     bool loadFailed_ = false;
     bool gridRowsChanged_ = false;
@@ -128,5 +139,7 @@ std::string CannotOpenMessage(const std::string &fileName, const std::string &re
 // changed on disk since it was loaded: the file is loaded again first, as by a reload, or the command is
 // refused.
 enum class ChangedFileRule { Reload, Refuse };
+// The words of a question about writing over a file another program changed since it was loaded.
+std::string ChangedFileWarning(const ContentChange &change);
 // The message of a command refused because the file changed since it was loaded.
 std::string ChangedFileMessage(const std::string &fileName);

@@ -19,6 +19,7 @@
 #include "tables/commatext.h"
 #include "tables/ui/stringgridview.h"
 #include "tables/viewerrules.h"
+#include "tests/dataviewer/tabrixtesting.h"
 #include "tests/support/recordingshell.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
@@ -414,14 +415,6 @@ void PickGridCell(TCSVMainForm &form, StringGridView *view, int col, int row)
     ASSERT_EQ(model->GridCell(index), QPoint(col, row));
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     form.PopupCell = QPoint(col, row);
-}
-
-std::vector<std::vector<std::string>> GridRows(const StringGrid &grid)
-{
-    std::vector<std::vector<std::string>> rows;
-    for (int row = 0; row < grid.RowCount(); ++row)
-        rows.push_back(grid.Row(row));
-    return rows;
 }
 
 std::vector<int> ColumnWidths(const StringGrid &grid)

@@ -119,22 +119,6 @@ void ExpectAt(const Feature &feature, const std::vector<Reading> &readings)
     }
 }
 
-std::vector<std::vector<std::string>> GridRows(const StringGrid &grid)
-{
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < grid.RowCount(); ++r)
-        rows.push_back(grid.Row(r));
-    return rows;
-}
-
-// The rows a window shows of the file as it is now, opened afresh.
-std::vector<std::vector<std::string>> RowsOpenedAfresh(const std::string &file)
-{
-    TCSVMainForm fresh(nullptr, false);
-    EXPECT_TRUE(fresh.OpenFile(file, false)) << file;
-    return GridRows(fresh.Document.Grid);
-}
-
 // The file written anew with the text, its time stamp two seconds after the one given.
 void WriteAfter(const std::string &file, const std::string &text, fs::file_time_type stamp)
 {

@@ -3,6 +3,7 @@
 // its label, and a file written again by another program with a time stamp a logging reload sees.
 
 #include "dataviewer/tabrixmainform.h"
+#include "tables/stringgrid.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
@@ -43,6 +44,23 @@ inline void RewriteFile(const std::string &file, const std::string &text, int se
                                                      : std::filesystem::file_time_type::clock::now();
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     std::filesystem::last_write_time(file, stamp + std::chrono::seconds(seconds));
+}
+
+// The grid's rows, each as its cells.
+inline std::vector<std::vector<std::string>> GridRows(const StringGrid &grid)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < grid.RowCount(); ++row)
+        rows.push_back(grid.Row(row));
+    return rows;
+}
+
+// The rows a window shows of the file as it is now, opened afresh.
+inline std::vector<std::vector<std::string>> RowsOpenedAfresh(const std::string &file)
+{
+    TCSVMainForm fresh(nullptr, false);
+    EXPECT_TRUE(fresh.OpenFile(file, false)) << file;
+    return GridRows(fresh.Document.Grid);
 }
 
 // A viewer window that opened a file written into a fresh folder, its questions and messages scripted.
