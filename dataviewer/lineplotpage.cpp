@@ -357,10 +357,6 @@ void LinePlotPage::ShowPlan(ChartPoints &points)
         return;
     }
     SetChartTitle(chart, ToUi(plan_.title));
-    if (plan_.otherRows > 0 && !plan_.series.empty())
-        SetChartTitle(chart, ToUi(plan_.title + "\n" + std::to_string(plan_.otherRows) +
-                                  " rows of other values lie between the first and last row of this value "
-                                  "and are plotted too: sort the file by the filter column"));
     chart->yAxis->setLabel(ToUi(plan_.leftTitle));
     chart->yAxis2->setLabel(ToUi(plan_.rightTitle));
     chart->yAxis2->setTickLabels(true);

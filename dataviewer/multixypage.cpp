@@ -221,6 +221,8 @@ void MultiXYPage::ButtonGoMultiXYClick()
             }
         request.firstRow = std::max(first, 0);
         request.endRow = last + 1;
+        request.lineColumn = lineColumn;
+        request.lineText = item.text;
         XYWindowPosFile = ::XYWindowPosFile(document_->CurrentFileName, item.text);
     }
     const bool defaults = ui_->CheckBoxMultiXYDefaultRanges->isChecked();

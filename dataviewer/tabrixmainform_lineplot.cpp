@@ -39,8 +39,7 @@ void TCSVMainForm::ConnectLinePlotPage()
     connect(linePlot_, &LinePlotPage::Status, this, &TCSVMainForm::SetStatusText);
     // The roles are found after the pickers are filled: a new table chooses them once it is loaded.
     const auto fill = [this] {
-        linePlot_->FillColumns(PickerNames, keepPickerChoices_ ? KeepPickerChoice : RoleColumn(ColumnRole::X),
-                               keepPickerChoices_ ? KeepPickerChoice : RoleColumn(ColumnRole::Line));
+        linePlot_->FillColumns(PickerNames, RoleForPicker(ColumnRole::X), RoleForPicker(ColumnRole::Line));
     };
     connect(this, &TCSVMainForm::PickersFilled, linePlot_, fill);
     connect(this, &TCSVMainForm::TableLoaded, linePlot_, fill);

@@ -1,6 +1,6 @@
 // A line chosen from a page's filter list is plotted from the rows that hold it when the plot is drawn:
 // the list is made once, and the grid's rows move (a sort) or the table is read anew (a logging tick)
-// after it.
+// after it. Rows of other lines between the line's first and last row are not the line's.
 
 #include "core/ui/colouredpoints.h"
 #include "core/ui/radiogroup.h"
@@ -32,22 +32,70 @@
 namespace filterlists {
 namespace {
 
-// Lines L1 (X 1 and 2) and L2 (X 3 and 4), sorted by line as a survey is.
-const std::string Survey = "LINE,X,Y\r\nL1,1,10\r\nL1,2,20\r\nL2,3,30\r\nL2,4,40\r\n";
+// Lines L1 (X 1 and 2) and L2 (X 3 and 4), sorted by line as a survey is; their fiducials take turns.
+const std::string Survey = "LINE,X,Y,FID\r\nL1,1,10,1\r\nL1,2,20,3\r\nL2,3,30,2\r\nL2,4,40,4\r\n";
 
-// The data grid's rows sorted by X, descending, from the grid's pop-up.
-void SortByXDescending(TCSVMainForm &form, const std::string &)
+// The data grid's rows sorted by a column from the grid's pop-up.
+void SortGrid(TCSVMainForm &form, int column, const char *action)
 {
     form.Pages()->setCurrentWidget(form.CsvData());
-    form.PopupCell = QPoint(1, 1);
-    TriggerAction(form, "SortDescending1");
+    form.PopupCell = QPoint(column, 1);
+    TriggerAction(form, action);
+}
+
+void SortByXDescending(TCSVMainForm &form, const std::string &)
+{
+    SortGrid(form, 1, "SortDescending1");
+}
+
+// L1, L2, L1, L2: each line's rows have the other line's between them.
+void SortByFiducial(TCSVMainForm &form, const std::string &)
+{
+    SortGrid(form, 3, "SortAscending1");
 }
 
 // The logger writes its file again with L2 first and L1 grown; a tick reads it.
 void LoggerMovesTheLines(TCSVMainForm &form, const std::string &file)
 {
-    RewriteFile(file, "LINE,X,Y\r\nL2,3,30\r\nL2,4,40\r\nL1,1,10\r\nL1,2,20\r\nL1,5,50\r\n");
+    RewriteFile(file, "LINE,X,Y,FID\r\nL2,3,30,2\r\nL2,4,40,4\r\nL1,1,10,1\r\nL1,2,20,3\r\nL1,5,50,5\r\n");
     form.Timer1Timer();
+}
+
+// The logger writes the two lines' readings in turn, as they came; a tick reads it.
+void LoggerAlternatesTheLines(TCSVMainForm &form, const std::string &file)
+{
+    RewriteFile(file, "LINE,X,Y,FID\r\nL2,3,30,2\r\nL1,1,10,1\r\nL2,4,40,4\r\nL1,2,20,3\r\n");
+    form.Timer1Timer();
+}
+
+// The X of every point of the line chart, ascending.
+std::vector<double> LinePlotted(TCSVMainForm &form)
+{
+    form.Pages()->setCurrentWidget(form.LinePlot());
+    form.LinePlot()->ButtonGoLineClick();
+    std::vector<double> x;
+    QCustomPlot *chart = form.LinePlot()->Chart2();
+    for (int g = 0; g < chart->graphCount(); ++g)
+        for (const QCPGraphData &point : *chart->graph(g)->data())
+            x.push_back(point.key);
+    std::sort(x.begin(), x.end());
+    return x;
+}
+
+// The Line Plot grouped by LINE (1 Filter, 2 Individual), Y against X, the line chosen from its list.
+void ChooseLinePlotLine(TCSVMainForm &form, int grouping, const char *line)
+{
+    LinePlotPage *page = form.LinePlot();
+    form.Pages()->setCurrentWidget(page);
+    page->ComboBoxFilterLinePlot()->setCurrentIndex(0);
+    page->ComboBoxX2()->setCurrentIndex(1);
+    ChooseListRow(page->ListBoxY(), 2, true);
+    page->Radio("RadioGroupMultiLine")->setItemIndex(grouping);
+    QListWidget *lines = page->ListBoxIndividual();
+    const auto found = lines->findItems(QLatin1String(line), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    lines->setCurrentItem(found.front());
+    found.front()->setSelected(true);
 }
 
 int FilterEntry(const QComboBox *list, const char *line)
@@ -85,29 +133,11 @@ TEST(FilterLists, AChosenLineIsPlottedFromTheRowsThatHoldItNow)
                       return x;
                   }};
     const Page linePlot{"Line Plot, one line",
-                        [](TCSVMainForm &form, const char *line) {
-                            LinePlotPage *page = form.LinePlot();
-                            form.Pages()->setCurrentWidget(page);
-                            page->ComboBoxFilterLinePlot()->setCurrentIndex(0);
-                            page->ComboBoxX2()->setCurrentIndex(1);
-                            ChooseListRow(page->ListBoxY(), 2, true);
-                            page->Radio("RadioGroupMultiLine")->setItemIndex(1);
-                            QListWidget *lines = page->ListBoxIndividual();
-                            const auto found = lines->findItems(QLatin1String(line), Qt::MatchExactly);
-                            ASSERT_EQ(found.size(), 1);
-                            lines->setCurrentItem(found.front());
-                        },
-                        [](TCSVMainForm &form) {
-                            form.Pages()->setCurrentWidget(form.LinePlot());
-                            form.LinePlot()->ButtonGoLineClick();
-                            std::vector<double> x;
-                            QCustomPlot *chart = form.LinePlot()->Chart2();
-                            for (int g = 0; g < chart->graphCount(); ++g)
-                                for (const QCPGraphData &point : *chart->graph(g)->data())
-                                    x.push_back(point.key);
-                            std::sort(x.begin(), x.end());
-                            return x;
-                        }};
+                        [](TCSVMainForm &form, const char *line) { ChooseLinePlotLine(form, 1, line); },
+                        LinePlotted};
+    const Page linePlotIndividual{
+        "Line Plot, lines one by one",
+        [](TCSVMainForm &form, const char *line) { ChooseLinePlotLine(form, 2, line); }, LinePlotted};
     const Page multiXY{"Multi XY",
                        [](TCSVMainForm &form, const char *line) {
                            MultiXYPage *page = form.MultiXY();
@@ -138,6 +168,11 @@ TEST(FilterLists, AChosenLineIsPlottedFromTheRowsThatHoldItNow)
         {xy, "the grid sorted", SortByXDescending, "L1", {1, 2}, {1, 2}},
         {linePlot, "the grid sorted", SortByXDescending, "L1", {1, 2}, {1, 2}},
         {multiXY, "a logging tick", LoggerMovesTheLines, "L2", {3, 4}, {3, 4}},
+        {xy, "the grid sorted by another column", SortByFiducial, "L1", {1, 2}, {1, 2}},
+        {linePlot, "the grid sorted by another column", SortByFiducial, "L1", {1, 2}, {1, 2}},
+        {linePlotIndividual, "the grid sorted by another column", SortByFiducial, "L2", {3, 4}, {3, 4}},
+        {linePlot, "a tick reading the lines in turn", LoggerAlternatesTheLines, "L1", {1, 2}, {1, 2}},
+        {multiXY, "a tick reading the lines in turn", LoggerAlternatesTheLines, "L1", {1, 2}, {1, 2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.page.name) + ", " + c.change);
