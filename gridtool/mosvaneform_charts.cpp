@@ -213,6 +213,8 @@ void TMosvaneForm::SunAngleMenu1Click()
     // The compass put away takes the shading with it: the grids are drawn plain again.
     if (!shown && ui_->CheckBoxSunAngle->isChecked()) {
         ui_->CheckBoxSunAngle->setChecked(false);
+        if (StatusText(11).rfind("Shaded: ", 0) == 0)
+            SetStatus(11, "");
         RebuildImages = true;
         RedrawGrids(false);
     }

@@ -785,6 +785,7 @@ TEST_F(GridToolTest, TheSunCompassShadesThePictureUntilItIsPutAway)
     sunAngle->trigger();
     ASSERT_FALSE(form.Compass()->isVisible());
     EXPECT_EQ(picture(), plain) << "the compass put away";
+    EXPECT_EQ(form.StatusText(11), "") << "nothing shaded";
 
     sunAngle->trigger();
     EXPECT_EQ(picture(), plain) << "shown again, no sun chosen";
