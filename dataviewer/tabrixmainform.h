@@ -237,8 +237,9 @@ public:
     QTimer Timer1;
 
 Q_SIGNALS:
-    // A file became the loaded table.
-    void TableLoaded();
+    // A file became the loaded table: anew, or the file shown read again (a page's set-up for a kind of
+    // file is for a new table; the user's choices stay on the file read again).
+    void TableLoaded(bool anew);
     // The page in front is to show the table as it is now.
     void PageChosen();
     // The column pickers of the pages were given the table's column names (PickerNames).

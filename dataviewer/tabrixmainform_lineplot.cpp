@@ -45,8 +45,8 @@ void TCSVMainForm::ConnectLinePlotPage()
     connect(this, &TCSVMainForm::TableLoaded, linePlot_, fill);
     connect(&Document.Grid, &StringGrid::Reset, linePlot_, &LinePlotPage::GridChanged);
     connect(&Document.Grid, &StringGrid::CellChanged, linePlot_, &LinePlotPage::GridChanged);
-    connect(this, &TCSVMainForm::TableLoaded, linePlot_, [this] {
-        if (RuleForFile(Document.CurrentFileName) != FileTypeRule::Shred)
+    connect(this, &TCSVMainForm::TableLoaded, linePlot_, [this](bool anew) {
+        if (!anew || RuleForFile(Document.CurrentFileName) != FileTypeRule::Shred)
             return;
         Pages()->setCurrentWidget(linePlot_);
         linePlot_->ComboBoxFilterLinePlot()->setCurrentIndex(0);
