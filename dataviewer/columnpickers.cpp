@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QListWidget>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -69,7 +71,101 @@ void DropWaitingOnChange(QComboBox *box)
     });
 }
 
+// A text list's chosen texts that it lost, and the mark of a text list.
+const char *const WaitingTextsName = "waitingChosenTexts";
+const char *const TextList = "textList";
+
+void SetWaiting(QWidget *list, const QStringList &texts)
+{
+    list->setProperty(WaitingTextsName, texts.isEmpty() ? QVariant() : QVariant(texts));
+    if (auto *box = qobject_cast<QComboBox *>(list))
+        box->setPlaceholderText(texts.isEmpty() ? QString()
+                                                : texts.front() + QStringLiteral(" (not in the file)"));
+}
+
+// The list's waiting texts go when the user chooses otherwise.
+void HookTextList(QWidget *list)
+{
+    if (list->property(TextList).toBool())
+        return;
+    list->setProperty(TextList, true);
+    const auto drop = [list] {
+        if (!list->property(Filling).toBool())
+            SetWaiting(list, {});
+    };
+    if (auto *box = qobject_cast<QComboBox *>(list))
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, drop);
+    else if (auto *view = qobject_cast<QListWidget *>(list))
+        QObject::connect(view, &QListWidget::itemSelectionChanged, view, drop);
+}
+
 } // namespace
+
+void SetTextListItems(QComboBox *box, const QStringList &texts)
+{
+    HookTextList(box);
+    const QStringList chosen = box->currentIndex() >= 0 ? QStringList{box->currentText()} : WaitingTexts(box);
+    const int now = chosen.isEmpty() ? -1 : static_cast<int>(texts.indexOf(chosen.front()));
+    box->setProperty(Filling, true);
+    box->setModel(new QStringListModel(texts, box));
+    box->setCurrentIndex(now);
+    box->setProperty(Filling, false);
+    SetWaiting(box, now < 0 ? chosen : QStringList());
+}
+
+void SetTextListItems(QListWidget *list, const QStringList &texts)
+{
+    HookTextList(list);
+    QStringList chosen;
+    for (int row : ChosenRows(list))
+        chosen.push_back(list->item(row)->text());
+    chosen += WaitingTexts(list);
+    list->setProperty(Filling, true);
+    list->clear();
+    list->addItems(texts);
+    QStringList waiting;
+    for (const QString &text : chosen) {
+        const auto row = static_cast<int>(texts.indexOf(text));
+        if (row < 0) {
+            waiting.push_back(text);
+            continue;
+        }
+        if (list->selectedItems().isEmpty())
+            list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+        list->item(row)->setSelected(true);
+    }
+    list->setProperty(Filling, false);
+    SetWaiting(list, waiting);
+}
+
+QStringList WaitingTexts(const QWidget *list)
+{
+    return list->property(WaitingTextsName).toStringList();
+}
+
+void ForgetChosenTexts(QComboBox *box)
+{
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(-1);
+    SetWaiting(box, {});
+}
+
+void ForgetChosenTexts(QListWidget *list)
+{
+    const QSignalBlocker block(list);
+    list->clearSelection();
+    SetWaiting(list, {});
+}
+
+void ForgetChosenTexts(QObject *root)
+{
+    for (QComboBox *box : root->findChildren<QComboBox *>())
+        if (box->property(TextList).toBool())
+            ForgetChosenTexts(box);
+    for (QListWidget *list : root->findChildren<QListWidget *>())
+        if (list->property(TextList).toBool())
+            ForgetChosenTexts(list);
+}
 
 RestoringPickerChoices::RestoringPickerChoices()
 {

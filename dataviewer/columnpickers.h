@@ -4,6 +4,8 @@
 // list it shares with the others instead of holding an item object for each name, and does not
 // measure every name to size itself.
 
+#include "platform/uitext.h"
+
 #include <QListView>
 #include <QStringList>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QListWidget;
 class QStringListModel;
 
 // The names as picker texts. Every page is filled from the same names in turn: they are converted
@@ -41,6 +44,28 @@ public:
 void ForgetWaitingChoices(QObject *root);
 // Chooses the entry, unless index is KeepPickerChoice.
 void ChoosePickerEntry(QComboBox *box, int index);
+
+// A list of a table's texts (a line column's lines, a TEM table's components) made again from the table
+// as it is now: a chosen text stays chosen while the list holds it. One the list lost stays the choice,
+// waiting for its text to come back (the box tells so), until the user chooses otherwise or the list is
+// started anew (ForgetChosenTexts).
+void SetTextListItems(QComboBox *box, const QStringList &texts);
+void SetTextListItems(QListWidget *list, const QStringList &texts);
+// The texts of a table's list entries (filter items, distinct values), for a text list.
+template <class Items> QStringList ItemTexts(const Items &items)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    for (const auto &item : items)
+        texts.push_back(ToUi(item.text));
+    return texts;
+}
+// The chosen texts waiting for the list to hold them again.
+QStringList WaitingTexts(const QWidget *list);
+// Nothing is chosen and nothing waits, in the lists given and in the text lists under a root (a new table).
+void ForgetChosenTexts(QComboBox *box);
+void ForgetChosenTexts(QListWidget *list);
+void ForgetChosenTexts(QObject *root);
 
 // A list to choose columns from, rows of one height.
 class PickerList : public QListView {

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cstring>
@@ -294,6 +295,19 @@ void LinePlotPage::FillColumns(const std::vector<std::string> &names, int x, int
     // A shared cache is kept by its owner, which has just parsed the columns it shows.
     if (cache_ == &ownCache_)
         cache_->Invalidate();
+    // Grouped, the lines are those of the table as it is now; the lines chosen stay chosen.
+    if (ui_->RadioGroupMultiLine->itemIndex() > 0)
+        FillLineList();
+}
+
+void LinePlotPage::FillLineList()
+{
+    const int col = ui_->ComboBoxFilterLinePlot->currentIndex();
+    const LinePlotContext context = Context ? Context() : LinePlotContext{};
+    filterItems_ = col >= 0 ? LineFilterItems(document_->Grid, col, context.firstDataRow, *cache_)
+                            : std::vector<XYFilterItem>();
+    const QSignalBlocker block(ui_->ListBoxIndividual);
+    SetTextListItems(ui_->ListBoxIndividual, ItemTexts(filterItems_));
 }
 
 void LinePlotPage::GridChanged()
@@ -321,17 +335,19 @@ void LinePlotPage::ButtonGoLineClick()
     r.grouping = static_cast<LineGrouping>(std::max(ui_->RadioGroupMultiLine->itemIndex(), 0));
     r.filterCol = ui_->ComboBoxFilterLinePlot->currentIndex();
     // The chosen lines' rows are those that hold them now: the grid's rows may have moved since the
-    // list of lines was made.
-    const std::vector<int> chosen = ChosenRows(ui_->ListBoxIndividual);
+    // list of lines was made. A chosen line the table read lacks has none.
+    std::vector<XYFilterItem> chosen;
+    for (int i : ChosenRows(ui_->ListBoxIndividual))
+        if (static_cast<size_t>(i) < filterItems_.size())
+            chosen.push_back(filterItems_[static_cast<size_t>(i)]);
+    for (const QString &text : WaitingTexts(ui_->ListBoxIndividual))
+        chosen.push_back({FromUi(text), 0, -1});
     const std::vector<XYFilterItem> now =
         r.filterCol >= 0 && !chosen.empty()
             ? LineFilterItems(document_->Grid, r.filterCol, context.firstDataRow, *cache_)
             : std::vector<XYFilterItem>();
-    for (int i : chosen)
-        if (static_cast<size_t>(i) < filterItems_.size()) {
-            const XYFilterItem &item = filterItems_[static_cast<size_t>(i)];
-            r.texts.push_back(r.filterCol >= 0 ? FilterItemNow(now, item.text) : item);
-        }
+    for (const XYFilterItem &item : chosen)
+        r.texts.push_back(r.filterCol >= 0 ? FilterItemNow(now, item.text) : item);
     r.firstRow = context.firstDataRow;
     r.sumLines = static_cast<SumLines>(std::max(ui_->RadioGroupSumLines->itemIndex(), 0));
     r.dateX = context.dateX;
@@ -357,10 +373,6 @@ void LinePlotPage::ShowPlan(ChartPoints &points)
         return;
     }
     SetChartTitle(chart, ToUi(plan_.title));
-    if (plan_.otherRows > 0 && !plan_.series.empty())
-        SetChartTitle(chart, ToUi(plan_.title + "\n" + std::to_string(plan_.otherRows) +
-                                  " rows of other values lie between the first and last row of this value "
-                                  "and are plotted too: sort the file by the filter column"));
     chart->yAxis->setLabel(ToUi(plan_.leftTitle));
     chart->yAxis2->setLabel(ToUi(plan_.rightTitle));
     chart->yAxis2->setTickLabels(true);
@@ -419,14 +431,9 @@ void LinePlotPage::RadioGroupMultiLineClick()
     const int grouping = ui_->RadioGroupMultiLine->itemIndex();
     ui_->ListBoxIndividual->setSelectionMode(grouping == 2 ? QAbstractItemView::MultiSelection
                                                            : QAbstractItemView::SingleSelection);
-    const int col = ui_->ComboBoxFilterLinePlot->currentIndex();
-    if (grouping > 0 && col >= 0) {
-        const LinePlotContext context = Context ? Context() : LinePlotContext{};
-        filterItems_ = LineFilterItems(document_->Grid, col, context.firstDataRow, *cache_);
-        const QSignalBlocker block(ui_->ListBoxIndividual);
-        ui_->ListBoxIndividual->clear();
-        for (const XYFilterItem &item : filterItems_)
-            ui_->ListBoxIndividual->addItem(ToUi(item.text));
+    if (grouping > 0 && ui_->ComboBoxFilterLinePlot->currentIndex() >= 0) {
+        ForgetChosenTexts(ui_->ListBoxIndividual);
+        FillLineList();
         return;
     }
     if (grouping == 0)

@@ -107,6 +107,9 @@ protected:
 
 private:
     void Connect();
+    // The filter column's lines, from the table as it is now, into the grouping's list; the lines chosen
+    // stay chosen by their texts.
+    void FillLineList();
     class ChartPoints;
     void ShowPlan(ChartPoints &points);
     // Each item from current to the last becomes the list's only choice, is plotted and saved; a

@@ -21,10 +21,13 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 MultiXYPage::MultiXYPage(ViewerDocument *document, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MultiXYPage>()), document_(document)
@@ -207,21 +210,27 @@ void MultiXYPage::ButtonGoMultiXYClick()
     request.absolute = ui_->CheckBoxAbs->isChecked();
     XYWindowPosFile = ::XYWindowPosFile(document_->CurrentFileName, "");
     const int filterIndex = ui_->ComboBoxFilterMultiXY->currentIndex();
-    if (ui_->CheckBoxFilterMultiXY->isChecked() && filterIndex >= 0 &&
-        static_cast<size_t>(filterIndex) < filterItems_.size()) {
-        const UniqueValue &item = filterItems_[static_cast<size_t>(filterIndex)];
-        // The line's rows in the table as it is now: the list may have been made from the table a
-        // reload or another file replaced. None when no row holds the line any more.
+    const QStringList waiting = WaitingTexts(ui_->ComboBoxFilterMultiXY);
+    std::optional<std::string> line;
+    if (filterIndex >= 0 && static_cast<size_t>(filterIndex) < filterItems_.size())
+        line = filterItems_[static_cast<size_t>(filterIndex)].text;
+    else if (!waiting.isEmpty())
+        line = FromUi(waiting.front());
+    if (ui_->CheckBoxFilterMultiXY->isChecked() && line) {
+        // The line's rows in the table as it is now: the list may have been made from the table before
+        // a sort. None when no row holds the line any more.
         const int lineColumn = document_->TableColumn(context.lineColumn);
         int first = -1, last = -1;
         for (int row = std::max(context.firstDataRow, 0); lineColumn >= 0 && row < table->RowCount; ++row)
-            if (table->CellView(lineColumn, row) == item.text) {
+            if (table->CellView(lineColumn, row) == *line) {
                 first = first < 0 ? row : first;
                 last = row;
             }
         request.firstRow = std::max(first, 0);
         request.endRow = last + 1;
-        XYWindowPosFile = ::XYWindowPosFile(document_->CurrentFileName, item.text);
+        request.lineColumn = lineColumn;
+        request.lineText = *line;
+        XYWindowPosFile = ::XYWindowPosFile(document_->CurrentFileName, *line);
     }
     const bool defaults = ui_->CheckBoxMultiXYDefaultRanges->isChecked();
     std::vector<COLOURS> colours;
@@ -407,21 +416,34 @@ void MultiXYPage::CheckBoxFilterMultiXYClick()
         ButtonGoMultiXYClick();
         return;
     }
+    const MultiXYContext context = Context ? Context() : MultiXYContext{};
+    if (!document_->LoadedTable || document_->TableColumn(context.lineColumn) < 0)
+        return;
+    ForgetChosenTexts(ui_->ComboBoxFilterMultiXY);
+    FillFilterList();
+}
+
+void MultiXYPage::FillFilterList()
+{
+    QComboBox *box = ui_->ComboBoxFilterMultiXY;
+    const QSignalBlocker block(box);
+    filterItems_.clear();
+    if (!ui_->CheckBoxFilterMultiXY->isChecked()) {
+        ForgetChosenTexts(box);
+        SetTextListItems(box, {});
+        return;
+    }
     const TabGrid *table = document_->LoadedTable.get();
     const MultiXYContext context = Context ? Context() : MultiXYContext{};
     const int lineColumn = document_->TableColumn(context.lineColumn);
-    if (!table || lineColumn < 0)
-        return;
-    std::vector<std::string> cells;
-    cells.reserve(static_cast<size_t>(table->RowCount));
-    for (int row = 0; row < table->RowCount; ++row)
-        cells.push_back(table->GetCell(lineColumn, row));
-    filterItems_ = UniqueStrings(cells, std::max(context.firstDataRow, 0));
-    const QSignalBlocker block(ui_->ComboBoxFilterMultiXY);
-    ui_->ComboBoxFilterMultiXY->clear();
-    for (const UniqueValue &item : filterItems_)
-        ui_->ComboBoxFilterMultiXY->addItem(ToUi(item.text));
-    ui_->ComboBoxFilterMultiXY->setCurrentIndex(-1);
+    if (table && lineColumn >= 0) {
+        std::vector<std::string> cells;
+        cells.reserve(static_cast<size_t>(table->RowCount));
+        for (int row = 0; row < table->RowCount; ++row)
+            cells.push_back(table->GetCell(lineColumn, row));
+        filterItems_ = UniqueStrings(cells, std::max(context.firstDataRow, 0));
+    }
+    SetTextListItems(box, ItemTexts(filterItems_));
 }
 
 void MultiXYPage::ButtonShowFirstChartClick()

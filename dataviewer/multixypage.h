@@ -63,6 +63,9 @@ public:
 
     // After a load: the list gets the column names (the filter values are made on request).
     void FillColumns(const std::vector<std::string> &names);
+    // A ticked filter lists the lines of the table as it is now (the XY plot's line column), its line
+    // kept by its text; unticked, the filter has no list and starts anew when it is ticked.
+    void FillFilterList();
     // Another table was loaded: the figures drawn from the last one go, so that nothing shown or
     // clicked reads its rows; true when there were any.
     bool ClearFigures();

@@ -262,6 +262,9 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
         restoring.emplace();
     if (Document.OpenFile(fileName, options, direct) != LoadOutcome::Loaded)
         return false;
+    // A new table: no line or component chosen from the last one's texts is chosen on it.
+    if (!reload)
+        ForgetChosenTexts(this);
     // The large file's answer, kept for the next loads.
     ui_->MenuLoadHeaderOnly->setChecked(options.headerOnly);
     text_->Memo()->clear();
@@ -284,7 +287,7 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
         NoteChoices();
         ForgetWaitingChoices(this);
     }
-    Q_EMIT TableLoaded();
+    Q_EMIT TableLoaded(!reload);
     return true;
 }
 

@@ -237,8 +237,9 @@ public:
     QTimer Timer1;
 
 Q_SIGNALS:
-    // A file became the loaded table.
-    void TableLoaded();
+    // A file became the loaded table: anew, or the file shown read again (a page's set-up for a kind of
+    // file is for a new table; the user's choices stay on the file read again).
+    void TableLoaded(bool anew);
     // The page in front is to show the table as it is now.
     void PageChosen();
     // The column pickers of the pages were given the table's column names (PickerNames).
@@ -328,6 +329,9 @@ private:
     // The pickers list the names; each choice (roles, colour, command) becomes follow(its column), or,
     // while the current file is read again, the column of the name the user chose for it.
     void ListGridColumns(const std::vector<std::string> &names, const std::function<int(int)> &follow);
+    // What a page's picker that starts on a role is filled with: the role's column (at least `least`)
+    // for a new table, else KeepPickerChoice, so that the user's own choice stays by its name.
+    int RoleForPicker(ColumnRole role, int least = -1) const;
     // The roles, the colour column and the command column as they stand become the user's choices by
     // name, where they differ from what those choices find (ChosenColumns::Note).
     void NoteChoices();

@@ -24,15 +24,12 @@ void TCSVMainForm::ConnectLasPlotsPage()
     };
     lasPlots_->MakeTable = [this] { Look.table = &Document.EnsureTable(); };
     // The roles are found after the pickers are filled: a new table chooses them once it is loaded.
-    const auto fill = [this] {
-        lasPlots_->FillColumns(PickerNames, keepPickerChoices_ ? KeepPickerChoice
-                                                               : std::max(RoleColumn(ColumnRole::Y), 0));
-    };
+    const auto fill = [this] { lasPlots_->FillColumns(PickerNames, RoleForPicker(ColumnRole::Y, 0)); };
     connect(this, &TCSVMainForm::PickersFilled, lasPlots_, fill);
-    connect(this, &TCSVMainForm::TableLoaded, lasPlots_, [this, fill] {
+    connect(this, &TCSVMainForm::TableLoaded, lasPlots_, [this, fill](bool anew) {
         fill();
         const TabGrid *table = Document.LoadedTable.get();
-        if (!table || !table->IsLas)
+        if (!anew || !table || !table->IsLas)
             return;
         lasPlots_->ComboBoxLASY()->setCurrentIndex(0);
         lasPlots_->SelectAllLogs();

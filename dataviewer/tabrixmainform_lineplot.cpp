@@ -39,15 +39,14 @@ void TCSVMainForm::ConnectLinePlotPage()
     connect(linePlot_, &LinePlotPage::Status, this, &TCSVMainForm::SetStatusText);
     // The roles are found after the pickers are filled: a new table chooses them once it is loaded.
     const auto fill = [this] {
-        linePlot_->FillColumns(PickerNames, keepPickerChoices_ ? KeepPickerChoice : RoleColumn(ColumnRole::X),
-                               keepPickerChoices_ ? KeepPickerChoice : RoleColumn(ColumnRole::Line));
+        linePlot_->FillColumns(PickerNames, RoleForPicker(ColumnRole::X), RoleForPicker(ColumnRole::Line));
     };
     connect(this, &TCSVMainForm::PickersFilled, linePlot_, fill);
     connect(this, &TCSVMainForm::TableLoaded, linePlot_, fill);
     connect(&Document.Grid, &StringGrid::Reset, linePlot_, &LinePlotPage::GridChanged);
     connect(&Document.Grid, &StringGrid::CellChanged, linePlot_, &LinePlotPage::GridChanged);
-    connect(this, &TCSVMainForm::TableLoaded, linePlot_, [this] {
-        if (RuleForFile(Document.CurrentFileName) != FileTypeRule::Shred)
+    connect(this, &TCSVMainForm::TableLoaded, linePlot_, [this](bool anew) {
+        if (!anew || RuleForFile(Document.CurrentFileName) != FileTypeRule::Shred)
             return;
         Pages()->setCurrentWidget(linePlot_);
         linePlot_->ComboBoxFilterLinePlot()->setCurrentIndex(0);

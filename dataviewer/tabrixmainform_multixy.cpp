@@ -29,9 +29,11 @@ void TCSVMainForm::ConnectMultiXY()
         return c;
     };
     connect(this, &TCSVMainForm::PickersFilled, multiXY_, [this] { multiXY_->FillColumns(PickerNames); });
-    connect(this, &TCSVMainForm::TableLoaded, multiXY_, [this] {
+    // The filter lists the lines of the XY plot's line column: made again when its pickers are.
+    connect(xyPlot_, &XYPlotPage::ColumnsFilled, multiXY_, &MultiXYPage::FillFilterList);
+    connect(this, &TCSVMainForm::TableLoaded, multiXY_, [this](bool anew) {
         multiXY_->FillColumns(PickerNames);
-        if (!Document.LoadedTable || RuleForFile(Document.CurrentFileName) != FileTypeRule::Out)
+        if (!anew || !Document.LoadedTable || RuleForFile(Document.CurrentFileName) != FileTypeRule::Out)
             return;
         // A pseudo-section: stations along, depth down, the phase columns as panels.
         FillXYPlotColumns(nullptr);

@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +97,14 @@ void TCSVMainForm::ListGridColumns(const std::vector<std::string> &names,
                          chosen(ChosenColumns::Link, "ComboBoxLinkCol"),
                          chosen(ChosenColumns::Colour, "ComboBoxColourBy"));
     ApplyFixedRows();
+}
+
+int TCSVMainForm::RoleForPicker(ColumnRole role, int least) const
+{
+    // The columns listed again, or the file read again (a tick, F5): the same table.
+    if (keepPickerChoices_ || RestoringPickerChoices::Active())
+        return KeepPickerChoice;
+    return std::max(RoleColumn(role), least);
 }
 
 void TCSVMainForm::NoteChoices()

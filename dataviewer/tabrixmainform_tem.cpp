@@ -24,10 +24,10 @@ void TCSVMainForm::ConnectTemProfile()
     };
     connect(this, &TCSVMainForm::PickersFilled, temProfile_,
             [this] { temProfile_->FillColumns(PickerNames); });
-    connect(this, &TCSVMainForm::TableLoaded, temProfile_, [this] {
+    connect(this, &TCSVMainForm::TableLoaded, temProfile_, [this](bool anew) {
         temProfile_->FillColumns(PickerNames);
         const TabGrid *table = Document.LoadedTable.get();
-        if (!table || !table->IsTem || !table->Tem)
+        if (!anew || !table || !table->IsTem || !table->Tem)
             return;
         temProfile_->ChooseTemChannels();
         Pages()->setCurrentWidget(temProfile_);

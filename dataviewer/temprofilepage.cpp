@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -136,14 +137,13 @@ void TemProfilePage::FillColumns(const std::vector<std::string> &names)
     const QSignalBlocker blockList(ui_->ListBoxTEM);
     const QSignalBlocker blockComp(ui_->ComboBoxComp);
     ui_->ListBoxTEM->SetItems(PickerItems(names));
-    ui_->ComboBoxComp->clear();
     const TabGrid *table = document_->LoadedTable.get();
-    if (table && table->IsTem && table->Tem) {
-        for (const UniqueValue &component : table->Tem->Components)
-            ui_->ComboBoxComp->addItem(ToUi(component.text));
-        if (ui_->ComboBoxComp->count() > 0)
-            ui_->ComboBoxComp->setCurrentIndex(0);
-    }
+    // The component chosen stays chosen while the table holds it; a table set up anew shows its first.
+    QComboBox *box = ui_->ComboBoxComp;
+    SetTextListItems(box,
+                     table && table->IsTem && table->Tem ? ItemTexts(table->Tem->Components) : QStringList());
+    if (box->currentIndex() < 0 && WaitingTexts(box).isEmpty() && box->count() > 0)
+        box->setCurrentIndex(0);
 }
 
 void TemProfilePage::ChooseTemChannels()
@@ -195,7 +195,11 @@ void TemProfilePage::ButtonGOTEMClick()
     COLOURS colours(context.rainbow ? 2 : 0, true);
     colours.SetRange(1, static_cast<float>(n));
     request.byComponent = ui_->ComboBoxComp->count() > 0;
-    request.component = FromUi(ui_->ComboBoxComp->currentText());
+    // A chosen component the table read lacks has no rows.
+    const QString component = ui_->ComboBoxComp->currentIndex() >= 0
+                                  ? ui_->ComboBoxComp->currentText()
+                                  : WaitingTexts(ui_->ComboBoxComp).value(0);
+    request.component = FromUi(component);
     request.componentColumn = header ? header->ComponentColumn : -1;
     // A table without a component column holds one component.
     request.componentCount = header ? header->Count() : 1;
@@ -205,9 +209,7 @@ void TemProfilePage::ButtonGOTEMClick()
     profile_ = PlanTemProfile(*table, request);
 
     const QString path = ToUi(document_->CurrentFileName);
-    SetChartTitle(chart_, request.byComponent
-                              ? path + QStringLiteral(";  Component: ") + ui_->ComboBoxComp->currentText()
-                              : path);
+    SetChartTitle(chart_, request.byComponent ? path + QStringLiteral(";  Component: ") + component : path);
     for (int j = 0; j < n; ++j) {
         const TemSeries &s = profile_.series[static_cast<size_t>(j)];
         QCPGraph *graph = chart_->addGraph();

@@ -398,14 +398,20 @@ void XYPlotPage::FillColumns(const std::vector<std::string> &names, int x, int y
     ui_->ComboBoxLinkCol->setCurrentIndex(link);
     ui_->ComboBoxColourBy->setCurrentIndex(colour);
     RangeState = 0;
-    {
-        const QSignalBlocker block(ui_->ComboBoxFilter);
-        ui_->ComboBoxFilter->clear();
-        filterItems_.clear();
-    }
     ButtonGo()->setProperty("Tag", tag);
     cache_.Invalidate();
     dataPoint_.Clear();
+    // A ticked filter lists the lines of the table as it is now, its line kept; unticked, it starts anew
+    // when it is ticked.
+    if (ui_->CheckBoxFilter->isChecked()) {
+        FillFilterList();
+    } else {
+        const QSignalBlocker block(ui_->ComboBoxFilter);
+        ForgetChosenTexts(ui_->ComboBoxFilter);
+        SetTextListItems(ui_->ComboBoxFilter, {});
+        filterItems_.clear();
+    }
+    Q_EMIT ColumnsFilled();
 }
 
 QComboBox *XYPlotPage::RolePicker(ColumnRole role) const
@@ -500,8 +506,12 @@ XYPlotRequest XYPlotPage::Request(const XYPlotContext &context) const
     r.unsorted = ui_->CheckBoxUnSotrFilter->isChecked();
     r.highlight = ui_->CheckBoxHighlight->isChecked();
     const int item = ui_->ComboBoxFilter->currentIndex();
+    const QStringList waiting = WaitingTexts(ui_->ComboBoxFilter);
     if (item >= 0 && static_cast<size_t>(item) < filterItems_.size())
         r.item = filterItems_[static_cast<size_t>(item)];
+    else if (!waiting.isEmpty())
+        // The chosen line is not in the table read: none of its rows, rather than every line's.
+        r.item = XYFilterItem{FromUi(waiting.front()), 0, -1};
     r.dateX = context.dateX;
     r.distinct = ui_->CheckBoxColByDistinct->isChecked();
     r.rainbow = context.rainbow;
@@ -658,8 +668,10 @@ void XYPlotPage::CheckBoxFilterClick()
         ButtonGoClick();
         return;
     }
-    if (ui_->ComboBoxLine->currentIndex() >= 0)
+    if (ui_->ComboBoxLine->currentIndex() >= 0) {
+        ForgetChosenTexts(ui_->ComboBoxFilter);
         FillFilterList();
+    }
 }
 
 void XYPlotPage::FillFilterList()
@@ -667,13 +679,7 @@ void XYPlotPage::FillFilterList()
     filterItems_ = FilterItems(document_->Grid, ui_->ComboBoxLine->currentIndex(),
                                Context ? Context().firstDataRow : 0, cache_);
     const QSignalBlocker block(ui_->ComboBoxFilter);
-    ui_->ComboBoxFilter->clear();
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(filterItems_.size()));
-    for (const XYFilterItem &item : filterItems_)
-        texts.push_back(Qs(item.text));
-    ui_->ComboBoxFilter->addItems(texts);
-    ui_->ComboBoxFilter->setCurrentIndex(-1);
+    SetTextListItems(ui_->ComboBoxFilter, ItemTexts(filterItems_));
 }
 
 void XYPlotPage::HighlightLine(const std::string &line)
@@ -682,6 +688,7 @@ void XYPlotPage::HighlightLine(const std::string &line)
         return;
     ButtonGo()->setProperty("Tag", 1);
     ui_->CheckBoxFilter->setChecked(true);
+    ForgetChosenTexts(ui_->ComboBoxFilter);
     FillFilterList();
     ui_->CheckBoxHighlight->setChecked(true);
     const auto it = std::find_if(filterItems_.begin(), filterItems_.end(),

@@ -148,6 +148,8 @@ public:
 Q_SIGNALS:
     // The column of the X, Y, line or link picker changed, by the user or by a command.
     void RolesChanged();
+    // The pickers list the table's columns again, each role on its column (FillColumns).
+    void ColumnsFilled();
     // The colour column or one of its ticks changed, by the user or by a command.
     void ColouringChanged();
     // "Clear" took the colour column away: no column is to colour by, whichever was chosen before.

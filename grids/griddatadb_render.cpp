@@ -12,7 +12,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 
 namespace {
@@ -71,6 +73,68 @@ struct HistogramColouring {
     {
         return b < 0 ? below : b >= Bins ? above : rgb[static_cast<size_t>(b)];
     }
+};
+
+// Shaded relief over the colours: the sun-angle grid's gradient, through its own equalisation, gives
+// each cell a light from 0 (facing away from the sun) to 1 (facing it). Half is level ground and keeps
+// the colour; less darkens it to 40 % at most, more lifts it at most 40 % of the way to white.
+class SunShading {
+public:
+    SunShading(const GridDataDB &grid, const GridDataDB &relief) : grid_(grid), relief_(relief)
+    {
+        const GridHistogram &h = relief.Histogram;
+        lo_ = h.Min;
+        w_ = BinWidth(h.Min, h.Max);
+        for (int b = 0; b < Bins; ++b)
+            light_[static_cast<size_t>(b)] =
+                Light(static_cast<float>(h.Values[static_cast<size_t>(b)]) / 4096.0f);
+        below_ = Light(0);
+        above_ = Light(1);
+    }
+    // The relief's equalisation is usable: its levels rise to the top of its range.
+    static bool Usable(const GridDataDB &relief)
+    {
+        return relief.Histogram.Min < relief.Histogram.Max && relief.Histogram.Values[Bins - 1] > 0;
+    }
+    // out holds the colours of grid row r (its cells): every cell's, or those of columns.
+    void ShadeRow(int r, const float *cells, QRgb *out, std::span<const int> columns) const
+    {
+        const float *row =
+            relief_.Cells.get() + static_cast<size_t>(relief_.RowOf(grid_, r)) * relief_.cellsPerLine;
+        const size_t n = columns.empty() ? static_cast<size_t>(grid_.cellsPerLine) : columns.size();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t c = columns.empty() ? i : static_cast<size_t>(columns[i]);
+            // Cells without a value stay white; the relief's outer ring keeps its colours.
+            if (!grid_.IsValid(cells[c]) || !relief_.IsValid(row[c]))
+                continue;
+            const float g = row[c];
+            const int b = BinOf(g, lo_, w_);
+            out[i] = Shade(out[i], b < 0 ? below_ : b >= Bins ? above_ : light_[static_cast<size_t>(b)]);
+        }
+    }
+
+private:
+    // A channel becomes (c * keep + 255 * lift) / 256.
+    struct Light {
+        int keep = 256, lift = 0;
+        explicit Light(float t = 0.5f)
+        {
+            if (t < 0.5f)
+                keep = static_cast<int>(256 * (0.4f + 1.2f * t));
+            else
+                lift = static_cast<int>(256 * 0.8f * (t - 0.5f)), keep = 256 - lift;
+        }
+    };
+    static QRgb Shade(QRgb c, const Light &l)
+    {
+        const auto channel = [&l](int v) { return (v * l.keep + 255 * l.lift) >> 8; };
+        return qRgb(channel(qRed(c)), channel(qGreen(c)), channel(qBlue(c)));
+    }
+
+    const GridDataDB &grid_, &relief_;
+    float lo_ = 0, w_ = 1;
+    std::array<Light, Bins> light_;
+    Light below_, above_;
 };
 
 // Per-thread counts and range, summed once the drawing is done.
@@ -156,6 +220,20 @@ void GridDataDB::RenderImage(bool inverted)
     if (!StartColouring(inverted, byHistogram, lo, w))
         return;
 
+    // Shaded while the sun shading is asked for and the grid has its shaded relief.
+    std::optional<SunShading> shading;
+    if (SunShade != 0 && SunCompanion && SunCompanion->Loaded != 0 && SunCompanion->Cells &&
+        SameDimensions(*this, *SunCompanion)) {
+        GridDataDB &relief = *SunCompanion;
+        // A relief read from its file comes without the equalisation it was made with.
+        if (!SunShading::Usable(relief)) {
+            relief.ComputeMinMax();
+            relief.EqualiseHistogram(0.95f);
+        }
+        if (SunShading::Usable(relief))
+            shading.emplace(*this, relief);
+    }
+
     const size_t workers = WorkerThreads();
     Tally tally(workers);
     const bool widen = !byHistogram && CalcRangeValid == 0;
@@ -171,6 +249,8 @@ void GridDataDB::RenderImage(bool inverted)
                     const float v = row[columns[i]];
                     out[i] = IsValid(v) ? colouring.Colour(v, colouring.Bin(v)) : White;
                 }
+                if (shading)
+                    shading->ShadeRow(r, row, out, columns);
                 return;
             }
             auto &counts = tally.counts[worker];
@@ -190,6 +270,8 @@ void GridDataDB::RenderImage(bool inverted)
             }
             tally.lo[worker] = rlo;
             tally.hi[worker] = rhi;
+            if (shading)
+                shading->ShadeRow(r, row, out, columns);
         };
         if (PaintCells(Image, *this, rowColours))
             return;

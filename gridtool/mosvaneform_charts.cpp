@@ -210,12 +210,23 @@ void TMosvaneForm::SunAngleMenu1Click()
             resize(sunGrewWindow_->first);
         sunGrewWindow_.reset();
     }
+    // The compass put away takes the shading with it: the grids are drawn plain again.
+    if (!shown && ui_->CheckBoxSunAngle->isChecked()) {
+        ui_->CheckBoxSunAngle->setChecked(false);
+        if (StatusText(11).rfind("Shaded: ", 0) == 0)
+            SetStatus(11, "");
+        RebuildImages = true;
+        RedrawGrids(false);
+    }
 }
 
 void TMosvaneForm::SetSunAngleFromPoint(int x, int y)
 {
     const SunDirection sun = SunAngleFromPoint(x, y, SunCompass::Circle, SunCompass::Circle);
     compass_->ShowSun(x, y, sun.azimuth, sun.inclination);
+    // A sun chosen: the grids are drawn shaded from their sun-angle companions from now on.
+    const bool shadedAlready = ui_->CheckBoxSunAngle->isChecked();
+    ui_->CheckBoxSunAngle->setChecked(true);
     bool made = false;
     for (int row : SelectedRows())
         if (GridPanel *panel = PanelOfItem(row); panel && panel->HasImage()) {
@@ -226,7 +237,7 @@ void TMosvaneForm::SetSunAngleFromPoint(int x, int y)
                 SetStatus(11, "Shaded: " + grid.SunAngleFileName());
             }
         }
-    if (made) {
+    if (made || !shadedAlready) {
         RebuildImages = true;
         RedrawGrids(false);
     }

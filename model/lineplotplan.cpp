@@ -9,7 +9,9 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -222,6 +224,22 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
     if (n == 0)
         return plan;
     plan.plotted = true;
+    // A text's rows: those between its first and last row that hold it, since rows of other texts lie
+    // between them once the grid is sorted by another column. -1: every row of the range.
+    const bool byText = request.filterCol >= 0 && request.filterCol < cols && (filter || individual);
+    const XYPlotCache::Texts *filterTexts = byText ? &cache.ColumnTexts(grid, request.filterCol) : nullptr;
+    const auto textId = [&](const std::string &text) {
+        if (!filterTexts)
+            return int32_t{-1};
+        for (size_t i = 0; i < filterTexts->Count(); ++i)
+            if (filterTexts->Text(i) == text)
+                return static_cast<int32_t>(i);
+        return std::numeric_limits<int32_t>::max(); // held by no row
+    };
+    const int32_t filterId = filter && !request.texts.empty() ? textId(request.texts.front().text) : -1;
+    const auto holds = [&](int row, int32_t id) {
+        return id < 0 || filterTexts->ids[static_cast<size_t>(row)] == id;
+    };
 
     COLOURS colours;
     if (request.rainbow)
@@ -293,10 +311,10 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
     };
     // Lines run along X ascending, as the chart keeps them: the rows of a range are put in X order once
     // for every series over it (and left as they are when they are in order already).
-    std::map<std::pair<int, int>, OrderedRows> orders;
-    const auto inOrder = [&](int from, int to) -> const OrderedRows & {
+    std::map<std::tuple<int, int, int32_t>, OrderedRows> orders;
+    const auto inOrder = [&](int from, int to, int32_t id) -> const OrderedRows & {
         to = std::max(from, to);
-        auto [it, added] = orders.try_emplace({from, to});
+        auto [it, added] = orders.try_emplace({from, to, id});
         OrderedRows &ordered = it->second;
         if (!added)
             return ordered;
@@ -305,7 +323,7 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
         size_t kept = 0;
         for (int row = from; row < to; ++row) {
             rows[kept] = row;
-            kept += !xs || !missing((*xs)[static_cast<size_t>(row)]);
+            kept += (!xs || !missing((*xs)[static_cast<size_t>(row)])) && holds(row, id);
         }
         rows.resize(kept);
         const auto byX = [&](int a, int b) {
@@ -335,6 +353,8 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
             }
             PointBuffers points(sink, data.size());
             for (int row = first; row < end; ++row) {
+                if (!holds(row, filterId))
+                    continue;
                 const auto x = DateTimeSeconds(grid.Cell(request.xCol, row));
                 if (!x)
                     continue;
@@ -368,7 +388,7 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
             a.inLegend = b.inLegend = false;
         }
         const std::vector<double> &av = column(a), &bv = column(b);
-        const OrderedRows &ordered = inOrder(first, end);
+        const OrderedRows &ordered = inOrder(first, end, filterId);
         const size_t lines = sumsFrom + 2;
         for (size_t i = originals ? 0 : sumsFrom; i < lines; ++i)
             sink.Reserve(i, ordered.rows.size());
@@ -392,8 +412,8 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
     // The lines over one range of rows, a chunk of rows at a time, each line passing its points on as
     // they are. A line is made whole before the next, so that its reads out of order stay within the
     // few pages of memory where its runs of X are. The lines run on the cores.
-    const auto addLines = [&](const std::vector<size_t> &lines, int from, int to) {
-        const OrderedRows &ordered = inOrder(from, to);
+    const auto addLines = [&](const std::vector<size_t> &lines, int from, int to, int32_t id) {
+        const OrderedRows &ordered = inOrder(from, to, id);
         std::vector<const double *> values;
         for (size_t line : lines) {
             sink.Reserve(line, ordered.rows.size());
@@ -436,23 +456,13 @@ LinePlotPlan PlanLinePlot(const StringGrid &grid, const std::vector<std::string>
                 lines.push_back(line);
             }
             addLines(lines, std::max(request.texts[t].first, 0),
-                     std::min(request.texts[t].last + 1, grid.RowCount()));
+                     std::min(request.texts[t].last + 1, grid.RowCount()), textId(request.texts[t].text));
         }
     } else {
         std::vector<size_t> lines(data.size());
         for (size_t i = 0; i < lines.size(); ++i)
             lines[i] = i;
-        addLines(lines, first, end);
-    }
-    if (filter && request.filterCol >= 0 && !request.texts.empty()) {
-        const XYPlotCache::Texts &texts = cache.ColumnTexts(grid, request.filterCol);
-        int32_t id = -1;
-        for (size_t i = 0; i < texts.Count(); ++i)
-            if (texts.Text(i) == request.texts.front().text)
-                id = static_cast<int32_t>(i);
-        for (int row = first; row < end; ++row)
-            if (texts.ids[static_cast<size_t>(row)] != id)
-                ++plan.otherRows;
+        addLines(lines, first, end, filterId);
     }
     finish();
     return plan;

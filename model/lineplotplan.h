@@ -49,9 +49,6 @@ struct LinePlotPlan {
     std::string leftTitle, rightTitle;
     bool dateX = false;
     std::vector<LineSeriesPlan> series;
-    // Filter grouping plots the rows from the first to the last row of the text: on a file not sorted
-    // by the filter column this many rows of that range hold another text (or none).
-    int otherRows = 0;
 };
 
 // A point of a line: X and the value side by side, as a chart stores its points.

@@ -75,7 +75,10 @@ std::vector<PanelPoints> PlanMultiXY(const FileGrid &table, const MultiXYRequest
     const float null = table.Null;
     const auto missing = [null](float v) { return v == kMissing || v == null; };
     const int end = std::min(request.endRow, table.RowCount);
+    const bool byLine = table.IsValidColumn(request.lineColumn);
     for (int row = std::max(request.firstRow, 0); row < end; ++row) {
+        if (byLine && table.CellView(request.lineColumn, row) != request.lineText)
+            continue;
         const float x = table.GetCellFloat(request.xColumn, row);
         const float y = table.GetCellFloat(request.yColumn, row);
         if (missing(x) || missing(y))

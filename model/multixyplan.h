@@ -29,6 +29,10 @@ struct MultiXYRequest {
     std::vector<int> columns; // one per shown panel
     int firstRow = 0;
     int endRow = 0; // exclusive
+    // With a line column, only the rows holding lineText: a line's first and last rows may have other
+    // lines' rows between them.
+    int lineColumn = -1;
+    std::string lineText;
     bool absolute = false;
 };
 

@@ -296,20 +296,26 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
     // The rows visited and the match rule.
     int first = std::max(request.firstRow, 0);
     int end = rowCount;
-    bool match = false;
+    bool match = false, exact = false;
     std::string matchText;
     if (request.filter && request.item) {
         first = std::max(request.item->first, 0);
         end = std::min(request.item->last + 1, rowCount);
+        // Other lines lie between the line's first and last row once the grid is sorted by another
+        // column: of those rows, the line's own are plotted. The list holds each text as it stands.
+        match = exact = request.lineCol >= 0 && request.lineCol < cols;
+        matchText = request.item->text;
     }
     if (request.filter && request.unsorted && request.item && request.lineCol >= 0) {
         match = true;
+        exact = false;
         matchText = request.item->text;
         first = std::max(request.firstRow, 0);
         end = rowCount;
     }
     if (request.highlight && request.filter) {
         match = true;
+        exact = false;
         matchText = request.item ? request.item->text : std::string();
         first = std::max(request.firstRow, 0);
         end = rowCount;
@@ -326,7 +332,9 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
             const XYPlotCache::Texts &lines = cache.ColumnTexts(grid, request.lineCol);
             std::vector<char> same(lines.Count());
             for (size_t id = 0; id < same.size(); ++id)
-                same[id] = SameIgnoringCase(lines.Text(id), matchText) ? 1 : 0;
+                same[id] = (exact ? lines.Text(id) == matchText : SameIgnoringCase(lines.Text(id), matchText))
+                               ? 1
+                               : 0;
             const char emptyMatches = matchText.empty() ? 1 : 0;
             for (size_t k = 0; k < visited.size(); ++k) {
                 const int32_t id = lines.ids[static_cast<size_t>(visited[k])];

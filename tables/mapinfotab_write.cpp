@@ -69,6 +69,8 @@ int MapInfoColour(int32_t canvasColour)
 }
 
 constexpr int32_t CharType = 1;
+// The size in points of the symbol of a one-vertex feature of a table.
+constexpr int PointSymbolPoints = 12;
 constexpr int32_t WidestChar = 254;
 
 // Char fields of width FitToValues take the width of their longest text as it is stored.
@@ -313,7 +315,11 @@ bool TabGrid::WriteFeatures(const std::string &fileName)
         if (p.points.empty())
             continue;
         MitabFeaturePtr feature;
-        int32_t colour = p.penColour;
+        // A point read from a table shows its symbol's colour: it has no pen of its own.
+        const bool readPoint =
+            info && (info->FeatureClass == MitabClass::Point || info->FeatureClass == MitabClass::FontPoint ||
+                     info->FeatureClass == MitabClass::CustomPoint);
+        int32_t colour = readPoint ? static_cast<int32_t>(info->SymbolColour) : p.penColour;
         const int selected = Colours.SelectedIndex;
         if (selected >= 0 && static_cast<size_t>(selected) < p.texts.size() && Colours.ColourForValue)
             colour = static_cast<int32_t>(
@@ -327,10 +333,13 @@ bool TabGrid::WriteFeatures(const std::string &fileName)
                 (info->FeatureClass == MitabClass::Polyline || info->FeatureClass == MitabClass::Region))
                 shape = info->FeatureClass;
             feature.reset(mitab_c_create_feature(dataset.get(), shape));
-            if (feature && shape == MitabClass::FontPoint)
+            if (feature && shape == MitabClass::FontPoint) {
+                // A point shows its symbol and never a pen: the colour goes on the symbol.
                 mitab_c_set_font(feature.get(), "Map Symbols");
-            if (feature)
+                mitab_c_set_symbol(feature.get(), 35, PointSymbolPoints, MapInfoColour(colour));
+            } else if (feature) {
                 mitab_c_set_pen(feature.get(), p.penWidth, p.penPattern, MapInfoColour(colour));
+            }
         } else {
             feature.reset(mitab_c_create_feature(dataset.get(), featureClass));
             if (feature)

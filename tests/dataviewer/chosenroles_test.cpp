@@ -6,6 +6,7 @@
 #include "core/ui/colouredpoints.h"
 #include "dataviewer/columnpickers.h"
 #include "dataviewer/histogrampage.h"
+#include "dataviewer/lasplotspage.h"
 #include "dataviewer/lineplotpage.h"
 #include "dataviewer/multixypage.h"
 #include "dataviewer/rangespage.h"
@@ -232,6 +233,60 @@ TEST(ChosenRoles, EveryPagesColumnPickerTakesItsColumnBackWithTheWholeHeader)
             form.Timer1Timer();
             ASSERT_EQ(form.Document.Grid.ColCount(), 6);
             EXPECT_EQ(picker.choose.second(form), opened ? std::vector<std::string>() : mag);
+        }
+}
+
+// The plot pages' pickers that start on a role (the Line Plot's X and filter column, the LAS plots'
+// depth) keep the column the user chose whenever the file shown is read again; a table opened anew
+// starts them on its roles.
+TEST(ChosenRoles, ThePlotPagesKeepTheColumnsChosenWheneverTheFileIsReadAgain)
+{
+    struct Picker {
+        const char *name;
+        std::function<QComboBox *(TCSVMainForm &)> box;
+        const char *chosen, *role;
+    };
+    const Picker pickers[] = {
+        {"Line Plot: X", [](TCSVMainForm &form) { return form.LinePlot()->ComboBoxX2(); }, "FID", "X"},
+        {"Line Plot: the filter column",
+         [](TCSVMainForm &form) { return form.LinePlot()->ComboBoxFilterLinePlot(); }, "PATH", "LINE"},
+        {"LAS plots: the depth", [](TCSVMainForm &form) { return form.LasPlots()->ComboBoxLASY(); }, "MAG",
+         "Y"},
+    };
+    struct Way {
+        const char *name;
+        std::function<void(TCSVMainForm &, const std::string &)> run;
+    };
+    const Way ways[] = {
+        {"F5", [](TCSVMainForm &form, const std::string &) { TriggerAction(form, "MenuReload"); }},
+        {"a logging tick after a new reading",
+         [](TCSVMainForm &form, const std::string &file) {
+             RewriteFile(file, Whole + "L2,4,40,8,4,d.txt\r\n");
+             form.Timer1Timer();
+         }},
+        {"a tick reading a header half written, then the whole file",
+         [](TCSVMainForm &form, const std::string &file) {
+             RewriteFile(file, HalfHeader);
+             form.Timer1Timer();
+             RewriteFile(file, Rewritten);
+             form.Timer1Timer();
+         }},
+    };
+    for (const Picker &picker : pickers)
+        for (const Way &way : ways) {
+            SCOPED_TRACE(std::string(picker.name) + ", " + way.name);
+            ViewerOnFile viewer("logger.csv", Whole);
+            ASSERT_TRUE(viewer.opened);
+            TCSVMainForm &form = viewer.form;
+            ASSERT_EQ(picker.box(form)->currentText().toStdString(), picker.role) << "a new table";
+            picker.box(form)->setCurrentText(QString::fromLatin1(picker.chosen));
+            way.run(form, viewer.file);
+            EXPECT_EQ(picker.box(form)->currentText().toStdString(), picker.chosen);
+            way.run(form, viewer.file);
+            EXPECT_EQ(picker.box(form)->currentText().toStdString(), picker.chosen) << "read again twice";
+
+            ASSERT_TRUE(form.OpenFile(viewer.file, false));
+            EXPECT_EQ(picker.box(form)->currentText().toStdString(), picker.role) << "opened anew";
         }
 }
 

@@ -9,6 +9,7 @@
 #include "grids/colourlut.h"
 #include "tables/filegrid.h"
 #include "tables/mapinfotab.h"
+#include "tables/polygon.h"
 #include "tests/grids/gridfixtures.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/ogrinfo.h"
@@ -24,8 +25,14 @@
 #include <QTabWidget>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -37,6 +44,21 @@ const char *const GisSurvey = "Line,East,North,Station,Cond\r\n"
                               "100,500100,7000000,2,7\r\n"
                               "200,500000,7001000,3,9\r\n"
                               "200,500000,7001100,4,11\r\n";
+
+// The colour of a written feature's style as ogrinfo shows it ("#ff0000"); empty when it has none.
+std::string StyleColour(const std::string &style)
+{
+    const size_t at = style.find("c:#");
+    return at == std::string::npos ? std::string() : style.substr(at + 2, 7);
+}
+
+std::string HexColour(TColor colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF,
+                  (colour >> 16) & 0xFF);
+    return text;
+}
 
 class GisWindow : public ::testing::Test {
 protected:
@@ -433,6 +455,90 @@ TEST_F(GisWindow, ReColouredCopyTakesThePlotsColours)
     gis->Action("saveMIcopy1")->trigger();
     EXPECT_EQ(ui.Texts("notice"), std::vector<std::string>{"Nothing Done!"});
     EXPECT_EQ(ui.Log().back().caption, "Save Failed");
+}
+
+// Every written point shows its record's colour on its symbol, which is what a point shows: the
+// re-coloured copy of a point table, and a line of one record among the flight paths.
+TEST_F(GisWindow, EveryWrittenPointShowsItsRecordsColourOnItsSymbol)
+{
+    if (!HaveOgrinfo())
+        GTEST_SKIP() << "ogrinfo is not installed";
+    // Points valued 1 and 9, drawn red and blue.
+    MITAB source;
+    source.CoordSys = "CoordSys Earth Projection 1, 104";
+    source.Fields = {FieldType::Named("Name", 1, 10), FieldType::Named("Value", 5, 0)};
+    for (const auto &[text, v, colour] :
+         {std::tuple{"low", "1", TColor{0x0000FF}}, std::tuple{"high", "9", TColor{0xFF0000}}}) {
+        auto p = std::make_unique<POLYGON>();
+        p->AddPoint(500000, 7000000);
+        p->texts = {text, v};
+        p->penColour = static_cast<int32_t>(colour);
+        source.Features.push_back(std::move(p));
+    }
+    ASSERT_TRUE(source.WriteMapInfoPoints(Path("points.tab"))) << source.WriteError;
+    // Line 300 has one record, of the same Cond as line 100.
+    const std::string lines = folder.Write("lines.csv", "Line,East,North,Station,Cond\r\n"
+                                                        "100,500000,7000000,1,5\r\n"
+                                                        "100,500100,7000000,2,5\r\n"
+                                                        "200,500000,7001000,3,9\r\n"
+                                                        "200,500000,7001100,4,9\r\n"
+                                                        "300,500500,7002000,5,5\r\n");
+    const COLOURS plain(0, false);
+    // The colour of each feature written; for the flight paths, line 300's point against line 100.
+    struct Case {
+        const char *name;
+        std::string input;
+        const char *action;
+        int colourColumn;
+        std::function<void(const std::vector<std::string> &)> check;
+    };
+    const auto sameAsLine100 = [](const std::vector<std::string> &colours) {
+        ASSERT_EQ(colours.size(), 3u);
+        EXPECT_NE(colours[0], colours[1]) << "Cond 5 and 9";
+        EXPECT_EQ(colours[2], colours[0]) << "line 300 in the colour of its Cond";
+    };
+    const Case cases[] = {
+        {"Save Copy - Re-Colour by Value", Path("points.tab"), "saveMIcopy1", 1,
+         [&](const std::vector<std::string> &colours) {
+             EXPECT_EQ(colours, (std::vector<std::string>{HexColour(plain.GetColour(0)),
+                                                          HexColour(plain.GetColour(255))}));
+         }},
+        {"Save Copy - Re-Colour without a colour column", Path("points.tab"), "saveMIcopy1", -1,
+         [](const std::vector<std::string> &colours) {
+             EXPECT_EQ(colours, (std::vector<std::string>{"#ff0000", "#0000ff"})) << "their own colours";
+         }},
+        {"Save MapInfo Lines", lines, "SaveMapInfoLinesPoints1", 4, sameAsLine100},
+        {"Save Flight Path From ASCII", lines, "MenuSaveFlightPath", 4, sameAsLine100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(form.OpenFile(c.input, false));
+        if (c.action != std::string("saveMIcopy1")) {
+            Pick("ComboBoxLine", 0);
+            Pick("ComboBoxX", 1);
+            Pick("ComboBoxY", 2);
+        }
+        Pick("ComboBoxColourBy", c.colourColumn);
+        form.XYPlot()->Edit("EditColMinVal")->setText(QStringLiteral("1"));
+        form.XYPlot()->Edit("EditColMaxVal")->setText(QStringLiteral("9"));
+        ui.Clear();
+        const std::string out = Path(std::string(c.action) + std::to_string(c.colourColumn) + ".tab");
+        ui.ExpectDialog("save", out);
+        Trigger(c.action);
+        EXPECT_TRUE(ui.Texts("error").empty());
+        const OgrInfo info = RunOgrinfo(out);
+        ASSERT_TRUE(info.ran);
+        std::vector<std::string> colours;
+        for (const std::string &style : info.styles)
+            colours.push_back(StyleColour(style));
+        c.check(colours);
+        // The points are symbols, the lines pens.
+        for (const std::string &style : info.styles) {
+            if (style.find("SYMBOL(") != std::string::npos) {
+                EXPECT_NE(style.find("font-sym-35"), std::string::npos) << style;
+            }
+        }
+    }
 }
 
 TEST_F(GisWindow, TabHeaderOfADefinedDatAndKmlZoneCancel)

@@ -1,4 +1,4 @@
-// Histogram equalisation of a grid and its sun-shaded companion.
+// Histogram equalisation of a grid, its sun-shaded companion and the picture drawn shaded by it.
 
 #include "grids/griddatadb.h"
 #include "grids/gridfileio.h"
@@ -6,15 +6,20 @@
 #include "tests/support/scriptedinteraction.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace gridtest;
 
@@ -407,4 +412,67 @@ TEST_F(GridShading, ShadingReportsProgress)
     EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
     EXPECT_EQ(progress.positions.back(), 30);
     EXPECT_GE(progress.finished, 1);
+}
+
+namespace {
+
+// The summed grey of the picture's western and eastern halves.
+std::pair<int64_t, int64_t> HalvesBrightness(const QImage &image)
+{
+    std::pair<int64_t, int64_t> sums{0, 0};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            (x < image.width() / 2 ? sums.first : sums.second) += qGray(image.pixel(x, y));
+    return sums;
+}
+
+} // namespace
+
+// A hill lit from the east: drawn with its shaded relief, the eastern flank is lighter and the western
+// darker than the plain picture, a cell without a value stays white, and the relief's outer ring (no
+// value) keeps the plain colours. Without the relief, or with the shading off, the picture is plain.
+TEST_F(GridShading, APictureDrawnShadedIsLitFromTheSunsSide)
+{
+    constexpr int Columns = 40, Rows = 30;
+    std::vector<float> cells;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c) {
+            const float dx = static_cast<float>(c - Columns / 2), dy = static_cast<float>(r - Rows / 2);
+            cells.push_back(1000.0f * std::exp(-(dx * dx + dy * dy) / 60.0f));
+        }
+    cells[static_cast<size_t>(Rows / 2 * Columns + 5)] = -1e32f; // west of the hill
+    const auto render = [](GridDataDB &g, bool shade) {
+        g.SunShade = shade ? 1 : 0;
+        g.RecomputeRange = 1;
+        return g.OpenAndRender().copy();
+    };
+    auto made = Grid("hill.grd", Columns, Rows, cells);
+    const QImage plain = render(*made, false);
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_EQ(render(*made, true), plain) << "no relief yet";
+    ASSERT_TRUE(made->MakeSunAngleGrid(90, 45));
+    EXPECT_EQ(render(*made, false), plain) << "shading off";
+
+    GridDataDB read; // the relief found beside the grid, read from its file
+    read.LoadSunCompanion = 1;
+    read.SetFileName(Path("hill.grd"));
+    ASSERT_TRUE(read.ReadGrid(Path("hill.grd")));
+    ASSERT_TRUE(read.SunCompanion);
+    for (GridDataDB *g : {made.get(), &read}) {
+        SCOPED_TRACE(g == &read ? "read from its file" : "made");
+        const QImage shaded = render(*g, true);
+        ASSERT_EQ(shaded.size(), plain.size());
+        const auto [west, east] = HalvesBrightness(shaded);
+        const auto [plainWest, plainEast] = HalvesBrightness(plain);
+        EXPECT_GT(east, plainEast) << "the flank facing the sun";
+        EXPECT_LT(west, plainWest) << "the flank facing away";
+        const int zoom = plain.width() / Columns;
+        const auto pixel = [&](const QImage &image, int c, int r) {
+            // Rows from the south are drawn from the bottom.
+            return image.pixel(c * zoom, (Rows - 1 - r) * zoom);
+        };
+        EXPECT_EQ(pixel(shaded, 5, Rows / 2), qRgb(255, 255, 255)) << "no value";
+        for (const auto &[c, r] : {std::pair{0, 3}, std::pair{Columns - 1, 7}, std::pair{12, 0}})
+            EXPECT_EQ(pixel(shaded, c, r), pixel(plain, c, r)) << "the outer ring " << c << "," << r;
+    }
 }

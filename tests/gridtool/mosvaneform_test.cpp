@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,9 +36,11 @@
 #include <QProgressBar>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -736,6 +739,58 @@ TEST_F(GridToolTest, SunCompassMakesShadedCompanions)
     EXPECT_EQ(FromUi(form.Compass()->AzimuthText()), "Az: 090");
     EXPECT_EQ(FromUi(form.Compass()->InclinationText()), "Inc: 000");
     EXPECT_TRUE(AnsiFileExists(form.DisplayedPanels().front()->Grid()->SunAngleFileName()));
+}
+
+// View > Sun Angle and a click on the compass's eastern rim: the hill is drawn lit from the east (its
+// eastern half lighter, its western darker), and plain again once the compass is put away. Shown again
+// and clicked at the same sun, whose relief is made already, it is shaded again.
+TEST_F(GridToolTest, TheSunCompassShadesThePictureUntilItIsPutAway)
+{
+    const std::string hill = folder / "hill.grd";
+    ASSERT_TRUE(WriteGeosoftGrid(hill, 60, 40, 1000, 2000, 10, [](int c, int r) {
+        const double dx = c - 30, dy = r - 20;
+        return static_cast<float>(1000 * std::exp(-(dx * dx + dy * dy) / 80));
+    }));
+    ScriptedInteraction ui;
+    TMosvaneForm form(nullptr, true);
+    Show(form);
+    form.OpenGridFile(hill);
+    ASSERT_EQ(form.DisplayedPanels().size(), 1u);
+    const auto picture = [&form] { return form.DisplayedPanels().front()->Grid()->Image.copy(); };
+    // The summed grey of the picture's western and eastern halves.
+    const auto halves = [](const QImage &image) {
+        std::pair<long long, long long> sums{0, 0};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                (x < image.width() / 2 ? sums.first : sums.second) += qGray(image.pixel(x, y));
+        return sums;
+    };
+    const QImage plain = picture();
+    ASSERT_FALSE(plain.isNull());
+    QAction *sunAngle = form.Controls().SunAngleMenu1;
+    const auto clickEastRim = [&form] {
+        QTest::mouseClick(form.Compass(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(SunCompass::Circle - 2, SunCompass::Circle / 2));
+    };
+
+    sunAngle->trigger();
+    ASSERT_TRUE(form.Compass()->isVisible());
+    EXPECT_EQ(picture(), plain) << "no sun chosen yet";
+    clickEastRim();
+    EXPECT_EQ(form.StatusText(11), "Shaded: " + form.DisplayedPanels().front()->Grid()->SunAngleFileName());
+    const QImage shaded = picture();
+    EXPECT_GT(halves(shaded).second, halves(plain).second) << "the flank facing the sun is lighter";
+    EXPECT_LT(halves(shaded).first, halves(plain).first) << "the flank facing away is darker";
+
+    sunAngle->trigger();
+    ASSERT_FALSE(form.Compass()->isVisible());
+    EXPECT_EQ(picture(), plain) << "the compass put away";
+    EXPECT_EQ(form.StatusText(11), "") << "nothing shaded";
+
+    sunAngle->trigger();
+    EXPECT_EQ(picture(), plain) << "shown again, no sun chosen";
+    clickEastRim();
+    EXPECT_EQ(picture(), shaded) << "the same sun again";
 }
 
 TEST_F(GridToolTest, VersionCheckNeverHoldsTheWindow)

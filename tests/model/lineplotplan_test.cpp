@@ -137,12 +137,10 @@ TEST(LinePlotPlan, GroupingFilterAndIndividual)
     const LinePlotPlan f = Plan(*grid, filter);
     EXPECT_EQ(f.series[0].x, (std::vector<double>{5, 6, 7, 8, 9}));
     EXPECT_EQ(f.title, "survey.csv  (Filter on F = T2)");
-    EXPECT_EQ(f.otherRows, 0);
-    // T1's range runs over T2's rows: they are plotted as the range says, and counted for the note.
+    // T1's range runs over T2's rows: only T1's own rows are plotted.
     filter.texts = {items[0]};
     const LinePlotPlan mixed = Plan(*grid, filter);
-    EXPECT_EQ(mixed.series[0].x.size(), 11u);
-    EXPECT_EQ(mixed.otherRows, 5);
+    EXPECT_EQ(mixed.series[0].x, (std::vector<double>{1, 2, 3, 4, 10, 11}));
 
     LinePlotRequest individual;
     individual.xCol = 1;
@@ -159,6 +157,7 @@ TEST(LinePlotPlan, GroupingFilterAndIndividual)
     }
     EXPECT_EQ(p.series[0].x.size(), 5u);
     EXPECT_EQ(p.series[3].y.front(), 100);
+    EXPECT_EQ(p.series[1].x, (std::vector<double>{1, 2, 3, 4, 10, 11})) << "T1 without T2's rows";
 
     // Individual grouping without a text: no line at all.
     individual.texts.clear();

@@ -115,8 +115,9 @@ TEST(XYPlotPlan, LineFilters)
         std::vector<TColor> colours;
     };
     const Case cases[] = {
-        // Sorted: the rows from the first to the last holding B, whatever lies between.
-        {"sorted", false, false, {2, 3, 4, 5}, {255, 255, 255, 255}},
+        // Sorted: the rows holding B, its list entry (b is an entry of its own); the other lines' rows
+        // between them are not B's.
+        {"sorted", false, false, {2, 5}, {255, 255}},
         // Unsorted: B in any case, wherever it is.
         {"unsorted", true, false, {2, 3, 5}, {255, 255, 255}},
         // Highlight: every row, B red and the rest black.
