@@ -5,8 +5,9 @@
 // another column, of the rows shown.
 //   arguments: rows of the table, Use Distinct (1) or by value (0), the colour column typed in (1) or
 //   another (0)
-// The table is written to a temporary folder once per row count. Run with KORVEL_SETTINGS_DIR set to a
-// folder of its own, as bench/smoke.sh does, so that the window's settings are not the user's.
+// The table is written to a temporary folder and loaded before the edits are timed. Run with
+// KORVEL_SETTINGS_DIR set to a folder of its own, as bench/smoke.sh does, so that the window's settings
+// are not the user's.
 
 #include "dataviewer/tabrixmainform.h"
 #include "dataviewer/viewerpages.h"
@@ -46,16 +47,15 @@ std::string WriteSurvey(const std::string &folder, int rows)
     return path;
 }
 
-// The window on the survey, kept from one benchmark to the next of the same size: a million rows load
-// in seconds.
+// The window on the survey, editing allowed, the data grid in front.
 struct Viewer {
-    explicit Viewer(int count) : rows(count)
+    explicit Viewer(int rows)
     {
         SetUserInteraction(&quiet);
         form = std::make_unique<TCSVMainForm>(nullptr, false);
         form->resize(1366, 768);
         form->show();
-        opened = form->OpenFile(WriteSurvey(folder.path().toStdString(), count), false);
+        opened = form->OpenFile(WriteSurvey(folder.path().toStdString(), rows), false);
         form->Pages()->setCurrentWidget(form->CsvData());
         if (QAction *editing = form->findChild<QAction *>(QStringLiteral("MenuAllowEditing"));
             editing && !editing->isChecked())
@@ -67,29 +67,18 @@ struct Viewer {
         form.reset();
         SetUserInteraction(nullptr);
     }
-    int rows;
     QTemporaryDir folder;
     QuietInteraction quiet;
     std::unique_ptr<TCSVMainForm> form;
     bool opened = false;
 };
 
-Viewer &ViewerOf(int rows)
-{
-    static std::unique_ptr<Viewer> viewer;
-    if (!viewer || viewer->rows != rows) {
-        viewer.reset();
-        viewer = std::make_unique<Viewer>(rows);
-    }
-    return *viewer;
-}
-
 void BM_TypedCell(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
     const bool distinct = state.range(1) != 0;
     const bool inColourColumn = state.range(2) != 0;
-    Viewer &viewer = ViewerOf(rows);
+    Viewer viewer(rows);
     if (!viewer.opened) {
         state.SkipWithError("the survey could not be loaded");
         return;
