@@ -7,6 +7,7 @@
 #include "core/ui/colouredpoints.h"
 #include "dataviewer/datagridlook.h"
 #include "dataviewer/tabrixmainform.h"
+#include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "grids/colourlut.h"
 #include "tests/dataviewer/tabrixtesting.h"
