@@ -5,6 +5,7 @@
 //   bench_gisoutputs allcolumns CSV OUT.tab | make-polygons CSV POLYS.tab N | inside CSV POLYS.tab OUT
 //                    | flightpaths LINES STATIONS OUT.tab | sample COLUMNS ROWS POINTS
 
+#include "core/myutils_convert.h"
 #include "grids/griddatadb.h"
 #include "grids/gridsampling.h"
 #include "tables/commatext.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -135,7 +137,9 @@ int FlightPaths(int lineCount, int stations, const std::string &out)
     const auto start = Clock::now();
     MITAB tab;
     tab.CoordSys = Mga53;
-    FlightPathBuilder builder(tab, false, [](float value) { return static_cast<TColor>(value * 1000); });
+    FlightPathBuilder builder(tab, false, [](std::string_view value) {
+        return static_cast<TColor>(StrToFloatDefault(value, 0) * 1000);
+    });
     AddGridFlightRecords(grid, FlightColumns{0, 1, 2, -1, 3}, 1, builder);
     builder.Finish();
     const bool ok = tab.WriteMapInfoTab(out);

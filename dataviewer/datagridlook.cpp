@@ -3,7 +3,7 @@
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
 #include "core/myutils_files.h"
-#include "grids/colourlut.h"
+#include "model/rowcolours.h"
 #include "platform/uitext.h"
 #include "tables/ui/stringgridview.h"
 #include "tables/viewerdocument.h"
@@ -45,25 +45,19 @@ TColor LabelColour(const DataGridLook &look, int col)
 
 namespace {
 
-// tableColumn: the table's column that the colour column shows.
-TColor ValueColour(DataGridLook &look, int tableColumn, const std::string &text, float value)
+// tableColumn: the table's column that the colour column shows. The plot's colours of the text, so
+// that a row is painted in the colour it is plotted with.
+TColor ValueColour(DataGridLook &look, int tableColumn, const std::string &text)
 {
-    COLOURS lut;
-    if (look.rainbow)
-        look.invertColour ? lut.LoadRainbowInverted() : lut.LoadRainbow();
-    else
-        look.invertColour ? lut.LoadPseudoInverted() : lut.LoadPseudo();
-    if (look.distinct) {
-        // The plot's list and its look-up: a row is painted in the colour it is plotted with.
-        DistinctColourList &list = DistinctColoursOf(look);
-        const size_t count =
-            list.Values(*look.table, tableColumn, look.grid, look.colour, look.firstDataRow).size();
-        lut.SetRange(0, static_cast<float>(count));
-        return lut.ColourForValue(static_cast<float>(list.IndexOf(text)), false);
-    }
-    if (StatsCalculator *stats = look.table->GetColumnStats(tableColumn))
-        lut.SetRange(stats->GetMin(), stats->GetMax());
-    return lut.ColourForValue(value, false);
+    ColourRule rule;
+    rule.distinct = look.distinct;
+    rule.inverted = look.invertColour;
+    rule.rainbow = look.rainbow;
+    rule.typedRange = look.typedRange;
+    const int rows = look.grid ? look.grid->RowCount() : look.table->RowCount;
+    return ColoursOfColumn(rule, look.grid, look.table, look.colour, tableColumn, look.firstDataRow,
+                           DistinctColoursOf(look), look.firstDataRow, rows)
+        .Colour(text);
 }
 
 // Blue for an existing file or folder, red when a MapInfo table of that name exists, lime and fuchsia
@@ -108,7 +102,7 @@ CellStyle StyleCell(DataGridLook &look, int col, int row, const std::string &tex
         look.table->ComputeColumnStats(colourColumn);
         const std::string key =
             look.grid ? look.grid->Cell(look.colour, row) : look.table->GetCell(look.colour, row);
-        const TColor c = ValueColour(look, colourColumn, key, TextToFloatOrKey(key, -99999.0f, true));
+        const TColor c = ValueColour(look, colourColumn, key);
         full = c;
         style.background = ColourWithLuminance(c, 200);
     } else if (!colouring && row > look.fixedRows && row % 2 == 0) {

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DataGridLook {
@@ -29,6 +30,8 @@ struct DataGridLook {
     bool rainbow = false;
     bool invertColour = false;
     bool distinct = false;
+    // The range typed on the plot's colour edits; unset, the range is the data's.
+    std::optional<std::pair<std::string, std::string>> typedRange;
     // The distinct texts the colour column is coloured by: the window's one list, which its plot takes
     // too; without one, the look's own.
     DistinctColourList *distinctColours = nullptr;

@@ -174,6 +174,13 @@ std::optional<std::string> GisOutputsController::FileToReadAgain()
     return file;
 }
 
+GisOutputsController::ColourOfText GisOutputsController::RecordColours()
+{
+    // Every record in the colour the plot draws its text in: the window's one colouring, over the table
+    // and the grid as they are now.
+    return [colours = form_.ColoursNow()](std::string_view text) { return colours.Colour(text); };
+}
+
 TabGrid *GisOutputsController::TableFromGrid()
 {
     ViewerDocument &doc = form_.Document;
@@ -286,14 +293,9 @@ void GisOutputsController::saveMIcopy1Click()
     TabGrid *table = form_.Document.LoadedTable.get();
     form_.Pages()->setCurrentWidget(plot);
     plot->ButtonGoClick();
-    // The copy takes the colours the plot shows: the table inverted exactly when "Invert" is ticked.
-    const ColourChoice colouring = form_.Colouring();
-    COLOURS colours(0, colouring.inverted);
-    const float lo = StrToFloatDefault(FromUi(plot->Edit("EditColMinVal")->text()), -99999);
-    const float hi = StrToFloatDefault(FromUi(plot->Edit("EditColMaxVal")->text()), -99999);
-    colours.SetRange(lo, hi);
-    table->Colours.SelectedIndex = form_.Document.TableColumn(colouring.column);
-    table->Colours.ColourForValue = [colours](float v) { return colours.ColourForValue(v, false); };
+    // The copy takes the colours the plot shows.
+    table->Colours.SelectedIndex = form_.Document.TableColumn(form_.Colouring().column);
+    table->Colours.ColourOfText = RecordColours();
     bool saved = false;
     {
         HourGlass busy;
@@ -341,18 +343,13 @@ void GisOutputsController::SaveMapInfoLinesPoints1Click(int tag)
     maker.XField = TableColumn("ComboBoxX");
     maker.YField = TableColumn("ComboBoxY");
     maker.LinkField = TableColumn("ComboBoxLinkCol");
-    const ColourChoice colouring = form_.Colouring();
-    maker.ColourField = form_.Document.TableColumn(colouring.column);
-    maker.InvertColours = colouring.inverted;
+    maker.ColourField = form_.Document.TableColumn(form_.Colouring().column);
     maker.HeaderRow = form_.CsvData()->CSpinEditLabels()->value() - 1;
     maker.FirstDataRow = FirstDataRow();
     maker.LineWidth = static_cast<float>(form_.XYPlot()->Slider("TrackBarX")->value());
     maker.AllFields = tag == 1;
-    if (table->IsValidColumn(maker.ColourField)) {
-        StatsCalculator *stats = table->GetColumnStats(maker.ColourField);
-        maker.ColourStatistics.AddValue(stats->GetMin(), false);
-        maker.ColourStatistics.AddValue(stats->GetMax(), false);
-    }
+    if (table->IsValidColumn(maker.ColourField))
+        maker.ColourOfText = RecordColours();
     maker.CoordSys = target->coordSys;
     const bool ok = maker.Run();
     ShowMessage(maker.LogText(), "Tabrix", ok ? MessageKind::Information : MessageKind::Warning);
@@ -392,17 +389,10 @@ void GisOutputsController::FlightPath(bool fromGrid)
     if (!target)
         return;
     HourGlass busy;
-    std::function<TColor(float)> colourOf;
-    if (table->IsValidColumn(colourColumn)) {
-        COLOURS colours(form_.Options()->Checked("CheckBoxCLUTRainBow") ? 2 : 0, false);
-        StatsCalculator *stats = table->GetColumnStats(colourColumn);
-        colours.SetRange(stats->GetMin(), stats->GetMax());
-        const bool reversed = colouring.inverted;
-        colourOf = [colours, reversed](float v) { return colours.ColourForValue(v, reversed); };
-    }
     MITAB out;
     out.CoordSys = target->coordSys;
-    FlightPathBuilder builder(out, valid(c.link), colourOf);
+    FlightPathBuilder builder(out, valid(c.link),
+                              table->IsValidColumn(colourColumn) ? RecordColours() : ColourOfText());
     if (fromGrid)
         AddGridFlightRecords(form_.Document.Grid, c, FirstDataRow(), builder);
     else

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class OutputToolsPage;
 class TCSVMainForm;
@@ -81,6 +82,9 @@ private:
     std::optional<std::string> FileToReadAgain();
     // The table the grid-based commands work on: the loaded one, or one made from the data grid.
     TabGrid *TableFromGrid();
+    // The colour of a record from its colour column's text, as the plot draws it now.
+    using ColourOfText = std::function<TColor(std::string_view)>;
+    ColourOfText RecordColours();
     int Column(const char *comboName) const;
     // The loaded table's column that the picker's grid column shows; -1 for none.
     int TableColumn(const char *comboName) const;

@@ -7,6 +7,7 @@
 #include "core/vxversion.h"
 #include "dataviewer/columnpickers.h"
 #include "dataviewer/viewerpages.h"
+#include "dataviewer/xyplotpage.h"
 #include "platform/interaction.h"
 #include "platform/shell.h"
 #include "platform/ui/programwindow.h"
@@ -322,6 +323,7 @@ void TCSVMainForm::ShowRoleColours()
     Look.distinct = colouring.distinct;
     Look.invertColour = colouring.inverted;
     Look.rainbow = options_->Checked("CheckBoxCLUTRainBow");
+    Look.typedRange = xyPlot_ ? xyPlot_->ColouringRule().typedRange : std::nullopt;
     NoteChoices();
     StringGrid()->viewport()->update();
     StringGrid()->horizontalHeader()->viewport()->update();

@@ -5,6 +5,7 @@
 // (tables/viewer*.h); this class holds the pages and wires the menus to them.
 
 #include "dataviewer/datagridlook.h"
+#include "model/rowcolours.h"
 #include "tables/viewerdocument.h"
 #include "tables/viewergrid.h"
 #include "tables/viewerrules.h"
@@ -167,6 +168,10 @@ public:
     // "Use Distinct" and "Invert": the colour commands choose there, and every reader takes them there.
     ColourChoice Colouring() const;
     void SetColouring(const ColourChoice &choice);
+    // The colours of the colour column's texts as the plot draws them (ticks, the colour table option,
+    // the typed range), over the table and the grid as they are now: what the grid paints and the
+    // outputs that include the colouring write.
+    RowColours ColoursNow();
     // Names offered by the column pickers (a label row's texts or generated names).
     std::vector<std::string> PickerNames;
     int CommandColumn = -1;

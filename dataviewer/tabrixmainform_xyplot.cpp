@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 void TCSVMainForm::ConnectXYPlot()
@@ -102,6 +103,15 @@ ColourChoice TCSVMainForm::Colouring() const
 void TCSVMainForm::SetColouring(const ColourChoice &choice)
 {
     xyPlot_->SetColouring(choice);
+}
+
+RowColours TCSVMainForm::ColoursNow()
+{
+    const int column = Colouring().column;
+    const int first = std::max(csvData_->CSpinEditFirstData()->value() - 1, 0);
+    return ColoursOfColumn(xyPlot_->ColouringRule(), &Document.Grid, Document.LoadedTable.get(), column,
+                           Document.TableColumn(column), first, Document.DistinctColours, first,
+                           Document.Grid.RowCount());
 }
 
 void TCSVMainForm::FillXYPlotColumns(const ColumnRoles *found, std::optional<int> colour)

@@ -254,6 +254,12 @@ void XYPlotPage::Connect()
             ButtonGoClick();
             Q_EMIT ColouringChanged();
         });
+    // Distinct texts are coloured over their places in the list: the edits show that range, which no
+    // typed one replaces.
+    connect(u.CheckBoxColByDistinct, &QCheckBox::toggled, this, [this](bool distinct) {
+        for (QLineEdit *edit : {ui_->EditColMinVal, ui_->EditColMaxVal})
+            edit->setReadOnly(distinct);
+    });
     connect(u.TrackBarSkip, &QSlider::valueChanged, this, plot);
     connect(u.ComboBoxFilter, &QComboBox::currentIndexChanged, this, plot);
     connect(u.ComboBoxLine, &QComboBox::currentIndexChanged, this, &XYPlotPage::ComboBoxLineChange);
@@ -513,13 +519,24 @@ XYPlotRequest XYPlotPage::Request(const XYPlotContext &context) const
         // The chosen line is not in the table read: none of its rows, rather than every line's.
         r.item = XYFilterItem{FromUi(waiting.front()), 0, -1};
     r.dateX = context.dateX;
-    r.distinct = ui_->CheckBoxColByDistinct->isChecked();
-    r.rainbow = context.rainbow;
-    r.invertColours = ui_->CheckBoxInvertColour->isChecked();
-    r.rangeState = RangeState;
-    r.typedMin = FromUi(ui_->EditColMinVal->text());
-    r.typedMax = FromUi(ui_->EditColMaxVal->text());
+    r.colouring = ColouringRule(context.rainbow);
     return r;
+}
+
+ColourRule XYPlotPage::ColouringRule(bool rainbow) const
+{
+    ColourRule rule;
+    rule.distinct = ui_->CheckBoxColByDistinct->isChecked();
+    rule.inverted = ui_->CheckBoxInvertColour->isChecked();
+    rule.rainbow = rainbow;
+    if (RangeState == 2)
+        rule.typedRange.emplace(FromUi(ui_->EditColMinVal->text()), FromUi(ui_->EditColMaxVal->text()));
+    return rule;
+}
+
+ColourRule XYPlotPage::ColouringRule() const
+{
+    return ColouringRule(Context && Context().rainbow);
 }
 
 void XYPlotPage::ButtonGoClick()
@@ -710,12 +727,14 @@ void XYPlotPage::EditColMinValChange(QLineEdit *sender)
     ui_->EditColMaxVal->setStyleSheet({});
     sender->setStyleSheet(QStringLiteral("background: #e3e3e3"));
     ButtonGoClick();
+    Q_EMIT ColouringChanged();
 }
 
 void XYPlotPage::Button24Click()
 {
     RangeState = 0;
     ButtonGoClick();
+    Q_EMIT ColouringChanged();
 }
 
 void XYPlotPage::Button25Click()

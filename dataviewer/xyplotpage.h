@@ -68,6 +68,10 @@ public:
     ColourChoice Colouring() const;
     // Chooses them as the user would, at once: ColouringChanged follows, and the plot.
     void SetColouring(const ColourChoice &choice);
+    // How the colour column's texts become colours, the range typed in the edits included: what the
+    // plot, the data grid and the coloured outputs all colour by. The colour table is the window's
+    // option (Context).
+    ColourRule ColouringRule() const;
     // The window shows a survey line in a table of all lines: every row plotted, that line's rows red.
     void HighlightLine(const std::string &line);
     // The grid's texts or rows changed: the parsed columns are read again at the next plot.
@@ -150,7 +154,7 @@ Q_SIGNALS:
     void RolesChanged();
     // The pickers list the table's columns again, each role on its column (FillColumns).
     void ColumnsFilled();
-    // The colour column or one of its ticks changed, by the user or by a command.
+    // The colour column, one of its ticks or the typed range changed, by the user or by a command.
     void ColouringChanged();
     // "Clear" took the colour column away: no column is to colour by, whichever was chosen before.
     void ColourColumnCleared();
@@ -168,6 +172,7 @@ private:
     bool CellEditorOpen() const;
     void Connect();
     XYPlotRequest Request(const XYPlotContext &context) const;
+    ColourRule ColouringRule(bool rainbow) const;
     void ShowPlot(const XYPlotContext &context);
     void ShowColourPanel();
     void FillFilterList();

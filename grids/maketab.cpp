@@ -43,7 +43,9 @@ struct Styler {
     }
     void Apply(int32_t &penColour, int32_t &penWidth, const MyFile &reader, float lineWidth) const
     {
-        if (maker.UseColour)
+        if (maker.UseColour && maker.ColourOfText)
+            penColour = static_cast<int32_t>(maker.ColourOfText(Field(reader, maker.ColourField)));
+        else if (maker.UseColour)
             penColour = static_cast<int32_t>(colours.ColourForValue(
                 TextToFloatOrKey(Field(reader, maker.ColourField), -99999, true), false));
         // A width read from the file may be anything, also too large for a whole number.
@@ -73,6 +75,7 @@ void MakeTab::Init()
     CoordSys = "\"MGA Zone 53 (GDA 94)\\p28353\", 8, 33, 7, 135, 0, 0.9996, 500000, 10000000";
     UseLink = UseColour = AllFields = false;
     ColourStatistics.Clear();
+    ColourOfText = nullptr;
     FlightPath = true;
     ExtraFields.clear();
 }
@@ -150,7 +153,7 @@ int32_t MakeTab::CheckFields()
     UseLink = LinkField != -1 || UseLink;
     if (ColourField != -1) {
         UseColour = true;
-        if (ColourStatistics.Count() != 2)
+        if (!ColourOfText && ColourStatistics.Count() != 2)
             ColourStats();
     }
     return 0;

@@ -4,10 +4,13 @@
 // table of points with a link text or every column. Features can be coloured by a column. Every step
 // writes a message into Log, which the caller shows when the maker has run.
 
+#include "core/constants.h"
 #include "core/mystats.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class MITAB;
@@ -54,6 +57,9 @@ public:
     bool UseColour = false;
     bool AllFields = false;
     StatsCalculator ColourStatistics{3.0f};
+    // The colour of a reading from its colour field's text, as the caller shows it; unset, the
+    // pseudo-colour table over ColourStatistics colours the text's value.
+    std::function<TColor(std::string_view)> ColourOfText;
     bool FlightPath = true;
     std::vector<int32_t> ExtraFields;
 

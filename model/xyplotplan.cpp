@@ -386,54 +386,26 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
         } else {
             out.coloured = true;
             const int cc = request.colourCol;
-            // The range: the column's statistics, or the number of distinct texts.
-            float lo = 0, hi = 0;
-            std::string loText, hiText;
-            StatsCalculator own(3.0f);
-            const int tc = request.colourTableCol.value_or(cc);
-            StatsCalculator *stats = table ? table->GetColumnStats(tc) : nullptr;
-            if (!stats) {
-                grid.ForEachCellOfColumn(cc, first, end,
-                                         [&own](int, std::string_view text) { own.AddText(text); });
-                stats = &own;
-            }
-            lo = stats->GetMin();
-            hi = stats->GetMax();
-            loText = stats->GetStatText(5);
-            hiText = stats->GetStatText(6);
-            const bool distinct = request.distinct && table && table->IsValidColumn(tc);
-            DistinctColourList &list = cache.DistinctColours();
-            if (distinct) {
-                lo = 0;
-                hi = static_cast<float>(list.Values(*table, tc, &grid, cc, request.firstRow).size());
-            }
-            if (request.rangeState == 2) {
-                lo = StrToFloatDefault(request.typedMin, stats->GetMin());
-                hi = StrToFloatDefault(request.typedMax, stats->GetMax());
-            } else {
-                out.rangeTexts = std::make_pair(loText, hiText);
-            }
-            out.colours.SelectTable(request.rainbow ? 2 : 0, request.invertColours);
-            out.colours.SetRange(lo, hi);
+            // The range and the colour of each text: the window's one rule, which its grid paints by too.
+            const RowColours colouring =
+                ColoursOfColumn(request.colouring, &grid, table, cc, request.colourTableCol.value_or(cc),
+                                request.firstRow, cache.DistinctColours(), first, end);
+            out.rangeTexts = colouring.RangeTexts();
+            out.colours = colouring.Colours();
             out.palette = out.colours.Entries;
             const auto black = static_cast<uint16_t>(out.palette.size());
             out.palette.push_back(Black);
-            const auto entry = [&](float v) -> uint16_t {
-                if (out.colours.Valid != 1)
-                    return black;
-                const int i = std::min<int>(out.colours.EntryForValue(v), static_cast<int>(black) - 1);
-                return static_cast<uint16_t>(std::max(i, 0));
-            };
+            const auto entry = [&](int e) { return e < 0 ? black : static_cast<uint16_t>(e); };
 
             // The colour of each visited row's text.
             std::vector<uint16_t> rowColour(visited.size(), black);
-            if (distinct) {
+            if (colouring.Distinct()) {
                 const XYPlotCache::Texts &colour = cache.ColumnTexts(grid, cc);
-                // The index of each distinct text in the list, found once per text.
+                // The entry of each distinct text, found once per text.
                 std::vector<uint16_t> textEntry(colour.Count());
                 for (size_t id = 0; id < textEntry.size(); ++id)
-                    textEntry[id] = entry(static_cast<float>(list.IndexOf(colour.Text(id))));
-                const uint16_t emptyEntry = entry(-1);
+                    textEntry[id] = entry(colouring.Entry(colour.Text(id)));
+                const uint16_t emptyEntry = entry(colouring.Entry({}));
                 for (size_t k = 0; k < visited.size(); ++k) {
                     const int32_t id = colour.ids[static_cast<size_t>(visited[k])];
                     rowColour[k] = id < 0 ? emptyEntry : textEntry[static_cast<size_t>(id)];
@@ -449,16 +421,12 @@ XYPlotResult PlanXYPlot(const StringGrid &grid, TabGrid *table, const std::vecto
                         textRows.push_back(visited[k]);
                         textAt.push_back(k);
                     } else {
-                        const auto v = static_cast<float>(n);
-                        if (v != NullValue && v != tableNull)
-                            rowColour[k] = entry(v);
+                        rowColour[k] = entry(colouring.EntryOfValue(static_cast<float>(n)));
                     }
                 }
                 size_t t = 0;
                 grid.ForEachCellOfRows(cc, textRows, [&](int, std::string_view text) {
-                    const float v = TextToFloatOrKey(text, static_cast<float>(XYPlotCache::NotANumber), true);
-                    if (v != static_cast<float>(XYPlotCache::NotANumber) && v != NullValue && v != tableNull)
-                        rowColour[textAt[t]] = entry(v);
+                    rowColour[textAt[t]] = entry(colouring.Entry(text));
                     ++t;
                 });
             }

@@ -5,6 +5,7 @@
 
 #include "core/inlines.h"
 #include "grids/colourlut.h"
+#include "model/rowcolours.h"
 #include "tables/distinctcolours.h"
 
 #include <cstdint>
@@ -38,12 +39,7 @@ struct XYPlotRequest {
     bool highlight = false;
     std::optional<XYFilterItem> item; // the chosen filter item
     bool dateX = false;               // X cells are dates and times
-    bool distinct = false;            // colour by distinct text
-    bool rainbow = false;
-    bool invertColours = false;
-    // 0: the range comes from the data; 2: the typed texts give it.
-    int rangeState = 0;
-    std::string typedMin, typedMax;
+    ColourRule colouring;             // how the colour column's texts become colours
 };
 
 struct XYLegendEntry {

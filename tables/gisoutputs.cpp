@@ -203,7 +203,8 @@ GisOutcome WriteVectorTable(FileGrid &table, const StringGrid &grid, const Vecto
 
 // ---- Flight paths ----
 
-FlightPathBuilder::FlightPathBuilder(MITAB &table, bool withLink, std::function<TColor(float)> colourOf)
+FlightPathBuilder::FlightPathBuilder(MITAB &table, bool withLink,
+                                     std::function<TColor(std::string_view)> colourOf)
     : table_(table), withLink_(withLink), colourOf_(std::move(colourOf))
 {
     table_.Fields.push_back(FieldType::Named("Line", CharType, 20));
@@ -222,7 +223,7 @@ void FlightPathBuilder::Add(const FlightRecord &record)
         if (withLink_)
             p->texts.emplace_back(record.link);
         if (colourOf_)
-            p->penColour = static_cast<int32_t>(colourOf_(TextToFloatOrKey(record.colour, -99999, true)));
+            p->penColour = static_cast<int32_t>(colourOf_(record.colour));
         table_.Features.push_back(std::move(p));
         previous_.emplace(record.line);
     }

@@ -66,8 +66,8 @@ struct FlightRecord {
 // A one-vertex run has no spacing: both are written 0.00.
 class FlightPathBuilder {
 public:
-    // colourOf: the colour of a run from its first record's colour value; empty for no colouring.
-    FlightPathBuilder(MITAB &table, bool withLink, std::function<TColor(float)> colourOf);
+    // colourOf: the colour of a run from its first record's colour text; empty for no colouring.
+    FlightPathBuilder(MITAB &table, bool withLink, std::function<TColor(std::string_view)> colourOf);
     void Add(const FlightRecord &record);
     // Closes the last run; call once after the last record.
     void Finish();
@@ -76,7 +76,7 @@ private:
     void Close();
     MITAB &table_;
     bool withLink_;
-    std::function<TColor(float)> colourOf_;
+    std::function<TColor(std::string_view)> colourOf_;
     std::optional<std::string> previous_; // the line of the run being built; none before the first
 };
 // The records of the table's rows (from firstDataRow) or of the grid's rows (an empty line text

@@ -20,16 +20,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The width of a Char field written as wide as its longest text (at most 254 characters).
 inline constexpr int32_t FitToValues = 0;
 
-// Colouring written features by one of their attribute values: the colour table in use, with its
-// range set, reached through a function so that this layer needs nothing of the grid side.
+// Colouring written features by one of their attribute texts: the colouring in use, reached through a
+// function so that this layer needs nothing of the grid side.
 struct AttributeColours {
     int32_t SelectedIndex = -1; // the attribute text that colours; -1 none
-    std::function<TColor(float)> ColourForValue;
+    std::function<TColor(std::string_view)> ColourOfText;
 };
 
 // One entry of the label-field menu that the window builds for a layer.

@@ -321,9 +321,8 @@ bool TabGrid::WriteFeatures(const std::string &fileName)
                      info->FeatureClass == MitabClass::CustomPoint);
         int32_t colour = readPoint ? static_cast<int32_t>(info->SymbolColour) : p.penColour;
         const int selected = Colours.SelectedIndex;
-        if (selected >= 0 && static_cast<size_t>(selected) < p.texts.size() && Colours.ColourForValue)
-            colour = static_cast<int32_t>(
-                Colours.ColourForValue(StrToFloatDefault(p.texts[static_cast<size_t>(selected)], -99999)));
+        if (selected >= 0 && static_cast<size_t>(selected) < p.texts.size() && Colours.ColourOfText)
+            colour = static_cast<int32_t>(Colours.ColourOfText(p.texts[static_cast<size_t>(selected)]));
         const int featureClass = p.style.FeatureClass;
         if (featureClass == PolygonStyle::ByShape) {
             int shape = p.points.size() == 1 ? MitabClass::FontPoint

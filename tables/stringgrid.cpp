@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 StringGrid::StringGrid(QObject *parent) : QObject(parent)
 {
@@ -55,19 +57,48 @@ std::string StringGrid::Cell(int col, int row) const
 size_t StringGrid::StoreRow(int row)
 {
     size_t &storeRow = rows_[static_cast<size_t>(row)];
-    if (storeRow == NoRow) {
+    // A row of empty cells: every text shown stays as it was.
+    if (storeRow == NoRow)
         storeRow = store_.AddRow({});
-        TextsChanged();
-    }
     return storeRow;
+}
+
+void StringGrid::TextsChanged()
+{
+    ++textGeneration_;
+    changes_.clear();
+    changesFrom_ = textGeneration_;
+}
+
+void StringGrid::KeepChange(TextChange change)
+{
+    if (changes_.size() == KeptChanges) {
+        changes_.erase(changes_.begin(), changes_.begin() + KeptChanges / 2);
+        changesFrom_ += KeptChanges / 2;
+    }
+    changes_.push_back(std::move(change));
+    ++textGeneration_;
+}
+
+void StringGrid::SetStoreCell(size_t storeCol, size_t storeRow, int row, std::string_view text)
+{
+    TextChange change{storeCol, row, std::string(store_.CellView(storeCol, storeRow)), std::string(text)};
+    store_.SetCellPadded(storeCol, storeRow, change.after);
+    KeepChange(std::move(change));
+}
+
+std::optional<std::span<const StringGrid::TextChange>> StringGrid::TextChangesSince(uint64_t generation) const
+{
+    if (generation < changesFrom_ || generation > textGeneration_)
+        return std::nullopt;
+    return std::span<const TextChange>(changes_).subspan(static_cast<size_t>(generation - changesFrom_));
 }
 
 void StringGrid::SetCell(int col, int row, const std::string &text)
 {
     if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
         return;
-    store_.SetCellPadded(cols_[static_cast<size_t>(col)], StoreRow(row), text);
-    TextsChanged();
+    SetStoreCell(cols_[static_cast<size_t>(col)], StoreRow(row), row, text);
     Q_EMIT CellChanged(col, row);
 }
 
@@ -85,11 +116,19 @@ void StringGrid::SetRow(int row, const std::vector<std::string> &texts)
     if (row < 0 || row >= RowCount())
         return;
     const size_t storeRow = StoreRow(row);
-    for (int col = 0; col < ColCount(); ++col)
-        store_.SetCellPadded(cols_[static_cast<size_t>(col)], storeRow,
-                             static_cast<size_t>(col) < texts.size() ? texts[static_cast<size_t>(col)]
-                                                                     : std::string());
-    TextsChanged();
+    // A row of few cells keeps each change, as typed ones.
+    const bool kept = static_cast<size_t>(ColCount()) <= KeptChanges;
+    for (int col = 0; col < ColCount(); ++col) {
+        const size_t storeCol = cols_[static_cast<size_t>(col)];
+        const std::string_view text =
+            static_cast<size_t>(col) < texts.size() ? texts[static_cast<size_t>(col)] : std::string_view();
+        if (kept)
+            SetStoreCell(storeCol, storeRow, row, text);
+        else
+            store_.SetCellPadded(storeCol, storeRow, std::string(text));
+    }
+    if (!kept)
+        TextsChanged();
     Q_EMIT Reset();
 }
 
@@ -97,13 +136,32 @@ void StringGrid::SetColumnCells(int col, const std::vector<std::pair<int, std::s
 {
     if (col < 0 || col >= ColCount() || cells.empty())
         return;
+    const size_t storeCol = cols_[static_cast<size_t>(col)];
+    // Few cells, each once: each change is kept, as a typed one.
+    bool kept = cells.size() <= KeptChanges;
+    if (kept) {
+        std::vector<int> rows;
+        for (const auto &cell : cells)
+            rows.push_back(cell.first);
+        std::sort(rows.begin(), rows.end());
+        kept = std::adjacent_find(rows.begin(), rows.end()) == rows.end();
+    }
     std::vector<std::pair<size_t, std::string_view>> storeCells;
+    std::vector<TextChange> changes;
     storeCells.reserve(cells.size());
     for (const auto &[row, text] : cells)
-        if (row >= 0 && row < RowCount())
+        if (row >= 0 && row < RowCount()) {
             storeCells.emplace_back(StoreRow(row), text);
-    store_.SetColumnPadded(cols_[static_cast<size_t>(col)], storeCells);
-    TextsChanged();
+            if (kept)
+                changes.push_back(
+                    {storeCol, row, std::string(store_.CellView(storeCol, storeCells.back().first)), text});
+        }
+    store_.SetColumnPadded(storeCol, storeCells);
+    if (kept)
+        for (TextChange &change : changes)
+            KeepChange(std::move(change));
+    else
+        TextsChanged();
     Q_EMIT Reset();
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -111,6 +112,18 @@ public:
     // made from the texts holds while it is the same. Moving, adding or deleting rows and columns
     // changes only which texts are shown.
     uint64_t TextGeneration() const { return textGeneration_; }
+    // One cell given a text: the store's column that holds it, the grid row that showed it then, and
+    // its texts before and after. Each moves the text generation on by one.
+    struct TextChange {
+        size_t storeCol = 0;
+        int row = 0;
+        std::string before, after;
+    };
+    // The cells changed one by one since the texts were at the generation, oldest first, so that what
+    // is made from a column's texts can follow a typed cell without reading the column again. Nothing
+    // when more changed than the grid keeps: a table shared, cells copied, many cells at once, or a
+    // generation too old.
+    std::optional<std::span<const TextChange>> TextChangesSince(uint64_t generation) const;
 
     // Shares the rows of a table: the grid gets colCount columns and rowCount rows.
     void AssignRows(const RowStore &rows, int colCount, int rowCount);
@@ -156,7 +169,11 @@ private:
             fn(row, std::string_view());
     }
     std::string_view CellView(int col, int row) const;
-    void TextsChanged() { ++textGeneration_; }
+    // Texts changed beyond what the change list tells.
+    void TextsChanged();
+    // The cell's text set in the store, its change kept.
+    void SetStoreCell(size_t storeCol, size_t storeRow, int row, std::string_view text);
+    void KeepChange(TextChange change);
 
     // Parsed keys of one store column by store row. They hold while their generation is the grid's:
     // every change of the texts bumps it. Moving, adding or deleting grid rows or columns changes only
@@ -168,6 +185,10 @@ private:
     };
     mutable NumberKeyCache numberKeys_;
     uint64_t textGeneration_ = 1;
+    // The last single changes: changes_[i] took the texts from generation changesFrom_ + i to the next.
+    static constexpr size_t KeptChanges = 256;
+    std::vector<TextChange> changes_;
+    uint64_t changesFrom_ = 1;
 
     RowStore store_;
     std::vector<size_t, LargePageAllocator<size_t>>

@@ -2,6 +2,7 @@
 // and "Invert". A colour command from the pop-up of any grid chooses them there; a change there colours
 // the data grid; and the plot and the outputs that colour take them from there.
 
+#include "core/ui/colouredpoints.h"
 #include "dataviewer/datagridlook.h"
 #include "dataviewer/gisoutputscontroller.h"
 #include "dataviewer/statspage.h"
@@ -15,11 +16,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -108,17 +111,19 @@ TEST(ColourColumn, AColourCommandFromAnyGridChoosesThePickerAndTicksThatEveryRea
             form.XYPlot()->ButtonGoClick();
             EXPECT_TRUE(form.XYPlot()->LastPlot().coloured) << "the XY plot";
 
-            // Save Copy Re-Colour colours the copy by the column, inverted as ticked.
+            // Save Copy Re-Colour colours the copy by the column, as the plot draws the row of 10.
             const std::string copy = dir.Path() + "copy.tab";
             ui.ExpectDialog("save", copy);
             TriggerColourItem(form, "saveMIcopy1");
             const TabGrid &table = *form.Document.LoadedTable;
             EXPECT_EQ(table.Colours.SelectedIndex, ColourB) << "the re-coloured copy's column";
-            COLOURS expected(0, command.inverted);
-            const auto edit = [&](const char *name) { return form.XYPlot()->Edit(name)->text().toFloat(); };
-            expected.SetRange(edit("EditColMinVal"), edit("EditColMaxVal"));
-            ASSERT_TRUE(table.Colours.ColourForValue);
-            EXPECT_EQ(table.Colours.ColourForValue(10), expected.ColourForValue(10, false))
+            const std::vector<int> &rows = form.XYPlot()->XYPlotRows();
+            const auto point = std::find(rows.begin(), rows.end(), 1);
+            ASSERT_NE(point, rows.end());
+            const QColor drawn =
+                form.XYPlot()->Series1()->PointColour(static_cast<int>(point - rows.begin()));
+            ASSERT_TRUE(table.Colours.ColourOfText);
+            EXPECT_EQ(table.Colours.ColourOfText("10"), MakeRGB(drawn.red(), drawn.green(), drawn.blue()))
                 << "the re-coloured copy's colours";
         }
 }

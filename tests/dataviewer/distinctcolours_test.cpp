@@ -10,12 +10,16 @@
 #include "dataviewer/viewerpages.h"
 #include "dataviewer/xyplotpage.h"
 #include "grids/colourlut.h"
+#include "tables/distinctcolours.h"
 #include "tables/ui/stringgridview.h"
+#include "tests/dataviewer/plottedcolours.h"
 #include "tests/dataviewer/tabrixtesting.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -40,63 +44,12 @@ namespace {
 
 const std::string Logged = "LINE,X,Y,MAG\r\nL1,1,10,5\r\nL1,2,20,6\r\nL2,3,30,7\r\n";
 
-// The plotted rows' colour texts, each with the colour the plot draws it in. Every plotted row is also
-// checked against the data grid: its background is the plotted colour at the grid's luminance.
-std::map<std::string, TColor> PlottedColours(TCSVMainForm &form)
-{
-    std::map<std::string, TColor> colours;
-    form.Pages()->setCurrentWidget(form.XYPlot());
-    const XYPlotResult &plot = form.XYPlot()->LastPlot();
-    EXPECT_TRUE(plot.coloured) << "the plot is coloured";
-    const int col = form.Colouring().column;
-    for (size_t i = 0; i < plot.rows.size(); ++i) {
-        const int row = plot.rows[i];
-        const std::string text = form.Document.Grid.Cell(col, row);
-        const QColor drawn = form.XYPlot()->Series1()->PointColour(static_cast<int>(i));
-        const TColor plotted = MakeRGB(drawn.red(), drawn.green(), drawn.blue());
-        const CellStyle painted = StyleCell(form.Look, col, row, text);
-        EXPECT_EQ(painted.background, ColourWithLuminance(plotted, 200))
-            << "grid row " << row << " (" << text << ") is painted in another colour than it is plotted";
-        const auto [at, added] = colours.emplace(text, plotted);
-        EXPECT_EQ(at->second, plotted) << "one text, two colours: " << text;
-    }
-    return colours;
-}
-
-std::string Describe(const std::map<std::string, TColor> &colours)
-{
-    std::ostringstream out;
-    for (const auto &[text, colour] : colours)
-        out << text << "=#" << std::hex << colour << std::dec << " ";
-    return out.str();
-}
-
-// Every text is plotted, each in a colour no other text has.
-void ExpectOwnColours(const std::map<std::string, TColor> &colours, const std::set<std::string> &texts)
-{
-    std::set<std::string> plotted;
-    std::set<TColor> distinct;
-    for (const auto &[text, colour] : colours) {
-        plotted.insert(text);
-        distinct.insert(colour);
-    }
-    EXPECT_EQ(plotted, texts);
-    EXPECT_EQ(distinct.size(), colours.size()) << "texts share a colour: " << Describe(colours);
-}
-
-// The colour column chosen from the data grid's pop-up, as a user does it.
-void ColourDistinctBy(TCSVMainForm &form, int column, const char *command = "SetColourDistinct1")
-{
-    form.Pages()->setCurrentWidget(form.CsvData());
-    form.PopupCell = QPoint(column, 1);
-    TriggerAction(form, command);
-}
-
 // The cell typed over in the data grid: editing allowed, the text typed into the cell's editor, Enter.
 void TypeCell(TCSVMainForm &form, int col, int row, const QString &text)
 {
     form.Pages()->setCurrentWidget(form.CsvData());
-    TriggerAction(form, "MenuAllowEditing");
+    if (!form.findChild<QAction *>(QStringLiteral("MenuAllowEditing"))->isChecked())
+        TriggerAction(form, "MenuAllowEditing");
     StringGridView *view = form.StringGrid();
     const StringGridModel *model = view->Model();
     const QModelIndex cell = model->index(model->ModelRow(row), col);
@@ -109,6 +62,23 @@ void TypeCell(TCSVMainForm &form, int col, int row, const QString &text)
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
+}
+
+// The window shown with X and Y on columns 1 and 2, coloured by column 3 with the grid's command.
+void ShowColouredByColumn3(TCSVMainForm &form, const char *command = "SetColourDistinct1")
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.SetRoleColumn(ColumnRole::X, 1);
+    form.SetRoleColumn(ColumnRole::Y, 2);
+    ChooseColouring(form, 3, command);
+}
+
+// The data grid painted, every painter's look-up made as the screen makes it.
+void PaintGrid(TCSVMainForm &form)
+{
+    form.Pages()->setCurrentWidget(form.CsvData());
+    form.StringGrid()->grab();
 }
 
 } // namespace
@@ -155,7 +125,7 @@ TEST(DistinctColours, EveryTextKeepsItsOwnColourInTheGridAndThePlotWhateverChang
              std::ofstream(other, std::ios::binary)
                  << "LINE,X,Y,ROCK\r\nK1,1,1,shale\r\nK1,2,2,granite\r\nK2,3,3,basalt\r\nK2,4,4,chert\r\n";
              ASSERT_TRUE(form.OpenFile(other, false));
-             ColourDistinctBy(form, 3);
+             ChooseColouring(form, 3);
          },
          {"basalt", "chert", "granite", "shale"}},
     };
@@ -164,12 +134,8 @@ TEST(DistinctColours, EveryTextKeepsItsOwnColourInTheGridAndThePlotWhateverChang
         ViewerOnFile viewer("survey.csv", way.first);
         ASSERT_TRUE(viewer.opened);
         TCSVMainForm &form = viewer.form;
-        form.show();
-        QApplication::setActiveWindow(&form);
         // The roles of a table whose names the title row hides are chosen by hand.
-        form.SetRoleColumn(ColumnRole::X, 1);
-        form.SetRoleColumn(ColumnRole::Y, 2);
-        ColourDistinctBy(form, 3);
+        ShowColouredByColumn3(form);
         const std::map<std::string, TColor> before = PlottedColours(form);
         ExpectOwnColours(before, {"5", "6", "7"});
 
@@ -204,7 +170,7 @@ TEST(DistinctColours, ARealSurveyReadAgainGivesEachNewFlightItsOwnColour)
     ASSERT_GE(flight, 0);
     ASSERT_GE(form.RoleColumn(ColumnRole::X), 0);
     ASSERT_GE(form.RoleColumn(ColumnRole::Y), 0);
-    ColourDistinctBy(form, flight, "SetColourDistinctInverted1");
+    ChooseColouring(form, flight, "SetColourDistinctInverted1");
     ExpectOwnColours(PlottedColours(form), {"1"});
 
     // Two records flown again on flights 5 and 10, put in before the file's last, unfinished record;
@@ -220,6 +186,97 @@ TEST(DistinctColours, ARealSurveyReadAgainGivesEachNewFlightItsOwnColour)
     ASSERT_TRUE(form.ReloadClick());
     ASSERT_EQ(form.Colouring(), (ColourChoice{flight, true, true}));
     ExpectOwnColours(PlottedColours(form), {"1", "5", "10"});
+}
+
+// A range typed into the colour edits (Min 0, Max 3) before the colouring turns Distinct, from the plot's
+// tick or the grid's command: five texts cannot share the four places of that range. Each text keeps a
+// colour of its own, the grid paints each row as it is plotted, and the edits show the list's range,
+// which typing does not change.
+TEST(DistinctColours, ARangeTypedBeforeUseDistinctGivesWayToTheListsRange)
+{
+    const std::string file =
+        "LINE,X,Y,MAG\r\nL1,1,10,5\r\nL1,2,20,55\r\nL2,3,30,6\r\nL2,4,40,7\r\nL3,5,50,9\r\n";
+    struct Way {
+        const char *name;
+        std::function<void(TCSVMainForm &)> distinct;
+    };
+    const Way ways[] = {
+        {"\"Use Distinct\" ticked on the plot",
+         [](TCSVMainForm &form) {
+             form.Pages()->setCurrentWidget(form.XYPlot());
+             form.XYPlot()->Check("CheckBoxColByDistinct")->click();
+         }},
+        {"\"Distinct\" chosen from the grid's pop-up", [](TCSVMainForm &form) { ChooseColouring(form, 3); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ViewerOnFile viewer("survey.csv", file);
+        ASSERT_TRUE(viewer.opened);
+        TCSVMainForm &form = viewer.form;
+        ShowColouredByColumn3(form, "SetColourColumn1");
+        TypeRangeEnd(form, "EditColMinVal", QStringLiteral("0"));
+        TypeRangeEnd(form, "EditColMaxVal", QStringLiteral("3"));
+        ASSERT_EQ(form.XYPlot()->RangeState, 2);
+
+        way.distinct(form);
+        ASSERT_TRUE(form.Colouring().distinct);
+        const std::map<std::string, TColor> colours = PlottedColours(form);
+        ExpectOwnColours(colours, {"5", "55", "6", "7", "9"});
+        QLineEdit *min = form.XYPlot()->Edit("EditColMinVal");
+        QLineEdit *max = form.XYPlot()->Edit("EditColMaxVal");
+        EXPECT_EQ(min->text(), QStringLiteral("0"));
+        EXPECT_EQ(max->text(), QStringLiteral("5")) << "the number of distinct texts";
+
+        // Typed while the colouring is Distinct: the edits and the colours stay.
+        TypeRangeEnd(form, "EditColMaxVal", QStringLiteral("2"));
+        EXPECT_EQ(max->text(), QStringLiteral("5"));
+        EXPECT_EQ(PlottedColours(form), colours);
+    }
+}
+
+// A fiducial column whose texts all differ, coloured Distinct. Cells typed in the data grid, in another
+// column and in that one, are followed by the one list: it is not made from the whole column again,
+// and every text shown keeps a colour of its own in the grid and the plot.
+TEST(DistinctColours, ACellTypedInTheGridIsFollowedWithoutMakingTheListAgain)
+{
+    std::string file = "LINE,X,Y,FID\r\n";
+    for (int r = 0; r < 40; ++r)
+        file += "L1," + std::to_string(r) + "," + std::to_string(r * 2) + ",F" + std::to_string(1000 + r) +
+                "\r\n";
+    ViewerOnFile viewer("survey.csv", file);
+    ASSERT_TRUE(viewer.opened);
+    TCSVMainForm &form = viewer.form;
+    ShowColouredByColumn3(form);
+    PlottedColours(form);
+    PaintGrid(form);
+    const DistinctColourList &list = form.Document.DistinctColours;
+    ASSERT_EQ(list.Count(), 40u);
+    const uint64_t made = list.TimesMade();
+
+    struct Edit {
+        const char *name;
+        int col, row;
+        QString text;
+        size_t listed; // texts in the list after it: the table's, and those typed
+        size_t shown;  // texts the grid shows
+    };
+    const Edit edits[] = {
+        {"a Y typed", 2, 5, QStringLiteral("77"), 40, 40},
+        {"a new fiducial typed over F1002", 3, 3, QStringLiteral("F0999"), 41, 40},
+        {"the same fiducial typed over F1010", 3, 11, QStringLiteral("F0999"), 41, 39},
+        {"one of them typed back", 3, 3, QStringLiteral("F1002"), 41, 40},
+        {"the other typed back", 3, 11, QStringLiteral("F1010"), 40, 40},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        TypeCell(form, edit.col, edit.row, edit.text);
+        PaintGrid(form);
+        EXPECT_EQ(list.Count(), edit.listed);
+        const std::map<std::string, TColor> colours = PlottedColours(form);
+        EXPECT_EQ(colours.size(), edit.shown);
+        ExpectNoSharedColour(colours);
+        EXPECT_EQ(list.TimesMade(), made) << "the list was made from the whole column again";
+    }
 }
 
 } // namespace distinctcolours

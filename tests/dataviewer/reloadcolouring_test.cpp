@@ -144,7 +144,8 @@ TEST(ReloadColouring, EveryReloadKeepsTheColouringOnItsColumnByName)
         TriggerAction(form, "SetColourDistinctInverted1");
         form.Pages()->setCurrentWidget(form.XYPlot());
         ASSERT_TRUE(form.XYPlot()->LastPlot().coloured);
-        ASSERT_EQ(Panel(form), (ColourPanel{"MAG", 5, 9, true}));
+        // Distinct texts: the range is their places, 0 to the number of texts.
+        ASSERT_EQ(Panel(form), (ColourPanel{"MAG", 0, 3, true}));
         form.Pages()->setCurrentWidget(form.CsvData());
 
         if (!way.next.empty())
@@ -166,8 +167,7 @@ TEST(ReloadColouring, EveryReloadKeepsTheColouringOnItsColumnByName)
 
         form.Pages()->setCurrentWidget(form.XYPlot());
         EXPECT_TRUE(form.XYPlot()->LastPlot().coloured) << "the XY plot";
-        EXPECT_EQ(Panel(form), (ColourPanel{"MAG", 5, way.next.empty() ? 9 : 10, true}))
-            << "the colour panel";
+        EXPECT_EQ(Panel(form), (ColourPanel{"MAG", 0, way.next.empty() ? 3 : 4, true})) << "the colour panel";
     }
 }
 

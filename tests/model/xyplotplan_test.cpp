@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,7 +154,7 @@ TEST(XYPlotPlan, ColourByValueAndDistinct)
     table.ToStringGrid(grid);
     XYPlotRequest r = Request();
     r.colourCol = 3;
-    r.distinct = true;
+    r.colouring.distinct = true;
     XYPlotCache cache;
     const XYPlotResult p = PlanXYPlot(grid, &table, Names, r, cache);
     ASSERT_EQ(p.legend.size(), 2u);
@@ -202,9 +203,7 @@ TEST(XYPlotPlan, RangeStatesAndRangeTexts)
     EXPECT_FLOAT_EQ(fromData.colours.GetMin(), 0);
     EXPECT_FLOAT_EQ(fromData.colours.GetMax(), 100);
     // Typed: the typed numbers hold; a text that is no number gives the column's end.
-    r.rangeState = 2;
-    r.typedMin = "60";
-    r.typedMax = "x";
+    r.colouring.typedRange = std::make_pair("60", "x");
     const XYPlotResult typed = Plan(*grid, r);
     EXPECT_FALSE(typed.rangeTexts);
     EXPECT_FLOAT_EQ(typed.colours.GetMin(), 60);

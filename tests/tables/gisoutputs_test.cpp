@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -286,19 +289,17 @@ TEST_F(GisOutputs, FlightPathColourOfTheFirstRecordAndGridRowsWithoutALine)
         grid.SetRow(r, rows[static_cast<size_t>(r)]);
     MITAB out;
     out.CoordSys = Mga53;
-    std::vector<float> asked;
-    FlightPathBuilder builder(out, false, [&asked](float v) {
-        asked.push_back(v);
+    std::vector<std::string> asked;
+    FlightPathBuilder builder(out, false, [&asked](std::string_view text) {
+        asked.emplace_back(text);
         return TColor(0x0000FF);
     });
     AddGridFlightRecords(grid, FlightColumns{0, 1, 2, -1, 3}, 1, builder);
     builder.Finish();
     ASSERT_EQ(out.Features.size(), 2u);
     EXPECT_EQ(out.Features[0]->points.size(), 2u); // the row without a line text is skipped
-    // One colour a run, from its first record; a text is coloured by its key.
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], 1.0f);
-    EXPECT_EQ(asked[1], TextToFloatOrKey("abc", -99999, true));
+    // One colour a run, from its first record's text.
+    EXPECT_EQ(asked, (std::vector<std::string>{"1", "abc"}));
     EXPECT_EQ(out.Features[1]->penColour, 0x0000FF);
     EXPECT_EQ(out.Fields.size(), 5u); // no Link without a link column
 }

@@ -3,6 +3,7 @@
 #include "tables/mapinfotab.h"
 
 #include "core/inlines.h"
+#include "core/myutils_convert.h"
 #include "platform/uitext.h"
 #include "tables/mitablayer.h"
 #include "tests/support/filesizelimit.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -694,7 +696,7 @@ TEST_F(MapInfoTables, ColoursByAttributeValue)
     tab.Features.push_back(Feature({{0, 0}, {2, 1}}, {"high", "5"}, Green));
     tab.Features.push_back(Feature({{0, 0}, {3, 1}}, {"short"}, Green));
     tab.Colours.SelectedIndex = 1;
-    tab.Colours.ColourForValue = [](float v) { return v > 0 ? Red : Blue; };
+    tab.Colours.ColourOfText = [](std::string_view v) { return StrToFloatDefault(v, 0) > 0 ? Red : Blue; };
     const std::string path = folder.Path() + "coloured.tab";
     ASSERT_TRUE(tab.WriteMapInfoTab(path));
     TabGrid back(path, true, false, false, false, false, false);
