@@ -53,6 +53,11 @@ void TCSVMainForm::ConnectXYPlot()
         if (Pages()->currentWidget() == xyPlot_ && autoUpdate->isChecked())
             xyPlot_->ButtonGoClick();
     });
+    // A range typed for the last table's colour column: the grid paints by the new table's range.
+    connect(this, &TCSVMainForm::TableLoaded, xyPlot_, [this](bool anew) {
+        if (anew && xyPlot_->ForgetTypedRange())
+            ShowRoleColours();
+    });
     connect(&Document.Grid, &StringGrid::Reset, xyPlot_, &XYPlotPage::GridChanged);
     connect(&Document.Grid, &StringGrid::CellChanged, xyPlot_, &XYPlotPage::GridChanged);
     // A role chosen on the page or by a command: the headers of every grid show it in its colour.

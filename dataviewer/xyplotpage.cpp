@@ -389,6 +389,7 @@ void XYPlotPage::FillColumns(const std::vector<std::string> &names, int x, int y
                              int colour)
 {
     names_ = names;
+    const bool typed = RangeState == 2;
     const QStringList items = PickerItems(names);
     const int tag = ButtonGo()->property("Tag").toInt();
     ButtonGo()->setProperty("Tag", 1);
@@ -403,7 +404,12 @@ void XYPlotPage::FillColumns(const std::vector<std::string> &names, int x, int y
     ui_->ComboBoxLine->setCurrentIndex(line);
     ui_->ComboBoxLinkCol->setCurrentIndex(link);
     ui_->ComboBoxColourBy->setCurrentIndex(colour);
-    RangeState = 0;
+    // A range the user typed stays with the column it was typed for: through a reload of the table, also
+    // while that column waits for its name; another column gives the data's range again.
+    const int chosen = ui_->ComboBoxColourBy->currentIndex();
+    const bool sameColumn =
+        chosen >= 0 ? names_[static_cast<size_t>(chosen)] == rangeColumn_ : RestoringPickerChoices::Active();
+    RangeState = typed && sameColumn ? 2 : 0;
     ButtonGo()->setProperty("Tag", tag);
     cache_.Invalidate();
     dataPoint_.Clear();
@@ -460,10 +466,11 @@ bool XYPlotPage::ClearFigures()
 
 void XYPlotPage::ShowColourPanel()
 {
-    // The column's name, its range, the bar and the legend tell of the colouring shown, or are empty.
+    // The column's name, its range, the bar and the legend tell of the colouring shown, or are empty. A
+    // range the user typed stays in the edits while no colouring is shown (a reload clears the plot).
     const bool coloured = plot_.coloured;
     ui_->LabelColourBy->setText(coloured ? ui_->ComboBoxColourBy->currentText() : QString());
-    if (!coloured || plot_.rangeTexts) {
+    if (coloured ? plot_.rangeTexts.has_value() : RangeState != 2) {
         RangeState = 1;
         ui_->EditColMinVal->setText(coloured ? Qs(plot_.rangeTexts->first) : QString());
         ui_->EditColMaxVal->setText(coloured ? Qs(plot_.rangeTexts->second) : QString());
@@ -723,6 +730,10 @@ void XYPlotPage::EditColMinValChange(QLineEdit *sender)
         return;
     }
     RangeState = 2;
+    const int column = ui_->ComboBoxColourBy->currentIndex();
+    rangeColumn_ = column >= 0 && static_cast<size_t>(column) < names_.size()
+                       ? names_[static_cast<size_t>(column)]
+                       : std::string();
     ui_->EditColMinVal->setStyleSheet({});
     ui_->EditColMaxVal->setStyleSheet({});
     sender->setStyleSheet(QStringLiteral("background: #e3e3e3"));

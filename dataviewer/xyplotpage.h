@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -132,6 +133,9 @@ public:
     bool DataPointShown = false;
     // The range state of the colour edits: 0 from the data, 1 being written, 2 typed.
     int RangeState = 0;
+    // Another table is shown: a range typed for the last one's colour column is forgotten; true when
+    // there was one.
+    bool ForgetTypedRange() { return std::exchange(RangeState, 0) == 2; }
     // The lines "Starting,Plot XY", "EXEC_TIME(sec), ...", "Ended,FormShow,,,,*****" of every plot.
     std::vector<std::string> TimingLines;
 
@@ -196,6 +200,8 @@ private:
     DataPointEdit dataPoint_;
     std::vector<XYFilterItem> filterItems_;
     std::vector<std::string> names_;
+    // The name of the colour column the range was typed for.
+    std::string rangeColumn_;
     bool fillingPanel_ = false;
     bool titlesShown_ = true;
 };

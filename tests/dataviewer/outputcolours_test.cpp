@@ -34,12 +34,14 @@
 namespace outputcolours {
 namespace {
 
-// Each line of one rock, two records long: every output writes it as a line.
+// Each line of one rock, two records long: every output writes it as a line. L9 has one record: the
+// lines' outputs write it as a point, its colour on the symbol.
 const std::string Rocks = "LINE,EAST,NORTH,ROCK,MAG\r\n"
                           "L1,500000,7000000,shale,55\r\n"
                           "L1,500010,7000001,shale,55\r\n"
                           "L2,500000,7000100,granite,6\r\n"
                           "L2,500010,7000101,granite,6\r\n"
+                          "L9,500005,7000150,quartz,3\r\n"
                           "L3,500000,7000200,basalt,9\r\n"
                           "L3,500010,7000201,basalt,9\r\n"
                           "L4,500000,7000300,chert,5\r\n"
@@ -58,6 +60,7 @@ std::map<std::string, TColor> PlotAgain(TCSVMainForm &form)
 struct Feature {
     std::map<std::string, std::string> fields;
     std::optional<TColor> colour;
+    bool symbol = false; // a point's symbol, not a pen
 };
 
 std::vector<Feature> ReadFeatures(const std::string &path)
@@ -75,6 +78,7 @@ std::vector<Feature> ReadFeatures(const std::string &path)
         if (line.rfind("OGRFeature(", 0) == 0) {
             features.emplace_back();
         } else if (!features.empty() && line.rfind("Style = ", 0) == 0) {
+            features.back().symbol = line.rfind("Style = SYMBOL(", 0) == 0;
             const size_t c = line.find("c:#");
             if (c != std::string::npos) {
                 const auto channel = [&](size_t k) {
@@ -152,7 +156,7 @@ TEST(OutputColours, EveryOutputThatIncludesTheColouringWritesEachRecordInItsPlot
                 ASSERT_TRUE(form.ReloadClick());
             }
             const std::map<std::string, TColor> plotted = PlotAgain(form);
-            ASSERT_EQ(plotted.size(), reloaded ? 5u : 4u) << Describe(plotted);
+            ASSERT_EQ(plotted.size(), reloaded ? 6u : 5u) << Describe(plotted);
             // The colour text of each line: every record of a line holds the same one.
             std::map<std::string, std::string> textOfLine;
             for (int row = 1; row < form.Document.Grid.RowCount(); ++row)
@@ -175,6 +179,9 @@ TEST(OutputColours, EveryOutputThatIncludesTheColouringWritesEachRecordInItsPlot
                     ASSERT_NE(lineText, feature.fields.end()) << output.lineField;
                     const std::string &text = textOfLine.at(lineText->second);
                     texts.insert(text);
+                    if (lineText->second == "L9") {
+                        EXPECT_TRUE(feature.symbol) << "the line of one record is written as a point";
+                    }
                     ASSERT_TRUE(feature.colour.has_value());
                     EXPECT_EQ(*feature.colour, plotted.at(text))
                         << lineText->second << " (" << text

@@ -3,6 +3,7 @@
 // tells only of the colouring shown. A load that fails changes nothing; a logging file that cannot be
 // read at one tick is tried again silently at the next.
 
+#include "core/myutils_colour.h"
 #include "core/ui/colouredpoints.h"
 #include "dataviewer/datagridlook.h"
 #include "dataviewer/mappage.h"
@@ -12,6 +13,7 @@
 #include "dataviewer/xyplotpage.h"
 #include "grids/ui/colourbarview.h"
 #include "tables/ui/stringgridview.h"
+#include "tests/dataviewer/plottedcolours.h"
 #include "tests/dataviewer/tabrixtesting.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
@@ -24,12 +26,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QString>
 #include <QTabWidget>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,6 +172,95 @@ TEST(ReloadColouring, EveryReloadKeepsTheColouringOnItsColumnByName)
         form.Pages()->setCurrentWidget(form.XYPlot());
         EXPECT_TRUE(form.XYPlot()->LastPlot().coloured) << "the XY plot";
         EXPECT_EQ(Panel(form), (ColourPanel{"MAG", 0, way.next.empty() ? 3 : 4, true})) << "the colour panel";
+    }
+}
+
+// MAG coloured by value over a range typed into the colour edits, 0 to 10. The range is the user's for
+// that column: every reload of the file keeps it (the edits show it, the plot and the grid colour by
+// it), also a tick that misses MAG before the one that has it again. Another colour column, "Reset" or
+// another file give the data's range again. (A load mode finds the roles anew and chooses the colour
+// column again: the range goes with it.)
+TEST(ReloadColouring, ARangeTypedForTheColourColumnStaysThroughEveryReload)
+{
+    const std::string other = "LINE,X,Y,MAG\r\nL7,1,10,2\r\nL7,2,20,4\r\n";
+    struct Way {
+        const char *name;
+        std::function<void(TCSVMainForm &, const std::string &)> run;
+        // The colour panel after it: the typed range, or the data's.
+        ColourPanel panel;
+    };
+    const auto reloaded = [](std::function<void(TCSVMainForm &)> run) {
+        return [run](TCSVMainForm &form, const std::string &file) {
+            RewriteFile(file, Appended);
+            run(form);
+        };
+    };
+    const auto openOther = [other](bool autoPlot) {
+        return [other, autoPlot](TCSVMainForm &form, const std::string &file) {
+            form.Options()->SetChecked("CheckBoxAutoXYPlot", autoPlot);
+            const std::string path = std::filesystem::path(file).parent_path() / "other.csv";
+            std::ofstream(path, std::ios::binary) << other;
+            ASSERT_TRUE(form.OpenFile(path, false));
+            // The new table's MAG, by value as the user chooses it, unless it is coloured by it still.
+            if (form.Colouring().column != ColumnNamed(form, "MAG"))
+                ChooseColouring(form, ColumnNamed(form, "MAG"), "SetColourColumn1");
+        };
+    };
+    const ColourPanel typed{"MAG", 0, 10, true};
+    const Way ways[] = {
+        {"F5", reloaded([](TCSVMainForm &form) { form.ReloadClick(); }), typed},
+        {"the Reload item", reloaded([](TCSVMainForm &form) { TriggerAction(form, "MenuReload"); }), typed},
+        {"the logging reload", reloaded([](TCSVMainForm &form) { form.Timer1Timer(); }), typed},
+        {"Load file direct",
+         reloaded([](TCSVMainForm &form) { TriggerAction(form, "MenuLoadfiledirecttogrid"); }), typed},
+        {"a tick without MAG, then one with it",
+         [](TCSVMainForm &form, const std::string &file) {
+             RewriteFile(file, "LINE,X,Y,B\r\nL1,1,10,1\r\n");
+             form.Timer1Timer();
+             RewriteFile(file, Appended);
+             form.Timer1Timer();
+         },
+         typed},
+        {"another colour column, then MAG again",
+         [](TCSVMainForm &form, const std::string &) {
+             ChooseColouring(form, ColumnNamed(form, "B"), "SetColourColumn1");
+             ChooseColouring(form, ColumnNamed(form, "MAG"), "SetColourColumn1");
+         },
+         {"MAG", 5, 9, true}},
+        {"Reset",
+         [](TCSVMainForm &form, const std::string &) {
+             form.XYPlot()->findChild<QPushButton *>(QStringLiteral("Button24"))->click();
+         },
+         {"MAG", 5, 9, true}},
+        {"another file opened", openOther(true), {"MAG", 2, 4, true}},
+        {"another file opened without the set-up of its columns", openOther(false), {"MAG", 2, 4, true}},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ViewerOnFile viewer("survey.log.csv", Logged);
+        ASSERT_TRUE(viewer.opened);
+        TCSVMainForm &form = viewer.form;
+        form.SetRoleColumn(ColumnRole::X, ColumnNamed(form, "X"));
+        form.SetRoleColumn(ColumnRole::Y, ColumnNamed(form, "Y"));
+        ChooseColouring(form, ColumnNamed(form, "MAG"), "SetColourColumn1");
+        TypeRangeEnd(form, "EditColMinVal", QStringLiteral("0"));
+        TypeRangeEnd(form, "EditColMaxVal", QStringLiteral("10"));
+        ASSERT_EQ(Panel(form), typed);
+        const std::map<std::string, TColor> before = PlottedColours(form);
+        ASSERT_EQ(before.size(), 3u) << Describe(before);
+
+        form.Pages()->setCurrentWidget(form.CsvData());
+        way.run(form, viewer.file);
+        const std::map<std::string, TColor> after = PlottedColours(form);
+        EXPECT_EQ(Panel(form), way.panel) << "the colour panel";
+        if (way.panel == typed) {
+            EXPECT_EQ(form.XYPlot()->RangeState, 2) << "the range typed";
+            for (const char *text : {"5", "7", "9"})
+                EXPECT_EQ(after.at(text), before.at(text))
+                    << "MAG " << text << " is coloured by another range";
+        } else {
+            EXPECT_EQ(form.XYPlot()->RangeState, 0) << "the data's range";
+        }
     }
 }
 
