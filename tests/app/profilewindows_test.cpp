@@ -517,3 +517,39 @@ TEST_F(ProfileWindows, TheProfileWindowsTickLabelsStandApartAtEverySizeItCanTake
         EXPECT_EQ(Lines(ChartTextsMeeting(*multi)), "");
     }
 }
+
+// The grid-sample window at its least size, one panel shown or all four: a missing grid's title names
+// the file whole and keeps clear of the axes' labels, and the labels stand apart; the window cannot be
+// made smaller than that.
+TEST_F(ProfileWindows, TheGridSampleWindowAtItsLeastSizeShowsItsTextsWhole)
+{
+    ScriptedInteraction ui;
+    const std::string folder = root + "/AEM_survey_northern_block_";
+    const std::string missing = folder + std::string(150 - folder.size(), 'x') + "/grids/demo_tmi.grd";
+    for (GridProfile &panel : Globals.GridProfiles)
+        panel.Grids[0] = {1, "TMI", {}, missing, nullptr};
+    Globals.GridProfiles[0].Visible = true;
+    Trigger("GridSamplePlots1", nullptr);
+    ASSERT_TRUE(grids->isVisible());
+    for (const int shown : {1, 4}) {
+        SCOPED_TRACE(std::to_string(shown) + " panels shown");
+        for (int i = 0; i < 4; ++i)
+            Globals.GridProfiles[static_cast<size_t>(i)].Visible = i < shown;
+        grids->SyncPanelChecks();
+        grids->ShowProfiles();
+        grids->resize(1, 1);
+        for (int pass = 0; pass < 4; ++pass)
+            QApplication::processEvents();
+        const QSize least = grids->size();
+        EXPECT_EQ(least, grids->minimumSizeHint().expandedTo(grids->minimumSize()));
+        EXPECT_EQ(Lines(TickLabelsCut(*grids)), "");
+        EXPECT_EQ(Lines(ChartTextsMeeting(*grids)), "");
+        for (int i = 0; i < shown; ++i) {
+            QCustomPlot *chart = grids->GetProfileCharts()[static_cast<size_t>(i)];
+            const QCPTextElement *title = ChartTitle(chart, false);
+            ASSERT_NE(title, nullptr);
+            EXPECT_TRUE(title->text().endsWith(QStringLiteral("/demo_tmi.grd")))
+                << title->text().toStdString();
+        }
+    }
+}
