@@ -152,7 +152,8 @@ QValidator::State RealNumberValidator::validate(QString &input, int &) const
         if (c.unicode() > 127)
             return Invalid;
     if (!whole.match(input).hasMatch()) {
-        if (!begun.match(input).hasMatch() || (text.startsWith(QLatin1Char('-')) && range_.bottom >= 0))
+        if (!begun.match(input).hasMatch() ||
+            (text.startsWith(QLatin1Char('-')) && (range_.bottom >= 0 || range_.aboveZero)))
             return Invalid;
         return Intermediate;
     }

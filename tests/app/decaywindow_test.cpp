@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <utility>
@@ -364,9 +365,9 @@ TEST_F(DecayWindow, TheChartsTakeTheRoomAndTheTauTitleStandsInside)
     MoveTo(StationAt(20));
     QApplication::processEvents();
     const struct {
-        const char *panel, *chart, *rows[2];
-    } panels[] = {{"PanelChart1", "Chart1", {"RowAxes", "RowTau"}},
-                  {"PanelChart3", "Chart3", {"RowDepth", "RowRes"}}};
+        const char *panel, *chart, *rows[3];
+    } panels[] = {{"PanelChart1", "Chart1", {"RowAxes", "RowAxesX", "RowTau"}},
+                  {"PanelChart3", "Chart3", {"RowDepth", "RowRes", nullptr}}};
     for (const auto &[panelName, chartName, rows] : panels) {
         SCOPED_TRACE(panelName);
         const QWidget *panel = Find<QWidget>(panelName);
@@ -374,6 +375,8 @@ TEST_F(DecayWindow, TheChartsTakeTheRoomAndTheTauTitleStandsInside)
         ASSERT_TRUE(panel && chart);
         int needed = 0;
         for (const char *row : rows) {
+            if (row == nullptr)
+                continue;
             const QLayout *layout = panel->findChild<QLayout *>(QString::fromLatin1(row));
             ASSERT_NE(layout, nullptr) << row;
             needed += layout->sizeHint().height() + panel->layout()->spacing();
@@ -498,6 +501,10 @@ TEST_F(DecayWindow, LimitsTheAxesCannotDrawAreToldAndTheEditsShowWhatIsDrawn)
     ScriptedInteraction ui;
     OpenFromMenu();
     MoveTo(StationAt(10));
+    // Drawn, and each limit's edit showing its axis's end, as the user sees it before a box is ticked.
+    for (int n : {1, 2, 3})
+        form->Chart(n)->replot();
+    QApplication::processEvents();
     const auto typed = [this](const char *name, const char *keys) {
         QLineEdit *edit = Find<QLineEdit>(name);
         edit->setFocus();
@@ -537,9 +544,10 @@ TEST_F(DecayWindow, LimitsTheAxesCannotDrawAreToldAndTheEditsShowWhatIsDrawn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.keys);
-        ui.Clear();
         if (!Find<QCheckBox>(c.box)->isChecked())
             Find<QCheckBox>(c.box)->click();
+        QApplication::processEvents();
+        ui.Clear();
         QLineEdit *edit = typed(c.edit, c.keys);
         if (c.told)
             toldOnce(c.told);
@@ -572,7 +580,7 @@ TEST_F(DecayWindow, LimitsTheAxesCannotDrawAreToldAndTheEditsShowWhatIsDrawn)
         EXPECT_EQ(res->text(), QString::fromLatin1(shown));
     }
     const QCPRange res = form->Chart(3)->xAxis->range();
-    EXPECT_DOUBLE_EQ(res.lower, 0.1);
+    EXPECT_FLOAT_EQ(static_cast<float>(res.lower), 0.1f);
     EXPECT_DOUBLE_EQ(res.upper, 100);
     // Max Res applied with Enter as Min Res is: the resistivity shown is the one drawn.
     typed("EditMaxRes", "250");

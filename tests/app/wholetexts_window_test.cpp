@@ -545,7 +545,7 @@ TEST_F(KorvelWholeTexts, TheDecayWindowKeepsItsSizeOnTheScreenWhileItsNumbersWid
         decay.resize(1, 1);
         Settle();
     }
-    const QSize least = decay.size();
+    const QSize leastSize = decay.size();
     const QRect screen = decay.screen()->availableGeometry();
     const QRect frame = decay.frameGeometry();
     decay.move(screen.right() - frame.width() + 1 - (frame.x() - decay.x()), screen.top());
@@ -562,7 +562,7 @@ TEST_F(KorvelWholeTexts, TheDecayWindowKeepsItsSizeOnTheScreenWhileItsNumbersWid
         ++steps;
         EXPECT_TRUE(screen.contains(decay.frameGeometry()))
             << step << ": the window grew to " << decay.frameGeometry().width() << " px, past the screen";
-        EXPECT_EQ(decay.size(), least) << step;
+        EXPECT_EQ(decay.size(), leastSize) << step;
         for (const char *name : limits) {
             const auto *edit = decay.findChild<QLineEdit *>(QString::fromLatin1(name));
             for (const std::string &cut : CutTextsShown(*edit->parentWidget()))
