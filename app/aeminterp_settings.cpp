@@ -10,6 +10,7 @@
 #include "app/aemreviewdecay.h"
 #include "app/annotationcontroller.h"
 #include "app/colourcontroller.h"
+#include "app/colourediting.h"
 #include "app/drillingcontroller.h"
 #include "app/editingcontroller.h"
 #include "app/interpolationcontroller.h"
@@ -42,6 +43,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -235,10 +237,13 @@ void TMainForm::ApplySettings()
 {
     const MainSettings &s = *Settings;
     std::vector<std::string> refused;
-    auto i16 = [this, &s, &refused](const char *key) {
+    // Within [bottom, top] where the setting's question takes less than 16 bits hold.
+    auto i16 = [this, &s, &refused](const char *key, int bottom = std::numeric_limits<int16_t>::min(),
+                                    int top = std::numeric_limits<int16_t>::max()) {
         const auto fallback = static_cast<int16_t>(StrToIntDefault(s.DefaultText(key), 0));
         const size_t before = refused.size();
-        if (const std::optional<int16_t> value = ShortSetting(key, s.Text(key), fallback, refused))
+        if (const std::optional<int16_t> value =
+                ShortSetting(key, s.Text(key), fallback, refused, bottom, top))
             return *value;
         if (refused.size() == before)
             return static_cast<int16_t>(s.Int(key));
@@ -246,7 +251,19 @@ void TMainForm::ApplySettings()
         Settings->SetInt(key, fallback);
         return fallback;
     };
-    TabSheet4Colouring->SetPenWidth(s.Int("_StartUp.PenWidth"));
+    // The same for a setting kept in a whole int.
+    auto i32 = [this, &s, &refused](const char *key, int bottom, int top) {
+        const int fallback = StrToIntDefault(s.DefaultText(key), 0);
+        const size_t before = refused.size();
+        if (const std::optional<int> value = WholeSetting(key, s.Text(key), fallback, refused, bottom, top))
+            return *value;
+        if (refused.size() == before)
+            return s.Int(key);
+        Settings->SetInt(key, fallback);
+        return fallback;
+    };
+    // As the pen width's spin box on the Colouring page takes it.
+    TabSheet4Colouring->SetPenWidth(i32("_StartUp.PenWidth", 1, 10));
     Globals.SectionBG1 = static_cast<TColor>(s.Int("_StartUp.SectionBG1"));
     Globals.SectionBG2 = static_cast<TColor>(s.Int("_StartUp.SectionBG2"));
     Globals.SectionBGTwoColours = s.Flag("_StartUp.SectionBG_TwoColours");
@@ -255,10 +272,10 @@ void TMainForm::ApplySettings()
     Settings->SetInt("_StartUp.SaveCursor", LinkCommands->SetCursorLinkMode(s.Int("_StartUp.SaveCursor")));
 
     SetTag(MinRL, s.Int("Ranges.MinRL"));
-    // The sections and the annotation files hold these in 16 bits: a stored number they cannot hold is
-    // refused, never drawn as another.
-    SetTag(BottomLayerThickness1, i16("Ranges.BotLayerThickness"));
-    SetTag(MaxSectionDepth1, i16("Ranges.MaxSectionDepth"));
+    // The sections and the annotation files hold these in 16 bits, and the thickness and depth questions
+    // take none below 0: a stored number they cannot take is refused, never drawn as another.
+    SetTag(BottomLayerThickness1, i16("Ranges.BotLayerThickness", 0));
+    SetTag(MaxSectionDepth1, i16("Ranges.MaxSectionDepth", 0));
     Data->LogResistivity = s.Flag("Res.Log");
     Settings->SetFlag("Res.HistEq", false);
     SetTag(TextOffset1, i16("Annotation.TextOffset"));
@@ -294,10 +311,11 @@ void TMainForm::ApplySettings()
     Globals.ResBaseThreshold = s.Float("ResBase.Threshold");
     InterpolationCommands->ShowResBaseThreshold();
     Globals.FadeLast = s.Flag("Section.FadeLast");
-    Globals.FadeLastLum = i16("Section.FadeLastColorLum");
+    // Luminances on the 0 to 240 scale of the colour model.
+    Globals.FadeLastLum = i16("Section.FadeLastColorLum", 0, MostLuminance);
     Globals.RMSThresholdOn = s.Flag("RMSErrorThreshold.On");
     Globals.RMSColourFade = s.Flag("RMSErrorThreshold.ColourFade");
-    Globals.RMSFadeLuminance = i16("RMSErrorThreshold.ColourLum");
+    Globals.RMSFadeLuminance = i16("RMSErrorThreshold.ColourLum", 0, MostLuminance);
     Globals.RMSThreshold = s.Float("RMSErrorThreshold.Value");
     Globals.RMSThresholdMax = s.Float("RMSErrorThreshold.Max");
     Globals.RMSAutoInterpSkip = s.Flag("RMSErrorThreshold.AutoInterpSkip");
@@ -307,8 +325,9 @@ void TMainForm::ApplySettings()
 
     CDI &c = Globals.CDISettings;
     c.Style = s.Int("CDI.Style");
-    c.MaxDepth = s.Int("CDI.MaxDepth");
-    c.StnSkip = s.Int("CDI.StnSkip");
+    // A depth of 0 cuts nothing; every station is read at a skip of 1.
+    c.MaxDepth = i32("CDI.MaxDepth", 0, std::numeric_limits<int>::max());
+    c.StnSkip = i32("CDI.StnSkip", 1, std::numeric_limits<int>::max());
     c.LineIDX = i16("CDI.LineIDX");
     c.NullCond = s.Text("CDI.CDINULLCond");
     c.StnIDX = i16("CDI.StnIDX");
@@ -361,11 +380,13 @@ void TMainForm::LoadStartupSettings()
     for (int panel = 0; panel < 4; ++panel)
         for (std::string &line : Globals.Profiles[panel].ReadSettings(list, panel))
             refused.push_back(std::move(line));
-    ReportRefusedSettings(ProjectSettingsPath(), refused);
     for (int panel = 0; panel < 4; ++panel)
         Globals.GridProfiles[panel].ReadSettings(list, panel);
-    ValuesToControls(TabSheetOptions, &list);
-    ValuesToControls(TabSheetPrintSetup3, &list);
+    for (QWidget *page :
+         {static_cast<QWidget *>(TabSheetOptions), static_cast<QWidget *>(TabSheetPrintSetup3)})
+        for (std::string &line : ValuesToControls(page, &list))
+            refused.push_back(std::move(line));
+    ReportRefusedSettings(ProjectSettingsPath(), refused);
     LoadLineDirections();
     UpdateRangeCaptions();
     SyncSystemHeightMenu();

@@ -3,6 +3,7 @@
 
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
+#include "core/typednumbers.h"
 #include "core/ui/chartlib.h"
 #include "core/ui/chartticks.h"
 #include "core/ui/chartutils.h"
@@ -29,8 +30,13 @@ TAEMDecayForm *AEMDecayForm = nullptr;
 namespace {
 
 // The limits of the resistivity and depth axes of the model chart for a text that is no number.
+constexpr double defaultMinRes = 0.1;
 constexpr double defaultMaxRes = 100;
 constexpr double defaultMaxZ = 600;
+// The characters of the widest number a limit edit shows: the axes' limits, from the data's floats, are
+// written with six significant digits and an exponent of two ("-1.23457e-05"), the largest resistivity
+// in whole numbers below 10^12; a number typed is held to as many.
+constexpr int limitCharacters = 12;
 
 constexpr TColor Fuchsia = 0xFF00FF;
 
@@ -45,19 +51,6 @@ QString Lines(const std::vector<std::string> &lines)
     for (const std::string &l : lines)
         out << ToUi(l);
     return out.join(QLatin1Char('\n'));
-}
-
-// Fixes either end of an axis that was scaled to its data; a log axis takes no end at or below 0.
-void FixEnds(QCPAxis *axis, bool fixMin, double min, bool fixMax, double max)
-{
-    const bool log = axis->scaleType() == QCPAxis::stLogarithmic;
-    QCPRange r = axis->range();
-    if (fixMin && (!log || min > 0))
-        r.lower = min;
-    if (fixMax && (!log || max > 0))
-        r.upper = max;
-    if (r.upper > r.lower)
-        axis->setRange(r);
 }
 
 void SetLogAxis(QCPAxis *axis, bool log)
@@ -170,20 +163,28 @@ void TAEMDecayForm::ConnectHandlers()
     click(ui_->CBMaxRes, &TAEMDecayForm::CBMinResClick);
     click(ui_->CheckBoxTau, &TAEMDecayForm::CheckBoxTauClick);
     click(ui_->CheckBoxSkip, &TAEMDecayForm::CheckBoxSkipClick);
-    // Each limit edit takes numbers only, each with the limit a text that is no number stands for.
-    for (QLineEdit *e : {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX, ui_->EditMinRes})
+    // Each limit edit takes numbers only, each with the limit a text that is no number stands for. The
+    // decay charts' limits may be any number, and are checked against their axis as they are applied
+    // (FixAxisEnds); the model chart's resistivity axis is logarithmic and its depth runs down from 0,
+    // so their limits take numbers above 0 only.
+    for (QLineEdit *e : {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX})
         TakeRealNumbers(e, 0);
-    TakeRealNumbers(ui_->EditMaxRes, defaultMaxRes);
-    TakeRealNumbers(ui_->EditMaxZ, defaultMaxZ);
-    // The limits change with every station: each edit takes the room its number needs.
-    for (QLineEdit *e : {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX, ui_->EditMaxZ,
-                         ui_->EditMinRes, ui_->EditMaxRes})
-        ShowNumbersWhole(e);
+    TakeRealNumbers(ui_->EditMinRes, defaultMinRes, {.aboveZero = true});
+    TakeRealNumbers(ui_->EditMaxRes, defaultMaxRes, {.aboveZero = true});
+    TakeRealNumbers(ui_->EditMaxZ, defaultMaxZ, {.aboveZero = true});
+    // The limits change with every station: each edit has room for the widest, so the window keeps its
+    // least size, and never grows by itself past the screen.
+    for (const auto &[e, name] : LimitEdits()) {
+        NameNumberField(e, name);
+        KeepRoomForNumbers(e, limitCharacters);
+    }
     for (QLineEdit *e :
          {ui_->EditMaxY, ui_->EditMinY, ui_->EditMinX, ui_->EditMaxX, ui_->EditMinRes, ui_->EditMaxRes})
         connect(e, &QLineEdit::returnPressed, this, [this, e] { EditMaxYKeyDown(e, Qt::Key_Return); });
     connect(ui_->EditMaxZ, &QLineEdit::returnPressed, this, [this] { EditMaxZKeyDown(Qt::Key_Return); });
     connect(ui_->EditMaxZ, &QLineEdit::textEdited, this, [this] { EditMaxZKeyDown(0); });
+    // Left with a number it cannot take, the edit shows what it takes: the depth follows that.
+    connect(ui_->EditMaxZ, &QLineEdit::editingFinished, this, [this] { EditMaxZKeyDown(0); });
     connect(ui_->ComboBoxTauFrom, &QComboBox::currentIndexChanged, this,
             &TAEMDecayForm::ComboBoxTauFromChange);
     connect(ui_->ComboBoxTauTo, &QComboBox::currentIndexChanged, this, &TAEMDecayForm::ComboBoxTauFromChange);
@@ -235,7 +236,10 @@ void TAEMDecayForm::ShowStation(const ModelSection &section, int32_t station,
     }
     section.PlotStationModel(station, modelChart_, 0, Series1Tag, SectionStyleFrom(Globals));
     setWindowTitle(QStringLiteral("Inversion Decay Review: Line ") + ToUi(section.LineName));
-    ui_->EditMaxRes->setText(QString::number(static_cast<long long>(section.MaxRes)));
+    // Truncated to a whole number, as many digits as the edit holds.
+    const double maxRes = std::trunc(static_cast<double>(section.MaxRes));
+    ui_->EditMaxRes->setText(std::abs(maxRes) < 1e12 ? QString::number(static_cast<long long>(maxRes))
+                                                     : QString::number(maxRes));
     CBMinResClick();
 
     std::vector<std::string> lines;
@@ -395,17 +399,79 @@ void TAEMDecayForm::DrawCharts()
     CBMaxZClick();
 }
 
+std::vector<std::pair<QLineEdit *, std::string>> TAEMDecayForm::LimitEdits() const
+{
+    return {{ui_->EditMaxY, "Max Y"},    {ui_->EditMinY, "Min Y"},     {ui_->EditMinX, "Min X"},
+            {ui_->EditMaxX, "Max X"},    {ui_->EditMaxZ, "Max Depth"}, {ui_->EditMinRes, "Min Res"},
+            {ui_->EditMaxRes, "Max Res"}};
+}
+
+void TAEMDecayForm::FixAxisEnds(const std::vector<QCPAxis *> &axes, const FixedEnd &low, const FixedEnd &high)
+{
+    // The axes were scaled to their data: a fixed end replaces the data's own.
+    const QCPAxis *first = axes.front();
+    const bool log = first->scaleType() == QCPAxis::stLogarithmic;
+    // A number still being typed stands for the limit of a text that is no number, as once it is left.
+    const auto value = [](const FixedEnd &end) {
+        return end.edit->hasAcceptableInput() ? StrToFloatDefault(Text(end.edit), end.fallback)
+                                              : end.fallback;
+    };
+    const double min = value(low), max = value(high);
+    std::string refusal;
+    // An end the axis cannot take is released: its box is cleared, and its edit shows the axis's own end
+    // again at the next drawing; the user is told why.
+    const auto release = [&refusal](const FixedEnd &end, const std::string &range, const char *own) {
+        end.box->setChecked(false);
+        refusal = OutOfRangeText(end.name, range, FromUi(end.edit->text().trimmed())) +
+                  " The axis takes its data's own " + own + ".";
+    };
+    if (log && low.box->isChecked() && !(min > 0))
+        release(low, "a number above 0 on a logarithmic axis", "minimum");
+    if (log && high.box->isChecked() && !(max > 0))
+        release(high, "a number above 0 on a logarithmic axis", "maximum");
+    QCPRange r = first->range();
+    if (low.box->isChecked())
+        r.lower = min;
+    if (high.box->isChecked())
+        r.upper = max;
+    if (!(r.upper > r.lower)) {
+        const QCPRange own = first->range();
+        if (high.box->isChecked()) {
+            release(high,
+                    low.box->isChecked()
+                        ? "a number above " + low.name + " (" + FromUi(low.edit->text().trimmed()) + ")"
+                        : "a number above the axis's least value (" + FromUi(QString::number(own.lower)) +
+                              ")",
+                    "maximum");
+        } else {
+            release(low,
+                    "a number below the axis's greatest value (" + FromUi(QString::number(own.upper)) + ")",
+                    "minimum");
+        }
+    }
+    for (QCPAxis *axis : axes) {
+        QCPRange own = axis->range();
+        if (low.box->isChecked())
+            own.lower = min;
+        if (high.box->isChecked())
+            own.upper = max;
+        if (own.upper > own.lower)
+            axis->setRange(own);
+    }
+    if (!refusal.empty())
+        TellLater(this, refusal, FromUi(windowTitle()));
+}
+
 void TAEMDecayForm::ApplyDecayLimits()
 {
     QCustomPlot *c1 = ui_->Chart1, *c2 = ui_->Chart2;
     c1->xAxis->rescale(true);
     c1->yAxis->rescale(true);
     c2->xAxis->rescale(true);
-    const double minY = TextToFloatOrZero(Text(ui_->EditMinY)), maxY = TextToFloatOrZero(Text(ui_->EditMaxY));
-    const double minX = TextToFloatOrZero(Text(ui_->EditMinX)), maxX = TextToFloatOrZero(Text(ui_->EditMaxX));
-    FixEnds(c1->yAxis, ui_->CBMinY->isChecked(), minY, ui_->CBMaxY->isChecked(), maxY);
-    for (QCPAxis *x : {c1->xAxis, c2->xAxis})
-        FixEnds(x, ui_->CBMinX->isChecked(), minX, ui_->CBMaxX->isChecked(), maxX);
+    FixAxisEnds({c1->yAxis}, {ui_->CBMinY, ui_->EditMinY, "Min Y", 0},
+                {ui_->CBMaxY, ui_->EditMaxY, "Max Y", 0});
+    FixAxisEnds({c1->xAxis, c2->xAxis}, {ui_->CBMinX, ui_->EditMinX, "Min X", 0},
+                {ui_->CBMaxX, ui_->EditMaxX, "Max X", 0});
     c2->yAxis->setRange(-25, 25);
     c1->replot(QCustomPlot::rpQueuedReplot);
     c2->replot(QCustomPlot::rpQueuedReplot);
@@ -457,7 +523,8 @@ void TAEMDecayForm::CBMaxZClick()
 {
     QCPAxis *depth = ui_->Chart3->yAxis;
     if (ui_->CBMaxZ->isChecked()) {
-        const double maxZ = TextToFloatOrZero(Text(ui_->EditMaxZ));
+        // The edit takes depths above 0 only.
+        const double maxZ = StrToFloatDefault(Text(ui_->EditMaxZ), defaultMaxZ);
         depth->setRange(0, maxZ);
     } else {
         depth->rescale(true);
@@ -476,15 +543,17 @@ void TAEMDecayForm::CBMinResClick()
 {
     QCPAxis *res = ui_->Chart3->xAxis;
     res->rescale(true);
-    FixEnds(res, ui_->CBMinRes->isChecked(), StrToFloatDefault(Text(ui_->EditMinRes), 0),
-            ui_->CBMaxRes->isChecked(), StrToFloatDefault(Text(ui_->EditMaxRes), defaultMaxRes));
+    FixAxisEnds({res}, {ui_->CBMinRes, ui_->EditMinRes, "Min Res", defaultMinRes},
+                {ui_->CBMaxRes, ui_->EditMaxRes, "Max Res", defaultMaxRes});
     ui_->Chart3->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TAEMDecayForm::EditMaxZKeyDown(int key)
 {
-    // The depth the edit shows, to the metre's fraction as the axis takes it.
-    Series1Tag = StrToFloatDefault(Text(ui_->EditMaxZ), defaultMaxZ);
+    // The depth the edit shows, to the metre's fraction as the axis takes it; a number still being typed
+    // ("0" of "0.5") is none yet.
+    if (ui_->EditMaxZ->hasAcceptableInput())
+        Series1Tag = StrToFloatDefault(Text(ui_->EditMaxZ), defaultMaxZ);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         CBMaxZClick();
         // The last layer reaches the depth applied.
@@ -498,9 +567,10 @@ void TAEMDecayForm::EditMaxYKeyDown(QLineEdit *edit, int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    if (edit == ui_->EditMinRes)
+    // Max Res as well as Min Res: the resistivity shown is the one drawn.
+    if (edit == ui_->EditMinRes || edit == ui_->EditMaxRes)
         CBMinResClick();
-    else if (edit != ui_->EditMaxRes)
+    else
         ApplyDecayLimits();
     edit->setCursorPosition(0);
     edit->selectAll();

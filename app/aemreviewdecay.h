@@ -14,11 +14,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class TAEMDecayForm;
 }
 class ModelSection;
+class QCheckBox;
+class QCPAxis;
 class QCPItemText;
 class QCustomPlot;
 class QLineEdit;
@@ -101,6 +105,19 @@ private:
     void SetupCharts();
     void DrawCharts();
     void ApplyDecayLimits();
+    // A limit of an axis: its box, which fixes it, its edit, its name and the limit a text that is no
+    // number stands for.
+    struct FixedEnd {
+        QCheckBox *box;
+        QLineEdit *edit;
+        std::string name;
+        double fallback;
+    };
+    // Fixes the ends of the axes (scaled to their data) whose boxes are ticked; an end the first axis
+    // cannot take (at or below 0 on a logarithmic axis, or not above the other end) is released and told.
+    void FixAxisEnds(const std::vector<QCPAxis *> &axes, const FixedEnd &low, const FixedEnd &high);
+    // The edits of the limits and their names.
+    std::vector<std::pair<QLineEdit *, std::string>> LimitEdits() const;
     void CoupleZoom(QCustomPlot *to, const QRect &pixels);
     void PlaceTauMark();
 

@@ -32,8 +32,12 @@ constexpr int16_t noColumn = -1;
 CDIOptionsPage::CDIOptionsPage(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
-    for (QLineEdit *edit : {EditCDIMaxDepth, EditCDIStationSkip, EditCDILayerIncrement})
-        TakeWholeNumbersKeepingLast(edit, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    // A depth of 0 reads all; the readers step by an increment of at least 1.
+    TakeWholeNumbersKeepingLast(EditCDIMaxDepth, 0, std::numeric_limits<int>::max());
+    for (QLineEdit *edit : {EditCDIStationSkip, EditCDILayerIncrement})
+        TakeWholeNumbersKeepingLast(edit, 1, std::numeric_limits<int>::max());
+    NameNumberField(EditCDIStationSkip, "Station increment");
+    NameNumberField(EditCDILayerIncrement, "Layer increment");
     for (QLineEdit *edit : {EditLineIDX, EditStnIDX, EditEastIDX, EditNorthIDX, EditDtmIDX, EditFirstIDX,
                             EditLastIDX, EditCondThickness, EditSensorIDX, EditErrorIDX})
         TakeWholeNumbersKeepingLast(edit, std::numeric_limits<int16_t>::min(),
@@ -43,6 +47,7 @@ CDIOptionsPage::CDIOptionsPage(QWidget *parent) : QWidget(parent)
         TakeWholeNumbers(edit, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(),
                          noColumn);
     TakeRealNumbersKeepingLast(EditCondThicknessMultiplier, {0, FLT_MAX, true});
+    NameNumberField(EditCondThicknessMultiplier, "Thickness multiplier");
     // Kept as its text, read as a float: 0.0001 for a text that is no number.
     TakeRealNumbers(EditCDINULLCond, 0.0001);
     connect(RadioGroupCDIStyle, &RadioGroup::itemIndexChanged, this, [this] {

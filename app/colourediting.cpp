@@ -83,8 +83,8 @@ int RMSTrackPosition(float threshold)
 int16_t TypedLuminance(const std::string &text)
 {
     int value = 0;
-    if (!TryParseInt(text, value) || value < INT16_MIN || value > INT16_MAX)
-        return 190;
+    if (!TryParseInt(text, value) || value < 0 || value > MostLuminance)
+        return DefaultLuminance;
     return static_cast<int16_t>(value);
 }
 

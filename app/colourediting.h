@@ -32,7 +32,11 @@ float TypedRMSMaximum(const std::string &text);
 int RMSTrackPosition(float threshold);
 // The largest threshold the track bar's whole-number position can stand for.
 inline constexpr double RMSTrackLargest = 2147483647 / 100.0;
-// A luminance typed as text: a whole number, 190 when it is not one.
+// The top of the colour model's luminance scale: a luminance above it makes another colour.
+inline constexpr int MostLuminance = 240;
+// The luminance a text that is no number stands for.
+inline constexpr int DefaultLuminance = 190;
+// A luminance typed as text: a whole number from 0 to MostLuminance, DefaultLuminance when it is not one.
 int16_t TypedLuminance(const std::string &text);
 
 // The typed colour range: refused when the minimum lies above the maximum.

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 ColouringPage::ColouringPage(QWidget *parent) : QWidget(parent)
 {
@@ -57,9 +56,9 @@ ColouringPage::ColouringPage(QWidget *parent) : QWidget(parent)
         connect(spin, &QSpinBox::valueChanged, this, &ColouringPage::CSpinEditPenModeChange);
     connect(CheckBoxSlowDrawing, &QCheckBox::clicked, this, &ColouringPage::CheckBoxSlowDrawingClick);
     connect(CheckBoxFadeLast, &QCheckBox::clicked, this, &ColouringPage::CheckBoxFadeLastClick);
-    // The luminances are kept in 16 bits; the maximum sets the track bar's in hundredths.
+    // The luminances take the colour model's scale; the maximum sets the track bar's in hundredths.
     for (QLineEdit *edit : {EditFadeLastLum, EditRMSLum})
-        TakeWholeNumbers(edit, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), 190);
+        TakeWholeNumbers(edit, 0, MostLuminance, DefaultLuminance);
     TakeRealNumbers(LabeledEditMaxRMS->edit(), 20, {0, RMSTrackLargest});
     connect(EditFadeLastLum, &QLineEdit::textChanged, this, &ColouringPage::EditFadeLastLumChange);
     connect(LabeledEditMaxRMS, &LabeledEdit::textChanged, this, &ColouringPage::LabeledEditMaxRMSChange);

@@ -1,4 +1,5 @@
 #include "app/printchart.h"
+#include "app/printsheet.h"
 
 #include "core/ui/chartlib.h"
 #include "core/ui/chartview.h"
@@ -168,7 +169,8 @@ void PaintChart(QCustomPlot *chart, QPainter &painter, const QRect &slot, double
     if (room.width() <= 0 || room.height() <= 0)
         return;
     const double devicePixels = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-    double layout = (1.0 + std::clamp(resolution, 0, 900) / 100.0) / std::max(scale, 1e-3);
+    double layout =
+        (1.0 + std::clamp(resolution, 0, PrintRange::mostResolution) / 100.0) / std::max(scale, 1e-3);
     QPicture picture;
     int width = 1, height = 1;
     {

@@ -143,6 +143,8 @@ PrintController::PrintController(SectionHost &host, const PrintControls &control
     // The PDF's drawing size takes no number it would replace by its default.
     TakeWholeNumbers(p->EditWidth->edit(), smallestPdfSize, largestPdfSize, pdfWidth);
     TakeWholeNumbers(p->EditHeight->edit(), smallestPdfSize, largestPdfSize, pdfHeight);
+    NameNumberField(p->EditWidth->edit(), "PDF Width");
+    NameNumberField(p->EditHeight->edit(), "PDF Height");
     connect(p, &PrintPage::OptionKeyPressed, this, &PrintController::EditGridProfileHeightKeyPress);
     connect(p, &PrintPage::OptionTicked, this, &PrintController::CheckBox1Click);
     connect(p->ButtonSaveConfig, &QPushButton::clicked, this, &PrintController::ButtonSaveConfigClick);
@@ -225,8 +227,17 @@ void PrintController::ButtonLoadPrintConfigClick()
         ShowMessage("Select a config from the list!", configCaption);
         return;
     }
+    const std::string path = folder_ + "/" + chosen;
+    std::vector<std::string> refused;
     for (QWidget *sheet : c_.page->ConfigurationSheets())
-        LoadFormControls(sheet, folder_ + "/" + chosen);
+        for (std::string &line : LoadFormControls(sheet, path))
+            refused.push_back(std::move(line));
+    if (refused.empty())
+        return;
+    std::string text = "Some settings of " + path + " were refused:";
+    for (const std::string &line : refused)
+        text += "\r\n" + line;
+    ShowMessage(text, configCaption, MessageKind::Warning);
 }
 
 // ---- The sheet ----

@@ -5,9 +5,7 @@
 #include "platform/uitext.h"
 
 #include <QEvent>
-
-#include <limits>
-#include <utility>
+#include <QLineEdit>
 
 PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
 {
@@ -30,15 +28,30 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
                               EditTBFontSize};
     for (QWidget *control : typed)
         control->installEventFilter(this);
-    // The sheet reads these as whole numbers, each with its default for a text that is no number.
-    for (const auto &[edit, fallback] : {std::pair{EditGridProfileHeight, PrintFallback::gridProfileHeight},
-                                         {EditTEMProfileHeight, PrintFallback::temProfileHeight},
-                                         {EditModelHeight, PrintFallback::modelHeight},
-                                         {EditPlanHeight, PrintFallback::planHeight},
-                                         {EditPrintRes, PrintFallback::resolution},
-                                         {EditTextBlockFontSize, PrintFallback::fontSize},
-                                         {EditTBFontSize, PrintFallback::fontSize}})
-        TakeWholeNumbers(edit, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), fallback);
+    // The sheet reads these as whole numbers, each with its default for a text that is no number and
+    // the range the sheet draws: heights in percent, a resolution and font sizes.
+    struct Field {
+        QLineEdit *edit;
+        int bottom, top, fallback;
+        const char *name;
+    };
+    const Field fields[] = {
+        {EditGridProfileHeight, 0, PrintRange::mostPercent, PrintFallback::gridProfileHeight,
+         "Grid profiles height (%)"},
+        {EditTEMProfileHeight, 0, PrintRange::mostPercent, PrintFallback::temProfileHeight,
+         "EM profiles height (%)"},
+        {EditModelHeight, 0, PrintRange::mostPercent, PrintFallback::modelHeight, "Section height (%)"},
+        {EditPlanHeight, 0, PrintRange::mostPercent, PrintFallback::planHeight, "Plan height (%)"},
+        {EditPrintRes, 0, PrintRange::mostResolution, PrintFallback::resolution, "Chart print resolution"},
+        {EditTextBlockFontSize, PrintRange::leastFontSize, PrintRange::mostFontSize, PrintFallback::fontSize,
+         "Text block font size"},
+        {EditTBFontSize, PrintRange::leastFontSize, PrintRange::mostFontSize, PrintFallback::fontSize,
+         "Title font size"},
+    };
+    for (const Field &f : fields) {
+        TakeWholeNumbers(f.edit, f.bottom, f.top, f.fallback);
+        NameNumberField(f.edit, f.name);
+    }
     for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBoxPrintDebugBoxes})
         connect(box, &QCheckBox::clicked, this, &PrintPage::OptionTicked);
 }

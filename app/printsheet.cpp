@@ -24,8 +24,6 @@ constexpr double cellPad = 10;
 constexpr double textGap = 3;
 // The preview's width: font sizes and chart layouts are those of the preview on every target.
 constexpr double sheetPreviewWidth = 1122.0;
-// A damaged configuration must not ask for fonts larger than the sheet.
-constexpr int largestFontSize = 200;
 const QColor silver(0xC0, 0xC0, 0xC0);
 
 std::string Format(const char *format, ...)
@@ -52,7 +50,8 @@ std::string RectText(const QRect &r)
 QFont SheetFont(const char *face, int size, bool bold, double scale)
 {
     QFont font(QString::fromLatin1(face));
-    const int points = std::clamp(size, 1, largestFontSize);
+    // The page takes no other sizes; options put together elsewhere are held to them.
+    const int points = std::clamp(size, PrintRange::leastFontSize, PrintRange::mostFontSize);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * scale))));
     font.setBold(bold);
     return font;

@@ -84,6 +84,15 @@ constexpr int resolution = 100;
 constexpr int fontSize = 11;
 } // namespace PrintFallback
 
+// The numbers the sheet draws with: its edits take no others.
+namespace PrintRange {
+// Band heights are percent of the sheet's inner height.
+constexpr int mostPercent = 100;
+// The chart's layout grows by a percent of the slot per unit; past this its texts no longer fit a slot.
+constexpr int mostResolution = 900;
+constexpr int leastFontSize = 1, mostFontSize = 200;
+} // namespace PrintRange
+
 // The whole number a text holds, or the default.
 int PrintNumber(const std::string &text, int fallback);
 

@@ -24,6 +24,17 @@ bool LooksWhole(const std::string &text)
 
 } // namespace
 
+std::string OutOfRangeText(const std::string &field, const std::string &range, const std::string &typed)
+{
+    return field + " must be " + range + ", not " + typed + ".";
+}
+
+std::string WholeRangeText(int bottom, int top, const std::string &unit)
+{
+    return "a whole number" + (unit.empty() ? std::string() : " of " + unit) + " from " +
+           std::to_string(bottom) + " to " + std::to_string(top);
+}
+
 std::optional<int> TypedWholeNumber(const std::string &typed, const WholeNumberField &field)
 {
     int value = 0;
@@ -32,9 +43,7 @@ std::optional<int> TypedWholeNumber(const std::string &typed, const WholeNumberF
         return field.fallback;
     if (whole && value >= field.bottom && value <= field.top)
         return value;
-    ShowError(field.name + " must be a whole number" + (field.unit.empty() ? "" : " of " + field.unit) +
-                  " from " + std::to_string(field.bottom) + " to " + std::to_string(field.top) + ", not " +
-                  typed + ".",
+    ShowError(OutOfRangeText(field.name, WholeRangeText(field.bottom, field.top, field.unit), typed),
               field.caption);
     return std::nullopt;
 }

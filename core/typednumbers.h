@@ -18,6 +18,12 @@ struct WholeNumberField {
     std::string unit;
 };
 
+// How a number out of its field's range is told, by a question and by an edit alike:
+// "<field> must be <range>, not <typed>.", the range as WholeRangeText words it for whole numbers.
+std::string OutOfRangeText(const std::string &field, const std::string &range, const std::string &typed);
+// "a whole number[ of <unit>] from <bottom> to <top>"
+std::string WholeRangeText(int bottom, int top, const std::string &unit = {});
+
 // The number typed; the field's fallback for a text that is no whole number; nothing for a whole number
 // out of the field's range, which is refused with a message naming the field and its range.
 std::optional<int> TypedWholeNumber(const std::string &typed, const WholeNumberField &field);

@@ -3,21 +3,22 @@
 #include "core/myutils_registry.h"
 #include "core/ui/formstate.h"
 #include "core/ui/numberedits.h"
+#include "platform/interaction.h"
 #include "platform/uitext.h"
 #include "ui_mosvaneoptionspage.h"
 
 #include <cfloat>
 #include <limits>
+#include <string>
 #include <utility>
 
 MosvaneOptionsPage::MosvaneOptionsPage(QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MosvaneOptionsPage>())
 {
     ui_->setupUi(this);
-    // The tools read these as they show: the margin as a whole number of cells (0, nothing trimmed, for
-    // a text that is no number), the shift in the grid's units (25 for such a text).
-    TakeWholeNumbers(ui_->EditTrimMargin, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                     0);
+    // The tools read these as they show: the margin as a whole number of cells, none below 0 (0, nothing
+    // trimmed, for a text that is no number), the shift in the grid's units (25 for such a text).
+    TakeWholeNumbers(ui_->EditTrimMargin, 0, std::numeric_limits<int>::max(), 0);
     TakeRealNumbers(ui_->EditShiftOrigin, 25, {-DBL_MAX, DBL_MAX});
     const std::pair<QPushButton *, int> buttons[] = {
         {ui_->ButtonSaveOptions, -1}, {ui_->Button3, 0}, {ui_->Button2, 1}};
@@ -37,11 +38,16 @@ void MosvaneOptionsPage::LoadOptions()
         const QString stored = ToUi(RegReadString(HintOf(box), "Mosvane"));
         box->setChecked(QString::compare(stored, QStringLiteral("true"), Qt::CaseInsensitive) == 0);
     }
+    std::string refused;
     for (QLineEdit *edit : {EditTrimMargin(), EditShiftOrigin()}) {
         const std::string stored = RegReadString(HintOf(edit), "Mosvane");
         if (!stored.empty())
             edit->setText(ToUi(stored));
+        if (const std::string line = StoredNumberRefused(edit, HintOf(edit), stored); !line.empty())
+            refused += "\r\n" + line;
     }
+    if (!refused.empty())
+        UserInteraction().Message("Some settings were refused:" + refused, "Settings", MessageKind::Warning);
 }
 
 void MosvaneOptionsPage::SaveOptions()

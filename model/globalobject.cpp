@@ -55,10 +55,12 @@ std::string DHFloatText(float value)
 }
 
 // A missing or bad value keeps the field; one out of range takes the default.
+// As ReadShortSetting: a number out of [bottom, top], the range its control takes, is refused.
 void ReadInt(const NameValueList &list, const char *key, int16_t &field, int16_t defaultValue,
-             std::vector<std::string> &refused)
+             std::vector<std::string> &refused, int bottom = std::numeric_limits<int16_t>::min(),
+             int top = std::numeric_limits<int16_t>::max())
 {
-    ReadShortSetting(key, list.Value(key), field, defaultValue, refused);
+    ReadShortSetting(key, list.Value(key), field, defaultValue, refused, bottom, top);
 }
 
 void ReadInt(const NameValueList &list, const char *key, int32_t &field)
@@ -78,30 +80,40 @@ void ReadFloat(const NameValueList &list, const char *key, float &field)
 
 } // namespace
 
-std::optional<int16_t> ShortSetting(std::string_view key, std::string_view text, int16_t fallback,
-                                    std::vector<std::string> &refused)
+std::optional<int> WholeSetting(std::string_view key, std::string_view text, int fallback,
+                                std::vector<std::string> &refused, int bottom, int top)
 {
-    constexpr int lowest = std::numeric_limits<int16_t>::min(), highest = std::numeric_limits<int16_t>::max();
     int whole = 0;
     double number = 0;
     if (TryParseInt(text, whole)) {
-        if (whole >= lowest && whole <= highest)
-            return static_cast<int16_t>(whole);
+        if (whole >= bottom && whole <= top)
+            return whole;
     } else if (!TryParseDouble(text, number) || !std::isfinite(number) || std::trunc(number) != number ||
-               (number >= lowest && number <= highest)) {
+               (number >= bottom && number <= top)) {
         return std::nullopt; // no whole number: the caller's own rule
     }
     refused.push_back("The setting " + std::string(key) + "=" + std::string(text) + " is out of range (" +
-                      std::to_string(lowest) + " to " + std::to_string(highest) + "); " +
+                      std::to_string(bottom) + " to " + std::to_string(top) + "); " +
                       std::to_string(fallback) + " is used.");
     return std::nullopt;
 }
 
+std::optional<int16_t> ShortSetting(std::string_view key, std::string_view text, int16_t fallback,
+                                    std::vector<std::string> &refused, int bottom, int top)
+{
+    const std::optional<int> value =
+        WholeSetting(key, text, fallback, refused, std::max<int>(bottom, std::numeric_limits<int16_t>::min()),
+                     std::min<int>(top, std::numeric_limits<int16_t>::max()));
+    if (!value)
+        return std::nullopt;
+    return static_cast<int16_t>(*value);
+}
+
 void ReadShortSetting(std::string_view key, std::string_view text, int16_t &field, int16_t fallback,
-                      std::vector<std::string> &refused)
+                      std::vector<std::string> &refused, int bottom, int top)
 {
     const size_t before = refused.size();
-    if (const std::optional<int16_t> value = ShortSetting(key, text, fallback, refused))
+    if (const std::optional<int16_t> value = ShortSetting(key, text, fallback, refused, bottom, top))
         field = *value;
     else if (refused.size() > before)
         field = fallback;
@@ -176,13 +188,14 @@ std::vector<std::string> DH::ReadSettings(const NameValueList *list)
     if (!list)
         return refused;
     const DH defaults;
-    ReadInt(*list, "DH.SearchRadius", SearchRadius, defaults.SearchRadius, refused);
+    // Each within what its control on the drill-hole panel takes.
+    ReadInt(*list, "DH.SearchRadius", SearchRadius, defaults.SearchRadius, refused, 0);
     CollarFile = list->Value("DH.CollarFile");
     LogsFolder = list->Value("DH.LogsFolder");
     ReadBool(*list, "DH.ShowHoleIDs", ShowHoleIDs);
     ReadFloat(*list, "DH.NULLValue", NullValue);
     ReadBool(*list, "DH.EWLineDirection", EWLineDirection);
-    ReadInt(*list, "DH.LogNoToPlot", LogNoToPlot, defaults.LogNoToPlot, refused);
+    ReadInt(*list, "DH.LogNoToPlot", LogNoToPlot, defaults.LogNoToPlot, refused, 1, 10);
     ReadBool(*list, "DH.IndivStats", IndivStats);
     ReadBool(*list, "DH.ShowHoles", ShowHoles);
     ReadBool(*list, "DH.ManualRange", ManualRange);
@@ -191,10 +204,10 @@ std::vector<std::string> DH::ReadSettings(const NameValueList *list)
     ReadBool(*list, "DH.Invert", Invert);
     ReadBool(*list, "DH.ShowDistOffLine", ShowDistOffLine);
     ReadBool(*list, "DH.ShowLogs", ShowLogs);
-    ReadInt(*list, "DH.HoleIDAngle", HoleIDAngle, defaults.HoleIDAngle, refused);
+    ReadInt(*list, "DH.HoleIDAngle", HoleIDAngle, defaults.HoleIDAngle, refused, 0, 90);
     ReadBool(*list, "DH.Log10", Log10);
-    ReadInt(*list, "DH.DisplayOption", DisplayOption, defaults.DisplayOption, refused);
-    ReadInt(*list, "DH.GraphWidth", GraphWidth, defaults.GraphWidth, refused);
+    ReadInt(*list, "DH.DisplayOption", DisplayOption, defaults.DisplayOption, refused, 0, 2);
+    ReadInt(*list, "DH.GraphWidth", GraphWidth, defaults.GraphWidth, refused, 10, 500);
     ReadInt(*list, "DH.GraphColour", GraphColour);
     return refused;
 }

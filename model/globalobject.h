@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -230,16 +231,26 @@ public:
     bool SlowDrawing = false;
 };
 
-// A whole-number setting kept in 16 bits. A number out of that range is refused rather than cut to 16
-// bits (65542 would read as 6): nothing comes back, and refused gets a line naming the key and fallback,
+// A whole-number setting within [bottom, top], the range its question or control takes. A number out of
+// it is refused: nothing comes back, and refused gets a line naming the key, its range and fallback, the
+// value to use in its place. A text that is no whole number gives nothing and no line; the callers keep
+// their own rule for it.
+std::optional<int> WholeSetting(std::string_view key, std::string_view text, int fallback,
+                                std::vector<std::string> &refused, int bottom, int top);
+// A whole-number setting kept in 16 bits, within [bottom, top] where its question takes less than 16
+// bits hold. A number out of that range is refused rather than cut to 16 bits (65542 would read as 6) or
+// drawn as another: nothing comes back, and refused gets a line naming the key, its range and fallback,
 // the value to use in its place. A text that is no whole number gives nothing and no line; the callers
 // keep their own rule for it.
 std::optional<int16_t> ShortSetting(std::string_view key, std::string_view text, int16_t fallback,
-                                    std::vector<std::string> &refused);
+                                    std::vector<std::string> &refused,
+                                    int bottom = std::numeric_limits<int16_t>::min(),
+                                    int top = std::numeric_limits<int16_t>::max());
 // ShortSetting into a field: a whole number in range goes there, one out of range puts fallback there
 // (and its line in refused), and any other text leaves the field as it is.
 void ReadShortSetting(std::string_view key, std::string_view text, int16_t &field, int16_t fallback,
-                      std::vector<std::string> &refused);
+                      std::vector<std::string> &refused, int bottom = std::numeric_limits<int16_t>::min(),
+                      int top = std::numeric_limits<int16_t>::max());
 
 // True when any of the three value bars is switched on.
 bool ColourBarsEnabled(const std::array<ColourBarRange, 3> &ranges);

@@ -4,6 +4,7 @@
 #include "core/myutils_registry.h"
 #include "core/namevaluelist.h"
 #include "core/ui/labelededit.h"
+#include "core/ui/numberedits.h"
 #include "core/ui/radiogroup.h"
 #include "platform/interaction.h"
 #include "platform/uitext.h"
@@ -20,6 +21,8 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,15 +191,25 @@ void ControlsToValues(QWidget *container, NameValueList *list)
     }
 }
 
-void ValuesToControls(QWidget *container, const NameValueList *list)
+std::vector<std::string> ValuesToControls(QWidget *container, const NameValueList *list)
 {
+    std::vector<std::string> refused;
     if (!list || !IsTabSheet(container))
-        return;
+        return refused;
     for (const Tagged &c : TaggedChildren(container, TagMemo)) {
         switch (c.tag) {
         case TagCheckBox: Tick(c, list->Value(c.hint) == "1"); break;
         case TagEdit:
-        case TagLabeledEdit: SetControlText(c.widget, list->Value(c.hint)); break;
+        case TagLabeledEdit: {
+            const std::string stored = list->Value(c.hint);
+            SetControlText(c.widget, stored);
+            const auto *labeled = qobject_cast<const LabeledEdit *>(c.widget);
+            const QLineEdit *edit = labeled ? labeled->edit() : qobject_cast<const QLineEdit *>(c.widget);
+            if (edit)
+                if (std::string line = StoredNumberRefused(edit, c.hint, stored); !line.empty())
+                    refused.push_back(std::move(line));
+            break;
+        }
         case TagRadioGroup:
             static_cast<RadioGroup *>(c.widget)->setItemIndex(StrToIntDefault(list->Value(c.hint), 0));
             break;
@@ -210,6 +223,7 @@ void ValuesToControls(QWidget *container, const NameValueList *list)
         }
         }
     }
+    return refused;
 }
 
 bool SaveFormControls(QWidget *sheet, const AnsiString &fileName, bool merge)
@@ -224,13 +238,14 @@ bool SaveFormControls(QWidget *sheet, const AnsiString &fileName, bool merge)
     return SaveList(list, fileName);
 }
 
-void LoadFormControls(QWidget *sheet, const AnsiString &fileName)
+std::vector<std::string> LoadFormControls(QWidget *sheet, const AnsiString &fileName)
 {
     if (!sheet || fileName.empty() || !FileExists(fileName))
-        return;
+        return {};
     NameValueList list;
     if (LoadList(list, fileName, notUsed))
-        ValuesToControls(sheet, &list);
+        return ValuesToControls(sheet, &list);
+    return {};
 }
 
 void SaveControlsToRegistry(QWidget *container, const AnsiString &subKey)

@@ -27,15 +27,17 @@ AnsiString HintOf(const QWidget *control);
 // A memo's lines; none for an empty memo.
 std::vector<std::string> MemoLines(const QPlainTextEdit *memo);
 
-// Both do nothing unless the container is a page of a tab widget and a list is given.
+// Both do nothing unless the container is a page of a tab widget and a list is given. Reading gives
+// the lines of the numbers refused: those out of the range their edit takes (StoredNumberRefused).
 void ControlsToValues(QWidget *container, NameValueList *list);
-void ValuesToControls(QWidget *container, const NameValueList *list);
+std::vector<std::string> ValuesToControls(QWidget *container, const NameValueList *list);
 
 // A page's values, sorted, into a file (merged into the file's other lines when merge is set).
 // False when nothing was written; a failure is reported to the user.
 bool SaveFormControls(QWidget *sheet, const AnsiString &fileName, bool merge);
-// A page set from a file, when the file exists; a file that can't be read is reported.
-void LoadFormControls(QWidget *sheet, const AnsiString &fileName);
+// A page set from a file, when the file exists; a file that can't be read is reported. The lines of
+// the numbers refused come back, as ValuesToControls gives them.
+std::vector<std::string> LoadFormControls(QWidget *sheet, const AnsiString &fileName);
 
 void SaveControlsToRegistry(QWidget *container, const AnsiString &subKey);
 // A missing check-box value ticks the box; a missing edit value keeps the edit's text.

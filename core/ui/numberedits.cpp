@@ -1,9 +1,13 @@
 #include "core/ui/numberedits.h"
 
 #include "core/myutils_convert.h"
+#include "core/typednumbers.h"
+#include "platform/interaction.h"
 #include "platform/uitext.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -17,11 +21,39 @@ NumberValidator::NumberValidator(QString fallback, bool emptyStands, QObject *pa
 {
 }
 
-void NumberValidator::fixup(QString &input) const
+void NumberValidator::Replace(QString &input) const
 {
     int pos = 0;
     if (validate(input, pos) != Acceptable)
         input = emptyStands_ ? QString() : fallback_;
+}
+
+void NumberValidator::fixup(QString &input) const
+{
+    const QString typed = input.trimmed();
+    int pos = 0;
+    if (validate(input, pos) == Acceptable)
+        return;
+    Replace(input);
+    if (!IsNumber(typed))
+        return;
+    // A number the edit held while it was typed, out of the range: told with what is used instead.
+    auto *edit = qobject_cast<QLineEdit *>(parent());
+    std::string field = field_;
+    if (field.empty())
+        field = edit && !edit->toolTip().isEmpty() ? FromUi(edit->toolTip()) : std::string("The number");
+    const std::string used = input.isEmpty() ? std::string("none") : FromUi(input);
+    const std::string text = OutOfRangeText(field, RangeText(), FromUi(typed)) + " " + used + " is used.";
+    const std::string caption = edit && !edit->window()->windowTitle().isEmpty()
+                                    ? FromUi(edit->window()->windowTitle())
+                                    : std::string("Number");
+    TellLater(edit ? static_cast<QObject *>(edit) : const_cast<NumberValidator *>(this), text, caption);
+}
+
+void TellLater(QObject *context, const std::string &text, const std::string &caption)
+{
+    QMetaObject::invokeMethod(
+        context, [text, caption] { ShowError(text, caption); }, Qt::QueuedConnection);
 }
 
 WholeNumberValidator::WholeNumberValidator(int bottom, int top, QString fallback, bool emptyStands,
@@ -56,15 +88,61 @@ QValidator::State WholeNumberValidator::validate(QString &input, int &) const
     return Invalid;
 }
 
+bool WholeNumberValidator::IsNumber(const QString &input) const
+{
+    bool whole = false;
+    (void)input.toLongLong(&whole);
+    return whole && !input.startsWith(QLatin1Char('+'));
+}
+
+std::string WholeNumberValidator::RangeText() const
+{
+    return WholeRangeText(bottom_, top_);
+}
+
 RealNumberValidator::RealNumberValidator(Range range, QString fallback, bool emptyStands, QObject *parent)
     : NumberValidator(std::move(fallback), emptyStands, parent), range_(range)
 {
 }
 
-QValidator::State RealNumberValidator::validate(QString &input, int &) const
+namespace {
+
+// A real number whole, as the readers of these settings take it.
+const QRegularExpression &WholeReal()
 {
     static const QRegularExpression whole(
         QStringLiteral(R"(^[ \t]*-?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?[ \t]*$)"));
+    return whole;
+}
+
+// A limit as a message says it: 6 significant digits, as the number is shown.
+std::string LimitText(double value)
+{
+    return FromUi(QString::number(value));
+}
+
+} // namespace
+
+bool RealNumberValidator::IsNumber(const QString &input) const
+{
+    return WholeReal().match(input).hasMatch();
+}
+
+std::string RealNumberValidator::RangeText() const
+{
+    const bool bottom = range_.bottom > -FLT_MAX, top = range_.top < FLT_MAX;
+    if (range_.aboveZero && range_.bottom <= 0)
+        return "a number above 0" + (top ? " and up to " + LimitText(range_.top) : std::string());
+    if (bottom && top)
+        return "a number from " + LimitText(range_.bottom) + " to " + LimitText(range_.top);
+    if (bottom)
+        return "a number of at least " + LimitText(range_.bottom);
+    return top ? "a number up to " + LimitText(range_.top) : "a number";
+}
+
+QValidator::State RealNumberValidator::validate(QString &input, int &) const
+{
+    const QRegularExpression &whole = WholeReal();
     static const QRegularExpression begun(
         QStringLiteral(R"(^[ \t]*-?(\d*\.?\d*|(\d+\.?\d*|\.\d+)[eE][-+]?)[ \t]*$)"));
     const QString text = input.trimmed();
@@ -74,7 +152,8 @@ QValidator::State RealNumberValidator::validate(QString &input, int &) const
         if (c.unicode() > 127)
             return Invalid;
     if (!whole.match(input).hasMatch()) {
-        if (!begun.match(input).hasMatch() || (text.startsWith(QLatin1Char('-')) && range_.bottom >= 0))
+        if (!begun.match(input).hasMatch() ||
+            (text.startsWith(QLatin1Char('-')) && (range_.bottom >= 0 || range_.aboveZero)))
             return Invalid;
         return Intermediate;
     }
@@ -99,10 +178,13 @@ void Attach(QLineEdit *edit, NumberValidator *validator, bool keepLast)
         int pos = 0;
         const QValidator::State state = validator->validate(text, pos);
         const bool typed = edit->isModified();
-        if (!typed && state == QValidator::Invalid) {
+        // A number out of the range, put in by the program, is replaced as well as any other text the
+        // edit could not take: one below a least above 0 would stand as if still being typed.
+        if (!typed && (state == QValidator::Invalid ||
+                       (state == QValidator::Intermediate && validator->IsNumber(text.trimmed())))) {
             QString shown = text.trimmed();
             if (validator->validate(shown, pos) != QValidator::Acceptable)
-                validator->fixup(shown);
+                validator->Replace(shown);
             if (shown != text)
                 edit->setText(shown); // back here with the text shown
             return;
@@ -157,6 +239,24 @@ void TakeRealNumbersOrNothing(QLineEdit *edit, RealNumberValidator::Range range)
     Attach(edit, new RealNumberValidator(range, QString(), true, edit), false);
 }
 
+void NameNumberField(QLineEdit *edit, const std::string &field)
+{
+    if (auto *validator = dynamic_cast<NumberValidator *>(const_cast<QValidator *>(edit->validator())))
+        validator->SetField(field);
+}
+
+std::string StoredNumberRefused(const QLineEdit *edit, const std::string &key, const std::string &stored)
+{
+    const auto *validator = dynamic_cast<const NumberValidator *>(edit->validator());
+    const QString text = ToUi(stored).trimmed();
+    if (validator == nullptr || text.isEmpty() || !validator->IsNumber(text) ||
+        edit->text().trimmed() == text)
+        return {};
+    const std::string shown = edit->text().isEmpty() ? std::string("none") : FromUi(edit->text());
+    return OutOfRangeText("The setting " + key, validator->RangeText(), FromUi(text)) + " " + shown +
+           " is used.";
+}
+
 void SettleNumber(QLineEdit *edit)
 {
     const QValidator *validator = edit->validator();
@@ -185,20 +285,27 @@ int WidthBesideText(const QLineEdit *edit)
 
 } // namespace
 
-void ShowNumbersWhole(QLineEdit *edit)
+void KeepRoomForNumbers(QLineEdit *edit, int characters)
 {
-    const int designed = edit->minimumWidth();
-    const auto fit = [edit, designed] {
-        // One pixel more for the cursor after the last digit.
-        const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + WidthBesideText(edit) + 1;
-        const int least = std::max(designed, needed);
-        if (edit->maximumWidth() < least)
-            edit->setMaximumWidth(least);
-        if (edit->minimumWidth() != least)
-            edit->setMinimumWidth(least);
+    edit->setMaxLength(characters);
+    // The widest number of that many characters: digits, but for one exponent mark and one sign of the
+    // exponent, where those are wider (a leading minus, a point and blanks are narrower).
+    const QFontMetrics metrics = edit->fontMetrics();
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789"))
+        digit = std::max(digit, metrics.horizontalAdvance(c));
+    const auto wider = [&metrics, digit](const QString &marks) {
+        int most = digit;
+        for (const QChar c : marks)
+            most = std::max(most, metrics.horizontalAdvance(c));
+        return most - digit;
     };
-    QObject::connect(edit, &QLineEdit::textChanged, edit, fit);
-    fit();
+    const int widest = digit * characters + wider(QStringLiteral("eE")) + wider(QStringLiteral("+-"));
+    // One pixel more for the cursor after the last character.
+    const int least = std::max(edit->minimumWidth(), widest + WidthBesideText(edit) + 1);
+    if (edit->maximumWidth() < least)
+        edit->setMaximumWidth(least);
+    edit->setMinimumWidth(least);
 }
 
 void SilenceControls(QWidget *window)

@@ -17,6 +17,7 @@
 #include "tests/support/killedwriters.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/ui/textroom.h"
+#include "tests/support/ui/typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,8 +38,11 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -361,9 +365,9 @@ TEST_F(DecayWindow, TheChartsTakeTheRoomAndTheTauTitleStandsInside)
     MoveTo(StationAt(20));
     QApplication::processEvents();
     const struct {
-        const char *panel, *chart, *rows[2];
-    } panels[] = {{"PanelChart1", "Chart1", {"RowAxes", "RowTau"}},
-                  {"PanelChart3", "Chart3", {"RowDepth", "RowRes"}}};
+        const char *panel, *chart, *rows[3];
+    } panels[] = {{"PanelChart1", "Chart1", {"RowAxes", "RowAxesX", "RowTau"}},
+                  {"PanelChart3", "Chart3", {"RowDepth", "RowRes", nullptr}}};
     for (const auto &[panelName, chartName, rows] : panels) {
         SCOPED_TRACE(panelName);
         const QWidget *panel = Find<QWidget>(panelName);
@@ -371,6 +375,8 @@ TEST_F(DecayWindow, TheChartsTakeTheRoomAndTheTauTitleStandsInside)
         ASSERT_TRUE(panel && chart);
         int needed = 0;
         for (const char *row : rows) {
+            if (row == nullptr)
+                continue;
             const QLayout *layout = panel->findChild<QLayout *>(QString::fromLatin1(row));
             ASSERT_NE(layout, nullptr) << row;
             needed += layout->sizeHint().height() + panel->layout()->spacing();
@@ -484,4 +490,99 @@ TEST_F(DecayWindow, TheStationUnderReviewShowsAsTheWindowOpensAndItsSettingsChan
     EXPECT_FLOAT_EQ(static_cast<float>(form->ModelChart().Series[0].Y.back()), 250.0f)
         << "the last layer does not reach the depth applied";
     shows(station);
+}
+
+// Limits typed into the window's edits and applied with Enter, as a user does: a limit its axis cannot
+// draw (at or below 0 on a logarithmic axis, not above the other end, a depth or resistivity of 0) is
+// told with the field and what it takes, and the edit shows what the axis draws, never a number it
+// ignores.
+TEST_F(DecayWindow, LimitsTheAxesCannotDrawAreToldAndTheEditsShowWhatIsDrawn)
+{
+    ScriptedInteraction ui;
+    OpenFromMenu();
+    MoveTo(StationAt(10));
+    // Drawn, and each limit's edit showing its axis's end, as the user sees it before a box is ticked.
+    for (int n : {1, 2, 3})
+        form->Chart(n)->replot();
+    QApplication::processEvents();
+    const auto typed = [this](const char *name, const char *keys) {
+        QLineEdit *edit = Find<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(keys));
+        QTest::keyClick(edit, Qt::Key_Return);
+        // Drawn, and the edits whose limits follow the data written again.
+        for (int n : {1, 2, 3})
+            form->Chart(n)->replot();
+        QApplication::processEvents();
+        return edit;
+    };
+    const auto toldOnce = [&ui](const std::string &part) {
+        const std::vector<std::string> errors = ui.Texts("error");
+        ASSERT_EQ(errors.size(), 1u) << part;
+        EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0];
+    };
+    const auto number = [](const QLineEdit *edit) { return edit->text().toDouble(); };
+
+    struct Case {
+        const char *box, *edit, *keys;
+        const char *told;
+        // The axis end the edit shows afterwards.
+        std::function<double()> drawn;
+        bool released;
+    };
+    const auto y = [this] { return form->Chart(1)->yAxis->range(); };
+    const auto x = [this] { return form->Chart(1)->xAxis->range(); };
+    const std::vector<Case> cases = {
+        {"CBMaxY", "EditMaxY", "-40000", "Max Y must be a number above 0 on a logarithmic axis, not -40000.",
+         [&] { return y().upper; }, true},
+        {"CBMinY", "EditMinY", "0", "Min Y must be a number above 0 on a logarithmic axis, not 0.",
+         [&] { return y().lower; }, true},
+        {"CBMaxX", "EditMaxX", "-3", "Max X must be a number above the axis's least value",
+         [&] { return x().upper; }, true},
+        {"CBMaxY", "EditMaxY", "5000", nullptr, [&] { return y().upper; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.keys);
+        if (!Find<QCheckBox>(c.box)->isChecked())
+            Find<QCheckBox>(c.box)->click();
+        QApplication::processEvents();
+        ui.Clear();
+        QLineEdit *edit = typed(c.edit, c.keys);
+        if (c.told)
+            toldOnce(c.told);
+        else
+            EXPECT_TRUE(ui.Texts("error").empty());
+        EXPECT_EQ(Find<QCheckBox>(c.box)->isChecked(), !c.released);
+        EXPECT_DOUBLE_EQ(number(edit), QString::number(c.drawn()).toDouble())
+            << "the edit shows another number than the axis draws";
+    }
+
+    // The model chart: its depth and resistivities are above 0, refused as the edit is left.
+    ui.Clear();
+    QLineEdit *depth = typed("EditMaxZ", "0");
+    toldOnce("Max Depth must be a number above 0, not 0. 600 is used.");
+    EXPECT_EQ(depth->text(), QStringLiteral("600"));
+    EXPECT_DOUBLE_EQ(form->Chart(3)->yAxis->range().upper, 600);
+    EXPECT_FLOAT_EQ(form->Series1Tag, 600);
+    // Left without Enter: the depth of the last layer is what the edit shows, never the 0 typed.
+    ui.Clear();
+    TypeInto(depth, QStringLiteral("0"));
+    Leave(depth);
+    QApplication::processEvents();
+    toldOnce("Max Depth must be a number above 0, not 0.");
+    EXPECT_FLOAT_EQ(form->Series1Tag, 600);
+    for (const auto &[name, shown] : {std::pair{"EditMinRes", "0.1"}, {"EditMaxRes", "100"}}) {
+        ui.Clear();
+        QLineEdit *res = typed(name, "0");
+        toldOnce(std::string(name == std::string("EditMinRes") ? "Min Res" : "Max Res") +
+                 " must be a number above 0, not 0.");
+        EXPECT_EQ(res->text(), QString::fromLatin1(shown));
+    }
+    const QCPRange res = form->Chart(3)->xAxis->range();
+    EXPECT_FLOAT_EQ(static_cast<float>(res.lower), 0.1f);
+    EXPECT_DOUBLE_EQ(res.upper, 100);
+    // Max Res applied with Enter as Min Res is: the resistivity shown is the one drawn.
+    typed("EditMaxRes", "250");
+    EXPECT_DOUBLE_EQ(form->Chart(3)->xAxis->range().upper, 250);
 }

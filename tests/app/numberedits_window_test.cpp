@@ -41,6 +41,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -53,10 +54,12 @@
 
 namespace {
 
-// Keys typed into a control and what it shows once left.
+// Keys typed into a control and what it shows once left; for a number out of the control's range, what
+// the user is told (part of it).
 struct Typed {
     const char *keys;
     const char *shown;
+    const char *told = nullptr;
 };
 
 // An edit as a user reaches it: brought up and given, the number the program takes from it, the keys in
@@ -130,15 +133,23 @@ protected:
             {"40000", "4000"}, {"\b", "4000"}, {"-32769", "-3276"}, {"12", "12"}};
         // A whole number of the print page, its default shown for an edit left without one.
         const auto print = [](const char *name, QLineEdit *PrintPage::*edit,
-                              std::string PrintOptions::*option, const char *fallback) {
+                              std::string PrintOptions::*option, const char *fallback,
+                              std::vector<Typed> typed) {
+            typed.insert(typed.begin(), {"\b", fallback});
+            typed.push_back({"12", "12"});
             return NumberEdit{std::string("Print > ") + name,
                               [edit](TMainForm &w) { return w.TabSheetPrintSetup1->*edit; },
                               [option, fallback](TMainForm &w) {
                                   return double(PrintNumber(w.TabSheetPrintSetup1->Options().*option,
                                                             StrToIntDefault(fallback, 0)));
                               },
-                              {{"99999999999", "999999999"}, {"\b", fallback}, {"12", "12"}}};
+                              typed};
         };
+        // Heights are percent of the sheet, none above 100 and none below 0.
+        const std::vector<Typed> percent = {{"99999999999", "99"}, {"-5", "5"}, {"100", "100"}};
+        // Font sizes the sheet draws: 1 to 200.
+        const std::vector<Typed> fontSize = {
+            {"99999999999", "99"}, {"0", "11", "must be a whole number from 1 to 200, not 0. 11 is used."}};
         const auto decay = [](TMainForm &w, const char *edit, const char *box) {
             if (!AEMDecayForm || AEMDecayForm->isHidden())
                 w.findChild<QAction *>(QStringLiteral("EMDecayShow"))->trigger();
@@ -244,30 +255,38 @@ protected:
             {"CDI Options > Max Depth",
              [cdi](TMainForm &w) { return cdi(w, &CDIOptionsPage::EditCDIMaxDepth); },
              [](TMainForm &) { return double(Globals.CDISettings.MaxDepth); },
-             {{"99999999999", "999999999"}, {"\b", "999999999"}, {"300", "300"}},
+             {{"99999999999", "999999999"}, {"\b", "999999999"}, {"-5", "5"}, {"300", "300"}},
              "CDI.MaxDepth"},
             {"CDI Options > Station Skip",
              [cdi](TMainForm &w) { return cdi(w, &CDIOptionsPage::EditCDIStationSkip); },
              [](TMainForm &) { return double(Globals.CDISettings.StnSkip); },
-             {{"99999999999", "999999999"}, {"2", "2"}},
+             {{"99999999999", "999999999"},
+              {"0", "999999999",
+               "Station increment must be a whole number from 1 to 2147483647, not 0. 999999999 is used."},
+              {"2", "2"}},
              "CDI.StnSkip"},
             {"CDI Options > Layer Increment",
              [cdi](TMainForm &w) { return cdi(w, &CDIOptionsPage::EditCDILayerIncrement); },
              [](TMainForm &) { return double(Globals.CDISettings.LayerIncrement); },
-             {{"99999999999", "999999999"}, {"\b", "999999999"}, {"1", "1"}}},
+             {{"99999999999", "999999999"},
+              {"\b", "999999999"},
+              {"1", "1"},
+              {"0", "1", "Layer increment must be a whole number from 1 to 2147483647, not 0. 1 is used."}}},
             {"CDI Options > Thickness Multiplier",
              [cdi](TMainForm &w) { return cdi(w, &CDIOptionsPage::EditCondThicknessMultiplier, 2); },
              [](TMainForm &) { return double(Globals.CDISettings.ThicknessMultiplier); },
-             {{"1e39", "1e3"}, {"0", "1e3"}, {"1.2", "1.2"}}},
+             {{"1e39", "1e3"},
+              {"0", "1e3", "Thickness multiplier must be a number above 0, not 0. 1e3 is used."},
+              {"1.2", "1.2"}}},
             {"Colouring > Fade Lum",
              [](TMainForm &w) { return w.TabSheet4Colouring->EditFadeLastLum; },
              [](TMainForm &) { return double(Globals.FadeLastLum); },
-             {{"40000", "4000"}, {"\b", "190"}, {"210", "210"}},
+             {{"40000", "40"}, {"\b", "190"}, {"300", "30"}, {"-5", "5"}, {"210", "210"}},
              "Section.FadeLastColorLum"},
             {"Colouring > RMS Lum",
              [](TMainForm &w) { return w.TabSheet4Colouring->EditRMSLum; },
              [](TMainForm &) { return double(Globals.RMSFadeLuminance); },
-             {{"40000", "4000"}, {"\b", "190"}, {"170", "170"}},
+             {{"40000", "40"}, {"\b", "190"}, {"241", "24"}, {"170", "170"}},
              "RMSErrorThreshold.ColourLum"},
             {"Colouring > Max Track Bar RMS Value",
              [](TMainForm &w) { return w.TabSheet4Colouring->LabeledEditMaxRMS->edit(); },
@@ -299,27 +318,36 @@ protected:
             range(false, {{"-1e39", "-1e3"}, {"0.5", "0.5"}}),
             range(true, {{"1e39", "1e3"}, {"2.5", "2.5"}}),
             print("Grid Profile Height", &PrintPage::EditGridProfileHeight, &PrintOptions::gridProfileHeight,
-                  "25"),
+                  "25", percent),
             print("TEM Profile Height", &PrintPage::EditTEMProfileHeight, &PrintOptions::temProfileHeight,
-                  "75"),
-            print("Model Height", &PrintPage::EditModelHeight, &PrintOptions::modelHeight, "0"),
-            print("Plan Height", &PrintPage::EditPlanHeight, &PrintOptions::planHeight, "25"),
-            print("Resolution", &PrintPage::EditPrintRes, &PrintOptions::resolution, "100"),
+                  "75", percent),
+            print("Model Height", &PrintPage::EditModelHeight, &PrintOptions::modelHeight, "0", percent),
+            print("Plan Height", &PrintPage::EditPlanHeight, &PrintOptions::planHeight, "25", percent),
+            // The chart is laid out at no resolution below 0 or above 900.
+            print("Resolution", &PrintPage::EditPrintRes, &PrintOptions::resolution, "100",
+                  {{"99999", "99"}, {"-40000", "400"}, {"900", "900"}, {"0", "0"}}),
             print("Text Block Font Size", &PrintPage::EditTextBlockFontSize, &PrintOptions::textBlockFontSize,
-                  "11"),
-            print("Title Font Size", &PrintPage::EditTBFontSize, &PrintOptions::titleFontSize, "11"),
+                  "11", fontSize),
+            print("Title Font Size", &PrintPage::EditTBFontSize, &PrintOptions::titleFontSize, "11",
+                  fontSize),
             {"Print > PDF Width",
              [](TMainForm &w) { return w.TabSheetPrintSetup1->EditWidth->edit(); },
              [](TMainForm &w) {
                  return double(PdfSize(FromUi(w.TabSheetPrintSetup1->EditWidth->text()), 1470));
              },
-             {{"50000", "5000"}, {"50", "1470"}, {"\b", "1470"}, {"1500", "1500"}}},
+             {{"50000", "5000"},
+              {"50", "1470", "PDF Width must be a whole number from 100 to 20000, not 50. 1470 is used."},
+              {"\b", "1470"},
+              {"1500", "1500"}}},
             {"Print > PDF Height",
              [](TMainForm &w) { return w.TabSheetPrintSetup1->EditHeight->edit(); },
              [](TMainForm &w) {
                  return double(PdfSize(FromUi(w.TabSheetPrintSetup1->EditHeight->text()), 1039));
              },
-             {{"30000", "3000"}, {"\b", "1039"}, {"900", "900"}}},
+             {{"30000", "3000"},
+              {"99", "1039", "PDF Height must be a whole number from 100 to 20000, not 99. 1039 is used."},
+              {"\b", "1039"},
+              {"900", "900"}}},
             {"Plan Map print > CSV Viewer Width",
              [](TMainForm &w) { return w.TabSheetPrintSetup3->LabeledEditCSVWidth->edit(); },
              [](TMainForm &w) { return StrToDoubleDefault(w.TabSheetPrintSetup3->ViewerPlace().width, NAN); },
@@ -338,14 +366,31 @@ protected:
                  EXPECT_FLOAT_EQ(AEMDecayForm->Series1Tag, AEMDecayForm->Chart(3)->yAxis->range().upper);
                  return double(AEMDecayForm->Series1Tag);
              },
-             {{"1e39", "1e3"}, {"\b", "600"}, {"450.5", "450.5"}}},
+             {{"1e39", "1e3"},
+              {"\b", "600"},
+              {"450.5", "450.5"},
+              {"0", "600", "Max Depth must be a number above 0, not 0. 600 is used."},
+              {"-5", "5"},
+              {"450.5", "450.5"}}},
             {"EM decay > Max Res",
              [decay](TMainForm &w) { return decay(w, "EditMaxRes", nullptr); },
              [](TMainForm &) {
                  AEMDecayForm->CBMinResClick();
                  return AEMDecayForm->Chart(3)->xAxis->range().upper;
              },
-             {{"1e39", "1e3"}, {"\b", "100"}}},
+             {{"1e39", "1e3"},
+              {"\b", "100"},
+              {"0", "100", "Max Res must be a number above 0, not 0. 100 is used."}}},
+            {"EM decay > Min Res",
+             [decay](TMainForm &w) { return decay(w, "EditMinRes", nullptr); },
+             [](TMainForm &) {
+                 AEMDecayForm->CBMinResClick();
+                 return AEMDecayForm->Chart(3)->xAxis->range().lower;
+             },
+             {{"0.5", "0.5"},
+              {"0", "0.1", "Min Res must be a number above 0, not 0. 0.1 is used."},
+              {"-2", "2"},
+              {"\b", "0.1"}}},
             {"EM profiles > Min Y",
              [profile](TMainForm &w) {
                  return profile(w)->findChild<QLineEdit *>(QStringLiteral("EditMinY"));
@@ -419,8 +464,20 @@ TEST_F(KorvelNumberEdits, EveryNumberTypedIsTheNumberDrawnSavedAndShownAgain)
     const std::vector<NumberEdit> edits = Edits();
     for (const NumberEdit &e : edits) {
         SCOPED_TRACE(e.name);
-        for (const Typed &t : e.typed)
+        for (const Typed &t : e.typed) {
+            ui.Clear();
             ExpectTypedNumber(e.open(w), t.keys, t.shown, [&] { return e.used(w); });
+            // Told once the edit is left, never swapped without a word.
+            QCoreApplication::processEvents();
+            const std::vector<std::string> errors = ui.Texts("error");
+            if (t.told) {
+                ASSERT_EQ(errors.size(), 1u) << "typed " << t.keys;
+                EXPECT_NE(errors[0].find(t.told), std::string::npos) << errors[0];
+            } else {
+                EXPECT_TRUE(errors.empty())
+                    << "typed " << t.keys << ": " << (errors.empty() ? "" : errors[0]);
+            }
+        }
     }
     const std::vector<NumberQuestion> questions = Questions();
     for (const NumberQuestion &q : questions) {

@@ -654,6 +654,36 @@ TEST_F(PrintWindow, DamagedConfigurationsLoadWithoutHarm)
     EXPECT_LE(Page().MemoTextBlock->blockCount(), 10000);
 }
 
+// A configuration written by hand with numbers the sheet does not draw: each is refused by its name and
+// range as it is loaded, and the page shows, and the sheet draws, what is used in its place.
+TEST_F(PrintWindow, NumbersOutOfRangeInAConfigurationAreRefusedByNameAsItLoads)
+{
+    StartPrint();
+    std::ofstream(project + "/hand.cfg") << "Print.Resolution=99999\r\nTitle.FontSize=0\r\n"
+                                            "Print.EditGridProfileHeight=-20\r\nPrint.PlanHeight=30\r\n";
+    Commands().ListConfigurations();
+    ChooseConfiguration("hand.cfg");
+    ui_.Clear();
+    Page().ButtonLoadPrintConfig->click();
+    const std::vector<std::string> warnings = ui_.Texts("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    for (const char *part :
+         {"hand.cfg",
+          "The setting Print.Resolution must be a whole number from 0 to 900, not 99999. 100 is used.",
+          "The setting Title.FontSize must be a whole number from 1 to 200, not 0. 11 is used.",
+          "The setting Print.EditGridProfileHeight must be a whole number from 0 to 100, not -20. 25 is "
+          "used."})
+        EXPECT_NE(warnings[0].find(part), std::string::npos) << part << " in " << warnings[0];
+    EXPECT_EQ(warnings[0].find("PlanHeight"), std::string::npos) << "a number in range is refused";
+    EXPECT_EQ(Page().EditPrintRes->text(), QStringLiteral("100"));
+    EXPECT_EQ(Page().EditTBFontSize->text(), QStringLiteral("11"));
+    EXPECT_EQ(Page().EditGridProfileHeight->text(), QStringLiteral("25"));
+    EXPECT_EQ(Page().EditPlanHeight->text(), QStringLiteral("30"));
+    const PrintOptions o = Page().Options();
+    EXPECT_EQ(PrintNumber(o.resolution, -1), 100);
+    EXPECT_EQ(PrintNumber(o.titleFontSize, -1), 11);
+}
+
 TEST_F(PrintWindow, QuickKeysRebuildThePreviewOnceHalfASecondAfterTheFirst)
 {
     StartPrint();

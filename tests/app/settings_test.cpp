@@ -2,6 +2,7 @@
 // store it belongs to; the project file's foreign lines kept; window positions pulled onto the desktop.
 
 #include "app/aeminterp.h"
+#include "app/drillholepanel.h"
 #include "app/settingskeys.h"
 #include "core/myutils_colour.h"
 #include "core/myutils_convert.h"
@@ -391,6 +392,71 @@ TEST_F(SettingsTest, StartUpNormalisesCountsAndRestoresTheOptionPagesAndRecords)
     EXPECT_EQ(form.ReadProjectSetting("Profiles.1.LastChannel"), "12");
     EXPECT_EQ(form.ReadProjectSetting("GridProfiles.3.Grid.0.file"), "mag.grd");
     EXPECT_EQ(form.ReadProjectSetting("GridProfiles.0.Grid.2.axis"), "0");
+}
+
+// A project file edited by hand with numbers its questions and controls do not take: each is refused at
+// start with its name and range, what is used in its place is what is drawn, and it is saved back so.
+TEST_F(SettingsTest, NumbersOutOfTheRangeTheirQuestionsTakeAreRefusedAtStartByName)
+{
+    struct Case {
+        const char *key, *value;
+        int used;
+        std::function<int(TMainForm &)> read;
+        const char *told; // the line naming it, none for a number in range
+    };
+    const auto tag = [](const char *item) {
+        return [item](TMainForm &w) {
+            return w.findChild<QAction *>(QString::fromLatin1(item))->property("Tag").toInt();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"Ranges.BotLayerThickness", "-100", 200, tag("BottomLayerThickness1"),
+         "The setting Ranges.BotLayerThickness=-100 is out of range (0 to 32767); 200 is used."},
+        {"Ranges.MaxSectionDepth", "-5", 0, tag("MaxSectionDepth1"),
+         "The setting Ranges.MaxSectionDepth=-5 is out of range (0 to 32767); 0 is used."},
+        {"DH.SearchRadius", "-5", 200, [](TMainForm &) { return int(Globals.DHSettings.SearchRadius); },
+         "The setting DH.SearchRadius=-5 is out of range (0 to 32767); 200 is used."},
+        {"DH.HoleIDAngle", "120", 90, [](TMainForm &) { return int(Globals.DHSettings.HoleIDAngle); },
+         "The setting DH.HoleIDAngle=120 is out of range (0 to 90); 90 is used."},
+        {"DH.GraphWidth", "5", 100, [](TMainForm &) { return int(Globals.DHSettings.GraphWidth); },
+         "The setting DH.GraphWidth=5 is out of range (10 to 500); 100 is used."},
+        {"DH.LogNoToPlot", "4", 4, [](TMainForm &) { return int(Globals.DHSettings.LogNoToPlot); }, nullptr},
+        {"CDI.StnSkip", "0", 1, [](TMainForm &) { return Globals.CDISettings.StnSkip; },
+         "The setting CDI.StnSkip=0 is out of range (1 to 2147483647); 1 is used."},
+        {"CDI.MaxDepth", "-3", 0, [](TMainForm &) { return Globals.CDISettings.MaxDepth; },
+         "The setting CDI.MaxDepth=-3 is out of range (0 to 2147483647); 0 is used."},
+        {"Section.FadeLastColorLum", "300", 190, [](TMainForm &) { return int(Globals.FadeLastLum); },
+         "The setting Section.FadeLastColorLum=300 is out of range (0 to 240); 190 is used."},
+        {"RMSErrorThreshold.ColourLum", "240", 240, [](TMainForm &) { return int(Globals.RMSFadeLuminance); },
+         nullptr},
+        {"Annotation.TextOffset", "-300", -300, tag("TextOffset1"), nullptr},
+    };
+    NameValueList file;
+    for (const Case &c : cases)
+        file.SetValue(c.key, c.value);
+    ASSERT_TRUE(file.SaveToFile(ini));
+
+    ScriptedInteraction ui;
+    TMainForm form;
+    form.FormCreate();
+    form.CurrentFolder = folder;
+    form.LoadStartupSettings();
+    std::string told;
+    for (const std::string &warning : ui.Texts("warning"))
+        told += warning + "\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.read(form), c.used);
+        if (c.told)
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        else
+            EXPECT_EQ(told.find(std::string(c.key) + "="), std::string::npos) << told;
+    }
+    // The drill-hole panel shows what is used, the number refused is not met again.
+    EXPECT_EQ(FromUi(form.PanelDHControl->LabeledEditDHSearchRadius->text()), "200");
+    form.SaveSettings();
+    for (const Case &c : cases)
+        EXPECT_EQ(form.ReadProjectSetting(c.key), std::to_string(c.used)) << c.key;
 }
 
 TEST_F(SettingsTest, SectionRangesFollowTheCentralLineAndTheViewComesBackOnlyWithItsLine)

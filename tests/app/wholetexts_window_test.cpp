@@ -50,6 +50,7 @@
 #include <QScrollBar>
 #include <QSize>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -63,6 +64,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -525,6 +527,73 @@ TEST_F(KorvelWholeTexts, TheReviewWindowsShowTheirNumbersWholeAtTheirLeastSize)
         EXPECT_GT(edits, 0) << name << ": no number edit was checked";
         window->grab().save(QString::fromStdString(KeptPath("wholetexts", name + "_least.png")));
     }
+    EXPECT_TRUE(ui.AllUsed());
+}
+
+// The decay window at its least size against the screen's right edge, as a user leaves it beside the
+// main window, reviewed over every station of the lines shown, whose limits take wider and narrower
+// numbers, and given the widest number a limit holds: the window never grows by itself, so its frame
+// stays on the screen, and every limit shows its number whole at each step.
+TEST_F(KorvelWholeTexts, TheDecayWindowKeepsItsSizeOnTheScreenWhileItsNumbersWiden)
+{
+    TMainForm &w = StartAt(false);
+    ScriptedInteraction ui;
+    w.findChild<QAction *>(QStringLiteral("EMDecayShow"))->trigger();
+    TAEMDecayForm &decay = *AEMDecayForm;
+    ASSERT_TRUE(decay.isVisible());
+    for (int pass = 0; pass < 3; ++pass) {
+        decay.resize(1, 1);
+        Settle();
+    }
+    const QSize leastSize = decay.size();
+    const QRect screen = decay.screen()->availableGeometry();
+    const QRect frame = decay.frameGeometry();
+    decay.move(screen.right() - frame.width() + 1 - (frame.x() - decay.x()), screen.top());
+    Settle();
+    ASSERT_EQ(decay.frameGeometry().right(), screen.right());
+
+    const char *const limits[] = {"EditMaxY", "EditMinY",   "EditMinX",  "EditMaxX",
+                                  "EditMaxZ", "EditMinRes", "EditMaxRes"};
+    size_t steps = 0;
+    const auto check = [&](const std::string &step) {
+        for (int n : {1, 2, 3})
+            decay.Chart(n)->replot();
+        Settle();
+        ++steps;
+        EXPECT_TRUE(screen.contains(decay.frameGeometry()))
+            << step << ": the window grew to " << decay.frameGeometry().width() << " px, past the screen";
+        EXPECT_EQ(decay.size(), leastSize) << step;
+        for (const char *name : limits) {
+            const auto *edit = decay.findChild<QLineEdit *>(QString::fromLatin1(name));
+            for (const std::string &cut : CutTextsShown(*edit->parentWidget()))
+                if (cut.find(name) != std::string::npos)
+                    ADD_FAILURE() << step << ": " << cut;
+        }
+        return !HasFailure();
+    };
+    for (int line : w.View.Lines()) {
+        const ModelSection &section = *w.Data->GetDataSet(line)->Section();
+        for (const auto &station : section.Stations) {
+            MoveOverStation(line, section, station.Station);
+            if (!check("line " + std::to_string(line) + " station " + std::to_string(station.Station)))
+                return;
+        }
+    }
+    ASSERT_GT(steps, 100u);
+    // The widest numbers the limits take, typed as a user does, their limits fixed so that the drawing
+    // keeps them.
+    const std::tuple<const char *, const char *, const char *, const char *> typed[] = {
+        {"CBMinX", "EditMinX", "-1.23457e-0599", "-1.23457e-05"},
+        {"CBMaxY", "EditMaxY", "8888888888888", "888888888888"},
+        {"CBMaxRes", "EditMaxRes", "8888888888888", "888888888888"}};
+    for (const auto &[box, name, keys, shown] : typed) {
+        decay.findChild<QCheckBox *>(QString::fromLatin1(box))->setChecked(true);
+        auto *edit = decay.findChild<QLineEdit *>(QString::fromLatin1(name));
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(keys));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(shown)) << name;
+    }
+    check("the widest numbers typed");
     EXPECT_TRUE(ui.AllUsed());
 }
 
