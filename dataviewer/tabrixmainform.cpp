@@ -280,7 +280,7 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     UpdateRecentMenu();
     if (options_->Checked("CheckBoxAutoResizeCol"))
         FitAllColumns();
-    DispatchByFileType();
+    DispatchByFileType(!reload);
     // A new table: the roles it was set up with are the choices from now on, and no picker waits for a
     // column of the last file.
     if (!reload) {
@@ -381,7 +381,7 @@ void TCSVMainForm::SetupColumns(bool reload)
     FillXYPlotColumns(&roles, colour);
 }
 
-void TCSVMainForm::DispatchByFileType()
+void TCSVMainForm::DispatchByFileType(bool anew)
 {
     TabGrid *table = Document.LoadedTable.get();
     if (!table)
@@ -390,13 +390,18 @@ void TCSVMainForm::DispatchByFileType()
         int col = -1;
         return table->FindText(name, col, 0, true) ? col : -1;
     };
+    // The table read again keeps the user's choices: roles, colouring, the logging tick, the page in front.
     switch (RuleForFile(Document.CurrentFileName)) {
     case FileTypeRule::Workspace:
+        if (!anew)
+            break;
         SetupAfterLoad(false);
         SetRoleColumn(ColumnRole::Link, 2);
         break;
     case FileTypeRule::Out: {
         table->Null = -99999.0f;
+        if (!anew)
+            break;
         SetRoleColumn(ColumnRole::X, column("pltpt"));
         SetRoleColumn(ColumnRole::Y, column("depth"));
         SetRoleColumn(ColumnRole::Line, column("pltpte"));
@@ -407,6 +412,8 @@ void TCSVMainForm::DispatchByFileType()
     }
     case FileTypeRule::Cdi: {
         table->Null = -99999.0f;
+        if (!anew)
+            break;
         ColumnRoles roles = ChosenRoles();
         roles.x = column("station");
         roles.y = column("rl");
@@ -419,12 +426,16 @@ void TCSVMainForm::DispatchByFileType()
         break;
     }
     case FileTypeRule::Logging:
+        if (!anew)
+            break;
         ui_->MenuLoggingFileAutoReload->setChecked(true);
         MenuLoggingFileAutoReloadClick();
         break;
     case FileTypeRule::Description:
-        ui_->PageControl1->setCurrentWidget(text_);
-        LoadTextTab(false);
+        if (anew) {
+            ui_->PageControl1->setCurrentWidget(text_);
+            LoadTextTab(false);
+        }
         break;
     case FileTypeRule::FileList: {
         std::vector<std::string> paths;

@@ -72,7 +72,9 @@ public:
     // The page in front refreshes what it shows (PageChosen): when it is chosen, and after every load
     // that leaves it in front.
     void PageControl1Change();
-    void DispatchByFileType();
+    // The set-up of a kind of file (by its name): the table's null for every load; for a new table (anew)
+    // also the roles, the colouring, the logging reload and the page in front.
+    void DispatchByFileType(bool anew);
     void LoadTextTab(bool scrollToEnd);
     void LoadClipboard();
 
