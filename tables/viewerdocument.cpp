@@ -160,8 +160,9 @@ void ViewerDocument::CellEdited(int col, int row)
     const std::string label = Grid.FixedRows > 0 && row > 0 ? Grid.Cell(col, 0) : std::string();
     const std::string column = label.empty() ? "column " + std::to_string(col + 1) : label;
     const std::string text = Grid.Cell(col, row);
-    const auto same = std::find_if(editedCells_.begin(), editedCells_.end(),
-                                   [&](const EditedCell &cell) { return cell.col == col && cell.row == row; });
+    const auto same = std::find_if(editedCells_.begin(), editedCells_.end(), [&](const EditedCell &cell) {
+        return cell.col == col && cell.row == row;
+    });
     if (same != editedCells_.end())
         same->text = text;
     else if (editedCells_.size() < EditedCellsKept)

@@ -74,7 +74,8 @@ TEST(FileTypeSetUp, AFileReadAgainKeepsWhatTheUserChose)
              ASSERT_EQ(form.RoleColumn(ColumnRole::Y), ColumnNamed(form, "rl")) << "the set-up";
              form.SetRoleColumn(ColumnRole::Y, ColumnNamed(form, "other"));
          },
-         tick, [](TCSVMainForm &form) { EXPECT_EQ(form.RoleColumn(ColumnRole::Y), ColumnNamed(form, "other")); }},
+         tick,
+         [](TCSVMainForm &form) { EXPECT_EQ(form.RoleColumn(ColumnRole::Y), ColumnNamed(form, "other")); }},
         {"logging unticked on a file named ...log...", "flight_log.csv", "A,B\r\n1,2\r\n",
          [](TCSVMainForm &form) {
              ASSERT_TRUE(LoggingTicked(form)) << "the set-up";
@@ -87,7 +88,8 @@ TEST(FileTypeSetUp, AFileReadAgainKeepsWhatTheUserChose)
          }},
         {"the page of a receiver header", "rx.bi^", "A,B\r\n1,2\r\n", onCsvData, tick, csvDataStays},
         {"the page of a description", "notes.des", "A,B\r\n1,2\r\n", onCsvData, tick, csvDataStays},
-        {"the page of a workspace", "site.wor", "!Workspace\r\n!Version 600\r\n", onCsvData, tick, csvDataStays},
+        {"the page of a workspace", "site.wor", "!Workspace\r\n!Version 600\r\n", onCsvData, tick,
+         csvDataStays},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,17 +103,6 @@ std::set<std::string> FilesIn(const std::string &folder)
     return names;
 }
 
-// A value typed into a cell of the data grid, editing allowed as the user does it.
-void Type(TCSVMainForm &form, const std::string &column, int row, const char *text)
-{
-    form.Pages()->setCurrentWidget(form.CsvData());
-    if (!form.findChild<QAction *>(QStringLiteral("MenuAllowEditing"))->isChecked())
-        TriggerAction(form, "MenuAllowEditing");
-    StringGridModel *model = form.StringGrid()->Model();
-    ASSERT_TRUE(model->setData(model->index(model->ModelRow(row), ColumnNamed(form, column)),
-                               QString::fromLatin1(text), Qt::EditRole));
-}
-
 } // namespace
 
 // Each command that takes the table (or reads the file) before its dialogs, the logger appending and the
@@ -180,7 +169,8 @@ TEST(ReloadHold, TheLoggingTickWaitsWhileTheProjectionChooserIsOpen)
             EXPECT_EQ(w.form.Document.Grid.RowCount(), 5);
             chooser.accept();
         });
-        return RunDialog(chooser) == QDialog::Accepted ? std::optional<std::string>(Projection) : std::nullopt;
+        return RunDialog(chooser) == QDialog::Accepted ? std::optional<std::string>(Projection)
+                                                       : std::nullopt;
     };
     TriggerAction(w.form, "MenuSaveMITabpoints");
     EXPECT_TRUE(shown);
@@ -334,7 +324,9 @@ TEST(ReloadHold, ACommandThatWouldReloadAsksBeforeDroppingTypedEdits)
          }},
         {"Save MapInfo Lines / Points", "SaveMapInfoLinesPoints1",
          [](LoggingWindow &w) { w.ui.ExpectDialog("save", w.dir.Path() + "lines.tab"); },
-         [](LoggingWindow &, const std::set<std::string> &written) { EXPECT_TRUE(written.count("lines.tab")); }},
+         [](LoggingWindow &, const std::set<std::string> &written) {
+             EXPECT_TRUE(written.count("lines.tab"));
+         }},
         {"Split File By Line Field", "SplitFileByField11", [](LoggingWindow &) {},
          [](LoggingWindow &, const std::set<std::string> &written) { EXPECT_FALSE(written.empty()); }},
     };
@@ -353,8 +345,8 @@ TEST(ReloadHold, ACommandThatWouldReloadAsksBeforeDroppingTypedEdits)
             EXPECT_TRUE(w.ui.AllUsed());
             const std::vector<std::string> questions = w.ui.Texts("question");
             ASSERT_EQ(questions.size(), 1u);
-            for (const std::string &part :
-                 {"The file " + w.file + " has changed since it was loaded", std::string("MAG in row 3 = \"55\"")})
+            for (const std::string &part : {"The file " + w.file + " has changed since it was loaded",
+                                            std::string("MAG in row 3 = \"55\"")})
                 EXPECT_NE(questions[0].find(part), std::string::npos) << questions[0];
             std::set<std::string> written;
             for (const std::string &name : FilesIn(w.dir.Path()))

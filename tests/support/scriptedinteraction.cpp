@@ -65,8 +65,8 @@ void ScriptedInteraction::Message(const std::string &text, const std::string &ca
 {
     const UserWait wait;
     Open({kind == MessageKind::Error     ? "error"
-                    : kind == MessageKind::Warning ? "warning"
-                                                   : "message",
+          : kind == MessageKind::Warning ? "warning"
+                                         : "message",
           caption, text, kind});
 }
 
