@@ -1,4 +1,5 @@
 #include "app/modal.h"
+#include "platform/interaction.h"
 #include "platform/ui/qtinteraction.h"
 
 #include <QDialog>
@@ -14,6 +15,7 @@ ModalRunner &CurrentRunner()
 int ExecModal(QDialog &dialog)
 {
     StandAbove(dialog);
+    const UserWait wait;
     if (CurrentRunner())
         return CurrentRunner()(dialog);
     return dialog.exec();

@@ -280,7 +280,7 @@ bool TCSVMainForm::LoadFile(const std::string &fileName, bool reload, bool quiet
     UpdateRecentMenu();
     if (options_->Checked("CheckBoxAutoResizeCol"))
         FitAllColumns();
-    DispatchByFileType();
+    DispatchByFileType(!reload);
     // A new table: the roles it was set up with are the choices from now on, and no picker waits for a
     // column of the last file.
     if (!reload) {
@@ -381,7 +381,7 @@ void TCSVMainForm::SetupColumns(bool reload)
     FillXYPlotColumns(&roles, colour);
 }
 
-void TCSVMainForm::DispatchByFileType()
+void TCSVMainForm::DispatchByFileType(bool anew)
 {
     TabGrid *table = Document.LoadedTable.get();
     if (!table)
@@ -390,13 +390,18 @@ void TCSVMainForm::DispatchByFileType()
         int col = -1;
         return table->FindText(name, col, 0, true) ? col : -1;
     };
+    // The table read again keeps the user's choices: roles, colouring, the logging tick, the page in front.
     switch (RuleForFile(Document.CurrentFileName)) {
     case FileTypeRule::Workspace:
+        if (!anew)
+            break;
         SetupAfterLoad(false);
         SetRoleColumn(ColumnRole::Link, 2);
         break;
     case FileTypeRule::Out: {
         table->Null = -99999.0f;
+        if (!anew)
+            break;
         SetRoleColumn(ColumnRole::X, column("pltpt"));
         SetRoleColumn(ColumnRole::Y, column("depth"));
         SetRoleColumn(ColumnRole::Line, column("pltpte"));
@@ -407,6 +412,8 @@ void TCSVMainForm::DispatchByFileType()
     }
     case FileTypeRule::Cdi: {
         table->Null = -99999.0f;
+        if (!anew)
+            break;
         ColumnRoles roles = ChosenRoles();
         roles.x = column("station");
         roles.y = column("rl");
@@ -419,12 +426,16 @@ void TCSVMainForm::DispatchByFileType()
         break;
     }
     case FileTypeRule::Logging:
+        if (!anew)
+            break;
         ui_->MenuLoggingFileAutoReload->setChecked(true);
         MenuLoggingFileAutoReloadClick();
         break;
     case FileTypeRule::Description:
-        ui_->PageControl1->setCurrentWidget(text_);
-        LoadTextTab(false);
+        if (anew) {
+            ui_->PageControl1->setCurrentWidget(text_);
+            LoadTextTab(false);
+        }
         break;
     case FileTypeRule::FileList: {
         std::vector<std::string> paths;
@@ -493,12 +504,19 @@ void TCSVMainForm::LoadOptionClick(QAction *option)
             loadMode_ = option;
         return;
     }
+    const auto keepOption = [&] {
+        if (!mode)
+            option->setChecked(!option->isChecked());
+        else if (loadMode_)
+            loadMode_->setChecked(true);
+    };
+    if (LoadRefusedWhileWaiting()) {
+        keepOption();
+        return;
+    }
     RefreshFrontPageAfter([&] {
         if (!LoadFile(Document.CurrentFileName, true)) {
-            if (!mode)
-                option->setChecked(!option->isChecked());
-            else if (loadMode_)
-                loadMode_->setChecked(true);
+            keepOption();
             return false;
         }
         if (!mode) {
@@ -529,8 +547,43 @@ bool TCSVMainForm::MayReadAgain(const std::string &file, ChangedFileRule rule)
         return false;
     }
     // A changed file is another table: loaded as by a reload, so that the columns the user chose by name
-    // are the file's and every page shows it.
-    return ReloadClick();
+    // are the file's and every page shows it; typed edits go only when the user says so.
+    return MayDropEdits() && ReloadClick();
+}
+
+bool TCSVMainForm::MayDropEdits()
+{
+    if (!Document.HasUnsavedEdits())
+        return true;
+    const std::optional<ContentChange> change = Document.ChangeOnDisk();
+    const std::string what = change ? ": " + change->what : std::string();
+    const Answer answer = UserInteraction().Ask(
+        "The file " + Document.CurrentFileName + " has changed since it was loaded" + what +
+            ".\r\nThis command reads it again, so it loads it again first, and the typed edits not saved "
+            "are lost: " +
+            Document.UnsavedEditsText() +
+            ".\r\n\r\nLoad the file again, dropping the edits, and go on?\r\n\r\n\t'Yes' - Load it again "
+            "and go on\r\n\t'No' - Do nothing; the edits stay (save them first)",
+        "File Changed", Buttons::YesNo, Answer::No);
+    if (answer == Answer::Yes)
+        return true;
+    SetStatusText("Nothing done: the typed edits of " + Document.CurrentFileName + " are kept.");
+    return false;
+}
+
+bool TCSVMainForm::ReloadsHeld() const
+{
+    return WaitingOnUser() || QApplication::activeModalWidget() != nullptr ||
+           QApplication::activePopupWidget() != nullptr;
+}
+
+bool TCSVMainForm::LoadRefusedWhileWaiting()
+{
+    if (!WaitingOnUser() && QApplication::activeModalWidget() == nullptr)
+        return false;
+    SetStatusText("Nothing loaded: a command is waiting on a dialog and works on the table shown; load once "
+                  "it is done.");
+    return true;
 }
 
 std::string TCSVMainForm::TableFileReadAgain()
@@ -589,9 +642,27 @@ void TCSVMainForm::CSpinEditLabelsChange()
 
 void TCSVMainForm::Timer1Timer()
 {
+    // A command waiting on a dialog holds the table, its rows or column numbers: the change is left for
+    // the first tick after it.
+    if (!Document.LoadedTable || ReloadsHeld())
+        return;
+    if (Document.HasUnsavedEdits()) {
+        // Left too while the user's edits are not saved; told once for each change.
+        const std::optional<ContentChange> change = Document.ChangeOnDisk();
+        const std::string told =
+            change ? "The file " + Document.CurrentFileName + " changed on disk (" + change->what +
+                         "); the typed edits hold the reload: save them, or press F5 to load the file and "
+                         "drop them."
+                   : std::string();
+        if (!told.empty() && told != editsHoldTold_)
+            SetStatusText(told);
+        editsHoldTold_ = told;
+        return;
+    }
+    editsHoldTold_.clear();
     // The change is taken before the reload, whose message may let further ticks run meanwhile.
     bool quiet = false;
-    if (!Document.LoadedTable || !Document.TakeChangeOnDisk(quiet))
+    if (!Document.TakeChangeOnDisk(quiet))
         return;
     // The Text page is filled scrolled to the end before the page in front is refreshed.
     RefreshFrontPageAfter([this, quiet] {
@@ -703,7 +774,7 @@ void TCSVMainForm::dragEnterEvent(QDragEnterEvent *event)
 void TCSVMainForm::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.front().isLocalFile()) {
+    if (!urls.isEmpty() && urls.front().isLocalFile() && !LoadRefusedWhileWaiting()) {
         OpenFile(FromUi(urls.front().toLocalFile()), false);
         event->acceptProposedAction();
     }

@@ -72,7 +72,9 @@ public:
     // The page in front refreshes what it shows (PageChosen): when it is chosen, and after every load
     // that leaves it in front.
     void PageControl1Change();
-    void DispatchByFileType();
+    // The set-up of a kind of file (by its name): the table's null for every load; for a new table (anew)
+    // also the roles, the colouring, the logging reload and the page in front.
+    void DispatchByFileType(bool anew);
     void LoadTextTab(bool scrollToEnd);
     void LoadClipboard();
 
@@ -99,7 +101,14 @@ public:
     void ButtonMemoLoadClick(int tag);
     void LoadClipboardMenuClick();
     void Excel1Click();
+    // The logging tick: a table whose file changed on disk is loaded again, unless reloads are held
+    // (ReloadsHeld; the change waits for the first tick after) or the grid holds typed edits not saved
+    // (the status bar says so, and the change waits until they are saved or F5 drops them).
     void Timer1Timer();
+    // True while the table may not be replaced by a reload the user did not start in the command at hand:
+    // a command of the program waits on the user (a question or dialog is open, the command still holding
+    // the table, a row or a column number taken before it), or a menu is open.
+    bool ReloadsHeld() const;
     void MenuLoggingFileAutoReloadClick();
     void MenuAllowEditingClick();
     void RecentFileMenuClick(const std::string &fileName);
@@ -265,6 +274,12 @@ protected:
 private:
     void InitViewer(bool readCommandLine, const std::string &fileName);
     bool LoadFile(const std::string &fileName, bool reload, bool quietFailure = false);
+    // A load the user asks for (F5, Open, a recent file, a load mode, a drop) while a command waits on the
+    // user is refused, told in the status bar: the command holds the table. True when refused.
+    bool LoadRefusedWhileWaiting();
+    // Before a command loads its changed file again: true when the grid holds no typed edits, or the user
+    // agrees to drop them, told the file and the edits.
+    bool MayDropEdits();
     void SetupColumns(bool reload);
     // Runs a load; when it loaded, the page in front is refreshed unless the load brought it there.
     // Loads inside a load leave that to the outer one. Answers what load answered.
@@ -383,6 +398,8 @@ private:
     // Set while a load runs; the page change during it sets the other.
     bool loading_ = false;
     bool frontPageRefreshed_ = false;
+    // What the status bar told of a change on disk that the typed edits hold back from the logging reload.
+    std::string editsHoldTold_;
     // The load mode the current file was last read with.
     QAction *loadMode_ = nullptr;
     // The page in front whose figures were taken by a new table: drawn again when next refreshed.

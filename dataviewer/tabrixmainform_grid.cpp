@@ -54,8 +54,8 @@ void TCSVMainForm::ConnectGrid()
     view->viewport()->installEventFilter(this);
     view->setMouseTracking(true);
     view->installEventFilter(this);
-    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this, view](int col) {
-        Document.CellsEdited();
+    connect(&Document.Grid, &::StringGrid::CellChanged, this, [this, view](int col, int row) {
+        Document.CellEdited(col, row);
         // A cell of the colour column colours its whole row, and a new text there moves the colours of
         // the distinct texts: every row shown is painted again.
         if (col == Look.colour)
@@ -98,8 +98,16 @@ void TCSVMainForm::Connect()
     const auto on = [this](QAction *action, auto handler) {
         connect(action, &QAction::triggered, this, handler);
     };
-    on(ui_->Open1, [this] { Open1Click(); });
-    on(ui_->MenuReload, [this] { ReloadClick(); });
+    // A load the user asks for waits for no command: one that waits on the user holds the table, so the
+    // load is refused while it does.
+    const auto load = [this, on](QAction *action, auto handler) {
+        on(action, [this, handler] {
+            if (!LoadRefusedWhileWaiting())
+                handler();
+        });
+    };
+    load(ui_->Open1, [this] { Open1Click(); });
+    load(ui_->MenuReload, [this] { ReloadClick(); });
     on(ui_->Exit1, [this] { close(); });
     on(ui_->MenuAbout, [this] { MenuAboutClick(); });
     on(ui_->SaveToFile1, [this] { SaveToFileClick(); });
@@ -118,10 +126,10 @@ void TCSVMainForm::Connect()
     auto *separators = new QActionGroup(this);
     separators->addAction(ui_->TabSeparatoronCopy1);
     separators->addAction(ui_->CommaSeparatoronCopy1);
-    on(ui_->MenuLoadfiledirecttogrid, [this] { LoadFileDirectClick(); });
+    load(ui_->MenuLoadfiledirecttogrid, [this] { LoadFileDirectClick(); });
     on(ui_->MenuLoggingFileAutoReload, [this] { MenuLoggingFileAutoReloadClick(); });
     on(ui_->MenuAllowEditing, [this] { MenuAllowEditingClick(); });
-    on(ui_->LoadClipboardMenu, [this] { LoadClipboardMenuClick(); });
+    load(ui_->LoadClipboardMenu, [this] { LoadClipboardMenuClick(); });
     on(ui_->Excel1, [this] { Excel1Click(); });
     on(ui_->AddRecordIndexField1, [this] { AddRecordIndexField1Click(); });
     on(ui_->SplitRecordsonChar1, [this] { SplitRecordsonChar1Click(); });
@@ -131,8 +139,8 @@ void TCSVMainForm::Connect()
     on(ui_->MenuTextEditor, [this] { MenuExplorerWindowClick(3); });
     on(ui_->CWDtoClipboard1, [this] { CWDtoClipboard1Click(0); });
     on(ui_->FileNametoClipboard1, [this] { CWDtoClipboard1Click(1); });
-    on(ui_->NextFileinDirectorysameext1, [this] { NextFileinDirectorysameext1Click(0); });
-    on(ui_->PreviousFileinDirectorysameext1, [this] { NextFileinDirectorysameext1Click(-1); });
+    load(ui_->NextFileinDirectorysameext1, [this] { NextFileinDirectorysameext1Click(0); });
+    load(ui_->PreviousFileinDirectorysameext1, [this] { NextFileinDirectorysameext1Click(-1); });
     on(ui_->ExecProgram11, [this] { ExecProgram11Click(); });
     on(ui_->CopySelection1, [this] { CopySelection1Click(CopyKind::Selection); });
     on(ui_->CopyColumns1, [this] { CopySelection1Click(CopyKind::Columns); });
@@ -162,7 +170,10 @@ void TCSVMainForm::Connect()
     on(ui_->SetColourDistinct1, [this] { SetColourColumn1Click(3); });
     on(ui_->SetColourDistinctInverted1, [this] { SetColourColumn1Click(1); });
 
-    connect(csvData_->ButtonReload(), &QPushButton::clicked, this, [this] { ReloadClick(); });
+    connect(csvData_->ButtonReload(), &QPushButton::clicked, this, [this] {
+        if (!LoadRefusedWhileWaiting())
+            ReloadClick();
+    });
     connect(csvData_->ButtonMapLabels(), &QPushButton::clicked, this, [this] { SetupAfterLoad(false); });
     for (QSpinBox *spin : {csvData_->CSpinEditLabels(), csvData_->CSpinEditFirstData()})
         connect(spin, &QSpinBox::valueChanged, this, [this] { CSpinEditLabelsChange(); });

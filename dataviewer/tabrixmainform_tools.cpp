@@ -136,7 +136,10 @@ void TCSVMainForm::UpdateRecentMenu()
         item->setToolTip(ToUi(list[i]));
         item->setShortcut(QKeySequence(ToUi("Alt+" + n)));
         const std::string file = list[i];
-        connect(item, &QAction::triggered, this, [this, file] { RecentFileMenuClick(file); });
+        connect(item, &QAction::triggered, this, [this, file] {
+            if (!LoadRefusedWhileWaiting())
+                RecentFileMenuClick(file);
+        });
         ui_->FileMenu->addAction(item);
         recentItems_.push_back(item);
     }

@@ -35,9 +35,9 @@ void TCSVMainForm::ConnectWellLogPages()
 
     WellLogTools = new WellLogController(*this, ui_->ToolsMenu, formula, panel, testing);
     connect(this, &TCSVMainForm::PickersFilled, WellLogTools, [this] { WellLogTools->FillGammaPicker(); });
-    connect(this, &TCSVMainForm::TableLoaded, WellLogTools, [this] {
+    connect(this, &TCSVMainForm::TableLoaded, WellLogTools, [this](bool anew) {
         WellLogTools->FillGammaPicker();
-        WellLogTools->ShowHeaderSummaryOfLoadedFile();
+        WellLogTools->ShowHeaderSummaryOfLoadedFile(anew);
     });
     // The plot's timing lines go to the TESTING tab's log.
     connect(XYPlot(), &XYPlotPage::Logged, testing,

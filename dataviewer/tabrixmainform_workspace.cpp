@@ -23,12 +23,13 @@ void TCSVMainForm::ConnectWorkspacePage()
         if (Pages()->currentWidget() == page)
             page->ButtonWORClick(0);
     });
-    connect(this, &TCSVMainForm::TableLoaded, page, [this, page] {
+    connect(this, &TCSVMainForm::TableLoaded, page, [this, page](bool anew) {
         if (RuleForFile(Document.CurrentFileName) != FileTypeRule::Workspace)
             return;
+        // A workspace read again is checked again where it shows; a new one comes to the front.
         if (Pages()->currentWidget() == page)
             page->ButtonWORClick(0);
-        else
+        else if (anew)
             Pages()->setCurrentWidget(page);
     });
 }

@@ -222,12 +222,14 @@ void WellLogController::Memo1DblClick()
     testing_->Memo1()->setPlainText(ToUi(text));
 }
 
-void WellLogController::ShowHeaderSummaryOfLoadedFile()
+void WellLogController::ShowHeaderSummaryOfLoadedFile(bool anew)
 {
     if (RuleForFile(form_.Document.CurrentFileName) != FileTypeRule::Testing)
         return;
-    form_.Pages()->setCurrentWidget(testing_);
-    testing_->PageControl4()->setCurrentWidget(testing_->TabSheet13());
+    if (anew) {
+        form_.Pages()->setCurrentWidget(testing_);
+        testing_->PageControl4()->setCurrentWidget(testing_->TabSheet13());
+    }
     Memo1DblClick();
 }
 

@@ -40,8 +40,9 @@ public:
     bool Button15Click();
     // The grade column's picker takes the table's column names.
     void FillGammaPicker();
-    // A loaded ".bi^" header shows its summary on the TESTING tab.
-    void ShowHeaderSummaryOfLoadedFile();
+    // A loaded ".bi^" header shows its summary on the TESTING tab, brought to the front for a new table
+    // (anew); read again, the summary follows it and the page in front stays.
+    void ShowHeaderSummaryOfLoadedFile(bool anew);
 
     QAction *Action(const char *name) const;
 

@@ -24,6 +24,7 @@ public:
 
 ConsoleInteraction consoleInteraction;
 Interaction *currentInteraction = nullptr;
+int userWaits = 0;
 
 std::string &CurrentProgram()
 {
@@ -41,6 +42,21 @@ Interaction &UserInteraction()
 void SetUserInteraction(Interaction *interaction)
 {
     currentInteraction = interaction;
+}
+
+UserWait::UserWait()
+{
+    ++userWaits;
+}
+
+UserWait::~UserWait()
+{
+    --userWaits;
+}
+
+bool WaitingOnUser()
+{
+    return userWaits > 0;
 }
 
 const std::string &MessageProgram()

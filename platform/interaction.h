@@ -85,6 +85,20 @@ Interaction &UserInteraction();
 // Installs an interaction (not owned); nullptr restores the console fallback.
 void SetUserInteraction(Interaction *interaction);
 
+// Lives while the program waits on the user: a question, a message or a dialog is open, and events (the
+// windows' timers among them) run inside it. The command that opened it still holds what it took before
+// (a table, a row, a column number), so work that would change those waits until no wait is left.
+// Every dialog of the program is shown under one.
+class UserWait {
+public:
+    UserWait();
+    ~UserWait();
+    UserWait(const UserWait &) = delete;
+    UserWait &operator=(const UserWait &) = delete;
+};
+// True while a UserWait lives.
+bool WaitingOnUser();
+
 // The caption of a message that names none: the name of the program the user works in ("Korvel DB"
 // until a program says otherwise). The table viewer and the grid tool also run inside the main program's
 // process, so their windows set it while they are in front (platform/ui/programwindow.h).

@@ -12,6 +12,7 @@
 
 #include "platform/uitext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -149,7 +150,42 @@ LoadOutcome ViewerDocument::OpenFile(const std::string &fileName, ViewerLoadOpti
 void ViewerDocument::ShowTable()
 {
     LoadedTable->ToStringGrid(Grid);
-    gridRowsChanged_ = gridCellsChanged_ = unsavedEdits_ = false;
+    gridRowsChanged_ = gridCellsChanged_ = false;
+    EditsSaved();
+}
+
+void ViewerDocument::CellEdited(int col, int row)
+{
+    CellsEdited();
+    const std::string label = Grid.FixedRows > 0 && row > 0 ? Grid.Cell(col, 0) : std::string();
+    const std::string column = label.empty() ? "column " + std::to_string(col + 1) : label;
+    const std::string text = Grid.Cell(col, row);
+    const auto same = std::find_if(editedCells_.begin(), editedCells_.end(), [&](const EditedCell &cell) {
+        return cell.col == col && cell.row == row;
+    });
+    if (same != editedCells_.end())
+        same->text = text;
+    else if (editedCells_.size() < EditedCellsKept)
+        editedCells_.push_back({col, row, column, text});
+    else
+        moreCellsEdited_ = true;
+}
+
+std::string ViewerDocument::UnsavedEditsText() const
+{
+    if (editedCells_.empty())
+        return "the grid's edits";
+    constexpr size_t Named = 5;
+    const std::string count = std::to_string(editedCells_.size()) + (moreCellsEdited_ ? " and more" : "");
+    std::string text = count == "1" ? "the edit of 1 cell: " : "the edits of " + count + " cells: ";
+    for (size_t i = 0; i < editedCells_.size() && i < Named; ++i) {
+        const EditedCell &cell = editedCells_[i];
+        text += (i > 0 ? ", " : "") + cell.column + " in row " + std::to_string(cell.row + 1) + " = \"" +
+                cell.text + "\"";
+    }
+    if (editedCells_.size() > Named)
+        text += ", ...";
+    return text;
 }
 
 TabGrid &ViewerDocument::EnsureTable()
@@ -278,7 +314,7 @@ bool ViewerDocument::MayWriteOver(const std::string &fileName)
 
 void ViewerDocument::GridWrittenTo(const std::string &fileName)
 {
-    unsavedEdits_ = false;
+    EditsSaved();
     // The file holds the grid now: what the next look compares with.
     if (!TableFile().empty() && SameFile(fileName, CurrentFileName))
         loaded_ = ContentVersion::Of(TableFilesOf(CurrentFileName));

@@ -10,6 +10,7 @@
 #include "tables/mapinfotab.h"
 #include "tables/stringgrid.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,8 +91,17 @@ public:
         gridCellsChanged_ = true;
         unsavedEdits_ = true;
     }
-    void EditsSaved() { unsavedEdits_ = false; }
+    // The cell as the user left it, named in UnsavedEditsText.
+    void CellEdited(int col, int row);
+    void EditsSaved()
+    {
+        unsavedEdits_ = moreCellsEdited_ = false;
+        editedCells_.clear();
+    }
     bool HasUnsavedEdits() const { return unsavedEdits_; }
+    // The edits not saved, in words for a question: the cells edited (the first few, by column name and
+    // row, with their texts) and how many more.
+    std::string UnsavedEditsText() const;
 
     std::unique_ptr<TabGrid> LoadedTable;
     std::string CurrentFileName;
@@ -121,6 +131,15 @@ private:
     bool gridRowsChanged_ = false;
     bool gridCellsChanged_ = false;
     bool unsavedEdits_ = false;
+    struct EditedCell {
+        int col = 0, row = 0;
+        std::string column, text;
+    };
+    // The cells edited since the grid was loaded or written, each once, as they were left; the first
+    // EditedCellsKept of them, and whether more were.
+    static constexpr size_t EditedCellsKept = 100;
+    std::vector<EditedCell> editedCells_;
+    bool moreCellsEdited_ = false;
 };
 
 // The table's column that a grid showing the table shows in its column: the grid shares the table's rows,

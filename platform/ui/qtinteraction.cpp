@@ -174,6 +174,7 @@ void StandAbove(QWidget &dialog)
 int RunDialog(QDialog &dialog)
 {
     StandAbove(dialog);
+    const UserWait wait;
     return dialog.exec();
 }
 

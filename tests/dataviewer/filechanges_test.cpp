@@ -52,17 +52,6 @@ const std::string Other = "LINE,X,Y,MAG\r\n"
                           "L4,501000,7000002,3\r\n"
                           "L4,501010,7000003,4\r\n";
 
-// A value typed into a cell of the data grid, editing allowed as the user does it.
-void Type(TCSVMainForm &form, const std::string &column, int row, const char *text)
-{
-    form.Pages()->setCurrentWidget(form.CsvData());
-    if (!form.findChild<QAction *>(QStringLiteral("MenuAllowEditing"))->isChecked())
-        TriggerAction(form, "MenuAllowEditing");
-    StringGridModel *model = form.StringGrid()->Model();
-    ASSERT_TRUE(model->setData(model->index(model->ModelRow(row), ColumnNamed(form, column)),
-                               QString::fromLatin1(text), Qt::EditRole));
-}
-
 void SortDescending(TCSVMainForm &form, const std::string &column)
 {
     form.Pages()->setCurrentWidget(form.CsvData());

@@ -3,12 +3,15 @@
 // its label, and a file written again by another program with a time stamp a logging reload sees.
 
 #include "dataviewer/tabrixmainform.h"
+#include "dataviewer/viewerpages.h"
 #include "tables/stringgrid.h"
+#include "tables/ui/stringgridview.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/tables/tablefiles.h"
 
 #include <QAction>
 #include <QLatin1String>
+#include <QTabWidget>
 
 #include <chrono>
 #include <filesystem>
@@ -33,6 +36,17 @@ inline int ColumnNamed(const TCSVMainForm &form, const std::string &name)
         if (names[i] == name)
             return static_cast<int>(i);
     return -1;
+}
+
+// A value typed into a cell of the data grid, editing allowed as the user does it.
+inline void Type(TCSVMainForm &form, const std::string &column, int row, const char *text)
+{
+    form.Pages()->setCurrentWidget(form.CsvData());
+    if (!form.findChild<QAction *>(QStringLiteral("MenuAllowEditing"))->isChecked())
+        TriggerAction(form, "MenuAllowEditing");
+    StringGridModel *model = form.StringGrid()->Model();
+    ASSERT_TRUE(model->setData(model->index(model->ModelRow(row), ColumnNamed(form, column)),
+                               QString::fromLatin1(text), Qt::EditRole));
 }
 
 // The file written anew with the text, its time of change set the given seconds after the one it had

@@ -51,18 +51,30 @@ bool ScriptedInteraction::Saw(const std::string &textPart) const
     return false;
 }
 
+void ScriptedInteraction::Open(const Shown &shown)
+{
+    log_.push_back(shown);
+    if (!whileOpen_ || inWhileOpen_)
+        return;
+    inWhileOpen_ = true;
+    whileOpen_(shown);
+    inWhileOpen_ = false;
+}
+
 void ScriptedInteraction::Message(const std::string &text, const std::string &caption, MessageKind kind)
 {
-    log_.push_back({kind == MessageKind::Error     ? "error"
-                    : kind == MessageKind::Warning ? "warning"
-                                                   : "message",
-                    caption, text, kind});
+    const UserWait wait;
+    Open({kind == MessageKind::Error     ? "error"
+          : kind == MessageKind::Warning ? "warning"
+                                         : "message",
+          caption, text, kind});
 }
 
 Answer ScriptedInteraction::Ask(const std::string &text, const std::string &caption, Buttons,
                                 Answer defaultAnswer)
 {
-    log_.push_back({"question", caption, text});
+    const UserWait wait;
+    Open({"question", caption, text});
     if (questions_.empty() || text.find(questions_.front().key) == std::string::npos) {
         ADD_FAILURE() << "unexpected question: [" << caption << "] " << text;
         return defaultAnswer;
@@ -75,14 +87,16 @@ Answer ScriptedInteraction::Ask(const std::string &text, const std::string &capt
 void ScriptedInteraction::TimedNotice(const std::string &text, const std::string &caption, int,
                                       MessageKind kind)
 {
-    log_.push_back({"notice", caption, text, kind});
+    const UserWait wait;
+    Open({"notice", caption, text, kind});
 }
 
 std::optional<std::string> ScriptedInteraction::TakeDialog(const std::string &kind,
                                                            const std::string &caption,
                                                            std::optional<PrinterChoice> *printer)
 {
-    log_.push_back({"dialog", caption, kind});
+    const UserWait wait;
+    Open({"dialog", caption, kind});
     if (dialogs_.empty() || dialogs_.front().key != kind) {
         ADD_FAILURE() << "unexpected " << kind << " dialog: " << caption;
         return std::nullopt;

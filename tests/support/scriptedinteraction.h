@@ -5,6 +5,7 @@
 #include "platform/interaction.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     void ExpectDialog(const std::string &kind, std::optional<std::string> result);
     // The next print dialog is confirmed with this choice: the printer or file, the paper, the orientation.
     void ExpectPrinter(const PrinterChoice &choice);
+    // Runs while each message, question, notice or dialog is open, before it is answered: what the user or
+    // another program does meanwhile (a logger appending, the window's timer ticking). Not run again for
+    // what it shows itself.
+    void WhileOpen(std::function<void(const Shown &)> action) { whileOpen_ = std::move(action); }
     // True when every scripted answer has been used.
     bool AllUsed() const { return questions_.empty() && dialogs_.empty(); }
 
@@ -63,6 +68,9 @@ private:
         Answer answer = Answer::Ok;
         std::optional<PrinterChoice> printer;
     };
+    // Records what is shown; the program waits on the user (UserWait) until the answer is given, as a
+    // real dialog makes it.
+    void Open(const Shown &shown);
     std::optional<std::string> TakeDialog(const std::string &kind, const std::string &caption,
                                           std::optional<PrinterChoice> *printer = nullptr);
 
@@ -71,4 +79,6 @@ private:
     std::vector<Shown> log_;
     FileDialogOptions lastFileDialog_;
     Interaction *previous_;
+    std::function<void(const Shown &)> whileOpen_;
+    bool inWhileOpen_ = false;
 };
