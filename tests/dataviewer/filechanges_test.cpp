@@ -37,15 +37,7 @@ namespace fs = std::filesystem;
 namespace filechanges {
 namespace {
 
-// A logger's file of four readings; the name holds "log", so the logging reload is on.
-const std::string Logged = "LINE,X,Y,MAG\r\n"
-                           "L1,500000,7000000,5\r\n"
-                           "L1,500010,7000001,6\r\n"
-                           "L2,501000,7000002,7\r\n"
-                           "L2,501010,7000003,8\r\n";
-// The record the logger appends.
-const std::string Record = "L2,501020,7000004,9\r\n";
-// As many bytes as Logged, other readings.
+// As many bytes as the logged readings, other readings.
 const std::string Other = "LINE,X,Y,MAG\r\n"
                           "L3,500000,7000000,1\r\n"
                           "L3,500010,7000001,2\r\n"
@@ -91,7 +83,8 @@ const std::vector<Change> &Changes()
         {"a hard link made beside it", [](const std::string &f) { fs::create_hard_link(f, f + ".bak"); },
          false},
         {"its bytes put in place anew with the time it had", PutInPlaceAnew, false},
-        {"a record appended", [](const std::string &f) { RewriteFile(f, Logged + Record); }, true},
+        {"a record appended", [](const std::string &f) { RewriteFile(f, LoggedReadings + LoggedRecord); },
+         true},
         {"rewritten with as many bytes", [](const std::string &f) { RewriteFile(f, Other); }, true},
         {"rewritten with as many bytes and given back its time of modification",
          [](const std::string &f) { RewriteFile(f, Other, 0); }, true},
@@ -100,7 +93,7 @@ const std::vector<Change> &Changes()
 }
 
 struct LoggerWindow : ViewerOnFile {
-    LoggerWindow() : ViewerOnFile("flight_log.csv", Logged)
+    LoggerWindow() : ViewerOnFile("flight_log.csv", LoggedReadings)
     {
         EXPECT_TRUE(opened);
         // The test ticks the logging reload itself.
@@ -196,7 +189,7 @@ TEST(FileChanges, ASaveOverTheLoadedFileSaysWhatChangedSinceItWasLoaded)
     const auto none = [](LoggerWindow &) {};
     const auto loadedFile = [](LoggerWindow &w) { w.ui.ExpectDialog("save", w.file); };
     const auto csv = [](const std::string &bytes) {
-        return bytes.find(",55\r\n") != std::string::npos && bytes.find(Record) == std::string::npos;
+        return bytes.find(",55\r\n") != std::string::npos && bytes.find(LoggedRecord) == std::string::npos;
     };
     const Save saves[] = {
         {"Save - OVERWRITE File...", none, "Confirm Overwrite of file: ", Answer::Cancel, Answer::Ok, true,
@@ -220,12 +213,12 @@ TEST(FileChanges, ASaveOverTheLoadedFileSaysWhatChangedSinceItWasLoaded)
         bool yes;
     };
     const Case cases[] = {
-        {"a record appended, no", [](const std::string &f) { RewriteFile(f, Logged + Record); },
-         "its size was " + std::to_string(Logged.size()) + " bytes when it was loaded and is now " +
-             std::to_string(Logged.size() + Record.size()) + " bytes",
+        {"a record appended, no", [](const std::string &f) { RewriteFile(f, LoggedReadings + LoggedRecord); },
+         "its size was " + std::to_string(LoggedReadings.size()) + " bytes when it was loaded and is now " +
+             std::to_string(LoggedReadings.size() + LoggedRecord.size()) + " bytes",
          false},
-        {"a record appended, yes", [](const std::string &f) { RewriteFile(f, Logged + Record); },
-         "its size was", true},
+        {"a record appended, yes",
+         [](const std::string &f) { RewriteFile(f, LoggedReadings + LoggedRecord); }, "its size was", true},
         {"rewritten with as many bytes, no", [](const std::string &f) { RewriteFile(f, Other); },
          "its time of modification was ", false},
         {"rewritten with as many bytes and its old time of modification, no",

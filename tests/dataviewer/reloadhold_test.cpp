@@ -44,17 +44,9 @@ namespace {
 
 const char *const Projection = "CoordSys Earth Projection 1, 104";
 
-// A logger's file of four readings on two lines; the name holds "log", so the logging reload is on.
-const std::string Logged = "LINE,X,Y,MAG\r\n"
-                           "L1,500000,7000000,5\r\n"
-                           "L1,500010,7000001,6\r\n"
-                           "L2,501000,7000002,7\r\n"
-                           "L2,501010,7000003,8\r\n";
-const std::string Record = "L2,501020,7000004,9\r\n";
-
 // The window on the logger's file, its logging timer running fast, as the user leaves it.
 struct LoggingWindow : ViewerOnFile {
-    LoggingWindow() : ViewerOnFile("flight_log.csv", Logged)
+    LoggingWindow() : ViewerOnFile("flight_log.csv", LoggedReadings)
     {
         EXPECT_TRUE(opened);
         EXPECT_TRUE(form.Timer1.isActive()) << "a logging file starts the logging reload";
@@ -66,7 +58,7 @@ struct LoggingWindow : ViewerOnFile {
     // runs first at each).
     void LoggerAppendsAndTimerTicks()
     {
-        RewriteFile(file, Logged + Record);
+        RewriteFile(file, LoggedReadings + LoggedRecord);
         const int from = ticks;
         EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= from + 3; }, 10000)) << "the timer ticks";
     }
@@ -218,7 +210,7 @@ TEST(ReloadHold, LoadsAskedForWhileACommandWaitsAreRefused)
             if (done)
                 return;
             done = true;
-            RewriteFile(w.file, Logged + Record);
+            RewriteFile(w.file, LoggedReadings + LoggedRecord);
             load.ask(w.form, other);
             EXPECT_EQ(w.form.Document.LoadedTable.get(), taken);
             EXPECT_EQ(w.form.Document.Grid.RowCount(), 5);
@@ -271,7 +263,7 @@ TEST(ReloadHold, TypedEditsHoldTheLoggingReload)
         w.form.Timer1.stop();
         Type(w.form, "MAG", 2, "55");
         const auto typed = GridRows(w.form.Document.Grid);
-        RewriteFile(w.file, Logged + Record);
+        RewriteFile(w.file, LoggedReadings + LoggedRecord);
         w.form.Timer1Timer();
         w.form.Timer1Timer();
         EXPECT_EQ(GridRows(w.form.Document.Grid), typed) << "the edit kept";
@@ -298,7 +290,7 @@ TEST(ReloadHold, WithoutEditsTheTickReloads)
 {
     LoggingWindow w;
     w.form.Timer1.stop();
-    RewriteFile(w.file, Logged + Record);
+    RewriteFile(w.file, LoggedReadings + LoggedRecord);
     w.form.Timer1Timer();
     EXPECT_EQ(w.form.Document.Grid.RowCount(), 6);
 }
@@ -337,7 +329,7 @@ TEST(ReloadHold, ACommandThatWouldReloadAsksBeforeDroppingTypedEdits)
             w.form.Timer1.stop();
             Type(w.form, "MAG", 2, "55");
             const auto typed = GridRows(w.form.Document.Grid);
-            RewriteFile(w.file, Logged + Record);
+            RewriteFile(w.file, LoggedReadings + LoggedRecord);
             const std::set<std::string> before = FilesIn(w.dir.Path());
             command.script(w);
             w.ui.ExpectQuestion("typed edits", answer);

@@ -21,6 +21,15 @@
 
 #include <gtest/gtest.h>
 
+// A logger's file of four readings on two lines, and the record the logger appends; a file named with
+// "log" turns the logging reload on.
+inline const std::string LoggedReadings = "LINE,X,Y,MAG\r\n"
+                                          "L1,500000,7000000,5\r\n"
+                                          "L1,500010,7000001,6\r\n"
+                                          "L2,501000,7000002,7\r\n"
+                                          "L2,501010,7000003,8\r\n";
+inline const std::string LoggedRecord = "L2,501020,7000004,9\r\n";
+
 inline void TriggerAction(TCSVMainForm &form, const char *action)
 {
     QAction *a = form.findChild<QAction *>(QLatin1String(action));
