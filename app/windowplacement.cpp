@@ -52,7 +52,7 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
         if (keepClear_)
             clearBelow = keepClear_->mapToGlobal(QPoint(0, keepClear_->height())).y();
         if (window->property(OverMainProperty).toBool())
-            geometry.translate(mainWindow_->frameGeometry().center() - geometry.marginsAdded(frame).center());
+            geometry.translate(FramedGeometry(mainWindow_).center() - geometry.marginsAdded(frame).center());
     }
     window->setProperty(PlacedProperty, true);
     const QRect placed =

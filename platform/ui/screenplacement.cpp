@@ -51,6 +51,11 @@ QMargins FrameOf(const QWidget *window)
             std::max(0, frame.right() - inner.right()), std::max(0, frame.bottom() - inner.bottom())};
 }
 
+QRect FramedGeometry(const QWidget *window)
+{
+    return window->geometry().marginsAdded(FrameOf(window));
+}
+
 QSize LeastSize(const QWidget *window)
 {
     return window->minimumSizeHint().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
@@ -119,7 +124,7 @@ void PlaceQuestion(QWidget *question, std::optional<QPoint> centre)
     if (centre)
         placed.moveCenter(*centre);
     else if (owner != nullptr)
-        placed.translate(owner->frameGeometry().center() - placed.marginsAdded(frame).center());
+        placed.translate(FramedGeometry(owner).center() - placed.marginsAdded(frame).center());
     placed = PlaceInside(placed, frame, screen->availableGeometry(), LeastSize(question));
     placed = KeepClear(placed, frame, screen->availableGeometry());
     if (placed != question->geometry())

@@ -19,6 +19,9 @@ QRect PlaceInside(const QRect &geometry, const QMargins &frame, const QRect &ava
 
 // The frame the window system drew around the window; empty while it has drawn none.
 QMargins FrameOf(const QWidget *window);
+// Where the window shows on the screen with that frame. A widget's own frame geometry keeps the frame
+// it read at its last move or resize, which may be one the window manager was still drawing.
+QRect FramedGeometry(const QWidget *window);
 // The least size the window can take: a box that fits itself to its text may be fixed below the size
 // its unwrapped text asks for.
 QSize LeastSize(const QWidget *window);

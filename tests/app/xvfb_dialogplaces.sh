@@ -5,10 +5,13 @@
 # Directory" and the notice after it over the main window's middle; the plan map's file dialog over the
 # plan map's middle and its "replace the file?" over the file dialog, below its "Look in" row; the notice
 # that a range typed on the panel F8 shows is not kept over the main window's middle, clear of the
-# panel's "Min:" row. Each question lies wholly on the screen. A notice closes by itself: korvel stops
-# itself once it has shown and placed one (KORVEL_STOP_AT_NOTICES), so that it is read where the window
-# manager shows it however slow the machine is, and is continued after. Exits 77 (CTest's "skipped")
-# when a tool it needs is missing.
+# panel's "Min:" row. "Select From List" and the annotation editor (over the main window's middle too)
+# open after the window manager has drawn the main window's frame anew behind korvel's back (off, the
+# window moved, on again), so that they are placed over the frame on the screen, not the one korvel read
+# at its last move. Each question lies wholly on the screen, within 4 pixels of its place. A notice
+# closes by itself: korvel stops itself once it has shown and placed one (KORVEL_STOP_AT_NOTICES), so
+# that it is read where the window manager shows it however slow the machine is, and is continued after.
+# Exits 77 (CTest's "skipped") when a tool it needs is missing.
 # Usage: xvfb_dialogplaces.sh <korvel executable> <project folder> <screenshot file>
 set -euo pipefail
 korvel=$1
@@ -16,7 +19,7 @@ fixture=$2
 shot=$3
 
 source "$(dirname "$0")/../support/xvfb_common.sh"
-need_tools xvfb-run xwininfo xprop xdotool openbox wmctrl
+need_tools xvfb-run xwininfo xprop xdotool openbox wmctrl python3
 pick_grabber
 
 copy_project "$fixture" '\r\nEscAction.Map.On=1\r\nEscAction.Profile.On=0\r\nEscAction.Navigation.On=0\r\n'
@@ -26,7 +29,8 @@ mkdir -p "$work/config/TRV"
 printf '[General]\nStartup.Recent=%s\n' "$work/project" >"$work/config/TRV/Korvel.ini"
 printf 'taken' >"$work/project/MapImage.bmp"
 
-export KORVEL="$korvel" PROJECT="$work/project" WORK="$work" SHOT="$shot" GRABBER="$grabber" KORVEL_STOP_AT_NOTICES=1
+SUPPORT=$(realpath "$(dirname "$0")/../support")
+export SUPPORT KORVEL="$korvel" PROJECT="$work/project" WORK="$work" SHOT="$shot" GRABBER="$grabber" KORVEL_STOP_AT_NOTICES=1
 session='
   set -euo pipefail
   source "$XVFB_COMMON"
@@ -35,7 +39,7 @@ session='
   trap '"'"'kill -CONT "$pid" 2>/dev/null || true'"'"' EXIT
   failed=0
   # The question $2 (named $1 in the log) over the middle of the window $3 as far as the screen lets it,
-  # within a few pixels, and wholly on the screen, once it has settled where the window manager put it.
+  # within 4 pixels, and wholly on the screen, once it has settled where the window manager put it.
   # Leaves the frame of the question in qx qy qw qh, empty when there was none to measure.
   over() {
     local name=$1 q=$2 o=$3
@@ -65,7 +69,7 @@ session='
     if [ "$qx" -lt 0 ] || [ "$qy" -lt 0 ] || [ $((qx + qw)) -gt 1366 ] || [ $((qy + qh)) -gt 768 ]; then
       echo "FAIL: \"$name\" leaves the screen"; return 1
     fi
-    if [ $(((qx + qw / 2 - cx) ** 2 + (qy + qh / 2 - cy) ** 2)) -gt 100 ]; then
+    if [ $(((qx + qw / 2 - cx) ** 2 + (qy + qh / 2 - cy) ** 2)) -gt 16 ]; then
       echo "FAIL: \"$name\" is not over the middle of the window it belongs to"; return 1
     fi
   }
@@ -103,8 +107,29 @@ session='
   [ -n "$plan" ] || { echo "FAIL: the plan map did not open"; kill "$pid"; exit 1; }
   place_window "$plan" 200 330 1100 400
 
+  # The window manager draws the frame of the main window anew after korvel last moved it, as it may
+  # while korvel starts on a busy machine: without the frame, the window moved, with it again. What
+  # korvel recorded of the frame at its last move is then not the frame on the screen, and "Select
+  # From List" still opens over the middle of the one on the screen.
+  extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n "s/.*= //p" | tr -d " "; }
+  extents_are() { [ "$(extents "$1")" = "$2" ]; }
+  framed=$(extents "$main")
+  "$SUPPORT/set_decorations.py" "$main" 0
+  if wait_until 60 extents_are "$main" 0,0,0,0 && wait_window_settled "$main"; then
+    window_geometry "$main"
+    xdotool windowmove "$main" $((X + 7)) $((Y + 5))
+    wait_window_settled "$main" || true
+  else
+    echo "FAIL: the window manager kept the frame of the main window ($(extents "$main"))"; failed=1
+  fi
+  "$SUPPORT/set_decorations.py" "$main" 1
+  wait_until 60 extents_are "$main" "$framed" && wait_window_settled "$main" ||
+    { echo "FAIL: the window manager did not frame the main window again ($(extents "$main"))"; failed=1; }
   press_on "$main" "alt+p s"
   q=$(question "^Select From List\$") && { over "Select From List" "$q" "$main"; xdotool key Escape; wait_until 60 window_closed "$q"; } || failed=1
+  # The annotation editor (F6) opens over the middle of the main window too, placed the same way.
+  press_on "$main" F6
+  q=$(question "^Korvel Annotation Editor") && { over "the annotation editor" "$q" "$main"; press_on "$main" F6; wait_until 60 window_closed "$q"; } || failed=1
   press_on "$main" ctrl+o
   q=$(question "^Select Project Directory\$") && { over "Select Project Directory" "$q" "$main"; xdotool key Escape; } || failed=1
   notice_over "the notice of no folder chosen" "^Korvel\$" "$main"
