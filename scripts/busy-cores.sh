@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a ctest selection in a build folder pinned to two cores beside two busy loops on the same cores,
 # as a loaded laptop or CI machine runs it, a number of times; prints each run's time, its result and
-# the machine's load, and fails when a run fails. A test that passes only on idle cores fails here.
+# the machine's load, and fails when a run fails (a failed test's output is in the run's log). A test
+# that passes only on idle cores fails here.
 # Usage: scripts/busy-cores.sh <build folder> <cores, e.g. 2,3> <runs> <ctest arguments...>
 # e.g.   scripts/busy-cores.sh build 2,3 5 -L app -j4
 set -euo pipefail
@@ -28,7 +29,7 @@ for run in $(seq 1 "$runs"); do
   start=$SECONDS
   status=0
   log=$build/busy-cores-$cores-$run.log
-  (cd "$build" && taskset -c "$cores" ctest --timeout 600 "$@" >"$log" 2>&1) || status=$?
+  (cd "$build" && taskset -c "$cores" ctest --timeout 600 --output-on-failure "$@" >"$log" 2>&1) || status=$?
   summary=$(grep -E 'tests passed|tests failed' "$log" | tail -1)
   echo "run $run: $((SECONDS - start)) s, exit $status, $summary, load $(cut -d' ' -f1-3 /proc/loadavg)"
   if [ "$status" -ne 0 ]; then
