@@ -111,20 +111,19 @@ session='
   # while korvel starts on a busy machine: without the frame, the window moved, with it again. What
   # korvel recorded of the frame at its last move is then not the frame on the screen, and "Select
   # From List" still opens over the middle of the one on the screen.
-  extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n "s/.*= //p" | tr -d " "; }
-  extents_are() { [ "$(extents "$1")" = "$2" ]; }
-  framed=$(extents "$main")
+  extents_are() { [ "$(frame_extents "$1")" = "$2" ]; }
+  framed=$(frame_extents "$main")
   "$SUPPORT/set_decorations.py" "$main" 0
-  if wait_until 60 extents_are "$main" 0,0,0,0 && wait_window_settled "$main"; then
+  if wait_until 60 extents_are "$main" "0 0 0 0" && wait_window_settled "$main"; then
     window_geometry "$main"
     xdotool windowmove "$main" $((X + 7)) $((Y + 5))
     wait_window_settled "$main" || true
   else
-    echo "FAIL: the window manager kept the frame of the main window ($(extents "$main"))"; failed=1
+    echo "FAIL: the window manager kept the frame of the main window ($(frame_extents "$main"))"; failed=1
   fi
   "$SUPPORT/set_decorations.py" "$main" 1
   wait_until 60 extents_are "$main" "$framed" && wait_window_settled "$main" ||
-    { echo "FAIL: the window manager did not frame the main window again ($(extents "$main"))"; failed=1; }
+    { echo "FAIL: the window manager did not frame the main window again ($(frame_extents "$main"))"; failed=1; }
   press_on "$main" "alt+p s"
   q=$(question "^Select From List\$") && { over "Select From List" "$q" "$main"; xdotool key Escape; wait_until 60 window_closed "$q"; } || failed=1
   # The annotation editor (F6) opens over the middle of the main window too, placed the same way.

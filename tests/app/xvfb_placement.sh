@@ -62,7 +62,7 @@ common='
     for w in $(xdotool search --onlyvisible --pid "$pid"); do
       name=$(xprop -id "$w" WM_NAME | sed -n "s/^WM_NAME([^)]*) = \"\(.*\)\"$/\1/p")
       [ -n "$name" ] || continue
-      frame=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n "s/^_NET_FRAME_EXTENTS(CARDINAL) = //p" | tr -d ",")
+      frame=$(frame_extents "$w")
       client=$(xwininfo -id "$w" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
         /^  Width/ {w=\$NF} /^  Height/ {h=\$NF} END {print x, y, w, h}")
       printf "%s %s\t%s\n" "$client" "${frame:-0 0 0 0}" "$name"
@@ -180,7 +180,7 @@ printf '%s\r\n' Histogram.Left=30 Histogram.Top=740 Histogram.Width=990 Histogra
 late=$common'
   start -late "before the window manager"
   start_wm
-  framed() { [[ "$(xprop -id "$id" _NET_FRAME_EXTENTS)" == *" = "* ]]; }
+  framed() { [ -n "$(frame_extents "$id")" ]; }
   wait_until 60 framed || give_up "the main window was not framed" -late
   wait_window_settled "$id" || give_up "the framed main window did not settle" -late
   histograms() { [ -n "$(xdotool search --onlyvisible --name "^Section Histograms$")" ]; }

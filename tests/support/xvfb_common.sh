@@ -86,12 +86,18 @@ window_geometry() {
   read -r W H X Y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w, h, x, y}')
 }
 
+# Inside the display: the frame the window manager drew around window $1, as "left right top bottom";
+# nothing while it has drawn none.
+frame_extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,
+}
+
 # Inside the display: the place and size on the screen of window $1 with the frame the window manager
 # drew around it, as "x y width height".
 frame_geometry() {
   local W H X Y l r t b
   window_geometry "$1"
-  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+  read -r l r t b < <(frame_extents "$1")
   echo "$((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))"
 }
 
